@@ -1,0 +1,28 @@
+# Every target runs inside the build environment (scripts/in-env): natively on Debian 13,
+# in a Debian 13 root elsewhere.
+IN_ENV := scripts/in-env
+
+.PHONY: run test build test-asan bench fuzz clean
+
+run:
+	$(IN_ENV) scripts/run-app
+
+test:
+	$(IN_ENV) scripts/run-tests
+
+build:
+	$(IN_ENV) scripts/build
+
+# The tests again in a separate build with the address and undefined-behaviour sanitizers.
+test-asan:
+	QUILLORA_BUILD=$(CURDIR)/build-asan QUILLORA_CMAKE_ARGS="-DQUILLORA_SANITIZE=ON -DQUILLORA_BUILD_BENCH=OFF" \
+	  $(IN_ENV) scripts/run-tests
+
+bench:
+	$(IN_ENV) scripts/run-bench
+
+fuzz:
+	$(IN_ENV) scripts/run-fuzz
+
+clean:
+	rm -rf build build-asan build-fuzz
