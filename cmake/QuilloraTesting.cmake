@@ -37,3 +37,37 @@ function(quillora_add_library name)
     target_link_libraries(${name} INTERFACE ${L_LIBS})
   endif()
 endfunction()
+
+# quillora_add_fuzzer(NAME SOURCES ... [LIBS ...] CORPUS DIR): a libFuzzer target, built only
+# in the fuzzing build (clang, -DQUILLORA_FUZZ=ON, see scripts/run-fuzz), which runs each one
+# for a bounded time on its seed corpus.
+if(QUILLORA_FUZZ AND NOT TARGET quillora_fuzzers)
+  add_custom_target(quillora_fuzzers)
+endif()
+function(quillora_add_fuzzer name)
+  if(NOT QUILLORA_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz
+                                           QUILLORA_CORPUS ${F_CORPUS})
+  file(APPEND ${PROJECT_BINARY_DIR}/fuzzers.txt "${name} ${F_CORPUS}\n")
+  add_dependencies(quillora_fuzzers ${name})
+endfunction()
+
+# quillora_add_bench(NAME SOURCES ... [LIBS ...]): a benchmark command; scripts/run-bench runs
+# every one of them on a private Xvfb and prints its figures.
+function(quillora_add_bench name)
+  if(NOT QUILLORA_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS})
+  target_compile_definitions(${name} PRIVATE QUILLORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()
