@@ -1,12 +1,13 @@
-# quillora_add_test(NAME SOURCES ... [LIBS ...] [DISPLAY] [ARGS ...])
+# quillora_add_test(NAME SOURCES ... [LIBS ...] [DISPLAY] [WM] [COMPOSITOR] [TIMEOUT S] [ARGS ...])
 #
 # A Qt Test executable run by CTest through scripts/test-launcher, which gives every test its
-# own HOME and XDG folders and, with DISPLAY, a private Xvfb (never the user's display).
+# own HOME and XDG folders and, with DISPLAY, a private Xvfb (never the user's display); WM adds
+# a window manager and COMPOSITOR a compositing manager on that display.
 function(quillora_add_test name)
   if(NOT QUILLORA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "DISPLAY" "TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;WM;COMPOSITOR" "TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   target_compile_definitions(${name} PRIVATE
@@ -14,6 +15,12 @@ function(quillora_add_test name)
   set(launcher_args)
   if(T_DISPLAY)
     list(APPEND launcher_args --display)
+  endif()
+  if(T_WM)
+    list(APPEND launcher_args --wm)
+  endif()
+  if(T_COMPOSITOR)
+    list(APPEND launcher_args --compositor)
   endif()
   add_test(NAME ${name}
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-launcher ${launcher_args} -- $<TARGET_FILE:${name}> ${T_ARGS})
