@@ -15,7 +15,7 @@
 class Annotation;
 class CaptureModel;
 
-Q_MOC_INCLUDE("document/Annotation.h")
+Q_MOC_INCLUDE("document/annotations/Annotation.h")
 
 // The list model of one document's annotations: one row per id of the annotation order, each
 // holding the annotation object and its composition. The model owns the annotations it adopts
