@@ -12,24 +12,6 @@ bool readVisible(const QCborValue& value)
     return !(value.isBool() && !value.toBool());
 }
 
-double readDouble(const QCborValue& value, double fallback)
-{
-    if (value.isDouble())
-        return value.toDouble();
-    if (value.isInteger())
-        return static_cast<double>(value.toInteger());
-    return fallback;
-}
-
-qint64 readInteger(const QCborValue& value, qint64 fallback)
-{
-    if (value.isInteger())
-        return value.toInteger();
-    if (value.isDouble())
-        return static_cast<qint64>(value.toDouble());
-    return fallback;
-}
-
 } // namespace
 
 QCborMap AnnotationComposition::toCbor() const
@@ -55,14 +37,14 @@ QCborMap AnnotationComposition::toCbor() const
 void AnnotationComposition::fromCbor(const QCborMap& map)
 {
     visible = readVisible(map.value(QStringLiteral("visible")));
-    opacity = readDouble(map.value(QStringLiteral("opacity")), 1.0);
-    layer = static_cast<int>(readInteger(map.value(QStringLiteral("layer")), 0));
+    opacity = CborSerializationUtils::toDouble(map.value(QStringLiteral("opacity")), 1.0);
+    layer = CborSerializationUtils::toInt(map.value(QStringLiteral("layer")), 0);
     frameRanges.clear();
     const QCborArray ranges = map.value(QStringLiteral("frameRanges")).toArray();
     for (const QCborValue& value : ranges) {
         const QCborMap range = value.toMap();
-        frameRanges.append({static_cast<int>(readInteger(range.value(QStringLiteral("start")), 0)),
-                            static_cast<int>(readInteger(range.value(QStringLiteral("end")), -1))});
+        frameRanges.append({CborSerializationUtils::toInt(range.value(QStringLiteral("start")), 0),
+                            CborSerializationUtils::toInt(range.value(QStringLiteral("end")), -1)});
     }
     transform = CborSerializationUtils::deserializeTransform(map.value(QStringLiteral("transform")).toArray());
     flipX = map.value(QStringLiteral("flipX")).isTrue();

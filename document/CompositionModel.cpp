@@ -4,6 +4,7 @@
 #include "capture/CaptureModel.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
+#include "document/format/CborSerializationUtils.h"
 #include "windows/GPUInfo.h"
 #include "windows/TransformHelper.h"
 
@@ -529,12 +530,7 @@ QCborMap CompositionModel::toCbor() const
 
 bool CompositionModel::fromCbor(const QCborMap& bundle)
 {
-    const QCborValue versionValue = bundle.value(QStringLiteral("version"));
-    qint64 version = 1;
-    if (versionValue.isInteger())
-        version = versionValue.toInteger();
-    else if (versionValue.isDouble())
-        version = static_cast<qint64>(versionValue.toDouble());
+    const int version = CborSerializationUtils::toInt(bundle.value(QStringLiteral("version")), 1);
     if (version > 1) {
         const QString message =
             QStringLiteral("Loading newer composition format version %1, some features may not be supported").arg(version);

@@ -8,6 +8,7 @@
 #include "document/annotations/PropertyMetadataCollector.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
+#include "document/format/CborSerializationUtils.h"
 #include "document/format/DocumentSerializer.h"
 #include "windows/GPUInfo.h"
 #include "windows/TransformHelper.h"
@@ -904,13 +905,8 @@ void Document::restoreAnnotation(const QString& annotationId, const QString& typ
         const QCborValue position = annotationData.value(QStringLiteral("position"));
         if (position.isMap()) {
             const QCborMap point = position.toMap();
-            const auto coordinate = [](const QCborValue& value) {
-                if (value.isInteger())
-                    return static_cast<double>(value.toInteger());
-                return value.isDouble() ? value.toDouble() : 0.0;
-            };
-            composition.transform.translate(coordinate(point.value(QStringLiteral("x"))),
-                                            coordinate(point.value(QStringLiteral("y"))));
+            composition.transform.translate(CborSerializationUtils::toDouble(point.value(QStringLiteral("x")), 0.0),
+                                            CborSerializationUtils::toDouble(point.value(QStringLiteral("y")), 0.0));
             LOG_DEBUG("Document", QStringLiteral("Using legacy position from annotation data"));
         }
     } else {
