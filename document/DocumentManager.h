@@ -68,12 +68,13 @@ signals:
 
 private slots:
     void onDocumentClosed();
+    // A slot so that the export manager's change signal reaches it by name.
+    void notifyDocumentState();
 
 private:
     Document* makeDocument();
     void adoptDocument(Document* document);
     void connectDocumentSignals(Document* document);
-    void notifyDocumentState();
     void removeDocument(Document* document);
     bool isExporting() const;
 
