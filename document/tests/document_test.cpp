@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,11 +50,14 @@ bool waitForSave(Document* document)
     return saved.count() == 1;
 }
 
+// Adds an annotation as the editor does, as an undoable command; returns its id.
 QString pushAdd(Document* document, const QPointF& position)
 {
-    return document->commandStack()->addAnnotation(
+    QSignalSpy added(document->compositionModel(), &CompositionModel::annotationAdded);
+    document->commandStack()->addAnnotation(
         QStringLiteral("test_box"),
-        {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(60, 40)}, {"position", position}});
+        {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(60, 40)}, {"position", position}}, {});
+    return added.isEmpty() ? QString() : added.first().first().toString();
 }
 
 } // namespace
