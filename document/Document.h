@@ -38,6 +38,7 @@ Q_MOC_INCLUDE("capture/CaptureModel.h")
 Q_MOC_INCLUDE("document/CompositionModel.h")
 Q_MOC_INCLUDE("document/commands/DocumentCommandStack.h")
 Q_MOC_INCLUDE("document/format/AssetManager.h")
+Q_MOC_INCLUDE(<QQuickItem>)
 
 // The editable document of one capture: it adopts the capture model and keeps around it the
 // artboard with four paddings, the background, the shadows, corner radii, window chrome, frame
