@@ -2,6 +2,7 @@
 
 #include "app/Logger.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/HotkeyDef.h"
 #include "platform/sys/KeyGrabber.h"
 
 namespace {
@@ -65,8 +66,7 @@ bool MacOSHotkeyManager::tryEventTapRegistration()
 
 bool MacOSHotkeyManager::tryQHotkeyFallback(const QKeySequence& sequence)
 {
-    // On Linux the stored convention already is Qt's: Meta is the Super key.
-    const QKeySequence converted(portable(sequence), QKeySequence::PortableText);
+    const QKeySequence converted = qhotkeySequence(portable(sequence));
     delete qhotkeyObject;
     auto* hotkey = new GlobalHotkey(converted, true, this);
     if (!hotkey->isRegistered()) {
