@@ -29,3 +29,7 @@ public:
     // from inside its call.
     static std::unique_ptr<KeyboardCapture> take(Receiver receiver);
 };
+
+// The Qt key that a key of the current keyboard produces without modifiers (the "2" under
+// "@"); 0 when it has none or there is no display. nativeKey is QKeyEvent::nativeScanCode().
+int unmodifiedQtKey(quint32 nativeKey);

@@ -90,3 +90,13 @@ void X11KeyboardCapture::readEvents()
         std::free(event);
     }
 }
+
+int unmodifiedQtKey(quint32 nativeKey)
+{
+    X11Connection* connection = X11Connection::shared();
+    X11Keyboard keyboard;
+    // Read afresh: the mapping may have changed since the last key.
+    if (!connection || nativeKey > 255 || !keyboard.load(*connection))
+        return 0;
+    return keyboard.qtKeyForKeycode(static_cast<xcb_keycode_t>(nativeKey));
+}
