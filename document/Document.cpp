@@ -36,6 +36,38 @@ QString number(double value)
     return QString::number(value, 'g', 6);
 }
 
+// The title, dimension and frame changes are undoable commands of the command stack. Until the
+// stack offers them, the change is applied directly (without an undo step).
+template <typename Stack>
+bool pushTitle(Stack* stack, const QString& title)
+{
+    if constexpr (requires { stack->setTitle(title); }) {
+        stack->setTitle(title);
+        return true;
+    }
+    return false;
+}
+
+template <typename Stack>
+bool pushDimensions(Stack* stack, const QSize& size)
+{
+    if constexpr (requires { stack->setDimensions(size); }) {
+        stack->setDimensions(size);
+        return true;
+    }
+    return false;
+}
+
+template <typename Stack>
+bool pushCurrentFrame(Stack* stack, int frameIndex)
+{
+    if constexpr (requires { stack->setCurrentFrame(frameIndex); }) {
+        stack->setCurrentFrame(frameIndex);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Document::Document(CaptureModel* captureModel, QObject* parent)
@@ -184,7 +216,8 @@ void Document::setTitle(const QString& title)
 {
     if (title == m_title)
         return;
-    m_commandStack->setTitle(title);
+    if (!pushTitle(m_commandStack, title))
+        assignTitle(title);
     LOG_DEBUG("Document", QStringLiteral("Title change requested: %1").arg(title));
 }
 
@@ -192,7 +225,8 @@ void Document::setDimensions(const QSize& dimensions)
 {
     if (dimensions == m_dimensions)
         return;
-    m_commandStack->setDimensions(dimensions);
+    if (!pushDimensions(m_commandStack, dimensions))
+        assignDimensions(dimensions);
     LOG_DEBUG("Document", QStringLiteral("Dimensions change requested: %1x%2")
                               .arg(dimensions.width()).arg(dimensions.height()));
 }
@@ -213,7 +247,10 @@ void Document::setCurrentFrame(int frameIndex)
 {
     if (!m_captureModel || m_captureModel->currentFrameIndex() == frameIndex)
         return;
-    m_commandStack->setCurrentFrame(frameIndex);
+    if (!pushCurrentFrame(m_commandStack, frameIndex)) {
+        m_captureModel->setCurrentFrame(frameIndex);
+        emit currentFrameChanged();
+    }
     LOG_DEBUG("Document", QStringLiteral("Frame change requested: %1").arg(frameIndex));
 }
 
@@ -635,9 +672,10 @@ QString Document::prepareSavePath(const QString& requested) const
 {
     QString path = requested.isEmpty() ? m_filePath : requested;
     if (path.isEmpty()) {
+        // Two captures of the same second must not share a file: the later gets a free name.
         const QString folder = DocumentSerializer::getDefaultCapturesDirectory();
-        const QString name = DocumentSerializer::generateCaptureFilename(m_createdAt);
-        path = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+        path = folder.isEmpty() ? DocumentSerializer::generateCaptureFilename(m_createdAt)
+                                : DocumentSerializer::generateUniqueCapturePath(folder, m_createdAt);
     }
     const QString extension = QStringLiteral(".quillpack");
     if (path.endsWith(extension))
@@ -695,7 +733,7 @@ void Document::saveAsync(const QString& filePath)
         m_isWritingFile = false;
         emit isWritingFileChanged();
         emit isSavingChanged();
-        emit documentSaveError(snapshot.errorText, QStringLiteral("save snapshot"));
+        emit documentSaveError(snapshot.error, QStringLiteral("save snapshot"));
         emit documentSaveCompleted(path);
         return;
     }
