@@ -18,6 +18,9 @@ constexpr uint8_t centralSignature[4] = {0x50, 0x4B, 0x01, 0x02};
 constexpr uint8_t localSignature[4] = {0x50, 0x4B, 0x03, 0x04};
 constexpr uint16_t methodStored = 0;
 constexpr uint16_t methodDeflated = 8;
+// A classic archive lists at most 65,535 entries (its end record counts them in 16 bits); a
+// directory that goes on beyond that is not one the application wrote.
+constexpr uint32_t maxDirectoryHeaders = 65535;
 
 uint16_t read16(const uint8_t* p)
 {
@@ -131,7 +134,7 @@ ArchiveEntryReader::readEntryFromZip(const std::string& zipPath, const std::stri
     if (directorySize > 0) {
         const uint64_t directoryEnd = directoryOffset + directorySize;
         uint64_t p = directoryOffset;
-        while (p + centralHeaderSize <= n) {
+        for (uint32_t headers = 0; headers < maxDirectoryHeaders && p + centralHeaderSize <= n; ++headers) {
             const uint8_t* header = file.view(p, centralHeaderSize);
             if (!header) {
                 readFailed = true;

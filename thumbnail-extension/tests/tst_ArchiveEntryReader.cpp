@@ -154,6 +154,13 @@ void ArchiveEntryReaderTest::entriesAreFoundAndRead_data()
         thumbnail.dataDescriptor = true;
         QTest::newRow("data descriptor, zero sizes in the local header") << withThumbnail(thumbnail) << expected;
     }
+    {
+        ZipFixture fixture;
+        for (int i = 0; i < 65534; ++i)
+            fixture.add(entry("f" + std::to_string(i), {}));
+        fixture.add(entry("thumbnail.jpg", jpeg));
+        QTest::newRow("entry as the 65,535th directory header") << write(fixture) << expected;
+    }
     QTest::newRow("empty stored entry is data") << withThumbnail(entry("thumbnail.jpg", {})) << QByteArray("");
     {
         ZipFixtureEntry thumbnail = entry("thumbnail.jpg", bytesOf("0123456789abcdef"), 8);
@@ -224,6 +231,13 @@ void ArchiveEntryReaderTest::malformedArchivesGiveNoData_data()
         fixture.add(entry("thumbnail.jpg", jpeg));
         fixture.directorySize = 46; // the walk ends after the first header
         QTest::newRow("directory size too small") << write(fixture) << missing();
+    }
+    {
+        ZipFixture fixture;
+        for (int i = 0; i < 65535; ++i)
+            fixture.add(entry("f" + std::to_string(i), {}));
+        fixture.add(entry("thumbnail.jpg", jpeg));
+        QTest::newRow("entry after 65,535 directory headers") << write(fixture) << missing();
     }
     {
         ZipFixtureEntry thumbnail = entry("thumbnail.jpg", jpeg);
