@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CoreQmlTypes.h"
 #include "windows/WindowQmlTypes.h"
 
 #include <QQmlEngineExtensionPlugin>
@@ -8,9 +9,10 @@
 Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
 
 // What the entry point does for the interface before it loads a window: the Basic style and
-// the native QML types.
+// the native QML types (settings store and vocabularies, window helpers).
 inline void prepareInterfaceModule()
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    registerCoreQmlTypes();
     registerWindowQmlTypes();
 }

@@ -115,6 +115,45 @@ private slots:
         QVERIFY2(shape.match(line.toString()).hasMatch(), qPrintable(line.toString()));
     }
 
+    void loggerLevelFromTheEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("warningEnabled");
+        QTest::newRow("unset") << QByteArray() << 1 << true;
+        QTest::newRow("empty") << QByteArray("") << 1 << true;
+        QTest::newRow("debug in lower case") << QByteArray("debug") << 0 << true;
+        QTest::newRow("warning word") << QByteArray("warning") << 2 << true;
+        QTest::newRow("WARN") << QByteArray("WARN") << 2 << true;
+        QTest::newRow("ERROR") << QByteArray("ERROR") << 3 << false;
+        QTest::newRow("unknown") << QByteArray("verbose") << 1 << true;
+    }
+    void loggerLevelFromTheEnvironment()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, level);
+        QFETCH(bool, warningEnabled);
+        if (value.isNull())
+            qunsetenv("QUILLORA_LOG_LEVEL");
+        else
+            qputenv("QUILLORA_LOG_LEVEL", value);
+        QQmlEngine engine;
+        QObject* log = logger(engine);
+        qunsetenv("QUILLORA_LOG_LEVEL");
+        QVERIFY(log);
+        QCOMPARE(log->property("currentLevel").toInt(), level);
+        QVERIFY(log->property("errorEnabled").toBool());
+        QVariant enabled;
+        QMetaObject::invokeMethod(log, "isLevelEnabled", Q_RETURN_ARG(QVariant, enabled),
+                                  Q_ARG(QVariant, 2));
+        QCOMPARE(enabled.toBool(), warningEnabled);
+        if (level == 3) {
+            QMetaObject::invokeMethod(log, "warn", Q_ARG(QVariant, QStringLiteral("Theme")),
+                                      Q_ARG(QVariant, QStringLiteral("hidden")));
+            QVERIFY(s_messages.isEmpty());
+        }
+    }
+
     // At the default level: debug writes nothing, info a debug message, warn a warning and
     // error a critical message, each one line of the log shape.
     void loggerWritesThroughTheConsoleByLevel()
