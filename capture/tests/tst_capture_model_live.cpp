@@ -236,7 +236,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(model.frozen(), 5000);
         QCOMPARE(model.frozenFrameUrl(), QStringLiteral("image://capture/frozen?1"));
         const QImage still = m_provider.requestImage(QStringLiteral("frozen?1"), nullptr, QSize());
-        QVERIFY(near(colourAt(model, still, m_windowRect.center()), Qt::cyan));
+        const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+        QCOMPARE(still.size(), model.getScreenGeometry().size() * dpr);
+        QVERIFY(near(still.pixelColor(m_windowRect.center() * dpr), Qt::cyan));
 
         window.setColour(Qt::magenta); // the screen moves on; the still does not
         model.setSelection(m_windowRect.x(), m_windowRect.y(), m_windowRect.width(), m_windowRect.height());
