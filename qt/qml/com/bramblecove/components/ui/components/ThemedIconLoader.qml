@@ -3,7 +3,9 @@ import com.bramblecove.components
 
 // Shows one icon of the icon sets (a component with a `color`), given by URL or inline, tinted
 // with a colour that stays bound to the theme; bitmaps are shown untinted and unsmoothed.
-// With iconHeight > 0 the width follows the icon's aspect ratio.
+// With iconHeight > 0 the width follows the icon's aspect ratio. An icon file that does not
+// exist (yet) leaves the place empty without a message; an icon that fails otherwise is
+// reported with the engine's error.
 Item {
     id: root
 
@@ -36,9 +38,19 @@ Item {
             loader.source = ""
             loader.sourceComponent = sourceComponent
         } else {
-            loader.sourceComponent = null
-            loader.source = source
+            loader.source = ""
+            loader.sourceComponent = _componentFor(source)
         }
+    }
+
+    function _componentFor(url) {
+        const component = Qt.createComponent(url)
+        if (component.status === Component.Ready)
+            return component
+        const error = component.errorString()
+        if (error.indexOf("No such file or directory") < 0)
+            console.warn(error.trim())
+        return null
     }
 
     onSourceChanged: _reload()
