@@ -97,6 +97,7 @@ private slots:
     void permissionsAreNotRequired();
     void windowMasksAndGeometry();
     void windowQueries();
+    void hiddenWatchedWindowIsRebuilt();
 };
 
 void PlatformFacadeTest::recordsKeysFromTheKeyboard_data()
@@ -352,6 +353,29 @@ void PlatformFacadeTest::windowQueries()
     }
     // Away from every window, the bare desktop.
     QVERIFY(platform.getWindowAtPoint(1900, 1070).isEmpty());
+}
+
+void PlatformFacadeTest::hiddenWatchedWindowIsRebuilt()
+{
+    CrossPlatformManager platform;
+    QSignalSpy rebuilt(&platform, &CrossPlatformManager::nativeWindowRecreated);
+    auto window = activeWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    platform.recreateNativeWindowAfterHide(window.get());
+    platform.recreateNativeWindowAfterHide(window.get()); // watched once
+
+    // Hidden and shown again in the same pass of the event loop: left alone.
+    window->hide();
+    window->show();
+    QTest::qWait(50);
+    QCOMPARE(rebuilt.size(), 0);
+
+    window->hide();
+    QVERIFY(rebuilt.wait(2000));
+    QCOMPARE(rebuilt.size(), 1);
+    QCOMPARE(rebuilt.first().first().value<QWindow*>(), window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 
 QTEST_MAIN(PlatformFacadeTest)
