@@ -2,8 +2,7 @@
 // keyboard grab, the login item, global mouse tracking, hold-to-quit, permissions and the
 // small window operations.
 #include "platform/CrossPlatformManager.h"
-#include "platform/sys/X11Connection.h"
-#include "platform/sys/X11Keyboard.h"
+#include "platform/tests/XTestClient.h"
 #include "platform/sys/XdgAutostart.h"
 
 #include <QFile>
@@ -11,63 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <xcb/xtest.h>
-
-#include <cstdlib>
 #include <memory>
 
 namespace {
-
-// Key presses and pointer motion sent through XTest from a second client.
-class FakeInput
-{
-public:
-    FakeInput() { m_keyboard.load(m_x); }
-
-    void key(int qtKey, bool down)
-    {
-        const QList<xcb_keycode_t> codes = m_keyboard.keycodesForQtKey(qtKey);
-        QVERIFY(!codes.isEmpty());
-        xcb_test_fake_input(m_x.connection(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes.first(),
-                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        sync();
-    }
-
-    void tap(int qtKey, const QList<int>& modifiers)
-    {
-        for (int modifier : modifiers)
-            key(modifier, true);
-        key(qtKey, true);
-        key(qtKey, false);
-        for (int modifier : modifiers)
-            key(modifier, false);
-    }
-
-    void moveTo(int x, int y)
-    {
-        xcb_test_fake_input(m_x.connection(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_x.defaultRoot(),
-                            static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
-        sync();
-    }
-
-    // A passive grab, as a desktop's own shortcut holds its combination.
-    void grab(int qtKey, Qt::KeyboardModifiers modifiers)
-    {
-        xcb_grab_key(m_x.connection(), 1, m_x.defaultRoot(), m_keyboard.toX11Modifiers(modifiers),
-                     m_keyboard.keycodesForQtKey(qtKey).first(), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        sync();
-    }
-
-    void sync()
-    {
-        std::free(xcb_get_input_focus_reply(m_x.connection(), xcb_get_input_focus(m_x.connection()),
-                                            nullptr));
-    }
-
-private:
-    X11Connection m_x;
-    X11Keyboard m_keyboard;
-};
 
 std::unique_ptr<QRasterWindow> activeWindow()
 {
@@ -129,7 +74,7 @@ void PlatformFacadeTest::recordsKeysFromTheKeyboard()
     platform.startKeyRecording(); // a second start keeps the one recording
     QVERIFY(platform.isKeyRecording());
 
-    FakeInput input;
+    XTestClient input;
     input.tap(key, modifiers);
     if (recorded.isEmpty()) {
         QVERIFY(canceled.wait(2000));
@@ -148,13 +93,13 @@ void PlatformFacadeTest::recordsCombinationsTheDesktopHolds()
 {
     auto window = activeWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    FakeInput desktop;
-    desktop.grab(Qt::Key_3, Qt::MetaModifier | Qt::ShiftModifier);
+    XTestClient desktop;
+    QVERIFY(desktop.grab(Qt::Key_3, Qt::MetaModifier | Qt::ShiftModifier));
 
     CrossPlatformManager platform;
     QSignalSpy keys(&platform, &CrossPlatformManager::keyRecorded);
     platform.startKeyRecording();
-    FakeInput input;
+    XTestClient input;
     input.tap(Qt::Key_3, {Qt::Key_Meta, Qt::Key_Shift});
     QVERIFY(keys.wait(2000));
     QCOMPARE(keys.first().first().toString(), QStringLiteral("Meta+Shift+3"));
@@ -250,7 +195,7 @@ void PlatformFacadeTest::globalMouseTrackingFollowsItsRequesters()
 {
     CrossPlatformManager platform;
     QSignalSpy moved(&platform, &CrossPlatformManager::globalMouseMoved);
-    FakeInput input;
+    XTestClient input;
 
     QObject first;
     auto second = std::make_unique<QObject>();
