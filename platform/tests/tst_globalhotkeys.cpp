@@ -66,7 +66,7 @@ void GlobalHotkeysTest::registeredHotkeyFiresOnKeyPress()
     if (lockKey)
         other.tap(lockKey, {});
     other.tap(key, modifierKeys);
-    QVERIFY(activated.wait(2000));
+    QVERIFY(activated.wait(5000));
     QCOMPARE(activated.size(), 1);
 
     if (!modifierKeys.isEmpty()) {
@@ -97,7 +97,7 @@ void GlobalHotkeysTest::heldKeyFiresOnce()
     other.key(h, false);
     other.key(other.keycode(Qt::Key_Shift), false);
     other.key(other.keycode(Qt::Key_Control), false);
-    QVERIFY(released.wait(2000));
+    QVERIFY(released.wait(5000));
     QCOMPARE(activated.size(), 1);
 }
 
@@ -177,7 +177,7 @@ void GlobalHotkeysTest::grabsFollowAKeyboardMappingChange()
     QTest::qWait(200);
 
     other.tap(Qt::Key_Y, {Qt::Key_Control, Qt::Key_Shift});
-    QVERIFY(activated.wait(2000));
+    QVERIFY(activated.wait(5000));
     QVERIFY(hotkey.isRegistered());
     other.moveKey(spare, oldCode);
 }

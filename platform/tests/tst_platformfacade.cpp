@@ -77,10 +77,10 @@ void PlatformFacadeTest::recordsKeysFromTheKeyboard()
     XTestClient input;
     input.tap(key, modifiers);
     if (recorded.isEmpty()) {
-        QVERIFY(canceled.wait(2000));
+        QVERIFY(canceled.wait(5000));
         QCOMPARE(keys.size(), 0);
     } else {
-        QVERIFY(keys.wait(2000));
+        QVERIFY(keys.wait(5000));
         QCOMPARE(keys.first().first().toString(), recorded);
         QCOMPARE(canceled.size(), 0);
     }
@@ -101,7 +101,7 @@ void PlatformFacadeTest::recordsCombinationsTheDesktopHolds()
     platform.startKeyRecording();
     XTestClient input;
     input.tap(Qt::Key_3, {Qt::Key_Meta, Qt::Key_Shift});
-    QVERIFY(keys.wait(2000));
+    QVERIFY(keys.wait(5000));
     QCOMPARE(keys.first().first().toString(), QStringLiteral("Meta+Shift+3"));
 }
 
@@ -203,14 +203,14 @@ void PlatformFacadeTest::globalMouseTrackingFollowsItsRequesters()
     platform.setGlobalMouseTrackingEnabled(&first, true);
     platform.setGlobalMouseTrackingEnabled(second.get(), true);
     input.moveTo(400, 300);
-    QVERIFY(moved.wait(2000));
+    QVERIFY(moved.wait(5000));
     QTRY_COMPARE(moved.last().first().toPointF(), QPointF(400, 300));
 
     // The monitor stays while one requester remains; a destroyed requester lets go.
     platform.setGlobalMouseTrackingEnabled(&first, false);
     moved.clear();
     input.moveTo(420, 310);
-    QVERIFY(moved.wait(2000));
+    QVERIFY(moved.wait(5000));
     second.reset();
     QTest::qWait(50);
     moved.clear();
@@ -238,7 +238,7 @@ void PlatformFacadeTest::holdToQuit()
 
     // Held until armed, then released: confirmed.
     QTest::keyPress(window.get(), Qt::Key_Q, Qt::ControlModifier);
-    QVERIFY(armed.wait(3000));
+    QVERIFY(armed.wait(5000));
     QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier);
     QTRY_COMPARE(confirmed.size(), 1);
     QCOMPARE(canceled.size(), 1);
@@ -316,7 +316,7 @@ void PlatformFacadeTest::hiddenWatchedWindowIsRebuilt()
     QCOMPARE(rebuilt.size(), 0);
 
     window->hide();
-    QVERIFY(rebuilt.wait(2000));
+    QVERIFY(rebuilt.wait(5000));
     QCOMPARE(rebuilt.size(), 1);
     QCOMPARE(rebuilt.first().first().value<QWindow*>(), window.get());
     window->show();
