@@ -30,6 +30,9 @@ private slots:
     void grabsFollowAKeyboardMappingChange();
     void suggestions_data();
     void suggestions();
+    void optimalHotkey_data();
+    void optimalHotkey();
+    void modifierKeysKeepTheirNames();
 };
 
 void GlobalHotkeysTest::registeredHotkeyFiresOnKeyPress_data()
@@ -202,6 +205,39 @@ void GlobalHotkeysTest::suggestions()
     QFETCH(QStringList, expected);
     MacOSHotkeyManager manager;
     QCOMPARE(manager.suggestAlternatives(QKeySequence(requested, QKeySequence::PortableText)), expected);
+}
+
+void GlobalHotkeysTest::optimalHotkey_data()
+{
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<bool>("systemShortcut");
+    QTest::addColumn<QString>("optimal");
+    QTest::newRow("Meta+Shift+4") << "Meta+Shift+4" << true << "Meta+Shift+9";
+    QTest::newRow("Meta+Shift+3") << "Meta+Shift+3" << true << "Meta+Shift+9";
+    QTest::newRow("Meta+Shift+5") << "Meta+Shift+5" << true << "Meta+Shift+9";
+    QTest::newRow("Meta+Q") << "Meta+Q" << true << "Ctrl+Q";
+    QTest::newRow("Meta+Alt+H") << "Meta+Alt+H" << true << "Ctrl+Alt+H";
+    QTest::newRow("Ctrl+Shift+3") << "Ctrl+Shift+3" << false << "Ctrl+Shift+3";
+}
+
+void GlobalHotkeysTest::optimalHotkey()
+{
+    QFETCH(QString, requested);
+    QFETCH(bool, systemShortcut);
+    QFETCH(QString, optimal);
+    MacOSHotkeyManager manager;
+    const QKeySequence sequence(requested, QKeySequence::PortableText);
+    QCOMPARE(manager.isSystemShortcut(sequence), systemShortcut);
+    QCOMPARE(manager.suggestOptimalHotkey(sequence).toString(QKeySequence::PortableText), optimal);
+    QCOMPARE(manager.getConflictingApps(sequence), QStringList{"System or unknown application"});
+}
+
+void GlobalHotkeysTest::modifierKeysKeepTheirNames()
+{
+    // Qt on Linux already calls Super "Meta" and Control "Ctrl", as stored hotkeys do.
+    MacOSHotkeyManager manager;
+    for (int key : {int(Qt::Key_Control), int(Qt::Key_Meta), int(Qt::Key_Shift), int(Qt::Key_Alt), int(Qt::Key_A)})
+        QCOMPARE(manager.normalizeModifierKey(key), key);
 }
 
 QTEST_MAIN(GlobalHotkeysTest)
