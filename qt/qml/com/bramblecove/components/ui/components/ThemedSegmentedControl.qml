@@ -43,6 +43,7 @@ Rectangle {
                 Text {
                     anchors.centerIn: parent
                     text: segment.modelData
+                    textFormat: Text.PlainText
                     font: Theme.typography.bodySmall
                     color: segment.selected ? Theme.colors.accentForeground
                                             : Theme.colors.foregroundSubtle
