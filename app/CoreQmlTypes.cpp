@@ -1,6 +1,9 @@
 #include "app/CoreQmlTypes.h"
 
+#include "app/AnalyticsEvents.h"
+#include "app/EditorTypes.h"
 #include "app/HotkeyIds.h"
+#include "app/QuillpackFormat.h"
 #include "app/SettingsManager.h"
 
 #include <QQmlEngine>
@@ -19,6 +22,13 @@ void registerEngineOwnedSingleton(const char* name)
 
 void registerCoreQmlTypes()
 {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     qmlRegisterSingletonType<SettingsManager>(kUri, 1, 0, "SettingsManager", &SettingsManagerForeign::create);
+    registerEngineOwnedSingleton<AnalyticsEvents>("AnalyticsEvents");
+    registerEngineOwnedSingleton<EditorTypes>("EditorTypes");
+    registerEngineOwnedSingleton<QuillpackFormat>("QuillpackFormat");
     registerEngineOwnedSingleton<HotkeyIds>("HotkeyIds");
 }

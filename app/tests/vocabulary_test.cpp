@@ -1,0 +1,190 @@
+// The shared vocabularies and the settings singleton, from native code and through QML.
+#include "app/AnalyticsEvents.h"
+#include "app/CoreQmlTypes.h"
+#include "app/EditorTypes.h"
+#include "app/HotkeyIds.h"
+#include "app/QuillpackFormat.h"
+#include "app/SettingsManager.h"
+
+#include <QMetaProperty>
+#include <QQmlEngineExtensionPlugin>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QTest>
+
+// The interface module itself, so that the core's types are seen beside its own files.
+Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
+
+namespace {
+
+// Evaluates `expression` in a QML object of the module and returns the value.
+QVariant evaluate(QQmlEngine& engine, const QString& expression)
+{
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral("import QtQml\nimport com.bramblecove.components\n"
+                                     "QtObject { property var value: %1 }")
+                          .arg(expression)
+                          .toUtf8(),
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    if (!object) {
+        qWarning() << component.errorString();
+        return QStringLiteral("<error>");
+    }
+    return object->property("value");
+}
+
+} // namespace
+
+class VocabularyTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        registerCoreQmlTypes();
+        registerCoreQmlTypes(); // a second call registers nothing twice
+    }
+
+    void qmlReadsTheSameTexts_data();
+    void qmlReadsTheSameTexts();
+    void analyticsConstantsAreSnakeCaseAndNativeOnlyOnesAreHidden();
+    void qmlCannotAssignConstants();
+    void toolTypeConversions_data();
+    void toolTypeConversions();
+    void creationToolsRoundTrip();
+    void settingsSingletonIsTheProcessStore();
+};
+
+void VocabularyTest::qmlReadsTheSameTexts_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("event") << "AnalyticsEvents.toolSelected" << QVariant(AnalyticsEvents::ToolSelected);
+    QTest::newRow("value") << "AnalyticsEvents.valRotateCW" << QVariant(QStringLiteral("rotate_cw"));
+    QTest::newRow("user property") << "AnalyticsEvents.propOs" << QVariant(QStringLiteral("os"));
+    QTest::newRow("native-only event") << "AnalyticsEvents.updateInstalled === undefined" << QVariant(true);
+    QTest::newRow("native-only value") << "AnalyticsEvents.valSuccess === undefined" << QVariant(true);
+    QTest::newRow("hotkey id") << "HotkeyIds.scanCodes" << QVariant(HotkeyIds::scanCodes);
+    QTest::newRow("extension") << "QuillpackFormat.extension" << QVariant(QStringLiteral(".quillpack"));
+    QTest::newRow("open filter") << "QuillpackFormat.allSupportedFilter" << QVariant(QuillpackFormat::allSupportedFilter);
+    QTest::newRow("qualified tool") << "EditorTypes.ToolType.StickyNote" << QVariant(14);
+    QTest::newRow("qualified None of drags") << "EditorTypes.DragMode.None" << QVariant(0);
+    QTest::newRow("qualified None of resizes") << "EditorTypes.ResizeSource.None" << QVariant(0);
+    QTest::newRow("unqualified visibility") << "EditorTypes.OnEdit" << QVariant(2);
+    QTest::newRow("capture mode") << "EditorTypes.CaptureMode.ScanCodes" << QVariant(10);
+    QTest::newRow("type string") << "EditorTypes.stickyNoteType" << QVariant(QStringLiteral("sticky_note"));
+    QTest::newRow("conversion") << "EditorTypes.toolTypeToString(EditorTypes.ToolType.Highlight)"
+                                << QVariant(QStringLiteral("highlight"));
+    QTest::newRow("reverse conversion") << "EditorTypes.stringToToolType('pen')" << QVariant(10);
+    QTest::newRow("settings enum") << "SettingsManager.Glass" << QVariant(2);
+    QTest::newRow("settings value") << "SettingsManager.captureStorageFormat" << QVariant(QStringLiteral("webp"));
+    QTest::newRow("the module's own files beside them") << "typeof Logger.info" << QVariant(QStringLiteral("function"));
+    QTest::newRow("settings constant") << "SettingsManager.maxRollingWindowDuration" << QVariant(5.0);
+}
+
+void VocabularyTest::qmlReadsTheSameTexts()
+{
+    QFETCH(QString, expression);
+    QFETCH(QVariant, expected);
+    QQmlEngine engine;
+    const QVariant value = evaluate(engine, expression);
+    QCOMPARE(value.toString(), expected.toString());
+}
+
+void VocabularyTest::analyticsConstantsAreSnakeCaseAndNativeOnlyOnesAreHidden()
+{
+    AnalyticsEvents events;
+    const QMetaObject* meta = events.metaObject();
+    QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 174);
+    static const QRegularExpression snakeCase(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        QVERIFY(property.isConstant());
+        QVERIFY(!property.isWritable());
+        QVERIFY2(property.read(&events).toString().contains(snakeCase), property.name());
+    }
+    QCOMPARE(AnalyticsEvents::UpdateAvailableEvent, QStringLiteral("update_available"));
+    QCOMPARE(AnalyticsEvents::KeyChannel, QStringLiteral("channel"));
+    QCOMPARE(AnalyticsEvents::ValOcrSourceRegion, AnalyticsEvents::ValModeRegion);
+    QCOMPARE(AnalyticsEvents::WebsiteLinkOpened, QStringLiteral("website_link_opened"));
+}
+
+void VocabularyTest::qmlCannotAssignConstants()
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport com.bramblecove.components\n"
+                      "QtObject { function attempt() { AnalyticsEvents.toolSelected = 'x' } }",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY(object);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("read-only property"));
+    QMetaObject::invokeMethod(object.get(), "attempt");
+    QCOMPARE(evaluate(engine, QStringLiteral("AnalyticsEvents.toolSelected")).toString(), QStringLiteral("tool_selected"));
+}
+
+void VocabularyTest::toolTypeConversions_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("select") << 0 << "";
+    QTest::newRow("pan") << 7 << "";
+    QTest::newRow("artboard") << 9 << "";
+    QTest::newRow("timeline") << 15 << "";
+    QTest::newRow("below range") << -1 << "";
+    QTest::newRow("above range") << 16 << "";
+    QTest::newRow("sticky note has an underscore") << 14 << "sticky_note";
+    QTest::newRow("highlight is the bare word") << 11 << "highlight";
+}
+
+void VocabularyTest::toolTypeConversions()
+{
+    QFETCH(int, tool);
+    QFETCH(QString, text);
+    QCOMPARE(EditorTypes::toolTypeToString(EditorTypes::ToolType(tool)), text);
+}
+
+void VocabularyTest::creationToolsRoundTrip()
+{
+    int creationTools = 0;
+    for (int i = 0; i <= 15; ++i) {
+        const auto tool = EditorTypes::ToolType(i);
+        const QString text = EditorTypes::toolTypeToString(tool);
+        if (text.isEmpty())
+            continue;
+        ++creationTools;
+        QCOMPARE(EditorTypes::stringToToolType(text), tool);
+    }
+    QCOMPARE(creationTools, 12);
+    for (const char* other : {"", "Arrow", "sticky note", " pen", "pen ", "select"})
+        QCOMPARE(EditorTypes::stringToToolType(QString::fromLatin1(other)), EditorTypes::ToolType::Select);
+}
+
+void VocabularyTest::settingsSingletonIsTheProcessStore()
+{
+    QSettings().clear();
+    SettingsManager* store = SettingsManager::instance();
+    {
+        QQmlEngine first;
+        QQmlEngine second;
+        QCOMPARE(evaluate(first, QStringLiteral("SettingsManager")).value<QObject*>(), store);
+        QCOMPARE(evaluate(second, QStringLiteral("SettingsManager")).value<QObject*>(), store);
+
+        QQmlComponent component(&first);
+        component.setData("import QtQml\nimport com.bramblecove.components\n"
+                          "QtObject { Component.onCompleted: SettingsManager.captureDelaySeconds = 45 }",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY(object);
+    }
+    QPointer<SettingsManager> alive(store);
+    QVERIFY(alive); // the engines are gone, the store is not
+    QCOMPARE(store->captureDelaySeconds(), 30);
+}
+
+QTEST_GUILESS_MAIN(VocabularyTest)
+#include "vocabulary_test.moc"

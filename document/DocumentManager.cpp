@@ -1,0 +1,320 @@
+#include "document/DocumentManager.h"
+
+#include "app/Logger.h"
+#include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "document/format/AssetManager.h"
+#include "document/format/DocumentSerializer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString titleOf(const Document* document)
+{
+    return document ? document->title() : QStringLiteral("none");
+}
+
+} // namespace
+
+DocumentManager::DocumentManager(CrossPlatformManager* platformManager, QObject* parent)
+    : QObject(parent)
+    , m_platformManager(platformManager)
+{
+    LOG_INFO("DocumentManager", QStringLiteral("DocumentManager initialized"));
+}
+
+DocumentManager::~DocumentManager()
+{
+    setCurrentDocument(nullptr);
+    closeAllDocuments();
+    LOG_INFO("DocumentManager", QStringLiteral("DocumentManager destroyed"));
+}
+
+Document* DocumentManager::makeDocument()
+{
+    auto* captureModel = new CaptureModel(m_platformManager, nullptr);
+    return new Document(captureModel, this);
+}
+
+void DocumentManager::adoptDocument(Document* document)
+{
+    connect(document, &Document::documentClosed, this, &DocumentManager::onDocumentClosed);
+    connectDocumentSignals(document);
+    m_documents.append(document);
+    notifyDocumentState();
+    setCurrentDocument(document);
+}
+
+Document* DocumentManager::createDocument()
+{
+    Document* document = makeDocument();
+    adoptDocument(document);
+    LOG_INFO("DocumentManager", QStringLiteral("Created new document: %1").arg(document->title()));
+    emit documentCreated(document);
+    return document;
+}
+
+void DocumentManager::setCurrentDocument(Document* document)
+{
+    if (document == m_currentDocument)
+        return;
+    if (document && !m_documents.contains(document)) {
+        LOG_WARN("DocumentManager", QStringLiteral("Attempting to set current document that is not managed"));
+        return;
+    }
+    m_currentDocument = document;
+    LOG_INFO("DocumentManager", QStringLiteral("Current document changed to: %1").arg(titleOf(document)));
+    if (m_exportManager)
+        QMetaObject::invokeMethod(m_exportManager.data(), "setActiveDocument", Q_ARG(Document*, document));
+    emit currentDocumentChanged(document);
+}
+
+bool DocumentManager::closeDocument(Document* document)
+{
+    if (!document || !m_documents.contains(document)) {
+        LOG_WARN("DocumentManager", QStringLiteral("Attempting to close invalid or unmanaged document"));
+        return false;
+    }
+    if (document->isSaving() || document->isCapturingThumbnail()) {
+        LOG_WARN("DocumentManager",
+                 QStringLiteral("Refusing to close a document while capture finalization or saving is active"));
+        return false;
+    }
+    if (document == m_currentDocument)
+        setCurrentDocument(nullptr);
+    removeDocument(document);
+    LOG_INFO("DocumentManager", QStringLiteral("Closed document: %1").arg(document->title()));
+    emit documentClosed(document);
+    document->deleteLater();
+    return true;
+}
+
+bool DocumentManager::closeCurrentDocument()
+{
+    if (!m_currentDocument) {
+        LOG_WARN("DocumentManager", QStringLiteral("No current document to close"));
+        return false;
+    }
+    return closeDocument(m_currentDocument);
+}
+
+bool DocumentManager::isEligibleForAutoClose(Document* document) const
+{
+    return document && m_documents.contains(document) && document->isSaved() && !document->isDirty()
+        && !document->isSaving() && !document->isCapturingThumbnail();
+}
+
+bool DocumentManager::closeAllDocuments()
+{
+    LOG_INFO("DocumentManager", QStringLiteral("Closing all documents"));
+    bool allClosed = true;
+    const QList<Document*> documents = m_documents;
+    for (Document* document : documents) {
+        if (!closeDocument(document))
+            allClosed = false;
+    }
+    if (allClosed)
+        emit allDocumentsClosed();
+    return allClosed;
+}
+
+void DocumentManager::detachEditorDocument(Document* document)
+{
+    if (!document || !m_documents.contains(document))
+        return;
+    if (document == m_currentDocument)
+        setCurrentDocument(nullptr);
+    if (m_documents.contains(document) && isEligibleForAutoClose(document))
+        closeDocument(document);
+}
+
+Document* DocumentManager::getFirstDirtyDocument() const
+{
+    for (Document* document : m_documents) {
+        if (document->isDirty())
+            return document;
+    }
+    return nullptr;
+}
+
+bool DocumentManager::isCaptureInProgress() const
+{
+    for (const Document* document : m_documents) {
+        if (document->captureModel() && document->captureModel()->isCapturing())
+            return true;
+    }
+    return false;
+}
+
+bool DocumentManager::isExporting() const
+{
+    return m_exportManager && m_exportManager->property("isExporting").toBool();
+}
+
+bool DocumentManager::isBusy() const
+{
+    if (isCaptureInProgress())
+        return true;
+    for (const Document* document : m_documents) {
+        if (document->isSaving() || document->isCapturingThumbnail())
+            return true;
+    }
+    return isExporting();
+}
+
+QString DocumentManager::busyReason() const
+{
+    if (isCaptureInProgress())
+        return tr("Capture in progress...");
+    for (const Document* document : m_documents) {
+        if (document->captureModel() && document->captureModel()->captureFinalizationPending())
+            return tr("Finishing capture...");
+        if (document->isSaving() || document->isCapturingThumbnail())
+            return tr("Saving document...");
+    }
+    if (isExporting())
+        return tr("Exporting image...");
+    return {};
+}
+
+QVariantMap DocumentManager::closeStatus(Document* document) const
+{
+    bool busy = false;
+    QString reason;
+    int dirtyCount = 0;
+    QString error;
+    bool canCloseInBackground = false;
+
+    QList<Document*> examined;
+    if (document) {
+        canCloseInBackground = m_documents.contains(document) && document->canContinueInitialSaveInBackground()
+            && document->captureModel() && !document->captureModel()->isCapturing();
+        examined.append(document);
+    } else {
+        examined = m_documents;
+    }
+    for (Document* candidate : std::as_const(examined)) {
+        if (!m_documents.contains(candidate))
+            continue;
+        if (candidate->isDirty())
+            ++dirtyCount;
+        if (error.isEmpty() && m_saveErrors.contains(candidate))
+            error = candidate->title() + QStringLiteral(": ") + m_saveErrors.value(candidate);
+        const CaptureModel* captureModel = candidate->captureModel();
+        const bool capturing = captureModel && captureModel->isCapturing();
+        if (candidate->isSaving() || candidate->isCapturingThumbnail() || capturing) {
+            busy = true;
+            if (reason.isEmpty()) {
+                reason = (capturing || (captureModel && captureModel->captureFinalizationPending()))
+                    ? tr("Finishing capture\u2026")
+                    : tr("Saving your changes\u2026");
+            }
+        }
+    }
+    if (isExporting() && (!document || document == m_currentDocument)) {
+        busy = true;
+        canCloseInBackground = false;
+        if (reason.isEmpty())
+            reason = tr("Exporting image\u2026");
+    }
+    return {{QStringLiteral("busy"), busy},
+            {QStringLiteral("busyReason"), reason},
+            {QStringLiteral("dirtyCount"), dirtyCount},
+            {QStringLiteral("error"), error},
+            {QStringLiteral("canCloseInBackground"), canCloseInBackground}};
+}
+
+void DocumentManager::setExportManager(QObject* exportManager)
+{
+    m_exportManager = exportManager;
+    if (!m_exportManager)
+        return;
+    connect(m_exportManager.data(), SIGNAL(isExportingChanged()), this, SLOT(notifyDocumentState()));
+    QMetaObject::invokeMethod(m_exportManager.data(), "setActiveDocument", Q_ARG(Document*, m_currentDocument));
+}
+
+void DocumentManager::connectDocumentSignals(Document* document)
+{
+    connect(document, &Document::isDirtyChanged, this, &DocumentManager::notifyDocumentState);
+    connect(document, &Document::isCapturingThumbnailChanged, this, &DocumentManager::notifyDocumentState);
+    connect(document, &Document::isSavingChanged, this, &DocumentManager::notifyDocumentState);
+    connect(document, &Document::documentSaveStarted, this, [this, document]() {
+        m_saveErrors.remove(document);
+        notifyDocumentState();
+    });
+    connect(document, &Document::documentSaveError, this, [this, document](const QString& message) {
+        m_saveErrors.insert(document, message);
+        notifyDocumentState();
+    });
+    if (document->captureModel())
+        connect(document->captureModel(), &CaptureModel::isCapturingChanged, this, &DocumentManager::notifyDocumentState);
+}
+
+void DocumentManager::notifyDocumentState()
+{
+    emit isBusyChanged();
+    emit busyReasonChanged();
+    emit documentStateChanged();
+}
+
+void DocumentManager::removeDocument(Document* document)
+{
+    m_documents.removeOne(document);
+    m_saveErrors.remove(document);
+    notifyDocumentState();
+    if (m_documents.isEmpty())
+        emit allDocumentsClosed();
+}
+
+void DocumentManager::onDocumentClosed()
+{
+}
+
+Document* DocumentManager::loadDocument(const QString& filePath)
+{
+    LOG_INFO("DocumentManager", QStringLiteral("Loading document from: %1").arg(filePath));
+    Document* document = makeDocument();
+    DocumentSerializer serializer;
+    QString errorMessage;
+    connect(&serializer, &DocumentSerializer::warning, this, &DocumentManager::documentLoadWarning);
+    connect(&serializer, &DocumentSerializer::error, this,
+            [this, &errorMessage](const QString& message, const QString& source) {
+                errorMessage = message;
+                emit documentLoadError(message, source);
+            });
+    if (!serializer.loadDocument(document, filePath)) {
+        if (errorMessage.isEmpty()) {
+            errorMessage = QStringLiteral("Unknown error loading document");
+            emit documentLoadError(errorMessage, QStringLiteral("DocumentSerializer"));
+        }
+        LOG_ERROR("DocumentManager", QStringLiteral("Failed to load document: %1").arg(errorMessage));
+        delete document;
+        return nullptr;
+    }
+    adoptDocument(document);
+    if (document->assetManager())
+        document->assetManager()->loadAssets(QDir(filePath).filePath(QStringLiteral("assets")));
+    document->markAsClean();
+    LOG_INFO("DocumentManager", QStringLiteral("Loaded document successfully: %1").arg(document->title()));
+    emit documentLoaded(document);
+    return document;
+}
+
+Document* DocumentManager::createDocumentFromImage(const QString& imagePath)
+{
+    LOG_INFO("DocumentManager", QStringLiteral("Creating document from image: %1").arg(imagePath));
+    Document* document = makeDocument();
+    if (!document->captureModel()->setImageFile(imagePath)) {
+        LOG_ERROR("DocumentManager", QStringLiteral("Failed to load image: %1").arg(imagePath));
+        delete document;
+        return nullptr;
+    }
+    document->setIsImportedImage(true);
+    document->assignTitle(QFileInfo(imagePath).completeBaseName());
+    adoptDocument(document);
+    LOG_INFO("DocumentManager", QStringLiteral("Created document from image: %1").arg(document->title()));
+    emit documentLoaded(document);
+    return document;
+}

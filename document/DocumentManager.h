@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+class CrossPlatformManager;
+class Document;
+
+Q_MOC_INCLUDE("document/Document.h")
+
+// Owns every open document: creates the document of each new capture, opens document files
+// and image files, keeps the current document, decides whether a document may close, and
+// reports in one map whether closing or quitting must wait and how many documents hold
+// unsaved changes.
+//
+// GUI thread only.
+class DocumentManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
+    Q_PROPERTY(QString busyReason READ busyReason NOTIFY busyReasonChanged)
+
+public:
+    explicit DocumentManager(CrossPlatformManager* platformManager, QObject* parent = nullptr);
+    ~DocumentManager() override;
+
+    Q_INVOKABLE Document* currentDocument() const { return m_currentDocument; }
+    Q_INVOKABLE Document* getFirstDirtyDocument() const;
+    Q_INVOKABLE QVariantMap closeStatus(Document* document) const;
+    Q_INVOKABLE QVariantMap closeStatus() const { return closeStatus(nullptr); }
+    Q_INVOKABLE void detachEditorDocument(Document* document);
+
+    bool isBusy() const;
+    QString busyReason() const;
+    bool isCaptureInProgress() const;
+    QList<Document*> documents() const { return m_documents; }
+
+    // The export manager (the QML singleton, read back from the engine at start-up): its
+    // `isExporting` property and `isExportingChanged` signal take part in the busy state, and
+    // it is told the current document through its `setActiveDocument(Document*)`.
+    void setExportManager(QObject* exportManager);
+
+public slots:
+    Document* createDocument();
+    void setCurrentDocument(Document* document);
+    bool closeDocument(Document* document);
+    bool closeCurrentDocument();
+    bool isEligibleForAutoClose(Document* document) const;
+    bool closeAllDocuments();
+    Document* loadDocument(const QString& filePath);
+    Document* createDocumentFromImage(const QString& imagePath);
+
+signals:
+    void documentCreated(Document* document);
+    void documentLoaded(Document* document);
+    void documentClosed(Document* document);
+    void currentDocumentChanged(Document* document);
+    void allDocumentsClosed();
+    void documentLoadWarning(const QString& message, const QString& source);
+    void documentLoadError(const QString& message, const QString& source);
+    void isBusyChanged();
+    void busyReasonChanged();
+    void documentStateChanged();
+
+private slots:
+    void onDocumentClosed();
+    // A slot so that the export manager's change signal reaches it by name.
+    void notifyDocumentState();
+
+private:
+    Document* makeDocument();
+    void adoptDocument(Document* document);
+    void connectDocumentSignals(Document* document);
+    void removeDocument(Document* document);
+    bool isExporting() const;
+
+    CrossPlatformManager* m_platformManager = nullptr;
+    Document* m_currentDocument = nullptr;
+    QList<Document*> m_documents;
+    QHash<Document*, QString> m_saveErrors;
+    QPointer<QObject> m_exportManager;
+};

@@ -1,0 +1,409 @@
+#include "document/commands/DocumentCommandStack.h"
+
+#include "app/Logger.h"
+#include "app/SettingsManager.h"
+#include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "document/commands/AddAnnotationCommand.h"
+#include "document/commands/PasteAnnotationsCommand.h"
+#include "document/commands/RemoveAnnotationsCommand.h"
+#include "document/commands/SelectionCommand.h"
+
+#include <QUndoStack>
+
+namespace {
+bool isSelection(const QUndoCommand* command)
+{
+    return dynamic_cast<const SelectionCommand*>(command) != nullptr;
+}
+} // namespace
+
+DocumentCommandStack::DocumentCommandStack(Document* document, QObject* parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_undoStack(new QUndoStack(this))
+{
+    const int limit = SettingsManager::instance()->undoStackLimit();
+    m_undoStack->setUndoLimit(limit);
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Undo stack limit set to %1").arg(limit));
+    m_indexConnection = connect(m_undoStack, &QUndoStack::indexChanged, this,
+                                &DocumentCommandStack::onIndexChanged);
+    connect(m_undoStack, &QUndoStack::canUndoChanged, this, &DocumentCommandStack::canUndoChanged);
+    connect(m_undoStack, &QUndoStack::canRedoChanged, this, &DocumentCommandStack::canRedoChanged);
+    connect(m_undoStack, &QUndoStack::undoTextChanged, this, &DocumentCommandStack::undoTextChanged);
+    connect(m_undoStack, &QUndoStack::redoTextChanged, this, &DocumentCommandStack::redoTextChanged);
+    m_undoStack->setClean();
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Command stack initialized"));
+}
+
+DocumentCommandStack::~DocumentCommandStack()
+{
+    disconnect(m_indexConnection);
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Command stack destroyed"));
+    // The commands report their released assets while they go, so the stack must still exist.
+    delete m_undoStack;
+    m_undoStack = nullptr;
+}
+
+void DocumentCommandStack::setCurrentToolType(EditorTypes::ToolType toolType)
+{
+    if (m_currentToolType == toolType)
+        return;
+    m_currentToolType = toolType;
+    emit currentToolTypeChanged();
+}
+
+int DocumentCommandStack::undoIndex() const
+{
+    return m_undoStack->index();
+}
+
+void DocumentCommandStack::pushCommand(QUndoCommand* command)
+{
+    if (!command) {
+        LOG_WARN("DocumentCommandStack", QStringLiteral("Attempted to push NULL command"));
+        return;
+    }
+    if (m_inUndoRedo) {
+        LOG_WARN("DocumentCommandStack",
+                 QStringLiteral("Dropped re-entrant pushCommand during undo/redo: %1").arg(command->text()));
+        delete command;
+        return;
+    }
+    // Frame changes while the capture is still being finalised are dropped in silence; the
+    // frame commands register the check through their id.
+    if (command->id() == 3 && m_document && m_document->captureModel()
+        && m_document->captureModel()->captureFinalizationPending()) {
+        delete command;
+        return;
+    }
+
+    const bool selection = isSelection(command);
+    const int before = m_undoStack->index();
+    const bool outsideMacro = m_macroDepth == 0;
+    const QUndoCommand* previousTop = before > 0 ? m_undoStack->command(before - 1) : nullptr;
+    const bool wasDeferring = m_deferIndexChanges;
+    m_deferIndexChanges = true;
+    m_undoStack->push(command);
+    m_deferIndexChanges = wasDeferring;
+    const int after = m_undoStack->index();
+
+    if (!selection)
+        ++m_contentVersion;
+
+    // The pushed command is on top unless it was merged; on top with the index unchanged means
+    // the undo limit dropped the oldest command and every position moved down by one.
+    const bool droppedOldest = outsideMacro && after == before && after > 0
+        && m_undoStack->command(after - 1) != previousTop;
+    if (droppedOldest) {
+        if (m_savedUndoIndex > before)
+            m_savedUndoIndex = -1;
+        shiftAfterDroppedOldest();
+    }
+    if (after > before || droppedOldest) {
+        trimToolMapAbove(after);
+        m_toolTypeAtIndex.insert(after, m_currentToolType);
+        if (m_savedUndoIndex > before)
+            m_savedUndoIndex = -1;
+    }
+    if (m_indexChangedWhileDeferred && !m_deferIndexChanges) {
+        m_indexChangedWhileDeferred = false;
+        applyIndexChange(m_undoStack->index());
+    } else if (!m_deferIndexChanges) {
+        recomputeDirty();
+    }
+    if (m_document)
+        m_document->updateModifiedTime();
+}
+
+void DocumentCommandStack::shiftAfterDroppedOldest()
+{
+    if (m_savedUndoIndex >= 0)
+        m_savedUndoIndex = m_savedUndoIndex == 0 ? -1 : m_savedUndoIndex - 1;
+    QHash<int, EditorTypes::ToolType> shifted;
+    for (auto it = m_toolTypeAtIndex.constBegin(); it != m_toolTypeAtIndex.constEnd(); ++it) {
+        if (it.key() > 1)
+            shifted.insert(it.key() - 1, it.value());
+    }
+    m_toolTypeAtIndex.swap(shifted);
+}
+
+void DocumentCommandStack::trimToolMapAbove(int index)
+{
+    for (auto it = m_toolTypeAtIndex.begin(); it != m_toolTypeAtIndex.end();) {
+        if (it.key() > index)
+            it = m_toolTypeAtIndex.erase(it);
+        else
+            ++it;
+    }
+}
+
+void DocumentCommandStack::onIndexChanged(int index)
+{
+    if (m_deferIndexChanges) {
+        m_indexChangedWhileDeferred = true;
+        return;
+    }
+    applyIndexChange(index);
+}
+
+void DocumentCommandStack::applyIndexChange(int index)
+{
+    recomputeDirty();
+    if (!m_isDirty)
+        m_undoStack->setClean();
+    emit undoIndexChanged(index);
+}
+
+bool DocumentCommandStack::onlySelectionsBetween(int a, int b) const
+{
+    const int from = qMin(a, b);
+    const int to = qMax(a, b);
+    for (int i = from; i < to; ++i) {
+        const QUndoCommand* command = m_undoStack->command(i);
+        if (!command || !isSelection(command))
+            return false;
+    }
+    return true;
+}
+
+void DocumentCommandStack::recomputeDirty()
+{
+    const bool dirty = m_savedUndoIndex < 0
+        || !onlySelectionsBetween(m_undoStack->index(), m_savedUndoIndex);
+    if (dirty == m_isDirty)
+        return;
+    m_isDirty = dirty;
+    emit dirtyChanged(dirty);
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Dirty state changed: %1")
+                                          .arg(dirty ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+bool DocumentCommandStack::isContentEquivalent(int otherIndex) const
+{
+    const int current = m_undoStack->index();
+    if (otherIndex == current)
+        return true;
+    if (otherIndex < 0 || otherIndex > m_undoStack->count())
+        return false;
+    return onlySelectionsBetween(current, otherIndex);
+}
+
+void DocumentCommandStack::setClean()
+{
+    m_savedUndoIndex = m_undoStack->index();
+    m_undoStack->setClean();
+    recomputeDirty();
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Marked as clean"));
+}
+
+void DocumentCommandStack::setSavedState(int contentVersion, int undoIndex)
+{
+    const bool known = undoIndex >= 0 && contentVersion == m_contentVersion
+        && undoIndex <= m_undoStack->count();
+    m_savedUndoIndex = known ? undoIndex : -1;
+    m_undoStack->resetClean();
+    recomputeDirty();
+    if (!m_isDirty)
+        m_undoStack->setClean();
+}
+
+void DocumentCommandStack::endDragSession()
+{
+    ++m_dragSessionId;
+}
+
+void DocumentCommandStack::undo()
+{
+    if (!m_undoStack->canUndo()) {
+        LOG_INFO("DocumentCommandStack", QStringLiteral("Undo called but canUndo() returned false"));
+        return;
+    }
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Undoing: %1").arg(m_undoStack->undoText()));
+    const QStringList before = m_document ? m_document->getAllAnnotationIds() : QStringList();
+    m_inUndoRedo = true;
+    m_undoStack->undo();
+    m_inUndoRedo = false;
+    const QStringList after = m_document ? m_document->getAllAnnotationIds() : QStringList();
+    reportAnnotationChanges(before, after, true);
+    emitToolHint();
+}
+
+void DocumentCommandStack::redo()
+{
+    if (!m_undoStack->canRedo())
+        return;
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Redoing: %1").arg(m_undoStack->redoText()));
+    const QStringList before = m_document ? m_document->getAllAnnotationIds() : QStringList();
+    m_inUndoRedo = true;
+    m_undoStack->redo();
+    m_inUndoRedo = false;
+    const QStringList after = m_document ? m_document->getAllAnnotationIds() : QStringList();
+    reportAnnotationChanges(before, after, false);
+    emitToolHint();
+}
+
+void DocumentCommandStack::reportAnnotationChanges(const QStringList& before,
+                                                   const QStringList& after, bool isUndo)
+{
+    const QString via = isUndo ? QStringLiteral("undo") : QStringLiteral("redo");
+    for (const QString& id : after) {
+        if (before.contains(id))
+            continue;
+        LOG_DEBUG("DocumentCommandStack",
+                  QStringLiteral("Emitting annotationAdded signal for %1 (restored via %2)").arg(id, via));
+        emit annotationAdded(id);
+    }
+    for (const QString& id : before) {
+        if (after.contains(id))
+            continue;
+        LOG_DEBUG("DocumentCommandStack",
+                  QStringLiteral("Emitting annotationRemoved signal for %1 (removed via %2)").arg(id, via));
+        emit annotationRemoved(id);
+    }
+}
+
+void DocumentCommandStack::emitToolHint()
+{
+    if (m_suppressToolHint)
+        return;
+    const int index = m_undoStack->index();
+    if (index == 0)
+        emit toolSwitchHint(EditorTypes::ToolType::Select);
+    else if (m_toolTypeAtIndex.contains(index))
+        emit toolSwitchHint(m_toolTypeAtIndex.value(index));
+}
+
+void DocumentCommandStack::clear()
+{
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Clearing command history"));
+    // Forgetting the history forgets nothing about the file: content that was not saved stays
+    // unsaved, so a dirty document stays dirty (with no known saved state) and a clean one
+    // stays clean at index 0.
+    const bool wasDirty = m_isDirty;
+    m_deferIndexChanges = true;
+    m_undoStack->clear();
+    m_deferIndexChanges = false;
+    m_activeAnnotationId.clear();
+    m_toolTypeAtIndex.clear();
+    m_savedUndoIndex = wasDirty ? -1 : 0;
+    m_isDirty = wasDirty;
+    if (m_indexChangedWhileDeferred) {
+        m_indexChangedWhileDeferred = false;
+        applyIndexChange(m_undoStack->index());
+    }
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Command history cleared"));
+}
+
+void DocumentCommandStack::beginMacro(const QString& text)
+{
+    m_macroToolType = m_currentToolType;
+    ++m_macroDepth;
+    m_undoStack->beginMacro(text);
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Beginning macro: %1").arg(text));
+}
+
+void DocumentCommandStack::endMacro()
+{
+    if (m_macroDepth == 0)
+        return;
+    const int before = m_undoStack->index();
+    const QUndoCommand* previousTop = before > 0 ? m_undoStack->command(before - 1) : nullptr;
+    const bool outermost = m_macroDepth == 1;
+    m_deferIndexChanges = true;
+    m_undoStack->endMacro();
+    m_deferIndexChanges = false;
+    --m_macroDepth;
+    const int after = m_undoStack->index();
+    const bool droppedOldest = outermost && after == before && after > 0
+        && m_undoStack->command(after - 1) != previousTop;
+    if (droppedOldest)
+        shiftAfterDroppedOldest();
+    if ((after > before || droppedOldest) && m_savedUndoIndex > before - (droppedOldest ? 1 : 0))
+        m_savedUndoIndex = -1;
+    trimToolMapAbove(after);
+    m_toolTypeAtIndex.insert(after, m_macroToolType);
+    if (m_indexChangedWhileDeferred) {
+        m_indexChangedWhileDeferred = false;
+        applyIndexChange(after);
+    } else {
+        recomputeDirty();
+    }
+    LOG_DEBUG("DocumentCommandStack",
+              QStringLiteral("Ending macro (active annotation: %1)").arg(m_activeAnnotationId));
+}
+
+bool DocumentCommandStack::annotationPropertyWouldChange(const QString& annotationId,
+                                                         const QString& property,
+                                                         const QVariant& value) const
+{
+    if (!m_document)
+        return false;
+    Annotation* annotation = m_document->getAnnotation(annotationId);
+    if (!annotation)
+        return false;
+    const QVariant current = m_document->getAnnotationProperty(annotationId, property);
+    if (!current.isValid())
+        return false;
+    QVariant candidate = m_document->convertValueToPropertyType(annotation, property, value);
+    candidate.convert(current.metaType());
+    return current != candidate;
+}
+
+void DocumentCommandStack::notifyAssetReleased(const QString& assetId)
+{
+    emit assetReleased(assetId);
+}
+
+void DocumentCommandStack::addAnnotation(const QString& type, const QVariantMap& properties,
+                                         const QStringList& oldSelectionIds)
+{
+    QString name = type;
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    beginMacro(tr("Create %1").arg(name));
+    auto* add = new AddAnnotationCommand(m_document, this, type, properties);
+    pushCommand(add);
+    // The push ran the command's first redo, which gave the annotation its id.
+    const QString newId = add->annotationId();
+    pushCommand(new SelectionCommand(this, oldSelectionIds, QStringList{newId}));
+    endMacro();
+    emit addAnnotationEnded(newId);
+}
+
+QStringList DocumentCommandStack::addAnnotationsFromCbor(const QStringList& types,
+                                                         const QList<QCborMap>& annotationDataList,
+                                                         const QList<QCborMap>& compositionDataList,
+                                                         const QStringList& oldSelectionIds)
+{
+    if (types.isEmpty() || types.size() != annotationDataList.size()
+        || types.size() != compositionDataList.size()) {
+        LOG_WARN("DocumentCommandStack",
+                 QStringLiteral("addAnnotationsFromCbor: mismatched input sizes or empty data"));
+        return {};
+    }
+    QList<PasteAnnotationsCommand::AnnotationData> items;
+    for (qsizetype i = 0; i < types.size(); ++i)
+        items.append({types.at(i), annotationDataList.at(i), compositionDataList.at(i)});
+    beginMacro(tr("Paste %n Annotation(s)", "", int(items.size())));
+    auto* paste = new PasteAnnotationsCommand(m_document, this, items);
+    pushCommand(paste);
+    const QStringList newIds = paste->createdIds();
+    pushCommand(new SelectionCommand(this, oldSelectionIds, newIds));
+    endMacro();
+    LOG_DEBUG("DocumentCommandStack",
+              QStringLiteral("Pasted %1 annotations via addAnnotationsFromCbor").arg(newIds.size()));
+    return newIds;
+}
+
+void DocumentCommandStack::removeAnnotations(const QStringList& annotationIds)
+{
+    if (annotationIds.isEmpty())
+        return;
+    pushCommand(new RemoveAnnotationsCommand(m_document, this, annotationIds));
+}
+
+void DocumentCommandStack::changeSelection(const QStringList& oldIds, const QStringList& newIds)
+{
+    pushCommand(new SelectionCommand(this, oldIds, newIds));
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/EditorTypes.h"
+
+#include <QCborMap>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class Document;
+class QUndoCommand;
+class QUndoStack;
+
+// The undo history of one document. Every undoable change goes through it: its operations build
+// the command, QUndoStack::push runs it. Beyond the plain stack it refuses pushes that must not
+// happen, keeps a clean state in which selection steps never count as content, remembers the tool
+// of each step, reports annotations that undo or redo brought back or took away, and groups
+// multi-command edits into macros.
+//
+// The clean state follows the content: a push or a clear never makes changed content read as
+// saved, also when the undo limit drops the oldest step.
+//
+// GUI thread only.
+class DocumentCommandStack : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("DocumentCommandStack is created internally as part of Document")
+    Q_PROPERTY(EditorTypes::ToolType currentToolType READ currentToolType WRITE setCurrentToolType
+                   NOTIFY currentToolTypeChanged)
+    Q_PROPERTY(bool isDirty READ isDirty NOTIFY dirtyChanged)
+
+public:
+    explicit DocumentCommandStack(Document* document, QObject* parent = nullptr);
+    ~DocumentCommandStack() override;
+
+    EditorTypes::ToolType currentToolType() const { return m_currentToolType; }
+    void setCurrentToolType(EditorTypes::ToolType toolType);
+    bool isDirty() const { return m_isDirty; }
+
+    QUndoStack* undoStack() const { return m_undoStack; }
+    int contentVersion() const { return m_contentVersion; }
+    int undoIndex() const;
+    quint64 dragSessionId() const { return m_dragSessionId; }
+
+    // Takes ownership of the command in every case.
+    void pushCommand(QUndoCommand* command);
+    void beginMacro(const QString& text);
+    void endMacro();
+    bool annotationPropertyWouldChange(const QString& annotationId, const QString& property,
+                                       const QVariant& value) const;
+    void notifyAssetReleased(const QString& assetId);
+
+    Q_INVOKABLE bool isContentEquivalent(int otherIndex) const;
+
+public slots:
+    void undo();
+    void redo();
+    void clear();
+    void setClean();
+    void setSavedState(int contentVersion, int undoIndex);
+    void endDragSession();
+
+    void addAnnotation(const QString& type, const QVariantMap& properties,
+                       const QStringList& oldSelectionIds);
+    QStringList addAnnotationsFromCbor(const QStringList& types,
+                                       const QList<QCborMap>& annotationDataList,
+                                       const QList<QCborMap>& compositionDataList,
+                                       const QStringList& oldSelectionIds);
+    void removeAnnotations(const QStringList& annotationIds);
+    void changeSelection(const QStringList& oldIds, const QStringList& newIds);
+
+signals:
+    void dirtyChanged(bool dirty);
+    void canUndoChanged(bool canUndo);
+    void canRedoChanged(bool canRedo);
+    void undoTextChanged(const QString& undoText);
+    void redoTextChanged(const QString& redoText);
+    void undoIndexChanged(int newIndex);
+    void currentFrameChanged(int frameIndex);
+    void annotationAdded(const QString& annotationId);
+    void annotationRemoved(const QString& annotationId);
+    void annotationControlPointChanged(const QString& annotationId, const QString& controlPointId,
+                                       const QPointF& position);
+    void annotationGeometryChanged(const QString& annotationId);
+    void addAnnotationStarted(const QString& annotationId);
+    void addAnnotationEnded(const QString& annotationId);
+    void addAnnotationCancelled(const QString& annotationId);
+    void selectionChangeRequested(const QStringList& ids);
+    void currentToolTypeChanged();
+    void toolSwitchHint(EditorTypes::ToolType toolType);
+    void assetReleased(const QString& assetId);
+
+private:
+    void onIndexChanged(int index);
+    void applyIndexChange(int index);
+    void recomputeDirty();
+    bool onlySelectionsBetween(int a, int b) const;
+    void trimToolMapAbove(int index);
+    void shiftAfterDroppedOldest();
+    void reportAnnotationChanges(const QStringList& before, const QStringList& after, bool isUndo);
+    void emitToolHint();
+
+    Document* const m_document;
+    QUndoStack* m_undoStack = nullptr;
+    QString m_activeAnnotationId;
+    QStringList m_creationOldSelection;
+    quint64 m_dragSessionId = 1;
+    EditorTypes::ToolType m_currentToolType = EditorTypes::ToolType::Select;
+    QHash<int, EditorTypes::ToolType> m_toolTypeAtIndex;
+    EditorTypes::ToolType m_macroToolType = EditorTypes::ToolType::Select;
+    bool m_suppressToolHint = false;
+    int m_savedUndoIndex = 0;
+    bool m_isDirty = false;
+    QMetaObject::Connection m_indexConnection;
+    int m_contentVersion = 0;
+    bool m_inUndoRedo = false;
+    int m_macroDepth = 0;
+    // While a push or a clear runs, index changes are applied once it has fixed the saved
+    // index, so that no intermediate clean state is ever reported.
+    bool m_deferIndexChanges = false;
+    bool m_indexChangedWhileDeferred = false;
+};

@@ -1,0 +1,779 @@
+#include "document/format/DocumentSerializer.h"
+
+#include "app/Logger.h"
+#include "capture/CaptureModel.h"
+#include "document/CompositionModel.h"
+#include "document/Document.h"
+#include "document/format/AssetManager.h"
+#include "document/format/ManifestCompatibility.h"
+#include "document/format/StateSerializer.h"
+#include "document/format/ZipArchive.h"
+
+#include <QBuffer>
+#include <QCborArray>
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
+#include <QCborValue>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kManifestEntry = QStringLiteral("manifest.cbor");
+const QString kCaptureDataEntry = QStringLiteral("frames/metadata.cbor");
+const QString kAnnotationsEntry = QStringLiteral("annotations.cbor");
+const QString kAssetsEntry = QStringLiteral("assets.cbor");
+const QString kThumbnailEntry = QStringLiteral("thumbnail.jpg");
+const QString kFramesPrefix = QStringLiteral("frames/");
+const QString kAssetsPrefix = QStringLiteral("assets/");
+const QString kExtension = QStringLiteral(".quillpack");
+
+// What each kind of entry can reasonably hold; a larger declared size is a damaged or hostile
+// file, refused before anything is allocated.
+constexpr qint64 kMaxManifestSize = 1 << 20;
+constexpr qint64 kMaxAssetIndexSize = 16 << 20;
+constexpr qint64 kMaxCaptureDataSize = 64 << 20;
+constexpr qint64 kMaxAnnotationsSize = 256 << 20;
+constexpr qint64 kMaxImageEntrySize = 512 << 20;
+
+constexpr int kThumbnailMaxSide = 2048;
+constexpr int kThumbnailQuality = 85;
+
+const QStringList& savedMetadataExclusions()
+{
+    static const QStringList names{
+        QStringLiteral("captureModel"), QStringLiteral("compositionModel"),
+        QStringLiteral("commandStack"), QStringLiteral("isDirty"),
+        QStringLiteral("isSaved"),      QStringLiteral("isWritingFile"),
+        QStringLiteral("isSaving"),     QStringLiteral("currentFrame"),
+        QStringLiteral("canUndo"),      QStringLiteral("canRedo"),
+        QStringLiteral("undoText"),     QStringLiteral("redoText"),
+        QStringLiteral("createdAt"),    QStringLiteral("modifiedAt")};
+    return names;
+}
+
+const QStringList& loadedMetadataExclusions()
+{
+    static const QStringList names = savedMetadataExclusions() + QStringList{QStringLiteral("backgroundEnabled")};
+    return names;
+}
+
+QByteArray encodeCbor(const QCborMap& map)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QCborStreamWriter writer(&buffer);
+    QCborValue(map).toCbor(writer);
+    return bytes;
+}
+
+bool containsNonFinite(const QCborValue& value)
+{
+    if (value.isDouble())
+        return !qIsFinite(value.toDouble());
+    if (value.isArray()) {
+        for (const QCborValue& element : value.toArray()) {
+            if (containsNonFinite(element))
+                return true;
+        }
+    } else if (value.isMap()) {
+        const QCborMap map = value.toMap();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            if (containsNonFinite(it.key()) || containsNonFinite(it.value()))
+                return true;
+        }
+    } else if (value.isTag()) {
+        return containsNonFinite(value.taggedValue());
+    }
+    return false;
+}
+
+// Decodes one ".cbor" entry. `ok` is false when the bytes are no well-formed CBOR map, or when it
+// holds a number that is not finite (which no writer of this format produces).
+QCborMap decodeCborMap(const QByteArray& bytes, bool* ok)
+{
+    QCborStreamReader reader(bytes);
+    const QCborValue value = QCborValue::fromCbor(reader);
+    const bool wellFormed = reader.lastError() == QCborError::NoError && value.isMap()
+        && !containsNonFinite(value);
+    if (ok)
+        *ok = wellFormed;
+    return wellFormed ? value.toMap() : QCborMap();
+}
+
+QString imageFormatForFileName(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return QStringLiteral("JPEG");
+    if (suffix == QLatin1String("webp"))
+        return QStringLiteral("WEBP");
+    return QStringLiteral("PNG");
+}
+
+bool syncPath(const QString& path, int flags, int* errorNumber = nullptr)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        if (errorNumber)
+            *errorNumber = errno;
+        return false;
+    }
+    const int result = ::fsync(fd);
+    const int saved = errno;
+    ::close(fd);
+    if (errorNumber)
+        *errorNumber = result == 0 ? 0 : saved;
+    return result == 0;
+}
+
+// Removes the temporary archive on every way out unless the rename made it the target.
+class TemporaryFileGuard
+{
+public:
+    explicit TemporaryFileGuard(const QString& path) : m_path(path) {}
+    ~TemporaryFileGuard()
+    {
+        if (!m_released)
+            QFile::remove(m_path);
+    }
+    void release() { m_released = true; }
+
+private:
+    QString m_path;
+    bool m_released = false;
+};
+
+// Keeps the document's artboard from reacting to the property writes of a load.
+class LoadingGuard
+{
+public:
+    explicit LoadingGuard(Document* document)
+        : m_document(document)
+        , m_previous(document->artboardSyncGuard())
+    {
+        m_document->setArtboardSyncGuard(true);
+    }
+    ~LoadingGuard() { m_document->setArtboardSyncGuard(m_previous); }
+
+private:
+    Document* m_document;
+    bool m_previous;
+};
+
+QMutex s_reservedPathsMutex;
+QSet<QString> s_reservedPaths;
+
+} // namespace
+
+DocumentSerializer::DocumentSerializer(QObject* parent)
+    : QObject(parent)
+{
+}
+
+DocumentSerializer::~DocumentSerializer() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Naming
+
+QString DocumentSerializer::generateCaptureBaseName(const QDateTime& dateTime)
+{
+    return QStringLiteral("quillora %1").arg(dateTime.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
+}
+
+QString DocumentSerializer::generateCaptureFilename(const QDateTime& dateTime)
+{
+    return generateCaptureBaseName(dateTime) + kExtension;
+}
+
+QString DocumentSerializer::generateUniqueCapturePath(const QString& folder, const QDateTime& dateTime)
+{
+    const QString base = generateCaptureBaseName(dateTime);
+    const QDir dir(folder);
+    QMutexLocker locker(&s_reservedPathsMutex);
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? base + kExtension
+                                    : QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(kExtension);
+        const QString path = QDir::cleanPath(dir.filePath(name));
+        if (s_reservedPaths.contains(path) || QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            continue;
+        s_reservedPaths.insert(path);
+        return path;
+    }
+}
+
+QString DocumentSerializer::getDefaultCapturesDirectory()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (base.isEmpty()) {
+        LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to get app data location"));
+        return QString();
+    }
+    const QString folder = base + QStringLiteral("/captures");
+    if (!QDir().mkpath(folder)) {
+        LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to create captures directory"));
+        return QString();
+    }
+    return folder;
+}
+
+bool DocumentSerializer::isSafeEntryFileName(const QString& entryName)
+{
+    if (entryName.startsWith(QLatin1Char('/')) || entryName.contains(QLatin1Char('\\')))
+        return false;
+    for (const QChar c : entryName) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return false;
+    }
+    const QStringList parts = entryName.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (part == QLatin1String("..") || part == QLatin1String("."))
+            return false;
+    }
+    const QString fileName = parts.last();
+    return !fileName.isEmpty() && fileName.toUtf8().size() <= 255;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save
+
+QByteArray DocumentSerializer::encodeThumbnail(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QImage scaled = image;
+    if (image.width() > kThumbnailMaxSide || image.height() > kThumbnailMaxSide) {
+        scaled = image.width() >= image.height()
+            ? image.scaledToWidth(kThumbnailMaxSide, Qt::SmoothTransformation)
+            : image.scaledToHeight(kThumbnailMaxSide, Qt::SmoothTransformation);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!scaled.save(&buffer, "JPEG", kThumbnailQuality))
+        return {};
+    return bytes;
+}
+
+DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document,
+                                                            const QImage& thumbnail) const
+{
+    DocumentSaveSnapshot snapshot;
+    if (!document) {
+        snapshot.error = QStringLiteral("Cannot save null document");
+        return snapshot;
+    }
+    if (QThread::currentThread() != document->thread()) {
+        snapshot.error = QStringLiteral("Document snapshot must be created on its owning thread");
+        return snapshot;
+    }
+    CaptureModel* capture = document->captureModel();
+    if (capture && capture->captureFinalizationPending()) {
+        snapshot.error = QStringLiteral("Capture frames are still being finalized");
+        return snapshot;
+    }
+    snapshot.manifest = createManifest(document);
+    snapshot.compositionData = StateSerializer::serializeCompositionModel(document->compositionModel());
+    snapshot.thumbnail = thumbnail;
+    if (capture) {
+        snapshot.hasCaptureData = true;
+        snapshot.captureData = capture->toCbor();
+        for (int index = 0; index < capture->frameCount(); ++index) {
+            const QString path = capture->resolveFramePath(index);
+            if (path.isEmpty()) {
+                // Saving without the frame would replace a good file with one that cannot be
+                // opened: the save is refused instead.
+                LOG_WARN("DocumentSerializer", QStringLiteral("Frame %1 not found").arg(index));
+                snapshot.frameFiles.clear();
+                snapshot.error = QStringLiteral("Frame %1 of the capture is missing").arg(index);
+                return snapshot;
+            }
+            snapshot.frameFiles.append({QFileInfo(path).fileName(), path});
+        }
+    }
+    if (AssetManager* assets = document->assetManager()) {
+        snapshot.hasAssets = true;
+        snapshot.assetsData = assets->toCbor();
+        snapshot.assetImages = assets->getAssetImageSnapshot();
+    }
+    snapshot.valid = true;
+    return snapshot;
+}
+
+QCborMap DocumentSerializer::createManifest(Document* document) const
+{
+    QCborMap formatVersion;
+    formatVersion.insert(QStringLiteral("major"), 1);
+    formatVersion.insert(QStringLiteral("minor"), 1);
+    int readerMinor = 0;
+    if (CaptureModel* capture = document->captureModel()) {
+        const QCborValue version = capture->toCbor().value(QStringLiteral("version"));
+        if (version.isInteger() && version.toInteger() >= 2)
+            readerMinor = 1;
+    }
+    QCborMap readerVersion;
+    readerVersion.insert(QStringLiteral("major"), 1);
+    readerVersion.insert(QStringLiteral("minor"), readerMinor);
+
+    QCborMap manifest;
+    manifest.insert(QStringLiteral("formatVersion"), formatVersion);
+    manifest.insert(QStringLiteral("minReaderVersion"), readerVersion);
+    manifest.insert(QStringLiteral("appVersion"), QStringLiteral("1.3.3"));
+    manifest.insert(QStringLiteral("createdDate"), QDateTime::currentDateTime().toString(Qt::ISODate));
+    manifest.insert(QStringLiteral("document"), serializeDocumentMetadata(document));
+    return manifest;
+}
+
+QCborMap DocumentSerializer::serializeDocumentMetadata(Document* document) const
+{
+    LOG_DEBUG("DocumentSerializer", QStringLiteral("Saving dimensions: %1x%2")
+                                        .arg(document->dimensions().width())
+                                        .arg(document->dimensions().height()));
+    if (!document->dimensions().isValid()) {
+        LOG_DEBUG("DocumentSerializer",
+                  QStringLiteral("Document dimensions are invalid (%1x%2), recalculating from capture")
+                      .arg(document->dimensions().width()).arg(document->dimensions().height()));
+        document->updateDimensionsFromCapture();
+        LOG_DEBUG("DocumentSerializer", QStringLiteral("After recalculation, dimensions: %1x%2")
+                                            .arg(document->dimensions().width())
+                                            .arg(document->dimensions().height()));
+    }
+    QCborMap metadata;
+    metadata.insert(QStringLiteral("createdAt"), document->createdAt().toString(Qt::ISODate));
+    metadata.insert(QStringLiteral("modifiedAt"), document->modifiedAt().toString(Qt::ISODate));
+    const QCborMap stored = StateSerializer::serializeStoredProperties(
+        document, &QObject::staticMetaObject, savedMetadataExclusions());
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        metadata.insert(it.key(), it.value());
+    return metadata;
+}
+
+bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, const QString& filePath)
+{
+    if (!snapshot.valid) {
+        emit error(snapshot.error.isEmpty() ? QStringLiteral("Invalid save snapshot") : snapshot.error,
+                   QStringLiteral("saveDocument"));
+        return false;
+    }
+    LOG_INFO("DocumentSerializer", QStringLiteral("Saving document to: %1").arg(filePath));
+    const QString target = filePath.endsWith(kExtension) ? filePath : filePath + kExtension;
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to create save directory: %1").arg(folder));
+        emit error(QStringLiteral("Failed to create save directory"), QStringLiteral("saveDocument"));
+        return false;
+    }
+
+    QString temporaryPath;
+    {
+        QTemporaryFile reservation(target + QStringLiteral(".tmp.XXXXXX"));
+        if (!reservation.open()) {
+            LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to create temporary archive beside %1: %2")
+                                                .arg(target, reservation.errorString()));
+            emit error(QStringLiteral("Failed to create temporary archive"), QStringLiteral("saveDocument"));
+            return false;
+        }
+        reservation.setAutoRemove(false);
+        temporaryPath = reservation.fileName();
+    }
+    TemporaryFileGuard guard(temporaryPath);
+    QFile::remove(temporaryPath);
+
+    QStringList expected{kManifestEntry, kAnnotationsEntry};
+    if (!writeArchive(snapshot, temporaryPath))
+        return false;
+    for (const auto& frame : snapshot.frameFiles)
+        expected.append(kFramesPrefix + frame.first);
+    if (snapshot.hasCaptureData)
+        expected.append(kCaptureDataEntry);
+    if (snapshot.hasAssets) {
+        expected.append(kAssetsEntry);
+        for (auto it = snapshot.assetImages.constBegin(); it != snapshot.assetImages.constEnd(); ++it)
+            expected.append(kAssetsPrefix + it.key());
+    }
+    if (!snapshot.thumbnail.isNull() && !encodeThumbnail(snapshot.thumbnail).isEmpty())
+        expected.append(kThumbnailEntry);
+    if (!validateArchive(temporaryPath, expected))
+        return false;
+
+    if (!syncPath(temporaryPath, O_RDONLY)) {
+        emit error(QStringLiteral("Failed to flush temporary archive"), QStringLiteral("saveDocument"));
+        return false;
+    }
+    if (::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(target).constData()) != 0) {
+        emit error(QStringLiteral("Failed to atomically replace %1").arg(target), QStringLiteral("saveDocument"));
+        return false;
+    }
+    guard.release();
+    int syncError = 0;
+    if (!syncPath(folder, O_RDONLY | O_DIRECTORY, &syncError) && syncError != 0 && syncError != EINVAL
+        && syncError != ENOENT && syncError != EACCES) {
+        LOG_WARN("DocumentSerializer", QStringLiteral("Failed to sync save directory after replacement"));
+    }
+    LOG_INFO("DocumentSerializer", QStringLiteral("Document saved successfully"));
+    return true;
+}
+
+bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath)
+{
+    ZipArchive zip;
+    if (!zip.openForWriting(temporaryPath)) {
+        emit error(QStringLiteral("Failed to create ZIP archive"), QStringLiteral("saveDocument"));
+        return false;
+    }
+    const auto fail = [&](const QString& message) {
+        zip.close();
+        emit error(message, QStringLiteral("saveDocument"));
+        return false;
+    };
+    const auto add = [&](const QString& name, const QByteArray& data, bool compress) {
+        return zip.addEntry(name, data, compress);
+    };
+
+    if (!add(kManifestEntry, encodeCbor(snapshot.manifest), true))
+        return fail(QStringLiteral("Failed to write %1").arg(kManifestEntry));
+
+    for (const auto& [fileName, sourcePath] : snapshot.frameFiles) {
+        QFile file(sourcePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            LOG_ERROR("DocumentSerializer", QStringLiteral("Frame file missing: %1").arg(sourcePath));
+            return fail(QStringLiteral("Frame file missing: %1").arg(sourcePath));
+        }
+        const QByteArray bytes = file.readAll();
+        if (bytes.isEmpty() || file.error() != QFileDevice::NoError) {
+            LOG_ERROR("DocumentSerializer", QStringLiteral("Frame file unreadable: %1").arg(sourcePath));
+            return fail(QStringLiteral("Frame file unreadable: %1").arg(sourcePath));
+        }
+        const QString entry = kFramesPrefix + fileName;
+        if (!add(entry, bytes, false))
+            return fail(QStringLiteral("Failed to write %1").arg(entry));
+    }
+    if (snapshot.hasCaptureData && !add(kCaptureDataEntry, encodeCbor(snapshot.captureData), true))
+        return fail(QStringLiteral("Failed to write %1").arg(kCaptureDataEntry));
+    if (!add(kAnnotationsEntry, encodeCbor(snapshot.compositionData), true))
+        return fail(QStringLiteral("Failed to write %1").arg(kAnnotationsEntry));
+
+    if (snapshot.hasAssets) {
+        if (!add(kAssetsEntry, encodeCbor(snapshot.assetsData), true))
+            return fail(QStringLiteral("Failed to write %1").arg(kAssetsEntry));
+        for (auto it = snapshot.assetImages.constBegin(); it != snapshot.assetImages.constEnd(); ++it) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            const QByteArray format = imageFormatForFileName(it.key()).toLatin1();
+            if (!it.value().save(&buffer, format.constData(), -1) || bytes.isEmpty()) {
+                // Dropping the image would lose it from the file for good: the save fails.
+                LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to encode asset: %1").arg(it.key()));
+                return fail(QStringLiteral("Failed to encode asset %1").arg(it.key()));
+            }
+            const QString entry = kAssetsPrefix + it.key();
+            if (!add(entry, bytes, false))
+                return fail(QStringLiteral("Failed to write %1").arg(entry));
+        }
+    }
+    if (!snapshot.thumbnail.isNull()) {
+        const QByteArray thumbnail = encodeThumbnail(snapshot.thumbnail);
+        if (thumbnail.isEmpty())
+            LOG_WARN("DocumentSerializer", QStringLiteral("Failed to encode thumbnail, skipping"));
+        else if (!add(kThumbnailEntry, thumbnail, false))
+            return fail(QStringLiteral("Failed to write %1").arg(kThumbnailEntry));
+    }
+    if (!zip.close()) {
+        emit error(QStringLiteral("Failed to finalize ZIP archive"), QStringLiteral("saveDocument"));
+        return false;
+    }
+    return true;
+}
+
+bool DocumentSerializer::validateArchive(const QString& temporaryPath, const QStringList& expectedEntries)
+{
+    ZipArchive reader;
+    if (!reader.openForReading(temporaryPath)) {
+        emit error(QStringLiteral("Failed to validate temporary ZIP archive"), QStringLiteral("saveDocument"));
+        return false;
+    }
+    for (const QString& name : expectedEntries) {
+        if (reader.entryUncompressedSize(name) < 1) {
+            reader.close();
+            emit error(QStringLiteral("Temporary archive has an invalid %1").arg(name), QStringLiteral("saveDocument"));
+            return false;
+        }
+    }
+    if (reader.readEntry(kManifestEntry, kMaxManifestSize).isEmpty()) {
+        reader.close();
+        emit error(QStringLiteral("Temporary archive has an unreadable manifest"), QStringLiteral("saveDocument"));
+        return false;
+    }
+    if (!reader.close()) {
+        emit error(QStringLiteral("Failed to close temporary archive after validation"),
+                   QStringLiteral("saveDocument"));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load
+
+bool DocumentSerializer::loadDocument(Document* document, const QString& filePath)
+{
+    LOG_INFO("DocumentSerializer", QStringLiteral("Loading document from: %1").arg(filePath));
+    if (!document) {
+        emit error(QStringLiteral("Document is null"), QStringLiteral("loadDocument"));
+        return false;
+    }
+    LoadingGuard loading(document);
+
+    ZipArchive archive;
+    if (!archive.openForReading(filePath)) {
+        emit error(QStringLiteral("Failed to open ZIP archive"), QStringLiteral("loadDocument"));
+        return false;
+    }
+    const QByteArray manifestBytes = archive.readEntry(kManifestEntry, kMaxManifestSize);
+    if (manifestBytes.isEmpty()) {
+        emit error(QStringLiteral("Failed to read manifest from archive"), QStringLiteral("loadDocument"));
+        return false;
+    }
+    const QCborMap manifest = decodeCborMap(manifestBytes, nullptr);
+    if (!validateManifest(manifest))
+        return false;
+
+    const QStringList names = archive.entryNames();
+    for (const QString& name : names) {
+        const bool inFolder = name.startsWith(kFramesPrefix) || name.startsWith(kAssetsPrefix);
+        if (inFolder && name != kFramesPrefix && name != kAssetsPrefix && !isSafeEntryFileName(name)) {
+            LOG_ERROR("DocumentSerializer", QStringLiteral("Refusing unsafe entry name: %1").arg(name));
+            emit error(QStringLiteral("The capture contains an unsafe file name: %1").arg(name),
+                       QStringLiteral("loadDocument"));
+            return false;
+        }
+    }
+
+    const QCborMap metadata = manifest.value(QStringLiteral("document")).toMap();
+    if (!metadata.isEmpty())
+        loadDocumentMetadata(document, metadata);
+    document->setFilePath(filePath);
+
+    if (CaptureModel* capture = document->captureModel()) {
+        const QString framesFolder = capture->ensureTempFramesDir();
+        if (!framesFolder.isEmpty() && !extractFrames(archive, names, framesFolder))
+            return false;
+        if (archive.hasEntry(kCaptureDataEntry)) {
+            const QByteArray bytes = archive.readEntry(kCaptureDataEntry, kMaxCaptureDataSize);
+            bool ok = false;
+            const QCborMap captureData = decodeCborMap(bytes, &ok);
+            // An entry that is there but cannot be read is damage, not the absence of data.
+            if (!ok && archive.entryUncompressedSize(kCaptureDataEntry) != 0) {
+                LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to load capture metadata"));
+                emit error(QStringLiteral("Failed to load capture metadata"), QStringLiteral("loadCaptureData"));
+                return false;
+            }
+            if (!bytes.isEmpty()) {
+                if (!loadCaptureData(capture, captureData, framesFolder))
+                    return false;
+                if (document->dimensions().width() < 1 || document->dimensions().height() < 1) {
+                    LOG_DEBUG("DocumentSerializer",
+                              QStringLiteral("Forcing dimension update from restored capture selection"));
+                    document->updateDimensionsFromCapture();
+                }
+            }
+        }
+    }
+
+    if (archive.hasEntry(kAnnotationsEntry)) {
+        const QByteArray bytes = archive.readEntry(kAnnotationsEntry, kMaxAnnotationsSize);
+        bool ok = false;
+        const QCborMap bundle = decodeCborMap(bytes, &ok);
+        // Opening the document without its annotations would let the next save overwrite them:
+        // an annotation bundle that cannot be read fails the load.
+        if (!ok || !loadCompositionData(document->compositionModel(), bundle)) {
+            if (!ok)
+                emit error(QStringLiteral("Failed to load composition data"), QStringLiteral("loadCompositionData"));
+            LOG_WARN("DocumentSerializer", QStringLiteral("Failed to load some annotations"));
+            return false;
+        }
+    }
+
+    if (AssetManager* store = document->assetManager()) {
+        if (archive.hasEntry(kAssetsEntry)) {
+            const QByteArray bytes = archive.readEntry(kAssetsEntry, kMaxAssetIndexSize);
+            bool ok = false;
+            const QCborMap index = decodeCborMap(bytes, &ok);
+            if (!ok || !loadAssets(store, index, filePath)) {
+                LOG_WARN("DocumentSerializer", QStringLiteral("Failed to load asset metadata"));
+                emit error(QStringLiteral("Failed to load asset metadata"), QStringLiteral("loadAssets"));
+                return false;
+            }
+            if (!loadAssetEntries(archive, names, store))
+                return false;
+        }
+    }
+
+    archive.close();
+    LOG_INFO("DocumentSerializer", QStringLiteral("Document loaded successfully"));
+    return true;
+}
+
+bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& names,
+                                       const QString& framesFolder)
+{
+    int extracted = 0;
+    for (const QString& name : names) {
+        if (!name.startsWith(kFramesPrefix) || name.endsWith(QLatin1String("metadata.cbor"))
+            || name == kFramesPrefix)
+            continue;
+        const QString fileName = QFileInfo(name).fileName();
+        if (fileName.isEmpty())
+            continue;
+        if (!archive.extractEntry(name, framesFolder + QLatin1Char('/') + fileName, kMaxImageEntrySize)) {
+            LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to extract frame: %1").arg(name));
+            emit error(QStringLiteral("Failed to read %1 from the archive").arg(name), QStringLiteral("loadDocument"));
+            return false;
+        }
+        ++extracted;
+    }
+    LOG_INFO("DocumentSerializer", QStringLiteral("Extracted %1 frames to temp dir").arg(extracted));
+    return true;
+}
+
+bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList& names,
+                                          AssetManager* store)
+{
+    for (const QString& name : names) {
+        if (!name.startsWith(kAssetsPrefix) || name == kAssetsPrefix || name.endsWith(QLatin1String(".cbor")))
+            continue;
+        const QString fileName = QFileInfo(name).fileName();
+        const QByteArray bytes = archive.readEntry(name, kMaxImageEntrySize);
+        if (bytes.isEmpty() || !store->loadAssetFromData(fileName, bytes)) {
+            LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to load asset: %1").arg(name));
+            emit error(QStringLiteral("Failed to read %1 from the archive").arg(name), QStringLiteral("loadAssets"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DocumentSerializer::validateManifest(const QCborMap& manifest)
+{
+    const QString text = checkManifestCompatibility(manifest);
+    if (text.isEmpty())
+        return true;
+    emit error(text, QStringLiteral("validateManifest"));
+    return false;
+}
+
+void DocumentSerializer::loadDocumentMetadata(Document* document, const QCborMap& metadata)
+{
+    StateSerializer::deserializeStoredProperties(document, metadata, &QObject::staticMetaObject,
+                                                 loadedMetadataExclusions());
+    const QSize dimensions = document->dimensions();
+    if (!dimensions.isValid()) {
+        LOG_DEBUG("DocumentSerializer",
+                  QStringLiteral("Loaded dimensions are invalid (%1x%2), will recalculate from capture")
+                      .arg(dimensions.width()).arg(dimensions.height()));
+        document->updateDimensionsFromCapture();
+    } else {
+        LOG_DEBUG("DocumentSerializer",
+                  QStringLiteral("Loaded dimensions: %1x%2").arg(dimensions.width()).arg(dimensions.height()));
+    }
+    LOG_DEBUG("DocumentSerializer", QStringLiteral("Loaded canvas size: %1x%2")
+                                        .arg(document->canvasWidth()).arg(document->canvasHeight()));
+    LOG_DEBUG("DocumentSerializer", QStringLiteral("Loaded spotlight color: %1 (alpha: %2)")
+                                        .arg(document->spotlightColor().name(QColor::HexRgb))
+                                        .arg(document->spotlightColor().alpha()));
+}
+
+bool DocumentSerializer::loadCaptureData(CaptureModel* model, const QCborMap& captureData,
+                                         const QString& framesFolder)
+{
+    if (!model)
+        return false;
+    connect(model, &CaptureModel::versionWarning, this,
+            [this](const QString& message) { emit warning(message, QStringLiteral("CaptureModel")); });
+    if (!model->fromCbor(captureData)) {
+        LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to load capture metadata"));
+        emit error(QStringLiteral("Failed to load capture metadata"), QStringLiteral("loadCaptureData"));
+        return false;
+    }
+    if (loadFrameImages(model, framesFolder, captureData))
+        return true;
+    LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to load frame images"));
+    return false;
+}
+
+bool DocumentSerializer::loadFrameImages(CaptureModel* model, const QString& framesFolder,
+                                         const QCborMap& captureData)
+{
+    Q_UNUSED(framesFolder);
+    Q_UNUSED(captureData);
+    if (!model)
+        return false;
+    connect(model, &CaptureModel::importError, this, [this](const QString& message) {
+        emit error(message, QStringLiteral("CaptureModel::importFrames"));
+    });
+    QList<QByteArray> frames;
+    for (int index = 0; index < model->frameCount(); ++index) {
+        const QString path = model->resolveFramePath(index);
+        if (path.isEmpty()) {
+            LOG_WARN("DocumentSerializer", QStringLiteral("Frame %1 not found on disk").arg(index));
+            break;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            LOG_WARN("DocumentSerializer", QStringLiteral("Failed to open frame file: %1").arg(path));
+            break;
+        }
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (bytes.isEmpty()) {
+            LOG_WARN("DocumentSerializer", QStringLiteral("Empty frame file: %1").arg(path));
+            break;
+        }
+        frames.append(bytes);
+    }
+    if (frames.isEmpty()) {
+        LOG_WARN("DocumentSerializer", QStringLiteral("No frames found to load"));
+        return true;
+    }
+    if (!model->importFrames(frames))
+        return false;
+    LOG_INFO("DocumentSerializer", QStringLiteral("Loaded %1 frames from disk").arg(frames.size()));
+    return true;
+}
+
+bool DocumentSerializer::loadCompositionData(CompositionModel* model, const QCborMap& bundle)
+{
+    if (!model)
+        return false;
+    connect(model, &CompositionModel::versionWarning, this,
+            [this](const QString& message) { emit warning(message, QStringLiteral("CompositionModel")); });
+    if (StateSerializer::deserializeCompositionModel(model, bundle))
+        return true;
+    emit error(QStringLiteral("Failed to load composition data"), QStringLiteral("loadCompositionData"));
+    return false;
+}
+
+bool DocumentSerializer::loadAssets(AssetManager* store, const QCborMap& index, const QString& path)
+{
+    Q_UNUSED(path);
+    if (!store)
+        return false;
+    if (!store->fromCbor(index)) {
+        LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to load asset metadata"));
+        return false;
+    }
+    return true;
+}

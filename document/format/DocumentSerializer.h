@@ -1,0 +1,69 @@
+#pragma once
+
+#include "document/format/DocumentSaveSnapshot.h"
+
+#include <QCborMap>
+#include <QDateTime>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+class AssetManager;
+class CaptureModel;
+class CompositionModel;
+class Document;
+class ZipArchive;
+
+// Writer and reader of the `.quillpack` document archive. A save is two halves: the snapshot,
+// taken on the document's thread, and the write, which may run on any thread and replaces the
+// target atomically (temporary file beside it, validated, synced, renamed). A load runs on the
+// document's thread and never changes the file.
+//
+// Archives come from anywhere: entry sizes are capped by their kind, damaged or unreadable
+// entries are errors rather than silently empty content, and entry names that would leave their
+// folder are refused.
+//
+// Each save and each load creates its own serializer.
+class DocumentSerializer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentSerializer(QObject* parent = nullptr);
+    ~DocumentSerializer() override;
+
+    DocumentSaveSnapshot createSaveSnapshot(Document* document, const QImage& thumbnail) const;
+    bool saveDocument(const DocumentSaveSnapshot& snapshot, const QString& filePath);
+    QCborMap createManifest(Document* document) const;
+    QCborMap serializeDocumentMetadata(Document* document) const;
+
+    bool loadDocument(Document* document, const QString& filePath);
+    bool validateManifest(const QCborMap& manifest);
+    void loadDocumentMetadata(Document* document, const QCborMap& metadata);
+    bool loadCaptureData(CaptureModel* model, const QCborMap& captureData, const QString& framesFolder);
+    bool loadFrameImages(CaptureModel* model, const QString& framesFolder, const QCborMap& captureData);
+    bool loadCompositionData(CompositionModel* model, const QCborMap& bundle);
+    bool loadAssets(AssetManager* store, const QCborMap& index, const QString& path);
+
+    static QString generateCaptureBaseName(const QDateTime& dateTime);
+    static QString generateCaptureFilename(const QDateTime& dateTime);
+    // A path in `folder` for a capture created at `dateTime` that no file and no earlier call of
+    // this process uses: the second capture of one second gets " (2)" and so on.
+    static QString generateUniqueCapturePath(const QString& folder, const QDateTime& dateTime);
+    static QString getDefaultCapturesDirectory();
+
+    // The thumbnail as stored: longer side at most 2048 pixels, JPEG at quality 85.
+    static QByteArray encodeThumbnail(const QImage& image);
+    // Whether an entry's file name may be used as a file name in a folder of ours.
+    static bool isSafeEntryFileName(const QString& entryName);
+
+signals:
+    void warning(const QString& message, const QString& source);
+    void error(const QString& message, const QString& source);
+
+private:
+    bool writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath);
+    bool validateArchive(const QString& temporaryPath, const QStringList& expectedEntries);
+    bool extractFrames(ZipArchive& archive, const QStringList& names, const QString& framesFolder);
+    bool loadAssetEntries(ZipArchive& archive, const QStringList& names, AssetManager* store);
+};

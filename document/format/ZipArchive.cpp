@@ -1,0 +1,304 @@
+#include "document/format/ZipArchive.h"
+
+#include "app/Logger.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <minizip/ioapi.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kReadChunk = 65536;
+// Deflate cannot expand data by more than about 1032:1; a larger declared ratio is a lie.
+constexpr qint64 kMaxDeflateRatio = 1100;
+
+// Opens the archive file for writing through a fresh, exclusively created file, so that a file or
+// link planted at the path is never followed or written through.
+voidpf openExclusive(voidpf opaque, const void* filename, int mode)
+{
+    Q_UNUSED(opaque);
+    if (!filename || !(mode & ZLIB_FILEFUNC_MODE_CREATE))
+        return nullptr;
+    const char* path = static_cast<const char*>(filename);
+    if (::unlink(path) != 0 && errno != ENOENT)
+        return nullptr;
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+zlib_filefunc64_def exclusiveWriteFunctions()
+{
+    zlib_filefunc64_def functions;
+    fill_fopen64_filefunc(&functions);
+    functions.zopen64_file = openExclusive;
+    return functions;
+}
+
+zip_fileinfo entryInfo()
+{
+    zip_fileinfo info = {};
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    const QDate date = now.date();
+    const QTime time = now.time();
+    info.tmz_date.tm_year = uInt(date.year());
+    info.tmz_date.tm_mon = uInt(date.month() - 1);
+    info.tmz_date.tm_mday = uInt(date.day());
+    info.tmz_date.tm_hour = uInt(time.hour());
+    info.tmz_date.tm_min = uInt(time.minute());
+    info.tmz_date.tm_sec = uInt(time.second());
+    return info;
+}
+
+} // namespace
+
+ZipArchive::~ZipArchive()
+{
+    close();
+}
+
+bool ZipArchive::openForWriting(const QString& path)
+{
+    close();
+    const QByteArray encoded = QFile::encodeName(path);
+    zlib_filefunc64_def functions = exclusiveWriteFunctions();
+    zipFile handle = zipOpen2_64(encoded.constData(), APPEND_STATUS_CREATE, nullptr, &functions);
+    if (!handle) {
+        LOG_ERROR("ZipArchive", QStringLiteral("Failed to open for writing: %1 (err=%2)")
+                                    .arg(path).arg(ZIP_ERRNO));
+        return false;
+    }
+    m_handle = handle;
+    m_isWriter = true;
+    return true;
+}
+
+bool ZipArchive::openForReading(const QString& path)
+{
+    close();
+    const QByteArray encoded = QFile::encodeName(path);
+    unzFile handle = unzOpen64(encoded.constData());
+    if (!handle) {
+        LOG_ERROR("ZipArchive", QStringLiteral("Failed to open for reading: %1 (err=%2)")
+                                    .arg(path).arg(UNZ_BADZIPFILE));
+        return false;
+    }
+    unz_global_info64 global = {};
+    if (unzGetGlobalInfo64(handle, &global) != UNZ_OK || global.number_entry > ZPOS64_T(kMaxEntries)) {
+        LOG_ERROR("ZipArchive", QStringLiteral("Failed to open for reading: %1 (err=%2)")
+                                    .arg(path).arg(UNZ_BADZIPFILE));
+        unzClose(handle);
+        return false;
+    }
+    m_handle = handle;
+    m_isWriter = false;
+    return true;
+}
+
+bool ZipArchive::addEntry(const QString& name, const QByteArray& data, bool compress)
+{
+    if (!m_handle || !m_isWriter)
+        return false;
+    zipFile handle = static_cast<zipFile>(m_handle);
+    const QByteArray encodedName = name.toUtf8();
+    const zip_fileinfo info = entryInfo();
+    int err = ZIP_PARAMERROR;
+    if (data.size() <= kMaxBufferedEntrySize && !encodedName.contains('\0')) {
+        err = zipOpenNewFileInZip4_64(handle, encodedName.constData(), &info, nullptr, 0, nullptr, 0,
+                                      nullptr, compress ? Z_DEFLATED : 0,
+                                      compress ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS,
+                                      DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                      0x0800, 0);
+    }
+    if (err == ZIP_OK) {
+        static const char empty = 0;
+        err = zipWriteInFileInZip(handle, data.isEmpty() ? &empty : data.constData(),
+                                  unsigned(data.size()));
+        const int closeErr = zipCloseFileInZip(handle);
+        if (err == ZIP_OK)
+            err = closeErr;
+    }
+    if (err != ZIP_OK) {
+        LOG_ERROR("ZipArchive", QStringLiteral("Failed to add entry: %1 (err=%2)").arg(name).arg(err));
+        return false;
+    }
+    return true;
+}
+
+bool ZipArchive::locate(const QString& name)
+{
+    const QByteArray encoded = name.toUtf8();
+    if (encoded.isEmpty() || encoded.contains('\0'))
+        return false;
+    return unzLocateFile(static_cast<unzFile>(m_handle), encoded.constData(), 1) == UNZ_OK;
+}
+
+QByteArray ZipArchive::readEntry(const QString& name, qint64 maxSize)
+{
+    if (!m_handle || m_isWriter)
+        return {};
+    unzFile handle = static_cast<unzFile>(m_handle);
+    if (!locate(name)) {
+        LOG_WARN("ZipArchive", QStringLiteral("Entry not found: %1").arg(name));
+        return {};
+    }
+    int err = unzOpenCurrentFile(handle);
+    if (err != UNZ_OK) {
+        LOG_ERROR("ZipArchive", QStringLiteral("Failed to open entry: %1 (err=%2)").arg(name).arg(err));
+        return {};
+    }
+    unz_file_info64 info = {};
+    qint64 declared = 0;
+    qint64 compressed = 0;
+    if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK) {
+        declared = info.uncompressed_size > ZPOS64_T(INT64_MAX) ? INT64_MAX : qint64(info.uncompressed_size);
+        compressed = info.compressed_size > ZPOS64_T(INT64_MAX) ? INT64_MAX : qint64(info.compressed_size);
+    }
+    const qint64 limit = qMin(maxSize, kMaxBufferedEntrySize);
+    const bool implausible = info.compression_method == Z_DEFLATED
+        ? declared / kMaxDeflateRatio > compressed + kReadChunk
+        : info.compression_method == 0 && declared != compressed;
+    if (declared > limit || implausible) {
+        LOG_ERROR("ZipArchive", QStringLiteral("Entry is too large to buffer: %1").arg(name));
+        unzCloseCurrentFile(handle);
+        return {};
+    }
+
+    QByteArray data;
+    try {
+        if (declared >= 1) {
+            data.resize(declared);
+            qint64 filled = 0;
+            while (filled < declared) {
+                const unsigned want = unsigned(qMin<qint64>(declared - filled, 1 << 30));
+                const int got = unzReadCurrentFile(handle, data.data() + filled, want);
+                if (got <= 0) {
+                    LOG_ERROR("ZipArchive",
+                              QStringLiteral("Failed to read complete entry: %1 (read=%2 of %3, err=%4)")
+                                  .arg(name).arg(filled).arg(declared).arg(got));
+                    unzCloseCurrentFile(handle);
+                    return {};
+                }
+                filled += got;
+            }
+        } else {
+            char buffer[kReadChunk];
+            for (;;) {
+                const int got = unzReadCurrentFile(handle, buffer, kReadChunk);
+                if (got < 0) {
+                    LOG_ERROR("ZipArchive",
+                              QStringLiteral("Failed to read entry: %1 (err=%2)").arg(name).arg(got));
+                    unzCloseCurrentFile(handle);
+                    return {};
+                }
+                if (got == 0)
+                    break;
+                if (data.size() + got > limit) {
+                    LOG_ERROR("ZipArchive", QStringLiteral("Entry is too large to buffer: %1").arg(name));
+                    unzCloseCurrentFile(handle);
+                    return {};
+                }
+                data.append(buffer, got);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        LOG_ERROR("ZipArchive", QStringLiteral("Not enough memory to read entry: %1").arg(name));
+        unzCloseCurrentFile(handle);
+        return {};
+    }
+
+    err = unzCloseCurrentFile(handle);
+    if (err != UNZ_OK) {
+        LOG_ERROR("ZipArchive",
+                  QStringLiteral("Entry integrity check failed: %1 (err=%2)").arg(name).arg(err));
+        return {};
+    }
+    return data;
+}
+
+bool ZipArchive::extractEntry(const QString& name, const QString& outputPath, qint64 maxSize)
+{
+    const QByteArray data = readEntry(name, maxSize);
+    if (data.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(outputPath).absolutePath());
+    // A fresh file: whatever was at the path (a planted link included) is removed, not followed.
+    QFile::remove(outputPath);
+    QFile file(outputPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        LOG_ERROR("ZipArchive", QStringLiteral("Failed to create file: %1").arg(outputPath));
+        return false;
+    }
+    const qint64 written = file.write(data);
+    file.close();
+    return written == data.size() && file.error() == QFileDevice::NoError;
+}
+
+qint64 ZipArchive::entryUncompressedSize(const QString& name)
+{
+    if (!m_handle || m_isWriter || !locate(name))
+        return -1;
+    unz_file_info64 info = {};
+    if (unzGetCurrentFileInfo64(static_cast<unzFile>(m_handle), &info, nullptr, 0, nullptr, 0,
+                                nullptr, 0) != UNZ_OK)
+        return -1;
+    return info.uncompressed_size > ZPOS64_T(INT64_MAX) ? INT64_MAX : qint64(info.uncompressed_size);
+}
+
+bool ZipArchive::hasEntry(const QString& name)
+{
+    return m_handle && !m_isWriter && locate(name);
+}
+
+QStringList ZipArchive::entryNames()
+{
+    QStringList names;
+    if (!m_handle || m_isWriter)
+        return names;
+    unzFile handle = static_cast<unzFile>(m_handle);
+    if (unzGoToFirstFile(handle) != UNZ_OK)
+        return names;
+    do {
+        unz_file_info64 info = {};
+        char name[65536];
+        if (unzGetCurrentFileInfo64(handle, &info, name, sizeof(name), nullptr, 0, nullptr, 0) == UNZ_OK) {
+            const size_t length = qMin<size_t>(info.size_filename, sizeof(name) - 1);
+            name[length] = '\0';
+            names.append(QString::fromUtf8(name));
+        }
+    } while (names.size() <= kMaxEntries && unzGoToNextFile(handle) == UNZ_OK);
+    return names;
+}
+
+bool ZipArchive::close()
+{
+    if (!m_handle)
+        return true;
+    int err;
+    if (m_isWriter)
+        err = zipClose(static_cast<zipFile>(m_handle), nullptr);
+    else
+        err = unzClose(static_cast<unzFile>(m_handle));
+    m_handle = nullptr;
+    m_isWriter = false;
+    if (err != 0) {
+        LOG_ERROR("ZipArchive", QStringLiteral("Failed to finalize archive (err=%1)").arg(err));
+        return false;
+    }
+    return true;
+}

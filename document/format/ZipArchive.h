@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The system's one reader and writer of ZIP archives, over zlib's minizip: whole in-memory
+// entries, stored or deflated, UTF-8 names (general-purpose flag 0x0800), each entry checked
+// against its CRC-32 when it is closed after reading. One object holds at most one archive, open
+// either for reading or for writing.
+//
+// Archives come from anywhere, so reading is bounded: an archive with more than kMaxEntries
+// entries is refused, each read is capped by the size its caller allows, declared sizes that no
+// deflate stream can produce are refused, and running out of memory is an error, not a crash.
+// Files are created exclusively: an existing file or link at the path is removed first, never
+// followed.
+//
+// No lock and no shared state: one object is used by one thread at a time.
+class ZipArchive
+{
+public:
+    static constexpr qint64 kMaxBufferedEntrySize = 2147483647; // 2^31 - 1
+    static constexpr qint64 kMaxEntries = 65535;
+
+    ZipArchive() = default;
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    bool openForWriting(const QString& path);
+    bool openForReading(const QString& path);
+    bool addEntry(const QString& name, const QByteArray& data, bool compress);
+    // The entry's whole content, or an empty array (missing, damaged, larger than maxSize).
+    QByteArray readEntry(const QString& name, qint64 maxSize = kMaxBufferedEntrySize);
+    bool extractEntry(const QString& name, const QString& outputPath,
+                      qint64 maxSize = kMaxBufferedEntrySize);
+    qint64 entryUncompressedSize(const QString& name);
+    bool hasEntry(const QString& name);
+    QStringList entryNames();
+    bool close();
+
+private:
+    bool locate(const QString& name);
+
+    void* m_handle = nullptr;
+    bool m_isWriter = false;
+};

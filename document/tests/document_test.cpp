@@ -1,0 +1,395 @@
+#include "TestBoxAnnotation.h"
+
+#include "capture/CaptureModel.h"
+#include "document/CompositionModel.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "document/commands/DocumentCommandStack.h"
+#include "windows/GPUInfo.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QImage drawnCapture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor("#204060"));
+    QPainter painter(&image);
+    painter.fillRect(20, 20, width / 2, height / 3, QColor("#e0a030"));
+    painter.drawText(30, height - 30, QStringLiteral("Quillora"));
+    return image;
+}
+
+// A document over a real capture: the capture model takes a drawn image as a finished one-shot
+// capture and finalises its frames as after any capture.
+Document* captureDocument(DocumentManager& manager, const QImage& image, double dpr = 1.0)
+{
+    Document* document = manager.createDocument();
+    CaptureModel* capture = document->captureModel();
+    QSignalSpy finalized(capture, &CaptureModel::captureFramesFinalized);
+    capture->setCompletedCapture(image, 0, dpr);
+    capture->beginPostCaptureWork();
+    if (capture->captureFinalizationPending())
+        finalized.wait(10000);
+    return document;
+}
+
+bool waitForSave(Document* document)
+{
+    QSignalSpy completed(document, &Document::documentSaveCompleted);
+    QSignalSpy saved(document, &Document::documentSaved);
+    if (completed.isEmpty() && !completed.wait(20000))
+        return false;
+    return saved.count() == 1;
+}
+
+// Adds an annotation as the editor does, as an undoable command; returns its id.
+QString pushAdd(Document* document, const QPointF& position)
+{
+    QSignalSpy added(document->compositionModel(), &CompositionModel::annotationAdded);
+    document->commandStack()->addAnnotation(
+        QStringLiteral("test_box"),
+        {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(60, 40)}, {"position", position}}, {});
+    return added.isEmpty() ? QString() : added.first().first().toString();
+}
+
+} // namespace
+
+// The document over a real capture: its artboard arithmetic, the annotation operations and
+// the model's signals, background saving with the dirty state, and closing and reopening
+// through the document manager.
+class DocumentTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestBoxAnnotation::registerTypes(); }
+
+    void newCaptureDocumentFollowsItsCapture()
+    {
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(1000, 600), 2.0);
+        QCOMPARE(manager.currentDocument(), document);
+        QCOMPARE(document->dimensions(), QSize(500, 300));
+        QCOMPARE(document->canvasWidth(), 2048);
+        QCOMPARE(document->canvasHeight(), 2048);
+        // Never saved, with frames: dirty even with an empty history.
+        QVERIFY(document->isDirty());
+        QVERIFY(document->title().startsWith("quillora "));
+
+        const QRect selection = document->captureModel()->getNativeSelectionMask();
+        QCOMPARE(document->artboardRect().width, selection.width());
+
+        BackgroundFill fill;
+        fill.type = 0;
+        document->setBackgroundFill(fill);
+        const ArtboardRect grown = document->artboardRect();
+        QCOMPARE(grown.x, selection.left() - 75);
+        QCOMPARE(grown.width, selection.width() + 150);
+        QCOMPARE(grown.height, selection.height() + 150);
+
+        // With a background, resizing the artboard moves the paddings, never below zero.
+        ArtboardRect resized = grown;
+        resized.width -= 200;
+        document->setArtboardRect(resized);
+        QCOMPARE(document->paddingLeft(), 75);
+        QCOMPARE(document->paddingRight(), 0);
+    }
+
+    void cropWithoutBackgroundKeepsNativePixels()
+    {
+        // At a pixel ratio of 2 the artboard (native pixels) and the capture selection
+        // (logical) differ by the ratio; after a crop the native selection mask must equal the
+        // artboard that was set.
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(800, 600), 2.0);
+        ArtboardRect crop = document->artboardRect();
+        crop.x = 100;
+        crop.y = 60;
+        crop.width = 400;
+        crop.height = 300;
+        document->setArtboardRect(crop);
+        const QRect mask = document->captureModel()->getNativeSelectionMask();
+        QCOMPARE(mask, QRect(100, 60, 400, 300));
+        QCOMPARE(document->dimensions(), QSize(200, 150));
+    }
+
+    void paddingsShrinkToTheTextureLimit()
+    {
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(4000, 500), 2.0);
+        document->setPaddingLeft(100);
+        document->setPaddingRight(300);
+        BackgroundFill fill;
+        fill.type = 0;
+        document->setBackgroundFill(fill);
+        // maxTextureSize 4096 at scale 2 gives a limit of 2048 for a 4000-pixel-wide selection.
+        QCOMPARE(GPUInfo::instance()->maxTextureSize(), 4096);
+        QCOMPARE(document->paddingLeft(), 0);
+        QCOMPARE(document->paddingRight(), 0);
+    }
+
+    void annotationApiDrivesTheModel()
+    {
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(640, 480));
+        CompositionModel* model = document->compositionModel();
+        QSignalSpy added(model, &CompositionModel::annotationAdded);
+        QSignalSpy removed(model, &CompositionModel::annotationRemoved);
+        QSignalSpy rowsInserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy modified(document, &Document::modifiedAtChanged);
+
+        const QString first = document->addAnnotation("test_box", {{"endPoint", QPointF(30, 20)}, {"position", QPointF(10, 20)}, {"label", "one"}});
+        const QString second = document->addAnnotation("test_box", {{"endPoint", QPointF(5, 5)}});
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        QVERIFY(document->addAnnotation("no_such_type", {}).isEmpty());
+        QCOMPARE(added.count(), 2);
+        QCOMPARE(rowsInserted.count(), 2);
+        QCOMPARE(modified.count(), 2);
+        QCOMPARE(document->getComposition(first)->layer, 0);
+        QCOMPARE(document->getComposition(second)->layer, 1);
+        QCOMPARE(document->getAnnotationProperty(first, "label").toString(), QString("one"));
+        QVERIFY(!document->getAnnotation(first)->property("position").isValid());
+        QCOMPARE(document->getAnnotationTransform(first), QTransform::fromTranslate(10, 20));
+
+        QSignalSpy dataChanged(model, &QAbstractItemModel::dataChanged);
+        const QTransform moved = document->moveAnnotation(first, {5, 5});
+        QCOMPARE(moved, QTransform::fromTranslate(15, 25));
+        QCOMPARE(dataChanged.count(), 1);
+        QCOMPARE(dataChanged.at(0).at(2).value<QList<int>>(), QList<int>{CompositionModel::TransformRole});
+        QCOMPARE(model->data(model->index(0), CompositionModel::TransformRole).toMap().value("m31").toDouble(), 15.0);
+
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        document->setAnnotationOrder({second, first});
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(model->data(model->index(0), CompositionModel::AnnotationIdRole).toString(), second);
+
+        document->setAnnotationProperty(first, "undeclared", 5);
+        QVERIFY(!document->getAnnotation(first)->property("undeclared").isValid());
+
+        document->toggleAnnotationFlip(first, true);
+        bool flipX = false;
+        bool flipY = true;
+        document->getAnnotationFlip(first, flipX, flipY);
+        QVERIFY(flipX && !flipY);
+
+        document->removeAnnotation(second);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(document->getAllAnnotationIds(), QStringList{first});
+
+        // A restore under a known id keeps that id and places by the legacy position.
+        document->restoreAnnotation("restored", "test_box", {{"type", "test_box"}, {"position", QCborMap{{"x", 10}, {"y", 20}}}}, {});
+        QCOMPARE(document->getAnnotationTransform("restored"), QTransform::fromTranslate(10, 20));
+        QCOMPARE(document->getComposition("restored")->layer, 1);
+        document->restoreAnnotation("restored", "test_box", {}, {});
+        QCOMPARE(model->rowCount(), 2);
+    }
+
+    void saveMakesTheDocumentCleanUntilTheNextEdit()
+    {
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(640, 480));
+        const QString path = folder.filePath("shot.png");
+        document->saveAsync(path);
+        QVERIFY(document->isWritingFile());
+        QVERIFY(waitForSave(document));
+        QCOMPARE(document->filePath(), folder.filePath("shot.quillpack"));
+        QVERIFY(QFile::exists(document->filePath()));
+        QVERIFY(document->isSaved());
+        QVERIFY(!document->isDirty());
+        QVERIFY(document->hasThumbnail());
+
+        // The dirty state follows undo and redo back to the clean point.
+        const QString id = pushAdd(document, {10, 10});
+        QVERIFY(!id.isEmpty());
+        QVERIFY(document->isDirty());
+        document->undo();
+        QVERIFY(!document->isDirty());
+        document->redo();
+        QVERIFY(document->isDirty());
+        QVERIFY(document->compositionModel()->hasAnnotation(id));
+    }
+
+    void busyDocumentRefusesToClose()
+    {
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(640, 480));
+        qputenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS", "300");
+        document->saveAsync(folder.filePath("busy"));
+        qunsetenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS");
+        QVERIFY(document->isSaving());
+
+        QSignalSpy saveRefused(document, &Document::saveAlreadyInProgress);
+        document->saveAsync();
+        QCOMPARE(saveRefused.count(), 1);
+
+        const QVariantMap status = manager.closeStatus(document);
+        QCOMPARE(status.keys(), (QStringList{"busy", "busyReason", "canCloseInBackground", "dirtyCount", "error"}));
+        QVERIFY(status.value("busy").toBool());
+        QCOMPARE(status.value("busyReason").toString(), QString::fromUtf8("Saving your changes\u2026"));
+        QVERIFY(manager.isBusy());
+        QCOMPARE(manager.busyReason(), QString("Saving document..."));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refusing to close a document while capture finalization or saving is active"));
+        QVERIFY(!manager.closeDocument(document));
+        QCOMPARE(manager.documents().size(), 1);
+
+        QVERIFY(waitForSave(document));
+        QVERIFY(!manager.isBusy());
+        QSignalSpy current(&manager, &DocumentManager::currentDocumentChanged);
+        QSignalSpy closed(&manager, &DocumentManager::documentClosed);
+        QVERIFY(manager.closeDocument(document));
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(current.at(0).at(0).value<Document*>(), nullptr);
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void reopenedDocumentIsTheSameDocument()
+    {
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(640, 480));
+        BackgroundFill fill;
+        fill.type = 1;
+        fill.gradientColors = {QColor("#ff0000"), QColor("#0000ff")};
+        document->setBackgroundFill(fill);
+        Shadow shadow;
+        shadow.blur = 12.5;
+        shadow.color = QColor("#336699");
+        document->setArtboardShadow(shadow);
+        document->setCornerRadius(14);
+        document->setPaddingTop(40);
+        ArtboardRect artboard = document->artboardRect();
+        artboard.locked = true;
+        document->setArtboardRect(artboard);
+
+        const QString a = document->addAnnotation("test_box", {{"endPoint", QPointF(50, 30)}, {"position", QPointF(12, 34)}});
+        const QString b = document->addAnnotation("counter", {{"endPoint", QPointF(10, 10)}});
+        document->rotateAnnotation(a, 30);
+        AnnotationComposition* composition = document->getComposition(a);
+        composition->opacity = 0.4;
+        composition->frameRanges = {{0, 2}};
+        document->compositionModel()->setAnnotationLayer(a, 7);
+        document->setAnnotationOrder({b, a});
+        const QCborMap bundle = document->compositionModel()->toCbor();
+
+        document->saveAsync(folder.filePath("roundtrip"));
+        QVERIFY(waitForSave(document));
+        const QString path = document->filePath();
+        QVERIFY(manager.closeDocument(document));
+
+        QSignalSpy loaded(&manager, &DocumentManager::documentLoaded);
+        Document* reopened = manager.loadDocument(path);
+        QVERIFY(reopened);
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(manager.currentDocument(), reopened);
+        QCOMPARE(reopened->filePath(), path);
+        QVERIFY(!reopened->isDirty());
+        QCOMPARE(reopened->backgroundFill(), fill);
+        QCOMPARE(reopened->artboardShadow(), shadow);
+        QCOMPARE(reopened->cornerRadius(), 14);
+        QCOMPARE(reopened->paddingTop(), 40);
+        QCOMPARE(reopened->artboardRect(), document->artboardRect());
+        QCOMPARE(reopened->compositionModel()->getAnnotationOrder(), (QStringList{b, a}));
+        QCOMPARE(reopened->compositionModel()->toCbor(), bundle);
+        QCOMPARE(reopened->compositionModel()->getComposition(a)->layer, 7);
+        QCOMPARE(reopened->captureModel()->frameCount(), 1);
+
+        // Edits of a reopened annotation reach the command stack like those of a new one.
+        QSignalSpy geometry(reopened->commandStack(), &DocumentCommandStack::annotationGeometryChanged);
+        reopened->updateAnnotationControlPoint(a, "end", {60, 40});
+        QVERIFY(geometry.count() > 0);
+    }
+
+    void secondSaveKeepsTheThumbnail()
+    {
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(640, 480));
+        document->setThumbnailImage(drawnCapture(320, 240));
+        document->saveAsync(folder.filePath("thumb"));
+        QVERIFY(waitForSave(document));
+        pushAdd(document, {1, 1});
+        document->saveAsync();
+        QVERIFY(waitForSave(document));
+        QVERIFY(!document->isDirty());
+        QProcess unzip;
+        unzip.start("unzip", {"-l", document->filePath()});
+        QVERIFY(unzip.waitForFinished(10000));
+        QVERIFY(unzip.readAllStandardOutput().contains("thumbnail.jpg"));
+    }
+
+    void prepareSavePathGivesTheDocumentExtension_data()
+    {
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("image extension") << "/tmp/a/shot.png" << "/tmp/a/shot.quillpack";
+        QTest::newRow("dot in folder") << "/tmp/a.b/shot" << "/tmp/a.b/shot.quillpack";
+        QTest::newRow("kept") << "/tmp/a/shot.quillpack" << "/tmp/a/shot.quillpack";
+        QTest::newRow("case differs") << "/tmp/a/shot.QUILLPACK" << "/tmp/a/shot.quillpack";
+    }
+
+    void prepareSavePathGivesTheDocumentExtension()
+    {
+        QFETCH(QString, requested);
+        QFETCH(QString, expected);
+        Document document(nullptr);
+        QCOMPARE(document.prepareSavePath(requested), expected);
+        QVERIFY(document.prepareSavePath(QString()).endsWith(".quillpack"));
+    }
+
+    void exportWithoutTheExportManagerFailsHonestly()
+    {
+        Document document(nullptr);
+        QSignalSpy exported(&document, &Document::documentExported);
+        QVERIFY(!document.exportTo(QString(), "png"));
+        QVERIFY(!document.exportTo("/tmp/x.png", "png"));
+        QCOMPARE(exported.count(), 0);
+    }
+
+    void closeAllReportsEachOutcome()
+    {
+        DocumentManager manager(nullptr);
+        QSignalSpy allClosed(&manager, &DocumentManager::allDocumentsClosed);
+        QVERIFY(manager.closeAllDocuments());
+        QCOMPARE(allClosed.count(), 1);
+        manager.createDocument();
+        manager.createDocument();
+        allClosed.clear();
+        QVERIFY(manager.closeAllDocuments());
+        QCOMPARE(allClosed.count(), 2);
+
+        const QVariantMap status = manager.closeStatus(nullptr);
+        QCOMPARE(status.value("dirtyCount").toInt(), 0);
+        QVERIFY(!status.value("busy").toBool());
+    }
+
+    void unreadableFilesOpenNothing()
+    {
+        QTemporaryDir folder;
+        QFile damaged(folder.filePath("damaged.quillpack"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not an archive");
+        damaged.close();
+        DocumentManager manager(nullptr);
+        QSignalSpy errors(&manager, &DocumentManager::documentLoadError);
+        QVERIFY(!manager.loadDocument(damaged.fileName()));
+        QVERIFY(errors.count() >= 1);
+        QVERIFY(manager.documents().isEmpty());
+        QSignalSpy loaded(&manager, &DocumentManager::documentLoaded);
+        QVERIFY(!manager.createDocumentFromImage(damaged.fileName()));
+        QCOMPARE(loaded.count(), 0);
+    }
+};
+
+QTEST_MAIN(DocumentTest)
+#include "document_test.moc"

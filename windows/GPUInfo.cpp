@@ -1,0 +1,116 @@
+#include "windows/GPUInfo.h"
+
+#include "app/Logger.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <rhi/qrhi.h>
+
+#include <cmath>
+
+GPUInfo* GPUInfo::s_instance = nullptr;
+
+GPUInfo::GPUInfo(QObject* parent)
+    : QObject(parent)
+{
+    if (!s_instance)
+        s_instance = this;
+    calculateSafeSize();
+}
+
+GPUInfo::~GPUInfo()
+{
+    // The QML engine destroys its singleton at shutdown; native callers must not reach a
+    // dangling instance afterwards.
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+GPUInfo* GPUInfo::instance()
+{
+    if (!s_instance)
+        new GPUInfo(nullptr);
+    return s_instance;
+}
+
+int GPUInfo::logicalMaxTextureSize(double dpr) const
+{
+    if (!(dpr > 0.0))
+        dpr = 1.0;
+    return static_cast<int>(m_maxTextureSize / dpr);
+}
+
+bool GPUInfo::useFallback(const QString& message)
+{
+    LOG_WARN("GPUInfo", message.arg(FallbackTextureSize));
+    m_maxTextureSize = FallbackTextureSize;
+    calculateSafeSize();
+    emit maxTextureSizeChanged();
+    return false;
+}
+
+bool GPUInfo::queryGPUCapabilities(QObject* window)
+{
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+    if (!quickWindow)
+        return useFallback(QStringLiteral("No QQuickWindow available, using fallback texture size: %1"));
+    QSGRendererInterface* renderer = quickWindow->rendererInterface();
+    if (!renderer)
+        return useFallback(QStringLiteral("No renderer interface available, using fallback texture size: %1"));
+    auto* rhi = static_cast<QRhi*>(renderer->getResource(quickWindow, QSGRendererInterface::RhiResource));
+    if (!rhi)
+        return useFallback(QStringLiteral("No RHI available, using fallback texture size: %1"));
+    const int size = rhi->resourceLimit(QRhi::TextureSizeMax);
+    if (size <= 0)
+        return useFallback(QStringLiteral("Invalid RHI TextureSizeMax query result, using fallback: %1"));
+
+    m_maxTextureSize = size;
+    switch (renderer->graphicsApi()) {
+    case QSGRendererInterface::OpenGL: m_graphicsApi = QStringLiteral("OpenGL"); break;
+    case QSGRendererInterface::Direct3D11: m_graphicsApi = QStringLiteral("D3D11"); break;
+    case QSGRendererInterface::Vulkan: m_graphicsApi = QStringLiteral("Vulkan"); break;
+    case QSGRendererInterface::Metal: m_graphicsApi = QStringLiteral("Metal"); break;
+    case QSGRendererInterface::Direct3D12: m_graphicsApi = QStringLiteral("D3D12"); break;
+    default: m_graphicsApi = QStringLiteral("Unknown"); break;
+    }
+    m_deviceName = QString::fromUtf8(rhi->driverInfo().deviceName);
+    LOG_INFO("GPUInfo", QStringLiteral("Detected GPU max texture size: %1 px via %2 (%3)")
+                            .arg(m_maxTextureSize).arg(m_graphicsApi, m_deviceName));
+    calculateSafeSize();
+    emit maxTextureSizeChanged();
+    return true;
+}
+
+bool GPUInfo::isSafeSize(double width, double height) const
+{
+    if (std::isnan(width) || std::isnan(height))
+        return false;
+    return width <= m_safeAnnotationSize && height <= m_safeAnnotationSize;
+}
+
+QRectF GPUInfo::clampToSafeSize(const QRectF& rect) const
+{
+    const double safe = m_safeAnnotationSize;
+    if (rect.width() <= safe && rect.height() <= safe)
+        return rect;
+    const double widthFactor = rect.width() > safe ? safe / rect.width() : 1.0;
+    const double heightFactor = rect.height() > safe ? safe / rect.height() : 1.0;
+    const double scale = std::min(widthFactor, heightFactor);
+    const QRectF clamped(rect.x(), rect.y(), rect.width() * scale, rect.height() * scale);
+    LOG_WARN("GPUInfo", QStringLiteral("Clamped annotation from %1x%2 to %3x%4")
+                            .arg(QString::number(rect.width(), 'g', 6), QString::number(rect.height(), 'g', 6),
+                                 QString::number(clamped.width(), 'g', 6),
+                                 QString::number(clamped.height(), 'g', 6)));
+    return clamped;
+}
+
+void GPUInfo::calculateSafeSize()
+{
+    int safe = static_cast<int>(m_maxTextureSize * 0.8 - 100.0);
+    if (safe < 1024) {
+        safe = 1024;
+        LOG_WARN("GPUInfo", QStringLiteral("Calculated safe size too small, using minimum: %1").arg(safe));
+    }
+    m_safeAnnotationSize = safe;
+    LOG_INFO("GPUInfo", QStringLiteral("Safe annotation size set to: %1 px").arg(safe));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QRectF>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The largest texture the graphics hardware takes and the largest annotation edge derived
+// from it. QML reaches it as the singleton `GPUInfo`; native code through instance(). Until
+// a window has been queried the limit is 4096 pixels.
+//
+// GUI thread only.
+class GPUInfo : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int maxTextureSize READ maxTextureSize NOTIFY maxTextureSizeChanged)
+    Q_PROPERTY(int safeAnnotationSize READ safeAnnotationSize NOTIFY maxTextureSizeChanged)
+    Q_PROPERTY(QString graphicsApi READ graphicsApi NOTIFY maxTextureSizeChanged)
+    Q_PROPERTY(QString deviceName READ deviceName NOTIFY maxTextureSizeChanged)
+
+public:
+    explicit GPUInfo(QObject* parent = nullptr);
+    ~GPUInfo() override;
+
+    static GPUInfo* instance();
+
+    int maxTextureSize() const { return m_maxTextureSize; }
+    int safeAnnotationSize() const { return m_safeAnnotationSize; }
+    QString graphicsApi() const { return m_graphicsApi; }
+    QString deviceName() const { return m_deviceName; }
+
+    Q_INVOKABLE int logicalMaxTextureSize(double dpr) const;
+    Q_INVOKABLE bool queryGPUCapabilities(QObject* window);
+    Q_INVOKABLE bool queryGPUCapabilities() { return queryGPUCapabilities(nullptr); }
+    Q_INVOKABLE bool isSafeSize(double width, double height) const;
+    Q_INVOKABLE QRectF clampToSafeSize(const QRectF& rect) const;
+
+signals:
+    void maxTextureSizeChanged();
+
+private:
+    static constexpr int FallbackTextureSize = 4096;
+
+    void calculateSafeSize();
+    bool useFallback(const QString& message);
+
+    int m_maxTextureSize = FallbackTextureSize;
+    int m_safeAnnotationSize = 0;
+    QString m_graphicsApi;
+    QString m_deviceName;
+
+    static GPUInfo* s_instance;
+};

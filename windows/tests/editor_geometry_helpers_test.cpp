@@ -1,0 +1,79 @@
+#include "windows/GPUInfo.h"
+#include "windows/TransformHelper.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+// The GPU size limit that bounds annotations, and the rigid placement transforms.
+class EditorGeometryHelpersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void limitsStartAtTheFallback()
+    {
+        GPUInfo info;
+        QCOMPARE(info.maxTextureSize(), 4096);
+        QCOMPARE(info.safeAnnotationSize(), 3176);
+        QSignalSpy changed(&info, &GPUInfo::maxTextureSizeChanged);
+        QVERIFY(!info.queryGPUCapabilities(nullptr));
+        QVERIFY(!info.queryGPUCapabilities(&info));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(info.maxTextureSize(), 4096);
+        QCOMPARE(info.logicalMaxTextureSize(2), 2048);
+        QCOMPARE(info.logicalMaxTextureSize(0), 4096);
+        QCOMPARE(info.logicalMaxTextureSize(-1), 4096);
+        QVERIFY(info.isSafeSize(3176, 3176));
+        QVERIFY(!info.isSafeSize(3176.5, 1));
+        QVERIFY(!info.isSafeSize(std::nan(""), 1));
+    }
+
+    void clampKeepsCornerAndAspect_data()
+    {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<QRectF>("expected");
+        QTest::newRow("wide") << QRectF(10, 20, 6352, 1000) << QRectF(10, 20, 3176, 500);
+        QTest::newRow("tall") << QRectF(0, 0, 1000, 9528) << QRectF(0, 0, 1000.0 / 3, 3176);
+        QTest::newRow("at the limit") << QRectF(0, 0, 3176, 3176) << QRectF(0, 0, 3176, 3176);
+    }
+
+    void clampKeepsCornerAndAspect()
+    {
+        QFETCH(QRectF, rect);
+        QFETCH(QRectF, expected);
+        GPUInfo info;
+        const QRectF clamped = info.clampToSafeSize(rect);
+        QCOMPARE(clamped.topLeft(), expected.topLeft());
+        QVERIFY(qAbs(clamped.width() - expected.width()) < 1e-9);
+        QVERIFY(qAbs(clamped.height() - expected.height()) < 1e-9);
+    }
+
+    void transformsStayRigid()
+    {
+        QTransform rotated;
+        rotated.rotate(30);
+        QVERIFY(qAbs(TransformHelper::extractRotation(rotated) - 30) < 1e-9);
+        QTransform scaledRotated;
+        scaledRotated.scale(2, 2);
+        scaledRotated.rotate(45);
+        QVERIFY(qAbs(TransformHelper::extractRotation(scaledRotated) - 45) < 1e-9);
+
+        const QTransform about = TransformHelper::applyRotation(QTransform(), 90, {10, 0});
+        QCOMPARE(about.map(QPointF(10, 0)), QPointF(10, 0));
+        const QPointF turned = about.map(QPointF(11, 0));
+        QVERIFY(qAbs(turned.x() - 10) < 1e-9 && qAbs(turned.y() - 1) < 1e-9);
+
+        QTransform placed;
+        placed.translate(5, 5);
+        placed.rotate(45);
+        const QTransform moved = TransformHelper::applyTranslation(placed, {10, -5});
+        QCOMPARE(moved.dx(), 15.0);
+        QCOMPARE(moved.dy(), 0.0);
+        QVERIFY(qAbs(TransformHelper::extractRotation(moved) - 45) < 1e-9);
+    }
+};
+
+QTEST_MAIN(EditorGeometryHelpersTest)
+#include "editor_geometry_helpers_test.moc"
