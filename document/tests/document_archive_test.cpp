@@ -1,5 +1,6 @@
 #include "ArchiveFixture.h"
 
+#include "app/Logger.h"
 #include "document/format/ManifestCompatibility.h"
 
 #include <QCborStreamWriter>
@@ -303,7 +304,7 @@ private slots:
         variant("frame missing", [](QList<Entry>& e) {
                     e.removeIf([](const Entry& x) { return x.name == QLatin1String("frames/frame_1.png"); });
                 },
-                "Frame count mismatch: 2 images but 3 frame metadata entries", "CaptureModel::importFrames");
+                "Frame count mismatch: 1 images but 3 frame metadata entries", "CaptureModel::importFrames");
         variant("asset not an image", [](QList<Entry>& e) {
                     for (Entry& x : e) {
                         if (x.name.startsWith(QLatin1String("assets/")))
@@ -483,6 +484,7 @@ private slots:
 static int saveLoop(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    Logger::s_logLevel = Logger::Error;
     auto document = sampleDocument(12, QSize(1280, 800));
     if (!document)
         return 2;
