@@ -21,7 +21,6 @@
 
 #include "app/AnalyticsEvents.h"
 #include "app/Logger.h"
-#include "document/format/CborSerializationUtils.h"
 #include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureThread.h"
@@ -155,12 +154,35 @@ QString CaptureModel::ensureTempFramesDir() const
     return QString();
 }
 
-QString CaptureModel::framePathInDir(const FrameData& frame, const QString& dir)
+QString CaptureModel::liveFramePath(const QString& dir, int diskIndex)
 {
-    if (!frame.pendingWrite.isCanceled()) {
-        if (frame.pendingWrite.isFinished() && frame.pendingWrite.resultCount() > 0)
-            return frame.pendingWrite.result().path;
+    for (const QString& suffix : {QStringLiteral(".webp"), QStringLiteral(".png")}) {
+        const QString path = dir + QStringLiteral("/%1").arg(diskIndex) + suffix;
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+QFuture<CaptureStorage::Result> CaptureModel::ownWriteOf(const FrameData& frame) const
+{
+    // The model's own deferred write of the frame, while the frame still carries a write.
+    if (frame.writeFuture.isCanceled())
+        return QFuture<CaptureStorage::Result>();
+    return m_pendingWrites.value(frame.diskIndex);
+}
+
+QString CaptureModel::framePathInDir(const FrameData& frame, const QString& dir,
+                                     const QFuture<CaptureStorage::Result>& ownWrite)
+{
+    if (!ownWrite.isCanceled()) {
+        if (ownWrite.isFinished() && ownWrite.resultCount() > 0)
+            return ownWrite.result().path;
         return QString();
+    }
+    if (!frame.writeFuture.isCanceled()) {
+        // The frame thread's write: its file is the disk index with the extension it wrote.
+        return frame.writeFuture.isFinished() ? liveFramePath(dir, frame.diskIndex) : QString();
     }
     if (!frame.storageFileName.isEmpty())
         return dir + QLatin1Char('/') + frame.storageFileName;
@@ -175,15 +197,15 @@ QString CaptureModel::resolveFramePath(int index) const
     if (dir.isEmpty())
         return QString();
     const FrameData& frame = m_frames.at(index);
-    if (!frame.pendingWrite.isCanceled())
-        return framePathInDir(frame, dir);
+    if (!frame.writeFuture.isCanceled())
+        return framePathInDir(frame, dir, ownWriteOf(frame));
     if (!frame.storageFileName.isEmpty()) {
         const QString path = dir + QLatin1Char('/') + frame.storageFileName;
         return QFileInfo::exists(path) ? path : QString();
     }
     const int n = frame.diskIndex >= 0 ? frame.diskIndex : index;
-    for (const QString& pattern : {QStringLiteral("/%1.png"), QStringLiteral("/%1.webp"),
-                                   QStringLiteral("/frame_%1.jpg"), QStringLiteral("/frame_%1.png")}) {
+    for (const QString& pattern :
+         {QStringLiteral("/%1.png"), QStringLiteral("/frame_%1.jpg"), QStringLiteral("/frame_%1.png")}) {
         const QString path = dir + pattern.arg(n);
         if (QFileInfo::exists(path))
             return path;
@@ -466,7 +488,7 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
         }
         m_captureThread->setFramesPath(dir);
     }
-    m_captureThread->setStorageOptions(m_storageOptions);
+    m_captureThread->storageOptions = m_storageOptions;
 
     // The stored setting is not clamped on reading; the frame thread gets the range the
     // settings window offers.
@@ -645,11 +667,13 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
             completeConfirmation();
         });
         const FrameData last = frames.last();
+        const QFuture<CaptureStorage::Result> lastOwnWrite = ownWriteOf(last);
         const QFuture<void> pendingWrites = m_pendingWritesFuture;
-        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [last, dir, pendingWrites]() {
+        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [last, lastOwnWrite, dir, pendingWrites]() {
             QFuture<void> writes = pendingWrites;
             writes.waitForFinished();
-            return CaptureStorage::readFrame(framePathInDir(last, dir), QSize(last.width, last.height));
+            return CaptureStorage::readFrame(framePathInDir(last, dir, lastOwnWrite),
+                                             QSize(last.width, last.height));
         }));
     }
 
@@ -698,7 +722,7 @@ void CaptureModel::setMultiFrameCapture(QList<FrameData> frames)
     for (FrameData& frame : frames) {
         const auto it = m_pendingWrites.constFind(frame.diskIndex);
         if (it != m_pendingWrites.constEnd())
-            frame.pendingWrite = it.value();
+            frame.writeFuture = QFuture<void>(it.value());
     }
     m_frames = frames;
 
@@ -821,7 +845,7 @@ void CaptureModel::runCollapse(const QRect& crop, const QList<int>& indices, qui
     QList<QString> paths;
     QList<QSize> sizes;
     for (const FrameData& frame : frames) {
-        paths.append(framePathInDir(frame, dir));
+        paths.append(framePathInDir(frame, dir, ownWriteOf(frame)));
         sizes.append(QSize(frame.width, frame.height));
     }
 
@@ -888,7 +912,7 @@ QList<FrameData> CaptureModel::dropDuplicateFrames(const QList<FrameData>& frame
         for (const FrameData& frame : frames) {
             if (keptIndices.contains(frame.diskIndex))
                 continue;
-            const QString path = framePathInDir(frame, dir);
+            const QString path = framePathInDir(frame, dir, ownWriteOf(frame));
             if (path.isEmpty())
                 continue;
             if (frame.diskIndex == lastDiskIndex && !m_lastFrameWrite.isFinished()) {
@@ -997,7 +1021,7 @@ void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex)
         QtFuture::Launch::Sync, [share](CaptureStorage::Result) {});
     for (FrameData& frame : m_frames)
         if (frame.diskIndex == diskIndex)
-            frame.pendingWrite = write;
+            frame.writeFuture = QFuture<void>(write);
 }
 
 void CaptureModel::installSingleFrame(const QImage& image, const QString& noPathError,
@@ -1296,6 +1320,7 @@ struct FrameJob
     FrameData frame;
     QString sourcePath;
     bool isCurrent = false;
+    QFuture<CaptureStorage::Result> ownWrite; // the model's deferred write of the frame, if any
 };
 
 struct FrameResult
@@ -1316,19 +1341,43 @@ CaptureStorage::Result emptyResult()
 // Waits for a frame write that may be queued on the very pool this job runs on: the job gives
 // its thread back to the pool while it waits, so a pool whose workers all wait still runs the
 // writes.
-CaptureStorage::Result awaitWrite(const QFuture<CaptureStorage::Result>& write)
+template <typename T>
+void awaitOnStoragePool(const QFuture<T>& write)
 {
-    QFuture<CaptureStorage::Result> future = write;
-    if (!future.isFinished()) {
-        QThreadPool* pool = CaptureStorage::workerPool();
-        pool->releaseThread();
-        future.waitForFinished();
-        pool->reserveThread();
+    QFuture<T> future = write;
+    if (future.isFinished())
+        return;
+    QThreadPool* pool = CaptureStorage::workerPool();
+    pool->releaseThread();
+    future.waitForFinished();
+    pool->reserveThread();
+}
+
+// The outcome of a frame's pending write: the model's own write reports its result; a write of
+// the frame thread is read back from the file it left.
+CaptureStorage::Result pendingWriteResult(const FrameJob& job, const QString& dir,
+                                          const CaptureStorage::Options& options)
+{
+    if (!job.ownWrite.isCanceled()) {
+        awaitOnStoragePool(job.ownWrite);
+        if (job.ownWrite.resultCount() > 0)
+            return job.ownWrite.result();
+    } else {
+        awaitOnStoragePool(job.frame.writeFuture);
     }
-    if (future.resultCount() > 0)
-        return future.result();
     CaptureStorage::Result result = emptyResult();
-    result.error = QStringLiteral("Capture frame write did not complete");
+    const QString path = CaptureModel::liveFramePath(dir, job.frame.diskIndex);
+    if (path.isEmpty()) {
+        result.error = QStringLiteral("Cannot store capture frame: %1").arg(dir + QStringLiteral("/%1").arg(job.frame.diskIndex));
+        return result;
+    }
+    const bool webp = path.endsWith(QLatin1String(".webp"));
+    result.path = path;
+    result.storedSize = QImageReader(path).size();
+    result.format = webp ? QStringLiteral("webp") : QStringLiteral("png");
+    result.qualityMode = webp && options.quality < 100 ? QStringLiteral("lossy") : QStringLiteral("lossless");
+    result.bytes = QFileInfo(path).size();
+    result.fallback = !webp && options.format == QLatin1String("webp");
     return result;
 }
 
@@ -1341,7 +1390,7 @@ FrameResult storeOneFrame(const FrameJob& job, const std::shared_ptr<QTemporaryD
     if (!dir || !dir->isValid() || !job.frame.storageFileName.isEmpty())
         return out;
 
-    const bool hasPendingWrite = !job.frame.pendingWrite.isCanceled();
+    const bool hasPendingWrite = !job.frame.writeFuture.isCanceled();
     const bool keepPng = options.format == QLatin1String("png") && options.originalResolution;
     bool kept = false;
     if (keepPng && !hasPendingWrite) {
@@ -1354,7 +1403,7 @@ FrameResult storeOneFrame(const FrameJob& job, const std::shared_ptr<QTemporaryD
             out.result.error = QStringLiteral("Cannot read capture frame: %1").arg(job.sourcePath);
         kept = true;
     } else if (hasPendingWrite) {
-        out.result = awaitWrite(job.frame.pendingWrite);
+        out.result = pendingWriteResult(job, dir->path(), options);
         kept = keepPng;
         if (out.result.path.isEmpty()) {
             out.warning = out.result.error;
@@ -1369,7 +1418,7 @@ FrameResult storeOneFrame(const FrameJob& job, const std::shared_ptr<QTemporaryD
         out.warning = out.result.error + QStringLiteral("; keeping original PNG");
         return out;
     }
-    out.frame.pendingWrite = QFuture<CaptureStorage::Result>();
+    out.frame.writeFuture = QFuture<void>();
     if (!kept) {
         out.frame.storageFileName = QFileInfo(out.result.path).fileName();
         out.frame.storedWidth = out.result.storedSize.width();
@@ -1461,7 +1510,7 @@ void CaptureModel::prepareCaptureStorage()
 
     QList<FrameJob> jobs;
     for (int i = 0; i < m_frames.size(); ++i)
-        jobs.append(FrameJob{m_frames.at(i), resolveFramePath(i), i == m_currentFrameIndex});
+        jobs.append(FrameJob{m_frames.at(i), resolveFramePath(i), i == m_currentFrameIndex, ownWriteOf(m_frames.at(i))});
 
     const QSize targetSize(geometry.width(), geometry.height());
     m_storageFuture = QtConcurrent::mappedReduced<StoredFrames>(
@@ -1622,6 +1671,29 @@ QString readText(const QCborValue& value)
     return value.isString() ? value.toString() : QString();
 }
 
+// Rectangles as the document archive writes them everywhere: {"x", "y", "width", "height"}.
+// The capture library lies below the document library, so it keeps its own copy of this
+// encoding.
+QCborMap rectToCbor(const QRect& rect)
+{
+    QCborMap map;
+    map.insert(QStringLiteral("x"), rect.x());
+    map.insert(QStringLiteral("y"), rect.y());
+    map.insert(QStringLiteral("width"), rect.width());
+    map.insert(QStringLiteral("height"), rect.height());
+    return map;
+}
+
+QRect rectFromCbor(const QCborMap& map)
+{
+    const int x = readInt(map.value(QStringLiteral("x")), 0);
+    const int y = readInt(map.value(QStringLiteral("y")), 0);
+    const int width = readInt(map.value(QStringLiteral("width")), 0);
+    const int height = readInt(map.value(QStringLiteral("height")), 0);
+    // Edges wrap as 32-bit integers do, so values from a damaged file never overflow.
+    return QRect(QPoint(x, y), QPoint(int(quint32(x) + quint32(width) - 1u), int(quint32(y) + quint32(height) - 1u)));
+}
+
 bool isAcceptedStorageFileName(const QString& name)
 {
     return name == QFileInfo(name).fileName() && !name.contains(QLatin1Char('\\'))
@@ -1678,10 +1750,10 @@ QCborMap CaptureModel::toCbor() const
         frameArray.append(f);
     }
     map.insert(kFrameData, frameArray);
-    map.insert(kSelectionMask, CborSerializationUtils::serializeRect(m_selectionMask));
-    map.insert(kCurrentSelection, CborSerializationUtils::serializeRect(m_currentSelection));
+    map.insert(kSelectionMask, rectToCbor(m_selectionMask));
+    map.insert(kCurrentSelection, rectToCbor(m_currentSelection));
     map.insert(kDevicePixelRatio, m_devicePixelRatio);
-    map.insert(kCapturedScreenGeometry, CborSerializationUtils::serializeRect(m_capturedScreenGeometryRecord));
+    map.insert(kCapturedScreenGeometry, rectToCbor(m_capturedScreenGeometryRecord));
     map.insert(kFrameCount, qint64(m_frames.size()));
     map.insert(kVersion, anyStored ? 2 : 1);
     LOG_INFO("CaptureModel", QStringLiteral("Serialized screenshot"));
@@ -1756,15 +1828,15 @@ bool CaptureModel::fromCbor(const QCborMap& cbor)
     if (m_currentFrameIndex < 0 || m_currentFrameIndex >= m_frames.size())
         m_currentFrameIndex = m_frames.isEmpty() ? 0 : int(m_frames.size()) - 1;
 
-    m_selectionMask = CborSerializationUtils::deserializeRect(cbor.value(kSelectionMask).toMap());
+    m_selectionMask = rectFromCbor(cbor.value(kSelectionMask).toMap());
     emit selectionMaskChanged();
-    m_currentSelection = CborSerializationUtils::deserializeRect(cbor.value(kCurrentSelection).toMap());
+    m_currentSelection = rectFromCbor(cbor.value(kCurrentSelection).toMap());
     const QCborValue ratio = cbor.value(kDevicePixelRatio);
     double dpr = ratio.isDouble() ? ratio.toDouble() : (ratio.isInteger() ? double(ratio.toInteger()) : 1.0);
     if (!std::isfinite(dpr) || dpr < 0.0 || dpr > 16.0)
         dpr = 1.0;
     m_devicePixelRatio = dpr;
-    m_capturedScreenGeometryRecord = CborSerializationUtils::deserializeRect(cbor.value(kCapturedScreenGeometry).toMap());
+    m_capturedScreenGeometryRecord = rectFromCbor(cbor.value(kCapturedScreenGeometry).toMap());
     LOG_INFO("CaptureModel", QStringLiteral("Loaded screenshot metadata"));
     return true;
 }

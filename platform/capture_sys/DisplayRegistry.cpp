@@ -88,6 +88,12 @@ void DisplayRegistry::refresh()
 
 QList<DisplayInfo> DisplayRegistry::displays()
 {
+    {
+        QMutexLocker lock(&registryMutex());
+        if (registryAttached() || !qGuiApp || QThread::currentThread() != qGuiApp->thread())
+            return registryDisplays();
+    }
+    attach();
     QMutexLocker lock(&registryMutex());
     return registryDisplays();
 }
@@ -126,6 +132,17 @@ DisplayInfo DisplayRegistry::displayIntersecting(const QRect& nativeRect, bool* 
     if (found)
         *found = false;
     return all.isEmpty() ? DisplayInfo() : all.first();
+}
+
+QPointF DisplayRegistry::nativeToLogical(const QPointF& native)
+{
+    for (const DisplayInfo& display : displays()) {
+        if (QRectF(display.nativeFrame).contains(native)) {
+            const QPointF offset = native - QPointF(display.nativeFrame.topLeft());
+            return QPointF(display.logicalFrame.topLeft()) + offset / display.dpr;
+        }
+    }
+    return native;
 }
 
 } // namespace capsys
