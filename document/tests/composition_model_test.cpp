@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using FrameRanges = QList<QPair<int, int>>;
+
 namespace {
 
 TestBoxAnnotation* box(const QPointF& start, const QPointF& end, const QString& type = QStringLiteral("test_box"))
@@ -178,21 +180,20 @@ private slots:
     void visibilityFollowsFrameRanges_data()
     {
         QTest::addColumn<bool>("visible");
-        QTest::addColumn<QList<QPair<int, int>>>("ranges");
+        QTest::addColumn<FrameRanges>("ranges");
         QTest::addColumn<QList<int>>("shownOn");
         QTest::addColumn<QList<int>>("hiddenOn");
-        using Ranges = QList<QPair<int, int>>;
-        QTest::newRow("no ranges") << true << Ranges{} << QList<int>{0, 1, 99} << QList<int>{};
-        QTest::newRow("closed") << true << Ranges{{2, 5}} << QList<int>{2, 5} << QList<int>{1, 6};
-        QTest::newRow("open end") << true << Ranges{{3, -1}} << QList<int>{3, 1000} << QList<int>{2};
-        QTest::newRow("two ranges") << true << Ranges{{0, 0}, {3, 4}} << QList<int>{0, 3, 4} << QList<int>{1, 2, 5};
-        QTest::newRow("hidden") << false << Ranges{{0, -1}} << QList<int>{} << QList<int>{0, 1};
+        QTest::newRow("no ranges") << true << FrameRanges{} << QList<int>{0, 1, 99} << QList<int>{};
+        QTest::newRow("closed") << true << FrameRanges{{2, 5}} << QList<int>{2, 5} << QList<int>{1, 6};
+        QTest::newRow("open end") << true << FrameRanges{{3, -1}} << QList<int>{3, 1000} << QList<int>{2};
+        QTest::newRow("two ranges") << true << FrameRanges{{0, 0}, {3, 4}} << QList<int>{0, 3, 4} << QList<int>{1, 2, 5};
+        QTest::newRow("hidden") << false << FrameRanges{{0, -1}} << QList<int>{} << QList<int>{0, 1};
     }
 
     void visibilityFollowsFrameRanges()
     {
         QFETCH(bool, visible);
-        QFETCH(QList<QPair<int, int>>, ranges);
+        QFETCH(FrameRanges, ranges);
         QFETCH(QList<int>, shownOn);
         QFETCH(QList<int>, hiddenOn);
         CompositionModel model(nullptr);
@@ -290,16 +291,15 @@ private slots:
         QTest::addColumn<double>("opacity");
         QTest::addColumn<int>("layer");
         QTest::addColumn<bool>("flipX");
-        QTest::addColumn<QList<QPair<int, int>>>("ranges");
-        using Ranges = QList<QPair<int, int>>;
-        QTest::newRow("empty") << QCborMap() << true << 1.0 << 0 << false << Ranges{};
+        QTest::addColumn<FrameRanges>("ranges");
+        QTest::newRow("empty") << QCborMap() << true << 1.0 << 0 << false << FrameRanges{};
         QTest::newRow("odd types")
             << QCborMap{{"visible", "text"}, {"opacity", 0}, {"layer", 2.9}, {"flipX", 1}} << true << 0.0 << 2
-            << false << Ranges{};
-        QTest::newRow("hidden") << QCborMap{{"visible", false}} << false << 1.0 << 0 << false << Ranges{};
+            << false << FrameRanges{};
+        QTest::newRow("hidden") << QCborMap{{"visible", false}} << false << 1.0 << 0 << false << FrameRanges{};
         QTest::newRow("partial ranges")
             << QCborMap{{"frameRanges", QCborArray{QCborMap{{"start", 4}}, QCborMap{{"end", 7}}}}} << true << 1.0
-            << 0 << false << Ranges{{4, -1}, {0, 7}};
+            << 0 << false << FrameRanges{{4, -1}, {0, 7}};
     }
 
     void compositionCborReadsTolerantly()
