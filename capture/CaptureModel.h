@@ -1,0 +1,334 @@
+#pragma once
+
+#include <QCborMap>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointF>
+#include <QPointer>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QUuid>
+#include <QVariantMap>
+#include <QWindow>
+#include <QtQml/qqmlregistration.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "capture/CaptureStorage.h"
+#include "capture/FrameData.h"
+
+class CaptureImageProvider;
+class CaptureThread;
+class Document;
+class CrossPlatformManager;
+class QScreen;
+
+// One capture's frames from the moment the capture overlay opens until they are final: the
+// rolling buffer and its confirmation, one-shot screen, window and stitched captures, the screen
+// freeze, the near-duplicate collapse, the storage of the frames, the capture data in CBOR and
+// the current frame's image in the "capture" image provider. The frames live as image files in
+// a temporary frames directory that the model owns; only the current frame is held in memory.
+//
+// Threads: every function, slot, handler and signal runs on the GUI thread. Heavy work (frame
+// decoding, signatures, storage, grabs of the freeze, the retirement of a frame thread) runs on
+// thread pools and returns through future watchers; late results are dropped by the
+// frame-thread and capture generations.
+class CaptureModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A capture model is created natively with its document and handed to QML.")
+
+    Q_PROPERTY(QString imageProviderUrl READ imageProviderUrl NOTIFY imageProviderUrlChanged)
+    Q_PROPERTY(QString blurImageProviderUrl READ blurImageProviderUrl NOTIFY imageProviderUrlChanged)
+    Q_PROPERTY(QRect selectionMask READ selectionMask NOTIFY selectionMaskChanged)
+    Q_PROPERTY(QRect currentSelection READ currentSelection NOTIFY currentSelectionChanged)
+    Q_PROPERTY(QRect nativeSelectionMask READ getNativeSelectionMask NOTIFY currentSelectionChanged)
+    Q_PROPERTY(bool isCapturing READ isCapturing NOTIFY isCapturingChanged)
+    Q_PROPERTY(bool captureFinalizationPending READ captureFinalizationPending NOTIFY captureFinalizationPendingChanged)
+    Q_PROPERTY(int frameCount READ frameCount NOTIFY frameCountChanged)
+    Q_PROPERTY(int currentFrameIndex READ currentFrameIndex NOTIFY currentFrameChanged)
+    Q_PROPERTY(bool hasMultipleFrames READ hasMultipleFrames NOTIFY frameCountChanged)
+    Q_PROPERTY(bool hasScreenshot READ hasScreenshot NOTIFY screenshotChanged)
+    Q_PROPERTY(bool framesReady READ framesReady NOTIFY framesReadyChanged)
+    Q_PROPERTY(bool spaceRefreshPending READ spaceRefreshPending NOTIFY framesReadyChanged)
+    Q_PROPERTY(int liveThumbnailVersion READ liveThumbnailVersion NOTIFY liveThumbnailVersionChanged)
+    Q_PROPERTY(int mediaWidth READ mediaWidth NOTIFY currentFrameChanged)
+    Q_PROPERTY(int mediaHeight READ mediaHeight NOTIFY currentFrameChanged)
+    Q_PROPERTY(int livePreviewVersion READ livePreviewVersion NOTIFY livePreviewVersionChanged)
+    Q_PROPERTY(bool frozen READ frozen NOTIFY frozenChanged)
+    Q_PROPERTY(QString frozenFrameUrl READ frozenFrameUrl NOTIFY frozenChanged)
+    Q_PROPERTY(bool freezePending READ freezePending NOTIFY freezePendingChanged)
+    Q_PROPERTY(QPoint mousePosition READ getMousePosition)
+    Q_PROPERTY(QSize screenSize READ getScreenSize NOTIFY screenSizeChanged)
+    Q_PROPERTY(QRect screenGeometry READ getScreenGeometry NOTIFY screenGeometryChanged)
+    Q_PROPERTY(bool hasMouseData READ hasMouseData NOTIFY hasMouseDataChanged)
+
+public:
+    // What one storage pass produced, in frame order.
+    struct StoredFrames
+    {
+        QList<FrameData> frames;
+        QImage currentImage;
+        QList<QString> warnings;
+        QList<CaptureStorage::Result> results;
+    };
+
+    // Largest frame side accepted from stored capture data; larger sizes are treated as
+    // missing and read from the frame file's header instead.
+    static constexpr int kMaxFrameSide = 32768;
+    // Bound of the post-capture debug delay taken from the environment.
+    static constexpr int kMaxDebugDelayMs = 60000;
+
+    explicit CaptureModel(CrossPlatformManager* platform, QObject* parent = nullptr);
+    ~CaptureModel() override;
+
+    // The document that adopted this model; not owned (the document is the model's parent).
+    void setDocument(Document* document);
+
+    QString ensureTempFramesDir() const;
+    QString resolveFramePath(int index) const;
+    int frameCount() const { return int(m_frames.size()); }
+    int currentFrameIndex() const { return m_frames.isEmpty() ? 0 : m_currentFrameIndex; }
+    bool isCapturing() const;
+    QRect selectionCropPx(const QSize& frameSize) const;
+    QRect getNativeSelectionMask() const;
+    QList<FrameData> frames() const { return m_frames; }
+    QUuid captureId() const { return m_captureId; }
+    double devicePixelRatio() const { return m_devicePixelRatio; }
+    qint64 timestamp() const { return m_timestamp; }
+    int capturedScreenIndex() const { return m_capturedScreenIndexRecord; }
+    QRect capturedScreenGeometry() const { return m_capturedScreenGeometryRecord; }
+
+    QRect selectionMask() const { return m_selectionMask; }
+    QRect currentSelection() const { return m_currentSelection; }
+    bool captureFinalizationPending() const { return m_captureFinalizationPending; }
+    bool hasScreenshot() const { return !m_frames.isEmpty(); }
+    bool framesReady() const { return m_framesReady && !m_spaceRefreshPending; }
+    bool spaceRefreshPending() const { return m_spaceRefreshPending; }
+    int liveThumbnailVersion() const { return m_liveThumbnailVersion; }
+    int livePreviewVersion() const { return m_livePreviewVersion; }
+    bool frozen() const { return m_frozen; }
+    bool freezePending() const { return m_freezePending; }
+    QString frozenFrameUrl() const;
+    bool hasMultipleFrames() const;
+    int mediaWidth() const;
+    int mediaHeight() const;
+    bool hasMouseData() const;
+    QString imageProviderUrl() const;
+    QString blurImageProviderUrl() const;
+    QString providerId() const { return m_providerId; }
+
+    QPoint getMousePosition() const;
+    QSize getScreenSize() const;
+    QRect getScreenGeometry() const;
+    QScreen* getScreenAtMouse() const;
+
+    void setImageProvider(CaptureImageProvider* provider);
+    QPixmap loadFrame(int index) const;
+    QImage loadFrameImage(int index) const;
+    QImage loadSelectionImage() const;
+
+    void finishAsyncCapture(const QList<FrameData>& frames, const QImage& confirmImage, bool frozenStill);
+    void finalizeCaptureAndShowEditor(const QList<FrameData>& frames);
+    void releaseLivePreview();
+    QList<FrameData> dropDuplicateFrames(const QList<FrameData>& frames, const QList<QImage>& signatures);
+    void applyFrameCollapse(const QList<FrameData>& frames, const QList<QImage>& signatures);
+    void queueDeferredFrameWrite(const QImage& image, int diskIndex);
+    void applyFrozenSnapshot(const QImage& image, const QPoint& cursor, int diskIndex);
+    void clearFrozenSnapshot();
+    void prepareCaptureStorage();
+    void captureDevicePixelRatio();
+    void triggerAsyncLoad();
+
+    // Waits, without a time limit, for every retirement and frame-storage job of any model.
+    // Called once when the application quits.
+    static void waitForBackgroundWork();
+
+    // Raises the process-wide image reader allocation limit to what tall stitched captures
+    // need; never lowers a higher limit. Called at start-up and by every model.
+    static void raiseImageAllocationLimit();
+
+    Q_INVOKABLE QString frameFilePath(int frameIndex) const { return resolveFramePath(frameIndex); }
+    Q_INVOKABLE QSize frameCanvasSize(int index) const;
+    Q_INVOKABLE QSize frameStorageSize(int index) const;
+    Q_INVOKABLE double captureScaleFactor() const;
+    Q_INVOKABLE double cursorScreenScaleFactor() const;
+    Q_INVOKABLE QRect getVirtualDesktopGeometry() const;
+    Q_INVOKABLE QList<QRect> getAllScreenGeometries() const;
+    Q_INVOKABLE QRect getScreenGeometryForIndex(int screenIndex) const;
+    Q_INVOKABLE void switchCaptureToScreen(int screenIndex);
+    Q_INVOKABLE int getScreenIndexAtCursor() const;
+    Q_INVOKABLE void setCaptureOverlayWindow(QWindow* window);
+    Q_INVOKABLE QRectF toLogicalPixels(const QRectF& nativeRect) const;
+    Q_INVOKABLE QRectF toNativePixels(const QRectF& logicalRect) const;
+    Q_INVOKABLE QPointF toLogicalPixels(const QPointF& nativePoint) const;
+    Q_INVOKABLE QPointF toNativePixels(const QPointF& logicalPoint) const;
+    Q_INVOKABLE double toLogicalPixels(double nativeValue) const;
+    Q_INVOKABLE double toNativePixels(double logicalValue) const;
+
+signals:
+    void captureStorageCompleted(QVariantMap properties);
+    void errorOccurred(QString error);
+    void fullCaptureChanged();
+    void screenshotChanged();
+    void selectionMaskChanged();
+    void currentSelectionChanged();
+    void isCapturingChanged();
+    void frameCountChanged();
+    void currentFrameChanged();
+    void imageProviderUrlChanged();
+    void framesReadyChanged();
+    void liveThumbnailVersionChanged();
+    void livePreviewVersionChanged();
+    void frozenChanged();
+    void freezePendingChanged();
+    void captureFramesFinalized();
+    void captureFinalizationPendingChanged();
+    void screenSizeChanged();
+    void screenGeometryChanged();
+    void hasMouseDataChanged();
+    void showEditor(QRect captureSource);
+    void versionWarning(QString message);
+    void exportError(QString message) const;
+    void importError(QString message);
+
+public slots:
+    void setSelection(int x, int y, int width, int height);
+    void startCapture();
+    void cancelCapture();
+    void discardCaptureBuffer();
+    void refreshForActiveSpace(bool needsLivePreview = false, bool needsRollingBuffer = true);
+    void captureFullScreen();
+    void captureWindowById(qlonglong windowId, int x, int y, int w, int h);
+    void setCompletedCapture(const QImage& image, int screenIndex, double devicePixelRatio = 1.0,
+                             const QRect& captureSourceGlobal = QRect());
+    void startAsyncCapture(bool needsLivePreview = false, bool needsRollingBuffer = true);
+    void stopAsyncCapture();
+    void freeze();
+    void unfreeze();
+    bool freezeOnOpen(bool persistToDisk = true);
+    void setMultiFrameCapture(QList<FrameData> frames);
+    void beginPostCaptureWork();
+    void releaseConfirmFrameCache() { m_cachedCurrentFrame = QImage(); }
+    bool setImageFile(const QString& imagePath);
+    void setCurrentFrame(int frameIndex);
+    void nextFrame();
+    void previousFrame();
+    void updateCurrentSelection(int x, int y, int width, int height);
+    void clear();
+    QCborMap toCbor() const;
+    bool fromCbor(const QCborMap& cbor);
+    QList<QByteArray> exportFrames(const QString& format = QStringLiteral("JPEG"), int quality = 90) const;
+    bool importFrames(const QList<QByteArray>& frameData);
+    QImage getCurrentFrameImage() const;
+    QString frameFileUrl(int frameIndex) const;
+
+private slots:
+    void onFramesCaptured(int count);
+    void onCaptureError(const QString& error);
+
+private:
+    using DirShare = std::shared_ptr<QTemporaryDir>;
+
+    static QThreadPool* retirementPool();
+    static QString framePathInDir(const FrameData& frame, const QString& dir);
+    static FrameData singleFrameRecord(const QImage& image);
+    static bool isUsable(const FrameData& frame);
+
+    void connectCaptureThreadSignals();
+    void retireCaptureThread(const QList<FrameData>& frames, bool discard);
+    void markFinalizationPending();
+    void finalizationStep();
+    void installSingleFrame(const QImage& image, const QString& noPathError,
+                            const QString& infoLine, const QRect& editorRect);
+    void completeConfirmation(); // clears the confirm-finalize flag and re-issues a held request
+    void runCollapse(const QRect& crop, const QList<int>& indices, quint64 generation);
+    void completeStoragePass(QFutureWatcher<StoredFrames>* watcher, quint64 generation,
+                             const QElapsedTimer& passTimer, const CaptureStorage::Options& options);
+    void resetFrameRecord();
+    bool isTextRecognitionCapture() const;
+    QString frameProviderId(int index) const;
+
+    // Capture record.
+    QUuid m_captureId;
+    QList<FrameData> m_frames;
+    int m_currentFrameIndex = 0;
+    QRect m_selectionMask;
+    double m_devicePixelRatio = 0.0;
+    QRect m_currentSelection;
+    qint64 m_timestamp = 0;
+    int m_capturedScreenIndexRecord = 0;
+    QRect m_capturedScreenGeometryRecord;
+
+    CaptureImageProvider* m_imageProvider = nullptr;
+    CrossPlatformManager* m_platform = nullptr;
+    CaptureThread* m_captureThread = nullptr;
+    bool m_framesReady = false;
+    int m_liveThumbnailVersion = 0;
+    int m_livePreviewVersion = 0;
+
+    // Freeze.
+    bool m_frozen = false;
+    bool m_freezePending = false;
+    QImage m_frozenImage;
+    FrameData m_frozenFrame;
+    int m_frozenVersion = 0;
+    int m_frozenFrameCounter = 0;
+    quint64 m_freezeRequest = 0;
+    std::shared_ptr<std::atomic<bool>> m_freezeCancel;
+    QFuture<void> m_lastFreezeGrab;
+    bool m_frozenAtOpen = false;
+
+    bool m_cancelled = false;
+    bool m_spaceRefreshPending = false;
+    bool m_selectionCommitted = false;
+    quint64 m_frameThreadGeneration = 0;
+    QFuture<void> m_retirementFuture;
+    QFuture<void> m_pendingWritesFuture;
+    QFuture<QList<FrameData>> m_retiredFramesFuture;
+    QFuture<void> m_lastFrameWrite;
+    Document* m_document = nullptr;
+    QPointer<QWindow> m_captureOverlayWindow;
+    mutable DirShare m_tempDir;
+    mutable bool m_tempDirTried = false;
+    QRect m_captureSource;
+    int m_capturedScreenIndex = 0;
+    QRect m_capturedScreenGeometry;
+    QString m_providerId;
+    quint64 m_captureGeneration = 0;
+    std::function<void()> m_deferredPostCaptureJob;
+    bool m_confirmFinalizePending = false;
+    bool m_captureFinalizationPending = false;
+
+    // Post-capture work and storage.
+    bool m_postCaptureStarted = false;
+    bool m_postCaptureHeld = false;
+    CaptureStorage::Options m_storageOptions;
+    int m_storageState = 0;
+    QFuture<StoredFrames> m_storageFuture;
+    QElapsedTimer m_finalizationTimer;
+    int m_providerRevision = 0;
+
+    QHash<int, QFuture<CaptureStorage::Result>> m_pendingWrites;
+    QThreadPool m_privatePool;
+    QImage m_cachedCurrentFrame;
+    QImage m_fullImage;
+
+    // Background frame load.
+    int m_frameLoadGeneration = 0;
+    bool m_frameLoadInFlight = false;
+};

@@ -1,0 +1,209 @@
+#include "capture/CaptureStorage.h"
+
+#include <QColorSpace>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPromise>
+#include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
+
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWebPMaxSide = 16384;
+
+} // namespace
+
+int CaptureStorage::workerCount()
+{
+    return qBound(1, QThread::idealThreadCount(), 4);
+}
+
+QThreadPool* CaptureStorage::workerPool()
+{
+    // A function-local static: concurrent first calls create one pool, destroyed at exit.
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(workerCount());
+        pool.setObjectName(QStringLiteral("CaptureStorage"));
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return &pool;
+}
+
+QFuture<CaptureStorage::Result> CaptureStorage::writeFrame(const QImage& image, const QString& pathBase,
+                                                          const QSize& targetSize, const Options& options,
+                                                          const QFuture<void>& after)
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    QFuture<Result> future = promise->future();
+
+    auto job = [promise, timer, image, pathBase, targetSize, options] {
+        const qint64 queueMs = timer->elapsed();
+        Result result = storeFrame(image, pathBase, targetSize, options);
+        result.queueMs = queueMs;
+        promise->addResult(result);
+        promise->finish();
+    };
+
+    if (after.isFinished()) {
+        workerPool()->start(job);
+        return future;
+    }
+    QFuture<void> prerequisite = after;
+    prerequisite.then(QtFuture::Launch::Sync, [job] { workerPool()->start(job); })
+        .onCanceled([promise] {
+            promise->future().cancel();
+            promise->finish();
+        })
+        .onFailed([promise] {
+            promise->future().cancel();
+            promise->finish();
+        });
+    return future;
+}
+
+CaptureStorage::Result CaptureStorage::storeFrame(const QImage& source, const QString& pathBase,
+                                                  const QSize& targetSize, const Options& options)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Result result;
+    if (source.isNull()) {
+        result.error = QStringLiteral("Cannot store an empty capture frame");
+        return result;
+    }
+
+    QImage image = source;
+    if (!options.originalResolution && targetSize.width() >= 0 && targetSize.height() >= 0) {
+        const QSize scaled(qMin(image.width(), targetSize.width()), qMin(image.height(), targetSize.height()));
+        if (scaled != image.size())
+            image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    result.storedSize = image.size();
+
+    const bool useWebP = options.format == QLatin1String("webp") && image.width() < kWebPMaxSide
+                         && image.height() < kWebPMaxSide;
+    result.format = useWebP ? QStringLiteral("webp") : QStringLiteral("png");
+    result.fallback = options.format == QLatin1String("webp") && !useWebP;
+    const int quality = qBound(1, options.quality, 100);
+    result.qualityMode = useWebP && options.quality < 100 ? QStringLiteral("lossy") : QStringLiteral("lossless");
+    result.path = pathBase + QLatin1Char('.') + result.format;
+
+    QSaveFile file(result.path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok && useWebP) {
+        const QByteArray bytes = encodeWebP(image, options.quality > 99, 100, quality, 1);
+        if (bytes.isEmpty()) {
+            file.cancelWriting();
+            Options png = options;
+            png.format = QStringLiteral("png");
+            png.quality = 100;
+            Result fallback = storeFrame(image, pathBase, targetSize, png);
+            fallback.fallback = true;
+            fallback.encodeMs = timer.elapsed();
+            return fallback;
+        }
+        ok = file.write(bytes) == bytes.size();
+    } else if (ok) {
+        QImageWriter writer(&file, "PNG");
+        ok = writer.write(image);
+    }
+    ok = ok && file.commit();
+    if (!ok) {
+        result.error = QStringLiteral("Cannot store capture frame: %1").arg(result.path);
+        result.path.clear();
+    }
+    result.encodeMs = timer.elapsed();
+    result.bytes = result.path.isEmpty() ? 0 : QFileInfo(result.path).size();
+    return result;
+}
+
+CaptureStorage::Result CaptureStorage::storeFrame(const QString& sourcePath, const QString& pathBase,
+                                                  const QSize& targetSize, const Options& options)
+{
+    QImageReader reader(sourcePath);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        Result result;
+        result.error = QStringLiteral("Cannot read capture frame: %1").arg(sourcePath);
+        return result;
+    }
+    return storeFrame(image, pathBase, targetSize, options);
+}
+
+QImage CaptureStorage::readFrame(const QString& path, const QSize& size)
+{
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (!image.isNull() && size.width() >= 0 && size.height() >= 0 && size != image.size())
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int nearLossless,
+                                      int quality, int losslessLevel)
+{
+    if (image.isNull() || image.width() >= kWebPMaxSide || image.height() >= kWebPMaxSide)
+        return {};
+    WebPConfig config;
+    WebPPicture picture;
+    if (!WebPConfigInit(&config) || !WebPPictureInit(&picture))
+        return {};
+    config.lossless = lossless ? 1 : 0;
+    config.quality = float(qBound(0, quality, 100));
+    config.method = 3;
+    if (lossless)
+        WebPConfigLosslessPreset(&config, qBound(0, losslessLevel, 9));
+    config.near_lossless = qBound(0, nearLossless, 100);
+    config.exact = nearLossless >= 100 ? 1 : (lossless ? 0 : 1);
+    config.alpha_quality = 100;
+    config.thread_level = 1;
+    config.low_memory = 1;
+    config.use_sharp_yuv = 1;
+
+    picture.use_argb = 1;
+    picture.width = image.width();
+    picture.height = image.height();
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    if (!WebPPictureImportBGRA(&picture, argb.constBits(), int(argb.bytesPerLine()))) {
+        WebPPictureFree(&picture);
+        return {};
+    }
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    QByteArray result;
+    if (WebPEncode(&config, &picture)) {
+        const QByteArray profile = image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray();
+        if (profile.isEmpty()) {
+            result = QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size));
+        } else if (WebPMux* mux = WebPMuxNew()) {
+            WebPData bitstream{writer.mem, writer.size};
+            WebPData icc{reinterpret_cast<const uint8_t*>(profile.constData()), size_t(profile.size())};
+            WebPData assembled{nullptr, 0};
+            if (WebPMuxSetImage(mux, &bitstream, 0) == WEBP_MUX_OK
+                && WebPMuxSetChunk(mux, "ICCP", &icc, 0) == WEBP_MUX_OK
+                && WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK) {
+                result = QByteArray(reinterpret_cast<const char*>(assembled.bytes), qsizetype(assembled.size));
+            }
+            WebPDataClear(&assembled);
+            WebPMuxDelete(mux);
+        }
+    }
+    WebPPictureFree(&picture);
+    WebPMemoryWriterClear(&writer);
+    return result;
+}

@@ -1,0 +1,246 @@
+// Frame storage with real files: WebP (lossy, lossless, with the colour profile) and PNG, the
+// fall-backs, scaling, the worker pool's futures, and round trips (lossless ones bit-exact).
+
+#include "capture/CaptureStorage.h"
+
+#include <QColorSpace>
+#include <QFile>
+#include <QPromise>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <webp/decode.h>
+
+namespace {
+
+QImage noiseImage(int width, int height, quint32 seed)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    return image;
+}
+
+// The WebP bitstream kind: "VP8 " is lossy, "VP8L" lossless.
+QByteArray webpKind(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.indexOf("VP8L") >= 0)
+        return "VP8L";
+    if (bytes.indexOf("VP8 ") >= 0)
+        return "VP8 ";
+    return {};
+}
+
+bool sameOpaquePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        if (memcmp(x.constScanLine(row), y.constScanLine(row), size_t(x.width()) * 4) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class CaptureStorageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void workerCountStaysWithinOneToFour()
+    {
+        const int count = CaptureStorage::workerCount();
+        QVERIFY(count >= 1 && count <= 4);
+        QCOMPARE(count, qBound(1, QThread::idealThreadCount(), 4));
+        QCOMPARE(CaptureStorage::workerPool()->maxThreadCount(), count);
+    }
+
+    void formatsAndQualities_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("kind");
+        QTest::newRow("webp 85") << "webp" << 85 << "webp" << "lossy" << QByteArray("VP8 ");
+        QTest::newRow("webp 100") << "webp" << 100 << "webp" << "lossless" << QByteArray("VP8L");
+        QTest::newRow("webp 150") << "webp" << 150 << "webp" << "lossless" << QByteArray("VP8L");
+        QTest::newRow("webp 0") << "webp" << 0 << "webp" << "lossy" << QByteArray("VP8 ");
+        QTest::newRow("png") << "png" << 85 << "png" << "lossless" << QByteArray();
+        QTest::newRow("upper-case WEBP") << "WEBP" << 85 << "png" << "lossless" << QByteArray();
+        QTest::newRow("jpg") << "jpg" << 85 << "png" << "lossless" << QByteArray();
+    }
+
+    void formatsAndQualities()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, quality);
+        QFETCH(QString, written);
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, kind);
+        QTemporaryDir dir;
+        const QImage image = noiseImage(64, 48, 7);
+        const CaptureStorage::Result result = CaptureStorage::storeFrame(
+            image, dir.filePath(QStringLiteral("frame")), QSize(-1, -1), {format, quality, true});
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.format, written);
+        QCOMPARE(result.qualityMode, mode);
+        QVERIFY(!result.fallback);
+        QCOMPARE(result.path, dir.filePath(QStringLiteral("frame.") + written));
+        QCOMPARE(result.storedSize, image.size());
+        QCOMPARE(result.bytes, QFileInfo(result.path).size());
+        QVERIFY(result.bytes > 0);
+        if (!kind.isEmpty())
+            QCOMPARE(webpKind(result.path), kind);
+
+        const QImage back = CaptureStorage::readFrame(result.path, QSize(-1, -1));
+        QCOMPARE(back.size(), image.size());
+        if (mode == QLatin1String("lossless"))
+            QVERIFY(sameOpaquePixels(back, image)); // bit-exact
+    }
+
+    void colourProfileIsEmbedded()
+    {
+        QTemporaryDir dir;
+        QImage withProfile = noiseImage(32, 32, 3);
+        withProfile.setColorSpace(QColorSpace::DisplayP3);
+        const QImage without = noiseImage(32, 32, 3);
+        const CaptureStorage::Options options{QStringLiteral("webp"), 85, true};
+        const auto a = CaptureStorage::storeFrame(withProfile, dir.filePath("a"), QSize(-1, -1), options);
+        const auto b = CaptureStorage::storeFrame(without, dir.filePath("b"), QSize(-1, -1), options);
+        QFile fa(a.path), fb(b.path);
+        QVERIFY(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+        const QByteArray bytesA = fa.readAll();
+        QVERIFY(bytesA.contains("ICCP"));
+        QVERIFY(!fb.readAll().contains("ICCP"));
+        WebPBitstreamFeatures features;
+        QCOMPARE(WebPGetFeatures(reinterpret_cast<const uint8_t*>(bytesA.constData()), size_t(bytesA.size()), &features), VP8_STATUS_OK);
+        QCOMPARE(CaptureStorage::readFrame(a.path, QSize(-1, -1)).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+    }
+
+    void oversizedWebPFallsBackToPng_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("fallback");
+        QTest::newRow("16384 wide") << 16384 << "png" << true;
+        QTest::newRow("16383 wide") << 16383 << "webp" << false;
+    }
+
+    void oversizedWebPFallsBackToPng()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, format);
+        QFETCH(bool, fallback);
+        QTemporaryDir dir;
+        QImage image(width, 2, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkCyan);
+        const auto result = CaptureStorage::storeFrame(image, dir.filePath("wide"), QSize(-1, -1),
+                                                       {QStringLiteral("webp"), 85, true});
+        QCOMPARE(result.format, format);
+        QCOMPARE(result.fallback, fallback);
+        QVERIFY(QFile::exists(result.path));
+    }
+
+    void scalingOnlyShrinks_data()
+    {
+        QTest::addColumn<QSize>("target");
+        QTest::addColumn<QSize>("stored");
+        QTest::newRow("half") << QSize(1440, 900) << QSize(1440, 900);
+        QTest::newRow("distorted") << QSize(1440, 1000) << QSize(1440, 1000);
+        QTest::newRow("invalid") << QSize(-1, -1) << QSize(2880, 1800);
+        QTest::newRow("larger") << QSize(4000, 3000) << QSize(2880, 1800);
+    }
+
+    void scalingOnlyShrinks()
+    {
+        QFETCH(QSize, target);
+        QFETCH(QSize, stored);
+        QTemporaryDir dir;
+        QImage image(2880, 1800, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::gray);
+        const auto result = CaptureStorage::storeFrame(image, dir.filePath("s"), target,
+                                                       {QStringLiteral("png"), 85, false});
+        QCOMPARE(result.storedSize, stored);
+        QCOMPARE(CaptureStorage::readFrame(result.path, QSize(-1, -1)).size(), stored);
+    }
+
+    void failuresLeaveNothingBehind()
+    {
+        QTemporaryDir dir;
+        const auto empty = CaptureStorage::storeFrame(QImage(), dir.filePath("e"), QSize(), {});
+        QCOMPARE(empty.error, QStringLiteral("Cannot store an empty capture frame"));
+        QVERIFY(empty.path.isEmpty());
+
+        const QString missing = dir.filePath(QStringLiteral("no/such/folder/frame"));
+        const auto result = CaptureStorage::storeFrame(noiseImage(8, 8, 1), missing, QSize(-1, -1), {});
+        QCOMPARE(result.error, QStringLiteral("Cannot store capture frame: %1").arg(missing + QStringLiteral(".webp")));
+        QVERIFY(result.path.isEmpty());
+        QCOMPARE(result.bytes, 0);
+
+        const auto unreadable = CaptureStorage::storeFrame(dir.filePath("none.png"), dir.filePath("x"), QSize(), {});
+        QCOMPARE(unreadable.error, QStringLiteral("Cannot read capture frame: %1").arg(dir.filePath("none.png")));
+        QCOMPARE(unreadable.storedSize, QSize(-1, -1));
+        QVERIFY(CaptureStorage::readFrame(dir.filePath("none.png"), QSize(-1, -1)).isNull());
+    }
+
+    void pathOverloadAndReadScaling()
+    {
+        QTemporaryDir dir;
+        const QImage image = noiseImage(120, 80, 11);
+        const auto first = CaptureStorage::storeFrame(image, dir.filePath("src"), QSize(-1, -1), {QStringLiteral("png"), 100, true});
+        const auto stored = CaptureStorage::storeFrame(first.path, dir.filePath("stored_0"), QSize(-1, -1), {QStringLiteral("webp"), 100, true});
+        QVERIFY(stored.error.isEmpty());
+        QVERIFY(sameOpaquePixels(CaptureStorage::readFrame(stored.path, QSize(-1, -1)), image));
+        QCOMPARE(CaptureStorage::readFrame(stored.path, QSize(100, 100)).size(), QSize(100, 100));
+    }
+
+    void writeFrameWaitsForItsPrerequisite()
+    {
+        QTemporaryDir dir;
+        const QImage image = noiseImage(40, 30, 5);
+        auto now = CaptureStorage::writeFrame(image, dir.filePath("now"), QSize(-1, -1), {}, QFuture<void>());
+        now.waitForFinished();
+        QVERIFY(!now.isCanceled());
+        QCOMPARE(now.result().format, QStringLiteral("webp"));
+        QVERIFY(QFile::exists(now.result().path));
+
+        QPromise<void> gate;
+        gate.start();
+        auto later = CaptureStorage::writeFrame(image, dir.filePath("later"), QSize(-1, -1), {}, gate.future());
+        QTest::qWait(50);
+        QVERIFY(!later.isFinished());
+        QVERIFY(!QFile::exists(dir.filePath("later.webp")));
+        gate.finish();
+        later.waitForFinished();
+        QVERIFY(QFile::exists(later.result().path));
+        QVERIFY(later.result().queueMs >= 0);
+
+        QPromise<void> cancelled;
+        cancelled.start();
+        auto never = CaptureStorage::writeFrame(image, dir.filePath("never"), QSize(-1, -1), {}, cancelled.future());
+        cancelled.future().cancel();
+        cancelled.finish();
+        never.waitForFinished();
+        QVERIFY(never.isCanceled());
+        QCOMPARE(never.resultCount(), 0);
+        CaptureStorage::workerPool()->waitForDone();
+        QVERIFY(!QFile::exists(dir.filePath("never.webp")));
+    }
+};
+
+QTEST_GUILESS_MAIN(CaptureStorageTest)
+#include "capture_storage_test.moc"

@@ -1,0 +1,307 @@
+#include <QtTest>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include "app/SettingsManager.h"
+#include "capture/CaptureImageProvider.h"
+#include "capture/CaptureModel.h"
+#include "platform/CrossPlatformManager.h"
+
+// Whole captures on the real capture engine, on the test's private X server, against windows
+// the test draws: the rolling buffer confirmed with a selection, collapsed, stored and read back
+// through image://capture; one-shot screen and window captures; the screen freeze. Run at scale
+// 1 and, with --scale2, at a pinned scale factor of 2.
+namespace {
+
+class ColourWindow : public QRasterWindow
+{
+public:
+    ColourWindow(const QColor& colour, const QRect& geometry)
+        : m_colour(colour)
+    {
+        setFlag(Qt::FramelessWindowHint);
+        setGeometry(geometry);
+    }
+
+    void showAndWait()
+    {
+        show();
+        QVERIFY(QTest::qWaitForWindowExposed(this));
+        QTest::qWait(200);
+    }
+
+    void setColour(const QColor& colour)
+    {
+        m_colour = colour;
+        update();
+        QTest::qWait(200);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(0, 0), size()), m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+bool near(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
+}
+
+} // namespace
+
+class CaptureModelLiveTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    CrossPlatformManager* m_platform = nullptr;
+    CaptureImageProvider m_provider;
+    QRect m_windowRect{200, 150, 240, 160};
+
+    QImage currentImage(CaptureModel& model)
+    {
+        const QString id = model.imageProviderUrl().mid(QStringLiteral("image://capture/").size());
+        return m_provider.requestImage(id, nullptr, QSize());
+    }
+
+    // The pixel of a global logical point inside a frame of the captured screen.
+    QColor colourAt(CaptureModel& model, const QImage& frame, QPoint globalLogical)
+    {
+        const QPointF local = globalLogical - model.capturedScreenGeometry().topLeft();
+        return frame.pixelColor(model.toNativePixels(local).toPoint());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        SettingsManager::instance()->setIncludeWindowShadows(false);
+        SettingsManager::instance()->setCaptureStorageFormat(QStringLiteral("png"));
+        m_platform = new CrossPlatformManager(this);
+        QVERIFY(m_platform->getCaptureEngine());
+    }
+
+    void cleanupTestCase() { CaptureModel::waitForBackgroundWork(); }
+
+    void rollingBufferCaptureRunsToFinalFrames()
+    {
+        ColourWindow window(Qt::red, m_windowRect);
+        window.showAndWait();
+
+        CaptureModel model(m_platform);
+        model.setImageProvider(&m_provider);
+        QSignalSpy ready(&model, &CaptureModel::framesReadyChanged);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
+        QSignalSpy errors(&model, &CaptureModel::errorOccurred);
+
+        model.startAsyncCapture(false, true);
+        QVERIFY(model.isCapturing());
+        model.startAsyncCapture(false, true); // a second start changes nothing
+        QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
+        QTest::qWait(250);
+        window.setColour(Qt::green);
+        QTest::qWait(250);
+
+        const QRect screen = model.getScreenGeometry();
+        model.setSelection(m_windowRect.x(), m_windowRect.y(), m_windowRect.width(), m_windowRect.height());
+        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
+        QCOMPARE(editor.first().first().toRect(), m_windowRect.translated(-screen.topLeft()));
+        QVERIFY(!model.isCapturing());
+        QVERIFY(model.captureFinalizationPending());
+        QVERIFY(near(colourAt(model, currentImage(model), m_windowRect.center()), Qt::green));
+
+        model.beginPostCaptureWork();
+        QTRY_COMPARE_WITH_TIMEOUT(finalized.count(), 1, 15000);
+        QVERIFY(errors.isEmpty());
+        // The buffer showed the window red, then green: collapsed to one frame of each.
+        QCOMPARE(model.frameCount(), 2);
+        QCOMPARE(model.currentFrameIndex(), 1);
+        QCOMPARE(model.selectionMask(), m_windowRect.translated(-screen.topLeft()));
+        const QImage last = currentImage(model);
+        QCOMPARE(last.size(), model.frameCanvasSize(1));
+        QVERIFY(near(colourAt(model, last, m_windowRect.center()), Qt::green));
+
+        model.setCurrentFrame(0);
+        QTRY_VERIFY(!currentImage(model).isNull());
+        QVERIFY(near(colourAt(model, currentImage(model), m_windowRect.center()), Qt::red));
+
+        // The selection cut of the current frame is the window alone, in native pixels.
+        const QImage cut = model.loadSelectionImage();
+        QCOMPARE(cut.size(), model.getNativeSelectionMask().size());
+        QVERIFY(near(cut.pixelColor(cut.width() / 2, cut.height() / 2), Qt::red));
+        QVERIFY(qAbs(model.captureScaleFactor() - QGuiApplication::primaryScreen()->devicePixelRatio()) < 0.01);
+    }
+
+    void overlayHiddenWithoutSelectionDoesNotConfirm()
+    {
+        CaptureModel model(m_platform);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        QSignalSpy errors(&model, &CaptureModel::errorOccurred);
+        model.startAsyncCapture(false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
+        model.cancelCapture();
+        model.stopAsyncCapture(); // the overlay hides after the capture was cancelled
+        model.setSelection(0, 0, 10, 10);
+        QTest::qWait(300);
+        QCOMPARE(editor.count(), 0);
+        QCOMPARE(errors.count(), 0);
+
+        CaptureModel abandoned(m_platform);
+        QSignalSpy abandonedEditor(&abandoned, &CaptureModel::showEditor);
+        abandoned.startAsyncCapture(false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(abandoned.framesReady(), 5000);
+        abandoned.stopAsyncCapture(); // hidden while capturing, no selection made
+        QVERIFY(!abandoned.isCapturing());
+        QTest::qWait(300);
+        QCOMPARE(abandonedEditor.count(), 0);
+        QVERIFY(!abandoned.captureFinalizationPending());
+    }
+
+    void fullScreenCaptureGivesTheDrawnPixels()
+    {
+        ColourWindow window(QColor(0, 0, 255), m_windowRect);
+        window.showAndWait();
+        CaptureModel model(m_platform);
+        model.setImageProvider(&m_provider);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        model.captureFullScreen();
+        QCOMPARE(editor.count(), 1);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(editor.first().first().toRect(), QRect(QPoint(0, 0), screen.size()));
+        QCOMPARE(model.frameCount(), 1);
+        const QImage image = currentImage(model);
+        QCOMPARE(image.size(), screen.size() * QGuiApplication::primaryScreen()->devicePixelRatio());
+        QVERIFY(near(colourAt(model, image, m_windowRect.center()), QColor(0, 0, 255)));
+
+        QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
+        model.beginPostCaptureWork();
+        QTRY_COMPARE_WITH_TIMEOUT(finalized.count(), 1, 10000);
+        QVERIFY(!model.resolveFramePath(0).isEmpty());
+        QVERIFY(near(colourAt(model, model.loadFrameImage(0), m_windowRect.center()), QColor(0, 0, 255)));
+    }
+
+    void windowCaptureGivesTheWindowAlone()
+    {
+        ColourWindow window(QColor(255, 128, 0), m_windowRect);
+        window.showAndWait();
+        ColourWindow cover(Qt::black, QRect(m_windowRect.x() + 20, m_windowRect.y() + 20, 60, 60));
+        cover.showAndWait();
+
+        CaptureModel model(m_platform);
+        model.setImageProvider(&m_provider);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        model.captureWindowById(qlonglong(window.winId()), m_windowRect.x(), m_windowRect.y(),
+                                m_windowRect.width(), m_windowRect.height());
+        QCOMPARE(editor.count(), 1);
+        const QImage image = currentImage(model);
+        const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+        QCOMPARE(image.size(), m_windowRect.size() * dpr);
+        // Complete even where another window covers it.
+        QVERIFY(near(image.pixelColor(int(40 * dpr), int(40 * dpr)), QColor(255, 128, 0)));
+        QCOMPARE(model.capturedScreenGeometry().size(), m_windowRect.size());
+
+        CaptureModel missing(m_platform);
+        QSignalSpy errors(&missing, &CaptureModel::errorOccurred);
+        missing.captureWindowById(0x7ffffff0, 0, 0, 10, 10);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().toString(), QStringLiteral("Window capture failed for windowId %1").arg(0x7ffffff0));
+        QCOMPARE(missing.frameCount(), 0);
+    }
+
+    void freezeKeepsTheStillThroughConfirmation()
+    {
+        ColourWindow window(Qt::cyan, m_windowRect);
+        window.showAndWait();
+        CaptureModel model(m_platform);
+        model.setImageProvider(&m_provider);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        model.startAsyncCapture(false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
+        model.freeze();
+        QVERIFY(model.freezePending());
+        QTRY_VERIFY_WITH_TIMEOUT(model.frozen(), 5000);
+        QCOMPARE(model.frozenFrameUrl(), QStringLiteral("image://capture/frozen?1"));
+        const QImage still = m_provider.requestImage(QStringLiteral("frozen?1"), nullptr, QSize());
+        QVERIFY(near(colourAt(model, still, m_windowRect.center()), Qt::cyan));
+
+        window.setColour(Qt::magenta); // the screen moves on; the still does not
+        model.setSelection(m_windowRect.x(), m_windowRect.y(), m_windowRect.width(), m_windowRect.height());
+        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
+        QCOMPARE(model.frameCount(), 1);
+        QCOMPARE(model.frames().first().diskIndex, 1000000001);
+        QVERIFY(near(colourAt(model, currentImage(model), m_windowRect.center()), Qt::cyan));
+
+        QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
+        model.beginPostCaptureWork();
+        QTRY_COMPARE_WITH_TIMEOUT(finalized.count(), 1, 10000);
+        QVERIFY(near(colourAt(model, model.loadFrameImage(0), m_windowRect.center()), Qt::cyan));
+    }
+
+    void stillTakenWithoutFileIsWrittenByTheConfirmation()
+    {
+        ColourWindow window(Qt::yellow, m_windowRect);
+        window.showAndWait();
+        CaptureModel model(m_platform);
+        QVERIFY(model.freezeOnOpen(false));
+        QVERIFY(model.frozen());
+        QVERIFY(!model.freezeOnOpen(true)); // already frozen
+        QVERIFY(model.resolveFramePath(0).isEmpty());
+
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        model.startAsyncCapture(false, true);
+        QVERIFY(model.frozen()); // the still taken at open is kept once
+        QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
+        window.setColour(Qt::darkGreen);
+        model.setSelection(m_windowRect.x(), m_windowRect.y(), 50, 50);
+        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
+
+        QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
+        model.beginPostCaptureWork();
+        QTRY_COMPARE_WITH_TIMEOUT(finalized.count(), 1, 10000);
+        QCOMPARE(model.frameCount(), 1);
+        const QString path = model.resolveFramePath(0);
+        QVERIFY2(!path.isEmpty() && QFile::exists(path), qPrintable(path));
+        QVERIFY(near(colourAt(model, model.loadFrameImage(0), m_windowRect.center()), Qt::yellow));
+    }
+
+    void unfreezeWhilePendingStaysLive()
+    {
+        CaptureModel model(m_platform);
+        model.startAsyncCapture(false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
+        model.freeze();
+        model.unfreeze();
+        QVERIFY(!model.freezePending());
+        QTest::qWait(500);
+        QVERIFY(!model.frozen());
+        model.discardCaptureBuffer();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QList<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--scale2") == 0)
+            qputenv("QT_SCALE_FACTOR", "2");
+        else
+            args.append(argv[i]);
+    }
+    int count = int(args.size());
+    QGuiApplication app(count, args.data());
+    CaptureModelLiveTest test;
+    return QTest::qExec(&test, count, args.data());
+}
+
+#include "tst_capture_model_live.moc"

@@ -1,0 +1,26 @@
+#include "platform/capture_sys/CaptureBackend.h"
+
+#include "platform/capture_sys/x11/X11Connection.h"
+#include "platform/capture_sys/x11/X11FrameGrabber.h"
+#include "platform/capture_sys/x11/X11FrameStream.h"
+#include "platform/capture_sys/x11/X11ScreenContentSource.h"
+
+namespace capsys {
+
+std::unique_ptr<CaptureBackend> makeCaptureBackend()
+{
+    auto backend = std::make_unique<CaptureBackend>();
+    QString error;
+    std::unique_ptr<X11Connection> grabberConnection = X11Connection::open(&error);
+    std::unique_ptr<X11Connection> listConnection = grabberConnection ? X11Connection::open(&error) : nullptr;
+    if (!grabberConnection || !listConnection) {
+        backend->unavailableReason = error;
+        return backend;
+    }
+    backend->grabber = std::make_unique<X11FrameGrabber>(std::move(grabberConnection));
+    backend->content = std::make_unique<X11ScreenContentSource>(std::move(listConnection));
+    backend->streams = std::make_unique<X11FrameStreamFactory>();
+    return backend;
+}
+
+} // namespace capsys

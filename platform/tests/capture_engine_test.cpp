@@ -1,0 +1,315 @@
+// The capture engine against a real X server: windows drawn by the test in known colours are
+// grabbed as screens, areas, single windows and stream frames; our excluded windows never show.
+
+#include "platform/capture_sys/CaptureExclusions.h"
+#include "platform/macos/MacOSCaptureEngine.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+class ColourWindow : public QRasterWindow
+{
+public:
+    ColourWindow(const QColor& colour, const QRect& geometry, const QString& title)
+        : m_colour(colour)
+    {
+        setFlag(Qt::FramelessWindowHint);
+        setTitle(title);
+        setGeometry(geometry);
+    }
+
+    void showAndWait()
+    {
+        show();
+        QVERIFY(QTest::qWaitForWindowExposed(this));
+        // Let the server finish drawing before anything reads it back.
+        QTest::qWait(150);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(0, 0), size()), m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+bool hasColour(const QImage& image, const QPoint& at, const QColor& colour)
+{
+    if (!image.rect().contains(at))
+        return false;
+    const QColor actual = image.pixelColor(at);
+    return qAbs(actual.red() - colour.red()) <= 2 && qAbs(actual.green() - colour.green()) <= 2
+           && qAbs(actual.blue() - colour.blue()) <= 2 && actual.alpha() == 255;
+}
+
+int countColour(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            count += hasColour(image, QPoint(x, y), colour) ? 1 : 0;
+    return count;
+}
+
+// With a window manager the window may not land exactly where it was asked to go.
+QRect placed(const QWindow& window)
+{
+    return QRect(window.mapToGlobal(QPoint(0, 0)), window.size());
+}
+
+} // namespace
+
+class CaptureEngineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_engine = std::make_unique<MacOSCaptureEngine>(); }
+    void cleanup() { m_engine.reset(); }
+
+    void screenAndAreaGrabsShowWindowPixelsInPlace();
+    void windowGrabIsCompleteWhenCovered();
+    void excludedWindowNeverAppearsInGrabsOrStreamFrames();
+    void windowQueriesFollowTheStack();
+    void previewsAreThrottledAndScaled();
+    void invalidAreaAndEmptyStateGiveNullImages();
+    void screenSwitchesFromManyThreadsLeaveOneStream();
+
+private:
+    std::unique_ptr<MacOSCaptureEngine> m_engine;
+};
+
+void CaptureEngineTest::screenAndAreaGrabsShowWindowPixelsInPlace()
+{
+    ColourWindow red(Qt::red, QRect(100, 120, 200, 150), QStringLiteral("red"));
+    ColourWindow blue(QColor(0, 0, 255), QRect(500, 400, 160, 90), QStringLiteral("blue"));
+    red.showAndWait();
+    blue.showAndWait();
+    const QRect r = placed(red);
+    const QRect b = placed(blue);
+
+    QSignalSpy errors(m_engine.get(), &PlatformCaptureEngine::captureError);
+    const QImage screen = m_engine->captureScreen(0);
+    QCOMPARE(screen.size(), QGuiApplication::primaryScreen()->geometry().size());
+    QVERIFY(hasColour(screen, r.center(), Qt::red));
+    QVERIFY(hasColour(screen, r.topLeft(), Qt::red));
+    QVERIFY(hasColour(screen, r.bottomRight(), Qt::red));
+    QVERIFY(!hasColour(screen, r.bottomRight() + QPoint(1, 1), Qt::red));
+    QVERIFY(hasColour(screen, b.center(), QColor(0, 0, 255)));
+    QVERIFY(m_engine->isStreamRunning());
+    QCOMPARE(m_engine->currentScreen(), 0);
+
+    const QImage area = m_engine->captureArea(QRect(r.x() - 10, r.y() - 10, 40, 30), false, nullptr);
+    QCOMPARE(area.size(), QSize(40, 30));
+    QVERIFY(!hasColour(area, QPoint(5, 5), Qt::red));
+    QVERIFY(hasColour(area, QPoint(10, 10), Qt::red));
+    QVERIFY(hasColour(area, QPoint(39, 29), Qt::red));
+
+    const QImage listArea = m_engine->captureArea(QRect(b.topLeft(), QSize(20, 20)), true, nullptr);
+    QCOMPARE(listArea.size(), QSize(20, 20));
+    QVERIFY(hasColour(listArea, QPoint(0, 0), QColor(0, 0, 255)));
+
+    m_engine->prepareForScreen(0);
+    const QImage fresh = m_engine->captureFrameImage();
+    QVERIFY(hasColour(fresh, b.center(), QColor(0, 0, 255)));
+    QCOMPARE(m_engine->latestFrameThumbnail(256).size(), QSize(256, 144));
+    QCOMPARE(errors.count(), 0);
+
+    m_engine->stopCapture();
+    QVERIFY(!m_engine->isStreamRunning());
+    QVERIFY(m_engine->latestFrameImage().isNull());
+    QCOMPARE(m_engine->currentScreen(), 0);
+}
+
+void CaptureEngineTest::windowGrabIsCompleteWhenCovered()
+{
+    ColourWindow green(QColor(0, 200, 0), QRect(200, 200, 300, 200), QStringLiteral("green"));
+    ColourWindow cover(QColor(255, 255, 0), QRect(250, 250, 150, 100), QStringLiteral("cover"));
+    green.showAndWait();
+    cover.showAndWait();
+    cover.raise();
+    QTest::qWait(100);
+
+    const QImage screen = m_engine->captureArea(placed(green), false, nullptr);
+    QVERIFY(countColour(screen, QColor(255, 255, 0)) > 0); // the cover is on screen
+
+    const QImage window = m_engine->captureWindow(qint64(green.winId()));
+    QCOMPARE(window.size(), green.size());
+    QCOMPARE(countColour(window, QColor(255, 255, 0)), 0);
+    QVERIFY(hasColour(window, QPoint(100, 100), QColor(0, 200, 0)));
+    QVERIFY(hasColour(window, QPoint(0, 0), QColor(0, 200, 0)));
+
+    QSignalSpy errors(m_engine.get(), &PlatformCaptureEngine::captureError);
+    QVERIFY(m_engine->captureWindow(0x7ffffff0).isNull());
+    QCOMPARE(errors.count(), 0);
+}
+
+void CaptureEngineTest::excludedWindowNeverAppearsInGrabsOrStreamFrames()
+{
+    const QColor magenta(255, 0, 255);
+    ColourWindow below(QColor(0, 128, 255), QRect(0, 0, 800, 600), QStringLiteral("below"));
+    ColourWindow overlay(magenta, QRect(100, 100, 400, 300), QStringLiteral("overlay"));
+    below.showAndWait();
+    CaptureExclusions::setExcluded(&overlay, true);
+    overlay.showAndWait();
+    overlay.raise();
+    QTest::qWait(100);
+    QVERIFY(CaptureExclusions::isExcluded(quint64(overlay.winId())));
+    const QRect o = placed(overlay);
+
+    const QImage screen = m_engine->captureScreen(0);
+    QCOMPARE(countColour(screen, magenta), 0);
+    QVERIFY(hasColour(screen, o.center(), QColor(0, 128, 255)));
+
+    const QImage area = m_engine->captureArea(o, false, nullptr);
+    QCOMPARE(countColour(area, magenta), 0);
+    QVERIFY(hasColour(area, QPoint(10, 10), QColor(0, 128, 255)));
+
+    m_engine->prepareForScreen(0);
+    QCOMPARE(countColour(m_engine->captureFrameImage(), magenta), 0);
+
+    // Stream frames while the overlay repaints, moves and the window below changes.
+    std::atomic<int> frames{0};
+    std::atomic<int> leaked{0};
+    m_engine->setPreviewCallback([&](const QImage& preview) {
+        ++frames;
+        if (countColour(preview, magenta) > 0)
+            ++leaked;
+    }, 0, 1.0f);
+    m_engine->switchToScreen(0);
+    for (int i = 0; i < 6; ++i) {
+        overlay.setPosition(o.topLeft() + QPoint(i * 20, i * 10));
+        overlay.requestUpdate();
+        below.requestUpdate();
+        QTest::qWait(60);
+    }
+    QTRY_VERIFY(frames.load() > 0);
+    m_engine->clearPreviewCallback();
+    QCOMPARE(leaked.load(), 0);
+    QCOMPARE(countColour(m_engine->latestFrameImage(), magenta), 0);
+
+    // Shown again once it is no longer excluded.
+    CaptureExclusions::setExcluded(&overlay, false);
+    QVERIFY(countColour(m_engine->captureArea(placed(overlay), false, nullptr), magenta) > 0);
+}
+
+void CaptureEngineTest::windowQueriesFollowTheStack()
+{
+    ColourWindow back(Qt::darkGray, QRect(300, 300, 300, 200), QStringLiteral("back window"));
+    ColourWindow front(Qt::white, QRect(350, 350, 100, 100), QStringLiteral("front window"));
+    back.showAndWait();
+    front.showAndWait();
+    front.raise();
+    QTest::qWait(100);
+
+    const QList<WindowInfo> windows = m_engine->listWindows();
+    int backIndex = -1;
+    int frontIndex = -1;
+    for (int i = 0; i < windows.size(); ++i) {
+        if (windows[i].windowId == qint64(back.winId()))
+            backIndex = i;
+        if (windows[i].windowId == qint64(front.winId()))
+            frontIndex = i;
+    }
+    QVERIFY(backIndex >= 0);
+    QVERIFY(frontIndex >= 0);
+    QVERIFY(frontIndex < backIndex); // front to back
+    QCOMPARE(windows[frontIndex].title, QStringLiteral("front window"));
+    QCOMPARE(windows[backIndex].bounds, placed(back));
+
+    const QRect f = placed(front);
+    QCOMPARE(m_engine->getWindowAtPoint(f.center()).windowId, qint64(front.winId()));
+    QCOMPARE(m_engine->getWindowAtPoint(placed(back).topLeft() + QPoint(5, 5)).windowId,
+             qint64(back.winId()));
+    QCOMPARE(m_engine->getWindowAtPoint(QPoint(1900, 1070)).windowId, 0);
+
+    const QList<QRect> frontVisible = m_engine->getVisibleRegion(qint64(front.winId()));
+    QCOMPARE(frontVisible, QList<QRect>{f});
+    QRegion backVisible;
+    for (const QRect& rect : m_engine->getVisibleRegion(qint64(back.winId())))
+        backVisible += rect;
+    QCOMPARE(backVisible, QRegion(placed(back)) - QRegion(f));
+    QVERIFY(m_engine->getVisibleRegion(0x7ffffff0).isEmpty());
+}
+
+void CaptureEngineTest::previewsAreThrottledAndScaled()
+{
+    qint64 now = 1'000'000;
+    m_engine->setClock([&now] { return now; });
+    QList<QSize> delivered;
+    m_engine->setPreviewCallback([&](const QImage& image) { delivered.append(image.size()); }, 33, 0.25f);
+    const QImage frame(3024, 1964, QImage::Format_ARGB32_Premultiplied);
+    const int generation = m_engine->streamGeneration();
+
+    m_engine->processSampleBuffer(frame, generation); // the first one always goes
+    now += 32;
+    m_engine->processSampleBuffer(frame, generation);
+    now += 1;
+    m_engine->processSampleBuffer(frame, generation);
+    QCOMPARE(delivered, (QList<QSize>{QSize(756, 491), QSize(756, 491)}));
+
+    m_engine->setPreviewCallback([&](const QImage& image) { delivered.append(image.size()); }, 33, 1.0f);
+    m_engine->processSampleBuffer(frame, generation); // registering again resets the throttle
+    QCOMPARE(delivered.last(), QSize(3024, 1964));
+
+    m_engine->clearPreviewCallback();
+    now += 100;
+    m_engine->processSampleBuffer(frame, generation);
+    QCOMPARE(delivered.size(), 3);
+    QCOMPARE(m_engine->latestFrameImage().size(), frame.size());
+}
+
+void CaptureEngineTest::invalidAreaAndEmptyStateGiveNullImages()
+{
+    QSignalSpy errors(m_engine.get(), &PlatformCaptureEngine::captureError);
+    QVERIFY(m_engine->captureArea(QRect(QPoint(100, 10), QPoint(50, 40)), false, nullptr).isNull());
+    QVERIFY(m_engine->latestFrameImage().isNull());
+    QVERIFY(m_engine->captureFrameImage().isNull()); // nothing prepared: the (empty) latest frame
+    QVERIFY(m_engine->latestFrameThumbnail(0).isNull());
+    QVERIFY(m_engine->latestFrameThumbnail(256).isNull());
+    QCOMPARE(m_engine->currentScreen(), -1);
+    QCOMPARE(errors.count(), 0);
+    QVERIFY(!m_engine->getCapabilities().requiresPermissions);
+    QCOMPARE(m_engine->getCapabilities().screenSizes.size(), QGuiApplication::screens().size());
+}
+
+void CaptureEngineTest::screenSwitchesFromManyThreadsLeaveOneStream()
+{
+    QList<QThread*> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.append(QThread::create([this, i] {
+            for (int n = 0; n < 5; ++n) {
+                m_engine->switchToScreen((i + n) % 2 == 0 ? 0 : 0);
+                m_engine->captureFrameImage();
+                if (n % 2)
+                    m_engine->stopCapture();
+            }
+        }));
+        threads.last()->start();
+    }
+    for (QThread* thread : threads) {
+        QVERIFY(thread->wait(30000));
+        delete thread;
+    }
+    m_engine->switchToScreen(0);
+    QVERIFY(m_engine->isStreamRunning());
+    QTRY_VERIFY(!m_engine->latestFrameImage().isNull());
+    m_engine->stopCapture();
+    QVERIFY(!m_engine->isStreamRunning());
+}
+
+QTEST_MAIN(CaptureEngineTest)
+#include "capture_engine_test.moc"
