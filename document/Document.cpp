@@ -672,9 +672,10 @@ QString Document::prepareSavePath(const QString& requested) const
 {
     QString path = requested.isEmpty() ? m_filePath : requested;
     if (path.isEmpty()) {
+        // Two captures of the same second must not share a file: the later gets a free name.
         const QString folder = DocumentSerializer::getDefaultCapturesDirectory();
-        const QString name = DocumentSerializer::generateCaptureFilename(m_createdAt);
-        path = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+        path = folder.isEmpty() ? DocumentSerializer::generateCaptureFilename(m_createdAt)
+                                : DocumentSerializer::generateUniqueCapturePath(folder, m_createdAt);
     }
     const QString extension = QStringLiteral(".quillpack");
     if (path.endsWith(extension))

@@ -70,7 +70,7 @@ class Document : public QObject
     Q_PROPERTY(bool isWritingFile READ isWritingFile NOTIFY isWritingFileChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
     Q_PROPERTY(bool isCapturingThumbnail READ isCapturingThumbnail NOTIFY isCapturingThumbnailChanged)
-    Q_PROPERTY(bool isImportedImage READ isImportedImage NOTIFY isImportedImageChanged)
+    Q_PROPERTY(bool isImportedImage READ isImportedImage NOTIFY isImportedImageChanged STORED false)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
     Q_PROPERTY(QString undoText READ undoText NOTIFY undoTextChanged)

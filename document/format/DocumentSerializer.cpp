@@ -10,6 +10,7 @@
 #include "document/format/ZipArchive.h"
 
 #include <QBuffer>
+#include <QCborArray>
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
 #include <QCborValue>
