@@ -155,12 +155,35 @@ QString CaptureModel::ensureTempFramesDir() const
     return QString();
 }
 
-QString CaptureModel::framePathInDir(const FrameData& frame, const QString& dir)
+QString CaptureModel::liveFramePath(const QString& dir, int diskIndex)
 {
-    if (!frame.pendingWrite.isCanceled()) {
-        if (frame.pendingWrite.isFinished() && frame.pendingWrite.resultCount() > 0)
-            return frame.pendingWrite.result().path;
+    for (const QString& suffix : {QStringLiteral(".webp"), QStringLiteral(".png")}) {
+        const QString path = dir + QStringLiteral("/%1").arg(diskIndex) + suffix;
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+QFuture<CaptureStorage::Result> CaptureModel::ownWriteOf(const FrameData& frame) const
+{
+    // The model's own deferred write of the frame, while the frame still carries a write.
+    if (frame.writeFuture.isCanceled())
+        return QFuture<CaptureStorage::Result>();
+    return m_pendingWrites.value(frame.diskIndex);
+}
+
+QString CaptureModel::framePathInDir(const FrameData& frame, const QString& dir,
+                                     const QFuture<CaptureStorage::Result>& ownWrite)
+{
+    if (!ownWrite.isCanceled()) {
+        if (ownWrite.isFinished() && ownWrite.resultCount() > 0)
+            return ownWrite.result().path;
         return QString();
+    }
+    if (!frame.writeFuture.isCanceled()) {
+        // The frame thread's write: its file is the disk index with the extension it wrote.
+        return frame.writeFuture.isFinished() ? liveFramePath(dir, frame.diskIndex) : QString();
     }
     if (!frame.storageFileName.isEmpty())
         return dir + QLatin1Char('/') + frame.storageFileName;
@@ -175,15 +198,15 @@ QString CaptureModel::resolveFramePath(int index) const
     if (dir.isEmpty())
         return QString();
     const FrameData& frame = m_frames.at(index);
-    if (!frame.pendingWrite.isCanceled())
-        return framePathInDir(frame, dir);
+    if (!frame.writeFuture.isCanceled())
+        return framePathInDir(frame, dir, ownWriteOf(frame));
     if (!frame.storageFileName.isEmpty()) {
         const QString path = dir + QLatin1Char('/') + frame.storageFileName;
         return QFileInfo::exists(path) ? path : QString();
     }
     const int n = frame.diskIndex >= 0 ? frame.diskIndex : index;
-    for (const QString& pattern : {QStringLiteral("/%1.png"), QStringLiteral("/%1.webp"),
-                                   QStringLiteral("/frame_%1.jpg"), QStringLiteral("/frame_%1.png")}) {
+    for (const QString& pattern :
+         {QStringLiteral("/%1.png"), QStringLiteral("/frame_%1.jpg"), QStringLiteral("/frame_%1.png")}) {
         const QString path = dir + pattern.arg(n);
         if (QFileInfo::exists(path))
             return path;
@@ -645,11 +668,13 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
             completeConfirmation();
         });
         const FrameData last = frames.last();
+        const QFuture<CaptureStorage::Result> lastOwnWrite = ownWriteOf(last);
         const QFuture<void> pendingWrites = m_pendingWritesFuture;
-        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [last, dir, pendingWrites]() {
+        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [last, lastOwnWrite, dir, pendingWrites]() {
             QFuture<void> writes = pendingWrites;
             writes.waitForFinished();
-            return CaptureStorage::readFrame(framePathInDir(last, dir), QSize(last.width, last.height));
+            return CaptureStorage::readFrame(framePathInDir(last, dir, lastOwnWrite),
+                                             QSize(last.width, last.height));
         }));
     }
 
@@ -698,7 +723,7 @@ void CaptureModel::setMultiFrameCapture(QList<FrameData> frames)
     for (FrameData& frame : frames) {
         const auto it = m_pendingWrites.constFind(frame.diskIndex);
         if (it != m_pendingWrites.constEnd())
-            frame.pendingWrite = it.value();
+            frame.writeFuture = QFuture<void>(it.value());
     }
     m_frames = frames;
 
@@ -821,7 +846,7 @@ void CaptureModel::runCollapse(const QRect& crop, const QList<int>& indices, qui
     QList<QString> paths;
     QList<QSize> sizes;
     for (const FrameData& frame : frames) {
-        paths.append(framePathInDir(frame, dir));
+        paths.append(framePathInDir(frame, dir, ownWriteOf(frame)));
         sizes.append(QSize(frame.width, frame.height));
     }
 
@@ -888,7 +913,7 @@ QList<FrameData> CaptureModel::dropDuplicateFrames(const QList<FrameData>& frame
         for (const FrameData& frame : frames) {
             if (keptIndices.contains(frame.diskIndex))
                 continue;
-            const QString path = framePathInDir(frame, dir);
+            const QString path = framePathInDir(frame, dir, ownWriteOf(frame));
             if (path.isEmpty())
                 continue;
             if (frame.diskIndex == lastDiskIndex && !m_lastFrameWrite.isFinished()) {
@@ -997,7 +1022,7 @@ void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex)
         QtFuture::Launch::Sync, [share](CaptureStorage::Result) {});
     for (FrameData& frame : m_frames)
         if (frame.diskIndex == diskIndex)
-            frame.pendingWrite = write;
+            frame.writeFuture = QFuture<void>(write);
 }
 
 void CaptureModel::installSingleFrame(const QImage& image, const QString& noPathError,
@@ -1296,6 +1321,7 @@ struct FrameJob
     FrameData frame;
     QString sourcePath;
     bool isCurrent = false;
+    QFuture<CaptureStorage::Result> ownWrite; // the model's deferred write of the frame, if any
 };
 
 struct FrameResult
@@ -1316,19 +1342,43 @@ CaptureStorage::Result emptyResult()
 // Waits for a frame write that may be queued on the very pool this job runs on: the job gives
 // its thread back to the pool while it waits, so a pool whose workers all wait still runs the
 // writes.
-CaptureStorage::Result awaitWrite(const QFuture<CaptureStorage::Result>& write)
+template <typename T>
+void awaitOnStoragePool(const QFuture<T>& write)
 {
-    QFuture<CaptureStorage::Result> future = write;
-    if (!future.isFinished()) {
-        QThreadPool* pool = CaptureStorage::workerPool();
-        pool->releaseThread();
-        future.waitForFinished();
-        pool->reserveThread();
+    QFuture<T> future = write;
+    if (future.isFinished())
+        return;
+    QThreadPool* pool = CaptureStorage::workerPool();
+    pool->releaseThread();
+    future.waitForFinished();
+    pool->reserveThread();
+}
+
+// The outcome of a frame's pending write: the model's own write reports its result; a write of
+// the frame thread is read back from the file it left.
+CaptureStorage::Result pendingWriteResult(const FrameJob& job, const QString& dir,
+                                          const CaptureStorage::Options& options)
+{
+    if (!job.ownWrite.isCanceled()) {
+        awaitOnStoragePool(job.ownWrite);
+        if (job.ownWrite.resultCount() > 0)
+            return job.ownWrite.result();
+    } else {
+        awaitOnStoragePool(job.frame.writeFuture);
     }
-    if (future.resultCount() > 0)
-        return future.result();
     CaptureStorage::Result result = emptyResult();
-    result.error = QStringLiteral("Capture frame write did not complete");
+    const QString path = CaptureModel::liveFramePath(dir, job.frame.diskIndex);
+    if (path.isEmpty()) {
+        result.error = QStringLiteral("Cannot store capture frame: %1").arg(dir + QStringLiteral("/%1").arg(job.frame.diskIndex));
+        return result;
+    }
+    const bool webp = path.endsWith(QLatin1String(".webp"));
+    result.path = path;
+    result.storedSize = QImageReader(path).size();
+    result.format = webp ? QStringLiteral("webp") : QStringLiteral("png");
+    result.qualityMode = webp && options.quality < 100 ? QStringLiteral("lossy") : QStringLiteral("lossless");
+    result.bytes = QFileInfo(path).size();
+    result.fallback = !webp && options.format == QLatin1String("webp");
     return result;
 }
 
@@ -1341,7 +1391,7 @@ FrameResult storeOneFrame(const FrameJob& job, const std::shared_ptr<QTemporaryD
     if (!dir || !dir->isValid() || !job.frame.storageFileName.isEmpty())
         return out;
 
-    const bool hasPendingWrite = !job.frame.pendingWrite.isCanceled();
+    const bool hasPendingWrite = !job.frame.writeFuture.isCanceled();
     const bool keepPng = options.format == QLatin1String("png") && options.originalResolution;
     bool kept = false;
     if (keepPng && !hasPendingWrite) {
@@ -1354,7 +1404,7 @@ FrameResult storeOneFrame(const FrameJob& job, const std::shared_ptr<QTemporaryD
             out.result.error = QStringLiteral("Cannot read capture frame: %1").arg(job.sourcePath);
         kept = true;
     } else if (hasPendingWrite) {
-        out.result = awaitWrite(job.frame.pendingWrite);
+        out.result = pendingWriteResult(job, dir->path(), options);
         kept = keepPng;
         if (out.result.path.isEmpty()) {
             out.warning = out.result.error;
@@ -1369,7 +1419,7 @@ FrameResult storeOneFrame(const FrameJob& job, const std::shared_ptr<QTemporaryD
         out.warning = out.result.error + QStringLiteral("; keeping original PNG");
         return out;
     }
-    out.frame.pendingWrite = QFuture<CaptureStorage::Result>();
+    out.frame.writeFuture = QFuture<void>();
     if (!kept) {
         out.frame.storageFileName = QFileInfo(out.result.path).fileName();
         out.frame.storedWidth = out.result.storedSize.width();
@@ -1461,7 +1511,7 @@ void CaptureModel::prepareCaptureStorage()
 
     QList<FrameJob> jobs;
     for (int i = 0; i < m_frames.size(); ++i)
-        jobs.append(FrameJob{m_frames.at(i), resolveFramePath(i), i == m_currentFrameIndex});
+        jobs.append(FrameJob{m_frames.at(i), resolveFramePath(i), i == m_currentFrameIndex, ownWriteOf(m_frames.at(i))});
 
     const QSize targetSize(geometry.width(), geometry.height());
     m_storageFuture = QtConcurrent::mappedReduced<StoredFrames>(

@@ -162,6 +162,9 @@ public:
     // need; never lowers a higher limit. Called at start-up and by every model.
     static void raiseImageAllocationLimit();
 
+    // The file the frame thread wrote for a disk index (WebP or PNG), empty when there is none.
+    static QString liveFramePath(const QString& dir, int diskIndex);
+
     Q_INVOKABLE QString frameFilePath(int frameIndex) const { return resolveFramePath(frameIndex); }
     Q_INVOKABLE QSize frameCanvasSize(int index) const;
     Q_INVOKABLE QSize frameStorageSize(int index) const;
@@ -245,7 +248,9 @@ private:
     using DirShare = std::shared_ptr<QTemporaryDir>;
 
     static QThreadPool* retirementPool();
-    static QString framePathInDir(const FrameData& frame, const QString& dir);
+    static QString framePathInDir(const FrameData& frame, const QString& dir,
+                                  const QFuture<CaptureStorage::Result>& ownWrite);
+    QFuture<CaptureStorage::Result> ownWriteOf(const FrameData& frame) const;
     static FrameData singleFrameRecord(const QImage& image);
     static bool isUsable(const FrameData& frame);
 

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "platform/GlobalMouseTrackingRequests.h"
+#include "platform/HotkeyConflict.h"
+#include "platform/PermissionStatus.h"
+#include "platform/TextLineRegion.h"
+#include "platform/WindowInfo.h"
+
+#include <QImage>
+#include <QKeySequence>
+#include <QObject>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWindow>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class PlatformCaptureEngine;
+class PlatformHotkeyManager;
+class PlatformPermissionManager;
+class PlatformTextDetector;
+class QKeyEvent;
+class QScreen;
+class QTimer;
+
+
+// The platform facade: the one object through which the application reaches everything
+// platform-bound (global hotkey and key recording, permissions, captures and the window list,
+// text detection, window behaviour, the login item, global mouse tracking and the
+// eyedropper). It owns the four platform objects made by PlatformFactory and answers with a
+// neutral value when one is missing. Published to QML as `platformManager`.
+//
+// GUI thread, except the capture forwarding operations, which the frame thread and pool
+// threads may call too (they wait only inside the engine's bounded waits).
+class CrossPlatformManager : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("CrossPlatformManager is exposed to QML as `platformManager`")
+    Q_PROPERTY(bool screenRecordingGranted READ screenRecordingGranted NOTIFY permissionsChanged)
+    Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted NOTIFY permissionsChanged)
+    Q_PROPERTY(QString accessibilityPermissionName READ accessibilityPermissionName CONSTANT)
+    Q_PROPERTY(int screenGeometryGeneration MEMBER m_screenGeometryGeneration NOTIFY screenGeometryGenerationChanged)
+    Q_PROPERTY(bool startupEnabled MEMBER m_startupEnabled NOTIFY startupEnabledChanged)
+
+public:
+    enum WindowZOrder { Normal = 0, BelowPopupMenu = 1, AboveOverlay = 2 };
+    Q_ENUM(WindowZOrder)
+
+    explicit CrossPlatformManager(QObject* parent = nullptr);
+    ~CrossPlatformManager() override;
+
+    // Registers the type in the QML module, so that QML can name WindowZOrder.
+    static void registerQmlType();
+
+    // Hotkeys (application core)
+    bool registerHotkey(const QKeySequence& sequence);
+    void unregisterHotkey();
+    bool isKeyRecording() const { return m_keyRecording; }
+
+    // Permissions
+    PermissionStatus checkScreenRecording();
+    PermissionStatus checkAccessibility();
+    bool screenRecordingGranted();
+    bool accessibilityGranted();
+    QString accessibilityPermissionName() const;
+    void requestPermissions();
+    QString getPermissionInstructions();
+    QString getPlatformName() const;
+
+    // Capture forwarding
+    QImage captureScreen(int screen);
+    QImage captureDesktop(int screen);
+    QImage captureWindow(qint64 windowId);
+    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window);
+    void prepareCaptureForScreen(int screen);
+    void stopCapture();
+    void warmupCaptureStream();
+    void invalidateCachedFrame();
+    QImage latestFrameImage();
+    QImage captureFrameImage();
+    QList<WindowInfo> listWindows();
+    PlatformCaptureEngine* getCaptureEngine() const { return m_captureEngine.get(); }
+
+    // Text detection (worker threads)
+    bool isTextDetectionAvailable();
+    QList<TextLineRegion> detectTextLines(const QImage& image, bool accurate);
+
+    // Launch at login
+    void setStartupEnabled(bool enabled);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    Q_INVOKABLE bool conflictsWithSystemShortcut(const QString& sequence);
+    Q_INVOKABLE int normalizeCaptureModifier(int qtKey);
+    Q_INVOKABLE bool hasScreenRecordingPermission();
+    Q_INVOKABLE bool hasAccessibilityPermission();
+    Q_INVOKABLE void openSystemPreferences();
+    Q_INVOKABLE void requestScreenRecording();
+    Q_INVOKABLE void requestAccessibility();
+    Q_INVOKABLE void openAccessibilitySettings();
+    Q_INVOKABLE void openPermissionPane(const QString& permission, const QRectF& sourceRect);
+    Q_INVOKABLE void openPermissionPane(const QString& permission);
+    Q_INVOKABLE void openExtensionsSettings();
+    Q_INVOKABLE void openKeyboardShortcutsSettings();
+    Q_INVOKABLE void startPermissionPolling();
+    Q_INVOKABLE void stopPermissionPolling();
+    Q_INVOKABLE void refreshPermissions();
+    Q_INVOKABLE void setShowCursor(bool show);
+    Q_INVOKABLE bool showCursor();
+    Q_INVOKABLE QVariantList getWindowList();
+    Q_INVOKABLE QVariantMap getWindowAtPoint(int x, int y);
+    Q_INVOKABLE QVariantList getVisibleWindowRegion(qlonglong windowId);
+    Q_INVOKABLE bool needsPermissions();
+    Q_INVOKABLE void excludeWindowFromCapture(QWindow* window);
+    Q_INVOKABLE void setWindowClickThrough(QWindow* window, bool passThrough);
+    Q_INVOKABLE QRect screenAvailableGeometry(QWindow* window);
+    Q_INVOKABLE void setWindowZOrder(QWindow* window, WindowZOrder level, QWindow* relativeTo);
+    Q_INVOKABLE void setWindowZOrder(QWindow* window, WindowZOrder level);
+    Q_INVOKABLE void fitWindowToItsMonitorNative(QWindow* window);
+    Q_INVOKABLE void setWindowHidesOnDeactivate(QWindow* window, bool hides);
+    Q_INVOKABLE void setWindowJoinsAllSpaces(QWindow* window, bool joinAll);
+    Q_INVOKABLE void setWindowNonActivating(QWindow* window, bool nonActivating);
+    Q_INVOKABLE void setWindowMovable(QWindow* window, bool movable);
+    Q_INVOKABLE void recreateNativeWindowAfterHide(QWindow* window);
+    Q_INVOKABLE void setWindowHasShadow(QWindow* window, bool hasShadow);
+    Q_INVOKABLE void moveWindowToCurrentDesktop(QWindow* window);
+    Q_INVOKABLE void setTrayAutosaveName(const QString& name);
+    Q_INVOKABLE void setTrayIconTemplate(bool isTemplate);
+    Q_INVOKABLE QPointF cursorPosition();
+    Q_INVOKABLE QString describeWindowPlacement(QWindow* window);
+    Q_INVOKABLE void installHoldToQuit();
+    Q_INVOKABLE void installAppReopenHandler();
+    Q_INVOKABLE void setWindowAcceptsMouseMoved(QWindow* window, bool accepts);
+    Q_INVOKABLE void setWindowIgnoresMouseEvents(QWindow* window, bool ignores);
+    Q_INVOKABLE void setWindowMask(QWindow* window, double x, double y, double w, double h);
+    Q_INVOKABLE void clearWindowMask(QWindow* window);
+    Q_INVOKABLE void setGlobalMouseTrackingEnabled(QObject* owner, bool enabled);
+    Q_INVOKABLE void setGlobalMousePressTrackingEnabled(QObject* owner, bool enabled);
+    Q_INVOKABLE QVariantList sampleScreenColors(int x, int y, int radius);
+    Q_INVOKABLE void setEyedropperCursor(QWindow* window, bool active);
+    Q_INVOKABLE bool isStartupEnabled();
+    Q_INVOKABLE void refreshStartupEnabled();
+    Q_INVOKABLE void startKeyRecording();
+    Q_INVOKABLE void stopKeyRecording();
+
+signals:
+    void activeSpaceChanged();
+    void startupEnabledChanged();
+    void nativeWindowRecreated(QWindow* window);
+    void hotkeyActivated();
+    void hotkeyConflict(HotkeyConflict conflict);
+    void keyRecorded(QString hotkey);
+    void keyRecordingCanceled();
+    void permissionStatusChanged(PermissionStatus status);
+    void permissionGranted();
+    void permissionRevoked();
+    void permissionsChanged();
+    void captureCompleted(QImage screenshot);
+    void captureError(QString error);
+    void globalMouseMoved(QPointF pos);
+    void globalMousePressed(QPointF pos);
+    void quitGestureStarted();
+    void quitGestureArmed();
+    void quitGestureCanceled();
+    void quitGestureConfirmed();
+    void appIconActivated();
+    void screenGeometryGenerationChanged();
+
+private slots:
+    void onHotkeyActivated();
+    void onHotkeyConflict(HotkeyConflict conflict);
+    void onPermissionStatusChanged(PermissionStatus status);
+    void onPermissionGranted();
+    void onPermissionRevoked();
+    void onCaptureCompleted(QImage screenshot);
+    void onCaptureError(QString error);
+
+private:
+    struct PermissionResults {
+        bool screenRecording = false;
+        bool accessibility = false;
+    };
+
+    void watchScreen(QScreen* screen);
+    void raiseScreenGeometryGeneration();
+    PermissionResults evaluatePermissions(bool probe);
+    void storePermissions(const PermissionResults& results);
+    void pollPermissions();
+    void updateGlobalMouseTracking(bool active);
+    void updateGlobalMousePressTracking(bool active);
+    void applyStartupEnabled(bool enabled);
+    void endKeyRecording();
+    void onKeyMonitorResult(int key, int modifiers);
+    QString buildRecordedHotkey(QKeyEvent* event) const;
+    bool logMissingEngine() const;
+
+    static QVariantMap windowMap(const WindowInfo& info);
+
+    std::unique_ptr<PlatformHotkeyManager> m_hotkeyManager;
+    int m_screenGeometryGeneration = 0;
+    std::unique_ptr<PlatformPermissionManager> m_permissionManager;
+    std::unique_ptr<PlatformCaptureEngine> m_captureEngine;
+    std::unique_ptr<PlatformTextDetector> m_textDetector;
+    GlobalMouseTrackingRequests m_mouseMoveRequests;
+    GlobalMouseTrackingRequests m_mousePressRequests;
+    void* m_mouseMovedMonitor = nullptr;
+    void* m_mousePressMonitor = nullptr;
+    QTimer* m_eyedropperTimer = nullptr;
+    QSet<QWindow*> m_recreateWatchedWindows;
+    bool m_keyRecording = false;
+    bool m_startupEnabled = false;
+    bool m_startupEnabledKnown = false;
+    // Raised by every login-item refresh: only the newest refresh's answer is applied.
+    quint64 m_startupRefreshGeneration = 0;
+    void* m_keyRecordingMonitor = nullptr;
+    quint64 m_keyRecordingGeneration = 0;
+    QTimer* m_permissionTimer = nullptr;
+    bool m_lastScreenRecordingGranted = false;
+    bool m_lastAccessibilityGranted = false;
+    bool m_screenRecordingRevoked = false;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+class QObject;
+class QWindow;
+
+// Application-wide behaviour: the tray item's name and tint, background responsiveness, the
+// application-icon click, the hold-to-quit gesture, global mouse monitors, screen colours
+// around a point with the eyedropper cursor, and launch at login. Log lines use the category
+// "macOS".
+//
+// On Linux: the tray item (StatusNotifierItem or XEmbed) has no autosave name or template
+// image and the process is never throttled in the background, so those calls only log; no
+// dock icon can be clicked, so the reopen target never hears from it; the quit gesture is
+// Ctrl+Q held for 1.5 s; the login item is an XDG autostart entry.
+//
+// GUI thread only, except macosIsStartupEnabled (any thread).
+
+void macosConfigureTrayAutosaveName(const QString& name);
+void macosSetStatusItemTemplate(bool on);
+void macosBeginLatencyCriticalActivity();
+void macosInstallAppReopenHandler(QObject* target);
+
+// The target receives "quitGestureStarted", "quitGestureArmed", "quitGestureCanceled" and
+// "quitGestureConfirmed" (queued, by name).
+void macosInstallHoldToQuit(QObject* target);
+
+// The callback receives the cursor position (QCursor::pos()) on each report. Null when no
+// monitor could be made.
+void* macosInstallGlobalMouseMovedMonitor(std::function<void(QPointF)> callback);
+void* macosInstallGlobalMousePressMonitor(std::function<void(QPointF)> callback);
+void macosRemoveGlobalMouseMovedMonitor(void* handle);
+void macosRemoveGlobalMousePressMonitor(void* handle);
+
+// (2 * radius + 1)^2 colour names ("#rrggbb") of the screen around the global point, row by
+// row from the top-left; empty for a negative radius or a failed grab.
+QVariantList macosSampleScreenColors(int x, int y, int radius);
+
+void macosSetEyedropperCursor(QWindow* window, bool on);
+void macosReapplyEyedropperCursor();
+
+void macosSetStartupEnabled(bool on);
+bool macosIsStartupEnabled();

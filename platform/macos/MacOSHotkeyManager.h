@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/PlatformHotkeyManager.h"
+
+#include <QKeySequence>
+#include <QPointer>
+
+class GlobalHotkey;
+
+// The platform's one global hotkey (the region-capture hotkey), over GlobalHotkey's key grabs.
+// A combination that another program of the desktop already holds (the window manager's own
+// shortcuts among them) cannot be taken over on X11: registering it fails with a conflict and
+// suggested alternatives, and conflictsWithSystemShortcut() finds such combinations with a
+// probing grab.
+//
+// GUI thread only.
+class MacOSHotkeyManager : public PlatformHotkeyManager
+{
+    Q_OBJECT
+
+public:
+    explicit MacOSHotkeyManager(QObject* parent = nullptr);
+    ~MacOSHotkeyManager() override;
+
+    bool registerHotkey(const QKeySequence& sequence) override;
+    void unregisterHotkey() override;
+    bool isHotkeyRegistered() const override;
+    bool isSystemShortcut(const QKeySequence& sequence) override;
+    bool conflictsWithSystemShortcut(const QKeySequence& sequence) override;
+    QStringList getConflictingApps(const QKeySequence& sequence) override;
+    int normalizeModifierKey(int qtKey) const override;
+    QStringList suggestAlternatives(const QKeySequence& sequence) override;
+    QKeySequence suggestOptimalHotkey(const QKeySequence& sequence) override;
+
+private slots:
+    void onNativeHotkeyActivated();
+    void onQHotkeyActivated();
+
+private:
+    bool tryEventTapRegistration();
+    bool tryQHotkeyFallback(const QKeySequence& sequence);
+
+    QPointer<GlobalHotkey> qhotkeyObject;
+    QKeySequence currentSequence;
+    bool usingEventTap = false;
+};

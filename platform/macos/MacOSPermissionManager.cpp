@@ -1,0 +1,118 @@
+#include "platform/macos/MacOSPermissionManager.h"
+
+#include "app/Logger.h"
+
+MacOSPermissionManager::MacOSPermissionManager(QObject* parent)
+{
+    setParent(parent);
+    LOG_DEBUG("MacOSPermissionManager", QStringLiteral("Constructor called"));
+    checkPermissionStatus();
+}
+
+void MacOSPermissionManager::checkPermissionStatus()
+{
+    const PermissionStatus screenRecording = PermissionStatus::NotRequired;
+    const PermissionStatus accessibility = PermissionStatus::NotRequired;
+    if (screenRecording != m_screenRecordingStatus) {
+        m_screenRecordingStatus = screenRecording;
+        emit permissionStatusChanged(screenRecording);
+        if (screenRecording == PermissionStatus::Denied)
+            emit permissionRevoked();
+        else if (screenRecording == PermissionStatus::Granted)
+            emit permissionGranted();
+    }
+    if (accessibility != m_accessibilityStatus) {
+        m_accessibilityStatus = accessibility;
+        emit permissionStatusChanged(accessibility);
+    }
+}
+
+PermissionStatus MacOSPermissionManager::checkScreenRecording()
+{
+    LOG_DEBUG("MacOSPermissionManager", QStringLiteral("checkScreenRecording() called"));
+    const PermissionStatus status = PermissionStatus::NotRequired;
+    LOG_DEBUG("MacOSPermissionManager",
+              QStringLiteral("Screen recording status: %1").arg(static_cast<int>(status)));
+    return status;
+}
+
+PermissionStatus MacOSPermissionManager::checkAccessibility()
+{
+    LOG_DEBUG("MacOSPermissionManager", QStringLiteral("checkAccessibility() called"));
+    const PermissionStatus status = PermissionStatus::NotRequired;
+    LOG_DEBUG("MacOSPermissionManager",
+              QStringLiteral("Accessibility status: %1").arg(static_cast<int>(status)));
+    return status;
+}
+
+bool MacOSPermissionManager::preflightScreenRecording()
+{
+    return true;
+}
+
+void MacOSPermissionManager::requestPermissions()
+{
+    LOG_INFO("MacOSPermissionManager", QStringLiteral("Requesting permissions..."));
+    requestScreenRecordingPermission();
+    requestAccessibilityPermission();
+}
+
+void MacOSPermissionManager::requestScreenRecordingPermission()
+{
+    LOG_DEBUG("MacOSPermissionManager", QStringLiteral("requestScreenRecordingPermission() called"));
+    LOG_DEBUG("MacOSPermissionManager",
+              QStringLiteral("Screen recording needs no permission on this platform"));
+}
+
+void MacOSPermissionManager::requestAccessibilityPermission()
+{
+    LOG_DEBUG("MacOSPermissionManager", QStringLiteral("requestAccessibilityPermission() called"));
+    LOG_DEBUG("MacOSPermissionManager",
+              QStringLiteral("Global hotkeys need no permission on this platform"));
+}
+
+QString MacOSPermissionManager::getPermissionInstructions()
+{
+    return QStringLiteral("No permissions required on this platform.");
+}
+
+bool MacOSPermissionManager::canCaptureWithoutPermission()
+{
+    return true;
+}
+
+void MacOSPermissionManager::noSettingsPane(const char* pane)
+{
+    LOG_DEBUG("MacOSPermissionManager",
+              QStringLiteral("No %1 settings to open on this platform").arg(QLatin1String(pane)));
+}
+
+void MacOSPermissionManager::openSystemPreferences()
+{
+    noSettingsPane("screen-recording");
+}
+
+void MacOSPermissionManager::requestScreenRecording()
+{
+    requestScreenRecordingPermission();
+}
+
+void MacOSPermissionManager::requestAccessibility()
+{
+    requestAccessibilityPermission();
+}
+
+void MacOSPermissionManager::openAccessibilitySettings()
+{
+    noSettingsPane("accessibility");
+}
+
+void MacOSPermissionManager::openExtensionsSettings()
+{
+    noSettingsPane("extensions");
+}
+
+void MacOSPermissionManager::openKeyboardShortcutsSettings()
+{
+    noSettingsPane("keyboard-shortcut");
+}

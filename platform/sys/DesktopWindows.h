@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+// What the window manager does with our top-level windows: keeping them above others, showing
+// them on every desktop, and their place in the stacking order. Windows are native window ids
+// (QWindow::winId()). The X11 implementation speaks EWMH to the window manager, and writes
+// the window's own properties and stacking directly when there is none.
+//
+// GUI thread only.
+class DesktopWindows
+{
+public:
+    virtual ~DesktopWindows() = default;
+
+    // The process's instance, made on first use; null when there is no X display.
+    static DesktopWindows* instance();
+
+    virtual void setKeepAbove(quint64 window, bool above) = 0;
+    virtual bool keepsAbove(quint64 window) = 0;
+    virtual void setOnAllDesktops(quint64 window, bool all) = 0;
+    virtual void moveToCurrentDesktop(quint64 window) = 0;
+    // Whether the window shows on the desktop now in view (true on all desktops).
+    virtual bool isOnCurrentDesktop(quint64 window) = 0;
+
+    virtual void raise(quint64 window) = 0;
+    virtual void stackBelow(quint64 window, quint64 sibling) = 0;
+    virtual void lowerToBottom(quint64 window) = 0;
+    // The viewable top-level windows, front to back.
+    virtual QList<quint64> stackingFrontToBack() = 0;
+};

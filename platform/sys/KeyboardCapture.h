@@ -1,0 +1,35 @@
+#pragma once
+
+#include <Qt>
+
+#include <functional>
+#include <memory>
+
+// Takes the whole keyboard for a while, so that every key press reaches this process first,
+// including the combinations other programs of the desktop keep for themselves. The X11
+// implementation is X11KeyboardCapture (an active keyboard grab).
+//
+// GUI thread only; events are delivered on the GUI thread.
+class KeyboardCapture
+{
+public:
+    struct KeyEvent {
+        bool pressed = false;
+        bool autoRepeat = false;
+        quint32 nativeKey = 0;             // the key's code on this keyboard
+        int qtKey = 0;                     // the key without modifiers; 0 when Qt has no name
+        Qt::KeyboardModifiers modifiers;   // held when the event happened (Meta is Super)
+    };
+    using Receiver = std::function<void(const KeyEvent&)>;
+
+    virtual ~KeyboardCapture() = default;
+
+    // Takes the keyboard; null when there is no display or another client holds it. The
+    // keyboard is given back when the capture is destroyed, which the receiver must not do
+    // from inside its call.
+    static std::unique_ptr<KeyboardCapture> take(Receiver receiver);
+};
+
+// The Qt key that a key of the current keyboard produces without modifiers (the "2" under
+// "@"); 0 when it has none or there is no display. nativeKey is QKeyEvent::nativeScanCode().
+int unmodifiedQtKey(quint32 nativeKey);

@@ -1,0 +1,140 @@
+#include "platform/sys/TesseractTextRecognizer.h"
+
+#include "app/Logger.h"
+
+#include <QPainter>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kMissingData = QStringLiteral(
+    "Text recognition is unavailable: Tesseract's English data (eng.traineddata) is not "
+    "installed (package tesseract-ocr-eng, or a folder named by TESSDATA_PREFIX)");
+
+// Screen text is small; Tesseract reads lines of about 30 pixels and more far better.
+constexpr int kAccurateScale = 2;
+constexpr int kLargestSideToEnlarge = 2500;
+constexpr int kScreenDpi = 96;
+
+struct ThreadEngines {
+    std::unique_ptr<tesseract::TessBaseAPI> withWordLists;
+    std::unique_ptr<tesseract::TessBaseAPI> charactersOnly;
+    bool failed = false;
+};
+
+thread_local ThreadEngines t_engines;
+
+std::unique_ptr<tesseract::TessBaseAPI> loadEngine(bool languageCorrection)
+{
+    auto engine = std::make_unique<tesseract::TessBaseAPI>();
+    // The word lists are read when the engine loads, so each mode has an engine of its own.
+    const std::vector<std::string> names = {"load_system_dawg", "load_freq_dawg"};
+    const std::string value = languageCorrection ? "1" : "0";
+    const std::vector<std::string> values = {value, value};
+    if (engine->Init(nullptr, "eng", tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false) != 0)
+        return nullptr;
+    engine->SetPageSegMode(tesseract::PSM_AUTO);
+    return engine;
+}
+
+tesseract::TessBaseAPI* engineFor(bool languageCorrection)
+{
+    if (t_engines.failed)
+        return nullptr;
+    auto& slot = languageCorrection ? t_engines.withWordLists : t_engines.charactersOnly;
+    if (!slot) {
+        slot = loadEngine(languageCorrection);
+        if (!slot)
+            t_engines.failed = true;
+    }
+    return slot.get();
+}
+
+} // namespace
+
+bool TesseractTextRecognizer::isAvailable()
+{
+    // Known once for the process: the data does not come and go while it runs.
+    static std::atomic<int> known{-1};
+    int state = known.load();
+    if (state < 0) {
+        state = engineFor(false) != nullptr ? 1 : 0;
+        if (state == 0)
+            LOG_ERROR("TesseractTextRecognizer", kMissingData);
+        known.store(state);
+    }
+    return state == 1;
+}
+
+QImage TesseractTextRecognizer::flattenedForRecognition(const QImage& image)
+{
+    QImage flat(image.size(), QImage::Format_RGB888);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    // QPainter composes each source format correctly, straight or premultiplied alpha alike.
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return flat;
+}
+
+QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage& image,
+                                                                    bool languageCorrection,
+                                                                    QString* error)
+{
+    QList<Line> lines;
+    if (image.isNull())
+        return lines;
+    tesseract::TessBaseAPI* engine = engineFor(languageCorrection);
+    if (!engine) {
+        if (error)
+            *error = kMissingData;
+        return lines;
+    }
+
+    const int scale = languageCorrection &&
+                              qMax(image.width(), image.height()) <= kLargestSideToEnlarge
+                          ? kAccurateScale
+                          : 1;
+    QImage input = flattenedForRecognition(image);
+    if (scale != 1)
+        input = input.scaled(input.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    engine->SetImage(input.constBits(), input.width(), input.height(), 3,
+                     static_cast<int>(input.bytesPerLine()));
+    engine->SetSourceResolution(kScreenDpi * scale);
+    if (engine->Recognize(nullptr) != 0) {
+        engine->Clear();
+        if (error)
+            *error = QStringLiteral("Tesseract could not recognise the image");
+        return lines;
+    }
+
+    std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
+    if (it) {
+        do {
+            if (it->Empty(tesseract::RIL_TEXTLINE))
+                continue;
+            std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            const QString text = QString::fromUtf8(utf8.get()).trimmed();
+            if (text.isEmpty())
+                continue;
+            int left = 0, top = 0, right = 0, bottom = 0;
+            it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
+            Line line;
+            line.box = QRect(QPoint(left / scale, top / scale),
+                             QPoint((right + scale - 1) / scale - 1, (bottom + scale - 1) / scale - 1));
+            line.confidence = qBound(0.0, it->Confidence(tesseract::RIL_TEXTLINE) / 100.0, 1.0);
+            line.text = text;
+            lines.append(line);
+        } while (it->Next(tesseract::RIL_TEXTLINE));
+    }
+    engine->Clear();
+    return lines;
+}

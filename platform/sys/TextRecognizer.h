@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+// Lines of printed text in an image: the OS layer's recogniser. The Tesseract implementation
+// is TesseractTextRecognizer.
+//
+// Thread-safe: each thread that calls recognizeLines gets an engine of its own.
+class TextRecognizer
+{
+public:
+    struct Line {
+        QRect box;               // pixels of the image passed in, origin top-left
+        double confidence = 0.0; // 0 to 1
+        QString text;
+    };
+
+    virtual ~TextRecognizer() = default;
+
+    // Whether the recogniser and its English data are installed. The first call loads an
+    // engine on the calling thread, so that the first recognition there starts warm.
+    virtual bool isAvailable() = 0;
+
+    // The lines in reading order. languageCorrection uses the language's word lists, slower
+    // and more accurate; without it the engine reads the characters alone. An empty list and
+    // the reason in *error (when given) when recognition could not run.
+    virtual QList<Line> recognizeLines(const QImage& image, bool languageCorrection,
+                                       QString* error) = 0;
+};

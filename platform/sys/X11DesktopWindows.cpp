@@ -1,0 +1,225 @@
+#include "platform/sys/X11DesktopWindows.h"
+
+#include "platform/sys/X11Connection.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+constexpr quint32 kStateRemove = 0;
+constexpr quint32 kStateAdd = 1;
+constexpr quint32 kSourceApplication = 1;
+constexpr quint32 kSourcePager = 2; // restacks from a pager are honoured by every manager
+
+} // namespace
+
+DesktopWindows* DesktopWindows::instance()
+{
+    static DesktopWindows* windows = [] {
+        X11Connection* connection = X11Connection::shared();
+        return connection ? static_cast<DesktopWindows*>(new X11DesktopWindows(*connection)) : nullptr;
+    }();
+    return windows;
+}
+
+X11DesktopWindows::X11DesktopWindows(X11Connection& connection)
+    : m_x(connection)
+{
+}
+
+void X11DesktopWindows::sync()
+{
+    xcb_connection_t* c = m_x.connection();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+bool X11DesktopWindows::windowManagerRuns()
+{
+    const xcb_atom_t check = m_x.atom("_NET_SUPPORTING_WM_CHECK");
+    const QList<quint32> onRoot = m_x.cardinalProperty(m_x.defaultRoot(), check, XCB_ATOM_WINDOW);
+    if (onRoot.isEmpty() || onRoot.first() == XCB_WINDOW_NONE)
+        return false;
+    // A stale root property outlives its manager: the child window must point to itself.
+    const QList<quint32> onChild = m_x.cardinalProperty(onRoot.first(), check, XCB_ATOM_WINDOW);
+    return !onChild.isEmpty() && onChild.first() == onRoot.first();
+}
+
+bool X11DesktopWindows::isMapped(xcb_window_t window)
+{
+    xcb_connection_t* c = m_x.connection();
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free);
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
+void X11DesktopWindows::sendToRoot(xcb_window_t window, xcb_atom_t type, const quint32 (&data)[5])
+{
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    for (int i = 0; i < 5; ++i)
+        event.data.data32[i] = data[i];
+    xcb_send_event(m_x.connection(), 0, m_x.defaultRoot(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+void X11DesktopWindows::setState(xcb_window_t window, const char* state, bool on)
+{
+    const xcb_atom_t netWmState = m_x.atom("_NET_WM_STATE");
+    const xcb_atom_t stateAtom = m_x.atom(state);
+    if (windowManagerRuns() && isMapped(window)) {
+        sendToRoot(window, netWmState,
+                   {on ? kStateAdd : kStateRemove, stateAtom, 0, kSourceApplication, 0});
+        sync();
+        return;
+    }
+    QList<quint32> states = m_x.cardinalProperty(window, netWmState, XCB_ATOM_ATOM);
+    states.removeAll(stateAtom);
+    if (on)
+        states.append(stateAtom);
+    xcb_change_property(m_x.connection(), XCB_PROP_MODE_REPLACE, window, netWmState, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(states.size()), states.constData());
+    sync();
+}
+
+void X11DesktopWindows::setKeepAbove(quint64 window, bool above)
+{
+    setState(static_cast<xcb_window_t>(window), "_NET_WM_STATE_ABOVE", above);
+}
+
+bool X11DesktopWindows::keepsAbove(quint64 window)
+{
+    return m_x.cardinalProperty(static_cast<xcb_window_t>(window), m_x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM)
+        .contains(m_x.atom("_NET_WM_STATE_ABOVE"));
+}
+
+quint32 X11DesktopWindows::currentDesktop()
+{
+    const QList<quint32> current =
+        m_x.cardinalProperty(m_x.defaultRoot(), m_x.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    return current.isEmpty() ? 0 : current.first();
+}
+
+void X11DesktopWindows::setDesktop(xcb_window_t window, quint32 desktop)
+{
+    const xcb_atom_t netWmDesktop = m_x.atom("_NET_WM_DESKTOP");
+    if (windowManagerRuns() && isMapped(window)) {
+        sendToRoot(window, netWmDesktop, {desktop, kSourceApplication, 0, 0, 0});
+    } else {
+        xcb_change_property(m_x.connection(), XCB_PROP_MODE_REPLACE, window, netWmDesktop,
+                            XCB_ATOM_CARDINAL, 32, 1, &desktop);
+    }
+    sync();
+}
+
+void X11DesktopWindows::setOnAllDesktops(quint64 window, bool all)
+{
+    const auto id = static_cast<xcb_window_t>(window);
+    setDesktop(id, all ? kAllDesktops : currentDesktop());
+    setState(id, "_NET_WM_STATE_STICKY", all);
+}
+
+void X11DesktopWindows::moveToCurrentDesktop(quint64 window)
+{
+    const auto id = static_cast<xcb_window_t>(window);
+    setState(id, "_NET_WM_STATE_STICKY", false);
+    setDesktop(id, currentDesktop());
+}
+
+bool X11DesktopWindows::isOnCurrentDesktop(quint64 window)
+{
+    const QList<quint32> desktop = m_x.cardinalProperty(static_cast<xcb_window_t>(window),
+                                                        m_x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
+    // A window the manager has not placed on a desktop shows wherever the user is.
+    return desktop.isEmpty() || desktop.first() == kAllDesktops || desktop.first() == currentDesktop();
+}
+
+xcb_window_t X11DesktopWindows::topLevelOf(xcb_window_t window)
+{
+    xcb_connection_t* c = m_x.connection();
+    xcb_window_t current = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr),
+                                           &std::free);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            return current;
+        current = tree->parent;
+    }
+    return current;
+}
+
+void X11DesktopWindows::restack(xcb_window_t window, xcb_window_t sibling, quint32 stackMode)
+{
+    if (windowManagerRuns()) {
+        sendToRoot(window, m_x.atom("_NET_RESTACK_WINDOW"), {kSourcePager, sibling, stackMode, 0, 0});
+        sync();
+        return;
+    }
+    const xcb_window_t top = topLevelOf(window);
+    if (top == XCB_WINDOW_NONE)
+        return;
+    if (sibling != XCB_WINDOW_NONE) {
+        const xcb_window_t siblingTop = topLevelOf(sibling);
+        const quint32 values[] = {siblingTop, stackMode};
+        xcb_configure_window(m_x.connection(), top,
+                             XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    } else {
+        const quint32 values[] = {stackMode};
+        xcb_configure_window(m_x.connection(), top, XCB_CONFIG_WINDOW_STACK_MODE, values);
+    }
+    sync();
+}
+
+void X11DesktopWindows::raise(quint64 window)
+{
+    restack(static_cast<xcb_window_t>(window), XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE);
+}
+
+void X11DesktopWindows::stackBelow(quint64 window, quint64 sibling)
+{
+    restack(static_cast<xcb_window_t>(window), static_cast<xcb_window_t>(sibling), XCB_STACK_MODE_BELOW);
+}
+
+void X11DesktopWindows::lowerToBottom(quint64 window)
+{
+    restack(static_cast<xcb_window_t>(window), XCB_WINDOW_NONE, XCB_STACK_MODE_BELOW);
+}
+
+QList<quint64> X11DesktopWindows::stackingFrontToBack()
+{
+    QList<quint64> frontToBack;
+    if (windowManagerRuns()) {
+        const QList<quint32> bottomToTop = m_x.cardinalProperty(
+            m_x.defaultRoot(), m_x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+        for (auto it = bottomToTop.crbegin(); it != bottomToTop.crend(); ++it) {
+            if (isMapped(*it))
+                frontToBack.append(*it);
+        }
+        return frontToBack;
+    }
+    xcb_connection_t* c = m_x.connection();
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, m_x.defaultRoot()), nullptr), &std::free);
+    if (!tree)
+        return frontToBack;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr),
+            &std::free);
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+            attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            frontToBack.append(children[i]);
+    }
+    return frontToBack;
+}

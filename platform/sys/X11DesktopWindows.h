@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/sys/DesktopWindows.h"
+
+#include <xcb/xcb.h>
+
+class X11Connection;
+
+// DesktopWindows over EWMH (_NET_WM_STATE, _NET_WM_DESKTOP, _NET_RESTACK_WINDOW and
+// _NET_CLIENT_LIST_STACKING) on the shared connection. A mapped window's state is asked of the
+// window manager; an unmapped one, or any window when no manager runs, gets its properties
+// and stacking written directly.
+class X11DesktopWindows : public DesktopWindows
+{
+public:
+    explicit X11DesktopWindows(X11Connection& connection);
+
+    void setKeepAbove(quint64 window, bool above) override;
+    bool keepsAbove(quint64 window) override;
+    void setOnAllDesktops(quint64 window, bool all) override;
+    void moveToCurrentDesktop(quint64 window) override;
+    bool isOnCurrentDesktop(quint64 window) override;
+    void raise(quint64 window) override;
+    void stackBelow(quint64 window, quint64 sibling) override;
+    void lowerToBottom(quint64 window) override;
+    QList<quint64> stackingFrontToBack() override;
+
+private:
+    bool windowManagerRuns();
+    bool isMapped(xcb_window_t window);
+    void setState(xcb_window_t window, const char* state, bool on);
+    void setDesktop(xcb_window_t window, quint32 desktop);
+    quint32 currentDesktop();
+    void sendToRoot(xcb_window_t window, xcb_atom_t type, const quint32 (&data)[5]);
+    // The root's child that holds the window (its frame under a window manager).
+    xcb_window_t topLevelOf(xcb_window_t window);
+    void restack(xcb_window_t window, xcb_window_t sibling, quint32 stackMode);
+    void sync();
+
+    X11Connection& m_x;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/sys/KeyGrabber.h"
+#include "platform/sys/X11Connection.h"
+#include "platform/sys/X11Keyboard.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+class QSocketNotifier;
+
+// KeyGrabber over xcb_grab_key on every root, each combination grabbed with and without Caps
+// Lock and NumLock so that the lock keys do not change what it means. It has its own
+// connection, read through a socket notifier on the GUI thread. XKB's detectable auto-repeat
+// keeps a held combination from firing again; after a keyboard mapping change every grab is
+// made again at the keycodes that now produce its keys.
+class X11KeyGrabber : public QObject, public KeyGrabber
+{
+    Q_OBJECT
+
+public:
+    X11KeyGrabber();
+    ~X11KeyGrabber() override;
+
+    bool isValid() const { return m_connection.isValid(); }
+
+    GrabResult grab(int qtKey, Qt::KeyboardModifiers modifiers) override;
+    void ungrab(int qtKey, Qt::KeyboardModifiers modifiers) override;
+    bool isGrabbed(int qtKey, Qt::KeyboardModifiers modifiers) const override;
+
+private:
+    struct Combination {
+        int qtKey = 0;
+        Qt::KeyboardModifiers modifiers;
+        QList<xcb_keycode_t> keycodes;
+        quint16 x11Modifiers = 0;
+        bool active = false; // false after a mapping change left it ungrabbable
+    };
+
+    GrabResult grabCombination(Combination& combination);
+    void releaseCombination(const Combination& combination);
+    QList<quint16> lockVariants(quint16 modifiers) const;
+    void readEvents();
+    void handleKey(const xcb_key_press_event_t* event, bool pressed);
+    void scheduleRegrab();
+    void regrabAll();
+
+    static quint64 keyOf(int qtKey, Qt::KeyboardModifiers modifiers);
+
+    X11Connection m_connection;
+    X11Keyboard m_keyboard;
+    QSocketNotifier* m_notifier = nullptr;
+    quint8 m_xkbFirstEvent = 0;
+    bool m_regrabScheduled = false;
+    QHash<quint64, Combination> m_grabs;
+    // Keycodes of grabbed combinations that are down, to drop auto-repeated presses.
+    QSet<xcb_keycode_t> m_keysDown;
+};

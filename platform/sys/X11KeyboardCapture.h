@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/sys/KeyboardCapture.h"
+#include "platform/sys/X11Connection.h"
+#include "platform/sys/X11Keyboard.h"
+
+#include <QObject>
+#include <QSet>
+
+class QSocketNotifier;
+
+// KeyboardCapture as an active grab of the keyboard on the root window, on a connection of its
+// own read through a socket notifier. Auto-repeat is told apart from a new press by the
+// keys already down (XKB's detectable auto-repeat sends no release in between).
+class X11KeyboardCapture : public QObject, public KeyboardCapture
+{
+    Q_OBJECT
+
+public:
+    explicit X11KeyboardCapture(Receiver receiver);
+    ~X11KeyboardCapture() override;
+
+    bool isGrabbed() const { return m_grabbed; }
+
+private:
+    void readEvents();
+
+    X11Connection m_connection;
+    X11Keyboard m_keyboard;
+    Receiver m_receiver;
+    QSocketNotifier* m_notifier = nullptr;
+    QSet<quint32> m_keysDown;
+    bool m_grabbed = false;
+};

@@ -1,0 +1,88 @@
+#include "platform/sys/X11PointerMonitor.h"
+
+#include <QSocketNotifier>
+
+#include <xcb/xinput.h>
+
+#include <cstdlib>
+#include <memory>
+
+std::unique_ptr<PointerMonitor> PointerMonitor::start(Kind kind, std::function<void()> onEvent)
+{
+    if (!onEvent)
+        return nullptr;
+    auto monitor = std::make_unique<X11PointerMonitor>(kind, std::move(onEvent));
+    if (!monitor->isValid())
+        return nullptr;
+    return monitor;
+}
+
+X11PointerMonitor::X11PointerMonitor(Kind kind, std::function<void()> onEvent)
+    : m_kind(kind)
+    , m_onEvent(std::move(onEvent))
+{
+    xcb_connection_t* c = m_connection.connection();
+    if (!c)
+        return;
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
+    if (!input || !input->present)
+        return;
+    std::unique_ptr<xcb_input_xi_query_version_reply_t, decltype(&std::free)> version(
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr), &std::free);
+    if (!version || version->major_version < 2)
+        return;
+    m_inputOpcode = input->major_opcode;
+
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } selection = {{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                   XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                       XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+    for (xcb_window_t root : m_connection.roots())
+        xcb_input_xi_select_events(c, root, 1, &selection.head);
+    xcb_flush(c);
+
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &X11PointerMonitor::readEvents);
+    m_valid = true;
+}
+
+void X11PointerMonitor::readEvents()
+{
+    xcb_connection_t* c = m_connection.connection();
+    bool moved = false;
+    bool pressed = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
+            const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+            if (generic->extension == m_inputOpcode) {
+                const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
+                switch (generic->event_type) {
+                case XCB_INPUT_RAW_MOTION:
+                    if (m_buttonsDown == 0)
+                        moved = true;
+                    break;
+                case XCB_INPUT_RAW_BUTTON_PRESS:
+                    // Wheel "buttons" 4 to 7 come as press-release pairs that hold nothing down.
+                    if (raw->detail < 4 || raw->detail > 7) {
+                        ++m_buttonsDown;
+                        if (raw->detail == 1)
+                            pressed = true;
+                    }
+                    break;
+                case XCB_INPUT_RAW_BUTTON_RELEASE:
+                    if ((raw->detail < 4 || raw->detail > 7) && m_buttonsDown > 0)
+                        --m_buttonsDown;
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        std::free(event);
+    }
+    // One report per burst: the callback reads the pointer's current position anyway.
+    if ((m_kind == Kind::Motion && moved) || (m_kind == Kind::LeftButtonPress && pressed))
+        m_onEvent();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/sys/PointerMonitor.h"
+#include "platform/sys/X11Connection.h"
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// PointerMonitor over XInput 2 raw motion and button events selected on the root window, on a
+// connection of its own read through a socket notifier. Raw events reach every client that
+// asks, whichever window the pointer is over and whoever grabbed it.
+class X11PointerMonitor : public QObject, public PointerMonitor
+{
+    Q_OBJECT
+
+public:
+    X11PointerMonitor(Kind kind, std::function<void()> onEvent);
+
+    bool isValid() const { return m_valid; }
+
+private:
+    void readEvents();
+
+    X11Connection m_connection;
+    Kind m_kind;
+    std::function<void()> m_onEvent;
+    QSocketNotifier* m_notifier = nullptr;
+    quint8 m_inputOpcode = 0;
+    int m_buttonsDown = 0;
+    bool m_valid = false;
+};

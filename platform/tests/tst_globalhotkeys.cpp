@@ -1,0 +1,292 @@
+// Global hotkeys on a private X server: registration, key presses sent with XTest, a second
+// client that holds a combination, lock keys, and a keyboard mapping change.
+#include "platform/GlobalHotkey.h"
+#include "platform/macos/MacOSHotkeyManager.h"
+#include "platform/sys/X11Connection.h"
+#include "platform/sys/X11Keyboard.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+namespace {
+
+// A second client of the display: it presses keys through XTest and holds grabs of its own.
+class OtherClient
+{
+public:
+    OtherClient() { m_keyboard.load(m_x); }
+
+    xcb_keycode_t keycode(int qtKey) const
+    {
+        const QList<xcb_keycode_t> codes = m_keyboard.keycodesForQtKey(qtKey);
+        return codes.isEmpty() ? 0 : codes.first();
+    }
+
+    void key(xcb_keycode_t keycode, bool down)
+    {
+        xcb_test_fake_input(m_x.connection(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode,
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        sync();
+    }
+
+    // Presses the modifiers, taps the key, releases the modifiers.
+    void tap(int qtKey, const QList<int>& modifierKeys)
+    {
+        for (int modifier : modifierKeys)
+            key(keycode(modifier), true);
+        key(keycode(qtKey), true);
+        key(keycode(qtKey), false);
+        for (int modifier : modifierKeys)
+            key(keycode(modifier), false);
+    }
+
+    bool grab(int qtKey, Qt::KeyboardModifiers modifiers)
+    {
+        auto cookie = xcb_grab_key_checked(m_x.connection(), 1, m_x.defaultRoot(),
+                                           m_keyboard.toX11Modifiers(modifiers), keycode(qtKey),
+                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+            xcb_request_check(m_x.connection(), cookie), &std::free);
+        return !error;
+    }
+
+    void ungrab(int qtKey, Qt::KeyboardModifiers modifiers)
+    {
+        xcb_ungrab_key(m_x.connection(), keycode(qtKey), m_x.defaultRoot(),
+                       m_keyboard.toX11Modifiers(modifiers));
+        sync();
+    }
+
+    // Gives the keysyms of `from` to the spare keycode `to` and empties `from`.
+    void moveKey(xcb_keycode_t from, xcb_keycode_t to)
+    {
+        xcb_connection_t* c = m_x.connection();
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, from, 1), nullptr), &std::free);
+        QVERIFY(mapping);
+        const int per = mapping->keysyms_per_keycode;
+        QList<xcb_keysym_t> syms(per);
+        std::copy_n(xcb_get_keyboard_mapping_keysyms(mapping.get()), per, syms.begin());
+        QList<xcb_keysym_t> empty(per, 0);
+        xcb_change_keyboard_mapping(c, 1, to, static_cast<uint8_t>(per), syms.constData());
+        xcb_change_keyboard_mapping(c, 1, from, static_cast<uint8_t>(per), empty.constData());
+        sync();
+        m_keyboard.load(m_x);
+    }
+
+    void sync()
+    {
+        std::free(xcb_get_input_focus_reply(m_x.connection(), xcb_get_input_focus(m_x.connection()),
+                                            nullptr));
+    }
+
+private:
+    X11Connection m_x;
+    X11Keyboard m_keyboard;
+};
+
+QKeySequence sequence(const char* text)
+{
+    return QKeySequence(QString::fromLatin1(text), QKeySequence::PortableText);
+}
+
+} // namespace
+
+class GlobalHotkeysTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void registeredHotkeyFiresOnKeyPress_data();
+    void registeredHotkeyFiresOnKeyPress();
+    void heldKeyFiresOnce();
+    void combinationHeldByAnotherClientIsAConflictWithSuggestions();
+    void sameCombinationTwiceInProcessFails();
+    void unregisterReleasesTheGrab();
+    void grabsFollowAKeyboardMappingChange();
+    void suggestions_data();
+    void suggestions();
+};
+
+void GlobalHotkeysTest::registeredHotkeyFiresOnKeyPress_data()
+{
+    QTest::addColumn<QString>("hotkey");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("modifierKeys");
+    QTest::addColumn<int>("lockKey");
+
+    const QList<int> superShift = {Qt::Key_Meta, Qt::Key_Shift};
+    QTest::newRow("Super+Shift+2") << "Meta+Shift+2" << int(Qt::Key_2) << superShift << 0;
+    QTest::newRow("with Caps Lock on") << "Meta+Shift+2" << int(Qt::Key_2) << superShift
+                                       << int(Qt::Key_CapsLock);
+    QTest::newRow("with NumLock on") << "Meta+Shift+2" << int(Qt::Key_2) << superShift
+                                     << int(Qt::Key_NumLock);
+    QTest::newRow("Ctrl+Alt+K") << "Ctrl+Alt+K" << int(Qt::Key_K)
+                                << QList<int>{Qt::Key_Control, Qt::Key_Alt} << 0;
+    QTest::newRow("F9 alone") << "F9" << int(Qt::Key_F9) << QList<int>{} << 0;
+}
+
+void GlobalHotkeysTest::registeredHotkeyFiresOnKeyPress()
+{
+    QFETCH(QString, hotkey);
+    QFETCH(int, key);
+    QFETCH(QList<int>, modifierKeys);
+    QFETCH(int, lockKey);
+
+    MacOSHotkeyManager manager;
+    QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);
+    QVERIFY(manager.registerHotkey(QKeySequence(hotkey, QKeySequence::PortableText)));
+    QVERIFY(manager.isHotkeyRegistered());
+
+    OtherClient other;
+    if (lockKey)
+        other.tap(lockKey, {});
+    other.tap(key, modifierKeys);
+    QVERIFY(activated.wait(2000));
+    QCOMPARE(activated.size(), 1);
+
+    if (!modifierKeys.isEmpty()) {
+        // Without its modifiers the key is not the hotkey.
+        other.tap(key, {});
+        QTest::qWait(100);
+        QCOMPARE(activated.size(), 1);
+    }
+    if (lockKey)
+        other.tap(lockKey, {});
+}
+
+void GlobalHotkeysTest::heldKeyFiresOnce()
+{
+    GlobalHotkey hotkey(sequence("Ctrl+Shift+H"), true);
+    QVERIFY(hotkey.isRegistered());
+    QSignalSpy activated(&hotkey, &GlobalHotkey::activated);
+    QSignalSpy released(&hotkey, &GlobalHotkey::released);
+
+    OtherClient other;
+    const xcb_keycode_t h = other.keycode(Qt::Key_H);
+    other.key(other.keycode(Qt::Key_Control), true);
+    other.key(other.keycode(Qt::Key_Shift), true);
+    // Presses of a key that is already down are the server's auto-repeat.
+    other.key(h, true);
+    other.key(h, true);
+    other.key(h, true);
+    other.key(h, false);
+    other.key(other.keycode(Qt::Key_Shift), false);
+    other.key(other.keycode(Qt::Key_Control), false);
+    QVERIFY(released.wait(2000));
+    QCOMPARE(activated.size(), 1);
+}
+
+void GlobalHotkeysTest::combinationHeldByAnotherClientIsAConflictWithSuggestions()
+{
+    OtherClient other;
+    QVERIFY(other.grab(Qt::Key_4, Qt::MetaModifier | Qt::ShiftModifier));
+
+    MacOSHotkeyManager manager;
+    QSignalSpy conflicts(&manager, &PlatformHotkeyManager::hotkeyConflict);
+    const QKeySequence held = sequence("Meta+Shift+4");
+    QVERIFY(manager.conflictsWithSystemShortcut(held));
+    QVERIFY(!manager.registerHotkey(held));
+    QVERIFY(!manager.isHotkeyRegistered());
+
+    QCOMPARE(conflicts.size(), 1);
+    const auto conflict = conflicts.first().first().value<HotkeyConflict>();
+    QCOMPARE(conflict.requested, held);
+    QCOMPARE(conflict.conflictingApp, QStringLiteral("System or unknown application"));
+    QVERIFY(!conflict.notSystemShortcut);
+    QCOMPARE(conflict.suggestions, manager.suggestAlternatives(held));
+    QVERIFY(!conflict.suggestions.isEmpty());
+
+    // Once the other client lets go, the same combination registers.
+    other.ungrab(Qt::Key_4, Qt::MetaModifier | Qt::ShiftModifier);
+    QVERIFY(!manager.conflictsWithSystemShortcut(held));
+    QVERIFY(manager.registerHotkey(held));
+}
+
+void GlobalHotkeysTest::sameCombinationTwiceInProcessFails()
+{
+    GlobalHotkey first(sequence("Meta+Shift+X"), true);
+    QVERIFY(first.isRegistered());
+    GlobalHotkey second(sequence("Meta+Shift+X"), true);
+    QVERIFY(!second.isRegistered());
+    QCOMPARE(second.lastFailure(), GlobalHotkey::Failure::HeldInThisProcess);
+
+    // The combination this process holds is not reported as the system's.
+    MacOSHotkeyManager manager;
+    QVERIFY(!manager.conflictsWithSystemShortcut(sequence("Meta+Shift+X")));
+    QVERIFY(first.isRegistered());
+
+    QVERIFY(!first.setRegistered(false));
+    QVERIFY(second.setRegistered(true));
+}
+
+void GlobalHotkeysTest::unregisterReleasesTheGrab()
+{
+    OtherClient other;
+    {
+        MacOSHotkeyManager manager;
+        QVERIFY(manager.registerHotkey(sequence("Meta+Alt+J")));
+        QVERIFY(!other.grab(Qt::Key_J, Qt::MetaModifier | Qt::AltModifier));
+        manager.unregisterHotkey();
+        QVERIFY(!manager.isHotkeyRegistered());
+        QVERIFY(other.grab(Qt::Key_J, Qt::MetaModifier | Qt::AltModifier));
+        other.ungrab(Qt::Key_J, Qt::MetaModifier | Qt::AltModifier);
+        QVERIFY(manager.registerHotkey(sequence("Meta+Alt+J")));
+    }
+    // Deleting the manager released it too.
+    QVERIFY(other.grab(Qt::Key_J, Qt::MetaModifier | Qt::AltModifier));
+    other.ungrab(Qt::Key_J, Qt::MetaModifier | Qt::AltModifier);
+}
+
+void GlobalHotkeysTest::grabsFollowAKeyboardMappingChange()
+{
+    GlobalHotkey hotkey(sequence("Ctrl+Shift+Y"), true);
+    QVERIFY(hotkey.isRegistered());
+    QSignalSpy activated(&hotkey, &GlobalHotkey::activated);
+
+    OtherClient other;
+    const xcb_keycode_t oldCode = other.keycode(Qt::Key_Y);
+    const xcb_keycode_t spare = 250; // unused by the server's default keyboard
+    other.moveKey(oldCode, spare);
+    QCOMPARE(other.keycode(Qt::Key_Y), spare);
+    // Let the grabber see the change and grab again.
+    QTest::qWait(200);
+
+    other.tap(Qt::Key_Y, {Qt::Key_Control, Qt::Key_Shift});
+    QVERIFY(activated.wait(2000));
+    QVERIFY(hotkey.isRegistered());
+    other.moveKey(spare, oldCode);
+}
+
+void GlobalHotkeysTest::suggestions_data()
+{
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Meta+Shift+4")
+        << "Meta+Shift+4"
+        << QStringList{"Meta+Shift+5", "Meta+Shift+3", "Meta+Shift+9", "Ctrl+Shift+4",
+                       "Alt+Shift+4",  "Ctrl+Shift+S", "Alt+Shift+S"};
+    QTest::newRow("Meta+Shift+9") << "Meta+Shift+9"
+                                  << QStringList{"Ctrl+Shift+9", "Alt+Shift+9", "Ctrl+Shift+S",
+                                                 "Alt+Shift+S"};
+    QTest::newRow("without Meta") << "Ctrl+Shift+S" << QStringList{"Meta+Shift+9", "Alt+Shift+S"};
+}
+
+void GlobalHotkeysTest::suggestions()
+{
+    QFETCH(QString, requested);
+    QFETCH(QStringList, expected);
+    MacOSHotkeyManager manager;
+    QCOMPARE(manager.suggestAlternatives(QKeySequence(requested, QKeySequence::PortableText)), expected);
+}
+
+QTEST_MAIN(GlobalHotkeysTest)
+#include "tst_globalhotkeys.moc"

@@ -1,0 +1,151 @@
+// Text detection reads the lines of images rendered here with known text.
+#include "platform/macos/MacOSTextDetector.h"
+#include "platform/sys/TesseractTextRecognizer.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+struct Rendered {
+    QImage image;
+    QList<QRect> lineRects; // where each line's ink was drawn
+};
+
+Rendered render(const QStringList& lines, QImage::Format format, QColor background, QColor ink)
+{
+    Rendered result;
+    result.image = QImage(900, 80 + 70 * lines.size(), format);
+    result.image.fill(background);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(30);
+    QPainter painter(&result.image);
+    painter.setFont(font);
+    painter.setPen(ink);
+    const QFontMetrics metrics(font);
+    int baseline = 70;
+    for (const QString& line : lines) {
+        painter.drawText(40, baseline, line);
+        result.lineRects.append(metrics.tightBoundingRect(line).translated(40, baseline));
+        baseline += 70;
+    }
+    return result;
+}
+
+} // namespace
+
+class TextDetectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readsLinesInOrderWithTheirRectangles_data();
+    void readsLinesInOrderWithTheirRectangles();
+    void emptyAndBlankImagesGiveNoLines();
+    void straightAlphaIsComposedOverWhite();
+    void missingEnglishDataIsAClearError();
+};
+
+void TextDetectionTest::initTestCase()
+{
+    QVERIFY(MacOSTextDetector().isAvailable());
+}
+
+void TextDetectionTest::readsLinesInOrderWithTheirRectangles_data()
+{
+    QTest::addColumn<bool>("accurate");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("ink");
+    QTest::newRow("fast, opaque") << false << int(QImage::Format_RGB32) << QColor(Qt::white)
+                                  << QColor(Qt::black);
+    QTest::newRow("accurate, opaque") << true << int(QImage::Format_RGB32) << QColor(Qt::white)
+                                      << QColor(Qt::black);
+    QTest::newRow("accurate, light on dark") << true << int(QImage::Format_RGB32)
+                                             << QColor(30, 30, 36) << QColor(235, 235, 235);
+    QTest::newRow("fast, translucent ink on transparent")
+        << false << int(QImage::Format_ARGB32) << QColor(0, 0, 0, 0) << QColor(0, 0, 0, 190);
+}
+
+void TextDetectionTest::readsLinesInOrderWithTheirRectangles()
+{
+    QFETCH(bool, accurate);
+    QFETCH(int, format);
+    QFETCH(QColor, background);
+    QFETCH(QColor, ink);
+
+    const QStringList lines = {QStringLiteral("Quick brown foxes"),
+                               QStringLiteral("jumped over seven lazy dogs")};
+    const Rendered rendered = render(lines, QImage::Format(format), background, ink);
+
+    MacOSTextDetector detector;
+    const QList<TextLineRegion> found = detector.detectTextLines(rendered.image, accurate);
+    QCOMPARE(found.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        QCOMPARE(found[i].text, lines[i]);
+        QVERIFY2(found[i].confidence > 0.5 && found[i].confidence <= 1.0,
+                 qPrintable(QString::number(found[i].confidence)));
+        // The line's rectangle covers the ink drawn for it, within a few pixels.
+        const QRectF drawn = QRectF(rendered.lineRects[i]);
+        const QRectF box = found[i].boundingRect;
+        QVERIFY2(box.adjusted(-4, -4, 4, 4).contains(drawn),
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4 drawn %5,%6 %7x%8")
+                                .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
+        QVERIFY(drawn.adjusted(-8, -8, 8, 8).contains(box));
+    }
+}
+
+void TextDetectionTest::emptyAndBlankImagesGiveNoLines()
+{
+    MacOSTextDetector detector;
+    QVERIFY(detector.detectTextLines(QImage(), true).isEmpty());
+    QImage blank(1000, 500, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(detector.detectTextLines(blank, true).isEmpty());
+    QVERIFY(detector.detectTextLines(blank, false).isEmpty());
+}
+
+void TextDetectionTest::straightAlphaIsComposedOverWhite()
+{
+    QImage straight(3, 1, QImage::Format_ARGB32);
+    straight.setPixel(0, 0, qRgba(0, 0, 0, 128));   // half-covered black ink
+    straight.setPixel(1, 0, qRgba(0, 0, 0, 0));     // nothing
+    straight.setPixel(2, 0, qRgba(200, 40, 40, 255));
+    const QImage flat = TesseractTextRecognizer::flattenedForRecognition(straight);
+    QCOMPARE(flat.format(), QImage::Format_RGB888);
+    QVERIFY(qAbs(qRed(flat.pixel(0, 0)) - 127) <= 1);
+    QCOMPARE(flat.pixel(1, 0), qRgb(255, 255, 255));
+    QCOMPARE(flat.pixel(2, 0), qRgb(200, 40, 40));
+
+    // The same pixels premultiplied give the same result.
+    const QImage premultiplied = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(TesseractTextRecognizer::flattenedForRecognition(premultiplied), flat);
+}
+
+void TextDetectionTest::missingEnglishDataIsAClearError()
+{
+    // Tesseract reads TESSDATA_PREFIX when a thread loads its engine.
+    QTemporaryDir emptyData;
+    qputenv("TESSDATA_PREFIX", emptyData.path().toLocal8Bit());
+    QString error;
+    QList<TextRecognizer::Line> lines;
+    QThread* thread = QThread::create([&] {
+        QImage image(200, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        lines = TesseractTextRecognizer().recognizeLines(image, false, &error);
+    });
+    thread->start();
+    QVERIFY(thread->wait(30000));
+    delete thread;
+    qunsetenv("TESSDATA_PREFIX");
+    QVERIFY(lines.isEmpty());
+    QVERIFY2(error.contains(QLatin1String("eng.traineddata")), qPrintable(error));
+}
+
+QTEST_MAIN(TextDetectionTest)
+#include "tst_textdetection.moc"
