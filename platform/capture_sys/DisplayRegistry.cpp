@@ -128,4 +128,15 @@ DisplayInfo DisplayRegistry::displayIntersecting(const QRect& nativeRect, bool* 
     return all.isEmpty() ? DisplayInfo() : all.first();
 }
 
+QPointF DisplayRegistry::nativeToLogical(const QPointF& native)
+{
+    for (const DisplayInfo& display : displays()) {
+        if (QRectF(display.nativeFrame).contains(native)) {
+            const QPointF offset = native - QPointF(display.nativeFrame.topLeft());
+            return QPointF(display.logicalFrame.topLeft()) + offset / display.dpr;
+        }
+    }
+    return native;
+}
+
 } // namespace capsys

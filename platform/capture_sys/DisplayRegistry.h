@@ -24,6 +24,8 @@ public:
     static DisplayInfo displayById(quint32 id);
     // The first display whose native frame intersects the rectangle; else the primary one.
     static DisplayInfo displayIntersecting(const QRect& nativeRect, bool* found = nullptr);
+    // A native point in logical coordinates of the display it is on.
+    static QPointF nativeToLogical(const QPointF& native);
 };
 
 } // namespace capsys
