@@ -77,7 +77,10 @@ private slots:
         DocumentManager manager(nullptr);
         Document* document = captureDocument(manager, drawnCapture(1000, 600), 2.0);
         QCOMPARE(manager.currentDocument(), document);
-        QCOMPARE(document->dimensions(), QSize(500, 300));
+        // The dimensions are the (logical) capture selection divided by the scale factor.
+        const QRect logical = document->captureModel()->currentSelection();
+        QCOMPARE(logical.size(), QSize(500, 300));
+        QCOMPARE(document->dimensions(), QSize(250, 150));
         QCOMPARE(document->canvasWidth(), 2048);
         QCOMPARE(document->canvasHeight(), 2048);
         // Never saved, with frames: dirty even with an empty history.
@@ -118,7 +121,8 @@ private slots:
         document->setArtboardRect(crop);
         const QRect mask = document->captureModel()->getNativeSelectionMask();
         QCOMPARE(mask, QRect(100, 60, 400, 300));
-        QCOMPARE(document->dimensions(), QSize(200, 150));
+        QCOMPARE(document->captureModel()->currentSelection(), QRect(50, 30, 200, 150));
+        QCOMPARE(document->artboardRect().width, 400);
     }
 
     void paddingsShrinkToTheTextureLimit()
