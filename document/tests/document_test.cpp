@@ -223,6 +223,57 @@ private slots:
         QVERIFY(document->compositionModel()->hasAnnotation(id));
     }
 
+    void saveAskedWhileFramesFinaliseWaitsForThem()
+    {
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* document = manager.createDocument();
+        CaptureModel* capture = document->captureModel();
+        QSignalSpy started(document, &Document::documentSaveStarted);
+        capture->setCompletedCapture(drawnCapture(320, 200), 0, 1.0);
+        QVERIFY(capture->captureFinalizationPending());
+        QVERIFY(document->isSaving());
+        QVERIFY(!manager.closeDocument(document));
+        document->saveAsync(folder.filePath("first"));
+        document->saveAsync();
+        QCOMPARE(started.count(), 0);
+        QVERIFY(waitForSave(document));
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(document->filePath(), folder.filePath("first.quillpack"));
+    }
+
+    void editDuringTheWriteKeepsTheDocumentDirty()
+    {
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(320, 200));
+        qputenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS", "200");
+        document->saveAsync(folder.filePath("racing"));
+        qunsetenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS");
+        pushAdd(document, {5, 5});
+        QVERIFY(waitForSave(document));
+        QVERIFY(document->isSaved());
+        QVERIFY(document->isDirty());
+        // The saved file does not hold the edit, so undoing it does not reach a clean state.
+        document->undo();
+        QVERIFY(document->isDirty());
+    }
+
+    void restoredAnnotationBehavesAsNew()
+    {
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(320, 200));
+        document->restoreAnnotation("kept-id", "test_box", TestBoxAnnotation("test_box").toCbor(), AnnotationComposition().toCbor());
+        Annotation* annotation = document->getAnnotation("kept-id");
+        QVERIFY(annotation);
+        QSignalSpy anyProperty(annotation, &Annotation::anyPropertyChanged);
+        QSignalSpy geometry(document->commandStack(), &DocumentCommandStack::annotationGeometryChanged);
+        document->setAnnotationProperty("kept-id", "label", "changed");
+        document->updateAnnotationControlPoint("kept-id", "end", {8, 8});
+        QVERIFY(anyProperty.count() >= 2);
+        QCOMPARE(geometry.count(), 1);
+    }
+
     void busyDocumentRefusesToClose()
     {
         QTemporaryDir folder;
