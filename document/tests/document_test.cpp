@@ -41,6 +41,14 @@ Document* captureDocument(DocumentManager& manager, const QImage& image, double 
     return document;
 }
 
+// Starts a save whose write waits a little on the pool, so that the test can act while it runs.
+void startSlowSave(Document* document, const QString& path, int delayMs)
+{
+    qputenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS", QByteArray::number(delayMs));
+    document->saveAsync(path);
+    qunsetenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS");
+}
+
 bool waitForSave(Document* document)
 {
     QSignalSpy completed(document, &Document::documentSaveCompleted);
@@ -247,9 +255,7 @@ private slots:
         QTemporaryDir folder;
         DocumentManager manager(nullptr);
         Document* document = captureDocument(manager, drawnCapture(320, 200));
-        qputenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS", "200");
-        document->saveAsync(folder.filePath("racing"));
-        qunsetenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS");
+        startSlowSave(document, folder.filePath("racing"), 200);
         pushAdd(document, {5, 5});
         QVERIFY(waitForSave(document));
         QVERIFY(document->isSaved());
@@ -279,9 +285,7 @@ private slots:
         QTemporaryDir folder;
         DocumentManager manager(nullptr);
         Document* document = captureDocument(manager, drawnCapture(640, 480));
-        qputenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS", "300");
-        document->saveAsync(folder.filePath("busy"));
-        qunsetenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS");
+        startSlowSave(document, folder.filePath("busy"), 300);
         QVERIFY(document->isSaving());
 
         QSignalSpy saveRefused(document, &Document::saveAlreadyInProgress);
