@@ -11,6 +11,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -385,6 +389,39 @@ private slots:
         unzip.start("unzip", {"-l", document->filePath()});
         QVERIFY(unzip.waitForFinished(10000));
         QVERIFY(unzip.readAllStandardOutput().contains("thumbnail.jpg"));
+    }
+
+    void editorSaveGrabsTheArtboardAsThumbnail()
+    {
+        QQuickWindow window;
+        window.resize(900, 700);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nRectangle { width: 800; height: 600; color: \"#10c020\" }", QUrl());
+        auto* item = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY2(item, qPrintable(component.errorString()));
+        item->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(640, 480));
+        QSignalSpy grabbing(document, &Document::isCapturingThumbnailChanged);
+        document->saveWithThumbnailAsync(item, folder.filePath("grabbed"));
+        QVERIFY(document->isCapturingThumbnail());
+        QVERIFY(!manager.closeDocument(document));
+        QVERIFY(waitForSave(document));
+        QCOMPARE(grabbing.count(), 2);
+
+        QProcess unzip;
+        unzip.start("unzip", {"-p", document->filePath(), "thumbnail.jpg"});
+        QVERIFY(unzip.waitForFinished(10000));
+        const QImage thumbnail = QImage::fromData(unzip.readAllStandardOutput(), "JPG");
+        QCOMPARE(thumbnail.size(), QSize(800, 600) * window.devicePixelRatio());
+        const QColor centre = thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2);
+        QVERIFY2(centre.green() > 150 && centre.red() < 60, qPrintable(centre.name()));
+        delete item;
     }
 
     void prepareSavePathGivesTheDocumentExtension_data()
