@@ -22,6 +22,10 @@ void registerEngineOwnedSingleton(const char* name)
 
 void registerCoreQmlTypes()
 {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     qmlRegisterSingletonType<SettingsManager>(kUri, 1, 0, "SettingsManager", &SettingsManagerForeign::create);
     registerEngineOwnedSingleton<AnalyticsEvents>("AnalyticsEvents");
     registerEngineOwnedSingleton<EditorTypes>("EditorTypes");

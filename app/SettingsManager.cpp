@@ -1,5 +1,6 @@
 #include "app/SettingsManager.h"
 
+#include "app/BuildInfo.h"
 #include "app/Logger.h"
 #include "platform/HotkeyDef.h"
 
@@ -71,8 +72,8 @@ constexpr auto legalAcceptedDate = "legal/acceptedDate";
 constexpr auto suppressedToasts = "toasts/suppressed";
 } // namespace Key
 
-const QString kVersion = QStringLiteral(QUILLORA_VERSION);
-const QString kBuildNumber = QStringLiteral(QUILLORA_BUILD_NUMBER);
+const QString kVersion = BuildInfo::version();
+const QString kBuildNumber = BuildInfo::buildNumber();
 
 constexpr int kColorHistoryLimit = 10;
 constexpr int kFavoriteColorLimit = 6;

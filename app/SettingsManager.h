@@ -83,11 +83,12 @@ class SettingsManager : public QObject
     Q_PROPERTY(bool debugFakeUpdate READ debugFakeUpdate WRITE setDebugFakeUpdate NOTIFY debugFakeUpdateChanged)
 
 public:
-    enum ReticleStyle { Simple = 0, Intelligence = 1, Glass = 2, Rainbow = 3 };
+    // Fixed to int: the setters take any number (a later read maps it), as QML may pass one.
+    enum ReticleStyle : int { Simple = 0, Intelligence = 1, Glass = 2, Rainbow = 3 };
     Q_ENUM(ReticleStyle)
-    enum PreviewFolderCorner { BottomLeft = 0, BottomRight = 1 };
+    enum PreviewFolderCorner : int { BottomLeft = 0, BottomRight = 1 };
     Q_ENUM(PreviewFolderCorner)
-    enum DeleteBehavior { AskEveryTime = 0, MoveToTrashWithoutAsking = 1, DeletePermanentlyWithoutAsking = 2 };
+    enum DeleteBehavior : int { AskEveryTime = 0, MoveToTrashWithoutAsking = 1, DeletePermanentlyWithoutAsking = 2 };
     Q_ENUM(DeleteBehavior)
 
     static inline const QString AFTER_CAPTURE_PREVIEW = QStringLiteral("preview");

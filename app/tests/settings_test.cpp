@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QtConcurrent>
 
 #include <limits>
 
@@ -116,6 +117,7 @@ private slots:
     void resetToDefaultsLeavesAbsentPreservedKeysAbsent();
     void constantsAndDerivedValues();
     void instanceIsOneStoreOwnedByTheApplication();
+    void workerThreadsSeeTheLastWrittenCaptureSettings();
 };
 
 void SettingsTest::readAppliesDefaultAndReadRule_data()
@@ -723,6 +725,30 @@ void SettingsTest::instanceIsOneStoreOwnedByTheApplication()
     QCOMPARE(SettingsManager::instance(), store);
     QCOMPARE(store->parent(), QCoreApplication::instance());
     QCOMPARE(SettingsManagerForeign::create(nullptr, nullptr), store);
+}
+
+void SettingsTest::workerThreadsSeeTheLastWrittenCaptureSettings()
+{
+    SettingsManager store;
+    // Readers on the pool while the GUI thread keeps writing: every read is a whole value.
+    QFuture<int> readers = QtConcurrent::run([&store] {
+        int reads = 0;
+        for (int i = 0; i < 2000; ++i)
+            reads += store.includeCaptureUi() || !store.includeWindowShadows() ? 1 : 0;
+        return reads;
+    });
+    for (int i = 0; i < 200; ++i) {
+        store.setIncludeCaptureUi(i % 2 == 0);
+        store.setIncludeWindowShadows(i % 2 == 1);
+    }
+    readers.waitForFinished();
+
+    store.setIncludeCaptureUi(true);
+    store.setIncludeWindowShadows(false);
+    const auto seen = QtConcurrent::run([&store] {
+        return std::pair{store.includeCaptureUi(), store.includeWindowShadows()};
+    }).result();
+    QCOMPARE(seen, std::pair(true, false));
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

@@ -7,11 +7,15 @@
 #include "app/SettingsManager.h"
 
 #include <QMetaProperty>
+#include <QQmlEngineExtensionPlugin>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTest>
+
+// The interface module itself, so that the core's types are seen beside its own files.
+Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
 
 namespace {
 
@@ -19,7 +23,7 @@ namespace {
 QVariant evaluate(QQmlEngine& engine, const QString& expression)
 {
     QQmlComponent component(&engine);
-    component.setData(QStringLiteral("import QtQml\nimport com.bramblecove.components 1.0\n"
+    component.setData(QStringLiteral("import QtQml\nimport com.bramblecove.components\n"
                                      "QtObject { property var value: %1 }")
                           .arg(expression)
                           .toUtf8(),
@@ -39,7 +43,11 @@ class VocabularyTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerCoreQmlTypes(); }
+    void initTestCase()
+    {
+        registerCoreQmlTypes();
+        registerCoreQmlTypes(); // a second call registers nothing twice
+    }
 
     void qmlReadsTheSameTexts_data();
     void qmlReadsTheSameTexts();
@@ -74,6 +82,7 @@ void VocabularyTest::qmlReadsTheSameTexts_data()
     QTest::newRow("reverse conversion") << "EditorTypes.stringToToolType('pen')" << QVariant(10);
     QTest::newRow("settings enum") << "SettingsManager.Glass" << QVariant(2);
     QTest::newRow("settings value") << "SettingsManager.captureStorageFormat" << QVariant(QStringLiteral("webp"));
+    QTest::newRow("the module's own files beside them") << "typeof Logger.info" << QVariant(QStringLiteral("function"));
     QTest::newRow("settings constant") << "SettingsManager.maxRollingWindowDuration" << QVariant(5.0);
 }
 
@@ -108,7 +117,7 @@ void VocabularyTest::qmlCannotAssignConstants()
 {
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData("import QtQml\nimport com.bramblecove.components 1.0\n"
+    component.setData("import QtQml\nimport com.bramblecove.components\n"
                       "QtObject { function attempt() { AnalyticsEvents.toolSelected = 'x' } }",
                       QUrl());
     std::unique_ptr<QObject> object(component.create());
@@ -166,7 +175,7 @@ void VocabularyTest::settingsSingletonIsTheProcessStore()
         QCOMPARE(evaluate(second, QStringLiteral("SettingsManager")).value<QObject*>(), store);
 
         QQmlComponent component(&first);
-        component.setData("import QtQml\nimport com.bramblecove.components 1.0\n"
+        component.setData("import QtQml\nimport com.bramblecove.components\n"
                           "QtObject { Component.onCompleted: SettingsManager.captureDelaySeconds = 45 }",
                           QUrl());
         std::unique_ptr<QObject> object(component.create());

@@ -1,0 +1,57 @@
+// The Quillora executable as started from the command line.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startLineFollowsTheLogLevel_data();
+    void startLineFollowsTheLogLevel();
+};
+
+void StartupTest::startLineFollowsTheLogLevel_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("unset") << QString() << true;
+    QTest::newRow("DEBUG") << "DEBUG" << true;
+    QTest::newRow("WARN") << "WARN" << false;
+    QTest::newRow("ERROR") << "ERROR" << false;
+    QTest::newRow("lower-case debug is ignored") << "debug" << true;
+}
+
+void StartupTest::startLineFollowsTheLogLevel()
+{
+    QFETCH(QString, level);
+    QFETCH(bool, written);
+
+    QProcess quillora;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (level.isNull())
+        env.remove(QStringLiteral("QUILLORA_LOG_LEVEL"));
+    else
+        env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), level);
+    quillora.setProcessEnvironment(env);
+    quillora.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {});
+    QVERIFY(quillora.waitForFinished(60000));
+    QCOMPARE(quillora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quillora.exitCode(), 0);
+
+    const QString output = QString::fromUtf8(quillora.readAllStandardError());
+    static const QRegularExpression startLine(
+        QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d\\] \\[INFO \\] \\[Main\\] "
+                       "Starting quillora v1\\.3\\.3 \\(built on \\d{4}-\\d\\d-\\d\\d\\)$"),
+        QRegularExpression::MultilineOption);
+    QVERIFY2(output.contains(startLine) == written, qPrintable(output));
+
+    // The store pinned the update channel to this build in the application's own settings file.
+    QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+    QCOMPARE(settings.value(QStringLiteral("updates/lastPinnedBuild")).toString(), QStringLiteral("1875"));
+}
+
+QTEST_GUILESS_MAIN(StartupTest)
+#include "startup_test.moc"

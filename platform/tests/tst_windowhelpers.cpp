@@ -1,0 +1,195 @@
+// Window behaviour on a private X server with a window manager: capture exclusion, levels,
+// desktops, stacking save and restore, click-through and non-activating panels.
+#include "app/SettingsManager.h"
+#include "platform/CrossPlatformManager.h"
+#include "platform/capture_sys/CaptureExclusions.h"
+#include "platform/macos/MacOSWindowHelpers.h"
+#include "platform/sys/DesktopWindows.h"
+#include "platform/sys/X11Connection.h"
+
+#include <QGuiApplication>
+#include <QRasterWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QRasterWindow> shownWindow(QRect geometry, Qt::WindowFlags flags = {})
+{
+    auto window = std::make_unique<QRasterWindow>();
+    window->setFlags(window->flags() | flags);
+    window->setGeometry(geometry);
+    window->show();
+    return window;
+}
+
+QList<quint32> x11Property(QWindow* window, const char* name, xcb_atom_t type)
+{
+    X11Connection* x = X11Connection::shared();
+    return x->cardinalProperty(static_cast<xcb_window_t>(window->winId()), x->atom(name), type);
+}
+
+bool hasState(QWindow* window, const char* state)
+{
+    return x11Property(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(X11Connection::shared()->atom(state));
+}
+
+} // namespace
+
+class WindowHelpersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void exclusionReachesTheCaptureSet_data();
+    void exclusionReachesTheCaptureSet();
+    void levelsKeepWindowsAbove();
+    void desktopBehaviourBits_data();
+    void desktopBehaviourBits();
+    void joiningAllDesktopsReachesTheWindowManager();
+    void savedFrontmostWindowIsSentToTheBack();
+    void clickThroughAndNonActivating();
+};
+
+void WindowHelpersTest::initTestCase()
+{
+    QVERIFY(X11Connection::shared());
+    QVERIFY(DesktopWindows::instance());
+}
+
+void WindowHelpersTest::exclusionReachesTheCaptureSet_data()
+{
+    QTest::addColumn<bool>("includeCaptureUi");
+    QTest::addColumn<bool>("excluded");
+    QTest::addColumn<QString>("sharing");
+    QTest::newRow("kept out of captures") << false << true << "sharing=0";
+    QTest::newRow("include-capture-UI on") << true << false << "sharing=1";
+}
+
+void WindowHelpersTest::exclusionReachesTheCaptureSet()
+{
+    QFETCH(bool, includeCaptureUi);
+    QFETCH(bool, excluded);
+    QFETCH(QString, sharing);
+
+    SettingsManager::instance()->setIncludeCaptureUi(includeCaptureUi);
+    CrossPlatformManager platform;
+    auto window = shownWindow({100, 100, 300, 200});
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    platform.excludeWindowFromCapture(window.get());
+
+    QCOMPARE(CaptureExclusions::isExcluded(window->winId()), excluded);
+    // Level 102 either way: above other windows.
+    QCOMPARE(macosWindowLevel(window.get()), 102);
+    QTRY_VERIFY(hasState(window.get(), "_NET_WM_STATE_ABOVE"));
+    const QString description = platform.describeWindowPlacement(window.get());
+    QVERIFY2(description.contains(sharing) && description.contains(QLatin1String("level=102")),
+             qPrintable(description));
+
+    const quint64 id = window->winId();
+    window.reset();
+    QVERIFY(!CaptureExclusions::isExcluded(id));
+    platform.excludeWindowFromCapture(nullptr);
+    SettingsManager::instance()->setIncludeCaptureUi(false);
+}
+
+void WindowHelpersTest::levelsKeepWindowsAbove()
+{
+    CrossPlatformManager platform;
+    // A window without a native window yet is left alone.
+    QRasterWindow unshown;
+    platform.setWindowZOrder(&unshown, CrossPlatformManager::AboveOverlay);
+    QVERIFY(!unshown.handle());
+
+    auto window = shownWindow({200, 200, 200, 200});
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    platform.setWindowZOrder(window.get(), CrossPlatformManager::AboveOverlay);
+    QCOMPARE(macosWindowLevel(window.get()), 103);
+    QTRY_VERIFY(hasState(window.get(), "_NET_WM_STATE_ABOVE"));
+    platform.setWindowZOrder(window.get(), CrossPlatformManager::Normal);
+    QCOMPARE(macosWindowLevel(window.get()), 0);
+    QTRY_VERIFY(!hasState(window.get(), "_NET_WM_STATE_ABOVE"));
+}
+
+void WindowHelpersTest::desktopBehaviourBits_data()
+{
+    QTest::addColumn<bool>("joinFirst");
+    QTest::addColumn<unsigned>("bits");
+    QTest::newRow("join all, then move to active") << true << 0x102u;
+    QTest::newRow("move to active, then join all") << false << 0x111u;
+}
+
+void WindowHelpersTest::desktopBehaviourBits()
+{
+    QFETCH(bool, joinFirst);
+    QFETCH(unsigned, bits);
+    auto window = shownWindow({50, 50, 100, 100});
+    if (joinFirst) {
+        macosSetWindowJoinsAllSpaces(window.get(), true);
+        macosSetWindowMovesToActiveSpace(window.get(), true);
+    } else {
+        macosSetWindowMovesToActiveSpace(window.get(), true);
+        macosSetWindowJoinsAllSpaces(window.get(), true);
+    }
+    QCOMPARE(macosWindowCollectionBehavior(window.get()) & 0x113u, bits);
+}
+
+void WindowHelpersTest::joiningAllDesktopsReachesTheWindowManager()
+{
+    auto window = shownWindow({60, 60, 100, 100});
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    macosSetWindowJoinsAllSpaces(window.get(), true);
+    QTRY_COMPARE(x11Property(window.get(), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu});
+    QVERIFY(macosDescribeWindowPlacement(window.get()).contains(QLatin1String("onActiveSpace=1")));
+    macosSetWindowMovesToActiveSpace(window.get(), true);
+    QTRY_COMPARE(x11Property(window.get(), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0u});
+}
+
+void WindowHelpersTest::savedFrontmostWindowIsSentToTheBack()
+{
+    DesktopWindows* desktop = DesktopWindows::instance();
+    auto back = shownWindow({300, 300, 200, 200});
+    QVERIFY(QTest::qWaitForWindowExposed(back.get()));
+    auto front = shownWindow({350, 350, 200, 200});
+    QVERIFY(QTest::qWaitForWindowExposed(front.get()));
+    auto frontmost = [&] {
+        const QList<quint64> stack = desktop->stackingFrontToBack();
+        return stack.isEmpty() ? 0 : stack.first();
+    };
+    QTRY_COMPARE(frontmost(), quint64(front->winId()));
+
+    macosSaveWindowZOrder(front.get());
+    macosRestoreWindowZOrder(front.get());
+    QTRY_COMPARE(frontmost(), quint64(back->winId()));
+
+    // The window behind remembers the one in front of it, and goes back under it.
+    macosSaveWindowZOrder(front.get()); // front is now at the back: saves `back`
+    desktop->raise(front->winId());
+    QTRY_COMPARE(frontmost(), quint64(front->winId()));
+    macosRestoreWindowZOrder(front.get());
+    QTRY_COMPARE(frontmost(), quint64(back->winId()));
+}
+
+void WindowHelpersTest::clickThroughAndNonActivating()
+{
+    CrossPlatformManager platform;
+    auto plain = shownWindow({10, 10, 80, 80});
+    platform.setWindowClickThrough(plain.get(), true);
+    QVERIFY(plain->flags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(platform.describeWindowPlacement(plain.get()).contains(QLatin1String("ignoresMouse=1")));
+    platform.setWindowClickThrough(plain.get(), false);
+    QVERIFY(!plain->flags().testFlag(Qt::WindowTransparentForInput));
+
+    // Only tool windows become non-activating panels.
+    platform.setWindowNonActivating(plain.get(), true);
+    QVERIFY(!plain->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    auto tool = shownWindow({100, 10, 80, 80}, Qt::Tool);
+    platform.setWindowNonActivating(tool.get(), true);
+    QVERIFY(tool->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
+QTEST_MAIN(WindowHelpersTest)
+#include "tst_windowhelpers.moc"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/CoreQmlTypes.h"
+#include "windows/WindowQmlTypes.h"
+
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickStyle>
+
+Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
+
+// What the entry point does for the interface before it loads a window: the Basic style and
+// the native QML types (settings store and vocabularies, window helpers).
+inline void prepareInterfaceModule()
+{
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    registerCoreQmlTypes();
+    registerWindowQmlTypes();
+}

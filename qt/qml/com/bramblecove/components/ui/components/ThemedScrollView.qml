@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import com.bramblecove.components
+
+// A vertical scroll container: content never scrolls sideways, the vertical bar stays visible
+// (with a gutter kept for it) whenever the content overflows by more than 1 px, and a mouse
+// wheel stops hard at the ends while a touchpad keeps its elastic overscroll.
+ScrollView {
+    id: root
+
+    contentWidth: availableWidth
+    clip: true
+    rightPadding: verticalBar.policy === ScrollBar.AlwaysOn ? verticalBar.implicitWidth + 6 : 0
+
+    ScrollBar.vertical: ScrollBar {
+        id: verticalBar
+        parent: root
+        x: root.width - width
+        y: root.topPadding
+        height: root.availableHeight
+        interactive: true
+        policy: root.contentHeight > root.availableHeight + 1 ? ScrollBar.AlwaysOn
+                                                             : ScrollBar.AlwaysOff
+    }
+    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+    function _setBounds(behavior) {
+        if (contentItem && contentItem.boundsBehavior !== undefined)
+            contentItem.boundsBehavior = behavior
+    }
+
+    Component.onCompleted: _setBounds(Flickable.StopAtBounds)
+
+    // They only look at the device; the event goes on to the normal scrolling.
+    WheelHandler {
+        parent: root.contentItem
+        target: null
+        acceptedDevices: PointerDevice.Mouse
+        onWheel: root._setBounds(Flickable.StopAtBounds)
+    }
+
+    WheelHandler {
+        parent: root.contentItem
+        target: null
+        acceptedDevices: PointerDevice.TouchPad
+        onWheel: root._setBounds(Flickable.OvershootBounds)
+    }
+}

@@ -1,0 +1,19 @@
+#include "windows/WindowQmlTypes.h"
+
+#include "windows/ColorUtil.h"
+#include "windows/WindowAgent.h"
+
+#include <QQmlEngine>
+
+void registerWindowQmlTypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    qmlRegisterType<WindowAgent>("QWindowKit", 1, 0, "WindowAgent");
+    qmlRegisterSingletonType<ColorUtil>("com.bramblecove.components", 1, 0, "ColorUtil",
+                                        [](QQmlEngine*, QJSEngine*) -> QObject* {
+                                            return new ColorUtil;
+                                        });
+}
