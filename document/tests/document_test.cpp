@@ -469,6 +469,75 @@ private slots:
         QVERIFY(!status.value("busy").toBool());
     }
 
+    void failedSaveIsReportedUntilTheNextSave()
+    {
+        QTemporaryDir folder;
+        QFile blocker(folder.filePath("not-a-folder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(320, 200));
+        QSignalSpy errors(document, &Document::documentSaveError);
+        document->saveAsync(folder.filePath("not-a-folder/shot"));
+        QVERIFY(!waitForSave(document));
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(document->filePath().isEmpty());
+        QVERIFY(document->isDirty());
+        QCOMPARE(manager.closeStatus().value("error").toString(), document->title() + ": Failed to save document");
+
+        document->saveAsync(folder.filePath("shot"));
+        QVERIFY(manager.closeStatus().value("error").toString().isEmpty());
+        QVERIFY(waitForSave(document));
+    }
+
+    void detachedEditorDocumentClosesOnlyWhenSavedAndClean()
+    {
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* dirty = captureDocument(manager, drawnCapture(320, 200));
+        manager.detachEditorDocument(dirty);
+        QCOMPARE(manager.currentDocument(), nullptr);
+        QVERIFY(manager.documents().contains(dirty));
+        QCOMPARE(manager.getFirstDirtyDocument(), dirty);
+
+        Document* saved = captureDocument(manager, drawnCapture(320, 200));
+        saved->saveAsync(folder.filePath("saved"));
+        QVERIFY(waitForSave(saved));
+        QVERIFY(manager.isEligibleForAutoClose(saved));
+        QSignalSpy closed(&manager, &DocumentManager::documentClosed);
+        manager.detachEditorDocument(saved);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!manager.documents().contains(saved));
+    }
+
+    void imageFileOpensAsAnImportedDocument()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("holiday photo.png");
+        QVERIFY(drawnCapture(300, 200).save(path));
+        DocumentManager manager(nullptr);
+        QSignalSpy loaded(&manager, &DocumentManager::documentLoaded);
+        Document* document = manager.createDocumentFromImage(path);
+        QVERIFY(document);
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(document->title(), QString("holiday photo"));
+        QVERIFY(document->isImportedImage());
+        QVERIFY(!document->canUndo());
+        QSignalSpy needsTarget(document, &Document::saveAsNeeded);
+        QSignalSpy started(document, &Document::documentSaveStarted);
+        document->saveAsync();
+        document->saveWithThumbnailAsync(nullptr);
+        QCOMPARE(needsTarget.count(), 2);
+        QCOMPARE(started.count(), 0);
+        document->saveAsync(folder.filePath("holiday photo"));
+        QVERIFY(waitForSave(document));
+        // Once it has a file of its own, a plain save goes there.
+        document->saveAsync();
+        QVERIFY(waitForSave(document));
+        QCOMPARE(needsTarget.count(), 2);
+        QCOMPARE(document->filePath(), folder.filePath("holiday photo.quillpack"));
+    }
+
     void unreadableFilesOpenNothing()
     {
         QTemporaryDir folder;
