@@ -246,12 +246,16 @@ private slots:
         QVERIFY(capture->captureFinalizationPending());
         QVERIFY(document->isSaving());
         QVERIFY(!manager.closeDocument(document));
+        // Its first save may finish after the editor lets go of it, unless it is edited.
+        QVERIFY(manager.closeStatus(document).value("canCloseInBackground").toBool());
+        QCOMPARE(manager.closeStatus(document).value("busyReason").toString(), QString::fromUtf8("Finishing capture\u2026"));
         document->saveAsync(folder.filePath("first"));
         document->saveAsync();
         QCOMPARE(started.count(), 0);
         QVERIFY(waitForSave(document));
         QCOMPARE(started.count(), 1);
         QCOMPARE(document->filePath(), folder.filePath("first.quillpack"));
+        QVERIFY(!manager.closeStatus(document).value("canCloseInBackground").toBool());
     }
 
     void editDuringTheWriteKeepsTheDocumentDirty()
