@@ -211,6 +211,7 @@ private:
 
     std::unique_ptr<PlatformHotkeyManager> m_hotkeyManager;
     int m_screenGeometryGeneration = 0;
+    void* m_activeSpaceObserver = nullptr;
     std::unique_ptr<PlatformPermissionManager> m_permissionManager;
     std::unique_ptr<PlatformCaptureEngine> m_captureEngine;
     std::unique_ptr<PlatformTextDetector> m_textDetector;

@@ -115,6 +115,7 @@ bool BitmapContext::writePng(const std::string& path) const
     png.width = static_cast<png_uint_32>(m_pixels.width);
     png.height = static_cast<png_uint_32>(m_pixels.height);
     png.format = PNG_FORMAT_RGB;
+    png.flags = PNG_IMAGE_FLAG_FAST; // the service caches the file: speed matters more than its size
     bool written = png_image_write_to_stdio(&png, file, 0, m_pixels.pixels.data(),
                                             static_cast<png_int_32>(m_pixels.width * 3), nullptr)
         != 0;

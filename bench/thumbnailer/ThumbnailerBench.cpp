@@ -71,22 +71,34 @@ bool runOnce(const std::vector<std::string>& command, double& milliseconds, long
     return parsed;
 }
 
-Measure measure(const std::vector<std::string>& command)
+// Each command once to warm the page cache, then `runs` rounds of every command in turn, so
+// that a change of the machine's load falls on all of them alike.
+std::vector<Measure> measureTogether(const std::vector<std::vector<std::string>>& commands)
 {
-    Measure result;
+    std::vector<Measure> results(commands.size());
+    std::vector<std::vector<double>> times(commands.size());
     double ms;
     long peak;
-    runOnce(command, ms, peak, result.exitCode); // warm the page cache
-    std::vector<double> times;
+    for (size_t c = 0; c < commands.size(); ++c)
+        runOnce(commands[c], ms, peak, results[c].exitCode);
     for (int i = 0; i < runs; ++i) {
-        if (!runOnce(command, ms, peak, result.exitCode))
-            return {};
-        times.push_back(ms);
-        result.peakKilobytes = std::max(result.peakKilobytes, peak);
+        for (size_t c = 0; c < commands.size(); ++c) {
+            if (!runOnce(commands[c], ms, peak, results[c].exitCode))
+                return std::vector<Measure>(commands.size());
+            times[c].push_back(ms);
+            results[c].peakKilobytes = std::max(results[c].peakKilobytes, peak);
+        }
     }
-    std::sort(times.begin(), times.end());
-    result.milliseconds = times[times.size() / 2];
-    return result;
+    for (size_t c = 0; c < commands.size(); ++c) {
+        std::sort(times[c].begin(), times[c].end());
+        results[c].milliseconds = times[c][times[c].size() / 2];
+    }
+    return results;
+}
+
+Measure measure(const std::vector<std::string>& command)
+{
+    return measureTogether({command}).front();
 }
 
 // A picture with the detail of a screenshot, so that its JPEG has a realistic size.
@@ -162,7 +174,7 @@ int main(int argc, char** argv)
     rssFile = dir.filePath(QStringLiteral("rss")).toStdString();
     const std::string output = dir.filePath(QStringLiteral("out.png")).toStdString();
     const std::vector<uint8_t> jpeg = TestDocuments::toBytes(thumbnailJpeg());
-    std::printf("thumbnailer: %d runs each (median time, largest peak RSS), thumbnail.jpg of %zu bytes, -s 256\n",
+    std::printf("thumbnailer: %d runs each, interleaved (median time, largest peak RSS), thumbnail.jpg of %zu bytes, -s 256\n",
                 runs, jpeg.size());
     std::printf("%-40s %12s %11s\n", "document", "time", "peak");
     // The rest of the work, on the picture alone: decode, fit into 256 x 256, write a PNG.
@@ -176,17 +188,25 @@ int main(int argc, char** argv)
 
     struct Size { const char* label; uint64_t bytes; bool sparse; };
     const Size sizes[] = {{"1 MB", 1u << 20, false}, {"100 MB", 100u << 20, false}, {"1 GB (sparse frames)", 1u << 30, true}};
-    double first = 0, last = 0;
+    std::vector<std::vector<std::string>> commands;
+    std::vector<std::string> paths;
     for (const Size& size : sizes) {
         const std::string path = dir.filePath(QStringLiteral("doc-%1.quillpack").arg(size.bytes)).toStdString();
         if (!document(size.bytes, size.sparse, jpeg).write(path))
             return 1;
-        const Measure ours = measure({thumbnailer, "-s", "256", path, output});
-        print(size.label, ours);
-        print("  reference: unzip -p DOC thumbnail.jpg", measure({"unzip", "-p", path, "thumbnail.jpg"}));
-        (first == 0 ? first : last) = ours.milliseconds;
-        std::remove(path.c_str());
+        paths.push_back(path);
+        commands.push_back({thumbnailer, "-s", "256", path, output});
+        commands.push_back({"unzip", "-p", path, "thumbnail.jpg"});
     }
+    const std::vector<Measure> results = measureTogether(commands);
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        print(sizes[i].label, results[2 * i]);
+        print("  reference: unzip -p DOC thumbnail.jpg", results[2 * i + 1]);
+    }
+    for (const std::string& path : paths)
+        std::remove(path.c_str());
+    const double first = results.front().milliseconds;
+    const double last = results[results.size() - 2].milliseconds;
     std::printf("time 1 GB / 1 MB: %.2f (the target: about 1, not growing with the size)\n\n", last / first);
 
     // Damaged documents of 1 GB: each must end with its exit code quickly in bounded memory.
