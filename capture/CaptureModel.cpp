@@ -21,7 +21,6 @@
 
 #include "app/AnalyticsEvents.h"
 #include "app/Logger.h"
-#include "document/format/CborSerializationUtils.h"
 #include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureThread.h"
@@ -489,7 +488,7 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
         }
         m_captureThread->setFramesPath(dir);
     }
-    m_captureThread->setStorageOptions(m_storageOptions);
+    m_captureThread->storageOptions = m_storageOptions;
 
     // The stored setting is not clamped on reading; the frame thread gets the range the
     // settings window offers.
@@ -1672,6 +1671,29 @@ QString readText(const QCborValue& value)
     return value.isString() ? value.toString() : QString();
 }
 
+// Rectangles as the document archive writes them everywhere: {"x", "y", "width", "height"}.
+// The capture library lies below the document library, so it keeps its own copy of this
+// encoding.
+QCborMap rectToCbor(const QRect& rect)
+{
+    QCborMap map;
+    map.insert(QStringLiteral("x"), rect.x());
+    map.insert(QStringLiteral("y"), rect.y());
+    map.insert(QStringLiteral("width"), rect.width());
+    map.insert(QStringLiteral("height"), rect.height());
+    return map;
+}
+
+QRect rectFromCbor(const QCborMap& map)
+{
+    const int x = readInt(map.value(QStringLiteral("x")), 0);
+    const int y = readInt(map.value(QStringLiteral("y")), 0);
+    const int width = readInt(map.value(QStringLiteral("width")), 0);
+    const int height = readInt(map.value(QStringLiteral("height")), 0);
+    // Edges wrap as 32-bit integers do, so values from a damaged file never overflow.
+    return QRect(QPoint(x, y), QPoint(int(quint32(x) + quint32(width) - 1u), int(quint32(y) + quint32(height) - 1u)));
+}
+
 bool isAcceptedStorageFileName(const QString& name)
 {
     return name == QFileInfo(name).fileName() && !name.contains(QLatin1Char('\\'))
@@ -1728,10 +1750,10 @@ QCborMap CaptureModel::toCbor() const
         frameArray.append(f);
     }
     map.insert(kFrameData, frameArray);
-    map.insert(kSelectionMask, CborSerializationUtils::serializeRect(m_selectionMask));
-    map.insert(kCurrentSelection, CborSerializationUtils::serializeRect(m_currentSelection));
+    map.insert(kSelectionMask, rectToCbor(m_selectionMask));
+    map.insert(kCurrentSelection, rectToCbor(m_currentSelection));
     map.insert(kDevicePixelRatio, m_devicePixelRatio);
-    map.insert(kCapturedScreenGeometry, CborSerializationUtils::serializeRect(m_capturedScreenGeometryRecord));
+    map.insert(kCapturedScreenGeometry, rectToCbor(m_capturedScreenGeometryRecord));
     map.insert(kFrameCount, qint64(m_frames.size()));
     map.insert(kVersion, anyStored ? 2 : 1);
     LOG_INFO("CaptureModel", QStringLiteral("Serialized screenshot"));
@@ -1806,15 +1828,15 @@ bool CaptureModel::fromCbor(const QCborMap& cbor)
     if (m_currentFrameIndex < 0 || m_currentFrameIndex >= m_frames.size())
         m_currentFrameIndex = m_frames.isEmpty() ? 0 : int(m_frames.size()) - 1;
 
-    m_selectionMask = CborSerializationUtils::deserializeRect(cbor.value(kSelectionMask).toMap());
+    m_selectionMask = rectFromCbor(cbor.value(kSelectionMask).toMap());
     emit selectionMaskChanged();
-    m_currentSelection = CborSerializationUtils::deserializeRect(cbor.value(kCurrentSelection).toMap());
+    m_currentSelection = rectFromCbor(cbor.value(kCurrentSelection).toMap());
     const QCborValue ratio = cbor.value(kDevicePixelRatio);
     double dpr = ratio.isDouble() ? ratio.toDouble() : (ratio.isInteger() ? double(ratio.toInteger()) : 1.0);
     if (!std::isfinite(dpr) || dpr < 0.0 || dpr > 16.0)
         dpr = 1.0;
     m_devicePixelRatio = dpr;
-    m_capturedScreenGeometryRecord = CborSerializationUtils::deserializeRect(cbor.value(kCapturedScreenGeometry).toMap());
+    m_capturedScreenGeometryRecord = rectFromCbor(cbor.value(kCapturedScreenGeometry).toMap());
     LOG_INFO("CaptureModel", QStringLiteral("Loaded screenshot metadata"));
     return true;
 }

@@ -6,9 +6,11 @@
 #include "platform/PlatformHotkeyManager.h"
 #include "platform/PlatformPermissionManager.h"
 #include "platform/PlatformTextDetector.h"
+#include "platform/macos/CaptureSession.h"
 #include "platform/macos/KeyRecordingMonitor.h"
 #include "platform/macos/MacOSAppHelpers.h"
 #include "platform/macos/MacOSWindowHelpers.h"
+#include "platform/macos/MacosActiveSpaceObserver.h"
 #include "platform/macos/PermissionProbe.h"
 #include "platform/sys/KeyboardCapture.h"
 
@@ -107,10 +109,13 @@ CrossPlatformManager::CrossPlatformManager(QObject* parent)
 
     LOG_INFO("CrossPlatformManager", QStringLiteral("Initialized for platform: %1").arg(getPlatformName()));
     macosBeginLatencyCriticalActivity();
+    m_activeSpaceObserver = macosObserveActiveSpace(this);
 }
 
 CrossPlatformManager::~CrossPlatformManager()
 {
+    macosRemoveActiveSpaceObserver(m_activeSpaceObserver);
+    m_activeSpaceObserver = nullptr;
     if (m_keyRecording) {
         m_keyRecording = false;
         if (QCoreApplication::instance())
@@ -830,6 +835,11 @@ void CrossPlatformManager::recreateNativeWindowAfterHide(QWindow* window)
                 return;
             LOG_DEBUG("CrossPlatformManager", QStringLiteral("Native window recreate (before): %1")
                                                   .arg(macosDescribeWindowPlacement(guarded)));
+            if (!macosRecreateHiddenWindow(guarded))
+                return;
+            LOG_DEBUG("CrossPlatformManager", QStringLiteral("Native window recreate (after): %1")
+                                                  .arg(macosDescribeWindowPlacement(guarded)));
+            emit nativeWindowRecreated(guarded);
         });
     });
 }

@@ -6,6 +6,7 @@
 #include "platform/TextLineRegion.h"
 #include "platform/WindowInfo.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QKeySequence>
 #include <QObject>
@@ -87,6 +88,11 @@ public:
     QImage captureFrameImage();
     QList<WindowInfo> listWindows();
     PlatformCaptureEngine* getCaptureEngine() const { return m_captureEngine.get(); }
+
+    // The stream stop of the most recently retired frame thread of any capture model; empty
+    // (not running) at first. Read and replaced only on the GUI thread, by the capture models'
+    // retirements; a new capture waits for it before it starts the stream again.
+    QFuture<void> m_captureThreadRetirement;
 
     // Text detection (worker threads)
     bool isTextDetectionAvailable();
@@ -205,6 +211,7 @@ private:
 
     std::unique_ptr<PlatformHotkeyManager> m_hotkeyManager;
     int m_screenGeometryGeneration = 0;
+    void* m_activeSpaceObserver = nullptr;
     std::unique_ptr<PlatformPermissionManager> m_permissionManager;
     std::unique_ptr<PlatformCaptureEngine> m_captureEngine;
     std::unique_ptr<PlatformTextDetector> m_textDetector;

@@ -2,6 +2,7 @@
 // same binary, started with QUILLORA_TEST_CHILD naming what it should do).
 #include "app/CrashHandlers.h"
 #include "app/Logger.h"
+#include "app/SettingsManager.h"
 #include "services/LogAnalyticsService.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,11 @@ int runChild(const QByteArray& scenario, int argc, char** argv)
         LOG_WARN("Probe", QStringLiteral("warn line"));
         LOG_ERROR("Probe", QStringLiteral("error line"));
         LOG_INFO("Probe", QStringLiteral("100% of %1 stays"));
+        return 0;
+    }
+    if (scenario == "settings-stores") {
+        SettingsManager first;
+        SettingsManager second;
         return 0;
     }
 
@@ -89,6 +95,8 @@ private slots:
     void environmentLevelSelectsWrittenLines_data();
     void environmentLevelSelectsWrittenLines();
     void lineHasTimeLabelCategoryAndUntouchedMessage();
+    void settingsStoreNamesItsFileOnceAtDebugLevel_data();
+    void settingsStoreNamesItsFileOnceAtDebugLevel();
     void crashIsReportedThenProcessEnds_data();
     void crashIsReportedThenProcessEnds();
     void warningPassesThroughWithoutReport();
@@ -172,6 +180,28 @@ void LoggingTest::lineHasTimeLabelCategoryAndUntouchedMessage()
 
     const QString formatted = Logger::formatLine(Logger::Warn, QStringLiteral("Main"), QStringLiteral("%1 %2"));
     QVERIFY2(formatted.endsWith(QLatin1String("] [WARN ] [Main] %1 %2")), qPrintable(formatted));
+}
+
+void LoggingTest::settingsStoreNamesItsFileOnceAtDebugLevel_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("DEBUG") << "DEBUG" << 1;
+    QTest::newRow("INFO") << "INFO" << 0;
+}
+
+void LoggingTest::settingsStoreNamesItsFileOnceAtDebugLevel()
+{
+    QFETCH(QString, level);
+    QFETCH(int, lines);
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), level);
+    const ChildResult result = runScenario(QStringLiteral("settings-stores"), env);
+    QCOMPARE(result.exitCode, 0);
+    static const QRegularExpression line(
+        QStringLiteral("^\\[[^]]+\\] \\[DEBUG\\] \\[SettingsManager\\] Settings store: /.*/bramblecove/quillora\\.conf$"),
+        QRegularExpression::MultilineOption);
+    QCOMPARE(result.errorOutput.count(line), lines);
 }
 
 void LoggingTest::crashIsReportedThenProcessEnds_data()

@@ -3,6 +3,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QImageReader>
 #include <QSignalSpy>
 
 #include "capture/CaptureImageProvider.h"
@@ -209,8 +210,9 @@ private slots:
         model.setCurrentFrame(5);
         model.setCurrentFrame(-1);
         QCOMPARE(model.currentFrameIndex(), 0);
-        QTRY_COMPARE(provider.requestImage(capture + QStringLiteral("_0?0"), nullptr, QSize()).pixelColor(1, 1),
-                     QColor(Qt::red));
+        QTRY_VERIFY(provider.hasScreenshot(capture + QStringLiteral("_0")));
+        QCOMPARE(provider.requestImage(capture + QStringLiteral("_0?0"), nullptr, QSize()).pixelColor(1, 1),
+                 QColor(Qt::red));
         QCOMPARE(model.frameFileUrl(0), QUrl::fromLocalFile(model.resolveFramePath(0)).toString());
         QVERIFY(model.frameFileUrl(5).isEmpty());
     }
@@ -421,6 +423,26 @@ private slots:
         QCOMPARE(errors.count(), 2);
         QCOMPARE(errors[0].first().toString(), QStringLiteral("Failed to load frame 2 from disk"));
         QCOMPARE(errors[1].first().toString(), QStringLiteral("1 of 3 frames failed to export"));
+    }
+
+    void tallStitchedCaptureReadsBack()
+    {
+        // 2000 × 36000 pixels, about 288 MB decoded: beyond Qt's default reader limit of 256 MB.
+        QImageReader::setAllocationLimit(256);
+        QImage tall(2000, 36000, QImage::Format_RGB32);
+        tall.fill(QColor(30, 60, 90));
+        CaptureModel model(nullptr);
+        QVERIFY(QImageReader::allocationLimit() >= 1024);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        model.setCompletedCapture(tall, -1, 2.0, QRect());
+        QCOMPARE(editor.count(), 1);
+        QCOMPARE(editor.first().first().toRect(), QRect(0, 0, 1000, 18000));
+        QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
+        model.beginPostCaptureWork();
+        QTRY_COMPARE_WITH_TIMEOUT(finalized.count(), 1, 60000);
+        const QImage back = model.loadFrameImage(0);
+        QCOMPARE(back.size(), QSize(2000, 36000));
+        QCOMPARE(back.pixelColor(1000, 35999), QColor(30, 60, 90));
     }
 
     void selectionGeometry()

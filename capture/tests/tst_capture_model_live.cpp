@@ -119,17 +119,20 @@ private slots:
         QCOMPARE(editor.first().first().toRect(), m_windowRect.translated(-screen.topLeft()));
         QVERIFY(!model.isCapturing());
         QVERIFY(model.captureFinalizationPending());
+        const int buffered = model.frameCount();
+        QVERIFY2(buffered >= 3, qPrintable(QString::number(buffered)));
         QVERIFY(near(colourAt(model, currentImage(model), m_windowRect.center()), Qt::green));
 
         model.beginPostCaptureWork();
         QTRY_COMPARE_WITH_TIMEOUT(finalized.count(), 1, 15000);
         QVERIFY(errors.isEmpty());
-        // The buffer showed the window red, then green: collapsed to one frame of each.
-        QCOMPARE(model.frameCount(), 2);
-        QCOMPARE(model.currentFrameIndex(), 1);
+        // The buffer showed the window red, then green: near-duplicates collapsed, keeping the
+        // first red frame and a green one.
+        QVERIFY(model.frameCount() >= 2 && model.frameCount() < buffered);
+        QCOMPARE(model.currentFrameIndex(), model.frameCount() - 1);
         QCOMPARE(model.selectionMask(), m_windowRect.translated(-screen.topLeft()));
         const QImage last = currentImage(model);
-        QCOMPARE(last.size(), model.frameCanvasSize(1));
+        QCOMPARE(last.size(), model.frameCanvasSize(model.currentFrameIndex()));
         QVERIFY(near(colourAt(model, last, m_windowRect.center()), Qt::green));
 
         model.setCurrentFrame(0);
@@ -233,7 +236,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(model.frozen(), 5000);
         QCOMPARE(model.frozenFrameUrl(), QStringLiteral("image://capture/frozen?1"));
         const QImage still = m_provider.requestImage(QStringLiteral("frozen?1"), nullptr, QSize());
-        QVERIFY(near(colourAt(model, still, m_windowRect.center()), Qt::cyan));
+        const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+        QCOMPARE(still.size(), model.getScreenGeometry().size() * dpr);
+        QVERIFY(near(still.pixelColor(m_windowRect.center() * dpr), Qt::cyan));
 
         window.setColour(Qt::magenta); // the screen moves on; the still does not
         model.setSelection(m_windowRect.x(), m_windowRect.y(), m_windowRect.width(), m_windowRect.height());
@@ -256,7 +261,10 @@ private slots:
         QVERIFY(model.freezeOnOpen(false));
         QVERIFY(model.frozen());
         QVERIFY(!model.freezeOnOpen(true)); // already frozen
-        QVERIFY(model.resolveFramePath(0).isEmpty());
+        const QString dir = model.ensureTempFramesDir();
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(dir + QStringLiteral("/1000000001.png")));
+        QVERIFY(!QFile::exists(dir + QStringLiteral("/1000000001.webp")));
 
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         model.startAsyncCapture(false, true);

@@ -88,6 +88,12 @@ void DisplayRegistry::refresh()
 
 QList<DisplayInfo> DisplayRegistry::displays()
 {
+    {
+        QMutexLocker lock(&registryMutex());
+        if (registryAttached() || !qGuiApp || QThread::currentThread() != qGuiApp->thread())
+            return registryDisplays();
+    }
+    attach();
     QMutexLocker lock(&registryMutex());
     return registryDisplays();
 }

@@ -400,14 +400,12 @@ bool macosRecreateHiddenWindow(QWindow* window)
     const QRect geometry = window->geometry();
     QObject* objectParent = window->QObject::parent();
     QWindow* transientParent = window->transientParent();
-    auto* temporary = new QWindow(window->screen());
-    temporary->create();
-    window->setParent(temporary);
-    window->setParent(static_cast<QWindow*>(nullptr));
+    // Reparenting keeps an X window alive (it is only moved), so the native window is destroyed
+    // outright; the next show creates a fresh one.
+    window->destroy();
     window->QObject::setParent(objectParent);
     window->setTransientParent(transientParent);
     window->setGeometry(geometry);
-    delete temporary;
     return true;
 }
 

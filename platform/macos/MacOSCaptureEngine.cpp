@@ -73,6 +73,8 @@ MacOSCaptureEngine::MacOSCaptureEngine()
       m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     DisplayRegistry::attach();
+    // Made here, on the GUI thread, before any capture thread reads a setting.
+    SettingsManager::instance();
     m_permissionGranted = m_backend->available();
     if (!m_backend->available())
         LOG_WARN("MacOSCaptureEngine",

@@ -3,6 +3,7 @@
 #include "app/Logger.h"
 #include "app/SettingsManager.h"
 #include "platform/capture_sys/CaptureExclusions.h"
+#include "platform/macos/CaptureSession.h"
 #include "platform/sys/DesktopWindows.h"
 
 #include <QGuiApplication>
@@ -135,13 +136,16 @@ void macosSetWindowClickThrough(QWindow* window, bool passThrough)
         return;
     }
     setInputTransparent(window, passThrough);
+    macosRefreshCaptureCursorTracking(window);
     LOG_DEBUG("macOS", QStringLiteral("Window click-through %1").arg(onOff(passThrough)));
 }
 
 void macosSetWindowIgnoresMouseEvents(QWindow* window, bool ignores)
 {
-    if (window)
-        setInputTransparent(window, ignores);
+    if (!window)
+        return;
+    setInputTransparent(window, ignores);
+    macosRefreshCaptureCursorTracking(window);
 }
 
 void macosSetWindowAcceptsMouseMoved(QWindow* window, bool accepts)

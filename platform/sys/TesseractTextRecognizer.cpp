@@ -2,12 +2,14 @@
 
 #include "app/Logger.h"
 
+#include <QMutex>
 #include <QPainter>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,18 +25,10 @@ constexpr int kAccurateScale = 2;
 constexpr int kLargestSideToEnlarge = 2500;
 constexpr int kScreenDpi = 96;
 
-struct ThreadEngines {
-    std::unique_ptr<tesseract::TessBaseAPI> withWordLists;
-    std::unique_ptr<tesseract::TessBaseAPI> charactersOnly;
-    bool failed = false;
-};
-
-thread_local ThreadEngines t_engines;
-
 std::unique_ptr<tesseract::TessBaseAPI> loadEngine(bool languageCorrection)
 {
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
-    // The word lists are read when the engine loads, so each mode has an engine of its own.
+    // The word lists are read when the engine loads, so each mode has engines of its own.
     const std::vector<std::string> names = {"load_system_dawg", "load_freq_dawg"};
     const std::string value = languageCorrection ? "1" : "0";
     const std::vector<std::string> values = {value, value};
@@ -44,18 +38,68 @@ std::unique_ptr<tesseract::TessBaseAPI> loadEngine(bool languageCorrection)
     return engine;
 }
 
-tesseract::TessBaseAPI* engineFor(bool languageCorrection)
+// Loaded engines wait here between recognitions, by mode and data folder. A caller takes one
+// (or loads one when every engine is busy) and gives it back afterwards, so engines stay warm
+// and their number follows how many recognitions run at once, not how many threads exist.
+class EnginePool
 {
-    if (t_engines.failed)
-        return nullptr;
-    auto& slot = languageCorrection ? t_engines.withWordLists : t_engines.charactersOnly;
-    if (!slot) {
-        slot = loadEngine(languageCorrection);
-        if (!slot)
-            t_engines.failed = true;
+public:
+    class Lease
+    {
+    public:
+        Lease(EnginePool& pool, QByteArray key, std::unique_ptr<tesseract::TessBaseAPI> engine)
+            : m_pool(pool), m_key(std::move(key)), m_engine(std::move(engine))
+        {
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease()
+        {
+            if (m_engine)
+                m_pool.giveBack(m_key, std::move(m_engine));
+        }
+        tesseract::TessBaseAPI* get() const { return m_engine.get(); }
+
+    private:
+        EnginePool& m_pool;
+        QByteArray m_key;
+        std::unique_ptr<tesseract::TessBaseAPI> m_engine;
+    };
+
+    static EnginePool& instance()
+    {
+        static EnginePool pool;
+        return pool;
     }
-    return slot.get();
-}
+
+    std::unique_ptr<Lease> take(bool languageCorrection)
+    {
+        // Tesseract finds its data through TESSDATA_PREFIX when an engine loads.
+        const QByteArray key = (languageCorrection ? "words:" : "chars:") + qgetenv("TESSDATA_PREFIX");
+        {
+            QMutexLocker lock(&m_mutex);
+            auto& idle = m_idle[key];
+            if (!idle.empty()) {
+                auto engine = std::move(idle.back());
+                idle.pop_back();
+                return std::make_unique<Lease>(*this, key, std::move(engine));
+            }
+        }
+        // Loading takes a while; other callers go on meanwhile.
+        return std::make_unique<Lease>(*this, key, loadEngine(languageCorrection));
+    }
+
+private:
+    void giveBack(const QByteArray& key, std::unique_ptr<tesseract::TessBaseAPI> engine)
+    {
+        engine->Clear();
+        QMutexLocker lock(&m_mutex);
+        m_idle[key].push_back(std::move(engine));
+    }
+
+    QMutex m_mutex;
+    std::map<QByteArray, std::vector<std::unique_ptr<tesseract::TessBaseAPI>>> m_idle;
+};
 
 } // namespace
 
@@ -65,7 +109,7 @@ bool TesseractTextRecognizer::isAvailable()
     static std::atomic<int> known{-1};
     int state = known.load();
     if (state < 0) {
-        state = engineFor(false) != nullptr ? 1 : 0;
+        state = EnginePool::instance().take(false)->get() != nullptr ? 1 : 0;
         if (state == 0)
             LOG_ERROR("TesseractTextRecognizer", kMissingData);
         known.store(state);
@@ -91,7 +135,8 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
     QList<Line> lines;
     if (image.isNull())
         return lines;
-    tesseract::TessBaseAPI* engine = engineFor(languageCorrection);
+    const std::unique_ptr<EnginePool::Lease> lease = EnginePool::instance().take(languageCorrection);
+    tesseract::TessBaseAPI* engine = lease->get();
     if (!engine) {
         if (error)
             *error = kMissingData;
@@ -110,7 +155,6 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
                      static_cast<int>(input.bytesPerLine()));
     engine->SetSourceResolution(kScreenDpi * scale);
     if (engine->Recognize(nullptr) != 0) {
-        engine->Clear();
         if (error)
             *error = QStringLiteral("Tesseract could not recognise the image");
         return lines;
@@ -135,6 +179,5 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
             lines.append(line);
         } while (it->Next(tesseract::RIL_TEXTLINE));
     }
-    engine->Clear();
     return lines;
 }

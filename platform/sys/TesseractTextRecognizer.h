@@ -2,9 +2,9 @@
 
 #include "platform/sys/TextRecognizer.h"
 
-// TextRecognizer over the Tesseract 5 API with its English data. Engines are per thread and
-// per mode and stay loaded for the thread's life, so only a thread's first recognition pays
-// for loading. Transparent pixels are flattened onto white first; with language correction
+// TextRecognizer over the Tesseract 5 API with its English data. Loaded engines are kept in a
+// process-wide pool, one per concurrent recognition and mode, so only the first recognition
+// pays for loading. Transparent pixels are flattened onto white first; with language correction
 // small images are enlarged twice, which Tesseract reads markedly better at screen sizes.
 class TesseractTextRecognizer : public TextRecognizer
 {

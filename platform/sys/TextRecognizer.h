@@ -8,7 +8,7 @@
 // Lines of printed text in an image: the OS layer's recogniser. The Tesseract implementation
 // is TesseractTextRecognizer.
 //
-// Thread-safe: each thread that calls recognizeLines gets an engine of its own.
+// Thread-safe: concurrent calls each get an engine of their own.
 class TextRecognizer
 {
 public:
@@ -21,7 +21,7 @@ public:
     virtual ~TextRecognizer() = default;
 
     // Whether the recogniser and its English data are installed. The first call loads an
-    // engine on the calling thread, so that the first recognition there starts warm.
+    // engine, so that the first recognition starts warm.
     virtual bool isAvailable() = 0;
 
     // The lines in reading order. languageCorrection uses the language's word lists, slower

@@ -36,6 +36,9 @@ void X11DesktopWindows::sync()
 {
     xcb_connection_t* c = m_x.connection();
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    // Nothing is selected on this connection, but every client is told of mapping changes.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+        std::free(event);
 }
 
 bool X11DesktopWindows::windowManagerRuns()

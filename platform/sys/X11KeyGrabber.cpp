@@ -116,6 +116,7 @@ KeyGrabber::GrabResult X11KeyGrabber::grab(int qtKey, Qt::KeyboardModifiers modi
     combination.qtKey = qtKey;
     combination.modifiers = modifiers;
     const GrabResult result = grabCombination(combination);
+    scheduleRead();
     if (result == GrabResult::Grabbed) {
         combination.active = true;
         m_grabs.insert(key, combination);
@@ -184,6 +185,7 @@ void X11KeyGrabber::ungrab(int qtKey, Qt::KeyboardModifiers modifiers)
         m_keysDown.remove(keycode);
     m_grabs.erase(found);
     xcb_flush(m_connection.connection());
+    scheduleRead();
 }
 
 bool X11KeyGrabber::isGrabbed(int qtKey, Qt::KeyboardModifiers modifiers) const
@@ -241,6 +243,13 @@ void X11KeyGrabber::handleKey(const xcb_key_press_event_t* event, bool pressed)
         m_keysDown.remove(event->detail);
 }
 
+void X11KeyGrabber::scheduleRead()
+{
+    // Waiting for a reply reads the socket: events that came with it wait in xcb's queue, where
+    // the socket notifier cannot see them.
+    QMetaObject::invokeMethod(this, &X11KeyGrabber::readEvents, Qt::QueuedConnection);
+}
+
 void X11KeyGrabber::scheduleRegrab()
 {
     if (m_regrabScheduled)
@@ -267,6 +276,7 @@ void X11KeyGrabber::regrabAll()
                          .arg(it->qtKey));
     }
     xcb_flush(m_connection.connection());
+    scheduleRead();
     LOG_DEBUG("X11KeyGrabber", QStringLiteral("Keyboard mapping changed; %1 hotkeys grabbed again")
                                    .arg(m_grabs.size()));
 }

@@ -44,6 +44,7 @@ private:
     QList<quint16> lockVariants(quint16 modifiers) const;
     void readEvents();
     void handleKey(const xcb_key_press_event_t* event, bool pressed);
+    void scheduleRead();
     void scheduleRegrab();
     void regrabAll();
 

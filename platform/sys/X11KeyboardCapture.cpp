@@ -55,6 +55,8 @@ X11KeyboardCapture::X11KeyboardCapture(Receiver receiver)
     m_grabbed = true;
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11KeyboardCapture::readEvents);
+    // Events that arrived with the replies above already wait in xcb's queue.
+    QMetaObject::invokeMethod(this, &X11KeyboardCapture::readEvents, Qt::QueuedConnection);
 }
 
 X11KeyboardCapture::~X11KeyboardCapture()

@@ -45,6 +45,8 @@ X11PointerMonitor::X11PointerMonitor(Kind kind, std::function<void()> onEvent)
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11PointerMonitor::readEvents);
+    // Events that arrived with the version reply already wait in xcb's queue.
+    QMetaObject::invokeMethod(this, &X11PointerMonitor::readEvents, Qt::QueuedConnection);
     m_valid = true;
 }
 

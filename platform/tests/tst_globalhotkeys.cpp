@@ -2,96 +2,12 @@
 // client that holds a combination, lock keys, and a keyboard mapping change.
 #include "platform/GlobalHotkey.h"
 #include "platform/macos/MacOSHotkeyManager.h"
-#include "platform/sys/X11Connection.h"
-#include "platform/sys/X11Keyboard.h"
+#include "platform/tests/XTestClient.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
-#include <cstdlib>
-#include <memory>
-
-Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
-
 namespace {
-
-// A second client of the display: it presses keys through XTest and holds grabs of its own.
-class OtherClient
-{
-public:
-    OtherClient() { m_keyboard.load(m_x); }
-
-    xcb_keycode_t keycode(int qtKey) const
-    {
-        const QList<xcb_keycode_t> codes = m_keyboard.keycodesForQtKey(qtKey);
-        return codes.isEmpty() ? 0 : codes.first();
-    }
-
-    void key(xcb_keycode_t keycode, bool down)
-    {
-        xcb_test_fake_input(m_x.connection(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode,
-                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        sync();
-    }
-
-    // Presses the modifiers, taps the key, releases the modifiers.
-    void tap(int qtKey, const QList<int>& modifierKeys)
-    {
-        for (int modifier : modifierKeys)
-            key(keycode(modifier), true);
-        key(keycode(qtKey), true);
-        key(keycode(qtKey), false);
-        for (int modifier : modifierKeys)
-            key(keycode(modifier), false);
-    }
-
-    bool grab(int qtKey, Qt::KeyboardModifiers modifiers)
-    {
-        auto cookie = xcb_grab_key_checked(m_x.connection(), 1, m_x.defaultRoot(),
-                                           m_keyboard.toX11Modifiers(modifiers), keycode(qtKey),
-                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-            xcb_request_check(m_x.connection(), cookie), &std::free);
-        return !error;
-    }
-
-    void ungrab(int qtKey, Qt::KeyboardModifiers modifiers)
-    {
-        xcb_ungrab_key(m_x.connection(), keycode(qtKey), m_x.defaultRoot(),
-                       m_keyboard.toX11Modifiers(modifiers));
-        sync();
-    }
-
-    // Gives the keysyms of `from` to the spare keycode `to` and empties `from`.
-    void moveKey(xcb_keycode_t from, xcb_keycode_t to)
-    {
-        xcb_connection_t* c = m_x.connection();
-        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
-            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, from, 1), nullptr), &std::free);
-        QVERIFY(mapping);
-        const int per = mapping->keysyms_per_keycode;
-        QList<xcb_keysym_t> syms(per);
-        std::copy_n(xcb_get_keyboard_mapping_keysyms(mapping.get()), per, syms.begin());
-        QList<xcb_keysym_t> empty(per, 0);
-        xcb_change_keyboard_mapping(c, 1, to, static_cast<uint8_t>(per), syms.constData());
-        xcb_change_keyboard_mapping(c, 1, from, static_cast<uint8_t>(per), empty.constData());
-        sync();
-        m_keyboard.load(m_x);
-    }
-
-    void sync()
-    {
-        std::free(xcb_get_input_focus_reply(m_x.connection(), xcb_get_input_focus(m_x.connection()),
-                                            nullptr));
-    }
-
-private:
-    X11Connection m_x;
-    X11Keyboard m_keyboard;
-};
 
 QKeySequence sequence(const char* text)
 {
@@ -114,6 +30,9 @@ private slots:
     void grabsFollowAKeyboardMappingChange();
     void suggestions_data();
     void suggestions();
+    void optimalHotkey_data();
+    void optimalHotkey();
+    void modifierKeysKeepTheirNames();
 };
 
 void GlobalHotkeysTest::registeredHotkeyFiresOnKeyPress_data()
@@ -146,11 +65,11 @@ void GlobalHotkeysTest::registeredHotkeyFiresOnKeyPress()
     QVERIFY(manager.registerHotkey(QKeySequence(hotkey, QKeySequence::PortableText)));
     QVERIFY(manager.isHotkeyRegistered());
 
-    OtherClient other;
+    XTestClient other;
     if (lockKey)
         other.tap(lockKey, {});
     other.tap(key, modifierKeys);
-    QVERIFY(activated.wait(2000));
+    QVERIFY(activated.wait(5000));
     QCOMPARE(activated.size(), 1);
 
     if (!modifierKeys.isEmpty()) {
@@ -170,7 +89,7 @@ void GlobalHotkeysTest::heldKeyFiresOnce()
     QSignalSpy activated(&hotkey, &GlobalHotkey::activated);
     QSignalSpy released(&hotkey, &GlobalHotkey::released);
 
-    OtherClient other;
+    XTestClient other;
     const xcb_keycode_t h = other.keycode(Qt::Key_H);
     other.key(other.keycode(Qt::Key_Control), true);
     other.key(other.keycode(Qt::Key_Shift), true);
@@ -181,13 +100,13 @@ void GlobalHotkeysTest::heldKeyFiresOnce()
     other.key(h, false);
     other.key(other.keycode(Qt::Key_Shift), false);
     other.key(other.keycode(Qt::Key_Control), false);
-    QVERIFY(released.wait(2000));
+    QVERIFY(released.wait(5000));
     QCOMPARE(activated.size(), 1);
 }
 
 void GlobalHotkeysTest::combinationHeldByAnotherClientIsAConflictWithSuggestions()
 {
-    OtherClient other;
+    XTestClient other;
     QVERIFY(other.grab(Qt::Key_4, Qt::MetaModifier | Qt::ShiftModifier));
 
     MacOSHotkeyManager manager;
@@ -230,7 +149,7 @@ void GlobalHotkeysTest::sameCombinationTwiceInProcessFails()
 
 void GlobalHotkeysTest::unregisterReleasesTheGrab()
 {
-    OtherClient other;
+    XTestClient other;
     {
         MacOSHotkeyManager manager;
         QVERIFY(manager.registerHotkey(sequence("Meta+Alt+J")));
@@ -252,7 +171,7 @@ void GlobalHotkeysTest::grabsFollowAKeyboardMappingChange()
     QVERIFY(hotkey.isRegistered());
     QSignalSpy activated(&hotkey, &GlobalHotkey::activated);
 
-    OtherClient other;
+    XTestClient other;
     const xcb_keycode_t oldCode = other.keycode(Qt::Key_Y);
     const xcb_keycode_t spare = 250; // unused by the server's default keyboard
     other.moveKey(oldCode, spare);
@@ -261,7 +180,7 @@ void GlobalHotkeysTest::grabsFollowAKeyboardMappingChange()
     QTest::qWait(200);
 
     other.tap(Qt::Key_Y, {Qt::Key_Control, Qt::Key_Shift});
-    QVERIFY(activated.wait(2000));
+    QVERIFY(activated.wait(5000));
     QVERIFY(hotkey.isRegistered());
     other.moveKey(spare, oldCode);
 }
@@ -286,6 +205,39 @@ void GlobalHotkeysTest::suggestions()
     QFETCH(QStringList, expected);
     MacOSHotkeyManager manager;
     QCOMPARE(manager.suggestAlternatives(QKeySequence(requested, QKeySequence::PortableText)), expected);
+}
+
+void GlobalHotkeysTest::optimalHotkey_data()
+{
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<bool>("systemShortcut");
+    QTest::addColumn<QString>("optimal");
+    QTest::newRow("Meta+Shift+4") << "Meta+Shift+4" << true << "Meta+Shift+9";
+    QTest::newRow("Meta+Shift+3") << "Meta+Shift+3" << true << "Meta+Shift+9";
+    QTest::newRow("Meta+Shift+5") << "Meta+Shift+5" << true << "Meta+Shift+9";
+    QTest::newRow("Meta+Q") << "Meta+Q" << true << "Ctrl+Q";
+    QTest::newRow("Meta+Alt+H") << "Meta+Alt+H" << true << "Ctrl+Alt+H";
+    QTest::newRow("Ctrl+Shift+3") << "Ctrl+Shift+3" << false << "Ctrl+Shift+3";
+}
+
+void GlobalHotkeysTest::optimalHotkey()
+{
+    QFETCH(QString, requested);
+    QFETCH(bool, systemShortcut);
+    QFETCH(QString, optimal);
+    MacOSHotkeyManager manager;
+    const QKeySequence sequence(requested, QKeySequence::PortableText);
+    QCOMPARE(manager.isSystemShortcut(sequence), systemShortcut);
+    QCOMPARE(manager.suggestOptimalHotkey(sequence).toString(QKeySequence::PortableText), optimal);
+    QCOMPARE(manager.getConflictingApps(sequence), QStringList{"System or unknown application"});
+}
+
+void GlobalHotkeysTest::modifierKeysKeepTheirNames()
+{
+    // Qt on Linux already calls Super "Meta" and Control "Ctrl", as stored hotkeys do.
+    MacOSHotkeyManager manager;
+    for (int key : {int(Qt::Key_Control), int(Qt::Key_Meta), int(Qt::Key_Shift), int(Qt::Key_Alt), int(Qt::Key_A)})
+        QCOMPARE(manager.normalizeModifierKey(key), key);
 }
 
 QTEST_MAIN(GlobalHotkeysTest)

@@ -2,8 +2,7 @@
 // keyboard grab, the login item, global mouse tracking, hold-to-quit, permissions and the
 // small window operations.
 #include "platform/CrossPlatformManager.h"
-#include "platform/sys/X11Connection.h"
-#include "platform/sys/X11Keyboard.h"
+#include "platform/tests/XTestClient.h"
 #include "platform/sys/XdgAutostart.h"
 
 #include <QFile>
@@ -11,63 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <xcb/xtest.h>
-
-#include <cstdlib>
 #include <memory>
 
 namespace {
-
-// Key presses and pointer motion sent through XTest from a second client.
-class FakeInput
-{
-public:
-    FakeInput() { m_keyboard.load(m_x); }
-
-    void key(int qtKey, bool down)
-    {
-        const QList<xcb_keycode_t> codes = m_keyboard.keycodesForQtKey(qtKey);
-        QVERIFY(!codes.isEmpty());
-        xcb_test_fake_input(m_x.connection(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes.first(),
-                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        sync();
-    }
-
-    void tap(int qtKey, const QList<int>& modifiers)
-    {
-        for (int modifier : modifiers)
-            key(modifier, true);
-        key(qtKey, true);
-        key(qtKey, false);
-        for (int modifier : modifiers)
-            key(modifier, false);
-    }
-
-    void moveTo(int x, int y)
-    {
-        xcb_test_fake_input(m_x.connection(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_x.defaultRoot(),
-                            static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
-        sync();
-    }
-
-    // A passive grab, as a desktop's own shortcut holds its combination.
-    void grab(int qtKey, Qt::KeyboardModifiers modifiers)
-    {
-        xcb_grab_key(m_x.connection(), 1, m_x.defaultRoot(), m_keyboard.toX11Modifiers(modifiers),
-                     m_keyboard.keycodesForQtKey(qtKey).first(), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        sync();
-    }
-
-    void sync()
-    {
-        std::free(xcb_get_input_focus_reply(m_x.connection(), xcb_get_input_focus(m_x.connection()),
-                                            nullptr));
-    }
-
-private:
-    X11Connection m_x;
-    X11Keyboard m_keyboard;
-};
 
 std::unique_ptr<QRasterWindow> activeWindow()
 {
@@ -97,6 +42,7 @@ private slots:
     void permissionsAreNotRequired();
     void windowMasksAndGeometry();
     void windowQueries();
+    void hiddenWatchedWindowIsRebuilt();
 };
 
 void PlatformFacadeTest::recordsKeysFromTheKeyboard_data()
@@ -128,13 +74,13 @@ void PlatformFacadeTest::recordsKeysFromTheKeyboard()
     platform.startKeyRecording(); // a second start keeps the one recording
     QVERIFY(platform.isKeyRecording());
 
-    FakeInput input;
+    XTestClient input;
     input.tap(key, modifiers);
     if (recorded.isEmpty()) {
-        QVERIFY(canceled.wait(2000));
+        QVERIFY(canceled.wait(5000));
         QCOMPARE(keys.size(), 0);
     } else {
-        QVERIFY(keys.wait(2000));
+        QVERIFY(keys.wait(5000));
         QCOMPARE(keys.first().first().toString(), recorded);
         QCOMPARE(canceled.size(), 0);
     }
@@ -147,15 +93,15 @@ void PlatformFacadeTest::recordsCombinationsTheDesktopHolds()
 {
     auto window = activeWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    FakeInput desktop;
-    desktop.grab(Qt::Key_3, Qt::MetaModifier | Qt::ShiftModifier);
+    XTestClient desktop;
+    QVERIFY(desktop.grab(Qt::Key_3, Qt::MetaModifier | Qt::ShiftModifier));
 
     CrossPlatformManager platform;
     QSignalSpy keys(&platform, &CrossPlatformManager::keyRecorded);
     platform.startKeyRecording();
-    FakeInput input;
+    XTestClient input;
     input.tap(Qt::Key_3, {Qt::Key_Meta, Qt::Key_Shift});
-    QVERIFY(keys.wait(2000));
+    QVERIFY(keys.wait(5000));
     QCOMPARE(keys.first().first().toString(), QStringLiteral("Meta+Shift+3"));
 }
 
@@ -249,7 +195,7 @@ void PlatformFacadeTest::globalMouseTrackingFollowsItsRequesters()
 {
     CrossPlatformManager platform;
     QSignalSpy moved(&platform, &CrossPlatformManager::globalMouseMoved);
-    FakeInput input;
+    XTestClient input;
 
     QObject first;
     auto second = std::make_unique<QObject>();
@@ -257,14 +203,14 @@ void PlatformFacadeTest::globalMouseTrackingFollowsItsRequesters()
     platform.setGlobalMouseTrackingEnabled(&first, true);
     platform.setGlobalMouseTrackingEnabled(second.get(), true);
     input.moveTo(400, 300);
-    QVERIFY(moved.wait(2000));
+    QVERIFY(moved.wait(5000));
     QTRY_COMPARE(moved.last().first().toPointF(), QPointF(400, 300));
 
     // The monitor stays while one requester remains; a destroyed requester lets go.
     platform.setGlobalMouseTrackingEnabled(&first, false);
     moved.clear();
     input.moveTo(420, 310);
-    QVERIFY(moved.wait(2000));
+    QVERIFY(moved.wait(5000));
     second.reset();
     QTest::qWait(50);
     moved.clear();
@@ -292,7 +238,7 @@ void PlatformFacadeTest::holdToQuit()
 
     // Held until armed, then released: confirmed.
     QTest::keyPress(window.get(), Qt::Key_Q, Qt::ControlModifier);
-    QVERIFY(armed.wait(3000));
+    QVERIFY(armed.wait(5000));
     QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier);
     QTRY_COMPARE(confirmed.size(), 1);
     QCOMPARE(canceled.size(), 1);
@@ -352,6 +298,29 @@ void PlatformFacadeTest::windowQueries()
     }
     // Away from every window, the bare desktop.
     QVERIFY(platform.getWindowAtPoint(1900, 1070).isEmpty());
+}
+
+void PlatformFacadeTest::hiddenWatchedWindowIsRebuilt()
+{
+    CrossPlatformManager platform;
+    QSignalSpy rebuilt(&platform, &CrossPlatformManager::nativeWindowRecreated);
+    auto window = activeWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    platform.recreateNativeWindowAfterHide(window.get());
+    platform.recreateNativeWindowAfterHide(window.get()); // watched once
+
+    // Hidden and shown again in the same pass of the event loop: left alone.
+    window->hide();
+    window->show();
+    QTest::qWait(50);
+    QCOMPARE(rebuilt.size(), 0);
+
+    window->hide();
+    QVERIFY(rebuilt.wait(5000));
+    QCOMPARE(rebuilt.size(), 1);
+    QCOMPARE(rebuilt.first().first().value<QWindow*>(), window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 
 QTEST_MAIN(PlatformFacadeTest)

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 
@@ -45,6 +46,7 @@ private slots:
     void initTestCase();
     void readsLinesInOrderWithTheirRectangles_data();
     void readsLinesInOrderWithTheirRectangles();
+    void concurrentDetectionsReadTheirOwnImages();
     void emptyAndBlankImagesGiveNoLines();
     void straightAlphaIsComposedOverWhite();
     void missingEnglishDataIsAClearError();
@@ -100,6 +102,20 @@ void TextDetectionTest::readsLinesInOrderWithTheirRectangles()
     }
 }
 
+void TextDetectionTest::concurrentDetectionsReadTheirOwnImages()
+{
+    const QStringList words = {QStringLiteral("Harbour"), QStringLiteral("Lantern"),
+                               QStringLiteral("Meadow"), QStringLiteral("Orchard"),
+                               QStringLiteral("Thimble"), QStringLiteral("Walnut")};
+    MacOSTextDetector detector;
+    const QStringList read = QtConcurrent::blockingMapped(words, [&detector](const QString& word) {
+        const Rendered rendered = render({word}, QImage::Format_RGB32, Qt::white, Qt::black);
+        const QList<TextLineRegion> lines = detector.detectTextLines(rendered.image, false);
+        return lines.size() == 1 ? lines.first().text : QString();
+    });
+    QCOMPARE(read, words);
+}
+
 void TextDetectionTest::emptyAndBlankImagesGiveNoLines()
 {
     MacOSTextDetector detector;
@@ -129,7 +145,7 @@ void TextDetectionTest::straightAlphaIsComposedOverWhite()
 
 void TextDetectionTest::missingEnglishDataIsAClearError()
 {
-    // Tesseract reads TESSDATA_PREFIX when a thread loads its engine.
+    // Tesseract reads TESSDATA_PREFIX when an engine loads.
     QTemporaryDir emptyData;
     qputenv("TESSDATA_PREFIX", emptyData.path().toLocal8Bit());
     QString error;

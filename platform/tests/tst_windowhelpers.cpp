@@ -8,6 +8,7 @@
 #include "platform/sys/X11Connection.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QRasterWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -46,6 +47,9 @@ private slots:
     void initTestCase();
     void exclusionReachesTheCaptureSet_data();
     void exclusionReachesTheCaptureSet();
+    void excludedWindowIsLeftOutOfScreenCaptures_data();
+    void excludedWindowIsLeftOutOfScreenCaptures();
+    void screenColoursAroundAPoint();
     void levelsKeepWindowsAbove();
     void desktopBehaviourBits_data();
     void desktopBehaviourBits();
@@ -94,6 +98,65 @@ void WindowHelpersTest::exclusionReachesTheCaptureSet()
     QVERIFY(!CaptureExclusions::isExcluded(id));
     platform.excludeWindowFromCapture(nullptr);
     SettingsManager::instance()->setIncludeCaptureUi(false);
+}
+
+namespace {
+
+class SolidWindow : public QRasterWindow
+{
+public:
+    explicit SolidWindow(QColor colour) : m_colour(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+} // namespace
+
+void WindowHelpersTest::excludedWindowIsLeftOutOfScreenCaptures_data()
+{
+    QTest::addColumn<bool>("includeCaptureUi");
+    QTest::newRow("excluded") << false;
+    QTest::newRow("include-capture-UI on") << true;
+}
+
+void WindowHelpersTest::excludedWindowIsLeftOutOfScreenCaptures()
+{
+    QFETCH(bool, includeCaptureUi);
+    SettingsManager::instance()->setIncludeCaptureUi(includeCaptureUi);
+    CrossPlatformManager platform;
+    SolidWindow window(QColor(250, 20, 20));
+    window.setGeometry(400, 300, 240, 160);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    platform.excludeWindowFromCapture(&window);
+    QTest::qWait(100);
+
+    const QImage screen = platform.captureScreen(0);
+    QVERIFY(!screen.isNull());
+    const QPoint centre = window.frameGeometry().center() * screen.devicePixelRatio();
+    const bool red = QColor(screen.pixel(centre)) == QColor(250, 20, 20);
+    QCOMPARE(red, includeCaptureUi);
+    SettingsManager::instance()->setIncludeCaptureUi(false);
+}
+
+void WindowHelpersTest::screenColoursAroundAPoint()
+{
+    CrossPlatformManager platform;
+    SolidWindow window(QColor(10, 120, 200));
+    window.setGeometry(700, 500, 60, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint centre = window.geometry().center();
+    QTRY_COMPARE(platform.sampleScreenColors(centre.x(), centre.y(), 0), QVariantList{QStringLiteral("#0a78c8")});
+    const QVariantList around = platform.sampleScreenColors(centre.x(), centre.y(), 3);
+    QCOMPARE(around.size(), 49);
+    for (const QVariant& colour : around)
+        QCOMPARE(colour.toString(), QStringLiteral("#0a78c8"));
+    QVERIFY(platform.sampleScreenColors(centre.x(), centre.y(), -1).isEmpty());
 }
 
 void WindowHelpersTest::levelsKeepWindowsAbove()

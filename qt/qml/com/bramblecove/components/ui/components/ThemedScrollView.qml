@@ -14,6 +14,7 @@ ScrollView {
 
     ScrollBar.vertical: ScrollBar {
         id: verticalBar
+        objectName: "verticalBar"
         parent: root
         x: root.width - width
         y: root.topPadding
@@ -35,6 +36,7 @@ ScrollView {
     WheelHandler {
         parent: root.contentItem
         target: null
+        blocking: false
         acceptedDevices: PointerDevice.Mouse
         onWheel: root._setBounds(Flickable.StopAtBounds)
     }
@@ -42,6 +44,7 @@ ScrollView {
     WheelHandler {
         parent: root.contentItem
         target: null
+        blocking: false
         acceptedDevices: PointerDevice.TouchPad
         onWheel: root._setBounds(Flickable.OvershootBounds)
     }

@@ -1,0 +1,153 @@
+// The frame thread on a real display: the rolling buffer fills, keeps to its time window and
+// count cap, deletes evicted files, records the input state, stops within its deadlines, and
+// refuses previews of a stale generation.
+
+#include "capture/CaptureThread.h"
+#include "platform/CrossPlatformManager.h"
+#include "platform/macos/MacOSCaptureEngine.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class CaptureThreadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_platform = new CrossPlatformManager(this);
+        QVERIFY(m_platform->getCaptureEngine());
+    }
+
+    void rollingBufferKeepsItsWindowAndDeletesEvictedFiles()
+    {
+        QTemporaryDir scratch;
+        const QString folder = scratch.filePath(QStringLiteral("frames"));
+        QCursor::setPos(123, 456);
+        QTRY_COMPARE(QCursor::pos(), QPoint(123, 456));
+
+        CaptureThread thread(m_platform, nullptr);
+        thread.setFramesPath(folder);
+        thread.setWindowDuration(300);
+        QSignalSpy first(&thread, &CaptureThread::firstFrameReady);
+        QSignalSpy thumbnails(&thread, &CaptureThread::frameThumbnailReady);
+        QSignalSpy errors(&thread, &CaptureThread::captureError);
+        thread.startCapturing(30, 0, false, true);
+        QVERIFY(thread.isCapturing());
+        QTRY_VERIFY(thumbnails.count() >= 20);
+        QTest::qWait(400);
+        thread.stopCapturing(false);
+        QVERIFY(!thread.isRunning());
+        QVERIFY(!thread.isCapturing());
+        QCOMPARE(first.count(), 1);
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(thread.currentFps() >= 1 && thread.currentFps() <= 60);
+
+        const QList<FrameData> frames = thread.getFrameBuffer();
+        QVERIFY(!frames.isEmpty());
+        QVERIFY(frames.size() <= 300 * 60 / 1000 + 5);
+        QVERIFY(frames.last().timestamp - frames.first().timestamp <= 300);
+        QVERIFY(frames.first().diskIndex > 0); // older frames were evicted
+        for (int i = 1; i < frames.size(); ++i)
+            QVERIFY(frames[i].diskIndex > frames[i - 1].diskIndex);
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        for (const FrameData& frame : frames) {
+            QCOMPARE(QSize(frame.width, frame.height), screen);
+            QCOMPARE(frame.inputEvent.mouseX, 123);
+            QCOMPARE(frame.inputEvent.mouseY, 456);
+            QCOMPARE(frame.inputEvent.buttons, 0);
+        }
+        const QImage thumbnail = thumbnails.last().at(0).value<QImage>();
+        QCOMPARE(thumbnail.size(), QSize(256, 144));
+
+        thread.waitForPendingWrites();
+        QDir dir(folder);
+        QStringList expected;
+        for (const FrameData& frame : frames)
+            expected << QStringLiteral("%1.webp").arg(frame.diskIndex);
+        QStringList files = dir.entryList(QDir::Files, QDir::Name);
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(files, expected);
+        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                 QFileDevice::Permissions());
+        QVERIFY(thread.getFrameBuffer().isEmpty());
+    }
+
+    void stopWakesAPausedLoopAndBoundedStopEndsTheStream()
+    {
+        CaptureThread thread(m_platform, nullptr);
+        QSignalSpy thumbnails(&thread, &CaptureThread::frameThumbnailReady);
+        QSignalSpy finished(&thread, &CaptureThread::framesCaptured);
+        thread.startCapturing(100, 0, true, true);
+        QCOMPARE(thread.currentFps(), 60);
+        QTRY_VERIFY(thumbnails.count() > 0);
+        thread.pauseCapturing();
+        QTest::qWait(100);
+        const int whilePaused = int(thumbnails.count());
+        QTest::qWait(200);
+        QCOMPARE(thumbnails.count(), whilePaused); // nothing is grabbed while paused
+        thread.stopCapturing(true);
+        QVERIFY(!thread.isRunning());
+        QTRY_COMPARE(finished.count(), 1);
+        auto* engine = static_cast<MacOSCaptureEngine*>(m_platform->getCaptureEngine());
+        QVERIFY(!engine->isStreamRunning());
+
+        CaptureThread idle(m_platform, nullptr);
+        const quint64 generation = idle.previewGeneration();
+        idle.stopCapturing(true); // never started: only the generation moves
+        QCOMPARE(idle.previewGeneration(), generation + 1);
+    }
+
+    void previewOfAStaleGenerationIsRefused()
+    {
+        auto* engine = static_cast<MacOSCaptureEngine*>(m_platform->getCaptureEngine());
+        qint64 clock = 0;
+        engine->setClock([&clock] { return clock += 1000; });
+        CaptureThread thread(m_platform, nullptr);
+        QList<QSize> previews;
+        connect(&thread, &CaptureThread::previewFrameReady, this,
+                [&](const QImage& image) { previews.append(image.size()); });
+        thread.startCapturing(30, 0, true, false); // preview only
+        QTRY_VERIFY(!previews.isEmpty());          // the real stream's previews arrive
+        QCOMPARE(previews.first(), QGuiApplication::primaryScreen()->geometry().size() / 4);
+
+        const QImage marker(40, 40, QImage::Format_ARGB32_Premultiplied);
+        engine->processSampleBuffer(marker, engine->streamGeneration());
+        thread.pauseCapturing(); // before the posted preview runs
+        previews.clear();
+        QTest::qWait(100);
+        QVERIFY(!previews.contains(QSize(10, 10)));
+
+        thread.resumeCapturing();
+        engine->processSampleBuffer(marker, engine->streamGeneration());
+        QTRY_VERIFY(previews.contains(QSize(10, 10)));
+        thread.stopCapturing(true);
+        engine->setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
+    }
+
+    void withoutAPlatformEveryFrameFails()
+    {
+        CaptureThread thread(nullptr, nullptr);
+        QSignalSpy errors(&thread, &CaptureThread::captureError);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("No platform manager available"));
+        thread.startCapturing(5, 0, false, true);
+        QTRY_VERIFY(errors.count() >= 1);
+        thread.stopCapturing(false);
+        QCOMPARE(errors.first().at(0).toString(), QStringLiteral("Failed to capture frame"));
+        QVERIFY(thread.getFrameBuffer().isEmpty());
+    }
+
+private:
+    CrossPlatformManager* m_platform = nullptr;
+};
+
+QTEST_MAIN(CaptureThreadTest)
+#include "capture_thread_test.moc"

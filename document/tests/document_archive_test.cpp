@@ -1,0 +1,505 @@
+#include "ArchiveFixture.h"
+
+#include "document/format/ManifestCompatibility.h"
+
+#include <QCborStreamWriter>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <thread>
+
+using namespace ArchiveFixture;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Entry
+{
+    QString name;
+    QByteArray data;
+    bool compress;
+};
+
+QList<Entry> readEntries(const QString& path)
+{
+    QList<Entry> entries;
+    ZipArchive zip;
+    if (!zip.openForReading(path))
+        return entries;
+    for (const QString& name : zip.entryNames())
+        entries.append({name, zip.readEntry(name), name.endsWith(QLatin1String(".cbor"))});
+    return entries;
+}
+
+bool writeEntries(const QString& path, const QList<Entry>& entries)
+{
+    ZipArchive zip;
+    if (!zip.openForWriting(path))
+        return false;
+    for (const Entry& entry : entries) {
+        if (!zip.addEntry(entry.name, entry.data, entry.compress))
+            return false;
+    }
+    return zip.close();
+}
+
+QByteArray cbor(const QCborValue& value)
+{
+    return value.toCbor();
+}
+
+QCborMap manifestWith(int major, int minor, int readerMajor, int readerMinor)
+{
+    QCborMap format{{QStringLiteral("major"), major}, {QStringLiteral("minor"), minor}};
+    QCborMap reader{{QStringLiteral("major"), readerMajor}, {QStringLiteral("minor"), readerMinor}};
+    return QCborMap{{QStringLiteral("formatVersion"), format}, {QStringLiteral("minReaderVersion"), reader}};
+}
+
+struct LoadResult
+{
+    bool ok = false;
+    QString message;
+    QString source;
+};
+
+LoadResult load(Document* document, const QString& path)
+{
+    LoadResult result;
+    DocumentSerializer serializer;
+    QObject::connect(&serializer, &DocumentSerializer::error,
+                     [&result](const QString& message, const QString& source) {
+                         if (result.message.isEmpty()) {
+                             result.message = message;
+                             result.source = source;
+                         }
+                     });
+    result.ok = serializer.loadDocument(document, path);
+    return result;
+}
+
+const char* const kSaveLoopArgument = "--save-loop";
+
+} // namespace
+
+// The document archive: what a save writes, what a load restores, and that neither a damaged
+// file nor a failing or interrupted save ever costs the user the document they had.
+class DocumentArchiveTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_good;
+    QImage m_thumbnail;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        TestBoxAnnotation::registerTypes();
+        auto document = sampleDocument(3, QSize(320, 200), &m_thumbnail);
+        QVERIFY(document);
+        m_good = path(QStringLiteral("good.quillpack"));
+        QString error;
+        QVERIFY2(save(document.get(), m_good, m_thumbnail, &error), qPrintable(error));
+    }
+
+    void savedDocumentLoadsBackEqual()
+    {
+        auto original = sampleDocument(3, QSize(320, 200));
+        const QString file = path(QStringLiteral("roundtrip.quillpack"));
+        QVERIFY(save(original.get(), file, m_thumbnail));
+
+        auto loaded = newDocument();
+        const LoadResult result = load(loaded.get(), file);
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QCOMPARE(loaded->filePath(), file);
+        QCOMPARE(loaded->title(), QStringLiteral("Sample capture"));
+        QCOMPARE(loaded->paddingLeft(), 12);
+        QCOMPARE(loaded->cornerRadius(), 9);
+        QCOMPARE(loaded->spotlightColor(), QColor(10, 20, 30, 128));
+        QCOMPARE(loaded->artboardShadow(), original->artboardShadow());
+
+        QCOMPARE(loaded->captureModel()->frameCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(readFile(loaded->captureModel()->resolveFramePath(i)),
+                     readFile(original->captureModel()->resolveFramePath(i)));
+        }
+        QCOMPARE(loaded->getAnnotationOrder(), original->getAnnotationOrder());
+        for (const QString& id : original->getAllAnnotationIds()) {
+            QCOMPARE(loaded->getAnnotation(id)->toCbor(), original->getAnnotation(id)->toCbor());
+            QCOMPARE(loaded->getComposition(id)->toCbor(), original->getComposition(id)->toCbor());
+        }
+        const QStringList assets = original->assetManager()->allAssetIds();
+        QCOMPARE(loaded->assetManager()->allAssetIds(), assets);
+        QCOMPARE(loaded->assetManager()->loadImageData(assets.first()).convertToFormat(QImage::Format_RGB32),
+                 original->assetManager()->loadImageData(assets.first()).convertToFormat(QImage::Format_RGB32));
+
+        // Saving the loaded document again writes the same content.
+        const QString again = path(QStringLiteral("again.quillpack"));
+        QVERIFY(save(loaded.get(), again, m_thumbnail));
+        const QList<Entry> first = readEntries(file);
+        const QList<Entry> second = readEntries(again);
+        QCOMPARE(second.size(), first.size());
+        for (int i = 0; i < first.size(); ++i) {
+            QCOMPARE(second.at(i).name, first.at(i).name);
+            if (first.at(i).name != QLatin1String("manifest.cbor"))
+                QCOMPARE(second.at(i).data, first.at(i).data);
+        }
+    }
+
+    void archiveHoldsTheEntriesOfTheFormat()
+    {
+        QStringList names;
+        for (const Entry& entry : readEntries(m_good))
+            names.append(entry.name);
+        QCOMPARE(names.first(), QStringLiteral("manifest.cbor"));
+        QCOMPARE(names.mid(1, 4), (QStringList{"frames/frame_0.png", "frames/frame_1.png", "frames/frame_2.png",
+                                               "frames/metadata.cbor"}));
+        QCOMPARE(names.at(5), QStringLiteral("annotations.cbor"));
+        QCOMPARE(names.at(6), QStringLiteral("assets.cbor"));
+        QVERIFY(names.at(7).startsWith(QStringLiteral("assets/")));
+        QCOMPARE(names.last(), QStringLiteral("thumbnail.jpg"));
+
+        ZipArchive zip;
+        QVERIFY(zip.openForReading(m_good));
+        const QCborMap manifest = QCborValue::fromCbor(zip.readEntry(QStringLiteral("manifest.cbor"))).toMap();
+        QCOMPARE(manifest.value(QStringLiteral("minReaderVersion")).toMap().value(QStringLiteral("minor")).toInteger(), 1);
+        QCOMPARE(manifest.value(QStringLiteral("appVersion")).toString(), QStringLiteral("1.3.3"));
+        const QCborMap metadata = manifest.value(QStringLiteral("document")).toMap();
+        QCOMPARE(metadata.constBegin().key().toString(), QStringLiteral("createdAt"));
+        QVERIFY(!metadata.contains(QStringLiteral("isImportedImage")));
+        QVERIFY(!metadata.contains(QStringLiteral("commandStack")));
+        QVERIFY(metadata.contains(QStringLiteral("artboardRect")));
+        QCOMPARE(QImage::fromData(zip.readEntry(QStringLiteral("thumbnail.jpg")), "JPEG").size(), QSize(320, 200));
+
+        if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+            QSKIP("unzip is not installed");
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), m_good});
+        QVERIFY(unzip.waitForFinished(30000));
+        QVERIFY2(unzip.exitCode() == 0, unzip.readAllStandardOutput().constData());
+    }
+
+    void documentWithoutCaptureHasNoFrameEntries()
+    {
+        Document document(nullptr);
+        const QString file = path(QStringLiteral("nocapture.quillpack"));
+        QVERIFY(save(&document, file, QImage()));
+        ZipArchive zip;
+        QVERIFY(zip.openForReading(file));
+        for (const QString& name : zip.entryNames())
+            QVERIFY2(!name.startsWith(QStringLiteral("frames/")) && name != QLatin1String("thumbnail.jpg"), qPrintable(name));
+        const QCborMap manifest = QCborValue::fromCbor(zip.readEntry(QStringLiteral("manifest.cbor"))).toMap();
+        QCOMPARE(manifest.value(QStringLiteral("minReaderVersion")).toMap().value(QStringLiteral("minor")).toInteger(), 0);
+    }
+
+    void thumbnailsKeepTheirLongerSideWithinTheLimit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("stored");
+        QTest::newRow("wide") << QSize(4096, 1024) << QSize(2048, 512);
+        QTest::newRow("tall") << QSize(1000, 3000) << QSize(683, 2048);
+        QTest::newRow("at the limit") << QSize(2048, 2048) << QSize(2048, 2048);
+        QTest::newRow("just above") << QSize(2049, 100) << QSize(2048, 100);
+    }
+
+    void thumbnailsKeepTheirLongerSideWithinTheLimit()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, stored);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QCOMPARE(QImage::fromData(DocumentSerializer::encodeThumbnail(image), "JPEG").size(), stored);
+    }
+
+    void versionRule_data()
+    {
+        QTest::addColumn<QCborMap>("manifest");
+        QTest::addColumn<QString>("expected");
+        const QString damaged = QStringLiteral("This capture has an invalid file manifest. Your capture has not been changed.");
+        QCborMap noReader{{QStringLiteral("formatVersion"),
+                           QCborMap{{QStringLiteral("major"), 1}, {QStringLiteral("minor"), 0}}}};
+        QTest::newRow("1.0 without reader version") << noReader << QString();
+        QTest::newRow("1.9 reader 1.1") << manifestWith(1, 9, 1, 1) << QString();
+        QTest::newRow("major 2") << manifestWith(2, 0, 1, 0)
+            << "Update Quillora to open this capture. It was saved in a newer file format (2; this version supports 1). Your capture has not been changed.";
+        QTest::newRow("reader 1.2") << manifestWith(1, 1, 1, 2)
+            << "Update Quillora to open this capture. It was saved in a newer file format (1.2; this version supports 1.1). Your capture has not been changed.";
+        QCborMap floatMajor{{QStringLiteral("formatVersion"),
+                             QCborMap{{QStringLiteral("major"), 1.0}, {QStringLiteral("minor"), 0}}}};
+        QTest::newRow("float major") << floatMajor << damaged;
+        QTest::newRow("empty") << QCborMap() << damaged;
+    }
+
+    void versionRule()
+    {
+        QFETCH(QCborMap, manifest);
+        QFETCH(QString, expected);
+        QCOMPARE(checkManifestCompatibility(manifest), expected);
+    }
+
+    void damagedArchivesAreRefusedAndLeftAsTheyWere_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("source");
+
+        const QList<Entry> good = readEntries(m_good);
+        const auto variant = [&](const char* tag, const std::function<void(QList<Entry>&)>& change,
+                                 const QString& message, const QString& source) {
+            QList<Entry> entries = good;
+            change(entries);
+            const QString file = path(QStringLiteral("case-%1.quillpack").arg(QString::fromLatin1(tag)));
+            QVERIFY(writeEntries(file, entries));
+            QTest::newRow(tag) << readFile(file) << message << source;
+        };
+        const auto replace = [](const QString& name, const QByteArray& data) {
+            return [name, data](QList<Entry>& entries) {
+                for (Entry& entry : entries) {
+                    if (entry.name == name)
+                        entry.data = data;
+                }
+            };
+        };
+        const QString openFailed = QStringLiteral("Failed to open ZIP archive");
+        const QString noManifest = QStringLiteral("Failed to read manifest from archive");
+        const QString invalidManifest =
+            QStringLiteral("This capture has an invalid file manifest. Your capture has not been changed.");
+
+        QTest::newRow("empty file") << QByteArray() << openFailed << "loadDocument";
+        QTest::newRow("not an archive") << QByteArray("<html>not a capture</html>") << openFailed << "loadDocument";
+        const QByteArray whole = readFile(m_good);
+        QTest::newRow("truncated") << whole.left(whole.size() * 2 / 3) << openFailed << "loadDocument";
+
+        variant("no manifest", [](QList<Entry>& e) { e.removeFirst(); }, noManifest, "loadDocument");
+        variant("manifest not cbor", replace("manifest.cbor", "\xff\xfe garbage"), invalidManifest, "validateManifest");
+        variant("manifest not a map", replace("manifest.cbor", cbor(QCborArray{1, 2})), invalidManifest, "validateManifest");
+        variant("newer major", replace("manifest.cbor", cbor(manifestWith(2, 0, 2, 0))),
+                "Update Quillora to open this capture. It was saved in a newer file format (2.0; this version supports 1.1). Your capture has not been changed.",
+                "validateManifest");
+        QCborMap nanManifest = manifestWith(1, 1, 1, 0);
+        nanManifest.insert(QStringLiteral("document"), QCborMap{{QStringLiteral("paddingTop"), qQNaN()}});
+        variant("non-finite number", replace("manifest.cbor", cbor(nanManifest)), invalidManifest, "validateManifest");
+        variant("annotations not cbor", replace("annotations.cbor", "\x9f\x01"),
+                "Failed to load composition data", "loadCompositionData");
+        variant("assets index not cbor", replace("assets.cbor", "\xa1\x61"),
+                "Failed to load asset metadata", "loadAssets");
+        variant("capture data not cbor", replace("frames/metadata.cbor", "\xa5"),
+                "Failed to load capture metadata", "loadCaptureData");
+        variant("frame missing", [](QList<Entry>& e) {
+                    e.removeIf([](const Entry& x) { return x.name == QLatin1String("frames/frame_1.png"); });
+                },
+                "Frame count mismatch: 2 images but 3 frame metadata entries", "CaptureModel::importFrames");
+        variant("asset not an image", [](QList<Entry>& e) {
+                    for (Entry& x : e) {
+                        if (x.name.startsWith(QLatin1String("assets/")))
+                            x.data = "not an image";
+                    }
+                },
+                QString(), "loadAssets");
+        variant("entry leaving its folder", [](QList<Entry>& e) {
+                    e.append({QStringLiteral("assets/../../escaped.png"), "x", false});
+                },
+                "The capture contains an unsafe file name: assets/../../escaped.png", "loadDocument");
+        variant("control character in a name", [](QList<Entry>& e) {
+                    e.append({QStringLiteral("frames/a\nb.png"), "x", false});
+                },
+                "The capture contains an unsafe file name: frames/a\nb.png", "loadDocument");
+
+        // Bytes altered inside stored entries: the CRC check catches them.
+        for (const char* name : {"annotations.cbor", "frames/frame_0.png"}) {
+            QList<Entry> entries = good;
+            QByteArray payload;
+            for (Entry& entry : entries) {
+                if (entry.name == QLatin1String(name)) {
+                    entry.compress = false;
+                    payload = entry.data;
+                }
+            }
+            const QString file = path(QStringLiteral("crc-%1").arg(QString::fromLatin1(name).replace('/', '-')));
+            QVERIFY(writeEntries(file, entries));
+            QByteArray bytes = readFile(file);
+            const qsizetype at = bytes.indexOf(payload);
+            QVERIFY(at > 0);
+            bytes[at + payload.size() / 2] = char(bytes[at + payload.size() / 2] ^ 0x20);
+            const bool frame = QByteArray(name).startsWith("frames/");
+            QTest::newRow(qPrintable(QStringLiteral("altered %1").arg(QLatin1String(name))))
+                << bytes
+                << (frame ? QStringLiteral("Failed to read frames/frame_0.png from the archive")
+                          : QStringLiteral("Failed to load composition data"))
+                << (frame ? "loadDocument" : "loadCompositionData");
+        }
+    }
+
+    void damagedArchivesAreRefusedAndLeftAsTheyWere()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        QFETCH(QString, source);
+        const QString target = path(QStringLiteral("damaged.quillpack"));
+        QFile::remove(target);
+        {
+            QFile out(target);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+        auto document = newDocument();
+        const LoadResult result = load(document.get(), target);
+        QVERIFY(!result.ok);
+        if (!message.isEmpty())
+            QCOMPARE(result.message, message);
+        QCOMPARE(result.source, source);
+        QCOMPARE(readFile(target), file);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+    }
+
+    void failingSavesLeaveTheTargetAsItWas_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("frame file missing") << "frame" << "Frame 1 of the capture is missing";
+        QTest::newRow("frame file removed during the save") << "frame-late" << "Frame file missing: %1";
+        QTest::newRow("asset that cannot be encoded") << "asset" << "Failed to encode asset %1";
+        QTest::newRow("snapshot off its thread") << "thread" << "Document snapshot must be created on its owning thread";
+    }
+
+    void failingSavesLeaveTheTargetAsItWas()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        const QString target = path(QStringLiteral("keep.quillpack"));
+        QFile::remove(target);
+        QVERIFY(QFile::copy(m_good, target));
+        const QByteArray before = readFile(target);
+
+        auto document = sampleDocument(2, QSize(64, 64));
+        DocumentSerializer serializer;
+        QString error;
+        connect(&serializer, &DocumentSerializer::error, this, [&error](const QString& m) { error = m; });
+        DocumentSaveSnapshot snapshot;
+        if (failure == QLatin1String("frame")) {
+            QFile::remove(document->captureModel()->resolveFramePath(1));
+            snapshot = serializer.createSaveSnapshot(document.get(), QImage());
+        } else if (failure == QLatin1String("frame-late")) {
+            snapshot = serializer.createSaveSnapshot(document.get(), QImage());
+            message = message.arg(snapshot.frameFiles.at(1).second);
+            QFile::remove(snapshot.frameFiles.at(1).second);
+        } else if (failure == QLatin1String("asset")) {
+            // JPEG cannot hold an image this wide: the asset cannot be written.
+            const QString id = document->assetManager()->importPixmap(
+                QPixmap::fromImage(QImage(8000, 2, QImage::Format_RGB32)), QStringLiteral("jpg"));
+            snapshot = serializer.createSaveSnapshot(document.get(), QImage());
+            const QString name = document->assetManager()->getAssetPath(id);
+            snapshot.assetImages[name] = QImage(70000, 1, QImage::Format_RGB32);
+            message = message.arg(name);
+        } else {
+            std::thread other([&] { snapshot = serializer.createSaveSnapshot(document.get(), QImage()); });
+            other.join();
+        }
+        QVERIFY(!serializer.saveDocument(snapshot, target));
+        QCOMPARE(error, message);
+        QCOMPARE(readFile(target), before);
+        const QStringList leftovers = QDir(m_dir.path()).entryList({QStringLiteral("keep.quillpack.tmp.*")});
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(u',')));
+    }
+
+    void saveTargetsGetTheExtension_data()
+    {
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("none") << "sub/dir/a" << "sub/dir/a.quillpack";
+        QTest::newRow("other") << "b.png" << "b.png.quillpack";
+        QTest::newRow("capitals") << "c.QUILLPACK" << "c.QUILLPACK.quillpack";
+    }
+
+    void saveTargetsGetTheExtension()
+    {
+        QFETCH(QString, requested);
+        QFETCH(QString, written);
+        Document document(nullptr);
+        QVERIFY(save(&document, path(requested), QImage()));
+        QVERIFY(QFile::exists(path(written)));
+    }
+
+    void capturesOfOneSecondGetDistinctNames()
+    {
+        const QDateTime when(QDate(2025, 3, 7), QTime(14, 5, 9));
+        QCOMPARE(DocumentSerializer::generateCaptureFilename(when),
+                 QStringLiteral("quillora 2025-03-07 14-05-09.quillpack"));
+        const QString folder = path(QStringLiteral("names"));
+        const QString first = DocumentSerializer::generateUniqueCapturePath(folder, when);
+        const QString second = DocumentSerializer::generateUniqueCapturePath(folder, when);
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("quillora 2025-03-07 14-05-09.quillpack"));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("quillora 2025-03-07 14-05-09 (2).quillpack"));
+    }
+
+    void aSaveKilledHalfWayLeavesTheOldDocument()
+    {
+        const QString target = path(QStringLiteral("killed.quillpack"));
+        QVERIFY(QFile::copy(m_good, target));
+        const QByteArray before = readFile(target);
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kSaveLoopArgument), target});
+        QVERIFY(child.waitForStarted());
+        // Kill it while a temporary archive is being written beside the target.
+        QElapsedTimer timer;
+        timer.start();
+        bool killedDuringWrite = false;
+        while (timer.elapsed() < 60000 && child.state() == QProcess::Running) {
+            const QStringList temporary = QDir(m_dir.path()).entryList({QStringLiteral("killed.quillpack.tmp.*")});
+            if (!temporary.isEmpty() && QFileInfo(m_dir.filePath(temporary.first())).size() > 4096) {
+                ::kill(pid_t(child.processId()), SIGKILL);
+                killedDuringWrite = true;
+                break;
+            }
+        }
+        child.waitForFinished(10000);
+        QVERIFY(killedDuringWrite);
+        QCOMPARE(readFile(target), before);
+        auto document = newDocument();
+        QVERIFY(load(document.get(), target).ok);
+        QCOMPARE(document->captureModel()->frameCount(), 3);
+    }
+};
+
+// The child of the interrupted-save test: saves a large document over the target until killed.
+static int saveLoop(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    auto document = sampleDocument(12, QSize(1280, 800));
+    if (!document)
+        return 2;
+    for (;;) {
+        if (!save(document.get(), QString::fromLocal8Bit(argv[2]), QImage()))
+            return 3;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], kSaveLoopArgument) == 0)
+        return saveLoop(argc, argv);
+    QGuiApplication app(argc, argv);
+    DocumentArchiveTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "document_archive_test.moc"

@@ -1,0 +1,281 @@
+// Exclusive mouse capture, the capture input session and the active-desktop observer on a real
+// X server: the pointer is grabbed by the session's panels, real pointer input (xdotool) reaches
+// the overlay as Qt mouse events, and the grab is given back when the overlay stops being live.
+// The renewal and error paths use a table of calls that fail on demand.
+
+#include "platform/macos/CaptureSession.h"
+#include "platform/macos/MacosActiveSpaceObserver.h"
+#include "platform/macos/MacosCaptureMouse.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+
+namespace {
+
+struct FakeServer
+{
+    std::atomic<bool> captured{false};
+    std::atomic<int> setCalls{0};
+    std::atomic<bool> failSet{false};
+    std::atomic<quint32> window{0};
+
+    MacosCaptureMouseApi api(quint32 interval)
+    {
+        MacosCaptureMouseApi table;
+        table.mainConnection = [] { return 7u; };
+        table.eventsCaptured = [this](quint32, bool* out) {
+            *out = captured.load();
+            return 0;
+        };
+        table.setEventCapture = [this](quint32, quint32 w, quint32 mask, quint32) {
+            ++setCalls;
+            if (failSet.load())
+                return 5;
+            captured = mask != 0;
+            window = w;
+            return 0;
+        };
+        table.renewalIntervalMs = interval;
+        return table;
+    }
+};
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitCode() == 0;
+}
+
+class Overlay : public QRasterWindow
+{
+    Q_OBJECT
+    Q_PROPERTY(bool nativeCaptureInputActive MEMBER nativeCaptureInputActive)
+
+public:
+    Overlay()
+    {
+        setFlags(Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+    }
+
+    bool nativeCaptureInputActive = false;
+    QList<QEvent::Type> types;
+    QList<Qt::MouseButtons> buttons;
+    QPointF lastGlobal;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove: {
+            types.append(event->type());
+            if (auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
+                buttons.append(mouse->buttons());
+                lastGlobal = mouse->globalPosition();
+            } else {
+                buttons.append(Qt::NoButton);
+            }
+            return true;
+        }
+        default:
+            return QRasterWindow::event(event);
+        }
+    }
+
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), QColor(0, 0, 0, 1)); }
+};
+
+class SpaceListener : public QObject
+{
+    Q_OBJECT
+signals:
+    void activeSpaceChanged();
+};
+
+} // namespace
+
+class CaptureInputTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void acquireRefusesWithoutWindowOrTable()
+    {
+        MacosCaptureMouse incomplete{MacosCaptureMouseApi()};
+        QVERIFY(!incomplete.acquire(42));
+        QVERIFY(incomplete.release());
+        FakeServer server;
+        MacosCaptureMouse mouse(server.api(0));
+        QVERIFY(!mouse.acquire(0));
+        QCOMPARE(server.setCalls.load(), 0);
+        QVERIFY(!mouse.isOwned());
+    }
+
+    void acquireMovesAndKeepsTheHold()
+    {
+        FakeServer server;
+        MacosCaptureMouse mouse(server.api(0));
+        QVERIFY(mouse.acquire(11));
+        QVERIFY(mouse.isOwned() && mouse.isHealthy());
+        QCOMPARE(server.setCalls.load(), 1);
+        QVERIFY(mouse.acquire(11)); // already held for this window: no new call
+        QCOMPARE(server.setCalls.load(), 1);
+        QVERIFY(mouse.acquire(12)); // another panel: the capture moves
+        QCOMPARE(server.window.load(), 12u);
+        QCOMPARE(server.setCalls.load(), 2);
+        QTest::qWait(150);
+        QCOMPARE(server.setCalls.load(), 2); // interval 0: never renewed
+        QVERIFY(mouse.release());
+        QVERIFY(!mouse.isOwned());
+        QVERIFY(!server.captured.load());
+    }
+
+    void someoneElsesCaptureIsNotTaken()
+    {
+        FakeServer server;
+        server.captured = true;
+        MacosCaptureMouse mouse(server.api(100));
+        QVERIFY(!mouse.acquire(5));
+        QCOMPARE(server.setCalls.load(), 0);
+        QVERIFY(mouse.release()); // nothing held: no call
+        QCOMPARE(server.setCalls.load(), 0);
+    }
+
+    void failedRenewalDegradesOnce()
+    {
+        FakeServer server;
+        MacosCaptureMouse mouse(server.api(20));
+        QVERIFY(mouse.acquire(9));
+        QTRY_VERIFY(server.setCalls.load() >= 3); // renewed on its timer
+        server.failSet = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Could not renew capture input ownership"));
+        QTRY_VERIFY(!mouse.isHealthy());
+        const int calls = server.setCalls.load();
+        QTest::qWait(100);
+        QCOMPARE(server.setCalls.load(), calls); // the timer stopped
+        QVERIFY(mouse.isOwned());
+        server.failSet = false;
+        QVERIFY(mouse.release());
+    }
+
+    void stoppedHeartbeatGivesThePointerBack()
+    {
+        FakeServer server;
+        MacosCaptureMouse mouse(server.api(50));
+        QVERIFY(mouse.acquire(3));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("heartbeat stopped"));
+        QTRY_VERIFY_WITH_TIMEOUT(!mouse.isOwned(), 5000);
+        QVERIFY(!server.captured.load());
+    }
+
+    void sessionForwardsRealPointerInputToTheOverlay()
+    {
+        Overlay overlay;
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        macosStartCaptureCursorTracking(&overlay);
+        std::shared_ptr<CaptureSession> session = CaptureSession::current();
+        QVERIFY(session);
+        QTRY_VERIFY(overlay.nativeCaptureInputActive);
+        QVERIFY(session->isHolding());
+        QCOMPARE(session->panelCount(), int(QGuiApplication::screens().size()));
+
+        // Real input through the server (XTest): it reaches the overlay through the grab.
+        QProcess other;
+        other.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("200"),
+                                                QStringLiteral("mousedown"), QStringLiteral("1"),
+                                                QStringLiteral("mousemove"), QStringLiteral("320"), QStringLiteral("220"),
+                                                QStringLiteral("mouseup"), QStringLiteral("1")});
+        QVERIFY(other.waitForFinished(10000));
+        QTRY_VERIFY(overlay.types.contains(QEvent::MouseButtonRelease));
+        QCOMPARE(overlay.types.first(), QEvent::Enter);
+        const int press = int(overlay.types.indexOf(QEvent::MouseButtonPress));
+        const int release = int(overlay.types.lastIndexOf(QEvent::MouseButtonRelease));
+        QVERIFY(press > 0 && release > press);
+        QCOMPARE(overlay.buttons.at(press), Qt::MouseButtons(Qt::LeftButton));
+        QCOMPARE(overlay.buttons.at(release), Qt::MouseButtons(Qt::NoButton));
+        bool draggedWithLeft = false;
+        for (int i = press + 1; i < release; ++i)
+            draggedWithLeft = draggedWithLeft || (overlay.types.at(i) == QEvent::MouseMove && overlay.buttons.at(i) == Qt::LeftButton);
+        QVERIFY(draggedWithLeft);
+        QCOMPARE(overlay.lastGlobal, QPointF(320, 220));
+
+        // Click-through: the panels close and the pointer is given back.
+        overlay.setFlag(Qt::WindowTransparentForInput, true);
+        macosRefreshCaptureCursorTracking(&overlay);
+        QVERIFY(!overlay.nativeCaptureInputActive);
+        QCOMPARE(session->panelCount(), 0);
+        QVERIFY(!session->isHolding());
+        overlay.setFlag(Qt::WindowTransparentForInput, false);
+        macosRefreshCaptureCursorTracking(&overlay);
+        QTRY_VERIFY(overlay.nativeCaptureInputActive);
+
+        // Starting again for the same overlay keeps the session.
+        macosStartCaptureCursorTracking(&overlay);
+        QCOMPARE(CaptureSession::current(), session);
+        macosStopCaptureCursorTracking();
+        QVERIFY(!CaptureSession::current());
+        QVERIFY(!session->isHolding());
+        QVERIFY(!overlay.nativeCaptureInputActive);
+    }
+
+    void sessionSwitchedOffByTheEnvironment()
+    {
+        qputenv("QUILLORA_CAPTURE_CURSOR_DISABLE_MOUSE_CAPTURE", "1");
+        QVERIFY(!macosCaptureMouseApi().isComplete());
+        Overlay overlay;
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        macosStartCaptureCursorTracking(&overlay);
+        QVERIFY(!CaptureSession::current());
+        qunsetenv("QUILLORA_CAPTURE_CURSOR_DISABLE_MOUSE_CAPTURE");
+    }
+
+    void hiddenWindowsAreRecreated()
+    {
+        QRasterWindow window;
+        window.setGeometry(10, 10, 50, 50);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!macosRecreateHiddenWindow(&window)); // visible
+        window.hide();
+        const WId before = window.winId();
+        QVERIFY(macosRecreateHiddenWindow(&window));
+        QVERIFY(!window.handle());
+        QCOMPARE(window.geometry(), QRect(10, 10, 50, 50));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.winId() != before);
+        QVERIFY(!macosRestoreCaptureKeyboardFocus(&window)); // not a non-activating window
+        QVERIFY(!macosRestoreCaptureKeyboardFocus(nullptr));
+    }
+
+    void desktopChangesReachTheManagerWhileItLives()
+    {
+        auto* listener = new SpaceListener;
+        QSignalSpy changed(listener, &SpaceListener::activeSpaceChanged);
+        void* handle = macosObserveActiveSpace(listener);
+        QVERIFY(run(QStringLiteral("xprop"), {"-root", "-f", "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP", "1"}));
+        QTRY_COMPARE(changed.count(), 1);
+        delete listener;
+        QVERIFY(run(QStringLiteral("xprop"), {"-root", "-f", "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP", "0"}));
+        QTest::qWait(100); // a change after the manager is gone reaches nobody
+        macosRemoveActiveSpaceObserver(handle);
+        macosRemoveActiveSpaceObserver(nullptr);
+    }
+};
+
+QTEST_MAIN(CaptureInputTest)
+#include "capture_input_test.moc"
