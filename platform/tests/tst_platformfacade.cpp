@@ -6,6 +6,8 @@
 #include "platform/sys/XdgAutostart.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QRasterWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -43,6 +45,7 @@ private slots:
     void permissionsAreNotRequired();
     void windowMasksAndGeometry();
     void windowQueries();
+    void addedScreenRaisesTheGeometryGeneration();
     void hiddenWatchedWindowIsRebuilt();
 };
 
@@ -354,6 +357,23 @@ void PlatformFacadeTest::hiddenWatchedWindowIsRebuilt()
     QCOMPARE(rebuilt.first().first().value<QWindow*>(), window.get());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void PlatformFacadeTest::addedScreenRaisesTheGeometryGeneration()
+{
+    CrossPlatformManager platform;
+    QSignalSpy generation(&platform, &CrossPlatformManager::screenGeometryGenerationChanged);
+    QSignalSpy added(qGuiApp, &QGuiApplication::screenAdded);
+    // A second monitor on the right half of the test's display.
+    const int status = QProcess::execute(QStringLiteral("xrandr"),
+                                         {QStringLiteral("--setmonitor"), QStringLiteral("quillora-test"),
+                                          QStringLiteral("960/254x1080/286+960+0"), QStringLiteral("none")});
+    if (status != 0)
+        QSKIP("xrandr cannot add a monitor on this server");
+    QVERIFY(added.wait(5000));
+    QVERIFY(generation.size() >= 1);
+    QCOMPARE(platform.property("screenGeometryGeneration").toInt(), int(generation.size()));
+    QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("quillora-test")});
 }
 
 QTEST_MAIN(PlatformFacadeTest)
