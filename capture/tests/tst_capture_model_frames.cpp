@@ -445,6 +445,20 @@ private slots:
         QCOMPARE(back.pixelColor(1000, 35999), QColor(30, 60, 90));
     }
 
+    void textRecognitionCaptureIsNotFinalized()
+    {
+        QObject document;
+        document.setProperty("textRecognitionCapture", true);
+        CaptureModel model(nullptr);
+        model.setDocument(&document);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        QSignalSpy pending(&model, &CaptureModel::captureFinalizationPendingChanged);
+        model.setCompletedCapture(solid(QSize(40, 20), Qt::red), 0);
+        QCOMPARE(editor.count(), 1);
+        QCOMPARE(pending.count(), 0);
+        QVERIFY(!model.captureFinalizationPending());
+    }
+
     void selectionGeometry()
     {
         CaptureModel model(nullptr);
