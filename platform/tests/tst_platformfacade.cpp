@@ -6,6 +6,8 @@
 #include "platform/sys/XdgAutostart.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QRasterWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,10 +40,12 @@ private slots:
     void autostartExecArguments_data();
     void autostartExecArguments();
     void globalMouseTrackingFollowsItsRequesters();
+    void dragsAreNotMovesButPressesAre();
     void holdToQuit();
     void permissionsAreNotRequired();
     void windowMasksAndGeometry();
     void windowQueries();
+    void addedScreenRaisesTheGeometryGeneration();
     void hiddenWatchedWindowIsRebuilt();
 };
 
@@ -219,6 +223,38 @@ void PlatformFacadeTest::globalMouseTrackingFollowsItsRequesters()
     QCOMPARE(moved.size(), 0);
 }
 
+void PlatformFacadeTest::dragsAreNotMovesButPressesAre()
+{
+    CrossPlatformManager platform;
+    QSignalSpy moved(&platform, &CrossPlatformManager::globalMouseMoved);
+    QSignalSpy pressed(&platform, &CrossPlatformManager::globalMousePressed);
+    QObject requester;
+    platform.setGlobalMouseTrackingEnabled(&requester, true);
+    platform.setGlobalMousePressTrackingEnabled(&requester, true);
+    XTestClient input;
+    input.moveTo(500, 500);
+    QVERIFY(moved.wait(5000));
+
+    input.button(1, true);
+    QVERIFY(pressed.wait(5000));
+    QTRY_COMPARE(pressed.last().first().toPointF(), QPointF(500, 500));
+    QTest::qWait(50);
+    moved.clear();
+    input.moveTo(540, 520); // a drag
+    QTest::qWait(200);
+    QCOMPARE(moved.size(), 0);
+    input.button(1, false);
+    input.moveTo(560, 530);
+    QVERIFY(moved.wait(5000));
+
+    // Right presses are not presses of the monitor.
+    pressed.clear();
+    input.button(3, true);
+    input.button(3, false);
+    QTest::qWait(200);
+    QCOMPARE(pressed.size(), 0);
+}
+
 void PlatformFacadeTest::holdToQuit()
 {
     auto window = activeWindow();
@@ -321,6 +357,23 @@ void PlatformFacadeTest::hiddenWatchedWindowIsRebuilt()
     QCOMPARE(rebuilt.first().first().value<QWindow*>(), window.get());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void PlatformFacadeTest::addedScreenRaisesTheGeometryGeneration()
+{
+    CrossPlatformManager platform;
+    QSignalSpy generation(&platform, &CrossPlatformManager::screenGeometryGenerationChanged);
+    QSignalSpy added(qGuiApp, &QGuiApplication::screenAdded);
+    // A second monitor on the right half of the test's display.
+    const int status = QProcess::execute(QStringLiteral("xrandr"),
+                                         {QStringLiteral("--setmonitor"), QStringLiteral("quillora-test"),
+                                          QStringLiteral("960/254x1080/286+960+0"), QStringLiteral("none")});
+    if (status != 0)
+        QSKIP("xrandr cannot add a monitor on this server");
+    QVERIFY(added.wait(5000));
+    QVERIFY(generation.size() >= 1);
+    QCOMPARE(platform.property("screenGeometryGeneration").toInt(), int(generation.size()));
+    QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("quillora-test")});
 }
 
 QTEST_MAIN(PlatformFacadeTest)
