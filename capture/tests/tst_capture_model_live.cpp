@@ -353,6 +353,22 @@ private slots:
         QTRY_VERIFY(!QFileInfo::exists(dir));
     }
 
+    void previewOnlyCaptureWritesNoFrames()
+    {
+        // A scrolling region: live preview images for the reticle, no rolling buffer.
+        CaptureModel model(m_platform);
+        model.setImageProvider(&m_provider);
+        model.startAsyncCapture(true, false);
+        QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(model.livePreviewVersion() > 0, 5000);
+        QVERIFY(!m_provider.requestImage(QStringLiteral("live_preview?%1").arg(model.livePreviewVersion()),
+                                         nullptr, QSize()).isNull());
+        QVERIFY(QDir(model.ensureTempFramesDir()).entryList(QDir::Files).isEmpty());
+        model.discardCaptureBuffer();
+        QCOMPARE(model.livePreviewVersion(), 0);
+        QVERIFY(!m_provider.hasScreenshot(QStringLiteral("live_preview")));
+    }
+
     void unfreezeWhilePendingStaysLive()
     {
         CaptureModel model(m_platform);
