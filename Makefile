@@ -7,8 +7,10 @@ IN_ENV := scripts/in-env
 run:
 	$(IN_ENV) scripts/run-app
 
+# Every test, then each fuzz target for a bounded time (QUILLORA_FUZZ_SECONDS, default 20).
 test:
 	$(IN_ENV) scripts/run-tests
+	QUILLORA_FUZZ_SECONDS=$${QUILLORA_FUZZ_SECONDS:-20} $(IN_ENV) scripts/run-fuzz
 
 build:
 	$(IN_ENV) scripts/build

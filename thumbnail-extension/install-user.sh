@@ -2,7 +2,8 @@
 # Registers Quillora's documents with the desktop for the current user, so that file managers
 # show each document's stored thumbnail:
 #   - the MIME type application/x-quillpack (*.quillpack, a kind of application/zip),
-#   - the thumbnailer command, copied to $XDG_DATA_HOME/quillora/,
+#   - the thumbnailer command, copied to $XDG_DATA_HOME/quillora/ (a command already installed
+#     under /usr is used where it is),
 #   - its entry $XDG_DATA_HOME/thumbnailers/quillora.thumbnailer.
 #
 #   thumbnail-extension/install-user.sh [PATH-TO-quillora-thumbnailer]
@@ -20,12 +21,20 @@ if [ ! -x "$command" ]; then
   exit 1
 fi
 
-mkdir -p "$data/quillora" "$data/mime/packages" "$data/thumbnailers"
+command="$(cd "$(dirname "$command")" && pwd)/$(basename "$command")"
+mkdir -p "$data/mime/packages" "$data/thumbnailers"
 
-# Copied, not linked, so that cleaning the build does not break the file manager's thumbnails.
-installed="$data/quillora/quillora-thumbnailer"
-install -m 0755 "$command" "$installed.new"
-mv -f "$installed.new" "$installed"
+case "$command" in
+  # Some thumbnail services run thumbnailers in a sandbox that only sees /usr.
+  /usr/*) installed=$command ;;
+  # Copied, not linked, so that cleaning the build does not break the file manager's thumbnails.
+  *)
+    mkdir -p "$data/quillora"
+    installed="$data/quillora/quillora-thumbnailer"
+    install -m 0755 "$command" "$installed.new"
+    mv -f "$installed.new" "$installed"
+    ;;
+esac
 
 install -m 0644 "$here/quillora-quillpack.xml" "$data/mime/packages/quillora-quillpack.xml"
 if command -v update-mime-database >/dev/null; then

@@ -113,7 +113,7 @@ void ArchiveEntryReaderTest::entriesAreFoundAndRead_data()
 
     const QString document = m_dir.filePath(QStringLiteral("saved-by-the-application.quillpack"));
     QVERIFY(TestDocuments::writeDocument(document, TestDocuments::jpegOf(TestDocuments::twoColourImage(80, 40))));
-    QTest::newRow("document written like the application's (minizip, data descriptors)") << document << expected;
+    QTest::newRow("document written like the application's (minizip)") << document << expected;
 
     // Info-ZIP's zip, stored and deflated.
     const QString source = m_dir.filePath(QStringLiteral("thumbnail.jpg"));

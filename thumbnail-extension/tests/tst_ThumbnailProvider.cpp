@@ -6,6 +6,7 @@
 #include "TestDocuments.h"
 #include "ZipFixture.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +83,7 @@ private slots:
     void initTestCase() { qputenv("QUILLORA_LOG_LEVEL", "INFO"); }
     void fittingKeepsTheAspectRatio_data();
     void fittingKeepsTheAspectRatio();
+    void replyDrawsTheStoredPicture_data();
     void replyDrawsTheStoredPicture();
     void failuresAnswerWithTheirCode_data();
     void failuresAnswerWithTheirCode();
@@ -118,11 +120,34 @@ void ThumbnailProviderTest::fittingKeepsTheAspectRatio()
     QCOMPARE(answer.log.last(), QStringLiteral("Drawing at %1, scale=2.000000").arg(drawingLog));
 }
 
+void ThumbnailProviderTest::replyDrawsTheStoredPicture_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QColor>("left");
+    QTest::addColumn<QColor>("right");
+    QVERIFY(m_dir.isValid());
+    const QImage colours = TestDocuments::twoColourImage(1600, 800, Qt::red, Qt::blue);
+    QTest::newRow("RGB, as the application writes it") << TestDocuments::jpegOf(colours) << QColor(Qt::red) << QColor(Qt::blue);
+    const QImage greys = TestDocuments::twoColourImage(1600, 800, Qt::white, Qt::black);
+    QTest::newRow("greyscale") << TestDocuments::jpegOf(greys.convertToFormat(QImage::Format_Grayscale8))
+                               << QColor(Qt::white) << QColor(Qt::black);
+
+    // CMYK with Adobe's inverted inks, as ImageMagick writes it.
+    const QString rgb = m_dir.filePath(QStringLiteral("colours.png"));
+    const QString cmyk = m_dir.filePath(QStringLiteral("cmyk.jpg"));
+    QVERIFY(colours.save(rgb));
+    QCOMPARE(QProcess::execute(QStringLiteral("convert"), {rgb, QStringLiteral("-colorspace"), QStringLiteral("CMYK"), cmyk}), 0);
+    QFile file(cmyk);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTest::newRow("CMYK") << file.readAll() << QColor(Qt::red) << QColor(Qt::blue);
+}
+
 void ThumbnailProviderTest::replyDrawsTheStoredPicture()
 {
-    QVERIFY(m_dir.isValid());
-    const QByteArray jpeg = TestDocuments::jpegOf(TestDocuments::twoColourImage(1600, 800, Qt::red, Qt::blue));
-    const QString path = document(QStringLiteral("saved.quillpack"), jpeg);
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QColor, left);
+    QFETCH(QColor, right);
+    const QString path = document(QStringLiteral("saved-%1.quillpack").arg(QTest::currentDataTag()), jpeg);
     const Answer answer = request(path, {256, 256}, 1);
     QCOMPARE(answer.calls, 1);
     QVERIFY(answer.reply && !answer.error);
@@ -131,16 +156,20 @@ void ThumbnailProviderTest::replyDrawsTheStoredPicture()
                                       QStringLiteral("Drawing at 256x128, scale=1.000000")}));
 
     // The block may run later, and more than once, on bitmaps of the system's choosing.
+    auto near = [](QColor actual, QColor expected) {
+        return std::abs(actual.red() - expected.red()) < 20 && std::abs(actual.green() - expected.green()) < 20
+            && std::abs(actual.blue() - expected.blue()) < 20;
+    };
     for (const QSize size : {QSize(256, 128), QSize(512, 256)}) {
         BitmapContext context(size_t(size.width()), size_t(size.height()));
         QVERIFY(answer.reply->drawingBlock(context));
         const QImage drawn = toQImage(context);
         for (int y : {2, size.height() / 2, size.height() - 3}) {
             for (int x : {2, size.width() / 4, size.width() / 2 - 4}) {
-                const QColor left = drawn.pixelColor(x, y);
-                QVERIFY2(left.red() > 240 && left.green() < 16 && left.blue() < 16, qPrintable(left.name()));
-                const QColor right = drawn.pixelColor(size.width() - 1 - x, y);
-                QVERIFY2(right.blue() > 240 && right.red() < 16 && right.green() < 16, qPrintable(right.name()));
+                const QColor onLeft = drawn.pixelColor(x, y);
+                QVERIFY2(near(onLeft, left), qPrintable(onLeft.name()));
+                const QColor onRight = drawn.pixelColor(size.width() - 1 - x, y);
+                QVERIFY2(near(onRight, right), qPrintable(onRight.name()));
             }
         }
     }

@@ -31,10 +31,11 @@ std::vector<uint8_t> toBytes(const QByteArray& bytes)
     return {bytes.begin(), bytes.end()};
 }
 
+// The call the application's archive writer makes for each entry.
 static bool addEntry(zipFile archive, const char* name, const QByteArray& data, int method)
 {
     zip_fileinfo info {};
-    const uLong flags = (1u << 11) | (1u << 3); // UTF-8 name, data descriptor
+    const uLong flags = 1u << 11; // UTF-8 name
     if (zipOpenNewFileInZip4_64(archive, name, &info, nullptr, 0, nullptr, 0, nullptr, method,
                                 method ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL,
                                 Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags, 0)

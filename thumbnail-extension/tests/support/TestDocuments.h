@@ -17,9 +17,8 @@ QImage twoColourImage(int width, int height, QColor left = Qt::red, QColor right
 // A JPEG file of the image as the application writes its thumbnails (quality 85).
 QByteArray jpegOf(const QImage& image);
 
-// Writes a document archive the way the application's writer does (minizip, UTF-8 names,
-// entries followed by data descriptors, a deflated manifest and a stored frame), with a
-// stored "thumbnail.jpg" of these bytes, or none.
+// Writes a document archive the way the application's writer does (minizip, UTF-8 names, a
+// deflated manifest and a stored frame), with a stored "thumbnail.jpg" of these bytes, or none.
 bool writeDocument(const QString& path, const std::optional<QByteArray>& thumbnail);
 
 std::vector<uint8_t> toBytes(const QByteArray& bytes);
