@@ -73,6 +73,20 @@ TestCase {
         menu.close()
     }
 
+    // Labels may carry outside texts (file names, window titles): markup shows as written.
+    function test_outsideTextsStayPlain_data() {
+        return [
+            { tag: "menu item", make: t => createTemporaryQmlObject("import com.bramblecove.components; ThemedMenuItem { text: '" + t + "' }", testCase), label: o => o.contentItem },
+            { tag: "tooltip", make: t => createTemporaryQmlObject("import com.bramblecove.components; ThemedToolTip { text: '" + t + "' }", testCase), label: o => o.contentItem },
+            { tag: "form button", make: t => createTemporaryQmlObject("import com.bramblecove.components; ThemedButton { text: '" + t + "' }", testCase), label: o => o.contentItem }
+        ]
+    }
+    function test_outsideTextsStayPlain(data) {
+        const marked = data.label(data.make("<b>shot</b>.png"))
+        const plain = data.label(data.make("shot.png"))
+        verify(marked.implicitWidth > plain.implicitWidth + 10, "the tags are shown, not applied")
+    }
+
     function test_toolTipDefaultsAndPlace() {
         const owner = createTemporaryObject(tipOwner, testCase)
         const tip = owner.tip

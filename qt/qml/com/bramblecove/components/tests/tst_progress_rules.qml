@@ -55,6 +55,18 @@ TestCase {
         tryCompare(slide, "running", true)
     }
 
+    function test_minimisingStopsTheSpinnerOnly() {
+        const window = createTemporaryObject(windowComponent, testCase)
+        const slide = Helpers.findNamed(window.bar, "slideAnimation")
+        const turn = Helpers.findNamed(window.spinner, "turnAnimation")
+        tryCompare(turn, "running", true)
+        window.showMinimized()
+        if (window.visibility !== Window.Minimized)
+            skip("this display does not minimise windows")
+        compare(turn.running, false)
+        compare(slide.running, true)
+    }
+
     function test_barWithFalseFlagStandsStill() {
         const window = createTemporaryObject(windowComponent, testCase)
         window.bar.running = false

@@ -99,6 +99,14 @@ TestCase {
         compare(f.family, Theme.typography.fontFamily)
     }
 
+    function test_loggerLevelsAtTheDefault() {
+        compare([Logger.Level.Debug, Logger.Level.Info, Logger.Level.Warning, Logger.Level.Error], [0, 1, 2, 3])
+        compare(Logger.currentLevel, Logger.Level.Info)
+        verify(Logger.isLevelEnabled(Logger.Level.Warning))
+        verify(!Logger.isLevelEnabled(Logger.Level.Debug))
+        verify(!Logger.debugEnabled && Logger.infoEnabled && Logger.warnEnabled && Logger.errorEnabled)
+    }
+
     function test_fontsLoadFromTheModule() {
         tryCompare(Theme.archivoFont, "status", FontLoader.Ready)
         tryCompare(Theme.interFont, "status", FontLoader.Ready)

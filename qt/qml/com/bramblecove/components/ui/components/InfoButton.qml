@@ -38,6 +38,7 @@ Rectangle {
                                 contentItem.implicitWidth + leftPadding + rightPadding)
         contentItem: QQ.Text {
             text: root.tooltipText
+            textFormat: QQ.Text.PlainText
             font: Theme.typography.labelSmall
             color: Theme.colors.foreground
             wrapMode: QQ.Text.WordWrap

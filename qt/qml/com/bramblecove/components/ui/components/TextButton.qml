@@ -41,6 +41,7 @@ ButtonBase {
             objectName: "label"
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
+            textFormat: QQ.Text.PlainText
             font: root.size === TextButton.Size.Small ? Theme.typography.labelSmallCondensed
                                                       : Theme.typography.labelSmall
             color: root.inkColor

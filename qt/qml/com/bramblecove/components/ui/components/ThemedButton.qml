@@ -64,6 +64,7 @@ Button {
 
     contentItem: QQ.Text {
         text: root.text
+        textFormat: QQ.Text.PlainText
         font: root.font
         horizontalAlignment: QQ.Text.AlignHCenter
         verticalAlignment: QQ.Text.AlignVCenter

@@ -92,6 +92,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         visible: root.text !== ""
         text: root.text
+        textFormat: Text.PlainText
         font: root.font
         color: !root._themeInk ? root.textColor
                                : hoverHandler.hovered ? Theme.colors.foreground

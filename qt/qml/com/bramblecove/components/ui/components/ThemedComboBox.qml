@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Effects
@@ -44,6 +45,7 @@ ComboBox {
 
     contentItem: Text {
         text: root.displayText
+        textFormat: Text.PlainText
         font: Theme.typography.labelSmall
         color: root._hovered ? Theme.colors.foreground : Theme.colors.foregroundSubtle
         verticalAlignment: Text.AlignVCenter
@@ -87,6 +89,7 @@ ComboBox {
 
         contentItem: Text {
             text: row.text
+            textFormat: Text.PlainText
             font: Theme.typography.labelSmall
             color: row.isHighlighted ? Theme.colors.foreground : Theme.colors.foregroundSubtle
             verticalAlignment: Text.AlignVCenter

@@ -19,6 +19,7 @@ MenuItem {
     contentItem: QQ.Text {
         leftPadding: Theme.spacing.sm
         text: root.text
+        textFormat: QQ.Text.PlainText
         font: Theme.typography.labelSmall
         color: Theme.colors.foreground
         verticalAlignment: QQ.Text.AlignVCenter

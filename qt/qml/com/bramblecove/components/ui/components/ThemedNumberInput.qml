@@ -110,7 +110,7 @@ Item {
         anchors.fill: parent
         text: String(root.value)
         rightPadding: steppers.width + Theme.spacing.xs
-        horizontalAlignment: TextInput.AlignLeft
+        horizontalAlignment: Qt.AlignLeft
         validator: RegularExpressionValidator { regularExpression: /^-?\d*$/ }
 
         onEditingFinished: root.commit(text)

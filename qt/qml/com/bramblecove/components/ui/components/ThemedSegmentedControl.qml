@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import com.bramblecove.components
 
@@ -42,6 +43,7 @@ Rectangle {
                 Text {
                     anchors.centerIn: parent
                     text: segment.modelData
+                    textFormat: Text.PlainText
                     font: Theme.typography.bodySmall
                     color: segment.selected ? Theme.colors.accentForeground
                                             : Theme.colors.foregroundSubtle

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import com.bramblecove.components
 
@@ -101,6 +102,7 @@ Item {
                             id: phantomBold
                             visible: false
                             text: cell.modelData.label ?? ""
+                            textFormat: Text.PlainText
                             font: Theme.typography.bodySmallBold
                         }
 
@@ -108,6 +110,7 @@ Item {
                             objectName: "label"
                             anchors.centerIn: parent
                             text: cell.modelData.label ?? ""
+                            textFormat: Text.PlainText
                             font: cell.isSelected ? Theme.typography.bodySmallBold
                                                   : Theme.typography.bodySmall
                             color: cell.showSelectedIcon ? Theme.colors.foreground

@@ -24,6 +24,7 @@ ToolTip {
 
     contentItem: QQ.Text {
         text: root.text
+        textFormat: QQ.Text.PlainText
         font: Theme.typography.labelSmall
         color: Theme.colors.foreground
         wrapMode: QQ.Text.WordWrap
