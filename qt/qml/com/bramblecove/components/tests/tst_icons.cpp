@@ -145,7 +145,8 @@ const QStringList& notDrawnYet()
 {
     static const QStringList names = {
         QStringLiteral("external_link"), QStringLiteral("down_caret"), QStringLiteral("chrome_macos"),
-        QStringLiteral("chrome_windows"), QStringLiteral("shadow"),
+        QStringLiteral("chrome_windows"), QStringLiteral("shadow"), QStringLiteral("quillmark"),
+        QStringLiteral("quillora_wordmark"), QStringLiteral("bramblecove_wordmark"),
     };
     return names;
 }

@@ -1,0 +1,212 @@
+import QtQuick
+import QtTest
+import com.bramblecove.components
+
+TestCase {
+    id: testCase
+    name: "OnboardingWindow"
+    when: windowShown
+
+    readonly property string windowUrl: "qrc:/qt/qml/com/bramblecove/components/ui/Onboarding.qml"
+
+    function freshSettings() {
+        SettingsManager.legalAccepted = false
+        SettingsManager.onboardingDontShowAgain = false
+        SettingsManager.onboardingReferralSource = ""
+        SettingsManager.analyticsEnabled = true
+        analytics.clear()
+    }
+
+    function init() {
+        freshSettings()
+    }
+
+    function openWindow() {
+        const component = Qt.createComponent(windowUrl)
+        verify(component.status === Component.Ready, component.errorString())
+        const window = createTemporaryObject(component, testCase)
+        verify(window)
+        window.show()
+        tryVerify(() => window.visible)
+        return window
+    }
+
+    function find(window, name) {
+        return findChild(window.contentItem, name)
+    }
+
+    function surveyEvents() {
+        return analytics.events.filter(e => e.name === AnalyticsEvents.onboardingSurvey)
+    }
+
+    function chip(window, label) {
+        const chips = []
+        const walk = item => {
+            for (const child of item.children) {
+                if (child.objectName === "referralChip")
+                    chips.push(child)
+                walk(child)
+            }
+        }
+        walk(window.contentItem)
+        return chips.find(c => c.modelData === label)
+    }
+
+    function test_legalStepScreenshot() {
+        const window = openWindow()
+        waitForRendering(window.contentItem)
+        const path = screenshotDir + "/onboarding_legal_step.png"
+        let saved = false
+        findChild(window.contentItem, "onboardingContent").grabToImage(result => saved = result.saveToFile(path))
+        tryVerify(() => saved)
+    }
+
+    function test_freshStartOpensTheLegalStep() {
+        compare(SettingsManager.legalAccepted, false)
+        const window = openWindow()
+        compare(window.currentStep, 0)
+        compare(window.title, "Before you begin")
+        compare(window.onboardingStepCount, 5)
+        compare(window.lastMonitorStep, 4)
+        verify(window.legalPending)
+        verify(!window.legalOnly)
+        compare(window.width, Theme.s(1024))
+        compare(window.height, Math.round(Theme.s(1024) * 0.66))
+        compare(window.minimumWidth, window.maximumWidth)
+        // The legal step is left only by agreeing.
+        window.goToStep(1)
+        compare(window.currentStep, 0)
+        window.back()
+        compare(window.currentStep, 0)
+    }
+
+    function test_agreeingRecordsAcceptanceAndDate() {
+        const window = openWindow()
+        const before = new Date()
+        window.advance()
+        verify(SettingsManager.legalAccepted)
+        const stored = analytics.storedValue("legal/acceptedDate")
+        verify(stored !== undefined && String(stored).length > 0, "no acceptance date stored")
+        const date = new Date(String(stored))
+        verify(!isNaN(date.getTime()), String(stored))
+        verify(date.getTime() >= before.getTime() - 1000)
+        compare(window.currentStep, 1)
+        compare(window.title, "Shortcuts")
+        // Agreeing without a survey answer counts as unanswered, once.
+        compare(surveyEvents().length, 1)
+        compare(surveyEvents()[0].segmentation[AnalyticsEvents.keyValue], "unanswered")
+        compare(SettingsManager.onboardingReferralSource, "")
+    }
+
+    function test_surveyStoresTheLastChoiceAndReportsOnce() {
+        const window = openWindow()
+        mouseClick(chip(window, "Reddit"))
+        compare(SettingsManager.onboardingReferralSource, "Reddit")
+        wait(400) // two synthetic clicks at one instant would count as a double click
+        mouseClick(chip(window, "Other"))
+        compare(SettingsManager.onboardingReferralSource, "Other")
+        verify(chip(window, "Other").selected)
+        verify(!chip(window, "Reddit").selected)
+        compare(surveyEvents().length, 0)
+        window.advance()
+        compare(surveyEvents().length, 1)
+        compare(surveyEvents()[0].segmentation[AnalyticsEvents.keyValue], "Other")
+        // Back on the legal step with the pager, agreeing again reports nothing new.
+        tryVerify(() => !window.framingTransition)
+        window.goToStep(0)
+        compare(window.currentStep, 0)
+        tryVerify(() => !window.framingTransition)
+        verify(chip(window, "Other").selected)
+        mouseClick(chip(window, "YouTube"))
+        window.advance()
+        compare(window.currentStep, 1)
+        compare(surveyEvents().length, 1)
+    }
+
+    function test_closingAfterAcceptingTurnsTheWalkthroughOff() {
+        const window = openWindow()
+        window.close()
+        compare(SettingsManager.onboardingDontShowAgain, false, "closed before accepting")
+        verify(!SettingsManager.legalAccepted)
+
+        const again = openWindow()
+        again.advance()
+        again.close()
+        verify(SettingsManager.onboardingDontShowAgain)
+    }
+
+    function test_returningUserAcceptsAndCloses() {
+        const window = openWindow()
+        mouseClick(chip(window, "YouTube"))
+        window.skipOnboarding()
+        verify(SettingsManager.legalAccepted)
+        verify(SettingsManager.onboardingDontShowAgain)
+        verify(!window.visible)
+        compare(surveyEvents().length, 1)
+        compare(surveyEvents()[0].segmentation[AnalyticsEvents.keyValue], "YouTube")
+    }
+
+    function test_legalOnlyAcceptsAndClosesWithoutSurvey() {
+        SettingsManager.onboardingDontShowAgain = true
+        SettingsManager.onboardingReferralSource = "Reddit"
+        const window = openWindow()
+        verify(window.legalOnly)
+        verify(!chip(window, "Reddit").visible)
+        window.advance()
+        verify(SettingsManager.legalAccepted)
+        verify(!window.visible)
+        verify(SettingsManager.onboardingDontShowAgain)
+        compare(surveyEvents().length, 0)
+    }
+
+    function test_narrationAndFooterLabels() {
+        const window = openWindow()
+        window.advance()
+        // The monitor rests until the narration opens, a beat after the step change.
+        compare(window.monitorMachine, "")
+        tryCompare(window, "monitorMachine", "shortcuts")
+        tryVerify(() => !window.framingTransition)
+        // On the section's last line the button names the next section.
+        window.goToStep(4)
+        tryCompare(window, "monitorMachine", "editor")
+        compare(window.monitorVm.editorStep, 0)
+        for (let i = 0; i < 5; ++i)
+            window.advance()
+        compare(window.monitorVm.editorStep, 4)
+        verify(window.monitorVm.accentColor !== undefined)
+        window.advance()
+        compare(window.currentStep, 5)
+        verify(window.closeup)
+        compare(window.title, "Have fun!")
+    }
+
+    function test_finishNeedsAFreshPressAfterTheLastLine() {
+        const window = openWindow()
+        window.advance()
+        tryVerify(() => !window.framingTransition)
+        window.goToStep(5)
+        tryVerify(() => !window.framingTransition)
+        // the narration opened at the first line during the camera move
+        window.advance()                      // the last line of the closing section
+        verify(!window._finishArmed)
+        window.advance()                      // too soon: the finish is not armed yet
+        verify(window.visible)
+        tryVerify(() => window._finishArmed, 2000)
+        window.advance()
+        verify(!window.visible)
+        verify(SettingsManager.onboardingDontShowAgain)
+    }
+
+    function test_stepRefusalsChangeNothing() {
+        const window = openWindow()
+        window.advance()
+        tryVerify(() => !window.framingTransition)
+        window.goToStep(-1)
+        window.goToStep(window.onboardingStepCount + 1)
+        window.goToStep(window.currentStep)
+        compare(window.currentStep, 1)
+        window.back()
+        compare(window.currentStep, 0)
+        compare(window.title, "Before you begin")
+    }
+}
