@@ -25,7 +25,6 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureThread.h"
 #include "capture/FrameDedup.h"
-#include "document/Document.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCaptureEngine.h"
 
@@ -124,7 +123,7 @@ void CaptureModel::waitForBackgroundWork()
     CaptureStorage::workerPool()->waitForDone();
 }
 
-void CaptureModel::setDocument(Document* document)
+void CaptureModel::setDocument(QObject* document)
 {
     m_document = document;
     LOG_DEBUG("CaptureModel", QStringLiteral("Document back-reference set: %1")
@@ -133,7 +132,8 @@ void CaptureModel::setDocument(Document* document)
 
 bool CaptureModel::isTextRecognitionCapture() const
 {
-    return m_document && m_document->isTextRecognitionCapture();
+    // Through the meta-object: the capture library lies below the document library.
+    return m_document && m_document->property("textRecognitionCapture").toBool();
 }
 
 QString CaptureModel::ensureTempFramesDir() const

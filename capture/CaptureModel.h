@@ -32,7 +32,6 @@
 
 class CaptureImageProvider;
 class CaptureThread;
-class Document;
 class CrossPlatformManager;
 class QScreen;
 
@@ -97,7 +96,8 @@ public:
     ~CaptureModel() override;
 
     // The document that adopted this model; not owned (the document is the model's parent).
-    void setDocument(Document* document);
+    // Taken as a QObject: the capture library lies below the document library.
+    void setDocument(QObject* document);
 
     QString ensureTempFramesDir() const;
     QString resolveFramePath(int index) const;
@@ -306,7 +306,7 @@ private:
     QFuture<void> m_pendingWritesFuture;
     QFuture<QList<FrameData>> m_retiredFramesFuture;
     QFuture<void> m_lastFrameWrite;
-    Document* m_document = nullptr;
+    QPointer<QObject> m_document;
     QPointer<QWindow> m_captureOverlayWindow;
     mutable DirShare m_tempDir;
     mutable bool m_tempDirTried = false;

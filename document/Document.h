@@ -71,6 +71,9 @@ class Document : public QObject
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
     Q_PROPERTY(bool isCapturingThumbnail READ isCapturingThumbnail NOTIFY isCapturingThumbnailChanged)
     Q_PROPERTY(bool isImportedImage READ isImportedImage NOTIFY isImportedImageChanged STORED false)
+    // Read by the capture model through the meta-object: the capture library lies below the
+    // document library.
+    Q_PROPERTY(bool textRecognitionCapture READ isTextRecognitionCapture STORED false)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
     Q_PROPERTY(QString undoText READ undoText NOTIFY undoTextChanged)

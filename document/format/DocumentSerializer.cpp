@@ -393,19 +393,8 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
     QFile::remove(temporaryPath);
 
     QStringList expected{kManifestEntry, kAnnotationsEntry};
-    if (!writeArchive(snapshot, temporaryPath))
+    if (!writeArchive(snapshot, temporaryPath, &expected))
         return false;
-    for (const auto& frame : snapshot.frameFiles)
-        expected.append(kFramesPrefix + frame.first);
-    if (snapshot.hasCaptureData)
-        expected.append(kCaptureDataEntry);
-    if (snapshot.hasAssets) {
-        expected.append(kAssetsEntry);
-        for (auto it = snapshot.assetImages.constBegin(); it != snapshot.assetImages.constEnd(); ++it)
-            expected.append(kAssetsPrefix + it.key());
-    }
-    if (!snapshot.thumbnail.isNull() && !encodeThumbnail(snapshot.thumbnail).isEmpty())
-        expected.append(kThumbnailEntry);
     if (!validateArchive(temporaryPath, expected))
         return false;
 
@@ -427,7 +416,8 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
     return true;
 }
 
-bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath)
+bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath,
+                                      QStringList* expected)
 {
     ZipArchive zip;
     if (!zip.openForWriting(temporaryPath)) {
@@ -439,8 +429,13 @@ bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, cons
         emit error(message, QStringLiteral("saveDocument"));
         return false;
     };
+    // Every entry written past the two that are always there must be found by the validation.
     const auto add = [&](const QString& name, const QByteArray& data, bool compress) {
-        return zip.addEntry(name, data, compress);
+        if (!zip.addEntry(name, data, compress))
+            return false;
+        if (!expected->contains(name))
+            expected->append(name);
+        return true;
     };
 
     if (!add(kManifestEntry, encodeCbor(snapshot.manifest), true))

@@ -62,7 +62,8 @@ signals:
     void error(const QString& message, const QString& source);
 
 private:
-    bool writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath);
+    bool writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath,
+                      QStringList* expected);
     bool validateArchive(const QString& temporaryPath, const QStringList& expectedEntries);
     bool extractFrames(ZipArchive& archive, const QStringList& names, const QString& framesFolder);
     bool loadAssetEntries(ZipArchive& archive, const QStringList& names, AssetManager* store);

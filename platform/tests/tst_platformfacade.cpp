@@ -6,6 +6,8 @@
 #include "platform/sys/XdgAutostart.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QRasterWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +36,7 @@ private slots:
     void recordsKeysFromTheKeyboard();
     void recordsCombinationsTheDesktopHolds();
     void recordsKeysFromQtEvents();
+    void windowStaysActiveWhileRecording();
     void loginItemFollowsTheNewestAnswer();
     void autostartExecArguments_data();
     void autostartExecArguments();
@@ -43,6 +46,7 @@ private slots:
     void permissionsAreNotRequired();
     void windowMasksAndGeometry();
     void windowQueries();
+    void addedScreenRaisesTheGeometryGeneration();
     void hiddenWatchedWindowIsRebuilt();
 };
 
@@ -104,6 +108,18 @@ void PlatformFacadeTest::recordsCombinationsTheDesktopHolds()
     input.tap(Qt::Key_3, {Qt::Key_Meta, Qt::Key_Shift});
     QVERIFY(keys.wait(5000));
     QCOMPARE(keys.first().first().toString(), QStringLiteral("Meta+Shift+3"));
+}
+
+void PlatformFacadeTest::windowStaysActiveWhileRecording()
+{
+    auto window = activeWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    CrossPlatformManager platform;
+    platform.startKeyRecording();
+    QTest::qWait(1000);
+    QVERIFY(window->isActive());
+    QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    platform.stopKeyRecording();
 }
 
 void PlatformFacadeTest::recordsKeysFromQtEvents()
@@ -354,6 +370,23 @@ void PlatformFacadeTest::hiddenWatchedWindowIsRebuilt()
     QCOMPARE(rebuilt.first().first().value<QWindow*>(), window.get());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void PlatformFacadeTest::addedScreenRaisesTheGeometryGeneration()
+{
+    CrossPlatformManager platform;
+    QSignalSpy generation(&platform, &CrossPlatformManager::screenGeometryGenerationChanged);
+    QSignalSpy added(qGuiApp, &QGuiApplication::screenAdded);
+    // A second monitor on the right half of the test's display.
+    const int status = QProcess::execute(QStringLiteral("xrandr"),
+                                         {QStringLiteral("--setmonitor"), QStringLiteral("quillora-test"),
+                                          QStringLiteral("960/254x1080/286+960+0"), QStringLiteral("none")});
+    if (status != 0)
+        QSKIP("xrandr cannot add a monitor on this server");
+    QVERIFY(added.wait(5000));
+    QVERIFY(generation.size() >= 1);
+    QCOMPARE(platform.property("screenGeometryGeneration").toInt(), int(generation.size()));
+    QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("quillora-test")});
 }
 
 QTEST_MAIN(PlatformFacadeTest)
