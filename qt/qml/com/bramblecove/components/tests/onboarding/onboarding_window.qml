@@ -52,13 +52,23 @@ TestCase {
         return chips.find(c => c.modelData === label)
     }
 
-    function test_legalStepScreenshot() {
-        const window = openWindow()
+    function saveShot(window, name) {
         waitForRendering(window.contentItem)
-        const path = screenshotDir + "/onboarding_legal_step.png"
         let saved = false
-        findChild(window.contentItem, "onboardingContent").grabToImage(result => saved = result.saveToFile(path))
+        findChild(window.contentItem, "onboardingContent")
+            .grabToImage(result => saved = result.saveToFile(screenshotDir + "/" + name))
         tryVerify(() => saved)
+    }
+
+    // The legal step and a narrated section, saved for a look by eye.
+    function test_screenshots() {
+        const window = openWindow()
+        saveShot(window, "onboarding_legal_step.png")
+        window.advance()
+        tryVerify(() => !window.framingTransition)
+        window.advance()
+        tryCompare(window, "monitorMachine", "shortcuts")
+        saveShot(window, "onboarding_section.png")
     }
 
     function test_freshStartOpensTheLegalStep() {
