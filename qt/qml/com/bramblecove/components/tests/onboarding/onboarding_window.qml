@@ -5,6 +5,9 @@ import com.bramblecove.components
 TestCase {
     id: testCase
     name: "OnboardingWindow"
+    width: 400
+    height: 300
+    visible: true
     when: windowShown
 
     readonly property string windowUrl: "qrc:/qt/qml/com/bramblecove/components/ui/Onboarding.qml"
@@ -69,6 +72,66 @@ TestCase {
         window.advance()
         tryCompare(window, "monitorMachine", "shortcuts")
         saveShot(window, "onboarding_section.png")
+    }
+
+    Component {
+        id: filmstrip
+        Item {
+            id: strip
+            property int current: 0
+            readonly property var panels: [one, two, three, four]
+            width: 300
+            height: 200
+            Onboarding.StepPanel { id: one; step: 1; current: strip.current }
+            Onboarding.StepPanel { id: two; step: 2; current: strip.current }
+            Onboarding.StepPanel { id: three; step: 3; current: strip.current }
+            Onboarding.StepPanel { id: four; step: 4; current: strip.current }
+        }
+    }
+
+    // Settings panels slide as a filmstrip: only the current one shows and takes input, and the
+    // legal step stands as if it were the first section.
+    function test_stepPanelsFilmstrip_data() {
+        return [
+            { tag: "legal step", current: 0, xs: [0, 1, 2, 3], shown: -1 },
+            { tag: "third section", current: 3, xs: [-2, -1, 0, 1], shown: 2 }
+        ]
+    }
+    function test_stepPanelsFilmstrip(data) {
+        const strip = createTemporaryObject(filmstrip, testCase, { current: data.current })
+        for (let i = 0; i < 4; ++i) {
+            const panel = strip.panels[i]
+            tryCompare(panel, "x", data.xs[i] * Theme.s(60))
+            tryCompare(panel, "visible", i === data.shown)
+            compare(panel.enabled, i === data.shown)
+            compare(panel.width, 300)
+        }
+    }
+
+    Component {
+        id: bandComponent
+        Onboarding.SectionBand {}
+    }
+    Component {
+        id: bulbComponent
+        Onboarding.OnboardingLightbulb {}
+    }
+
+    function test_sectionBandAndLightbulb() {
+        const plain = createTemporaryObject(bandComponent, testCase, { text: "Review" })
+        verify(!plain.twoLinks)
+        verify(plain.implicitWidth > 0)
+        const half = createTemporaryObject(bandComponent, testCase,
+                                           { text: "FAQ", url: "https://example.org/faq", text2: "Docs" })
+        verify(!half.twoLinks, "a second label without its link is no second link")
+        const both = createTemporaryObject(bandComponent, testCase,
+                                           { text: "FAQ", url: "https://example.org/faq", text2: "Docs",
+                                             url2: "https://example.org/docs" })
+        verify(both.twoLinks)
+        verify(both.implicitWidth > half.implicitWidth)
+        const bulb = createTemporaryObject(bulbComponent, testCase, { px: 26 })
+        compare(bulb.implicitHeight, 26)
+        fuzzyCompare(bulb.implicitWidth, 26 * 2.36 / 2.64, 0.01)
     }
 
     function test_freshStartOpensTheLegalStep() {
