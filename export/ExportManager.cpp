@@ -1,0 +1,490 @@
+#include "export/ExportManager.h"
+
+#include "app/Logger.h"
+#include "document/Document.h"
+#include "export/ImageEncoder.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDrag>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QPixmap>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<quint64> s_copyGeneration{0};
+
+constexpr auto kClipboardFileName = "quillora_clipboard.png";
+
+struct EncodedClipboard
+{
+    QByteArray png;
+    QString filePath;
+};
+
+QByteArray encodePng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+bool writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void setClipboard(const QByteArray& png, const QString& filePath)
+{
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("image/png"), png);
+    if (!filePath.isEmpty()) {
+        const QUrl url = QUrl::fromLocalFile(filePath);
+        mime->setUrls({url});
+        mime->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
+    }
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+}
+
+} // namespace
+
+ExportManager::ExportManager(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ExportManager::~ExportManager() = default;
+
+void ExportManager::setExporting(bool exporting)
+{
+    if (m_exporting == exporting)
+        return;
+    m_exporting = exporting;
+    LOG_DEBUG("ExportManager", QStringLiteral("setExporting(%1)").arg(exporting ? "true" : "false"));
+    emit isExportingChanged();
+}
+
+void ExportManager::setExportDPI(double dpi)
+{
+    if (qFuzzyCompare(m_exportDPI, dpi))
+        return;
+    m_exportDPI = dpi;
+    LOG_INFO("ExportManager", QStringLiteral("Export DPI changed to %1").arg(dpi));
+    emit exportDPIChanged();
+}
+
+void ExportManager::setActiveDocument(Document* document)
+{
+    m_activeDocument = document;
+}
+
+QStringList ExportManager::offeredFormats(const QList<QByteArray>& writerNames)
+{
+    static const QStringList known = {QStringLiteral("BMP"), QStringLiteral("TIFF"), QStringLiteral("JPEG"),
+                                      QStringLiteral("PNG"), QStringLiteral("WEBP"), QStringLiteral("HEIC")};
+    QStringList formats;
+    for (const QByteArray& name : writerNames) {
+        QString upper = QString::fromLatin1(name).toUpper();
+        if (upper == u"JPG")
+            upper = QStringLiteral("JPEG");
+        else if (upper == u"TIF")
+            upper = QStringLiteral("TIFF");
+        if (known.contains(upper) && !formats.contains(upper))
+            formats.append(upper);
+    }
+    for (const QString& first : {QStringLiteral("JPEG"), QStringLiteral("PNG")}) {
+        if (formats.removeOne(first))
+            formats.prepend(first);
+    }
+    return formats;
+}
+
+QStringList ExportManager::supportedFormats() const
+{
+    return offeredFormats(QImageWriter::supportedImageFormats());
+}
+
+QImage ExportManager::stampResolution(const QImage& image, double exportDPI, double baseDPI)
+{
+    if (image.isNull())
+        return image;
+    QImage stamped = image;
+    const int dotsPerMeter = int(std::lround(exportDPI * baseDPI / 0.0254));
+    stamped.setDotsPerMeterX(dotsPerMeter);
+    stamped.setDotsPerMeterY(dotsPerMeter);
+    return stamped;
+}
+
+void ExportManager::contentToImage(QQuickItem* item, double scale, const QString& purpose,
+                                   std::function<void(const QImage&)> onImage)
+{
+    if (!item) {
+        LOG_ERROR("ExportManager", QStringLiteral("exportableContent is null"));
+        emit exportFailed(QStringLiteral("No content to export"));
+        return;
+    }
+    if (item->width() <= 0 || item->height() <= 0) {
+        LOG_ERROR("ExportManager", QStringLiteral("exportableContent has invalid dimensions"));
+        emit exportFailed(QStringLiteral("Invalid content dimensions"));
+        return;
+    }
+    const double exportDPI = m_exportDPI;
+    QQuickWindow* window = item->window();
+    const double baseDPI = (window && window->screen()) ? window->screen()->logicalDotsPerInch() : 72.0;
+    const double ratio = window ? window->devicePixelRatio() : 1.0;
+    const bool pin = purpose == u"pin";
+    const double dpiMul = pin ? 1.0 : exportDPI / ratio;
+    LOG_INFO("ExportManager", QStringLiteral("Starting %1 export at %2x scale, DPI %3 (base %4), dpiMul %5, content %6x%7")
+                                  .arg(purpose).arg(scale).arg(exportDPI).arg(baseDPI).arg(dpiMul)
+                                  .arg(item->width()).arg(item->height()));
+
+    const ExportCache::ImageKey key{scale, dpiMul};
+    ExportCache* cache = m_activeDocument ? ExportCache::forDocument(m_activeDocument) : nullptr;
+    const bool started = !(cache && cache->hasValidImage(key));
+    if (started) {
+        setExporting(true);
+        emit exportStarted();
+        QCoreApplication::processEvents();
+    }
+    QPointer<ExportManager> self(this);
+    auto finish = [self, started, onImage](const QImage& image) {
+        if (!self)
+            return;
+        if (started)
+            self->setExporting(false);
+        if (image.isNull())
+            emit self->exportFailed(QStringLiteral("Failed to capture canvas"));
+        else
+            onImage(image);
+    };
+    auto stamp = [pin, exportDPI, baseDPI](const QImage& image) {
+        return pin ? image : stampResolution(image, exportDPI, baseDPI);
+    };
+
+    if (cache) {
+        auto onError = [self, started](const QString& message) {
+            if (!self)
+                return;
+            LOG_ERROR("ExportManager", QStringLiteral("Cache grab failed: %1").arg(message));
+            if (started)
+                self->setExporting(false);
+            emit self->exportFailed(message);
+        };
+        ExportCache::Transform transform;
+        if (!pin)
+            transform = stamp;
+        cache->requestImage(item, key, finish, onError, transform);
+        return;
+    }
+    performGrab(item, scale, dpiMul, [finish, stamp](const QImage& image) { finish(stamp(image)); });
+}
+
+void ExportManager::performGrab(QQuickItem* item, double scale, double dpiMul, std::function<void(const QImage&)> onImage)
+{
+    if (!item) {
+        LOG_ERROR("ExportManager", QStringLiteral("performGrab: item is null"));
+        onImage(QImage());
+        return;
+    }
+    const double ratio = item->window() ? item->window()->devicePixelRatio() : 1.0;
+    const QSize target(int(item->width() * scale * dpiMul / ratio), int(item->height() * scale * dpiMul / ratio));
+    LOG_DEBUG("ExportManager", QStringLiteral("performGrab: item %1x%2, scale %3, dpiMul %4, DPR %5 -> target %6x%7")
+                                   .arg(item->width()).arg(item->height()).arg(scale).arg(dpiMul).arg(ratio)
+                                   .arg(target.width()).arg(target.height()));
+    QSharedPointer<QQuickItemGrabResult> result = item->grabToImage(target);
+    if (!result) {
+        LOG_ERROR("ExportManager", QStringLiteral("grabToImage returned null result"));
+        onImage(QImage());
+        return;
+    }
+    connect(result.data(), &QQuickItemGrabResult::ready, this,
+            [result, onImage = std::move(onImage)] { onImage(result->image()); }, Qt::SingleShotConnection);
+}
+
+QByteArray ExportManager::encodeImage(const QImage& image, const QString& format, int quality) const
+{
+    if (image.isNull())
+        return {};
+    const QByteArray bytes = ImageEncoder::encode(image, format, quality);
+    if (bytes.isEmpty()) {
+        const QByteArray writer = ImageEncoder::writerFormat(format);
+        const QString name = writer == "JPEG" ? QStringLiteral("JPEG")
+                             : writer == "WEBP" ? QStringLiteral("WebP")
+                                                : QString::fromLatin1(writer);
+        LOG_ERROR("ExportManager", QStringLiteral("Failed to save as %1").arg(name));
+    }
+    return bytes;
+}
+
+QString ExportManager::clipboardDirPath()
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/quillora-") + QString::number(::getuid());
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        LOG_WARN("ExportManager", QStringLiteral("Cannot create the clipboard folder %1").arg(path));
+        return {};
+    }
+    struct stat info = {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
+        LOG_WARN("ExportManager", QStringLiteral("The clipboard folder %1 is not ours; no file is offered").arg(path));
+        return {};
+    }
+    if ((info.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return {};
+    return path;
+}
+
+QString ExportManager::clipboardFilePath()
+{
+    const QString dir = clipboardDirPath();
+    return dir.isEmpty() ? QString() : dir + u'/' + QLatin1String(kClipboardFileName);
+}
+
+void ExportManager::copyImageToClipboard(const QImage& image)
+{
+    if (image.isNull()) {
+        LOG_WARN("ExportManager", QStringLiteral("copyImageToClipboard: null image"));
+        return;
+    }
+    // A copy made now supersedes every background copy still encoding.
+    s_copyGeneration.fetch_add(1, std::memory_order_acq_rel);
+    copyImageToClipboardNative(image);
+    LOG_INFO("ExportManager", QStringLiteral("Image copied to clipboard"));
+}
+
+void ExportManager::copyImageToClipboardAsync(const QImage& image)
+{
+    if (image.isNull()) {
+        LOG_WARN("ExportManager", QStringLiteral("copyImageToClipboardAsync: null image"));
+        return;
+    }
+    const quint64 generation = s_copyGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
+    const QString dir = clipboardDirPath();
+    auto* watcher = new QFutureWatcher<EncodedClipboard>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, QCoreApplication::instance(), [watcher, generation] {
+        watcher->deleteLater();
+        const EncodedClipboard result = watcher->result();
+        if (generation != s_copyGeneration.load(std::memory_order_acquire)) {
+            if (!result.filePath.isEmpty())
+                QFile::remove(result.filePath);
+            LOG_INFO("ExportManager", QStringLiteral("copyImageToClipboardAsync: superseded by a newer copy, discarding"));
+            return;
+        }
+        if (result.png.isEmpty()) {
+            LOG_WARN("ExportManager", QStringLiteral("copyImageToClipboardAsync: PNG encode failed"));
+            return;
+        }
+        // The newest copy replaces the clipboard file in one step, on the GUI thread, so the
+        // file always holds the picture that the clipboard's data holds.
+        QString path;
+        if (!result.filePath.isEmpty()) {
+            path = clipboardFilePath();
+            if (path.isEmpty()
+                || std::rename(QFile::encodeName(result.filePath).constData(), QFile::encodeName(path).constData()) != 0) {
+                QFile::remove(result.filePath);
+                path.clear();
+            }
+        }
+        copyEncodedPngToClipboardNative(result.png, path);
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [image, generation, dir] {
+        EncodedClipboard result;
+        result.png = encodePng(image);
+        if (result.png.isEmpty() || dir.isEmpty() || generation != s_copyGeneration.load(std::memory_order_acquire))
+            return result;
+        QTemporaryFile file(dir + QStringLiteral("/quillora_clipboard-XXXXXX.png"));
+        file.setAutoRemove(false);
+        if (!file.open())
+            return result;
+        const bool written = file.write(result.png) == result.png.size() && file.flush();
+        file.close();
+        if (written)
+            result.filePath = file.fileName();
+        else
+            QFile::remove(file.fileName());
+        return result;
+    }));
+}
+
+void ExportManager::copyImageToClipboardNative(const QImage& image)
+{
+    const QByteArray png = encodePng(image);
+    const QString path = clipboardFilePath();
+    const bool written = !path.isEmpty() && writeAtomically(path, png);
+    setClipboard(png, written ? path : QString());
+    LOG_INFO("ExportManager", QStringLiteral("Native clipboard: %1 bytes PNG + file URL").arg(png.size()));
+}
+
+void ExportManager::copyEncodedPngToClipboardNative(const QByteArray& png, const QString& filePath)
+{
+    setClipboard(png, filePath);
+    LOG_INFO("ExportManager", QStringLiteral("Native clipboard: %1 bytes PNG + file URL (encoded off-thread)").arg(png.size()));
+}
+
+QSize ExportManager::dragThumbnailSize(const QSize& imageSize)
+{
+    if (imageSize.isEmpty())
+        return {};
+    if (imageSize.width() > imageSize.height())
+        return {128, qMax(1, int(std::lround(128.0 * imageSize.height() / imageSize.width())))};
+    return {qMax(1, int(std::lround(128.0 * imageSize.width() / imageSize.height()))), 128};
+}
+
+void ExportManager::startNativeDragFromView(QWindow* view, const QImage& image, const QString& filePath,
+                                            std::function<void(bool)> completion)
+{
+    if (!view) {
+        LOG_ERROR("ExportManager", QStringLiteral("startNativeDragFromView: view is null"));
+        if (completion)
+            completion(false);
+        return;
+    }
+    const QByteArray png = encodePng(image);
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("image/png"), png);
+    if (!filePath.isEmpty())
+        mime->setUrls({QUrl::fromLocalFile(filePath)});
+    const QSize thumbSize = dragThumbnailSize(image.size());
+    const QImage thumb = image.scaled(thumbSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    auto* drag = new QDrag(view);
+    drag->setMimeData(mime);
+    drag->setPixmap(QPixmap::fromImage(thumb));
+    drag->setHotSpot(QPoint(thumb.width() / 2, thumb.height() / 2));
+    LOG_INFO("ExportManager", QStringLiteral("Starting native drag: %1 bytes PNG, thumb %2x%3")
+                                  .arg(png.size()).arg(thumb.width()).arg(thumb.height()));
+    const Qt::DropAction action = drag->exec(Qt::CopyAction, Qt::CopyAction);
+    drag->deleteLater();
+    const bool dropped = action != Qt::IgnoreAction;
+    LOG_INFO("ExportManager", QStringLiteral("Native drag ended: %1 (operation: %2)")
+                                  .arg(dropped ? "dropped" : "cancelled").arg(int(action)));
+    if (completion)
+        QTimer::singleShot(0, QCoreApplication::instance(), [completion, dropped] { completion(dropped); });
+}
+
+void ExportManager::copyImageFile(const QString& filePath)
+{
+    if (filePath.isEmpty()) {
+        LOG_ERROR("ExportManager", QStringLiteral("copyImageFile: filePath is empty"));
+        emit exportFailed(QStringLiteral("No file path specified"));
+        return;
+    }
+    const QImage image(filePath);
+    if (image.isNull()) {
+        LOG_ERROR("ExportManager", QStringLiteral("copyImageFile: failed to load image: %1").arg(filePath));
+        emit exportFailed(QStringLiteral("Failed to load image file"));
+        return;
+    }
+    copyImageToClipboard(image);
+    LOG_INFO("ExportManager", QStringLiteral("Image copied to clipboard from file: %1").arg(filePath));
+    emit exportCompleted(QStringLiteral("clipboard"));
+}
+
+void ExportManager::saveImageFileAs(const QString& srcPath, const QUrl& destUrl)
+{
+    if (srcPath.isEmpty()) {
+        LOG_ERROR("ExportManager", QStringLiteral("saveImageFileAs: srcPath is empty"));
+        emit exportFailed(QStringLiteral("No source file"));
+        return;
+    }
+    if (!QFileInfo::exists(srcPath)) {
+        LOG_ERROR("ExportManager", QStringLiteral("saveImageFileAs: source not found: %1").arg(srcPath));
+        emit exportFailed(QStringLiteral("Source file not found"));
+        return;
+    }
+    const QString dest = destUrl.isLocalFile() ? destUrl.toLocalFile() : QString();
+    if (dest.isEmpty()) {
+        LOG_ERROR("ExportManager", QStringLiteral("saveImageFileAs: destUrl has no local path"));
+        emit exportFailed(QStringLiteral("Invalid destination"));
+        return;
+    }
+    const QString destSuffix = QFileInfo(dest).suffix().toLower();
+    const bool sameFormat = !destSuffix.isEmpty() && destSuffix == QFileInfo(srcPath).suffix().toLower();
+
+    bool ok = false;
+    if (sameFormat) {
+        QFile source(srcPath);
+        ok = source.open(QIODevice::ReadOnly) && writeAtomically(dest, source.readAll());
+    } else {
+        const QImage image(srcPath);
+        if (image.isNull()) {
+            LOG_ERROR("ExportManager", QStringLiteral("saveImageFileAs: failed to load: %1").arg(srcPath));
+            emit exportFailed(QStringLiteral("Failed to read source image"));
+            return;
+        }
+        QSaveFile file(dest);
+        if (file.open(QIODevice::WriteOnly)) {
+            QImageWriter writer(&file, destSuffix.toLatin1());
+            ok = writer.write(image) && file.commit();
+            if (!ok)
+                file.cancelWriting();
+        }
+    }
+    if (!ok) {
+        LOG_ERROR("ExportManager", QStringLiteral("saveImageFileAs: failed %1 → %2").arg(srcPath, dest));
+        emit exportFailed(QStringLiteral("Failed to write file"));
+        return;
+    }
+    LOG_INFO("ExportManager", QStringLiteral("Image saved to: %1").arg(dest));
+    emit exportCompleted(dest);
+}
+
+void ExportManager::dragImageFile(const QString& filePath, QWindow* sourceWindow)
+{
+    if (filePath.isEmpty()) {
+        LOG_ERROR("ExportManager", QStringLiteral("dragImageFile: filePath is empty"));
+        emit exportFailed(QStringLiteral("No file path specified"));
+        return;
+    }
+    const QImage image(filePath);
+    if (image.isNull()) {
+        LOG_ERROR("ExportManager", QStringLiteral("dragImageFile: failed to load image: %1").arg(filePath));
+        emit exportFailed(QStringLiteral("Failed to load image file"));
+        return;
+    }
+    LOG_INFO("ExportManager", QStringLiteral("Starting drag operation from file: %1").arg(filePath));
+    QWindow* window = sourceWindow ? sourceWindow : QGuiApplication::focusWindow();
+    if (!window) {
+        LOG_ERROR("ExportManager", QStringLiteral("dragImageFile: no focused window for native drag"));
+        emit exportFailed(QStringLiteral("No window for drag"));
+        return;
+    }
+    QPointer<ExportManager> self(this);
+    startNativeDragFromView(window, image, filePath, [self](bool dropped) {
+        if (self)
+            emit self->dragCompleted(dropped);
+    });
+}

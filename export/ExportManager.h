@@ -1,0 +1,99 @@
+#pragma once
+
+#include "export/ExportCache.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class Document;
+class QQuickItem;
+class QWindow;
+
+Q_MOC_INCLUDE("document/Document.h")
+Q_MOC_INCLUDE(<QQuickItem>)
+Q_MOC_INCLUDE(<QWindow>)
+
+// The export service (the QML singleton `ExportManager`): renders the editor's exportable
+// content at a scale and resolution factor (through the active document's export cache when
+// it has one), encodes it, lists the offered formats, and puts images on the clipboard or
+// drags them out.
+//
+// Clipboard: image/png data together with the URL of a PNG file (text/uri-list and the file
+// managers' copied-files entry); the file is "quillora_clipboard.png" in a private folder of our
+// own (mode 0700) under the temporary location, always replaced atomically. Of overlapping
+// copies the one requested last wins, whatever order their encodings finish in. The
+// application stays the clipboard's owner while it runs.
+//
+// GUI thread, except the PNG encoding of copyImageToClipboardAsync, which runs on Qt's global
+// pool and touches only its own image, its buffer and a temporary file of its own.
+class ExportManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged)
+    Q_PROPERTY(double exportDPI READ exportDPI WRITE setExportDPI NOTIFY exportDPIChanged)
+
+public:
+    explicit ExportManager(QObject* parent = nullptr);
+    ~ExportManager() override;
+
+    bool isExporting() const { return m_exporting; }
+    double exportDPI() const { return m_exportDPI; }
+    void setExportDPI(double dpi);
+    void setExporting(bool exporting);
+    Q_INVOKABLE void setActiveDocument(Document* document);
+    Document* activeDocument() const { return m_activeDocument; }
+
+    Q_INVOKABLE QStringList supportedFormats() const;
+    // The formats among the given writer names, in the order offered.
+    static QStringList offeredFormats(const QList<QByteArray>& writerNames);
+
+    Q_INVOKABLE void copyImageFile(const QString& filePath);
+    Q_INVOKABLE void saveImageFileAs(const QString& srcPath, const QUrl& destUrl);
+    Q_INVOKABLE void dragImageFile(const QString& filePath, QWindow* sourceWindow = nullptr);
+
+    void contentToImage(QQuickItem* item, double scale, const QString& purpose,
+                        std::function<void(const QImage&)> onImage);
+    void performGrab(QQuickItem* item, double scale, double dpiMul, std::function<void(const QImage&)> onImage);
+    QByteArray encodeImage(const QImage& image, const QString& format, int quality) const;
+
+    static void copyImageToClipboard(const QImage& image);
+    static void copyImageToClipboardAsync(const QImage& image);
+
+    // The pasteboard and drag-out.
+    static void copyImageToClipboardNative(const QImage& image);
+    static void copyEncodedPngToClipboardNative(const QByteArray& png, const QString& filePath);
+    // Starts a drag of the image and the file from the window; the completion runs once, later,
+    // on the GUI thread, with whether a target accepted the drop (at once with false for a null
+    // window).
+    static void startNativeDragFromView(QWindow* view, const QImage& image, const QString& filePath,
+                                        std::function<void(bool)> completion);
+
+    // The private folder of the clipboard file (created 0700 and checked to be ours); empty
+    // when no such folder can be had.
+    static QString clipboardDirPath();
+    static QString clipboardFilePath();
+    // The size of the drag image: 128 pixels on the longer side (the height for a square).
+    static QSize dragThumbnailSize(const QSize& imageSize);
+
+signals:
+    void isExportingChanged();
+    void exportDPIChanged();
+    void exportStarted();
+    void exportCompleted(const QString& destination);
+    void exportFailed(const QString& error);
+    void dragCompleted(bool success);
+
+private:
+    static QImage stampResolution(const QImage& image, double exportDPI, double baseDPI);
+
+    bool m_exporting = false;
+    double m_exportDPI = 2.0;
+    QPointer<Document> m_activeDocument;
+};

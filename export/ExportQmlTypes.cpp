@@ -1,0 +1,15 @@
+#include "export/ExportQmlTypes.h"
+
+#include "export/ExportManager.h"
+
+#include <QQmlEngine>
+
+void registerExportQmlTypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    qmlRegisterSingletonType<ExportManager>("com.bramblecove.components", 1, 0, "ExportManager",
+                                            [](QQmlEngine*, QJSEngine*) -> QObject* { return new ExportManager; });
+}

@@ -1,0 +1,56 @@
+#include "export/ImageEncoder.h"
+
+#include "app/SettingsManager.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+namespace {
+
+bool hasWriter(const QByteArray& format)
+{
+    static const QList<QByteArray> writers = QImageWriter::supportedImageFormats();
+    return writers.contains(format.toLower());
+}
+
+} // namespace
+
+QByteArray ImageEncoder::writerFormat(const QString& format)
+{
+    const QString upper = format.toUpper();
+    if (upper == u"JPEG" || upper == u"JPG")
+        return "JPEG";
+    if (upper == u"WEBP")
+        return "WEBP";
+    QByteArray own;
+    if (upper == u"BMP")
+        own = "BMP";
+    else if (upper == u"TIFF" || upper == u"TIF")
+        own = "TIFF";
+    else if (upper == u"HEIC")
+        own = "HEIC";
+    return (!own.isEmpty() && hasWriter(own)) ? own : QByteArray("PNG");
+}
+
+QByteArray ImageEncoder::encode(const QImage& image, const QString& format, int quality)
+{
+    if (image.isNull())
+        return {};
+    const QByteArray writer = writerFormat(format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    bool ok = false;
+    if (writer == "PNG" || writer == "BMP" || writer == "TIFF") {
+        ok = image.save(&buffer, writer.constData(), -1);
+    } else {
+        const int q = quality < 0 ? SettingsManager::instance()->imageQuality() : quality;
+        if (writer == "JPEG")
+            ok = image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", q);
+        else
+            ok = image.save(&buffer, writer.constData(), q);
+    }
+    if (!ok)
+        return {};
+    return bytes;
+}

@@ -1,0 +1,158 @@
+#include "export/ExportManager.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Reads one target of the clipboard as another client does, from a second process, while this
+// process keeps serving the selection from its event loop.
+QByteArray readClipboard(const QString& target)
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), target, QStringLiteral("-o")});
+    if (!xclip.waitForStarted())
+        return {};
+    QSignalSpy finished(&xclip, &QProcess::finished);
+    if (!finished.wait(10000))
+        return {};
+    return xclip.readAllStandardOutput();
+}
+
+QImage solid(const QColor& color, QSize size = QSize(64, 48))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+QColor colorOf(const QByteArray& png)
+{
+    const QImage image = QImage::fromData(png, "PNG");
+    return image.isNull() ? QColor() : image.pixelColor(1, 1);
+}
+
+} // namespace
+
+class ClipboardCopyTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+            QSKIP("xclip is not installed");
+    }
+
+    void anotherClientReadsThePngAndTheFileUrl()
+    {
+        ExportManager::copyImageToClipboard(solid(Qt::green));
+        const QByteArray png = readClipboard(QStringLiteral("image/png"));
+        QCOMPARE(colorOf(png), QColor(Qt::green));
+
+        const QList<QByteArray> uris = readClipboard(QStringLiteral("text/uri-list")).trimmed().split('\n');
+        QCOMPARE(uris.size(), 1);
+        const QString path = QUrl::fromEncoded(uris.first().trimmed()).toLocalFile();
+        QCOMPARE(path, ExportManager::clipboardFilePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), png);
+
+        const QByteArray copied = readClipboard(QStringLiteral("x-special/gnome-copied-files"));
+        QVERIFY(copied.startsWith("copy\nfile://"));
+
+        struct stat info = {};
+        QCOMPARE(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0700);
+    }
+
+    void theNewestOfOverlappingCopiesWins()
+    {
+        ExportManager::copyImageToClipboardAsync(solid(Qt::red, QSize(1920, 1080)));
+        ExportManager::copyImageToClipboardAsync(solid(Qt::blue));
+        QTRY_COMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::blue));
+        QTest::qWait(200); // the superseded encoding finishes and must change nothing
+        QCOMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::blue));
+        QFile file(ExportManager::clipboardFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(colorOf(file.readAll()), QColor(Qt::blue));
+    }
+
+    void aCopyMadeAtOnceSupersedesABackgroundCopy()
+    {
+        ExportManager::copyImageToClipboardAsync(solid(Qt::red, QSize(3840, 2160)));
+        ExportManager::copyImageToClipboard(solid(Qt::yellow));
+        QTest::qWait(1500);
+        QCOMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::yellow));
+        QFile file(ExportManager::clipboardFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(colorOf(file.readAll()), QColor(Qt::yellow));
+        // No encoded leftovers stay beside the clipboard file.
+        QCOMPARE(QDir(ExportManager::clipboardDirPath()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("quillora_clipboard.png")});
+    }
+
+    void imageFileActionsReportTheirOutcome()
+    {
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("card.png"));
+        QVERIFY(solid(Qt::magenta).save(png));
+        ExportManager manager;
+        QSignalSpy completed(&manager, &ExportManager::exportCompleted);
+        QSignalSpy failed(&manager, &ExportManager::exportFailed);
+
+        manager.copyImageFile(png);
+        QCOMPARE(completed.takeFirst().at(0).toString(), QStringLiteral("clipboard"));
+        QCOMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::magenta));
+
+        manager.copyImageFile(dir.filePath(QStringLiteral("missing.png")));
+        QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Failed to load image file"));
+
+        // Same suffix in another case: the bytes unchanged; another suffix: re-encoded.
+        const QString same = dir.filePath(QStringLiteral("copy.PNG"));
+        manager.saveImageFileAs(png, QUrl::fromLocalFile(same));
+        QCOMPARE(completed.takeFirst().at(0).toString(), same);
+        QFile a(png), b(same);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), a.readAll());
+        const QString jpg = dir.filePath(QStringLiteral("copy.jpg"));
+        manager.saveImageFileAs(png, QUrl::fromLocalFile(jpg));
+        QCOMPARE(QImageReader(jpg).format(), QByteArray("jpeg"));
+
+        manager.saveImageFileAs(png, QUrl(QStringLiteral("https://example.invalid/x.png")));
+        QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Invalid destination"));
+
+        // A failed write leaves the existing destination as it was.
+        const QString existing = dir.filePath(QStringLiteral("keep.webp"));
+        QVERIFY(solid(Qt::cyan).save(existing, "PNG"));
+        QFile before(existing);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray kept = before.readAll();
+        before.close();
+        manager.saveImageFileAs(png, QUrl::fromLocalFile(dir.filePath(QStringLiteral("no/such/dir/x.jpg"))));
+        QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Failed to write file"));
+        QFile after(existing);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), kept);
+
+        QVERIFY(!QGuiApplication::focusWindow());
+        manager.dragImageFile(png);
+        QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("No window for drag"));
+    }
+};
+
+QTEST_MAIN(ClipboardCopyTest)
+#include "clipboard_copy_test.moc"
