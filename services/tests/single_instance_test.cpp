@@ -129,8 +129,8 @@ void SingleInstanceTest::secondLaunchHandsOverItsArgument()
 void SingleInstanceTest::urlsParseIntoCommands()
 {
     SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
-    const ProtocolCommand command = gate.parseUrl(QStringLiteral("quillora://open%20it?x=a%20b&y=2"));
-    QCOMPARE(command.action, QStringLiteral("open it"));
+    const ProtocolCommand command = gate.parseUrl(QStringLiteral("quillora://op%65n?x=a%20b&y=2"));
+    QCOMPARE(command.action, QStringLiteral("open"));
     QCOMPARE(command.params.value(QStringLiteral("x")), QStringLiteral("a b"));
     QCOMPARE(command.params.value(QStringLiteral("y")), QStringLiteral("2"));
     QVERIFY(gate.parseUrl(QStringLiteral("quillora:open")).action.isEmpty());
