@@ -78,7 +78,7 @@ void CaptureThread::startCapturing(int targetFps, int screen, bool livePreview, 
                                   .arg(boolText(livePreview), boolText(rollingBuffer), m_framesPath));
     PlatformCaptureEngine* engine = m_platform ? m_platform->getCaptureEngine() : nullptr;
     if (m_livePreview && engine) {
-        engine->switchToScreen(m_cursorScreen);
+        engine->switchToScreen(m_cursorScreen.load());
         registerPreviewCallback(engine);
         m_previewCallbackRegistered = true;
     }
@@ -261,7 +261,7 @@ void CaptureThread::run()
 {
     LOG_DEBUG("CaptureThread", QStringLiteral("Capture thread started"));
     if (m_rollingBuffer && !m_livePreview && m_platform)
-        m_platform->prepareCaptureForScreen(m_cursorScreen);
+        m_platform->prepareCaptureForScreen(m_cursorScreen.load());
     if (!m_livePreview && !m_firstFrameSignalled.exchange(true))
         emit firstFrameReady();
 
@@ -389,7 +389,7 @@ FrameData CaptureThread::captureSingleFrame()
     if (!m_framesPath.isEmpty()) {
         const QString stem = m_framesPath + QStringLiteral("/%1").arg(diskIndex);
         const int requested = m_requestedScreen.load();
-        const int screen = requested < 0 ? m_cursorScreen : requested;
+        const int screen = requested < 0 ? m_cursorScreen.load() : requested;
         const QSize target = screen >= 0 && screen < m_screenSizes.size() ? m_screenSizes.at(screen) : QSize(-1, -1);
         frame.writeFuture = QFuture<void>(CaptureStorage::writeFrame(image, stem, target, storageOptions, QFuture<void>()));
         m_pendingWrites.insert(diskIndex, frame.writeFuture);

@@ -91,7 +91,7 @@ private:
     std::atomic<bool> m_firstFrameSignalled{false};
     std::atomic<int> m_fps{30};
     std::atomic<int> m_requestedScreen{0};
-    int m_cursorScreen = 0;
+    std::atomic<int> m_cursorScreen{0};
     bool m_livePreview = false;
     bool m_rollingBuffer = true;
     bool m_previewCallbackRegistered = false;

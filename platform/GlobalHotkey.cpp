@@ -53,6 +53,14 @@ GlobalHotkey::~GlobalHotkey()
         unregisterCombination();
 }
 
+bool GlobalHotkey::isRegistered() const
+{
+    if (!m_registered)
+        return false;
+    KeyGrabber* grabber = KeyGrabber::instance();
+    return grabber && grabber->isGrabbed(m_key, m_modifiers);
+}
+
 bool GlobalHotkey::setShortcut(const QKeySequence& shortcut, bool autoRegister)
 {
     if (m_registered)
@@ -66,7 +74,7 @@ bool GlobalHotkey::setShortcut(const QKeySequence& shortcut, bool autoRegister)
         m_key = first.key();
         m_modifiers = first.keyboardModifiers() & ~Qt::KeypadModifier;
     }
-    return autoRegister ? setRegistered(true) : m_registered;
+    return autoRegister ? setRegistered(true) : isRegistered();
 }
 
 bool GlobalHotkey::resetShortcut()
@@ -77,7 +85,7 @@ bool GlobalHotkey::resetShortcut()
 bool GlobalHotkey::setRegistered(bool registered)
 {
     if (registered == m_registered)
-        return m_registered;
+        return isRegistered();
     if (registered) {
         if (!registerCombination())
             return false;
@@ -86,7 +94,7 @@ bool GlobalHotkey::setRegistered(bool registered)
     }
     m_registered = registered;
     emit registeredChanged(m_registered);
-    return m_registered;
+    return isRegistered();
 }
 
 bool GlobalHotkey::registerCombination()

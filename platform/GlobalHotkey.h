@@ -31,7 +31,8 @@ public:
     ~GlobalHotkey() override;
 
     QKeySequence shortcut() const { return m_shortcut; }
-    bool isRegistered() const { return m_registered; }
+    // False also while a keyboard mapping change has left the combination without a key.
+    bool isRegistered() const;
     Failure lastFailure() const { return m_lastFailure; }
 
     // Replaces the combination; a registered hotkey is released first and, with

@@ -137,11 +137,12 @@ void benchGrabs(MacOSCaptureEngine* engine, const QRect& screenRect, const QStri
             .arg(ref / qMax(0.001, median(ours)), 0, 'f', 1));
 }
 
-void benchFrameThread(CrossPlatformManager* platform, const QString& label)
+void benchFrameThread(CrossPlatformManager* platform, const QString& label, bool writeFiles = true)
 {
     QTemporaryDir scratch;
     CaptureThread thread(platform, nullptr);
-    thread.setFramesPath(scratch.filePath(QStringLiteral("frames")));
+    if (writeFiles)
+        thread.setFramesPath(scratch.filePath(QStringLiteral("frames")));
     thread.setWindowDuration(1000);
     int frames = 0;
     QObject::connect(&thread, &CaptureThread::frameThumbnailReady, &thread, [&frames] { ++frames; });
@@ -255,6 +256,7 @@ int runChild(int argc, char** argv)
     auto* engine = static_cast<MacOSCaptureEngine*>(platform.getCaptureEngine());
     benchGrabs(engine, screenRect, QStringLiteral("without overlay"));
     benchFrameThread(&platform, QStringLiteral("without overlay"));
+    benchFrameThread(&platform, QStringLiteral("without overlay, no frame files (grabs only)"), false);
 
     FilledWindow overlay(screenRect.adjusted(100, 100, -100, -100), QColor(255, 0, 255, 255), false);
     CaptureExclusions::setExcluded(&overlay, true);
@@ -263,6 +265,7 @@ int runChild(int argc, char** argv)
     QTest::qWait(200);
     benchGrabs(engine, screenRect, QStringLiteral("with excluded overlay"));
     benchFrameThread(&platform, QStringLiteral("with excluded overlay"));
+    benchFrameThread(&platform, QStringLiteral("with excluded overlay, no frame files (grabs only)"), false);
     overlay.hide();
 
     benchStorage(screenRect.size());

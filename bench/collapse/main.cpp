@@ -15,6 +15,7 @@
 #include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
+#include "capture/CaptureStorage.h"
 #include "capture/FrameDedup.h"
 #include "platform/CrossPlatformManager.h"
 
@@ -187,19 +188,26 @@ int main(int argc, char** argv)
     std::printf("  collapse, %d threads:                                  %8.1f ms (%.2fx the reference)\n",
                 allCores.maxThreadCount(), median(collapseAll), median(collapseAll) / floorMs);
 
-    // The collapse as the model runs it decodes every frame file first.
+    // The collapse as the model runs it decodes every frame file first: as the frame thread
+    // writes them (WebP at the default quality) and as lossless PNG.
     QTemporaryDir dir;
-    QStringList paths;
-    for (int i = 0; i < frames.size(); ++i) {
-        const QString path = dir.filePath(QStringLiteral("%1.png").arg(i));
-        frames[i].save(path, "PNG");
-        paths.append(path);
+    CaptureStorage::Options webp;
+    webp.format = QStringLiteral("webp");
+    webp.quality = 85;
+    CaptureStorage::Options png;
+    png.format = QStringLiteral("png");
+    for (const auto& [label, options] : {std::pair{"WebP 85", webp}, std::pair{"PNG", png}}) {
+        QStringList paths;
+        for (int i = 0; i < frames.size(); ++i) {
+            const CaptureStorage::Result stored = CaptureStorage::storeFrame(
+                frames[i], dir.filePath(QStringLiteral("%1_%2").arg(options.format).arg(i)), QSize(), options);
+            paths.append(stored.path);
+        }
+        int keptFromFiles = 0;
+        const double fromFiles = collapseFromFilesMs(paths, &modelPool, &keptFromFiles);
+        std::printf("  collapse from %-7s frame files, model pool:          %8.1f ms (%.2fx the reference; decoding included), %d frames kept\n",
+                    label, fromFiles, fromFiles / floorMs, keptFromFiles);
     }
-    int keptFromFiles = 0;
-    const double fromFiles = collapseFromFilesMs(paths, &modelPool, &keptFromFiles);
-    std::printf("  collapse from PNG frame files, model pool:             %8.1f ms (%.2fx the reference; decoding included), %d frames kept\n",
-                fromFiles, fromFiles / floorMs, keptFromFiles);
-
     confirmationToEditor();
     return 0;
 }

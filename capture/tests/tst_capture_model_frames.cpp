@@ -445,6 +445,57 @@ private slots:
         QCOMPARE(back.pixelColor(1000, 35999), QColor(30, 60, 90));
     }
 
+    void stitchedCapture_data()
+    {
+        QTest::addColumn<int>("screenIndex");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QRect>("source");
+        QTest::addColumn<QRect>("editorRect");
+        QTest::addColumn<QSize>("logicalSize");
+        QTest::newRow("ratio 2") << 0 << 2.0 << QRect() << QRect(0, 0, 300, 901) << QSize(300, 901);
+        QTest::newRow("ratio 0 is 1") << 0 << 0.0 << QRect() << QRect(0, 0, 600, 1801) << QSize(600, 1801);
+        QTest::newRow("negative ratio is 1") << -1 << -3.0 << QRect() << QRect(0, 0, 600, 1801) << QSize(600, 1801);
+        QTest::newRow("NaN ratio is 1") << 0 << qQNaN() << QRect() << QRect(0, 0, 600, 1801) << QSize(600, 1801);
+        QTest::newRow("screen beyond the list") << 7 << 1.0 << QRect(10, 20, 30, 40) << QRect(10, 20, 30, 40)
+                                                << QSize(600, 1801);
+        QTest::newRow("inverted source") << 0 << 1.0 << QRect(QPoint(50, 50), QPoint(10, 10))
+                                         << QRect(0, 0, 600, 1801) << QSize(600, 1801);
+    }
+
+    void stitchedCapture()
+    {
+        QFETCH(int, screenIndex);
+        QFETCH(double, ratio);
+        QFETCH(QRect, source);
+        QFETCH(QRect, editorRect);
+        QFETCH(QSize, logicalSize);
+        CaptureModel model(nullptr);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        model.setCompletedCapture(solid(QSize(600, 1801), Qt::white), screenIndex, ratio, source);
+        QCOMPARE(editor.count(), 1);
+        QCOMPARE(editor.first().first().toRect(), editorRect);
+        QCOMPARE(model.capturedScreenGeometry().size(), logicalSize);
+        QCOMPARE(model.frameCanvasSize(0), QSize(600, 1801));
+        QVERIFY(model.captureFinalizationPending());
+    }
+
+    void cancelledModelTakesNoCapture()
+    {
+        CaptureModel model(nullptr);
+        model.cancelCapture();
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        QSignalSpy errors(&model, &CaptureModel::errorOccurred);
+        model.setCompletedCapture(solid(QSize(10, 10), Qt::red), 0);
+        model.captureFullScreen();
+        model.captureWindowById(1, 0, 0, 10, 10);
+        model.setSelection(0, 0, 5, 5);
+        model.startAsyncCapture();
+        QCOMPARE(editor.count(), 0);
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(model.frameCount(), 0);
+        QVERIFY(!model.isCapturing());
+    }
+
     void textRecognitionCaptureIsNotFinalized()
     {
         QObject document;

@@ -111,12 +111,22 @@ private slots:
 
     void cleanupTestCase() { CaptureModel::waitForBackgroundWork(); }
 
+    void rollingBufferCaptureRunsToFinalFrames_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("png") << QStringLiteral("png");
+        QTest::newRow("webp") << QStringLiteral("webp");
+    }
+
     void rollingBufferCaptureRunsToFinalFrames()
     {
+        QFETCH(QString, format);
         ColourWindow window(Qt::red, m_windowRect);
         window.showAndWait();
 
+        SettingsManager::instance()->setCaptureStorageFormat(format);
         CaptureModel model(m_platform);
+        SettingsManager::instance()->setCaptureStorageFormat(QStringLiteral("png"));
         model.setImageProvider(&m_provider);
         QSignalSpy ready(&model, &CaptureModel::framesReadyChanged);
         QSignalSpy editor(&model, &CaptureModel::showEditor);
@@ -153,6 +163,9 @@ private slots:
         QCOMPARE(last.size(), model.frameCanvasSize(model.currentFrameIndex()));
         QVERIFY(near(colourAt(model, last, m_windowRect.center()), Qt::green));
 
+        // Stored WebP frames name their files; PNG at full resolution keeps the live files.
+        for (const FrameData& frame : model.frames())
+            QCOMPARE(frame.storageFileName.endsWith(QLatin1String(".webp")), format == QLatin1String("webp"));
         // The retirement left only the kept frames' rolling-buffer files in the frames folder.
         QTRY_VERIFY_WITH_TIMEOUT(!CaptureModelLiveTest::hasStrayFrameFiles(model), 5000);
 
@@ -351,6 +364,22 @@ private slots:
         }
         CaptureModel::waitForBackgroundWork();
         QTRY_VERIFY(!QFileInfo::exists(dir));
+    }
+
+    void previewOnlyCaptureWritesNoFrames()
+    {
+        // A scrolling region: live preview images for the reticle, no rolling buffer.
+        CaptureModel model(m_platform);
+        model.setImageProvider(&m_provider);
+        model.startAsyncCapture(true, false);
+        QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(model.livePreviewVersion() > 0, 5000);
+        QVERIFY(!m_provider.requestImage(QStringLiteral("live_preview?%1").arg(model.livePreviewVersion()),
+                                         nullptr, QSize()).isNull());
+        QVERIFY(QDir(model.ensureTempFramesDir()).entryList(QDir::Files).isEmpty());
+        model.discardCaptureBuffer();
+        QCOMPARE(model.livePreviewVersion(), 0);
+        QVERIFY(!m_provider.hasScreenshot(QStringLiteral("live_preview")));
     }
 
     void unfreezeWhilePendingStaysLive()

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QWindow>
 
 #include <memory>
 
@@ -81,13 +82,14 @@ void* macosInstallKeyRecordingMonitor(KeyRecordingCallback callback)
     if (!callback || !QCoreApplication::instance())
         return nullptr;
     // Keys of another application are not ours to take.
-    if (qGuiApp && QGuiApplication::applicationState() != Qt::ApplicationActive)
+    QWindow* focusWindow = qGuiApp ? QGuiApplication::focusWindow() : nullptr;
+    if (!focusWindow || QGuiApplication::applicationState() != Qt::ApplicationActive)
         return nullptr;
     auto monitor = std::make_unique<KeyRecordingMonitor>();
     monitor->callback = std::move(callback);
     KeyRecordingMonitor* raw = monitor.get();
     monitor->capture = KeyboardCapture::take(
-        [raw](const KeyboardCapture::KeyEvent& event) { raw->onKey(event); });
+        focusWindow->winId(), [raw](const KeyboardCapture::KeyEvent& event) { raw->onKey(event); });
     if (!monitor->capture)
         return nullptr;
     return monitor.release();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <Qt>
 
 #include <functional>
@@ -24,10 +25,11 @@ public:
 
     virtual ~KeyboardCapture() = default;
 
-    // Takes the keyboard; null when there is no display or another client holds it. The
-    // keyboard is given back when the capture is destroyed, which the receiver must not do
-    // from inside its call.
-    static std::unique_ptr<KeyboardCapture> take(Receiver receiver);
+    // Takes the keyboard for the window that has the keyboard focus (its native id), so that
+    // the focus stays where it is and the window stays active; null when there is no display
+    // or another client holds the keyboard. The keyboard is given back when the capture is
+    // destroyed, which the receiver must not do from inside its call.
+    static std::unique_ptr<KeyboardCapture> take(quint64 focusWindow, Receiver receiver);
 };
 
 // The Qt key that a key of the current keyboard produces without modifiers (the "2" under

@@ -16,17 +16,17 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 } // namespace
 
-std::unique_ptr<KeyboardCapture> KeyboardCapture::take(Receiver receiver)
+std::unique_ptr<KeyboardCapture> KeyboardCapture::take(quint64 focusWindow, Receiver receiver)
 {
     if (!receiver)
         return nullptr;
-    auto capture = std::make_unique<X11KeyboardCapture>(std::move(receiver));
+    auto capture = std::make_unique<X11KeyboardCapture>(focusWindow, std::move(receiver));
     if (!capture->isGrabbed())
         return nullptr;
     return capture;
 }
 
-X11KeyboardCapture::X11KeyboardCapture(Receiver receiver)
+X11KeyboardCapture::X11KeyboardCapture(quint64 focusWindow, Receiver receiver)
     : m_receiver(std::move(receiver))
 {
     xcb_connection_t* c = m_connection.connection();
@@ -46,7 +46,10 @@ X11KeyboardCapture::X11KeyboardCapture(Receiver receiver)
 
     Reply<xcb_grab_keyboard_reply_t> grab(
         xcb_grab_keyboard_reply(c,
-                                xcb_grab_keyboard(c, 0, m_connection.defaultRoot(), XCB_CURRENT_TIME,
+                                xcb_grab_keyboard(c, 0,
+                                                  focusWindow ? static_cast<xcb_window_t>(focusWindow)
+                                                              : m_connection.defaultRoot(),
+                                                  XCB_CURRENT_TIME,
                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
                                 nullptr),
         &std::free);

@@ -9,15 +9,16 @@
 
 class QSocketNotifier;
 
-// KeyboardCapture as an active grab of the keyboard on the root window, on a connection of its
-// own read through a socket notifier. Auto-repeat is told apart from a new press by the
+// KeyboardCapture as an active grab of the keyboard on the focused window, on a connection of
+// its own read through a socket notifier. Grabbing on the focus window itself makes the server
+// send no focus change, so the toolkit keeps the window active. Auto-repeat is told apart from a new press by the
 // keys already down (XKB's detectable auto-repeat sends no release in between).
 class X11KeyboardCapture : public QObject, public KeyboardCapture
 {
     Q_OBJECT
 
 public:
-    explicit X11KeyboardCapture(Receiver receiver);
+    X11KeyboardCapture(quint64 focusWindow, Receiver receiver);
     ~X11KeyboardCapture() override;
 
     bool isGrabbed() const { return m_grabbed; }

@@ -3,6 +3,7 @@
 // the overlay as Qt mouse events, and the grab is given back when the overlay stops being live.
 // The renewal and error paths use a table of calls that fail on demand.
 
+#include "platform/capture_sys/InputStateSampler.h"
 #include "platform/macos/CaptureSession.h"
 #include "platform/macos/MacosActiveSpaceObserver.h"
 #include "platform/macos/MacosCaptureMouse.h"
@@ -260,6 +261,22 @@ private slots:
         QVERIFY(window.winId() != before);
         QVERIFY(!macosRestoreCaptureKeyboardFocus(&window)); // not a non-activating window
         QVERIFY(!macosRestoreCaptureKeyboardFocus(nullptr));
+    }
+
+    void inputSamplesCarryHeldKeysAndButtons()
+    {
+        std::unique_ptr<capsys::InputStateSampler> sampler = capsys::InputStateSampler::create();
+        QVERIFY(run(QStringLiteral("xdotool"), {"mousemove", "40", "50", "keydown", "Shift_L", "keydown", "a", "keydown", "Super_L", "mousedown", "3"}));
+        const capsys::InputSample held = sampler->sample();
+        QVERIFY(run(QStringLiteral("xdotool"), {"mouseup", "3", "keyup", "Super_L", "keyup", "a", "keyup", "Shift_L"}));
+        QCOMPARE(held.cursorLogical, QPoint(40, 50));
+        QCOMPARE(held.buttons, 2);
+        QCOMPARE(held.modifiers, int(Qt::ShiftModifier | Qt::MetaModifier));
+        QCOMPARE(held.keysDown, (QList<int>{0, 55, 56})); // A, Command (Super), Shift
+        const capsys::InputSample released = sampler->sample();
+        QCOMPARE(released.buttons, 0);
+        QCOMPARE(released.modifiers, 0);
+        QVERIFY(released.keysDown.isEmpty());
     }
 
     void desktopChangesReachTheManagerWhileItLives()

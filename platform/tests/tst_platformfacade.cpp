@@ -36,6 +36,7 @@ private slots:
     void recordsKeysFromTheKeyboard();
     void recordsCombinationsTheDesktopHolds();
     void recordsKeysFromQtEvents();
+    void windowStaysActiveWhileRecording();
     void loginItemFollowsTheNewestAnswer();
     void autostartExecArguments_data();
     void autostartExecArguments();
@@ -107,6 +108,18 @@ void PlatformFacadeTest::recordsCombinationsTheDesktopHolds()
     input.tap(Qt::Key_3, {Qt::Key_Meta, Qt::Key_Shift});
     QVERIFY(keys.wait(5000));
     QCOMPARE(keys.first().first().toString(), QStringLiteral("Meta+Shift+3"));
+}
+
+void PlatformFacadeTest::windowStaysActiveWhileRecording()
+{
+    auto window = activeWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    CrossPlatformManager platform;
+    platform.startKeyRecording();
+    QTest::qWait(1000);
+    QVERIFY(window->isActive());
+    QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    platform.stopKeyRecording();
 }
 
 void PlatformFacadeTest::recordsKeysFromQtEvents()

@@ -1,0 +1,15 @@
+import QtQuick
+
+// A plain swatch for a colour property that has no drawn glyph.
+Item {
+    property color color: "#ffbcbcbc"
+
+    implicitWidth: 12
+    implicitHeight: 12
+
+    Rectangle {
+        anchors.fill: parent
+        color: parent.color
+        radius: 2
+    }
+}

@@ -1,0 +1,449 @@
+// The drawn icons of the main road: each one, at two sizes and in both themes, paints inside
+// its box, covers the extent its drawing should and leaves its holes open; every icon path that
+// the interface names loads; and a contact sheet of the set is written for a look by eye.
+#include "QmlTestSetup.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString IconBase = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/icons/");
+
+struct IconCase
+{
+    const char* name;
+    QSizeF grid;    // the path space
+    QRectF painted; // what the drawing covers, in path units
+};
+
+// Painted extents in path units; stroked glyphs include their half stroke and caps.
+const std::vector<IconCase>& iconCases()
+{
+    static const std::vector<IconCase> cases = {
+        {"capture_region", {1200, 1200}, QRectF(QPointF(31.6, 31.6), QPointF(1168.4, 1168.4))},
+        {"capture_window", {1200, 1200}, QRectF(QPointF(0, 60), QPointF(1200, 1140))},
+        {"capture_screen", {1200, 1200}, QRectF(QPointF(143.9, 213.5), QPointF(1056.1, 986.5))},
+        {"capture_scrolling", {1200, 1200}, QRectF(QPointF(366.7, 58.7), QPointF(833.3, 1141.4))},
+        {"capture_ocr", {1200, 1200}, QRectF(QPointF(120, 120), QPointF(1080, 1080))},
+        {"capture_qr", {1200, 1200}, QRectF(QPointF(120, 120), QPointF(1080, 1080))},
+        {"capture_delayed", {1200, 1200}, QRectF(QPointF(29.4, 32.1), QPointF(1169.8, 1167.6))},
+        {"panel_folder", {1200, 1200}, QRectF(QPointF(120, 240), QPointF(1140, 960))},
+        {"panel_settings", {1200, 1200}, QRectF(QPointF(66.6, 66.6), QPointF(1133.4, 1133.4))},
+        {"check", {8, 9}, QRectF(QPointF(0.156, 0.846), QPointF(7.573, 8.082))},
+        {"color", {12, 12}, QRectF(0, 0, 12, 12)},
+        {"color_config", {15, 14}, QRectF(QPointF(0.664, 0.788), QPointF(14.664, 13.543))},
+        {"eyedropper", {19, 18}, QRectF(0, 0, 19, 18)},
+        {"counter_bullet", {30, 30}, QRectF(5, 5, 20, 20)},
+        {"counter_size", {8, 8}, QRectF(0, 0, 8, 8)},
+        {"crop", {30, 21}, QRectF(QPointF(0, 0.5), QPointF(30, 20.5))},
+        {"ellipse", {24, 24}, QRectF(QPointF(4, 6), QPointF(20, 18))},
+        {"line", {24, 24}, QRectF(QPointF(4.29, 4.29), QPointF(19.71, 19.71))},
+        {"rectangle", {24, 24}, QRectF(QPointF(4, 5), QPointF(20, 19))},
+        {"spotlight", {30, 21}, QRectF(0, 0, 30, 20)},
+        {"text", {24, 24}, QRectF(QPointF(5.6, 4), QPointF(18.4, 20))},
+        {"pen", {24, 24}, QRectF(QPointF(4.29, 4.29), QPointF(19.71, 19.71))},
+        {"highlight", {24, 24}, QRectF(QPointF(3, 3), QPointF(21, 19))},
+        {"redact", {30, 21}, QRectF(QPointF(0, 0.5), QPointF(30, 20.5))},
+        {"share", {14, 17}, QRectF(0, 0, 14, 17)},
+        {"copy", {17, 17}, QRectF(QPointF(0, 0), QPointF(16.6667, 16.6667))},
+        {"drag", {11, 17}, QRectF(QPointF(0, 0), QPointF(10.3018, 16.2432))},
+        {"pin", {20, 20}, QRectF(0, 0, 20, 20)},
+        {"trash", {1200, 1200}, QRectF(QPointF(154.8, 31.2), QPointF(1044, 1168.8))},
+        {"edit", {1200, 1200}, QRectF(QPointF(79.3, 79.28), QPointF(1120.67, 1120.7))},
+        {"save", {1200, 1200}, QRectF(QPointF(86.4, 60), QPointF(1113.6, 1140))},
+    };
+    return cases;
+}
+
+struct Probe
+{
+    const char* icon;
+    QPointF at; // path units
+    bool painted;
+};
+
+// Points that must be painted or stay open: holes, gaps and the parts around them.
+const std::vector<Probe>& probes()
+{
+    static const std::vector<Probe> list = {
+        {"capture_region", {600, 652.7}, true},   {"capture_region", {600, 466.8}, false},
+        {"capture_region", {250, 900}, true},     {"capture_region", {100, 600}, false},
+        {"capture_region", {60, 150}, true},
+        {"capture_window", {260, 160}, false},    {"capture_window", {600, 160}, true},
+        {"capture_window", {600, 700}, false},    {"capture_window", {20, 700}, true},
+        {"capture_screen", {400, 500}, false},    {"capture_screen", {160, 500}, true},
+        {"capture_screen", {600, 760}, true},     {"capture_screen", {600, 950}, true},
+        {"capture_screen", {897, 606}, true},
+        {"capture_scrolling", {600, 436}, true},  {"capture_scrolling", {480, 700}, false},
+        {"capture_scrolling", {600, 573}, true},  {"capture_scrolling", {600, 165}, false},
+        {"capture_scrolling", {600, 1035}, false}, {"capture_scrolling", {389, 600}, true},
+        {"capture_ocr", {600, 600}, true},        {"capture_ocr", {600, 400}, false},
+        {"capture_ocr", {144, 200}, true},
+        {"capture_qr", {285, 285}, true},         {"capture_qr", {140, 285}, true},
+        {"capture_qr", {190, 285}, false},        {"capture_qr", {573, 573}, true},
+        {"capture_qr", {650, 650}, false},
+        {"capture_delayed", {600, 450}, true},    {"capture_delayed", {238, 238}, true},
+        {"capture_delayed", {689, 1104}, true},   {"capture_delayed", {600, 800}, false},
+        {"panel_folder", {600, 630}, false},      {"panel_folder", {160, 630}, true},
+        {"panel_folder", {300, 270}, true},       {"panel_folder", {530, 270}, false},
+        {"panel_settings", {600, 600}, false},    {"panel_settings", {600, 300}, true},
+        {"panel_settings", {1100, 600}, true},    {"panel_settings", {1050, 960}, false},
+        {"check", {5.0, 4.4}, true},              {"check", {2, 2}, false},
+        {"color", {6, 6}, true},
+        {"color_config", {7.5, 4.6}, false},      {"color_config", {5.164, 12.043}, true},
+        {"color_config", {12, 12.043}, true},     {"color_config", {6.7, 1.5}, true},
+        {"counter_bullet", {15.55, 15.5}, false}, {"counter_bullet", {10, 15}, true},
+        {"counter_bullet", {2, 2}, false},
+        {"counter_size", {4, 4}, false},          {"counter_size", {1, 4}, true},
+        {"counter_size", {6.5, 6.5}, true},
+        {"crop", {15, 10}, true},                 {"crop", {11.57, 10}, false},
+        {"crop", {9.2, 6.5}, false},              {"crop", {25, 10}, true},
+        {"ellipse", {12, 12}, false},             {"ellipse", {19, 12}, true},
+        {"line", {12, 12}, true},                 {"line", {6, 6}, false},
+        {"rectangle", {12, 12}, false},           {"rectangle", {12, 6}, true},
+        {"rectangle", {19.3, 18.3}, true},
+        {"spotlight", {11, 12}, false},           {"spotlight", {25, 10}, true},
+        {"spotlight", {15, 20.6}, false},
+        {"text", {12, 12}, true},                 {"text", {7, 12}, false},
+        {"text", {7, 5}, true},
+        {"pen", {12, 12}, true},                  {"pen", {6, 6}, false},
+        {"highlight", {11, 11}, false},           {"highlight", {9, 9}, true},
+        {"share", {7, 2}, true},                  {"share", {7, 12.7}, false},
+        {"share", {0.75, 12}, true},              {"share", {7, 16.25}, true},
+        {"copy", {10, 10}, false},                {"copy", {4.2, 10}, true},
+        {"copy", {0.8, 8}, true},                 {"copy", {2.5, 2.5}, false},
+        {"drag", {2, 2}, true},                   {"drag", {5, 5}, false},
+        {"pin", {12, 8}, true},                   {"pin", {2, 2}, false},
+        {"pin", {18, 18}, false},
+        {"trash", {600, 250}, true},              {"trash", {600, 155}, false},
+        {"trash", {600, 344}, false},             {"trash", {600, 700}, false},
+        {"trash", {520, 700}, true},              {"trash", {600, 70}, true},
+        {"edit", {600, 600}, true},               {"edit", {887.7, 312.3}, false},
+        {"edit", {986.6, 213.4}, true},           {"edit", {300, 300}, false},
+        {"save", {300, 800}, false},              {"save", {150, 800}, true},
+        {"save", {500, 300}, false},              {"save", {720, 300}, true},
+        {"save", {600, 85}, true},                {"save", {1100, 80}, false},
+    };
+    return list;
+}
+
+// Icons that the interface names and that are drawn by other parts of the icon set; until
+// they land their places stay empty.
+const QStringList& notDrawnYet()
+{
+    static const QStringList names = {
+        QStringLiteral("external_link"), QStringLiteral("down_caret"), QStringLiteral("chrome_macos"),
+        QStringLiteral("chrome_windows"), QStringLiteral("shadow"),
+    };
+    return names;
+}
+
+struct Theme
+{
+    QString mode;
+    QColor background;
+    QColor foreground;
+};
+
+bool differs(QRgb pixel, const QColor& background)
+{
+    return qAbs(qRed(pixel) - background.red()) + qAbs(qGreen(pixel) - background.green())
+               + qAbs(qBlue(pixel) - background.blue())
+           > 45;
+}
+
+struct Sheet
+{
+    QImage image;
+    QList<QRect> boxes; // one per icon case, in the image's pixels
+};
+
+} // namespace
+
+class TestIcons : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    QObject* m_theme = nullptr;
+
+    Theme useTheme(const QString& mode)
+    {
+        QMetaObject::invokeMethod(m_theme, "setThemeMode", Q_ARG(QVariant, mode));
+        QObject* colors = m_theme->property("colors").value<QObject*>();
+        return {mode, colors->property("background").value<QColor>(),
+                colors->property("foreground").value<QColor>()};
+    }
+
+    std::unique_ptr<QObject> createIcon(const QString& name, const QColor& color)
+    {
+        QQmlComponent component(m_engine.get(), QUrl(IconBase + name + QStringLiteral(".qml")));
+        std::unique_ptr<QObject> icon(
+            component.createWithInitialProperties({{QStringLiteral("color"), color}}));
+        if (!icon)
+            qWarning().noquote() << name << component.errorString();
+        return icon;
+    }
+
+    // All icons of the table in a grid, each in a box `height` pixels high and as wide as its
+    // natural aspect, in the theme's colours.
+    Sheet render(int height, const Theme& theme)
+    {
+        const int margin = 10;
+        const int columns = 8;
+        QQuickWindow window;
+        window.setColor(theme.background);
+        std::vector<std::unique_ptr<QObject>> icons;
+        Sheet sheet;
+        int cellWidth = 0;
+        for (const auto& c : iconCases())
+            cellWidth = qMax(cellWidth, qRound(height * c.grid.width() / c.grid.height()));
+        cellWidth += 2 * margin;
+        const int cellHeight = height + 2 * margin;
+        for (size_t i = 0; i < iconCases().size(); ++i) {
+            const IconCase& c = iconCases()[i];
+            auto icon = createIcon(QString::fromLatin1(c.name), theme.foreground);
+            if (!icon)
+                return {};
+            auto* item = qobject_cast<QQuickItem*>(icon.get());
+            const int width = qRound(height * c.grid.width() / c.grid.height());
+            const QRect box(int(i % columns) * cellWidth + margin, int(i / columns) * cellHeight + margin,
+                            width, height);
+            item->setParentItem(window.contentItem());
+            item->setPosition(box.topLeft());
+            item->setSize(box.size());
+            sheet.boxes.append(box);
+            icons.push_back(std::move(icon));
+        }
+        const int rows = int((iconCases().size() + columns - 1) / columns);
+        window.resize(columns * cellWidth, rows * cellHeight);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return {};
+        sheet.image = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        return sheet;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        prepareInterfaceModule();
+        m_engine = std::make_unique<QQmlEngine>();
+        m_theme = m_engine->singletonInstance<QObject*>("com.bramblecove.components", "Theme");
+        QVERIFY(m_theme);
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+    }
+
+    // Each icon paints inside its box, reaches the extent of its drawing and keeps its holes
+    // open, at a small and a large size, in the dark and the light theme.
+    void iconsDrawInsideTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("height");
+        QTest::newRow("dark 24") << QStringLiteral("dark") << 24;
+        QTest::newRow("dark 64") << QStringLiteral("dark") << 64;
+        QTest::newRow("light 24") << QStringLiteral("light") << 24;
+        QTest::newRow("light 64") << QStringLiteral("light") << 64;
+    }
+    void iconsDrawInsideTheirBoxes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, height);
+        const Theme theme = useTheme(mode);
+        const Sheet sheet = render(height, theme);
+        QVERIFY(!sheet.image.isNull());
+        QStringList faults;
+        for (int i = 0; i < sheet.boxes.size(); ++i) {
+            const IconCase& c = iconCases()[size_t(i)];
+            const QRect box = sheet.boxes[i];
+            const QRect around = box.adjusted(-9, -9, 9, 9);
+            int minX = INT_MAX, minY = INT_MAX, maxX = -1, maxY = -1, count = 0;
+            bool outside = false;
+            for (int y = around.top(); y <= around.bottom(); ++y) {
+                for (int x = around.left(); x <= around.right(); ++x) {
+                    if (!differs(sheet.image.pixel(x, y), theme.background))
+                        continue;
+                    if (!box.adjusted(-1, -1, 1, 1).contains(x, y))
+                        outside = true;
+                    minX = qMin(minX, x), maxX = qMax(maxX, x), minY = qMin(minY, y), maxY = qMax(maxY, y);
+                    ++count;
+                }
+            }
+            const QString name = QString::fromLatin1(c.name);
+            if (count < box.width() * box.height() / 40) {
+                faults << name + QStringLiteral(": nearly empty (%1 pixels)").arg(count);
+                continue;
+            }
+            if (outside)
+                faults << name + QStringLiteral(": paints outside its box");
+            const double sx = box.width() / c.grid.width(), sy = box.height() / c.grid.height();
+            const QRectF expected(box.left() + c.painted.left() * sx, box.top() + c.painted.top() * sy,
+                                  c.painted.width() * sx, c.painted.height() * sy);
+            const double tolerance = 1.5 + 0.03 * height;
+            const QRectF drawn(minX, minY, maxX + 1 - minX, maxY + 1 - minY);
+            if (qAbs(drawn.left() - expected.left()) > tolerance || qAbs(drawn.top() - expected.top()) > tolerance
+                || qAbs(drawn.right() - expected.right()) > tolerance
+                || qAbs(drawn.bottom() - expected.bottom()) > tolerance) {
+                faults << name + QStringLiteral(": covers (%1, %2)-(%3, %4), expected (%5, %6)-(%7, %8)")
+                                     .arg(drawn.left() - box.left()).arg(drawn.top() - box.top())
+                                     .arg(drawn.right() - box.left()).arg(drawn.bottom() - box.top())
+                                     .arg(expected.left() - box.left(), 0, 'f', 1)
+                                     .arg(expected.top() - box.top(), 0, 'f', 1)
+                                     .arg(expected.right() - box.left(), 0, 'f', 1)
+                                     .arg(expected.bottom() - box.top(), 0, 'f', 1);
+            }
+            if (height < 64)
+                continue;
+            for (const Probe& probe : probes()) {
+                if (qstrcmp(probe.icon, c.name) != 0)
+                    continue;
+                const QPoint at(int(box.left() + probe.at.x() * sx), int(box.top() + probe.at.y() * sy));
+                if (differs(sheet.image.pixel(at), theme.background) != probe.painted) {
+                    faults << name + QStringLiteral(": (%1, %2) should be %3")
+                                         .arg(probe.at.x()).arg(probe.at.y())
+                                         .arg(probe.painted ? QStringLiteral("painted") : QStringLiteral("open"));
+                }
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The redaction mosaic takes its greys from the theme whatever colour its host gives it.
+    void redactionGreysFollowTheTheme_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("topRow");
+        QTest::newRow("dark") << QStringLiteral("dark")
+                              << QStringList{"#808080", "#cdcdcd", "#666666", "#4d4d4d", "#f3f3f3", "#a6a6a6"};
+        QTest::newRow("light") << QStringLiteral("light")
+                               << QStringList{"#666666", "#b3b3b3", "#4c4c4c", "#333333", "#d9d9d9", "#8c8c8c"};
+    }
+    void redactionGreysFollowTheTheme()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, topRow);
+        useTheme(mode);
+        QQuickWindow window;
+        window.setColor(Qt::black);
+        auto icon = createIcon(QStringLiteral("redact"), QColor(Qt::red));
+        QVERIFY(icon);
+        auto* item = qobject_cast<QQuickItem*>(icon.get());
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(60, 42));
+        window.resize(60, 42);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage image = window.grabWindow();
+        for (int column = 0; column < 6; ++column) {
+            const QColor expected(topRow[column]);
+            // rows 1 and 3 run left to right, rows 2 and 4 right to left
+            for (int row : {0, 1, 2, 3}) {
+                const int shown = row % 2 == 0 ? column : 5 - column;
+                const QColor got = image.pixelColor(shown * 10 + 5, row * 10 + 6);
+                QVERIFY2(qAbs(got.red() - expected.red()) <= 2 && got.red() == got.blue(),
+                         qPrintable(QStringLiteral("row %1 column %2: %3, expected %4")
+                                        .arg(row + 1).arg(shown + 1).arg(got.name(), expected.name())));
+            }
+        }
+        QCOMPARE(image.pixelColor(30, 0), QColor(Qt::black)); // the strip above stays empty
+    }
+
+    // Every icon path written in the interface's QML and in the native metadata names a file
+    // that loads: a misspelt name would show nothing and report nothing.
+    void everyNamedIconLoads()
+    {
+        static const QRegularExpression named(
+            QStringLiteral(R"((?:qrc:/qt/qml/com/bramblecove/components/)?\bicons/((?:permissions/)?[a-z0-9_]+)\.qml)"));
+        QMap<QString, QString> whereNamed;
+        const QString top = QStringLiteral(QUILLORA_SOURCE_DIR);
+        for (const QString& folder : {QStringLiteral("qt/qml/com/bramblecove/components"), QStringLiteral("app"),
+                                      QStringLiteral("document"), QStringLiteral("windows"), QStringLiteral("export"),
+                                      QStringLiteral("history"), QStringLiteral("recognition")}) {
+            QDirIterator it(top + QLatin1Char('/') + folder, {QStringLiteral("*.qml"), QStringLiteral("*.js"),
+                                                             QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                            QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (path.contains(QLatin1String("/tests/")))
+                    continue;
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(file.readAll());
+                auto matches = named.globalMatch(text);
+                while (matches.hasNext())
+                    whereNamed.insert(matches.next().captured(1), QDir(top).relativeFilePath(path));
+            }
+        }
+        for (const auto& c : iconCases())
+            whereNamed.insert(QString::fromLatin1(c.name), QStringLiteral("the icon set"));
+        QStringList faults;
+        for (auto it = whereNamed.cbegin(); it != whereNamed.cend(); ++it) {
+            const QUrl url(IconBase + it.key() + QStringLiteral(".qml"));
+            if (!QFile::exists(QLatin1Char(':') + url.path())) {
+                if (!notDrawnYet().contains(it.key()))
+                    faults << QStringLiteral("%1 (named in %2) does not exist").arg(url.toString(), it.value());
+                continue;
+            }
+            QQmlComponent component(m_engine.get(), url);
+            std::unique_ptr<QObject> icon(component.create());
+            if (!icon || !icon->property("color").isValid())
+                faults << QStringLiteral("%1: %2").arg(url.toString(), component.errorString());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Both themes at a large size side by side, named, for a look by eye.
+    void contactSheet()
+    {
+        const Sheet dark = render(64, useTheme(QStringLiteral("dark")));
+        const Sheet light = render(64, useTheme(QStringLiteral("light")));
+        QVERIFY(!dark.image.isNull() && !light.image.isNull());
+        const int label = 14;
+        QImage out(dark.image.width(), 2 * (dark.image.height() + label * 4), QImage::Format_RGB32);
+        out.fill(Qt::gray);
+        QPainter painter(&out);
+        QFont font = painter.font();
+        font.setPixelSize(10);
+        painter.setFont(font);
+        int y = 0;
+        for (const Sheet* sheet : {&dark, &light}) {
+            const int rowHeight = sheet->boxes.size() > 8 ? sheet->boxes[8].top() - sheet->boxes[0].top() : 84;
+            for (int row = 0; row * rowHeight < sheet->image.height(); ++row) {
+                painter.drawImage(QPoint(0, y), sheet->image, QRect(0, row * rowHeight, sheet->image.width(), rowHeight));
+                for (int i = 0; i < sheet->boxes.size(); ++i) {
+                    if (sheet->boxes[i].top() / rowHeight != row)
+                        continue;
+                    painter.setPen(Qt::black);
+                    painter.drawText(QRect(sheet->boxes[i].left() - 8, y + rowHeight, 110, label), Qt::AlignLeft,
+                                     QString::fromLatin1(iconCases()[size_t(i)].name));
+                }
+                y += rowHeight + label;
+            }
+        }
+        painter.end();
+        const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const QString path = dir + QStringLiteral("/icons_contact_sheet.png");
+        QVERIFY(out.copy(0, 0, out.width(), y).save(path));
+        qInfo().noquote() << "contact sheet:" << path;
+    }
+};
+
+QTEST_MAIN(TestIcons)
+#include "tst_icons.moc"
