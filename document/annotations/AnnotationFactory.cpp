@@ -1,6 +1,7 @@
 #include "document/annotations/AnnotationFactory.h"
 
 #include "document/annotations/Annotation.h"
+#include "document/annotations/ArrowAnnotation.h"
 
 #include <QDebug>
 #include <QJSEngine>
@@ -28,6 +29,7 @@ void AnnotationFactory::initialize()
     AnnotationFactory* factory = instance();
     // The concrete annotation classes register themselves here, each through its static
     // registerType(), in the order of the tool bar.
+    ArrowAnnotation::registerType();
     qDebug() << "AnnotationFactory initialized with" << factory->m_creators.size() << "types";
 }
 
