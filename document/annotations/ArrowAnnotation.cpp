@@ -65,21 +65,6 @@ QPointF unitOrSelf(const QPointF& v)
     return len > 0.001 ? v / len : v;
 }
 
-ControlPoint makePoint(const QString& id, const QPointF& position, EditorTypes::ControlPointType type,
-                       bool visible = true, const QString& resetProperty = {})
-{
-    ControlPoint point;
-    point.id = id;
-    point.position = position;
-    point.type = int(type);
-    point.visible = visible;
-    if (!resetProperty.isEmpty()) {
-        point.resetAction.property = resetProperty;
-        point.resetAction.value = 1.0;
-    }
-    return point;
-}
-
 // Fills `arcLengths` with the cumulative arc length of the curve at t = i/24.
 void arcLengthTable(const QPointF& s, const QPointF& c, const QPointF& e, double arcLengths[kCurveSegments + 1],
                     QPointF samples[kCurveSegments + 1])
@@ -288,8 +273,7 @@ void ArrowAnnotation::setShadowEnabled(const bool& enabled)
 
 QPointF ArrowAnnotation::bezierPointAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t)
 {
-    const double u = 1.0 - t;
-    return p0 * (u * u) + p1 * (2.0 * t * u) + p2 * (t * t);
+    return ShapeGeometry::quadraticBezierPoint(p0, p1, p2, t);
 }
 
 QPointF ArrowAnnotation::bezierTangentAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t)
@@ -609,8 +593,8 @@ QList<ControlPoint> ArrowAnnotation::getControlPoints() const
 {
     using CP = EditorTypes::ControlPointType;
     QList<ControlPoint> points;
-    points.append(makePoint(START_POINT_ID, m_startPoint, CP::Anchor));
-    points.append(makePoint(END_POINT_ID, m_endPoint, CP::Anchor));
+    points.append(ShapeGeometry::makeControlPoint(START_POINT_ID, m_startPoint, CP::Anchor));
+    points.append(ShapeGeometry::makeControlPoint(END_POINT_ID, m_endPoint, CP::Anchor));
     if (length(m_endPoint - m_startPoint) < 0.001)
         return points;
 
@@ -623,21 +607,21 @@ QList<ControlPoint> ArrowAnnotation::getControlPoints() const
     const double tHB = headBaseT();
     const double hw = m_headWidthRatio * computeHeadHalfWidth();
 
-    points.append(makePoint(BEND_POINT_ID, curvePointAt(0.5), CP::Curve));
-    points.append(makePoint(WIDTH_LEFT_POINT_ID, curvePointAt(tMid) + curveNormalAt(tMid) * wMid, CP::Curve));
-    points.append(makePoint(WIDTH_RIGHT_POINT_ID, curvePointAt(tMid) - curveNormalAt(tMid) * wMid, CP::Curve));
+    points.append(ShapeGeometry::makeControlPoint(BEND_POINT_ID, curvePointAt(0.5), CP::Curve));
+    points.append(ShapeGeometry::makeControlPoint(WIDTH_LEFT_POINT_ID, curvePointAt(tMid) + curveNormalAt(tMid) * wMid, CP::Curve));
+    points.append(ShapeGeometry::makeControlPoint(WIDTH_RIGHT_POINT_ID, curvePointAt(tMid) - curveNormalAt(tMid) * wMid, CP::Curve));
     const QPointF n0 = curveNormalAt(0.0);
-    points.append(makePoint(TAPER_LEFT_POINT_ID, m_startPoint + n0 * tw, CP::Curve, !m_hasDoubleHead,
+    points.append(ShapeGeometry::makeControlPoint(TAPER_LEFT_POINT_ID, m_startPoint + n0 * tw, CP::Curve, !m_hasDoubleHead,
                             QStringLiteral("taperRatio")));
-    points.append(makePoint(TAPER_RIGHT_POINT_ID, m_startPoint - n0 * tw, CP::Curve, !m_hasDoubleHead,
+    points.append(ShapeGeometry::makeControlPoint(TAPER_RIGHT_POINT_ID, m_startPoint - n0 * tw, CP::Curve, !m_hasDoubleHead,
                             QStringLiteral("taperRatio")));
-    points.append(makePoint(HEAD_TAPER_LEFT_POINT_ID, curvePointAt(tHB) + curveNormalAt(tHB) * hbw, CP::Curve,
+    points.append(ShapeGeometry::makeControlPoint(HEAD_TAPER_LEFT_POINT_ID, curvePointAt(tHB) + curveNormalAt(tHB) * hbw, CP::Curve,
                             true, QStringLiteral("headTaperRatio")));
-    points.append(makePoint(HEAD_TAPER_RIGHT_POINT_ID, curvePointAt(tHB) - curveNormalAt(tHB) * hbw, CP::Curve,
+    points.append(ShapeGeometry::makeControlPoint(HEAD_TAPER_RIGHT_POINT_ID, curvePointAt(tHB) - curveNormalAt(tHB) * hbw, CP::Curve,
                             true, QStringLiteral("headTaperRatio")));
-    points.append(makePoint(HEAD_WIDTH_LEFT_POINT_ID, curvePointAt(tEnd) + curveNormalAt(tEnd) * hw, CP::Curve,
+    points.append(ShapeGeometry::makeControlPoint(HEAD_WIDTH_LEFT_POINT_ID, curvePointAt(tEnd) + curveNormalAt(tEnd) * hw, CP::Curve,
                             true, QStringLiteral("headWidthRatio")));
-    points.append(makePoint(HEAD_WIDTH_RIGHT_POINT_ID, curvePointAt(tEnd) - curveNormalAt(tEnd) * hw, CP::Curve,
+    points.append(ShapeGeometry::makeControlPoint(HEAD_WIDTH_RIGHT_POINT_ID, curvePointAt(tEnd) - curveNormalAt(tEnd) * hw, CP::Curve,
                             true, QStringLiteral("headWidthRatio")));
     return points;
 }

@@ -33,4 +33,36 @@ double distanceToSegment(const QPointF& point, const QPointF& a, const QPointF& 
     return std::hypot(point.x() - nearest.x(), point.y() - nearest.y());
 }
 
+QPointF quadraticBezierPoint(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t)
+{
+    const double u = 1.0 - t;
+    return p0 * (u * u) + p1 * (2.0 * t * u) + p2 * (t * t);
+}
+
+QRectF spannedRect(const QPointF& a, const QPointF& b)
+{
+    return QRectF(QPointF(qMin(a.x(), b.x()), qMin(a.y(), b.y())), QPointF(qMax(a.x(), b.x()), qMax(a.y(), b.y())));
+}
+
+ControlPoint makeControlPoint(const QString& id, const QPointF& position, EditorTypes::ControlPointType type,
+                              bool visible, const QString& resetProperty)
+{
+    ControlPoint point;
+    point.id = id;
+    point.position = position;
+    point.type = int(type);
+    point.visible = visible;
+    if (!resetProperty.isEmpty()) {
+        point.resetAction.property = resetProperty;
+        point.resetAction.value = 1.0;
+    }
+    return point;
+}
+
+QList<ControlPoint> cornerControlPoints(const QPointF& start, const QPointF& end)
+{
+    return {makeControlPoint(QStringLiteral("start"), start, EditorTypes::ControlPointType::Anchor),
+            makeControlPoint(QStringLiteral("end"), end, EditorTypes::ControlPointType::Anchor)};
+}
+
 } // namespace ShapeGeometry
