@@ -1,12 +1,12 @@
 // Times what the annotation types compute while the user draws: adding one sample to a pen
-// stroke of 10, 1,000 and 10,000 samples (the annotation's append and the live radius step the
-// stroke renderer runs for it), and the arrow's outline polygon in its straight, curved and
+// stroke of 10, 1,000 and 10,000 samples (the annotation's append and the stroke renderer's live
+// capsule for it, as while drawing), and the arrow's outline polygon in its straight, curved and
 // rounded double-headed forms. Each figure is the mean over many runs, printed beside the frame
 // budget of a 60 Hz display and, for the strokes, beside the cost at 10 samples: flat is the goal.
 
 #include "document/annotations/ArrowAnnotation.h"
 #include "document/annotations/PenAnnotation.h"
-#include "document/annotations/PerfectFreehand.h"
+#include "document/annotations/StrokeRenderer.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -33,18 +33,16 @@ double addPointCost(int size)
     qint64 total = 0;
     for (int round = 0; round < rounds; ++round) {
         PenAnnotation pen;
-        PerfectFreehand::LiveStroke live(pen.getFreehandOptions());
-        PerfectFreehand::LiveStroke::Emitted emitted;
+        StrokeRenderer renderer;
+        renderer.setAnnotation(&pen);
         for (int i = 0; i < size; ++i) {
             const QPointF p = strokeSample(i);
             pen.addPoint(p.x(), p.y(), 0.5);
-            live.addSample({p.x(), p.y(), 0.5}, &emitted);
         }
         const QPointF next = strokeSample(size);
         QElapsedTimer timer;
         timer.start();
         pen.addPoint(next.x(), next.y(), 0.5);
-        live.addSample({next.x(), next.y(), 0.5}, &emitted);
         total += timer.nsecsElapsed();
     }
     return double(total) / rounds;
@@ -69,7 +67,9 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
 
-    out << "Adding one sample to a pen stroke (mean of 300 runs; reference: the stroke of 10 samples)\n";
+    out << "Adding one sample to a pen stroke with its renderer (mean of 300 runs; reference: the stroke of 10 "
+           "samples)\n";
+    addPointCost(10); // warms the caches, so that the reference is not the cold run
     const double atTen = addPointCost(10);
     for (int size : {10, 1000, 10000}) {
         const double ns = size == 10 ? atTen : addPointCost(size);
