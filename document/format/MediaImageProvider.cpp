@@ -1,0 +1,47 @@
+#include "document/format/MediaImageProvider.h"
+
+#include "app/Logger.h"
+#include "document/format/AssetManager.h"
+
+MediaImageProvider::MediaImageProvider(AssetManager* assetManager)
+    : QQuickImageProvider(QQmlImageProviderBase::Image)
+    , m_assetManager(assetManager)
+{
+}
+
+MediaImageProvider::~MediaImageProvider() = default;
+
+void MediaImageProvider::setAssetManager(AssetManager* assetManager)
+{
+    QMutexLocker locker(&m_mutex);
+    m_assetManager = assetManager;
+}
+
+AssetManager* MediaImageProvider::assetManager() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_assetManager;
+}
+
+QImage MediaImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_assetManager) {
+        LOG_WARN("MediaImageProvider", QStringLiteral("No AssetManager set when requesting image for: %1").arg(id));
+        if (size)
+            *size = QSize(0, 0);
+        return {};
+    }
+    const QImage image = m_assetManager->loadImageData(id);
+    if (image.isNull()) {
+        LOG_WARN("MediaImageProvider", QStringLiteral("Failed to load image for asset: %1").arg(id));
+        if (size)
+            *size = QSize(0, 0);
+        return {};
+    }
+    if (size)
+        *size = image.size();
+    if (requestedSize.width() >= 0 && requestedSize.height() >= 0 && requestedSize != image.size())
+        return image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMutex>
+#include <QQuickImageProvider>
+
+class AssetManager;
+
+// Serves a document's imported images to QML as "image://media/<asset id>", scaled to the
+// requested size when one is given. The window manager points it at the store of the document
+// shown in the editor and detaches it before that store goes away.
+//
+// requestImage runs on the QML image loader thread and on the GUI thread; the mutex serialises
+// every request with setAssetManager, and is always taken before the store's own lock.
+class MediaImageProvider : public QQuickImageProvider
+{
+public:
+    explicit MediaImageProvider(AssetManager* assetManager);
+    ~MediaImageProvider() override;
+
+    void setAssetManager(AssetManager* assetManager);
+    AssetManager* assetManager() const;
+
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+private:
+    AssetManager* m_assetManager;
+    mutable QMutex m_mutex;
+};
