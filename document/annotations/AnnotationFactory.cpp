@@ -2,6 +2,10 @@
 
 #include "document/annotations/Annotation.h"
 #include "document/annotations/ArrowAnnotation.h"
+#include "document/annotations/CounterAnnotation.h"
+#include "document/annotations/MediaAnnotation.h"
+#include "document/annotations/RedactAnnotation.h"
+#include "document/annotations/SpotlightAnnotation.h"
 #include "document/annotations/EllipseAnnotation.h"
 #include "document/annotations/HighlighterAnnotation.h"
 #include "document/annotations/LineAnnotation.h"
@@ -38,6 +42,10 @@ void AnnotationFactory::initialize()
     LineAnnotation::registerType();
     RectangleAnnotation::registerType();
     EllipseAnnotation::registerType();
+    SpotlightAnnotation::registerType();
+    RedactAnnotation::registerType();
+    MediaAnnotation::registerType();
+    CounterAnnotation::registerType();
     PenAnnotation::registerType();
     HighlighterAnnotation::registerType();
     qDebug() << "AnnotationFactory initialized with" << factory->m_creators.size() << "types";

@@ -127,23 +127,14 @@ bool EllipseAnnotation::containsPoint(const QPointF& point, double toleranceMult
     const double ry = box.height() / 2.0;
     if (rx < 0.1 || ry < 0.1)
         return false;
-    const QPointF centre = box.center();
-    const double d = std::hypot((point.x() - centre.x()) / rx, (point.y() - centre.y()) / ry);
+    const double d = ShapeGeometry::ellipseDistance(box, point);
     const double band = tolerance / rx;
     return m_fillStyle == Filled ? d <= 1.0 + band : std::abs(d - 1.0) <= band;
 }
 
 bool EllipseAnnotation::intersectsRect(const QRectF& rect) const
 {
-    const QRectF box = ShapeGeometry::spannedRect(m_startPoint, m_endPoint);
-    const QPointF centre = box.center();
-    for (int i = 0; i < 64; ++i) {
-        const double angle = i * 2.0 * M_PI / 64.0;
-        if (rect.contains(QPointF(centre.x() + box.width() / 2.0 * std::cos(angle),
-                                  centre.y() + box.height() / 2.0 * std::sin(angle))))
-            return true;
-    }
-    return false;
+    return ShapeGeometry::ellipseOutlineMeets(ShapeGeometry::spannedRect(m_startPoint, m_endPoint), rect);
 }
 
 QCborMap EllipseAnnotation::toCbor() const

@@ -132,9 +132,7 @@ bool RectangleAnnotation::containsPoint(const QPointF& point, double toleranceMu
     const double tolerance = getScaledTolerance(m_strokeWidth + 5.0, toleranceMultiplier);
     const QRectF box = ShapeGeometry::spannedRect(m_startPoint, m_endPoint);
     if (m_fillStyle == Filled) {
-        const QRectF grown = box.adjusted(-tolerance, -tolerance, tolerance, tolerance);
-        return point.x() >= grown.left() && point.x() <= grown.right() && point.y() >= grown.top()
-            && point.y() <= grown.bottom();
+        return ShapeGeometry::containsInclusive(box.adjusted(-tolerance, -tolerance, tolerance, tolerance), point);
     }
     const QPointF corners[] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
     for (int i = 0; i < 4; ++i) {

@@ -1,6 +1,7 @@
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtGlobal>
+#include <QtMath>
 
 #include <cmath>
 
@@ -31,6 +32,30 @@ double distanceToSegment(const QPointF& point, const QPointF& a, const QPointF& 
     const double t = qBound(0.0, ((point.x() - a.x()) * ab.x() + (point.y() - a.y()) * ab.y()) / lengthSquared, 1.0);
     const QPointF nearest = a + ab * t;
     return std::hypot(point.x() - nearest.x(), point.y() - nearest.y());
+}
+
+bool containsInclusive(const QRectF& rect, const QPointF& point)
+{
+    return point.x() >= rect.left() && point.x() <= rect.right() && point.y() >= rect.top()
+        && point.y() <= rect.bottom();
+}
+
+double ellipseDistance(const QRectF& box, const QPointF& point)
+{
+    const QPointF centre = box.center();
+    return std::hypot((point.x() - centre.x()) / (box.width() / 2.0), (point.y() - centre.y()) / (box.height() / 2.0));
+}
+
+bool ellipseOutlineMeets(const QRectF& box, const QRectF& rect)
+{
+    const QPointF centre = box.center();
+    for (int i = 0; i < 64; ++i) {
+        const double angle = i * 2.0 * M_PI / 64.0;
+        if (rect.contains(QPointF(centre.x() + box.width() / 2.0 * std::cos(angle),
+                                  centre.y() + box.height() / 2.0 * std::sin(angle))))
+            return true;
+    }
+    return false;
 }
 
 QPointF quadraticBezierPoint(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t)

@@ -15,6 +15,13 @@ bool polygonContains(const QList<QPointF>& polygon, const QPointF& point);
 // Distance to the nearest point of the segment a-b; to `a` when the segment has no length.
 double distanceToSegment(const QPointF& point, const QPointF& a, const QPointF& b);
 
+// Whether the point lies in the rectangle, its edges included.
+bool containsInclusive(const QRectF& rect, const QPointF& point);
+// The ellipse-normalised distance of the point from the centre of the ellipse inscribed in `box`
+// (1 on its outline); the box must have a positive width and height.
+double ellipseDistance(const QRectF& box, const QPointF& point);
+// Whether `rect` holds one of 64 points spread evenly around the ellipse inscribed in `box`.
+bool ellipseOutlineMeets(const QRectF& box, const QRectF& rect);
 // (1 - t)^2 p0 + 2t(1 - t) p1 + t^2 p2.
 QPointF quadraticBezierPoint(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t);
 // The rectangle that two opposite corners span, in any order.

@@ -1,0 +1,192 @@
+#include "document/annotations/CounterAnnotation.h"
+
+#include "document/annotations/AnnotationFactory.h"
+#include "document/annotations/PropertyMetadataCollector.h"
+#include "document/annotations/ShapeGeometry.h"
+#include "document/format/PropertySerializer.h"
+
+#include <QtMath>
+
+#include <cmath>
+
+CounterAnnotation::CounterAnnotation(QObject* parent)
+    : Annotation(parent)
+{
+}
+
+void CounterAnnotation::registerType()
+{
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("counter"),
+                                                          []() -> Annotation* { return new CounterAnnotation(); });
+}
+
+AnnotationSpec CounterAnnotation::spec() const
+{
+    AnnotationSpec s;
+    s.tooltip = QStringLiteral("Place Counter");
+    s.icon = QStringLiteral("icons/counter_bullet.qml");
+    s.cursor = Qt::CrossCursor;
+    s.requiredPoints = 1;
+    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
+    s.showBoundingBox = true;
+    s.defaultsGroup = QStringLiteral("shape");
+    s.boundsChangedProperties = {QStringLiteral("size")};
+    s.alwaysConstrained = true;
+    return s;
+}
+
+void CounterAnnotation::setStartPoint(const QPointF& point)
+{
+    if (point == m_startPoint)
+        return;
+    m_startPoint = point;
+    emit startPointChanged();
+    emit geometryChanged();
+}
+
+void CounterAnnotation::setEndPoint(const QPointF& point)
+{
+    if (point == m_endPoint)
+        return;
+    m_endPoint = point;
+    emit endPointChanged();
+    emit geometryChanged();
+}
+
+void CounterAnnotation::setCounterStyle(const CounterStyle& value)
+{
+    if (value == m_counterStyle)
+        return;
+    m_counterStyle = value;
+    emit counterStyleChanged();
+}
+
+void CounterAnnotation::setColor(const QColor& value)
+{
+    if (value == m_color)
+        return;
+    m_color = value;
+    emit colorChanged();
+}
+
+void CounterAnnotation::setShadowEnabled(const bool& value)
+{
+    if (value == m_shadowEnabled)
+        return;
+    m_shadowEnabled = value;
+    emit shadowEnabledChanged();
+}
+
+QList<ControlPoint> CounterAnnotation::getControlPoints() const
+{
+    return ShapeGeometry::cornerControlPoints(m_startPoint, m_endPoint);
+}
+
+bool CounterAnnotation::updateControlPoint(const QString& id, const QPointF& position)
+{
+    if (id == QLatin1String("start")) {
+        m_startPoint = position;
+        emit startPointChanged();
+    } else if (id == QLatin1String("end")) {
+        m_endPoint = position;
+        emit endPointChanged();
+    } else {
+        return false;
+    }
+    emit geometryChanged();
+    emit controlPointUpdated(id, position);
+    return true;
+}
+
+void CounterAnnotation::onControlPointChanged(const QString& id)
+{
+    Q_UNUSED(id);
+}
+
+QCborMap CounterAnnotation::toCbor() const
+{
+    return Annotation::toCbor();
+}
+
+void CounterAnnotation::fromCbor(const QCborMap& map)
+{
+    Annotation::fromCbor(map);
+    // Restoring `size` goes through setSize, which puts the square back at the origin; the stored
+    // corners are applied again after it so that a counter reopens where it was left.
+    QCborMap corners;
+    for (const QString key : {QStringLiteral("startPoint"), QStringLiteral("endPoint")}) {
+        if (map.contains(key))
+            corners.insert(key, map.value(key));
+    }
+    PropertySerializer::deserializeAnnotation(this, corners);
+}
+
+void CounterAnnotation::setSize(const double& value)
+{
+    if (qFuzzyCompare(value, m_size))
+        return;
+    m_size = value;
+    m_startPoint = QPointF(0, 0);
+    m_endPoint = QPointF(value, value);
+    emit sizeChanged();
+    emit startPointChanged();
+    emit endPointChanged();
+    emit geometryChanged();
+}
+
+bool CounterAnnotation::updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source)
+{
+    using Source = EditorTypes::ResizeSource;
+    const QRectF box = ShapeGeometry::spannedRect(newBounds.topLeft(), newBounds.bottomRight());
+    auto limit = [this](const char* key, double fallback) {
+        bool ok = false;
+        const double value = PropertyMetadataCollector::getClassInfo(metaObject(), QLatin1String(key)).toDouble(&ok);
+        return ok ? value : fallback;
+    };
+    const double minimum = limit("size.min", 10.0);
+    const double maximum = limit("size.max", 999.0);
+    double s = std::round(qMax(box.width(), box.height()));
+    s = qMax(qMin(s, maximum), minimum);
+    QPointF corner = box.topLeft();
+    switch (source) {
+    case Source::NorthEast:
+        corner = QPointF(box.left(), box.bottom() - s);
+        break;
+    case Source::SouthWest:
+        corner = QPointF(box.right() - s, box.top());
+        break;
+    case Source::NorthWest:
+    case Source::North:
+    case Source::West:
+        corner = QPointF(box.right() - s, box.bottom() - s);
+        break;
+    default:
+        break;
+    }
+    m_startPoint = corner;
+    m_endPoint = corner + QPointF(s, s);
+    if (std::abs(m_size - s) * 1e12 > qMin(std::abs(m_size), std::abs(s))) {
+        m_size = s;
+        emit sizeChanged();
+    }
+    emit startPointChanged();
+    emit endPointChanged();
+    emit geometryChanged();
+    return true;
+}
+
+bool CounterAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const
+{
+    const double tolerance = getScaledTolerance(5.0, toleranceMultiplier);
+    const QRectF box = ShapeGeometry::spannedRect(m_startPoint, m_endPoint);
+    const double rx = box.width() / 2.0;
+    if (rx < 0.1 || box.height() / 2.0 < 0.1)
+        return false;
+    return ShapeGeometry::ellipseDistance(box, point) <= 1.0 + tolerance / rx;
+}
+
+bool CounterAnnotation::intersectsRect(const QRectF& rect) const
+{
+    const QRectF box = ShapeGeometry::spannedRect(m_startPoint, m_endPoint);
+    return ShapeGeometry::ellipseOutlineMeets(box, rect) || rect.contains(box.center());
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "document/annotations/Annotation.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QString>
+
+// A numbered bullet placed with one click: a square of `size`; the document numbers the counters in
+// composition order.
+// `startPoint` and `endPoint` are opposite corners in any order.
+//
+// GUI thread only.
+class CounterAnnotation : public Annotation
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QPointF startPoint READ startPoint WRITE setStartPoint NOTIFY startPointChanged DESIGNABLE false)
+    Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint NOTIFY endPointChanged DESIGNABLE false)
+    Q_PROPERTY(double size READ size WRITE setSize NOTIFY sizeChanged)
+    Q_PROPERTY(CounterStyle counterStyle READ counterStyle WRITE setCounterStyle NOTIFY counterStyleChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
+    Q_CLASSINFO("startPoint.displayName", "Start Point")
+    Q_CLASSINFO("startPoint.tooltip", "First corner of the bounding box")
+    Q_CLASSINFO("startPoint.icon", "")
+    Q_CLASSINFO("startPoint.uiOrder", "0")
+    Q_CLASSINFO("startPoint.group", "")
+    Q_CLASSINFO("endPoint.displayName", "End Point")
+    Q_CLASSINFO("endPoint.tooltip", "Opposite corner of the bounding box")
+    Q_CLASSINFO("endPoint.icon", "")
+    Q_CLASSINFO("endPoint.uiOrder", "0")
+    Q_CLASSINFO("endPoint.group", "")
+    Q_CLASSINFO("size.displayName", "Size")
+    Q_CLASSINFO("size.tooltip", "Counter diameter")
+    Q_CLASSINFO("size.icon", "icons/counter_size.qml")
+    Q_CLASSINFO("size.min", "10.0")
+    Q_CLASSINFO("size.max", "999.0")
+    Q_CLASSINFO("size.uiOrder", "0")
+    Q_CLASSINFO("size.group", "")
+    Q_CLASSINFO("counterStyle.displayName", "Style")
+    Q_CLASSINFO("counterStyle.tooltip", "Counter visual style")
+    Q_CLASSINFO("counterStyle.icon", "")
+    Q_CLASSINFO("counterStyle.uiOrder", "1")
+    Q_CLASSINFO("counterStyle.group", "")
+    Q_CLASSINFO("color.displayName", "Color")
+    Q_CLASSINFO("color.tooltip", "Counter color")
+    Q_CLASSINFO("color.icon", "")
+    Q_CLASSINFO("color.uiOrder", "100")
+    Q_CLASSINFO("color.group", "")
+    Q_CLASSINFO("shadowEnabled.displayName", "Shadow")
+    Q_CLASSINFO("shadowEnabled.tooltip", "Enable drop shadow")
+    Q_CLASSINFO("shadowEnabled.icon", "icons/shadow.qml")
+    Q_CLASSINFO("shadowEnabled.uiOrder", "90")
+    Q_CLASSINFO("shadowEnabled.group", "shadow")
+
+public:
+    enum CounterStyle { Sticker = 0, Filled = 1, Open = 2 };
+    Q_ENUM(CounterStyle)
+
+    explicit CounterAnnotation(QObject* parent = nullptr);
+    static void registerType();
+
+    QPointF startPoint() const { return m_startPoint; }
+    QPointF endPoint() const { return m_endPoint; }
+    double size() const { return m_size; }
+    CounterStyle counterStyle() const { return m_counterStyle; }
+    QColor color() const { return m_color; }
+    bool shadowEnabled() const { return m_shadowEnabled; }
+    void setStartPoint(const QPointF& point);
+    void setEndPoint(const QPointF& point);
+    void setSize(const double& value);
+    void setCounterStyle(const CounterStyle& value);
+    void setColor(const QColor& value);
+    void setShadowEnabled(const bool& value);
+
+    QString type() const override { return QStringLiteral("counter"); }
+    AnnotationSpec spec() const override;
+    QList<ControlPoint> getControlPoints() const override;
+    bool updateControlPoint(const QString& id, const QPointF& position) override;
+    void onControlPointChanged(const QString& id) override;
+    bool updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source) override;
+    bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
+    bool intersectsRect(const QRectF& rect) const override;
+    QCborMap toCbor() const override;
+    void fromCbor(const QCborMap& map) override;
+    using Annotation::containsPoint;
+    using Annotation::updateFromBounds;
+
+signals:
+    void startPointChanged();
+    void endPointChanged();
+    void sizeChanged();
+    void counterStyleChanged();
+    void colorChanged();
+    void shadowEnabledChanged();
+
+private:
+    QPointF m_startPoint;
+    QPointF m_endPoint = QPointF(60, 60);
+    double m_size = 60.0;
+    CounterStyle m_counterStyle = Sticker;
+    QColor m_color = QColor(QStringLiteral("#F88020"));
+    bool m_shadowEnabled = true;
+};

@@ -1,0 +1,163 @@
+#include "document/annotations/MediaAnnotation.h"
+
+#include "document/annotations/AnnotationFactory.h"
+#include "document/annotations/ShapeGeometry.h"
+
+#include <QCborValue>
+#include <QtMath>
+
+#include <cmath>
+
+MediaAnnotation::MediaAnnotation(QObject* parent)
+    : Annotation(parent)
+{
+}
+
+void MediaAnnotation::registerType()
+{
+    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("media"),
+                                                          []() -> Annotation* { return new MediaAnnotation(); });
+}
+
+AnnotationSpec MediaAnnotation::spec() const
+{
+    AnnotationSpec s;
+    s.tooltip = QStringLiteral("Add Media");
+    s.icon = QStringLiteral("icons/media.qml");
+    s.cursor = Qt::CrossCursor;
+    s.requiredPoints = 2;
+    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
+    s.showBoundingBox = true;
+    s.defaultsGroup = QStringLiteral("media");
+    return s;
+}
+
+void MediaAnnotation::setStartPoint(const QPointF& point)
+{
+    if (point == m_startPoint)
+        return;
+    m_startPoint = point;
+    emit startPointChanged();
+    emit geometryChanged();
+}
+
+void MediaAnnotation::setEndPoint(const QPointF& point)
+{
+    if (point == m_endPoint)
+        return;
+    m_endPoint = point;
+    emit endPointChanged();
+    emit geometryChanged();
+}
+
+void MediaAnnotation::setAssetId(const QString& value)
+{
+    if (value == m_assetId)
+        return;
+    m_assetId = value;
+    emit assetIdChanged();
+}
+
+void MediaAnnotation::setOriginalWidth(const int& value)
+{
+    if (value == m_originalWidth)
+        return;
+    m_originalWidth = value;
+    emit originalWidthChanged();
+}
+
+void MediaAnnotation::setOriginalHeight(const int& value)
+{
+    if (value == m_originalHeight)
+        return;
+    m_originalHeight = value;
+    emit originalHeightChanged();
+}
+
+void MediaAnnotation::setShadowEnabled(const bool& value)
+{
+    if (value == m_shadowEnabled)
+        return;
+    m_shadowEnabled = value;
+    emit shadowEnabledChanged();
+}
+
+QList<ControlPoint> MediaAnnotation::getControlPoints() const
+{
+    return ShapeGeometry::cornerControlPoints(m_startPoint, m_endPoint);
+}
+
+bool MediaAnnotation::updateControlPoint(const QString& id, const QPointF& position)
+{
+    if (id == QLatin1String("start")) {
+        m_startPoint = position;
+        emit startPointChanged();
+    } else if (id == QLatin1String("end")) {
+        m_endPoint = position;
+        emit endPointChanged();
+    } else {
+        return false;
+    }
+    emit geometryChanged();
+    emit controlPointUpdated(id, position);
+    return true;
+}
+
+void MediaAnnotation::onControlPointChanged(const QString& id)
+{
+    Q_UNUSED(id);
+}
+
+bool MediaAnnotation::updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source)
+{
+    Q_UNUSED(source);
+    const QRectF normalized = ShapeGeometry::spannedRect(newBounds.topLeft(), newBounds.bottomRight());
+    m_startPoint = normalized.topLeft();
+    m_endPoint = normalized.bottomRight();
+    emit startPointChanged();
+    emit endPointChanged();
+    emit geometryChanged();
+    return true;
+}
+
+double MediaAnnotation::originalAspectRatio() const
+{
+    return m_originalHeight < 1 ? 1.0 : double(m_originalWidth) / double(m_originalHeight);
+}
+
+bool MediaAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const
+{
+    Q_UNUSED(toleranceMultiplier);
+    return ShapeGeometry::spannedRect(m_startPoint, m_endPoint).contains(point);
+}
+
+bool MediaAnnotation::intersectsRect(const QRectF& rect) const
+{
+    return ShapeGeometry::spannedRect(m_startPoint, m_endPoint).intersects(rect);
+}
+
+QCborMap MediaAnnotation::toCbor() const
+{
+    QCborMap map = Annotation::toCbor();
+    map.insert(QStringLiteral("assetId"), m_assetId);
+    map.insert(QStringLiteral("originalWidth"), m_originalWidth);
+    map.insert(QStringLiteral("originalHeight"), m_originalHeight);
+    return map;
+}
+
+void MediaAnnotation::fromCbor(const QCborMap& map)
+{
+    Annotation::fromCbor(map);
+    const QCborValue assetId = map.value(QStringLiteral("assetId"));
+    m_assetId = assetId.isString() ? assetId.toString() : QString();
+    auto dimension = [&map](const char* key) {
+        const QCborValue value = map.value(QLatin1String(key));
+        if (value.isInteger())
+            return int(value.toInteger());
+        if (value.isDouble())
+            return int(std::trunc(value.toDouble()));
+        return 0;
+    };
+    m_originalWidth = dimension("originalWidth");
+    m_originalHeight = dimension("originalHeight");
+}
