@@ -156,7 +156,9 @@ void Document::connectCommandStack()
     connect(m_commandStack, &DocumentCommandStack::redoTextChanged, this, &Document::redoTextChanged);
     connect(m_commandStack, &DocumentCommandStack::currentFrameChanged, this, &Document::currentFrameChanged);
     connect(m_commandStack, &DocumentCommandStack::assetReleased, this, [this](const QString& assetId) {
-        if (!assetId.isEmpty() && m_assetManager && !getReferencedAssetIds().contains(assetId))
+        // A step still in the history may bring back an annotation that shows the image.
+        if (!assetId.isEmpty() && m_assetManager && !getReferencedAssetIds().contains(assetId)
+            && !m_commandStack->commandsReferToAsset(assetId))
             m_assetManager->removeAsset(assetId);
     });
 }

@@ -49,3 +49,9 @@ void AddAnnotationCommand::undo()
     captureState();
     m_document->removeAnnotation(m_annotationId);
 }
+
+bool AddAnnotationCommand::refersToAsset(const QString& assetId) const
+{
+    return m_initialProperties.value(QStringLiteral("assetId")).toString() == assetId
+        || BaseAnnotationCommand::refersToAsset(assetId);
+}

@@ -14,6 +14,8 @@ public:
                          const QVariantMap& properties, QUndoCommand* parent = nullptr);
     ~AddAnnotationCommand() override;
 
+    bool refersToAsset(const QString& assetId) const override;
+
     void undo() override;
     void redo() override;
 

@@ -41,3 +41,8 @@ void BaseAnnotationCommand::restoreState() const
         return;
     StateSerializer::restoreAnnotation(m_document, m_annotationId, m_state);
 }
+
+bool BaseAnnotationCommand::refersToAsset(const QString& assetId) const
+{
+    return m_state.valid && m_state.annotationCbor.value(QStringLiteral("assetId")).toString() == assetId;
+}

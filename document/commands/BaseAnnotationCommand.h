@@ -20,6 +20,8 @@ public:
     ~BaseAnnotationCommand() override;
 
     QString annotationId() const { return m_annotationId; }
+    // Whether the captured annotation names the imported image.
+    virtual bool refersToAsset(const QString& assetId) const;
 
     static StateSerializer::AnnotationState captureAnnotationState(Document* document,
                                                                    const QString& annotationId);

@@ -370,6 +370,41 @@ bool DocumentCommandStack::annotationPropertyWouldChange(const QString& annotati
     return current != candidate;
 }
 
+namespace {
+
+bool commandReferToAsset(const QUndoCommand* command, const QString& assetId)
+{
+    if (const auto* remove = dynamic_cast<const RemoveAnnotationsCommand*>(command)) {
+        if (remove->refersToAsset(assetId))
+            return true;
+    } else if (const auto* paste = dynamic_cast<const PasteAnnotationsCommand*>(command)) {
+        if (paste->refersToAsset(assetId))
+            return true;
+    } else if (const auto* add = dynamic_cast<const AddAnnotationCommand*>(command)) {
+        if (add->refersToAsset(assetId))
+            return true;
+    } else if (const auto* update = dynamic_cast<const UpdateAnnotationPropertyCommand*>(command)) {
+        if (update->refersToAsset(assetId))
+            return true;
+    }
+    for (int i = 0; i < command->childCount(); ++i) {
+        if (commandReferToAsset(command->child(i), assetId))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool DocumentCommandStack::commandsReferToAsset(const QString& assetId) const
+{
+    for (int i = 0; i < m_undoStack->count(); ++i) {
+        if (commandReferToAsset(m_undoStack->command(i), assetId))
+            return true;
+    }
+    return false;
+}
+
 void DocumentCommandStack::notifyAssetReleased(const QString& assetId)
 {
     emit assetReleased(assetId);

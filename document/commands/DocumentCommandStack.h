@@ -57,6 +57,8 @@ public:
     bool annotationPropertyWouldChange(const QString& annotationId, const QString& property,
                                        const QVariant& value) const;
     void notifyAssetReleased(const QString& assetId);
+    // Whether a step still in the history would bring back an annotation that shows the asset.
+    bool commandsReferToAsset(const QString& assetId) const;
 
     Q_INVOKABLE bool isContentEquivalent(int otherIndex) const;
 

@@ -33,6 +33,7 @@ public:
     void redo() override;
 
     QStringList createdIds() const { return m_createdIds; }
+    bool refersToAsset(const QString& assetId) const { return m_assetIds.contains(assetId); }
 
 private:
     void createAll();

@@ -85,3 +85,12 @@ void RemoveAnnotationsCommand::undo()
     if (!m_savedOrder.isEmpty())
         m_document->setAnnotationOrder(m_savedOrder);
 }
+
+bool RemoveAnnotationsCommand::refersToAsset(const QString& assetId) const
+{
+    for (const StateSerializer::AnnotationState& state : m_states) {
+        if (state.valid && state.annotationCbor.value(QStringLiteral("assetId")).toString() == assetId)
+            return true;
+    }
+    return false;
+}

@@ -21,6 +21,7 @@ public:
     void undo() override;
     void redo() override;
     void captureState();
+    bool refersToAsset(const QString& assetId) const;
 
 private:
     Document* m_document;

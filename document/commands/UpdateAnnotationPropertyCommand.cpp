@@ -55,3 +55,9 @@ bool UpdateAnnotationPropertyCommand::mergeWith(const QUndoCommand* other)
     m_newValue = update->m_newValue;
     return true;
 }
+
+bool UpdateAnnotationPropertyCommand::refersToAsset(const QString& assetId) const
+{
+    return m_property == QLatin1String("assetId")
+        && (m_oldValue.toString() == assetId || m_newValue.toString() == assetId);
+}

@@ -21,6 +21,8 @@ public:
     void redo() override;
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
+    // Whether undo or redo would set the annotation's image to the asset.
+    bool refersToAsset(const QString& assetId) const;
 
 private:
     Document* m_document;

@@ -6,6 +6,7 @@
 #include "document/annotations/RedactAnnotation.h"
 #include "document/annotations/SpotlightAnnotation.h"
 
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -178,6 +179,32 @@ private slots:
         QCOMPARE(document->getAnnotation(id)->property("size").toDouble(), 90.0);
         stack->undoStack()->undo();
         QCOMPARE(document->getAnnotation(id)->property("size").toDouble(), 60.0);
+    }
+
+    // The step that added an image falls off the history while a later step, the deletion, can
+    // still bring the image back: the image stays until nothing in the history needs it.
+    void importedImageOutlivesTheStepThatAddedIt()
+    {
+        auto document = ArchiveFixture::newDocument();
+        DocumentCommandStack* stack = document->commandStack();
+        stack->undoStack()->setUndoLimit(3);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QString assetId =
+            document->assetManager()->importPixmap(QPixmap::fromImage(image), QStringLiteral("PNG"));
+        QSignalSpy ended(stack, &DocumentCommandStack::addAnnotationEnded);
+        stack->addAnnotation(QStringLiteral("media"), {{QStringLiteral("assetId"), assetId}}, {});
+        const QString media = ended.last().first().toString();
+        stack->removeAnnotations({media});
+        for (int i = 0; i < 3; ++i)
+            stack->addAnnotation(QStringLiteral("counter"), {}, {});
+        QVERIFY(stack->undoStack()->count() <= 3);
+        QVERIFY(document->assetManager()->allAssetIds().contains(assetId));
+        // Once the deletion is gone too, nothing can bring the image back; it stays until the
+        // document closes, which loses nothing.
+        while (stack->undoStack()->canUndo())
+            stack->undoStack()->undo();
+        QVERIFY(document->assetManager()->allAssetIds().contains(assetId));
     }
 
     void savedAndReloadedUnchanged_data()
