@@ -10,7 +10,7 @@
 #include <cmath>
 
 CounterAnnotation::CounterAnnotation(QObject* parent)
-    : Annotation(parent)
+    : CornerAnnotation(QPointF(60, 60), parent)
 {
 }
 
@@ -35,24 +35,6 @@ AnnotationSpec CounterAnnotation::spec() const
     return s;
 }
 
-void CounterAnnotation::setStartPoint(const QPointF& point)
-{
-    if (point == m_startPoint)
-        return;
-    m_startPoint = point;
-    emit startPointChanged();
-    emit geometryChanged();
-}
-
-void CounterAnnotation::setEndPoint(const QPointF& point)
-{
-    if (point == m_endPoint)
-        return;
-    m_endPoint = point;
-    emit endPointChanged();
-    emit geometryChanged();
-}
-
 void CounterAnnotation::setCounterStyle(const CounterStyle& value)
 {
     if (value == m_counterStyle)
@@ -75,32 +57,6 @@ void CounterAnnotation::setShadowEnabled(const bool& value)
         return;
     m_shadowEnabled = value;
     emit shadowEnabledChanged();
-}
-
-QList<ControlPoint> CounterAnnotation::getControlPoints() const
-{
-    return ShapeGeometry::cornerControlPoints(m_startPoint, m_endPoint);
-}
-
-bool CounterAnnotation::updateControlPoint(const QString& id, const QPointF& position)
-{
-    if (id == QLatin1String("start")) {
-        m_startPoint = position;
-        emit startPointChanged();
-    } else if (id == QLatin1String("end")) {
-        m_endPoint = position;
-        emit endPointChanged();
-    } else {
-        return false;
-    }
-    emit geometryChanged();
-    emit controlPointUpdated(id, position);
-    return true;
-}
-
-void CounterAnnotation::onControlPointChanged(const QString& id)
-{
-    Q_UNUSED(id);
 }
 
 QCborMap CounterAnnotation::toCbor() const
@@ -178,7 +134,7 @@ bool CounterAnnotation::updateFromBounds(const QRectF& newBounds, EditorTypes::R
 bool CounterAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const
 {
     const double tolerance = getScaledTolerance(5.0, toleranceMultiplier);
-    const QRectF box = ShapeGeometry::spannedRect(m_startPoint, m_endPoint);
+    const QRectF box = spannedRect();
     const double rx = box.width() / 2.0;
     if (rx < 0.1 || box.height() / 2.0 < 0.1)
         return false;
@@ -187,6 +143,6 @@ bool CounterAnnotation::containsPoint(const QPointF& point, double toleranceMult
 
 bool CounterAnnotation::intersectsRect(const QRectF& rect) const
 {
-    const QRectF box = ShapeGeometry::spannedRect(m_startPoint, m_endPoint);
+    const QRectF box = spannedRect();
     return ShapeGeometry::ellipseOutlineMeets(box, rect) || rect.contains(box.center());
 }

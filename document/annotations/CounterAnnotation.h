@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/annotations/Annotation.h"
+#include "document/annotations/CornerAnnotation.h"
 
 #include <QColor>
 #include <QPointF>
@@ -8,15 +8,12 @@
 
 // A numbered bullet placed with one click: a square of `size`; the document numbers the counters in
 // composition order.
-// `startPoint` and `endPoint` are opposite corners in any order.
 //
 // GUI thread only.
-class CounterAnnotation : public Annotation
+class CounterAnnotation : public CornerAnnotation
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QPointF startPoint READ startPoint WRITE setStartPoint NOTIFY startPointChanged DESIGNABLE false)
-    Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint NOTIFY endPointChanged DESIGNABLE false)
     Q_PROPERTY(double size READ size WRITE setSize NOTIFY sizeChanged)
     Q_PROPERTY(CounterStyle counterStyle READ counterStyle WRITE setCounterStyle NOTIFY counterStyleChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
@@ -61,14 +58,10 @@ public:
     explicit CounterAnnotation(QObject* parent = nullptr);
     static void registerType();
 
-    QPointF startPoint() const { return m_startPoint; }
-    QPointF endPoint() const { return m_endPoint; }
     double size() const { return m_size; }
     CounterStyle counterStyle() const { return m_counterStyle; }
     QColor color() const { return m_color; }
     bool shadowEnabled() const { return m_shadowEnabled; }
-    void setStartPoint(const QPointF& point);
-    void setEndPoint(const QPointF& point);
     void setSize(const double& value);
     void setCounterStyle(const CounterStyle& value);
     void setColor(const QColor& value);
@@ -76,28 +69,21 @@ public:
 
     QString type() const override { return QStringLiteral("counter"); }
     AnnotationSpec spec() const override;
-    QList<ControlPoint> getControlPoints() const override;
-    bool updateControlPoint(const QString& id, const QPointF& position) override;
-    void onControlPointChanged(const QString& id) override;
     bool updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source) override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;
     QCborMap toCbor() const override;
     void fromCbor(const QCborMap& map) override;
     using Annotation::containsPoint;
-    using Annotation::updateFromBounds;
+    using CornerAnnotation::updateFromBounds;
 
 signals:
-    void startPointChanged();
-    void endPointChanged();
     void sizeChanged();
     void counterStyleChanged();
     void colorChanged();
     void shadowEnabledChanged();
 
 private:
-    QPointF m_startPoint;
-    QPointF m_endPoint = QPointF(60, 60);
     double m_size = 60.0;
     CounterStyle m_counterStyle = Sticker;
     QColor m_color = QColor(QStringLiteral("#F88020"));

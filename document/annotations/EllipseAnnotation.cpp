@@ -8,7 +8,7 @@
 #include <cmath>
 
 EllipseAnnotation::EllipseAnnotation(QObject* parent)
-    : Annotation(parent)
+    : CornerAnnotation(QPointF(100, 100), parent)
 {
 }
 
@@ -29,24 +29,6 @@ AnnotationSpec EllipseAnnotation::spec() const
     s.showBoundingBox = true;
     s.defaultsGroup = QStringLiteral("shape");
     return s;
-}
-
-void EllipseAnnotation::setStartPoint(const QPointF& point)
-{
-    if (point == m_startPoint)
-        return;
-    m_startPoint = point;
-    emit startPointChanged();
-    emit geometryChanged();
-}
-
-void EllipseAnnotation::setEndPoint(const QPointF& point)
-{
-    if (point == m_endPoint)
-        return;
-    m_endPoint = point;
-    emit endPointChanged();
-    emit geometryChanged();
 }
 
 void EllipseAnnotation::setStrokeWidth(const double& width)
@@ -81,48 +63,10 @@ void EllipseAnnotation::setShadowEnabled(const bool& enabled)
     emit shadowEnabledChanged();
 }
 
-QList<ControlPoint> EllipseAnnotation::getControlPoints() const
-{
-    return ShapeGeometry::cornerControlPoints(m_startPoint, m_endPoint);
-}
-
-bool EllipseAnnotation::updateControlPoint(const QString& id, const QPointF& position)
-{
-    if (id == QLatin1String("start")) {
-        m_startPoint = position;
-        emit startPointChanged();
-    } else if (id == QLatin1String("end")) {
-        m_endPoint = position;
-        emit endPointChanged();
-    } else {
-        return false;
-    }
-    emit geometryChanged();
-    emit controlPointUpdated(id, position);
-    return true;
-}
-
-void EllipseAnnotation::onControlPointChanged(const QString& id)
-{
-    Q_UNUSED(id);
-}
-
-bool EllipseAnnotation::updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source)
-{
-    Q_UNUSED(source);
-    const QRectF normalized = ShapeGeometry::spannedRect(newBounds.topLeft(), newBounds.bottomRight());
-    m_startPoint = normalized.topLeft();
-    m_endPoint = normalized.bottomRight();
-    emit startPointChanged();
-    emit endPointChanged();
-    emit geometryChanged();
-    return true;
-}
-
 bool EllipseAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const
 {
     const double tolerance = getScaledTolerance(m_strokeWidth * 0.5 + 5.0, toleranceMultiplier);
-    const QRectF box = ShapeGeometry::spannedRect(m_startPoint, m_endPoint);
+    const QRectF box = spannedRect();
     const double rx = box.width() / 2.0;
     const double ry = box.height() / 2.0;
     if (rx < 0.1 || ry < 0.1)
@@ -134,7 +78,7 @@ bool EllipseAnnotation::containsPoint(const QPointF& point, double toleranceMult
 
 bool EllipseAnnotation::intersectsRect(const QRectF& rect) const
 {
-    return ShapeGeometry::ellipseOutlineMeets(ShapeGeometry::spannedRect(m_startPoint, m_endPoint), rect);
+    return ShapeGeometry::ellipseOutlineMeets(spannedRect(), rect);
 }
 
 QCborMap EllipseAnnotation::toCbor() const

@@ -1,21 +1,17 @@
 #pragma once
 
-#include "document/annotations/Annotation.h"
+#include "document/annotations/CornerAnnotation.h"
 
 #include <QColor>
 #include <QPointF>
 
 // An ellipse outline or fill inside the rectangle of two corners, resized through the editor's bounding box.
-// `startPoint` and `endPoint` are opposite corners in any order until a bounds change
-// normalises them.
 //
 // GUI thread only.
-class EllipseAnnotation : public Annotation
+class EllipseAnnotation : public CornerAnnotation
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QPointF startPoint READ startPoint WRITE setStartPoint NOTIFY startPointChanged DESIGNABLE false)
-    Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint NOTIFY endPointChanged DESIGNABLE false)
     Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(FillStyle fillStyle READ fillStyle WRITE setFillStyle NOTIFY fillStyleChanged)
@@ -60,15 +56,11 @@ public:
     explicit EllipseAnnotation(QObject* parent = nullptr);
     static void registerType();
 
-    QPointF startPoint() const { return m_startPoint; }
-    QPointF endPoint() const { return m_endPoint; }
     double strokeWidth() const { return m_strokeWidth; }
     QColor color() const { return m_color; }
     FillStyle fillStyle() const { return m_fillStyle; }
     bool shadowEnabled() const { return m_shadowEnabled; }
 
-    void setStartPoint(const QPointF& point);
-    void setEndPoint(const QPointF& point);
     void setStrokeWidth(const double& width);
     void setColor(const QColor& color);
     void setFillStyle(const FillStyle& style);
@@ -76,28 +68,19 @@ public:
 
     QString type() const override { return QStringLiteral("ellipse"); }
     AnnotationSpec spec() const override;
-    QList<ControlPoint> getControlPoints() const override;
-    bool updateControlPoint(const QString& id, const QPointF& position) override;
-    void onControlPointChanged(const QString& id) override;
-    bool updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source) override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;
     QCborMap toCbor() const override;
     void fromCbor(const QCborMap& map) override;
     using Annotation::containsPoint;
-    using Annotation::updateFromBounds;
 
 signals:
-    void startPointChanged();
-    void endPointChanged();
     void strokeWidthChanged();
     void colorChanged();
     void fillStyleChanged();
     void shadowEnabledChanged();
 
 private:
-    QPointF m_startPoint;
-    QPointF m_endPoint = QPointF(100, 100);
     double m_strokeWidth = 6.0;
     QColor m_color = QColor(QStringLiteral("#A2EAEB"));
     FillStyle m_fillStyle = Open;

@@ -9,7 +9,7 @@
 #include <cmath>
 
 MediaAnnotation::MediaAnnotation(QObject* parent)
-    : Annotation(parent)
+    : CornerAnnotation(QPointF(100, 100), parent)
 {
 }
 
@@ -30,24 +30,6 @@ AnnotationSpec MediaAnnotation::spec() const
     s.showBoundingBox = true;
     s.defaultsGroup = QStringLiteral("media");
     return s;
-}
-
-void MediaAnnotation::setStartPoint(const QPointF& point)
-{
-    if (point == m_startPoint)
-        return;
-    m_startPoint = point;
-    emit startPointChanged();
-    emit geometryChanged();
-}
-
-void MediaAnnotation::setEndPoint(const QPointF& point)
-{
-    if (point == m_endPoint)
-        return;
-    m_endPoint = point;
-    emit endPointChanged();
-    emit geometryChanged();
 }
 
 void MediaAnnotation::setAssetId(const QString& value)
@@ -82,44 +64,6 @@ void MediaAnnotation::setShadowEnabled(const bool& value)
     emit shadowEnabledChanged();
 }
 
-QList<ControlPoint> MediaAnnotation::getControlPoints() const
-{
-    return ShapeGeometry::cornerControlPoints(m_startPoint, m_endPoint);
-}
-
-bool MediaAnnotation::updateControlPoint(const QString& id, const QPointF& position)
-{
-    if (id == QLatin1String("start")) {
-        m_startPoint = position;
-        emit startPointChanged();
-    } else if (id == QLatin1String("end")) {
-        m_endPoint = position;
-        emit endPointChanged();
-    } else {
-        return false;
-    }
-    emit geometryChanged();
-    emit controlPointUpdated(id, position);
-    return true;
-}
-
-void MediaAnnotation::onControlPointChanged(const QString& id)
-{
-    Q_UNUSED(id);
-}
-
-bool MediaAnnotation::updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source)
-{
-    Q_UNUSED(source);
-    const QRectF normalized = ShapeGeometry::spannedRect(newBounds.topLeft(), newBounds.bottomRight());
-    m_startPoint = normalized.topLeft();
-    m_endPoint = normalized.bottomRight();
-    emit startPointChanged();
-    emit endPointChanged();
-    emit geometryChanged();
-    return true;
-}
-
 double MediaAnnotation::originalAspectRatio() const
 {
     return m_originalHeight < 1 ? 1.0 : double(m_originalWidth) / double(m_originalHeight);
@@ -128,12 +72,12 @@ double MediaAnnotation::originalAspectRatio() const
 bool MediaAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const
 {
     Q_UNUSED(toleranceMultiplier);
-    return ShapeGeometry::spannedRect(m_startPoint, m_endPoint).contains(point);
+    return spannedRect().contains(point);
 }
 
 bool MediaAnnotation::intersectsRect(const QRectF& rect) const
 {
-    return ShapeGeometry::spannedRect(m_startPoint, m_endPoint).intersects(rect);
+    return spannedRect().intersects(rect);
 }
 
 QCborMap MediaAnnotation::toCbor() const

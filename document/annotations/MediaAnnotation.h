@@ -1,20 +1,17 @@
 #pragma once
 
-#include "document/annotations/Annotation.h"
+#include "document/annotations/CornerAnnotation.h"
 
 #include <QPointF>
 #include <QString>
 
 // An imported image, referenced by the id of an asset in the document's asset store.
-// `startPoint` and `endPoint` are opposite corners in any order.
 //
 // GUI thread only.
-class MediaAnnotation : public Annotation
+class MediaAnnotation : public CornerAnnotation
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QPointF startPoint READ startPoint WRITE setStartPoint NOTIFY startPointChanged DESIGNABLE false)
-    Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint NOTIFY endPointChanged DESIGNABLE false)
     Q_PROPERTY(QString assetId READ assetId WRITE setAssetId NOTIFY assetIdChanged DESIGNABLE false)
     Q_PROPERTY(int originalWidth READ originalWidth WRITE setOriginalWidth NOTIFY originalWidthChanged DESIGNABLE false)
     Q_PROPERTY(int originalHeight READ originalHeight WRITE setOriginalHeight NOTIFY originalHeightChanged DESIGNABLE false)
@@ -55,14 +52,10 @@ public:
     explicit MediaAnnotation(QObject* parent = nullptr);
     static void registerType();
 
-    QPointF startPoint() const { return m_startPoint; }
-    QPointF endPoint() const { return m_endPoint; }
     QString assetId() const { return m_assetId; }
     int originalWidth() const { return m_originalWidth; }
     int originalHeight() const { return m_originalHeight; }
     bool shadowEnabled() const { return m_shadowEnabled; }
-    void setStartPoint(const QPointF& point);
-    void setEndPoint(const QPointF& point);
     void setAssetId(const QString& value);
     void setOriginalWidth(const int& value);
     void setOriginalHeight(const int& value);
@@ -71,28 +64,19 @@ public:
 
     QString type() const override { return QStringLiteral("media"); }
     AnnotationSpec spec() const override;
-    QList<ControlPoint> getControlPoints() const override;
-    bool updateControlPoint(const QString& id, const QPointF& position) override;
-    void onControlPointChanged(const QString& id) override;
-    bool updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source) override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;
     QCborMap toCbor() const override;
     void fromCbor(const QCborMap& map) override;
     using Annotation::containsPoint;
-    using Annotation::updateFromBounds;
 
 signals:
-    void startPointChanged();
-    void endPointChanged();
     void assetIdChanged();
     void originalWidthChanged();
     void originalHeightChanged();
     void shadowEnabledChanged();
 
 private:
-    QPointF m_startPoint;
-    QPointF m_endPoint = QPointF(100, 100);
     QString m_assetId;
     int m_originalWidth = 0;
     int m_originalHeight = 0;

@@ -8,7 +8,7 @@
 #include <cmath>
 
 RectangleAnnotation::RectangleAnnotation(QObject* parent)
-    : Annotation(parent)
+    : CornerAnnotation(QPointF(100, 100), parent)
 {
 }
 
@@ -29,24 +29,6 @@ AnnotationSpec RectangleAnnotation::spec() const
     s.showBoundingBox = true;
     s.defaultsGroup = QStringLiteral("shape");
     return s;
-}
-
-void RectangleAnnotation::setStartPoint(const QPointF& point)
-{
-    if (point == m_startPoint)
-        return;
-    m_startPoint = point;
-    emit startPointChanged();
-    emit geometryChanged();
-}
-
-void RectangleAnnotation::setEndPoint(const QPointF& point)
-{
-    if (point == m_endPoint)
-        return;
-    m_endPoint = point;
-    emit endPointChanged();
-    emit geometryChanged();
 }
 
 void RectangleAnnotation::setStrokeWidth(const double& width)
@@ -89,48 +71,10 @@ void RectangleAnnotation::setShadowEnabled(const bool& enabled)
     emit shadowEnabledChanged();
 }
 
-QList<ControlPoint> RectangleAnnotation::getControlPoints() const
-{
-    return ShapeGeometry::cornerControlPoints(m_startPoint, m_endPoint);
-}
-
-bool RectangleAnnotation::updateControlPoint(const QString& id, const QPointF& position)
-{
-    if (id == QLatin1String("start")) {
-        m_startPoint = position;
-        emit startPointChanged();
-    } else if (id == QLatin1String("end")) {
-        m_endPoint = position;
-        emit endPointChanged();
-    } else {
-        return false;
-    }
-    emit geometryChanged();
-    emit controlPointUpdated(id, position);
-    return true;
-}
-
-void RectangleAnnotation::onControlPointChanged(const QString& id)
-{
-    Q_UNUSED(id);
-}
-
-bool RectangleAnnotation::updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source)
-{
-    Q_UNUSED(source);
-    const QRectF normalized = ShapeGeometry::spannedRect(newBounds.topLeft(), newBounds.bottomRight());
-    m_startPoint = normalized.topLeft();
-    m_endPoint = normalized.bottomRight();
-    emit startPointChanged();
-    emit endPointChanged();
-    emit geometryChanged();
-    return true;
-}
-
 bool RectangleAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const
 {
     const double tolerance = getScaledTolerance(m_strokeWidth + 5.0, toleranceMultiplier);
-    const QRectF box = ShapeGeometry::spannedRect(m_startPoint, m_endPoint);
+    const QRectF box = spannedRect();
     if (m_fillStyle == Filled) {
         return ShapeGeometry::containsInclusive(box.adjusted(-tolerance, -tolerance, tolerance, tolerance), point);
     }
@@ -144,7 +88,7 @@ bool RectangleAnnotation::containsPoint(const QPointF& point, double toleranceMu
 
 bool RectangleAnnotation::intersectsRect(const QRectF& rect) const
 {
-    const QRectF box = ShapeGeometry::spannedRect(m_startPoint, m_endPoint);
+    const QRectF box = spannedRect();
     const QPointF corners[] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
     for (int edge = 0; edge < 4; ++edge) {
         const QPointF a = corners[edge];

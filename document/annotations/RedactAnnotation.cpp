@@ -8,7 +8,7 @@
 #include <cmath>
 
 RedactAnnotation::RedactAnnotation(QObject* parent)
-    : Annotation(parent)
+    : CornerAnnotation(QPointF(100, 100), parent)
 {
 }
 
@@ -31,24 +31,6 @@ AnnotationSpec RedactAnnotation::spec() const
     return s;
 }
 
-void RedactAnnotation::setStartPoint(const QPointF& point)
-{
-    if (point == m_startPoint)
-        return;
-    m_startPoint = point;
-    emit startPointChanged();
-    emit geometryChanged();
-}
-
-void RedactAnnotation::setEndPoint(const QPointF& point)
-{
-    if (point == m_endPoint)
-        return;
-    m_endPoint = point;
-    emit endPointChanged();
-    emit geometryChanged();
-}
-
 void RedactAnnotation::setEffectType(const EffectType& value)
 {
     if (value == m_effectType)
@@ -65,44 +47,6 @@ void RedactAnnotation::setIntensity(const double& value)
     emit intensityChanged();
 }
 
-QList<ControlPoint> RedactAnnotation::getControlPoints() const
-{
-    return ShapeGeometry::cornerControlPoints(m_startPoint, m_endPoint);
-}
-
-bool RedactAnnotation::updateControlPoint(const QString& id, const QPointF& position)
-{
-    if (id == QLatin1String("start")) {
-        m_startPoint = position;
-        emit startPointChanged();
-    } else if (id == QLatin1String("end")) {
-        m_endPoint = position;
-        emit endPointChanged();
-    } else {
-        return false;
-    }
-    emit geometryChanged();
-    emit controlPointUpdated(id, position);
-    return true;
-}
-
-void RedactAnnotation::onControlPointChanged(const QString& id)
-{
-    Q_UNUSED(id);
-}
-
-bool RedactAnnotation::updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source)
-{
-    Q_UNUSED(source);
-    const QRectF normalized = ShapeGeometry::spannedRect(newBounds.topLeft(), newBounds.bottomRight());
-    m_startPoint = normalized.topLeft();
-    m_endPoint = normalized.bottomRight();
-    emit startPointChanged();
-    emit endPointChanged();
-    emit geometryChanged();
-    return true;
-}
-
 QCborMap RedactAnnotation::toCbor() const
 {
     return Annotation::toCbor();
@@ -116,11 +60,11 @@ void RedactAnnotation::fromCbor(const QCborMap& map)
 bool RedactAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const
 {
     const double tolerance = getScaledTolerance(5.0, toleranceMultiplier);
-    const QRectF box = ShapeGeometry::spannedRect(m_startPoint, m_endPoint);
+    const QRectF box = spannedRect();
     return ShapeGeometry::containsInclusive(box.adjusted(-tolerance, -tolerance, tolerance, tolerance), point);
 }
 
 bool RedactAnnotation::intersectsRect(const QRectF& rect) const
 {
-    return ShapeGeometry::spannedRect(m_startPoint, m_endPoint).intersects(rect);
+    return spannedRect().intersects(rect);
 }

@@ -8,7 +8,7 @@
 #include <cmath>
 
 SpotlightAnnotation::SpotlightAnnotation(QObject* parent)
-    : Annotation(parent)
+    : CornerAnnotation(QPointF(100, 100), parent)
 {
 }
 
@@ -31,24 +31,6 @@ AnnotationSpec SpotlightAnnotation::spec() const
     return s;
 }
 
-void SpotlightAnnotation::setStartPoint(const QPointF& point)
-{
-    if (point == m_startPoint)
-        return;
-    m_startPoint = point;
-    emit startPointChanged();
-    emit geometryChanged();
-}
-
-void SpotlightAnnotation::setEndPoint(const QPointF& point)
-{
-    if (point == m_endPoint)
-        return;
-    m_endPoint = point;
-    emit endPointChanged();
-    emit geometryChanged();
-}
-
 void SpotlightAnnotation::setShape(const Shape& value)
 {
     if (value == m_shape)
@@ -56,44 +38,6 @@ void SpotlightAnnotation::setShape(const Shape& value)
     m_shape = value;
     emit shapeChanged();
     emit geometryChanged();
-}
-
-QList<ControlPoint> SpotlightAnnotation::getControlPoints() const
-{
-    return ShapeGeometry::cornerControlPoints(m_startPoint, m_endPoint);
-}
-
-bool SpotlightAnnotation::updateControlPoint(const QString& id, const QPointF& position)
-{
-    if (id == QLatin1String("start")) {
-        m_startPoint = position;
-        emit startPointChanged();
-    } else if (id == QLatin1String("end")) {
-        m_endPoint = position;
-        emit endPointChanged();
-    } else {
-        return false;
-    }
-    emit geometryChanged();
-    emit controlPointUpdated(id, position);
-    return true;
-}
-
-void SpotlightAnnotation::onControlPointChanged(const QString& id)
-{
-    Q_UNUSED(id);
-}
-
-bool SpotlightAnnotation::updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source)
-{
-    Q_UNUSED(source);
-    const QRectF normalized = ShapeGeometry::spannedRect(newBounds.topLeft(), newBounds.bottomRight());
-    m_startPoint = normalized.topLeft();
-    m_endPoint = normalized.bottomRight();
-    emit startPointChanged();
-    emit endPointChanged();
-    emit geometryChanged();
-    return true;
 }
 
 QCborMap SpotlightAnnotation::toCbor() const
@@ -109,7 +53,7 @@ void SpotlightAnnotation::fromCbor(const QCborMap& map)
 bool SpotlightAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const
 {
     const double tolerance = getScaledTolerance(5.0, toleranceMultiplier);
-    const QRectF box = ShapeGeometry::spannedRect(m_startPoint, m_endPoint);
+    const QRectF box = spannedRect();
     if (m_shape == Rectangle)
         return ShapeGeometry::containsInclusive(box.adjusted(-tolerance, -tolerance, tolerance, tolerance), point);
     const double rx = box.width() / 2.0;
@@ -121,7 +65,7 @@ bool SpotlightAnnotation::containsPoint(const QPointF& point, double toleranceMu
 
 bool SpotlightAnnotation::intersectsRect(const QRectF& rect) const
 {
-    const QRectF box = ShapeGeometry::spannedRect(m_startPoint, m_endPoint);
+    const QRectF box = spannedRect();
     if (m_shape == Rectangle)
         return box.intersects(rect);
     if (box.width() <= 0 || box.height() <= 0)
