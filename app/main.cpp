@@ -389,8 +389,13 @@ int main(int argc, char* argv[])
     // A closed document lets go of its frames, cached images, undo history and imported images
     // at once; the document itself goes later.
     QObject::connect(&documentManager, &DocumentManager::documentClosed, &documentManager,
-                     [captureProvider](Document* document) {
+                     [captureProvider, historyProvider, &captureHistoryModel](Document* document) {
                          LOG_INFO("Main", QStringLiteral("Document closed: %1 - cleaning up heavy data").arg(document->title()));
+                         const QString path = document->filePath();
+                         if (!path.isEmpty() && !QFile::exists(path)) {
+                             captureHistoryModel.removePendingEntry(path);
+                             historyProvider->clearPendingThumbnail(path);
+                         }
                          if (CaptureModel* model = document->captureModel()) {
                              captureProvider->removeMatching(model->captureId().toString(QUuid::WithoutBraces));
                              model->clear();
@@ -437,16 +442,26 @@ int main(int argc, char* argv[])
                          windowManager.openFileDocument(path);
                      });
     QObject::connect(&windowManager, &WindowManager::openDocumentRequested, &windowManager,
-                     [&documentManager, &afterCapture, &windowManager](const QString& path) {
-                         Document* document = isSupportedImageFile(path) ? documentManager.createDocumentFromImage(path)
-                                                                         : documentManager.loadDocument(path);
-                         if (!document)
+                     [&documentManager, &afterCapture, &windowManager, &analytics](const QString& path) {
+                         const bool image = isSupportedImageFile(path);
+                         Document* document = image ? documentManager.createDocumentFromImage(path)
+                                                    : documentManager.loadDocument(path);
+                         if (!document) {
+                             // A document's reader reports its own error; an unreadable image
+                             // would otherwise fail without a word.
+                             if (image) {
+                                 analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
+                                 LOG_ERROR("Main", QStringLiteral("Couldn't open capture %1: the image cannot be read").arg(path));
+                             }
                              return;
+                         }
+                         analytics->recordEvent(AnalyticsEvents::DocumentOpened, {});
                          afterCapture.connectDocumentAnalytics(document);
                          windowManager.showDocumentInEditor(document, QRect());
                      });
     QObject::connect(&documentManager, &DocumentManager::documentLoadError, &documentManager,
-                     [](const QString& message, const QString& source) {
+                     [&analytics](const QString& message, const QString& source) {
+                         analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
                          LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
                      });
     QObject::connect(&gate, &SingleInstanceProtocolHandler::raiseRequested, &gate, [&windowManager] {
