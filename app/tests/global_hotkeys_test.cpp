@@ -1,6 +1,8 @@
 // The global hotkeys on a real X display: registration outcomes, the issue summary, presses
 // (sent through XTest by xdotool) and re-registration when a setting changes.
+#include "app/CountdownEscapeHotkey.h"
 #include "app/GlobalHotkeys.h"
+#include "capture/CaptureLifecycle.h"
 #include "app/HotkeyIds.h"
 #include "app/HotkeyRegistrationStatus.h"
 #include "app/SettingsManager.h"
@@ -17,7 +19,27 @@ class GlobalHotkeysTest : public QObject
 private slots:
     void statusSignalsOnlyChanges();
     void sharedCombinationIsReportedAndTheEarlierOneRuns();
+    void escapeCancelsOnlyDuringTheCountdown();
 };
+
+void GlobalHotkeysTest::escapeCancelsOnlyDuringTheCountdown()
+{
+    CaptureLifecycle lifecycle;
+    installCountdownEscapeHotkey(&lifecycle);
+    QObject owner;
+    const qulonglong generation = lifecycle.begin(&owner);
+    auto pressEscape = [] {
+        return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    };
+    // Choosing: Escape is nobody's global key.
+    QCOMPARE(pressEscape(), 0);
+    QTest::qWait(200);
+    QCOMPARE(lifecycle.phase(), CaptureLifecycle::Choosing);
+
+    QVERIFY(lifecycle.transition(generation, CaptureLifecycle::Countdown));
+    QCOMPARE(pressEscape(), 0);
+    QTRY_COMPARE(lifecycle.phase(), CaptureLifecycle::Canceled);
+}
 
 void GlobalHotkeysTest::statusSignalsOnlyChanges()
 {
