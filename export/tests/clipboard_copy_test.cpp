@@ -148,6 +148,11 @@ private slots:
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), kept);
 
+        bool reported = false, dropped = true;
+        ExportManager::startNativeDragFromView(nullptr, solid(Qt::red), png, [&](bool ok) { reported = true; dropped = ok; });
+        QVERIFY(reported);
+        QVERIFY(!dropped);
+
         QVERIFY(!QGuiApplication::focusWindow());
         manager.dragImageFile(png);
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("No window for drag"));
