@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +104,19 @@ private slots:
         // No encoded leftovers stay beside the clipboard file.
         QCOMPARE(QDir(ExportManager::clipboardDirPath()).entryList(QDir::Files),
                  QStringList{QStringLiteral("quillora_clipboard.png")});
+    }
+
+    void aClipboardFolderThatIsNotOursIsNeverWrittenInto()
+    {
+        QTemporaryDir tmp, elsewhere;
+        const QByteArray saved = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        QVERIFY(QFile::link(elsewhere.path(), tmp.filePath(QStringLiteral("quillora-%1").arg(::getuid()))));
+        QCOMPARE(ExportManager::clipboardDirPath(), QString());
+        ExportManager::copyImageToClipboard(solid(Qt::darkRed));
+        QCOMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::darkRed));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        qputenv("TMPDIR", saved);
     }
 
     void imageFileActionsReportTheirOutcome()
