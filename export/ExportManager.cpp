@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QSaveFile>
 #include <QScreen>

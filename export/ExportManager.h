@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/Document.h"
 #include "export/ExportCache.h"
 
 #include <QByteArray>
@@ -12,11 +13,11 @@
 
 #include <functional>
 
-class Document;
+
 class QQuickItem;
 class QWindow;
 
-Q_MOC_INCLUDE("document/Document.h")
+
 Q_MOC_INCLUDE(<QQuickItem>)
 Q_MOC_INCLUDE(<QWindow>)
 

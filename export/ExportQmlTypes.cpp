@@ -1,5 +1,6 @@
 #include "export/ExportQmlTypes.h"
 
+#include "document/Document.h"
 #include "export/ExportManager.h"
 
 #include <QQmlEngine>
