@@ -20,6 +20,8 @@
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/commands/DocumentCommandStack.h"
+#include "document/format/AssetManager.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "export/ExportManager.h"
 #include "export/ExportQmlTypes.h"
@@ -91,8 +93,13 @@ void loadFonts()
 
 // Quit work: running saves are awaited (a capture's only copy may still be in temporary files),
 // then every document is closed and the capture model's background work is awaited.
-void quitCleanup(DocumentManager& documents)
+void quitCleanup(DocumentManager& documents, AfterCaptureFlow& afterCapture)
 {
+    // A capture whose first save failed gets one more try before its frames go.
+    for (Document* document : afterCapture.failedSaves()) {
+        if (!document->isSaving() && !document->isWritingFile())
+            document->saveAsync(QString());
+    }
     QElapsedTimer waited;
     waited.start();
     auto saving = [&documents] {
@@ -106,6 +113,8 @@ void quitCleanup(DocumentManager& documents)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     if (saving())
         LOG_ERROR("Main", QStringLiteral("Quitting while a document is still being saved"));
+    for (Document* document : afterCapture.failedSaves())
+        LOG_ERROR("Main", QStringLiteral("Quitting with the capture %1 unsaved").arg(document->filePath()));
     documents.closeAllDocuments();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CaptureModel::waitForBackgroundWork();
@@ -197,8 +206,6 @@ int main(int argc, char* argv[])
     }
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&analytics] { analytics->endSession(); },
                      Qt::DirectConnection);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&documentManager] { quitCleanup(documentManager); },
-                     Qt::DirectConnection);
     analytics->recordEvent(AnalyticsEvents::AppLaunched, {});
 
     if (splash)
@@ -239,6 +246,10 @@ int main(int argc, char* argv[])
                          afterCapture.onDocumentCreated(document);
                      }, Qt::DirectConnection);
 
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [&documentManager, &afterCapture] { quitCleanup(documentManager, afterCapture); },
+                     Qt::DirectConnection);
+
     CaptureCancellation cancellation(&documentManager, &captureInitializer, analytics.get(),
                                      [captureWindow] { if (captureWindow) captureWindow->hide(); });
     QObject::connect(&captureLifecycle, &CaptureLifecycle::cancellationRequested, &app,
@@ -255,6 +266,65 @@ int main(int argc, char* argv[])
         LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
         platform.warmupCaptureStream();
     }
+
+    // Permission and platform capture notifications.
+    QObject::connect(&platform, &CrossPlatformManager::permissionGranted, &platform,
+                     [] { LOG_INFO("Main", QStringLiteral("Screen recording permission granted!")); });
+    QObject::connect(&platform, &CrossPlatformManager::permissionRevoked, &platform,
+                     [] { LOG_WARN("Main", QStringLiteral("Screen recording permission revoked!")); });
+    QObject::connect(&platform, &CrossPlatformManager::captureCompleted, &platform, [](const QImage& image) {
+        LOG_DEBUG("Main", QStringLiteral("Platform capture completed: %1x%2").arg(image.width()).arg(image.height()));
+    });
+    QObject::connect(&platform, &CrossPlatformManager::captureError, &platform,
+                     [&analytics, &captureLifecycle](const QString& message) {
+                         analytics->recordEvent(AnalyticsEvents::ErrorOccurred,
+                                                {{AnalyticsEvents::KeyType, AnalyticsEvents::ValCaptureFailed},
+                                                 {AnalyticsEvents::KeyMessage, message}});
+                         LOG_ERROR("Main", QStringLiteral("Platform capture error: %1").arg(message));
+                         if (message.contains(QStringLiteral("permission"), Qt::CaseInsensitive)) {
+                             LOG_WARN("Main", QStringLiteral("Permission error detected, canceling capture and showing "
+                                                             "permissions window"));
+                             captureLifecycle.cancel();
+                         }
+                     });
+
+    // After the splash (at once: no splash in this build). The onboarding, permissions and
+    // changelog windows come with their own subsystems; until then only the record is kept.
+    if (!settings->legalAccepted())
+        LOG_INFO("Main", QStringLiteral("Legal terms not accepted; captures wait for the onboarding"));
+    settings->markChangelogSeen();
+
+    // Launch at login follows the stored preference, which follows the system's state.
+    QObject::connect(&platform, &CrossPlatformManager::startupEnabledChanged, settings,
+                     [settings, &platform] { settings->setStartWithSystem(platform.startupEnabled()); });
+    if (settings->initializeStartWithSystemPreference())
+        platform.setStartupEnabled(settings->startWithSystem());
+    else
+        platform.refreshStartupEnabled();
+    QObject::connect(settings, &SettingsManager::startWithSystemChanged, settings,
+                     [settings, &platform] { platform.setStartupEnabled(settings->startWithSystem()); },
+                     Qt::DirectConnection);
+
+    // A closed document lets go of its frames, cached images, undo history and imported images
+    // at once; the document itself goes later.
+    QObject::connect(&documentManager, &DocumentManager::documentClosed, &documentManager,
+                     [captureProvider](Document* document) {
+                         LOG_INFO("Main", QStringLiteral("Document closed: %1 - cleaning up heavy data").arg(document->title()));
+                         if (CaptureModel* model = document->captureModel()) {
+                             captureProvider->removeMatching(model->captureId().toString(QUuid::WithoutBraces));
+                             model->clear();
+                             LOG_DEBUG("Main", QStringLiteral("Cleared CaptureModel frames (~1.5GB)"));
+                         }
+                         if (document->commandStack()) {
+                             document->commandStack()->clear();
+                             LOG_DEBUG("Main", QStringLiteral("Cleared DocumentCommandStack"));
+                         }
+                         if (document->assetManager()) {
+                             document->assetManager()->clear();
+                             LOG_DEBUG("Main", QStringLiteral("Cleared AssetManager cache"));
+                         }
+                         LOG_INFO("Main", QStringLiteral("Document heavy data cleanup complete"));
+                     });
 
     // Global hotkeys. The history and quick access panel hotkeys wait for their windows.
     GlobalHotkeys hotkeys(&platform, settings, &hotkeyStatus, {});
