@@ -1,18 +1,132 @@
+#include "app/AfterCaptureFlow.h"
+#include "app/AnalyticsEvents.h"
 #include "app/BuildInfo.h"
+#include "app/CaptureCancellation.h"
+#include "app/CaptureInitializer.h"
+#include "app/CaptureRoutine.h"
 #include "app/CoreQmlTypes.h"
+#include "app/CountdownEscapeHotkey.h"
 #include "app/CrashHandlers.h"
+#include "app/EditorTypes.h"
+#include "app/FilePaths.h"
+#include "app/GlobalHotkeys.h"
+#include "app/HotkeyIds.h"
+#include "app/HotkeyRegistrationStatus.h"
 #include "app/Logger.h"
+#include "app/QuitSignals.h"
 #include "app/SettingsManager.h"
+#include "capture/CaptureImageProvider.h"
+#include "capture/CaptureLifecycle.h"
+#include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "document/commands/DocumentCommandStack.h"
+#include "document/format/AssetManager.h"
+#include "document/annotations/AnnotationFactory.h"
+#include "export/ExportManager.h"
+#include "export/ExportQmlTypes.h"
+#include "platform/CrossPlatformManager.h"
+#include "platform/macos/PermissionProbe.h"
 #include "services/AnalyticsService.h"
+#include "services/SingleInstanceProtocolHandler.h"
+#include "windows/WindowQmlTypes.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStyleHints>
 #include <QSurfaceFormat>
+#include <QTimer>
+
+#include <cstring>
+
+Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
+
+namespace {
+
+const QString kModuleRoot = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
+
+// Loads one root window of the module; null when it did not load. A root whose file is not
+// part of this build is logged and skipped.
+QObject* loadRootObject(QQmlApplicationEngine& engine, const QString& file)
+{
+    const QString url = kModuleRoot + file;
+    if (!QFile::exists(QStringLiteral(":/qt/qml/com/bramblecove/components/") + file)) {
+        LOG_INFO("Main", QStringLiteral("Root window %1 is not part of this build; skipped").arg(file));
+        return nullptr;
+    }
+    const qsizetype before = engine.rootObjects().size();
+    engine.load(QUrl(url));
+    if (engine.rootObjects().size() <= before)
+        return nullptr;
+    return engine.rootObjects().constLast();
+}
+
+void loadFonts()
+{
+    const QString upright = QStringLiteral(":/qt/qml/com/bramblecove/components/assets/Inter-VF.ttf");
+    const QString italic = QStringLiteral(":/qt/qml/com/bramblecove/components/assets/Inter-Italic-VF.ttf");
+    const int uprightId = QFontDatabase::addApplicationFont(upright);
+    const int italicId = QFontDatabase::addApplicationFont(italic);
+    if (uprightId == -1) {
+        LOG_WARN("Main", QStringLiteral("Failed to load Inter font from: %1").arg(upright));
+    } else {
+        QStringList families = QFontDatabase::applicationFontFamilies(uprightId);
+        families.removeDuplicates();
+        LOG_INFO("Main", QStringLiteral("Loaded Inter font families: %1").arg(families.join(QStringLiteral(", "))));
+        if (!families.isEmpty() && !families.contains(QStringLiteral("Inter"))) {
+            LOG_INFO("Main", QStringLiteral("Creating font substitution: %1 -> %2").arg(QStringLiteral("Inter"), families.first()));
+            QFont::insertSubstitution(QStringLiteral("Inter"), families.first());
+        }
+    }
+    if (italicId == -1)
+        LOG_WARN("Main", QStringLiteral("Failed to load Inter Italic font from: %1").arg(italic));
+}
+
+// Quit work: running saves are awaited (a capture's only copy may still be in temporary files),
+// then every document is closed and the capture model's background work is awaited.
+void quitCleanup(DocumentManager& documents, AfterCaptureFlow& afterCapture)
+{
+    // A capture whose first save failed gets one more try before its frames go.
+    for (Document* document : afterCapture.failedSaves()) {
+        if (!document->isSaving() && !document->isWritingFile())
+            document->saveAsync(QString());
+    }
+    QElapsedTimer waited;
+    waited.start();
+    auto saving = [&documents] {
+        for (Document* document : documents.documents()) {
+            if (document->isSaving() || document->isWritingFile())
+                return true;
+        }
+        return false;
+    };
+    while (saving() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (saving())
+        LOG_ERROR("Main", QStringLiteral("Quitting while a document is still being saved"));
+    for (Document* document : afterCapture.failedSaves())
+        LOG_ERROR("Main", QStringLiteral("Quitting with the capture %1 unsaved").arg(document->filePath()));
+    documents.closeAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CaptureModel::waitForBackgroundWork();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0)
+        return macosCheckPermissionInThisProcess(argv[2]);
+
     QApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication::styleHints()->setTabFocusBehavior(Qt::TabFocusAllControls);
@@ -21,6 +135,11 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("bramblecove"));
     QApplication::setApplicationVersion(BuildInfo::version());
 
+    SingleInstanceProtocolHandler gate(QStringLiteral("com.bramblecove.quillora"), QStringLiteral("quillora"));
+    if (!gate.isPrimary())
+        return gate.handOverFailed() ? 1 : 0;
+    app.installEventFilter(&gate);
+
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(0);
     QSurfaceFormat::setDefaultFormat(format);
@@ -28,18 +147,233 @@ int main(int argc, char* argv[])
     Logger::setLevelFromEnvironment();
     LOG_INFO("Main", QStringLiteral("Starting %1 v%2 (built on %3)")
                          .arg(QApplication::applicationName(), BuildInfo::version(), QStringLiteral(QUILLORA_BUILD_DATE)));
+    loadFonts();
 
-    SettingsManager::instance()->pinUpdateChannelToBuild();
+    AnnotationFactory::initialize();
+    SettingsManager* settings = SettingsManager::instance();
+    settings->pinUpdateChannelToBuild();
+
+    CrossPlatformManager platform;
+    auto* captureProvider = new CaptureImageProvider;
+    DocumentManager documentManager(&platform);
+    HotkeyRegistrationStatus hotkeyStatus;
+    CaptureInitializer captureInitializer;
+    CaptureLifecycle captureLifecycle;
+    installCountdownEscapeHotkey(&captureLifecycle);
+    QObject::connect(&platform, &CrossPlatformManager::activeSpaceChanged, &captureLifecycle,
+                     &CaptureLifecycle::activeSpaceChanged);
+
+    // Registered before the first engine: the module is imported without a version.
     registerCoreQmlTypes();
+    registerWindowQmlTypes();
+    registerExportQmlTypes();
+    qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
+
+    QQmlApplicationEngine engine;
+    engine.addImageProvider(QStringLiteral("capture"), captureProvider);
+    QQmlContext* context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("documentManager"), &documentManager);
+    context->setContextProperty(QStringLiteral("platformManager"), &platform);
+    context->setContextProperty(QStringLiteral("debug3DOverlay"), qEnvironmentVariableIsSet("QUILLORA_3D_DEBUG"));
+    context->setContextProperty(QStringLiteral("onboardingBenchmark"), QVariant::fromValue<QObject*>(nullptr));
+    context->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
+    context->setContextProperty(QStringLiteral("hotkeyStatus"), &hotkeyStatus);
+    context->setContextProperty(QStringLiteral("isDebugBuild"), false);
+    context->setContextProperty(QStringLiteral("captureLifecycle"), &captureLifecycle);
+
+    QPointer<QObject> splash = loadRootObject(engine, QStringLiteral("ui/Splash.qml"));
+    if (splash) {
+        QMetaObject::invokeMethod(splash, "showCentered");
+        QCoreApplication::processEvents();
+    }
+    for (const char* file : {"ui/Settings.qml", "ui/SystemTray.qml", "ui/components/QuitPrompt.qml"})
+        loadRootObject(engine, QString::fromLatin1(file));
+    QObject* captureRoot = loadRootObject(engine, QStringLiteral("ui/Capture.qml"));
+    for (const char* file : {"ui/ScrollingCapture.qml", "ui/PermissionsWindow.qml", "ui/Changelog.qml",
+                             "ui/components/CaptureInfoOverlay.qml", "ui/components/EyedropperOverlay.qml"})
+        loadRootObject(engine, QString::fromLatin1(file));
+
+    if (auto* exportManager = engine.singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")) {
+        documentManager.setExportManager(exportManager);
+        LOG_DEBUG("Main", QStringLiteral("ExportManager connected to DocumentManager for busy state tracking"));
+    }
 
     const std::unique_ptr<AnalyticsService> analytics = createAnalyticsService();
+    context->setContextProperty(QStringLiteral("analytics"), analytics.get());
     if (analytics->isEnabled()) {
         analytics->enable();
         analytics->startSession();
     }
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&analytics] { analytics->endSession(); },
+                     Qt::DirectConnection);
+    analytics->recordEvent(AnalyticsEvents::AppLaunched, {});
 
-    // Installed last; removed before the analytics service goes.
+    if (splash)
+        QTimer::singleShot(0, splash, [splash] { splash->setProperty("ready", true); });
+
+    auto* captureWindow = qobject_cast<QWindow*>(captureRoot);
+    if (captureWindow) {
+        captureWindow->create();
+        platform.setWindowJoinsAllSpaces(captureWindow, true);
+        platform.setWindowNonActivating(captureWindow, true);
+    }
+
+    // Capture start, after-capture flow and cancellation. The windows they hand captures to
+    // (overlay, editor, preview folder, onboarding, permissions) are reached through the
+    // capture root where it exists.
+    context->setContextProperty(QStringLiteral("captureInitializer"), &captureInitializer);
+    CaptureRoutineHooks routineHooks;
+    if (captureWindow) {
+        routineHooks.showCaptureOverlay = [captureWindow] { captureWindow->show(); };
+        routineHooks.isCaptureOverlayVisible = [captureWindow] { return captureWindow->isVisible(); };
+    }
+    CaptureRoutine captureRoutine(&documentManager, settings, &platform, &captureInitializer, &captureLifecycle,
+                                  analytics.get(), captureRoot, routineHooks);
+    captureInitializer.setStartHandler(
+        [&captureRoutine](int mode, const QString& source) { captureRoutine.requestCaptureStart(mode, source); });
+
+    AfterCaptureHooks afterHooks;
+    afterHooks.copyImageToClipboard = [](const QImage& image) { ExportManager::copyImageToClipboardAsync(image); };
+    afterHooks.showSaveError = [](const QString& message, const QString& source) {
+        LOG_ERROR("Main", QStringLiteral("Document error (%1): %2").arg(source, message));
+    };
+    AfterCaptureFlow afterCapture(&documentManager, settings, &captureInitializer, &captureLifecycle, analytics.get(),
+                                  afterHooks);
+    QObject::connect(&documentManager, &DocumentManager::documentCreated, &documentManager,
+                     [captureProvider, &afterCapture](Document* document) {
+                         if (document && document->captureModel())
+                             document->captureModel()->setImageProvider(captureProvider);
+                         afterCapture.onDocumentCreated(document);
+                     }, Qt::DirectConnection);
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [&documentManager, &afterCapture] { quitCleanup(documentManager, afterCapture); },
+                     Qt::DirectConnection);
+
+    CaptureCancellation cancellation(&documentManager, &captureInitializer, analytics.get(),
+                                     [captureWindow] { if (captureWindow) captureWindow->hide(); });
+    QObject::connect(&captureLifecycle, &CaptureLifecycle::cancellationRequested, &app,
+                     [&cancellation](QObject* owner) { cancellation.onCaptureCancellationRequested(owner); });
+
+    LOG_INFO("Main", QStringLiteral("Platform: %1").arg(platform.getPlatformName()));
+    const PermissionStatus screenRecording = platform.checkScreenRecording();
+    const PermissionStatus accessibility = platform.checkAccessibility();
+    LOG_DEBUG("Main", QStringLiteral("Screen recording permission: %1").arg(int(screenRecording)));
+    LOG_DEBUG("Main", QStringLiteral("Accessibility permission: %1").arg(int(accessibility)));
+    if (!platform.needsPermissions())
+        LOG_INFO("Main", QStringLiteral("No permissions needed on this platform/version"));
+    if (screenRecording == PermissionStatus::Granted || !platform.needsPermissions()) {
+        LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
+        platform.warmupCaptureStream();
+    }
+
+    // Permission and platform capture notifications.
+    QObject::connect(&platform, &CrossPlatformManager::permissionGranted, &platform,
+                     [] { LOG_INFO("Main", QStringLiteral("Screen recording permission granted!")); });
+    QObject::connect(&platform, &CrossPlatformManager::permissionRevoked, &platform,
+                     [] { LOG_WARN("Main", QStringLiteral("Screen recording permission revoked!")); });
+    QObject::connect(&platform, &CrossPlatformManager::captureCompleted, &platform, [](const QImage& image) {
+        LOG_DEBUG("Main", QStringLiteral("Platform capture completed: %1x%2").arg(image.width()).arg(image.height()));
+    });
+    QObject::connect(&platform, &CrossPlatformManager::captureError, &platform,
+                     [&analytics, &captureLifecycle](const QString& message) {
+                         analytics->recordEvent(AnalyticsEvents::ErrorOccurred,
+                                                {{AnalyticsEvents::KeyType, AnalyticsEvents::ValCaptureFailed},
+                                                 {AnalyticsEvents::KeyMessage, message}});
+                         LOG_ERROR("Main", QStringLiteral("Platform capture error: %1").arg(message));
+                         if (message.contains(QStringLiteral("permission"), Qt::CaseInsensitive)) {
+                             LOG_WARN("Main", QStringLiteral("Permission error detected, canceling capture and showing "
+                                                             "permissions window"));
+                             captureLifecycle.cancel();
+                         }
+                     });
+
+    // After the splash (at once: no splash in this build). The onboarding, permissions and
+    // changelog windows come with their own subsystems; until then only the record is kept.
+    if (!settings->legalAccepted())
+        LOG_INFO("Main", QStringLiteral("Legal terms not accepted; captures wait for the onboarding"));
+    settings->markChangelogSeen();
+
+    // Launch at login follows the stored preference, which follows the system's state.
+    QObject::connect(&platform, &CrossPlatformManager::startupEnabledChanged, settings,
+                     [settings, &platform] { settings->setStartWithSystem(platform.startupEnabled()); });
+    if (settings->initializeStartWithSystemPreference())
+        platform.setStartupEnabled(settings->startWithSystem());
+    else
+        platform.refreshStartupEnabled();
+    QObject::connect(settings, &SettingsManager::startWithSystemChanged, settings,
+                     [settings, &platform] { platform.setStartupEnabled(settings->startWithSystem()); },
+                     Qt::DirectConnection);
+
+    // A closed document lets go of its frames, cached images, undo history and imported images
+    // at once; the document itself goes later.
+    QObject::connect(&documentManager, &DocumentManager::documentClosed, &documentManager,
+                     [captureProvider](Document* document) {
+                         LOG_INFO("Main", QStringLiteral("Document closed: %1 - cleaning up heavy data").arg(document->title()));
+                         if (CaptureModel* model = document->captureModel()) {
+                             captureProvider->removeMatching(model->captureId().toString(QUuid::WithoutBraces));
+                             model->clear();
+                             LOG_DEBUG("Main", QStringLiteral("Cleared CaptureModel frames (~1.5GB)"));
+                         }
+                         if (document->commandStack()) {
+                             document->commandStack()->clear();
+                             LOG_DEBUG("Main", QStringLiteral("Cleared DocumentCommandStack"));
+                         }
+                         if (document->assetManager()) {
+                             document->assetManager()->clear();
+                             LOG_DEBUG("Main", QStringLiteral("Cleared AssetManager cache"));
+                         }
+                         LOG_INFO("Main", QStringLiteral("Document heavy data cleanup complete"));
+                     });
+
+    // Global hotkeys. The history and quick access panel hotkeys wait for their windows.
+    GlobalHotkeys hotkeys(&platform, settings, &hotkeyStatus, {});
+    auto capture = [&captureInitializer](EditorTypes::CaptureMode mode) {
+        return [&captureInitializer, mode] {
+            if (captureInitializer.startHandler())
+                captureInitializer.startHandler()(int(mode), AnalyticsEvents::ValSourceHotkey);
+        };
+    };
+    using Mode = EditorTypes::CaptureMode;
+    hotkeys.registerAll({
+        {HotkeyIds::regionCapture, capture(Mode::Region)},
+        {HotkeyIds::frozenRegionCapture, capture(Mode::FrozenRegion)},
+        {HotkeyIds::windowCapture, capture(Mode::Window)},
+        {HotkeyIds::screenCapture, capture(Mode::Screen)},
+        {HotkeyIds::compositeScreen, capture(Mode::CompositeScreen)},
+        {HotkeyIds::ocrCapture, capture(Mode::OcrRegion)},
+        {HotkeyIds::scanCodes, capture(Mode::ScanCodes)},
+        {HotkeyIds::delayedCapture, capture(Mode::DelayedRegion)},
+        {HotkeyIds::delayedScreenCapture, capture(Mode::DelayedScreen)},
+        {HotkeyIds::delayedWindowCapture, capture(Mode::DelayedWindow)},
+        {HotkeyIds::scrollCapture, capture(Mode::ScrollingRegion)},
+    });
+
+    // Documents and images handed over by later launches and file-open events.
+    QObject::connect(&gate, &SingleInstanceProtocolHandler::fileOpenRequested, &gate,
+                     [&documentManager, &afterCapture](const QString& path) {
+                         LOG_INFO("Main", QStringLiteral("Opening document from file event: %1").arg(path));
+                         Document* document = isSupportedImageFile(path) ? documentManager.createDocumentFromImage(path)
+                                                                         : documentManager.loadDocument(path);
+                         if (document)
+                             afterCapture.connectDocumentAnalytics(document);
+                     });
+    QObject::connect(&documentManager, &DocumentManager::documentLoadError, &documentManager,
+                     [](const QString& message, const QString& source) {
+                         LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
+                     });
+    QObject::connect(&gate, &SingleInstanceProtocolHandler::raiseRequested, &gate,
+                     [] { LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward")); });
+    QObject::connect(&gate, &SingleInstanceProtocolHandler::commandReceived, &gate, [](const ProtocolCommand& command) {
+        // No command of the scheme is defined yet: nothing a URL says is run.
+        LOG_WARN("Main", QStringLiteral("Ignoring unknown command: %1").arg(command.action));
+    });
+    gate.setReady();
+
     installCrashHandlers(analytics.get());
     const auto crashHandlers = qScopeGuard(uninstallCrashHandlers);
-    return 0;
+    installQuitOnTerminationSignals();
+
+    QTimer::singleShot(0, &app, [] { LOG_INFO("Main", QStringLiteral("Event loop running")); });
+    return QApplication::exec();
 }

@@ -1,8 +1,11 @@
 // The Quillora executable as started from the command line.
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+
+#include <csignal>
 
 class StartupTest : public QObject
 {
@@ -37,6 +40,12 @@ void StartupTest::startLineFollowsTheLogLevel()
         env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), level);
     quillora.setProcessEnvironment(env);
     quillora.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {});
+    // A later launch is answered from the running event loop; then the end of the session
+    // quits it through the quit flow.
+    const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/quillora/com.bramblecove.quillora");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(QProcess::execute(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {}), 0, 60000);
+    ::kill(pid_t(quillora.processId()), SIGTERM);
     QVERIFY(quillora.waitForFinished(60000));
     QCOMPARE(quillora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(quillora.exitCode(), 0);

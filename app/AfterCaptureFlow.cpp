@@ -1,0 +1,233 @@
+#include "app/AfterCaptureFlow.h"
+
+#include "app/AnalyticsEvents.h"
+#include "app/CaptureInitializer.h"
+#include "app/Logger.h"
+#include "app/SettingsManager.h"
+#include "capture/CaptureLifecycle.h"
+#include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "services/AnalyticsService.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+AfterCaptureFlow::AfterCaptureFlow(DocumentManager* documents, SettingsManager* settings,
+                                   CaptureInitializer* initializer, CaptureLifecycle* lifecycle,
+                                   AnalyticsService* analytics, AfterCaptureHooks hooks, QObject* parent)
+    : QObject(parent), m_documents(documents), m_settings(settings), m_initializer(initializer),
+      m_lifecycle(lifecycle), m_analytics(analytics), m_hooks(std::move(hooks))
+{
+}
+
+QList<Document*> AfterCaptureFlow::failedSaves() const
+{
+    QList<Document*> documents;
+    for (const QPointer<Document>& document : m_failedSaves) {
+        if (document)
+            documents.append(document);
+    }
+    return documents;
+}
+
+void AfterCaptureFlow::onDocumentCreated(Document* document)
+{
+    if (!document || !document->captureModel())
+        return;
+    connectDocumentAnalytics(document);
+    QObject::disconnect(m_showEditorConnection);
+    m_showEditorConnection = connect(document->captureModel(), &CaptureModel::showEditor, document,
+                                     [this, document](QRect captureSource) { onCaptureConfirmed(document, captureSource); },
+                                     Qt::DirectConnection);
+}
+
+void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
+{
+    connect(document, &Document::documentSaveError, document,
+            [this, document](const QString& message, const QString& source) {
+                if (m_analytics) {
+                    m_analytics->recordEvent(AnalyticsEvents::ErrorOccurred,
+                                             {{AnalyticsEvents::KeyType, QStringLiteral("save_failed")}});
+                }
+                // The document stays open with its frames; the next save tries it again.
+                LOG_ERROR("Main", QStringLiteral("Saving %1 failed: %2; the capture is kept and the save is retried "
+                                                 "with the next save")
+                                      .arg(document->filePath(), message));
+                if (!m_failedSaves.contains(document))
+                    m_failedSaves.append(document);
+                if (m_hooks.showSaveError)
+                    m_hooks.showSaveError(message, source);
+            });
+    connect(document, &Document::documentSaved, document, [this, document](const QString& filePath) {
+        m_failedSaves.removeAll(document);
+        if (m_analytics)
+            m_analytics->recordEvent(AnalyticsEvents::DocumentSaved, {});
+        LOG_INFO("Main", QStringLiteral("Document saved: %1").arg(filePath));
+    });
+    connect(document, &Document::documentSaved, document, [this, document](const QString&) {
+        if (m_documents->isEligibleForAutoClose(document) && !heldElsewhere(document)) {
+            LOG_INFO("Main", QStringLiteral("Auto-closing saved document: %1").arg(document->title()));
+            m_documents->closeDocument(document);
+        }
+    }, Qt::QueuedConnection);
+    connect(document, &Document::documentSaveStarted, document, [this, document](const QString&) {
+        retryFailedSaves(document);
+    });
+}
+
+bool AfterCaptureFlow::heldElsewhere(Document* document) const
+{
+    return (m_hooks.isDocumentOpenInEditor && m_hooks.isDocumentOpenInEditor(document))
+        || (m_hooks.isDocumentHeldByFlash && m_hooks.isDocumentHeldByFlash(document));
+}
+
+void AfterCaptureFlow::retryFailedSaves(Document* except)
+{
+    const QList<Document*> failed = failedSaves();
+    for (Document* document : failed) {
+        if (document == except || document->isSaving() || document->isWritingFile()
+            || !m_documents->documents().contains(document))
+            continue;
+        LOG_INFO("Main", QStringLiteral("Retrying the failed save of %1").arg(document->filePath()));
+        document->saveAsync(QString());
+    }
+}
+
+void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captureSource)
+{
+    if (!m_lifecycle->complete(document))
+        return;
+    CaptureModel* model = document->captureModel();
+
+    if (document->property("textRecognitionCapture").toBool()) {
+        LOG_INFO("Main", QStringLiteral("OCR capture complete — running OCR and discarding document"));
+        // Text recognition joins the application with the recognition services.
+        LOG_WARN("Main", QStringLiteral("Text recognition is not available in this build"));
+        if (m_analytics)
+            m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted, {{AnalyticsEvents::KeyMode, AnalyticsEvents::ValModeOcr}});
+        m_initializer->clearCaptureState();
+        m_documents->closeDocument(document);
+        return;
+    }
+
+    const QRect screenGeometry = model->capturedScreenGeometry();
+    QRect flashRect = screenGeometry;
+    if (QScreen* screen = QGuiApplication::screenAt(screenGeometry.center()))
+        flashRect = screen->availableGeometry();
+    const QString mode = m_settings->afterCaptureMode();
+    const bool copyFlag = m_settings->afterCaptureCopy();
+    const QImage selection = model->loadSelectionImage();
+    model->releaseConfirmFrameCache();
+    if (!document->hasThumbnail() && !selection.isNull())
+        document->setThumbnailImage(selection);
+
+    auto copy = [this](const QImage& image) {
+        if (m_hooks.copyImageToClipboard)
+            m_hooks.copyImageToClipboard(image);
+    };
+    if (mode == SettingsManager::AFTER_CAPTURE_COPY) {
+        if (selection.isNull()) {
+            LOG_WARN("Main", QStringLiteral("Only Copy enabled but selection image was null"));
+        } else {
+            copy(selection);
+        }
+        m_initializer->clearCaptureState();
+        // The toast says the capture was copied only when it was.
+        if (!selection.isNull() && m_hooks.showCaptureFlash)
+            m_hooks.showCaptureFlash(document, tr("Capture copied to clipboard. Click here to edit."), flashRect);
+    } else if (mode == SettingsManager::AFTER_CAPTURE_EDIT) {
+        if (m_hooks.showDocumentInEditor)
+            m_hooks.showDocumentInEditor(document, QRect());
+        else
+            LOG_WARN("Main", QStringLiteral("No editor in this build; the capture is saved without being shown"));
+    } else if (m_hooks.notifyCaptureCompleted) {
+        m_hooks.notifyCaptureCompleted(document, screenGeometry, captureSource);
+    } else {
+        LOG_WARN("Main", QStringLiteral("No preview folder in this build; the capture is saved without being shown"));
+    }
+    if (copyFlag && mode != SettingsManager::AFTER_CAPTURE_COPY) {
+        if (selection.isNull())
+            LOG_WARN("Main", QStringLiteral("After-capture copy enabled but selection image was null"));
+        else
+            copy(selection);
+    }
+
+    if (!document->isSaved()) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(model, &CaptureModel::captureFramesFinalized, document, [document, connection] {
+            QObject::disconnect(*connection);
+            LOG_INFO("Main", QStringLiteral("Frames finalized — performing initial save (async)"));
+            if (!document->isSaved() && !document->isWritingFile())
+                document->saveAsync(QString());
+        });
+    }
+
+    if (mode == SettingsManager::AFTER_CAPTURE_EDIT || mode == SettingsManager::AFTER_CAPTURE_COPY) {
+        startPostCaptureWork(document);
+    } else {
+        auto wait = std::make_shared<RevealWait>();
+        wait->document = document;
+        m_revealWait = wait;
+        QTimer::singleShot(kRevealFallbackMs, Qt::CoarseTimer, document, [this, document, wait] {
+            if (wait->started)
+                return;
+            wait->started = true;
+            LOG_INFO("Main", QStringLiteral("Reveal never settled — starting post-capture work via fallback timer"));
+            startPostCaptureWork(document);
+        });
+    }
+
+    const QRect mask = model->selectionMask();
+    QVariantMap properties{
+        {AnalyticsEvents::KeyWidth, mask.isValid() ? QString::number(mask.width()) : QStringLiteral("1920")},
+        {AnalyticsEvents::KeyHeight, mask.isValid() ? QString::number(mask.height()) : QStringLiteral("1080")},
+        {AnalyticsEvents::KeyFrameCount, QString::number(model->frameCount())},
+        {QStringLiteral("afterCaptureMode"), mode},
+        {QStringLiteral("afterCaptureCopy"), boolText(copyFlag)},
+    };
+    if (!m_initializer->captureMode().isEmpty())
+        properties.insert(AnalyticsEvents::KeyMode, m_initializer->captureMode());
+    if (m_analytics)
+        m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted, properties);
+    m_initializer->clearCaptureState();
+}
+
+void AfterCaptureFlow::revealSettled()
+{
+    const std::shared_ptr<RevealWait> wait = std::exchange(m_revealWait, nullptr);
+    if (!wait || wait->started || !wait->document)
+        return;
+    wait->started = true;
+    startPostCaptureWork(wait->document);
+}
+
+void AfterCaptureFlow::startPostCaptureWork(Document* document)
+{
+    if (CaptureModel* model = document->captureModel())
+        model->beginPostCaptureWork();
+    sweepDisplacedDocuments(document);
+}
+
+void AfterCaptureFlow::sweepDisplacedDocuments(Document* keep)
+{
+    const QList<Document*> documents = m_documents->documents();
+    for (Document* document : documents) {
+        if (document == keep || !m_documents->isEligibleForAutoClose(document) || heldElsewhere(document))
+            continue;
+        LOG_INFO("Main", QStringLiteral("Auto-closing displaced document: %1").arg(document->title()));
+        m_documents->closeDocument(document);
+    }
+}

@@ -1,0 +1,51 @@
+#include "app/CountdownEscapeHotkey.h"
+
+#include "capture/CaptureLifecycle.h"
+#include "platform/GlobalHotkey.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+struct CountdownEscapeState
+{
+    CaptureLifecycle* lifecycle = nullptr;
+    QPointer<GlobalHotkey> hotkey;
+    qulonglong generation = 0;
+};
+
+void syncCountdownEscapeHotkey(CountdownEscapeState& state)
+{
+    CaptureLifecycle* lifecycle = state.lifecycle;
+    const bool wanted = lifecycle->isActive() && lifecycle->phase() == CaptureLifecycle::Countdown;
+    if (state.hotkey) {
+        if (wanted && state.generation == lifecycle->generation())
+            return;
+        state.hotkey->setRegistered(false);
+        state.hotkey->deleteLater();
+        state.hotkey.clear();
+    }
+    if (!wanted)
+        return;
+    state.generation = lifecycle->generation();
+    auto* hotkey = new GlobalHotkey(QKeySequence(Qt::Key_Escape), false, lifecycle);
+    state.hotkey = hotkey;
+    QObject::connect(hotkey, &GlobalHotkey::activated, lifecycle, [lifecycle, generation = state.generation] {
+        if (lifecycle->accepts(generation) && lifecycle->phase() == CaptureLifecycle::Countdown)
+            lifecycle->cancel();
+    });
+    hotkey->setRegistered(true);
+}
+
+} // namespace
+
+void installCountdownEscapeHotkey(CaptureLifecycle* lifecycle)
+{
+    auto state = std::make_shared<CountdownEscapeState>();
+    state->lifecycle = lifecycle;
+    syncCountdownEscapeHotkey(*state);
+    // The lifecycle drops its owner when that goes, and says so with changed().
+    QObject::connect(lifecycle, &CaptureLifecycle::changed, lifecycle, [state] { syncCountdownEscapeHotkey(*state); });
+}

@@ -1,0 +1,191 @@
+// The Quillora executable on its own display: a screen capture started by its global hotkey
+// ends as a saved document in the save folder, a later launch hands a document to it, and the
+// permission probe answers without starting the application.
+#include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "document/format/ZipArchive.h"
+#include "platform/CrossPlatformManager.h"
+
+#include <QBackingStore>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+const QString kBinary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
+
+class ColourWindow : public QRasterWindow
+{
+public:
+    explicit ColourWindow(const QColor& colour) : m_colour(colour)
+    {
+        setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+bool near(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+}
+
+// A running Quillora whose log is collected as it comes.
+class Running
+{
+public:
+    explicit Running(const QStringList& arguments = {})
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(kBinary, arguments);
+    }
+    ~Running()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    bool logged(const QString& text)
+    {
+        log += QString::fromUtf8(process.readAll());
+        return log.contains(text);
+    }
+    QProcess process;
+    QString log;
+};
+
+} // namespace
+
+class EndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void permissionProbeAnswersWithoutStarting_data();
+    void permissionProbeAnswersWithoutStarting();
+    void screenHotkeySavesADocumentThatLoadsBack();
+    void captureWaitsForTheLegalTerms();
+
+private:
+    QTemporaryDir m_saves;
+};
+
+void EndToEndTest::init()
+{
+    QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+    settings.clear();
+    settings.setValue(QStringLiteral("legal/accepted"), true);
+    // The folder does not exist yet: the first save creates it.
+    settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures")));
+    settings.sync();
+}
+
+void EndToEndTest::permissionProbeAnswersWithoutStarting_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::newRow("screen recording") << QStringList{"--check-permission", "screen-recording"} << 0;
+    QTest::newRow("accessibility") << QStringList{"--check-permission", "accessibility"} << 0;
+    QTest::newRow("other name") << QStringList{"--check-permission", "camera"} << 2;
+}
+
+void EndToEndTest::permissionProbeAnswersWithoutStarting()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    // A running instance must not swallow the probe.
+    Running primary;
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
+
+    QProcess probe;
+    probe.start(kBinary, arguments);
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(probe.exitCode(), code);
+    // Nothing of the application ran: no log line, no hand-over.
+    QCOMPARE(probe.readAllStandardError(), QByteArray());
+    QVERIFY(!primary.logged(QStringLiteral("Second instance")));
+}
+
+void EndToEndTest::screenHotkeySavesADocumentThatLoadsBack()
+{
+    ColourWindow cover(QColor(200, 30, 60));
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+
+    Running primary;
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
+    QVERIFY2(primary.logged(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")), qPrintable(primary.log));
+
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Auto-closing saved document")), 30000);
+
+    const QDir folder(m_saves.filePath(QStringLiteral("captures")));
+    const QStringList documents = folder.entryList({QStringLiteral("*.quillpack")}, QDir::Files);
+    QCOMPARE(documents.size(), 1);
+    const QString path = folder.filePath(documents.first());
+
+    {
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(path));
+        const QImage thumbnail = QImage::fromData(archive.readEntry(QStringLiteral("thumbnail.jpg")), "JPEG");
+        QVERIFY(!thumbnail.isNull());
+        QVERIFY(near(thumbnail.pixelColor(thumbnail.rect().center()), QColor(200, 30, 60)));
+    }
+    CrossPlatformManager platform;
+    DocumentManager manager(&platform);
+    Document* document = manager.loadDocument(path);
+    QVERIFY(document);
+    QVERIFY(document->captureModel());
+    const QImage frame = document->captureModel()->loadFrameImage(0);
+    QCOMPARE(frame.size(), QGuiApplication::primaryScreen()->geometry().size());
+    QVERIFY(near(frame.pixelColor(frame.rect().center()), QColor(200, 30, 60)));
+    QVERIFY(near(frame.pixelColor(5, 5), QColor(200, 30, 60)));
+    manager.closeAllDocuments();
+
+    // A later launch with the document hands it over and ends at once.
+    QProcess second;
+    second.start(kBinary, {path});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Opening document from file event: %1").arg(path)), 10000);
+    QTRY_VERIFY(primary.logged(QStringLiteral("Loaded document successfully")));
+
+    // The end of the session quits through the quit flow.
+    ::kill(pid_t(primary.process.processId()), SIGTERM);
+    QVERIFY(primary.process.waitForFinished(30000));
+    QCOMPARE(primary.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(primary.process.exitCode(), 0);
+    QVERIFY2(primary.logged(QStringLiteral("Closing all documents")), qPrintable(primary.log));
+}
+
+void EndToEndTest::captureWaitsForTheLegalTerms()
+{
+    QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+    settings.setValue(QStringLiteral("legal/accepted"), false);
+    settings.sync();
+    Running primary;
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Legal terms not accepted, showing onboarding")), 10000);
+    QVERIFY(!primary.logged(QStringLiteral("Document path set at creation")));
+}
+
+QTEST_MAIN(EndToEndTest)
+#include "end_to_end_test.moc"

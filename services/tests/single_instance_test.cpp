@@ -1,0 +1,220 @@
+// The single-instance gate between two real processes: this test is the running instance and
+// the Quillora executable the later launch.
+#include "services/SingleInstanceProtocolHandler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kServer = QStringLiteral("com.bramblecove.quillora");
+
+int launchSecond(const QStringList& arguments, QString* output = nullptr)
+{
+    QProcess second;
+    second.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), arguments);
+    if (!second.waitForFinished(30000))
+        return -1;
+    if (output)
+        *output = QString::fromUtf8(second.readAllStandardError());
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -2;
+}
+
+QString makeFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("x");
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+class SingleInstanceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondLaunchHandsOverItsArgument_data();
+    void secondLaunchHandsOverItsArgument();
+    void urlsParseIntoCommands();
+    void socketLivesInAPrivateFolder();
+    void unfinishedAndOversizedHandOversAreDropped();
+    void unacknowledgedHandOverIsReported();
+    void queuedUntilReady();
+};
+
+void SingleInstanceTest::secondLaunchHandsOverItsArgument_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("document") << "document";
+    QTest::newRow("long path, whole") << "long";
+    QTest::newRow("relative path made absolute") << "relative";
+    QTest::newRow("capital image suffix") << "image";
+    QTest::newRow("no argument raises") << "none";
+    QTest::newRow("missing file raises") << "missing";
+    QTest::newRow("url wins over a path") << "url";
+    QTest::newRow("other scheme raises") << "other-scheme";
+}
+
+void SingleInstanceTest::secondLaunchHandsOverItsArgument()
+{
+    QFETCH(QString, kind);
+    SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
+    QVERIFY(gate.isPrimary());
+    gate.setReady();
+    QSignalSpy files(&gate, &SingleInstanceProtocolHandler::fileOpenRequested);
+    QSignalSpy raises(&gate, &SingleInstanceProtocolHandler::raiseRequested);
+    QSignalSpy commands(&gate, &SingleInstanceProtocolHandler::commandReceived);
+
+    QTemporaryDir dir;
+    QString expectedFile;
+    QStringList arguments;
+    QProcess second;
+    if (kind == "document") {
+        expectedFile = makeFile(dir.filePath("one capture.quillpack"));
+        arguments << expectedFile;
+    } else if (kind == "long") {
+        QString path = dir.path();
+        for (int i = 0; i < 12; ++i)
+            path += QLatin1Char('/') + QString(200, QChar(u'a' + i));
+        expectedFile = makeFile(path + QStringLiteral("/deep.quillpack"));
+        arguments << expectedFile;
+    } else if (kind == "relative") {
+        expectedFile = makeFile(dir.filePath("sub/relative.quillpack"));
+        second.setWorkingDirectory(dir.filePath("sub"));
+        arguments << QStringLiteral("relative.quillpack");
+    } else if (kind == "image") {
+        expectedFile = makeFile(dir.filePath("PHOTO.PNG"));
+        arguments << expectedFile;
+    } else if (kind == "missing") {
+        arguments << dir.filePath("gone.quillpack");
+    } else if (kind == "url") {
+        arguments << makeFile(dir.filePath("a.quillpack")) << QStringLiteral("quillora://open?a=1&a=2");
+    } else if (kind == "other-scheme") {
+        arguments << QStringLiteral("http://open");
+    }
+
+    second.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), arguments);
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
+
+    if (!expectedFile.isEmpty()) {
+        QTRY_COMPARE(files.count(), 1);
+        QCOMPARE(files.first().first().toString(), expectedFile);
+        QCOMPARE(raises.count(), 0);
+    } else if (kind == "url") {
+        QTRY_COMPARE(commands.count(), 1);
+        const auto command = commands.first().first().value<ProtocolCommand>();
+        QCOMPARE(command.action, QStringLiteral("open"));
+        QCOMPARE(command.params.value(QStringLiteral("a")), QStringLiteral("2"));
+        QCOMPARE(files.count(), 0);
+    } else {
+        QTRY_COMPARE(raises.count(), 1);
+        QCOMPARE(files.count(), 0);
+    }
+}
+
+void SingleInstanceTest::urlsParseIntoCommands()
+{
+    SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
+    const ProtocolCommand command = gate.parseUrl(QStringLiteral("quillora://op%65n?x=a%20b&y=2"));
+    QCOMPARE(command.action, QStringLiteral("open"));
+    QCOMPARE(command.params.value(QStringLiteral("x")), QStringLiteral("a b"));
+    QCOMPARE(command.params.value(QStringLiteral("y")), QStringLiteral("2"));
+    QVERIFY(gate.parseUrl(QStringLiteral("quillora:open")).action.isEmpty());
+    QVERIFY(gate.parseUrl(QStringLiteral("Quillora2://open")).action.isEmpty());
+    QCOMPARE(gate.parseUrl(QStringLiteral("junk")).raw, QStringLiteral("junk"));
+}
+
+void SingleInstanceTest::socketLivesInAPrivateFolder()
+{
+    // A folder left open to others is closed again before the socket goes in.
+    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/quillora");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+    SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
+    QVERIFY(gate.isPrimary());
+    QCOMPARE(gate.socketPath(), folder + QStringLiteral("/") + kServer);
+    struct stat info{};
+    QCOMPARE(stat(QFile::encodeName(folder).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0700u);
+    QVERIFY(QFileInfo::exists(gate.socketPath()));
+}
+
+void SingleInstanceTest::unfinishedAndOversizedHandOversAreDropped()
+{
+    SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
+    gate.setReady();
+    QSignalSpy files(&gate, &SingleInstanceProtocolHandler::fileOpenRequested);
+    QSignalSpy raises(&gate, &SingleInstanceProtocolHandler::raiseRequested);
+
+    // A length that promises more than comes: the part that came is not taken for the whole.
+    QLocalSocket cut;
+    cut.connectToServer(gate.socketPath());
+    QVERIFY(cut.waitForConnected(2000));
+    QByteArray frame(4, '\0');
+    qToBigEndian<quint32>(100, frame.data());
+    cut.write(frame + "/tmp/a.quillpack");
+    QVERIFY(cut.waitForBytesWritten(2000));
+    QTest::qWait(100);
+    cut.disconnectFromServer();
+
+    QLocalSocket huge;
+    huge.connectToServer(gate.socketPath());
+    QVERIFY(huge.waitForConnected(2000));
+    qToBigEndian<quint32>(quint32(SingleInstanceProtocolHandler::kMaxMessageBytes + 1), frame.data());
+    huge.write(frame);
+    QVERIFY(huge.waitForBytesWritten(2000));
+    QTRY_COMPARE(huge.state(), QLocalSocket::UnconnectedState);
+
+    QTest::qWait(200);
+    QCOMPARE(files.count(), 0);
+    QCOMPARE(raises.count(), 0);
+}
+
+void SingleInstanceTest::unacknowledgedHandOverIsReported()
+{
+    // Something listens on the socket but never takes the message: the later launch must not
+    // claim that it handed its file over.
+    const QString path = SingleInstanceProtocolHandler::socketFolder() + QStringLiteral("/") + kServer;
+    QLocalServer::removeServer(path);
+    QLocalServer silent;
+    QVERIFY(silent.listen(path));
+    QTemporaryDir dir;
+    QString output;
+    const int code = launchSecond({makeFile(dir.filePath("kept.quillpack"))}, &output);
+    QVERIFY2(code != 0 && code > 0, qPrintable(output));
+    QVERIFY2(!output.contains(QStringLiteral("Forwarded to running instance and exiting")), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("Hand-over to the running instance failed")), qPrintable(output));
+}
+
+void SingleInstanceTest::queuedUntilReady()
+{
+    SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
+    QSignalSpy files(&gate, &SingleInstanceProtocolHandler::fileOpenRequested);
+    QTemporaryDir dir;
+    const QString path = makeFile(dir.filePath("early.quillpack"));
+    QFileOpenEvent event(path);
+    QVERIFY(gate.eventFilter(&gate, &event));
+    QCOMPARE(files.count(), 0);
+    QFileOpenEvent other(dir.filePath("notes.txt"));
+    QVERIFY(!gate.eventFilter(&gate, &other));
+    gate.setReady();
+    QCOMPARE(files.count(), 1);
+    QCOMPARE(files.first().first().toString(), path);
+}
+
+QTEST_GUILESS_MAIN(SingleInstanceTest)
+#include "single_instance_test.moc"
