@@ -29,9 +29,15 @@
 #include "platform/macos/PermissionProbe.h"
 #include "services/AnalyticsService.h"
 #include "services/SingleInstanceProtocolHandler.h"
+#include "windows/WindowGeometry.h"
+#include "windows/WindowManager.h"
 #include "windows/WindowQmlTypes.h"
+#include "history/CaptureHistoryImageProvider.h"
+#include "history/CaptureHistoryModel.h"
+#include "history/HistoryQmlTypes.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
@@ -128,6 +134,7 @@ int main(int argc, char* argv[])
         return macosCheckPermissionInThisProcess(argv[2]);
 
     QApplication app(argc, argv);
+    WindowGeometry::instance();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication::styleHints()->setTabFocusBehavior(Qt::TabFocusAllControls);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -156,6 +163,12 @@ int main(int argc, char* argv[])
     CrossPlatformManager platform;
     auto* captureProvider = new CaptureImageProvider;
     DocumentManager documentManager(&platform);
+    WindowManager windowManager;
+    windowManager.setDocumentManager(&documentManager);
+    windowManager.setImageProviders(captureProvider, nullptr);
+    windowManager.setPlatformManager(&platform);
+    app.installEventFilter(&windowManager);
+    CaptureHistoryModel captureHistoryModel(settings);
     HotkeyRegistrationStatus hotkeyStatus;
     CaptureInitializer captureInitializer;
     CaptureLifecycle captureLifecycle;
@@ -171,7 +184,13 @@ int main(int argc, char* argv[])
 
     QQmlApplicationEngine engine;
     engine.addImageProvider(QStringLiteral("capture"), captureProvider);
+    auto* historyProvider = new CaptureHistoryImageProvider;
+    QObject::connect(historyProvider, &CaptureHistoryImageProvider::sourceMissing, &captureHistoryModel,
+                     &CaptureHistoryModel::noteSourceMissing, Qt::QueuedConnection);
+    engine.addImageProvider(QStringLiteral("capturehistory"), historyProvider);
     QQmlContext* context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("captureHistoryModel"), &captureHistoryModel);
+    context->setContextProperty(QStringLiteral("windowManager"), &windowManager);
     context->setContextProperty(QStringLiteral("documentManager"), &documentManager);
     context->setContextProperty(QStringLiteral("platformManager"), &platform);
     context->setContextProperty(QStringLiteral("debug3DOverlay"), qEnvironmentVariableIsSet("QUILLORA_3D_DEBUG"));
@@ -183,15 +202,28 @@ int main(int argc, char* argv[])
 
     QPointer<QObject> splash = loadRootObject(engine, QStringLiteral("ui/Splash.qml"));
     if (splash) {
+        windowManager.setWindowRoot(WindowManager::Splash, splash);
+        windowManager.setSplashActive(true);
         QMetaObject::invokeMethod(splash, "showCentered");
         QCoreApplication::processEvents();
     }
-    for (const char* file : {"ui/Settings.qml", "ui/SystemTray.qml", "ui/components/QuitPrompt.qml"})
-        loadRootObject(engine, QString::fromLatin1(file));
+    QObject* settingsRoot = loadRootObject(engine, QStringLiteral("ui/Settings.qml"));
+    QObject* trayRoot = loadRootObject(engine, QStringLiteral("ui/SystemTray.qml"));
+    loadRootObject(engine, QStringLiteral("ui/components/QuitPrompt.qml"));
     QObject* captureRoot = loadRootObject(engine, QStringLiteral("ui/Capture.qml"));
-    for (const char* file : {"ui/ScrollingCapture.qml", "ui/PermissionsWindow.qml", "ui/Changelog.qml",
-                             "ui/components/CaptureInfoOverlay.qml", "ui/components/EyedropperOverlay.qml"})
-        loadRootObject(engine, QString::fromLatin1(file));
+    loadRootObject(engine, QStringLiteral("ui/ScrollingCapture.qml"));
+    QObject* permissionsRoot = loadRootObject(engine, QStringLiteral("ui/PermissionsWindow.qml"));
+    QObject* changelogRoot = loadRootObject(engine, QStringLiteral("ui/Changelog.qml"));
+    QObject* captureInfoRoot = loadRootObject(engine, QStringLiteral("ui/components/CaptureInfoOverlay.qml"));
+    loadRootObject(engine, QStringLiteral("ui/components/EyedropperOverlay.qml"));
+    windowManager.setWindowRoot(WindowManager::Settings, settingsRoot);
+    windowManager.setWindowRoot(WindowManager::Capture, captureRoot);
+    windowManager.setWindowRoot(WindowManager::SystemTray, trayRoot);
+    windowManager.setWindowRoot(WindowManager::Permissions, permissionsRoot);
+    windowManager.setWindowRoot(WindowManager::CaptureInfoOverlay, captureInfoRoot);
+    windowManager.setWindowRoot(WindowManager::Changelog, changelogRoot);
+    windowManager.setPermissionsWindowSupported(platform.needsPermissions());
+    windowManager.setEngine(&engine);
 
     if (auto* exportManager = engine.singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")) {
         documentManager.setExportManager(exportManager);
@@ -200,6 +232,7 @@ int main(int argc, char* argv[])
 
     const std::unique_ptr<AnalyticsService> analytics = createAnalyticsService();
     context->setContextProperty(QStringLiteral("analytics"), analytics.get());
+    windowManager.setAnalyticsService(analytics.get());
     if (analytics->isEnabled()) {
         analytics->enable();
         analytics->startSession();
@@ -223,22 +256,62 @@ int main(int argc, char* argv[])
     // capture root where it exists.
     context->setContextProperty(QStringLiteral("captureInitializer"), &captureInitializer);
     CaptureRoutineHooks routineHooks;
-    if (captureWindow) {
-        routineHooks.showCaptureOverlay = [captureWindow] { captureWindow->show(); };
-        routineHooks.isCaptureOverlayVisible = [captureWindow] { return captureWindow->isVisible(); };
-    }
+    routineHooks.showOnboarding = [&windowManager] { windowManager.showWindow(WindowManager::Onboarding); };
+    routineHooks.isOnboardingVisible = [&windowManager] {
+        auto* onboarding = qobject_cast<QWindow*>(windowManager.windowRoot(WindowManager::Onboarding));
+        return onboarding && onboarding->isVisible();
+    };
+    routineHooks.raiseOnboarding = [&windowManager] {
+        if (auto* onboarding = qobject_cast<QWindow*>(windowManager.windowRoot(WindowManager::Onboarding))) {
+            onboarding->raise();
+            onboarding->requestActivate();
+        }
+    };
+    routineHooks.isDocumentOpenInEditor = [&windowManager](Document* document) {
+        return windowManager.isDocumentOpenInEditor(document);
+    };
+    // Without an editor window nothing would ever close and run the request: it runs at once.
+    routineHooks.runAfterEditorClose = [&windowManager](std::function<void()> next) {
+        if (!qobject_cast<QWindow*>(windowManager.windowRoot(WindowManager::Editor)))
+            return false;
+        windowManager.runAfterEditorClose(std::move(next));
+        return true;
+    };
+    routineHooks.showCaptureOverlay = [&windowManager] { windowManager.showWindow(WindowManager::Capture); };
     CaptureRoutine captureRoutine(&documentManager, settings, &platform, &captureInitializer, &captureLifecycle,
                                   analytics.get(), captureRoot, routineHooks);
     captureInitializer.setStartHandler(
         [&captureRoutine](int mode, const QString& source) { captureRoutine.requestCaptureStart(mode, source); });
 
     AfterCaptureHooks afterHooks;
+    afterHooks.isDocumentOpenInEditor = [&windowManager](Document* document) {
+        return windowManager.isDocumentOpenInEditor(document);
+    };
+    afterHooks.isDocumentHeldByFlash = [&windowManager](Document* document) {
+        return windowManager.isDocumentHeldByFlash(document);
+    };
+    afterHooks.showDocumentInEditor = [&windowManager](Document* document, const QRect& geometry) {
+        windowManager.showDocumentInEditor(document, geometry);
+    };
+    afterHooks.showCaptureFlash = [&windowManager](Document* document, const QString& text, const QRect& rect) {
+        windowManager.showCaptureFlash(document, text, rect);
+    };
+    afterHooks.pendingHistoryEntry = [&captureHistoryModel, historyProvider](const QString& path, const QImage& thumbnail) {
+        historyProvider->setPendingThumbnail(path, thumbnail);
+        captureHistoryModel.addPendingEntry(path);
+    };
+    afterHooks.refreshHistory = [&captureHistoryModel] { captureHistoryModel.refresh(); };
+    afterHooks.saveCompleted = [&captureHistoryModel, historyProvider](const QString& path) {
+        historyProvider->clearPendingThumbnail(path);
+        captureHistoryModel.refresh();
+    };
     afterHooks.copyImageToClipboard = [](const QImage& image) { ExportManager::copyImageToClipboardAsync(image); };
     afterHooks.showSaveError = [](const QString& message, const QString& source) {
         LOG_ERROR("Main", QStringLiteral("Document error (%1): %2").arg(source, message));
     };
     AfterCaptureFlow afterCapture(&documentManager, settings, &captureInitializer, &captureLifecycle, analytics.get(),
                                   afterHooks);
+    QObject::connect(&windowManager, &WindowManager::captureRevealSettled, &afterCapture, &AfterCaptureFlow::revealSettled);
     QObject::connect(&documentManager, &DocumentManager::documentCreated, &documentManager,
                      [captureProvider, &afterCapture](Document* document) {
                          if (document && document->captureModel())
@@ -251,7 +324,7 @@ int main(int argc, char* argv[])
                      Qt::DirectConnection);
 
     CaptureCancellation cancellation(&documentManager, &captureInitializer, analytics.get(),
-                                     [captureWindow] { if (captureWindow) captureWindow->hide(); });
+                                     [&windowManager] { windowManager.hideWindow(WindowManager::Capture); });
     QObject::connect(&captureLifecycle, &CaptureLifecycle::cancellationRequested, &app,
                      [&cancellation](QObject* owner) { cancellation.onCaptureCancellationRequested(owner); });
 
@@ -288,11 +361,19 @@ int main(int argc, char* argv[])
                          }
                      });
 
-    // After the splash (at once: no splash in this build). The onboarding, permissions and
-    // changelog windows come with their own subsystems; until then only the record is kept.
-    if (!settings->legalAccepted())
-        LOG_INFO("Main", QStringLiteral("Legal terms not accepted; captures wait for the onboarding"));
-    settings->markChangelogSeen();
+    // After the splash: the onboarding or the changelog, as the settings say.
+    windowManager.runAfterStartupSplash([settings, &windowManager] {
+        if (!settings->legalAccepted()) {
+            windowManager.showWindow(WindowManager::Onboarding);
+            settings->markChangelogSeen();
+            return;
+        }
+        if (!settings->onboardingDontShowAgain())
+            windowManager.showWindow(WindowManager::Onboarding);
+        else if (settings->hasUnseenChangelog())
+            windowManager.showWindow(WindowManager::Changelog);
+        settings->markChangelogSeen();
+    });
 
     // Launch at login follows the stored preference, which follows the system's state.
     QObject::connect(&platform, &CrossPlatformManager::startupEnabledChanged, settings,
@@ -308,8 +389,13 @@ int main(int argc, char* argv[])
     // A closed document lets go of its frames, cached images, undo history and imported images
     // at once; the document itself goes later.
     QObject::connect(&documentManager, &DocumentManager::documentClosed, &documentManager,
-                     [captureProvider](Document* document) {
+                     [captureProvider, historyProvider, &captureHistoryModel](Document* document) {
                          LOG_INFO("Main", QStringLiteral("Document closed: %1 - cleaning up heavy data").arg(document->title()));
+                         const QString path = document->filePath();
+                         if (!path.isEmpty() && !QFile::exists(path)) {
+                             captureHistoryModel.removePendingEntry(path);
+                             historyProvider->clearPendingThumbnail(path);
+                         }
                          if (CaptureModel* model = document->captureModel()) {
                              captureProvider->removeMatching(model->captureId().toString(QUuid::WithoutBraces));
                              model->clear();
@@ -351,19 +437,37 @@ int main(int argc, char* argv[])
 
     // Documents and images handed over by later launches and file-open events.
     QObject::connect(&gate, &SingleInstanceProtocolHandler::fileOpenRequested, &gate,
-                     [&documentManager, &afterCapture](const QString& path) {
+                     [&windowManager](const QString& path) {
                          LOG_INFO("Main", QStringLiteral("Opening document from file event: %1").arg(path));
-                         Document* document = isSupportedImageFile(path) ? documentManager.createDocumentFromImage(path)
-                                                                         : documentManager.loadDocument(path);
-                         if (document)
-                             afterCapture.connectDocumentAnalytics(document);
+                         windowManager.openFileDocument(path);
+                     });
+    QObject::connect(&windowManager, &WindowManager::openDocumentRequested, &windowManager,
+                     [&documentManager, &afterCapture, &windowManager, &analytics](const QString& path) {
+                         const bool image = isSupportedImageFile(path);
+                         Document* document = image ? documentManager.createDocumentFromImage(path)
+                                                    : documentManager.loadDocument(path);
+                         if (!document) {
+                             // A document's reader reports its own error; an unreadable image
+                             // would otherwise fail without a word.
+                             if (image) {
+                                 analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
+                                 LOG_ERROR("Main", QStringLiteral("Couldn't open capture %1: the image cannot be read").arg(path));
+                             }
+                             return;
+                         }
+                         analytics->recordEvent(AnalyticsEvents::DocumentOpened, {});
+                         afterCapture.connectDocumentAnalytics(document);
+                         windowManager.showDocumentInEditor(document, QRect());
                      });
     QObject::connect(&documentManager, &DocumentManager::documentLoadError, &documentManager,
-                     [](const QString& message, const QString& source) {
+                     [&analytics](const QString& message, const QString& source) {
+                         analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
                          LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
                      });
-    QObject::connect(&gate, &SingleInstanceProtocolHandler::raiseRequested, &gate,
-                     [] { LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward")); });
+    QObject::connect(&gate, &SingleInstanceProtocolHandler::raiseRequested, &gate, [&windowManager] {
+        LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));
+        windowManager.showQuickAccessPanelRequested(QCursor::pos());
+    });
     QObject::connect(&gate, &SingleInstanceProtocolHandler::commandReceived, &gate, [](const ProtocolCommand& command) {
         // No command of the scheme is defined yet: nothing a URL says is run.
         LOG_WARN("Main", QStringLiteral("Ignoring unknown command: %1").arg(command.action));
@@ -374,6 +478,7 @@ int main(int argc, char* argv[])
     const auto crashHandlers = qScopeGuard(uninstallCrashHandlers);
     installQuitOnTerminationSignals();
 
+    QTimer::singleShot(0, &windowManager, [&windowManager] { windowManager.prewarmEditorWindow(); });
     QTimer::singleShot(0, &app, [] { LOG_INFO("Main", QStringLiteral("Event loop running")); });
     return QApplication::exec();
 }

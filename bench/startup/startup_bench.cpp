@@ -82,7 +82,7 @@ QProcessEnvironment environmentFor(const QString& root, const QString& display)
     // preview folder's reveal would otherwise hold it for up to 3 s while no folder exists).
     QFile settings(root + QStringLiteral("/config/bramblecove/quillora.conf"));
     settings.open(QIODevice::WriteOnly);
-    QTextStream(&settings) << "[legal]\naccepted=true\n[capture]\nafterCaptureMode=edit\nsaveDirectory=" << root
+    QTextStream(&settings) << "[legal]\naccepted=true\n[onboarding]\ndontShowAgain=true\n[capture]\nafterCaptureMode=edit\nsaveDirectory=" << root
                            << "/saves\n";
     return env;
 }
