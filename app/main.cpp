@@ -246,10 +246,34 @@ int main(int argc, char* argv[])
 
     auto* captureWindow = qobject_cast<QWindow*>(captureRoot);
     if (captureWindow) {
+        // Each time it shows: out of captures (unless the capture interface is to be included),
+        // fixed in place, not hidden when the application deactivates.
+        QObject::connect(captureWindow, &QWindow::visibleChanged, captureWindow,
+                         [captureWindow, &platform, settings](bool visible) {
+                             if (!visible)
+                                 return;
+                             if (!settings->includeCaptureUi())
+                                 platform.excludeWindowFromCapture(captureWindow);
+                             platform.setWindowMovable(captureWindow, false);
+                             platform.setWindowHidesOnDeactivate(captureWindow, false);
+                         }, Qt::DirectConnection);
         captureWindow->create();
         platform.setWindowJoinsAllSpaces(captureWindow, true);
         platform.setWindowNonActivating(captureWindow, true);
+        QObject::connect(&platform, &CrossPlatformManager::nativeWindowRecreated, captureWindow,
+                         [captureWindow, &platform](QWindow* window) {
+                             if (window != captureWindow)
+                                 return;
+                             platform.setWindowJoinsAllSpaces(captureWindow, true);
+                             platform.setWindowNonActivating(captureWindow, true);
+                         });
     }
+    if (trayRoot) {
+        QObject::connect(trayRoot, SIGNAL(showWindow(int)), &windowManager, SLOT(showWindow(int)));
+        QObject::connect(trayRoot, SIGNAL(startCapture(int,QString)), &captureInitializer,
+                         SLOT(startCapture(int,QString)));
+    }
+    QObject::connect(&windowManager, &WindowManager::captureEscapePressed, &captureLifecycle, &CaptureLifecycle::cancel);
 
     // Capture start, after-capture flow and cancellation. The windows they hand captures to
     // (overlay, editor, preview folder, onboarding, permissions) are reached through the
