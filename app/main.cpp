@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
@@ -301,7 +302,14 @@ int main(int argc, char* argv[])
         windowManager.runAfterEditorClose(std::move(next));
         return true;
     };
-    routineHooks.showCaptureOverlay = [&windowManager] { windowManager.showWindow(WindowManager::Capture); };
+    routineHooks.showCaptureOverlay = [&windowManager, captureWindow] {
+        if (captureWindow) {
+            // Over the screen under the cursor.
+            QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+            WindowGeometry::instance()->coverScreen(captureWindow, int(QGuiApplication::screens().indexOf(screen)));
+        }
+        windowManager.showWindow(WindowManager::Capture);
+    };
     CaptureRoutine captureRoutine(&documentManager, settings, &platform, &captureInitializer, &captureLifecycle,
                                   analytics.get(), captureRoot, routineHooks);
     captureInitializer.setStartHandler(
