@@ -2,6 +2,8 @@
 
 #include "windows/ColorUtil.h"
 #include "windows/WindowAgent.h"
+#include "windows/WindowGeometry.h"
+#include "windows/WindowManager.h"
 
 #include <QQmlEngine>
 
@@ -16,4 +18,8 @@ void registerWindowQmlTypes()
                                         [](QQmlEngine*, QJSEngine*) -> QObject* {
                                             return new ColorUtil;
                                         });
+    qmlRegisterSingletonType<WindowGeometry>("com.bramblecove.components", 1, 0, "WindowGeometry",
+                                             &WindowGeometry::create);
+    qmlRegisterUncreatableType<WindowManager>("com.bramblecove.components", 1, 0, "WindowManager",
+                                              QStringLiteral("WindowManager is a singleton provided by the native side"));
 }

@@ -2,7 +2,7 @@
 // writing and extracting the same entries with the same methods (frames, images and thumbnail
 // stored, CBOR deflated) in the same run. The save syncs its file and re-reads it to validate;
 // zip does neither, so the figure includes that price.
-#include "ArchiveFixture.h"
+#include "document/tests/ArchiveFixture.h"
 
 #include "app/Logger.h"
 

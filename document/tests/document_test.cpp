@@ -2,12 +2,15 @@
 
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
+#include "platform/CrossPlatformManager.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "windows/GPUInfo.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -83,6 +86,45 @@ class DocumentTest : public QObject
 
 private slots:
     void initTestCase() { TestBoxAnnotation::registerTypes(); }
+    void cleanupTestCase() { CaptureModel::waitForBackgroundWork(); }
+
+    void screenCaptureSurvivesSaveAndReopen()
+    {
+        // A whole-screen capture of the test's display through the real capture engine, with a
+        // window of a known colour on it; the first save waits for the frames to be final.
+        CrossPlatformManager platform;
+        QQuickWindow window;
+        window.setColor(QColor(0, 0, 255));
+        window.setGeometry(100, 100, 200, 150);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(200);
+
+        QTemporaryDir folder;
+        DocumentManager manager(&platform);
+        Document* document = manager.createDocument();
+        CaptureModel* capture = document->captureModel();
+        QSignalSpy editor(capture, &CaptureModel::showEditor);
+        capture->captureFullScreen();
+        QCOMPARE(editor.count(), 1);
+        QVERIFY(document->isSaving());
+        document->saveAsync(folder.filePath("screen"));
+        QVERIFY(waitForSave(document));
+        const QString path = document->filePath();
+        const double dpr = window.devicePixelRatio();
+        const QPoint centre = (QPointF(200, 175) * dpr).toPoint();
+        QCOMPARE(capture->loadFrameImage(0).pixelColor(centre), QColor(0, 0, 255));
+        const QSize dimensions = document->dimensions();
+        QVERIFY(manager.closeDocument(document));
+
+        Document* reopened = manager.loadDocument(path);
+        QVERIFY(reopened);
+        const QImage frame = reopened->captureModel()->loadFrameImage(0);
+        QCOMPARE(frame.size(), QGuiApplication::primaryScreen()->size() * dpr);
+        const QColor pixel = frame.pixelColor(centre);
+        QVERIFY2(pixel.blue() > 230 && pixel.red() < 25 && pixel.green() < 25, qPrintable(pixel.name()));
+        QCOMPARE(reopened->dimensions(), dimensions);
+    }
 
     void newCaptureDocumentFollowsItsCapture()
     {
@@ -352,6 +394,7 @@ private slots:
         document->saveAsync(folder.filePath("roundtrip"));
         QVERIFY(waitForSave(document));
         const QString path = document->filePath();
+        const ArtboardRect savedArtboard = document->artboardRect();
         QVERIFY(manager.closeDocument(document));
 
         QSignalSpy loaded(&manager, &DocumentManager::documentLoaded);
@@ -365,7 +408,7 @@ private slots:
         QCOMPARE(reopened->artboardShadow(), shadow);
         QCOMPARE(reopened->cornerRadius(), 14);
         QCOMPARE(reopened->paddingTop(), 40);
-        QCOMPARE(reopened->artboardRect(), document->artboardRect());
+        QCOMPARE(reopened->artboardRect(), savedArtboard);
         QCOMPARE(reopened->compositionModel()->getAnnotationOrder(), (QStringList{b, a}));
         QCOMPARE(reopened->compositionModel()->toCbor(), bundle);
         QCOMPARE(reopened->compositionModel()->getComposition(a)->layer, 7);

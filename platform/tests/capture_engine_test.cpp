@@ -307,8 +307,13 @@ void CaptureEngineTest::screenSwitchesFromManyThreadsLeaveOneStream()
     }
     m_engine->switchToScreen(0);
     QVERIFY(m_engine->isStreamRunning());
+    const int generation = m_engine->streamGeneration();
+    m_engine->switchToScreen(0); // already streaming that screen: nothing happens
+    QCOMPARE(m_engine->streamGeneration(), generation);
     QTRY_VERIFY(!m_engine->latestFrameImage().isNull());
     m_engine->stopCapture();
+    QCOMPARE(m_engine->streamGeneration(), generation + 1);
+    QVERIFY(m_engine->latestFrameImage().isNull());
     QVERIFY(!m_engine->isStreamRunning());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/macos/MacOSCaptureEngine.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QRasterWindow>
@@ -41,6 +42,7 @@ public:
     bool nativeCaptureInputActive = false;
     QList<int> screenRequests;
     bool refuse = false;
+    int escapes = 0;
 
     Q_INVOKABLE QVariant nativeCaptureScreenChanged(QVariant index)
     {
@@ -50,6 +52,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), QColor(0, 0, 0, 1)); }
+    void keyPressEvent(QKeyEvent* event) override { escapes += event->key() == Qt::Key_Escape ? 1 : 0; }
 };
 
 bool sameColour(const QImage& image, const QPoint& at, const QColor& colour)
@@ -136,7 +139,14 @@ private slots:
         xdotool({QStringLiteral("mousemove"), QStringLiteral("1250"), QStringLiteral("350")});
         QTest::qWait(100);
         QCOMPARE(overlay.screenRequests.size(), requests); // same screen: not asked again
-        macosStopCaptureCursorTracking();
+
+        // A display going away cancels the capture and ends the session.
+        QVERIFY(std::system("xrandr --delmonitor right >/dev/null") == 0);
+        QTRY_COMPARE(QGuiApplication::screens().size(), 1);
+        QTRY_COMPARE(overlay.escapes, 1);
+        QVERIFY(!CaptureSession::current());
+        QVERIFY(!session->isHolding());
+        QCOMPARE(session->panelCount(), 0);
     }
 
 private:

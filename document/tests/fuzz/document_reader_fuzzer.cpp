@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the document reader as a `.quillpack` file: the archive container,
 // the manifest check, the capture data, the annotation bundle, the asset index and the images.
-#include "ArchiveFixture.h"
+#include "document/tests/ArchiveFixture.h"
 
 #include "app/Logger.h"
 

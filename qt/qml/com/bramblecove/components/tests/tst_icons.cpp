@@ -145,7 +145,8 @@ const QStringList& notDrawnYet()
 {
     static const QStringList names = {
         QStringLiteral("external_link"), QStringLiteral("down_caret"), QStringLiteral("chrome_macos"),
-        QStringLiteral("chrome_windows"), QStringLiteral("shadow"),
+        QStringLiteral("chrome_windows"), QStringLiteral("shadow"), QStringLiteral("quillmark"),
+        QStringLiteral("quillora_wordmark"), QStringLiteral("bramblecove_wordmark"),
     };
     return names;
 }
@@ -364,6 +365,42 @@ private slots:
         QCOMPARE(image.pixelColor(30, 0), QColor(Qt::black)); // the strip above stays empty
     }
 
+    // The eyedropper's body takes `bodyOpacity` of the colour's alpha, its tube and bulb all of it.
+    void eyedropperTwoTones_data()
+    {
+        QTest::addColumn<double>("alpha");
+        QTest::addColumn<double>("bodyOpacity");
+        QTest::newRow("opaque white") << 1.0 << 0.4;
+        QTest::newRow("half alpha") << 0.5 << 0.4;
+        QTest::newRow("details only") << 1.0 << 0.0;
+    }
+    void eyedropperTwoTones()
+    {
+        QFETCH(double, alpha);
+        QFETCH(double, bodyOpacity);
+        QQuickWindow window;
+        window.setColor(Qt::black);
+        auto icon = createIcon(QStringLiteral("eyedropper"), QColor::fromRgbF(1, 1, 1, alpha));
+        QVERIFY(icon);
+        icon->setProperty("bodyOpacity", bodyOpacity);
+        auto* item = qobject_cast<QQuickItem*>(icon.get());
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(190, 180));
+        window.resize(190, 180);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage image = window.grabWindow();
+        const auto level = [&](double x, double y) { return image.pixelColor(int(x * 10), int(y * 10)).redF(); };
+        // between the tube and the collar only the body shows; the tube and the bulb are details
+        // painted over the body
+        const double body = alpha * bodyOpacity;
+        const double detail = alpha + body * (1 - alpha);
+        QVERIFY2(qAbs(level(10.11, 8.42) - body) < 0.04, qPrintable(QString::number(level(10.11, 8.42))));
+        QVERIFY2(qAbs(level(6.47, 11.87) - detail) < 0.04, qPrintable(QString::number(level(6.47, 11.87))));
+        QVERIFY2(qAbs(level(14.56, 4.20) - detail) < 0.04, qPrintable(QString::number(level(14.56, 4.20))));
+        QCOMPARE(level(8.83, 14.10), 0.0);
+    }
+
     // Every icon path written in the interface's QML and in the native metadata names a file
     // that loads: a misspelt name would show nothing and report nothing.
     void everyNamedIconLoads()
@@ -406,6 +443,19 @@ private slots:
                 faults << QStringLiteral("%1: %2").arg(url.toString(), component.errorString());
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Icons are no types of the module: their folder's own qmldir only points back to it, so
+    // an icon that imports the module finds its singletons.
+    void iconFolderPointsBackToTheModule()
+    {
+        QFile qmldir(QStringLiteral(":/qt/qml/com/bramblecove/components/icons/qmldir"));
+        QVERIFY(qmldir.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(qmldir.readAll()).trimmed(),
+                 QStringLiteral("prefer :/qt/qml/com/bramblecove/components/"));
+        QFile module(QStringLiteral(":/qt/qml/com/bramblecove/components/qmldir"));
+        QVERIFY(module.open(QIODevice::ReadOnly));
+        QVERIFY(!QString::fromUtf8(module.readAll()).contains(QLatin1String("icons/")));
     }
 
     // Both themes at a large size side by side, named, for a look by eye.

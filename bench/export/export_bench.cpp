@@ -1,0 +1,156 @@
+// Export and clipboard figures, each beside a reference measured in the same run:
+// - copying a 1920x1080 and a 3840x2160 capture to the clipboard (PNG data, the private file
+//   written atomically, the clipboard taken), and the GUI thread's share of the background copy,
+//   beside a plain QImage::save of the same image to a PNG file;
+// - exporting the editor's content rendered at 2x in every offered format (render and encode),
+//   beside QImage::save of the same picture in that format.
+
+#include "app/Logger.h"
+#include "export/ExportManager.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// Something like a screen: flat panels, text-like strokes and a band of photo noise.
+QImage screenLike(const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(236, 236, 232));
+    QPainter painter(&image);
+    QRandomGenerator random(7);
+    for (int i = 0; i < 120; ++i)
+        painter.fillRect(QRect(random.bounded(size.width()), random.bounded(size.height()), random.bounded(20, 600),
+                               random.bounded(10, 300)),
+                         QColor::fromRgb(random.generate() | 0xff000000u));
+    painter.setPen(Qt::black);
+    for (int y = 0; y < size.height(); y += 18)
+        painter.drawText(10, y, QStringLiteral("The quick brown fox jumps over the lazy dog %1").arg(y));
+    painter.end();
+    for (int y = 0; y < size.height() / 6; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width() / 3; ++x)
+            line[x] = 0xff000000u | (random.generate() & 0x7f7f7fu);
+    }
+    return image;
+}
+
+template <typename F>
+double timeMs(F&& f, int runs = 5)
+{
+    QList<double> samples;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        samples << timer.nsecsElapsed() / 1e6;
+    }
+    return median(samples);
+}
+
+void clipboardFigures(const QSize& size, const QString& scratch)
+{
+    const QImage image = screenLike(size);
+    const QString label = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    const double copy = timeMs([&] { ExportManager::copyImageToClipboard(image); });
+    const double reference = timeMs([&] { image.save(scratch + QStringLiteral("/ref.png"), "PNG"); });
+
+    // The background copy: how long the GUI thread is held, and until the clipboard has it.
+    QList<double> held, total;
+    for (int i = 0; i < 5; ++i) {
+        QGuiApplication::clipboard()->clear();
+        QElapsedTimer timer;
+        timer.start();
+        ExportManager::copyImageToClipboardAsync(image);
+        held << timer.nsecsElapsed() / 1e6;
+        while (!QGuiApplication::clipboard()->mimeData() || !QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        total << timer.nsecsElapsed() / 1e6;
+    }
+    say(QStringLiteral("clipboard copy %1: %2 ms   | reference QImage::save PNG: %3 ms")
+            .arg(label).arg(copy, 0, 'f', 1).arg(reference, 0, 'f', 1));
+    say(QStringLiteral("clipboard copy %1 in the background: GUI thread %2 ms, on the clipboard after %3 ms")
+            .arg(label).arg(median(held), 0, 'f', 2).arg(median(total), 0, 'f', 1));
+}
+
+void exportFigures(const QString& scratch)
+{
+    QQuickView view;
+    QQmlComponent component(view.engine());
+    component.setData(R"(
+        import QtQuick
+        Item {
+            width: 960; height: 540
+            Rectangle { anchors.fill: parent; color: "#2b2d31" }
+            Repeater { model: 60
+                Rectangle { x: (index * 97) % 900; y: (index * 53) % 500; width: 40 + index; height: 30 + index / 2
+                            radius: 6; color: Qt.hsla(index / 60, 0.6, 0.5, 1) } }
+            Text { x: 20; y: 20; text: "Exported at 2x"; font.pixelSize: 48; color: "white" }
+        })", QUrl());
+    auto* item = qobject_cast<QQuickItem*>(component.create());
+    item->setParentItem(view.contentItem());
+    view.resize(960, 540);
+    view.show();
+    QTest::qWaitForWindowExposed(&view);
+
+    ExportManager manager;
+    manager.setExportDPI(2.0);
+    QImage rendered;
+    const double render = timeMs([&] {
+        bool done = false;
+        manager.contentToImage(item, 1.0, QStringLiteral("file"), [&](const QImage& image) { rendered = image; done = true; });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    });
+    say(QStringLiteral("export render at 2x (%1x%2): %3 ms").arg(rendered.width()).arg(rendered.height()).arg(render, 0, 'f', 1));
+    for (const QString& format : manager.supportedFormats()) {
+        QByteArray bytes;
+        const double encode = timeMs([&] { bytes = manager.encodeImage(rendered, format, -1); });
+        const QByteArray writer = format == u"JPEG" ? "JPEG" : format.toLatin1();
+        const double reference = timeMs([&] { rendered.save(scratch + QStringLiteral("/ref.") + format.toLower(), writer.constData()); });
+        say(QStringLiteral("export %1 at 2x: render+encode %2 ms (encode %3 ms, %4 KiB)   | reference QImage::save %1: %5 ms")
+                .arg(format, -4).arg(render + encode, 0, 'f', 1).arg(encode, 0, 'f', 1).arg(bytes.size() / 1024)
+                .arg(reference, 0, 'f', 1));
+    }
+    delete item;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    Logger::s_logLevel = Logger::Error;
+    QTemporaryDir scratch;
+    clipboardFigures(QSize(1920, 1080), scratch.path());
+    clipboardFigures(QSize(3840, 2160), scratch.path());
+    exportFigures(scratch.path());
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "windows/WindowGeometry.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+QPointer<WindowGeometry> s_instance;
+}
+
+WindowGeometry::WindowGeometry(QObject* parent)
+    : QObject(parent)
+{
+}
+
+WindowGeometry* WindowGeometry::instance()
+{
+    if (!s_instance) {
+        s_instance = new WindowGeometry(QCoreApplication::instance());
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(s_instance);
+    }
+    return s_instance;
+}
+
+WindowGeometry* WindowGeometry::create(QQmlEngine*, QJSEngine*)
+{
+    WindowGeometry* object = instance();
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    return object;
+}
+
+void WindowGeometry::observe(QWindow* window)
+{
+    if (m_windows.contains(window))
+        return;
+    m_windows.insert(window, Entry{});
+    connect(window, &QObject::destroyed, this, [this, window] { m_windows.remove(window); });
+}
+
+void WindowGeometry::schedule(QWindow* window)
+{
+    observe(window);
+    Entry& entry = m_windows[window];
+    if (entry.scheduled)
+        return;
+    entry.scheduled = true;
+    QPointer<QWindow> guard(window);
+    QTimer::singleShot(0, this, [this, guard] {
+        if (!guard)
+            return;
+        QWindow* window = guard.data();
+        const QRect pending = std::exchange(m_windows[window].pendingGeometry, QRect());
+        if (pending.isValid())
+            apply(window, pending);
+        if (!guard)
+            return;
+        Entry& entry = m_windows[window];
+        entry.scheduled = false;
+        if (entry.pendingGeometry.isValid())
+            schedule(window);
+    });
+}
+
+void WindowGeometry::apply(QWindow* window, const QRect& geometry)
+{
+    QScreen* screen = QGuiApplication::screenAt(geometry.center());
+    if (!window->isVisible() && screen)
+        window->setScreen(screen);
+    window->setPosition(geometry.topLeft());
+    window->resize(geometry.size());
+}
+
+void WindowGeometry::placeNowAndLater(QWindow* window, const QRect& geometry)
+{
+    observe(window);
+    m_windows[window].pendingGeometry = geometry;
+    schedule(window);
+    apply(window, geometry);
+}
+
+void WindowGeometry::place(QWindow* window, const QRect& geometry)
+{
+    if (!window || !geometry.isValid())
+        return;
+    placeNowAndLater(window, geometry);
+}
+
+void WindowGeometry::centerAt(QWindow* window, const QPoint& globalPoint)
+{
+    if (!window)
+        return;
+    QScreen* screen = QGuiApplication::screenAt(globalPoint);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = window->size();
+    const int x = area.left() + int(std::round((area.width() - size.width()) / 2.0));
+    const int y = area.top() + int(std::round((area.height() - size.height()) / 2.0));
+    const QRect rect(QPoint(x, y), size);
+    if (rect.width() >= 1 && rect.height() >= 1)
+        placeNowAndLater(window, rect);
+}
+
+void WindowGeometry::coverScreen(QWindow* window, int screenIndex)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (!window || screenIndex < 0 || screenIndex >= screens.size())
+        return;
+    const QRect area = screens.at(screenIndex)->geometry();
+    window->setMinimumSize(area.size());
+    window->setMaximumSize(area.size());
+    if (area.isValid())
+        placeNowAndLater(window, area);
+}
+
+QRect WindowGeometry::availableGeometry(QWindow* window) const
+{
+    QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+bool WindowGeometry::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::DevicePixelRatioChange:
+        if (auto* window = qobject_cast<QQuickWindow*>(watched))
+            schedule(window);
+        break;
+    case QEvent::Hide:
+        if (watched->isWindowType()) {
+            auto it = m_windows.find(static_cast<QWindow*>(watched));
+            if (it != m_windows.end())
+                it->pendingGeometry = QRect();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}

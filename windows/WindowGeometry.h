@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+class QQmlEngine;
+class QJSEngine;
+class QWindow;
+
+// Puts top-level windows where they were asked to be, and keeps them there through the window
+// system's own placement: a placed rectangle is applied at once and once more on the next turn
+// of the event loop (a show, move or resize in between schedules that pass). Also centres a
+// window on a screen, makes one cover a screen and answers a window's available area.
+//
+// One process-wide object (also the QML singleton `WindowGeometry`), an event filter on the
+// application object. GUI thread only.
+class WindowGeometry : public QObject
+{
+    Q_OBJECT
+
+public:
+    static WindowGeometry* instance();
+    static WindowGeometry* create(QQmlEngine*, QJSEngine*);
+
+    Q_INVOKABLE void place(QWindow* window, const QRect& geometry);
+    Q_INVOKABLE void centerAt(QWindow* window, const QPoint& globalPoint);
+    Q_INVOKABLE void coverScreen(QWindow* window, int screenIndex);
+    Q_INVOKABLE QRect availableGeometry(QWindow* window) const;
+
+    static void apply(QWindow* window, const QRect& geometry);
+    bool hasEntry(QWindow* window) const { return m_windows.contains(window); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entry
+    {
+        QRect pendingGeometry;
+        bool scheduled = false;
+    };
+
+    explicit WindowGeometry(QObject* parent);
+    void observe(QWindow* window);
+    void schedule(QWindow* window);
+    void placeNowAndLater(QWindow* window, const QRect& geometry);
+
+    QHash<QWindow*, Entry> m_windows;
+};

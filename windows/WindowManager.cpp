@@ -1,0 +1,623 @@
+#include "windows/WindowManager.h"
+
+#include "app/Logger.h"
+#include "app/SettingsManager.h"
+#include "capture/CaptureImageProvider.h"
+#include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "document/format/DocumentSerializer.h"
+#include "platform/CrossPlatformManager.h"
+#include "platform/macos/MacOSWindowHelpers.h"
+#include "services/AnalyticsService.h"
+#include "windows/EditorPresentation.h"
+#include "windows/ScreenUtils.h"
+#include "windows/WindowGeometry.h"
+
+#if __has_include("document/format/MediaImageProvider.h")
+#include "document/format/MediaImageProvider.h"
+#define QUILLORA_HAS_MEDIA_PROVIDER 1
+#endif
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+const QString kModulePrefix = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
+
+// The analytics service's view calls, made when the service offers them.
+template <typename Service>
+void callView(Service* service, const QString& name, bool open)
+{
+    if constexpr (requires(Service* s) { s->openView(name); s->closeView(name); }) {
+        if (open)
+            service->openView(name);
+        else
+            service->closeView(name);
+    } else {
+        Q_UNUSED(service);
+        Q_UNUSED(name);
+        Q_UNUSED(open);
+    }
+}
+
+} // namespace
+
+WindowManager::WindowManager(QObject* parent)
+    : QObject(parent)
+{
+    connect(this, &WindowManager::editorWindowDestroyed, this, &WindowManager::onEditorWindowDestroyed);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationInactive)
+                return;
+            if (QWindow* editor = editorWindow(); editor && editor->isVisible())
+                macosSaveWindowZOrder(editor);
+        });
+    }
+}
+
+WindowManager::~WindowManager()
+{
+    m_registry.clear();
+}
+
+QString WindowManager::analyticsViewName(WindowType type)
+{
+    switch (type) {
+    case Settings: return QStringLiteral("Settings");
+    case Capture: return QStringLiteral("Capture");
+    case Editor: return QStringLiteral("Editor");
+    case Splash: return QStringLiteral("Splash");
+    case Onboarding: return QStringLiteral("Onboarding");
+    case Permissions: return QStringLiteral("Permissions");
+    case Changelog: return QStringLiteral("Changelog");
+    case CodeScan: return QStringLiteral("CodeScan");
+    default: return {};
+    }
+}
+
+void WindowManager::openAnalyticsView(WindowType type)
+{
+    const QString name = analyticsViewName(type);
+    if (m_analytics && !name.isEmpty())
+        callView(m_analytics.data(), name, true);
+}
+
+void WindowManager::closeAnalyticsView(WindowType type)
+{
+    const QString name = analyticsViewName(type);
+    if (m_analytics && !name.isEmpty())
+        callView(m_analytics.data(), name, false);
+}
+
+void WindowManager::setImageProviders(CaptureImageProvider* capture, MediaImageProvider* media)
+{
+    m_captureProvider = capture;
+    m_mediaProvider = media;
+}
+
+void WindowManager::setWindowRoot(WindowType type, QObject* root)
+{
+    m_registry.insert(type, root);
+    if (type == Splash && root)
+        connect(root, SIGNAL(dismissed()), this, SLOT(onSplashDismissed()), Qt::UniqueConnection);
+}
+
+void WindowManager::runAfterStartupSplash(std::function<void()> action)
+{
+    if (!m_splashActive) {
+        action();
+        return;
+    }
+    m_deferredActions.append(std::move(action));
+}
+
+void WindowManager::onSplashDismissed()
+{
+    QObject* splash = m_registry.value(Splash);
+    if (!splash || splash != sender())
+        return;
+    LOG_DEBUG("WindowManager", QStringLiteral("Splash dismissed, flushing pending window actions"));
+    m_splashActive = false;
+    m_registry.remove(Splash);
+    splash->deleteLater();
+    const QList<std::function<void()>> actions = std::exchange(m_deferredActions, {});
+    for (const auto& action : actions)
+        action();
+}
+
+QObject* WindowManager::createWindowFromQml(const QString& qmlPath, const QString& windowName)
+{
+    if (!m_engine) {
+        LOG_WARN("WindowManager", QStringLiteral("Cannot create %1 window: no engine set").arg(windowName));
+        return nullptr;
+    }
+    QQmlComponent component(m_engine, QUrl(kModulePrefix + qmlPath));
+    if (component.status() != QQmlComponent::Ready) {
+        LOG_ERROR("WindowManager", QStringLiteral("Failed to load %1: %2").arg(qmlPath, component.errorString()));
+        return nullptr;
+    }
+    QObject* root = component.create();
+    if (!root) {
+        LOG_ERROR("WindowManager", QStringLiteral("Failed to create %1 window instance").arg(windowName));
+        return nullptr;
+    }
+    return root;
+}
+
+QObject* WindowManager::ensureWindow(WindowType type, const QString& qmlPath, const QString& windowName,
+                                     const std::function<void(QObject*)>& onCreated)
+{
+    if (QObject* existing = m_registry.value(type))
+        return existing;
+    QObject* root = createWindowFromQml(qmlPath, windowName);
+    if (!root)
+        return nullptr;
+    m_registry.insert(type, root);
+    if (onCreated)
+        onCreated(root);
+    LOG_DEBUG("WindowManager", QStringLiteral("Created %1 window instance").arg(windowName));
+    return root;
+}
+
+void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activate)
+{
+    if (!root) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Root object is null"));
+        return;
+    }
+    auto* window = qobject_cast<QWindow*>(root);
+    if (!window) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Failed to cast root object to QWindow"));
+        return;
+    }
+    if (flags != Qt::WindowFlags(Qt::Window))
+        window->setFlags(flags);
+    const bool isCapture = m_registry.value(Capture) == root;
+    if (isCapture && window != m_filteredCaptureWindow) {
+        window->installEventFilter(this);
+        m_filteredCaptureWindow = window;
+        if (m_platform)
+            m_platform->recreateNativeWindowAfterHide(window);
+    }
+    if (m_platform && !isCapture)
+        m_platform->moveWindowToCurrentDesktop(window);
+    window->show();
+    if (activate) {
+        window->raise();
+        window->requestActivate();
+    }
+}
+
+void WindowManager::placeOnScreenUnderCursor(QObject* root, bool settingsOffset)
+{
+    QPointer<QObject> guard(root);
+    QTimer::singleShot(0, this, [guard, settingsOffset] {
+        auto* window = qobject_cast<QWindow*>(guard.data());
+        QScreen* screen = ScreenUtils::screenAtCursor();
+        if (!window || !screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QRect current = window->geometry();
+        const int x = area.left() + (area.width() - current.width()) / 2;
+        const int y = settingsOffset ? area.top() + int(std::round(area.height() * 0.1))
+                                     : area.top() + (area.height() - current.height()) / 2;
+        WindowGeometry::instance()->place(window, QRect(x, y, current.width(), current.height()));
+    });
+}
+
+void WindowManager::showWindow(WindowManager::WindowType type)
+{
+    if (m_splashActive && type != Splash) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Splash active, queuing window type: %1").arg(int(type)));
+        m_deferredActions.append([this, type] { showWindow(type); });
+        return;
+    }
+    LOG_DEBUG("WindowManager", QStringLiteral("Showing window type: %1").arg(int(type)));
+    if (type == Onboarding) {
+        if (!m_registry.value(Onboarding)) {
+            if (QObject* root = createWindowFromQml(QStringLiteral("ui/Onboarding.qml"), QStringLiteral("Onboarding"))) {
+                m_registry.insert(Onboarding, root);
+                LOG_DEBUG("WindowManager", QStringLiteral("Created new Onboarding window instance"));
+            }
+        }
+    } else if (type == Splash) {
+        if (m_splashActive) {
+            if (QObject* root = m_registry.value(Splash))
+                showWindow(root, Qt::Window, true);
+            return;
+        }
+        ensureWindow(Splash, QStringLiteral("ui/Splash.qml"), QStringLiteral("Splash"), [this](QObject* root) {
+            connect(root, SIGNAL(dismissed()), this, SLOT(onSplashDismissed()), Qt::UniqueConnection);
+        });
+    }
+    openAnalyticsView(type);
+    QObject* root = m_registry.value(type);
+    if (!root) {
+        LOG_DEBUG("WindowManager", QStringLiteral("No engine found for window type: %1").arg(int(type)));
+        return;
+    }
+    if (type == Splash) {
+        root->setProperty("autoDismiss", false);
+        root->setProperty("ready", false);
+        QMetaObject::invokeMethod(root, "showCentered");
+        showWindow(root, Qt::Window, true);
+        return;
+    }
+    if (type == Capture) {
+        emit captureStarted();
+        auto* window = qobject_cast<QWindow*>(root);
+        if (m_platform && window)
+            LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (pre-show): %1").arg(m_platform->describeWindowPlacement(window)));
+        showWindow(root, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, false);
+        if (m_platform && window) {
+            m_platform->setWindowJoinsAllSpaces(window, true);
+            LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (post-show): %1").arg(m_platform->describeWindowPlacement(window)));
+        }
+        restoreEditorZOrderAfterActivation();
+        return;
+    }
+    showWindow(root, Qt::Window, true);
+    if (type == Settings || type == Onboarding || type == Permissions || type == Changelog)
+        placeOnScreenUnderCursor(root, type == Settings);
+    if (type == Onboarding) {
+        QPointer<QObject> guard(root);
+        QTimer::singleShot(0, this, [guard] {
+            if (auto* window = qobject_cast<QWindow*>(guard.data()))
+                macosApplySRGBColorSpace(window);
+        });
+    }
+}
+
+void WindowManager::hideWindow(WindowManager::WindowType type)
+{
+    LOG_DEBUG("WindowManager", QStringLiteral("Hiding window type: %1").arg(int(type)));
+    closeAnalyticsView(type);
+    if (!m_registry.contains(type)) {
+        LOG_DEBUG("WindowManager", QStringLiteral("No engine found for window type: %1").arg(int(type)));
+        return;
+    }
+    if (auto* window = qobject_cast<QWindow*>(m_registry.value(type)))
+        window->hide();
+}
+
+void WindowManager::hideAllWindows()
+{
+    LOG_DEBUG("WindowManager", QStringLiteral("Hiding all windows"));
+    for (QObject* root : std::as_const(m_registry))
+        if (auto* window = qobject_cast<QWindow*>(root))
+            window->hide();
+}
+
+bool WindowManager::editorActive() const
+{
+    QWindow* editor = editorWindow();
+    return editor && editor->isActive();
+}
+
+QWindow* WindowManager::editorWindow() const
+{
+    return qobject_cast<QWindow*>(m_registry.value(Editor));
+}
+
+bool WindowManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (auto it = m_registry.cbegin(); it != m_registry.cend(); ++it) {
+            if (it.value() == watched && it.key() != Capture && it.key() != PreviewFolder) {
+                emit appWindowClicked();
+                break;
+            }
+        }
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && watched == m_filteredCaptureWindow && m_filteredCaptureWindow) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Escape key pressed in capture window"));
+        emit captureEscapePressed();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// --- The editor ------------------------------------------------------------------------
+
+QObject* WindowManager::ensureEditorWindow()
+{
+    return ensureWindow(Editor, QStringLiteral("ui/Editor.qml"), QStringLiteral("Editor"), [this](QObject* root) {
+        if (auto* window = qobject_cast<QWindow*>(root))
+            connect(window, &QWindow::activeChanged, this, &WindowManager::editorActiveChanged);
+    });
+}
+
+void WindowManager::prewarmEditorWindow()
+{
+    if (m_initialPrewarmDone) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Initial prewarm already ran, skipping editor prewarm"));
+        return;
+    }
+    if (m_registry.value(Editor)) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Editor window already exists, skipping prewarm"));
+        return;
+    }
+    LOG_DEBUG("WindowManager", QStringLiteral("Prewarming editor window"));
+    ensureEditorWindow();
+}
+
+void WindowManager::showDocumentInEditor(Document* document, const QRect& screenRect)
+{
+    if (!document || !document->captureModel())
+        return;
+    CaptureModel* capture = document->captureModel();
+    if (m_captureProvider) {
+        m_captureProvider->clearExcept(capture->captureId().toString(QUuid::WithoutBraces));
+        capture->setImageProvider(m_captureProvider);
+    }
+#ifdef QUILLORA_HAS_MEDIA_PROVIDER
+    if (m_mediaProvider) {
+        m_mediaProvider->setAssetManager(nullptr);
+        m_mediaProvider->setAssetManager(document->assetManager());
+    }
+#endif
+    if (QObject* root = ensureEditorWindow())
+        root->setProperty("document", QVariant::fromValue<QObject*>(document));
+    const QRect selection = capture->selectionMask();
+    const QSize contentSize = selection.isValid() ? selection.size() : QSize(1920, 1080);
+    LOG_INFO("WindowManager", QStringLiteral("Showing editor for document: %1 (%2x%3)")
+                                  .arg(document->title()).arg(contentSize.width()).arg(contentSize.height()));
+    showEditorWithOptimalSize(contentSize, screenRect);
+    emit editorOpenedForDocument(editorWindow());
+}
+
+void WindowManager::showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry)
+{
+    LOG_INFO("WindowManager", QStringLiteral("showEditorWithOptimalSize called with content size: %1x%2")
+                                  .arg(contentSize.width()).arg(contentSize.height()));
+    QObject* root = ensureEditorWindow();
+    if (!root) {
+        LOG_WARN("WindowManager", QStringLiteral("Editor window not found or could not be created"));
+        return;
+    }
+    auto* window = qobject_cast<QWindow*>(root);
+    if (!window) {
+        LOG_WARN("WindowManager", QStringLiteral("Could not get editor window"));
+        return;
+    }
+    openAnalyticsView(Editor);
+    showEditorWindow(window, contentSize, previousEditorGeometry);
+}
+
+void WindowManager::showEditorWindow(QWindow* window, const QSize& contentSize, const QRect& previousEditorGeometry)
+{
+    QPointer<CrossPlatformManager> platform = m_platform;
+    EditorPresentation::show(window, contentSize, previousEditorGeometry, [platform](QWindow* w) {
+        if (platform)
+            platform->moveWindowToCurrentDesktop(w);
+    });
+}
+
+void WindowManager::triggerEditorClose(bool quit)
+{
+    if (quit) {
+        // The quit dialog's flow decides over documents; until it is wired, quitting from
+        // here is refused rather than closing documents behind the user's back.
+        LOG_WARN("WindowManager", QStringLiteral("Quit requested through the editor, but no quit flow is available"));
+        return;
+    }
+    if (QWindow* editor = editorWindow())
+        EditorPresentation::close(editor);
+}
+
+void WindowManager::destroyEditorWindow()
+{
+    QObject* root = m_registry.value(Editor);
+    if (!root)
+        return;
+    closeAnalyticsView(Editor);
+    root->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
+    if (auto* quick = qobject_cast<QQuickWindow*>(root))
+        quick->releaseResources();
+    if (SettingsManager::instance()->performanceMode()) {
+        if (auto* window = qobject_cast<QWindow*>(root))
+            window->hide();
+        LOG_DEBUG("WindowManager", QStringLiteral("Editor window hidden (performance mode on)"));
+    } else {
+        m_registry.remove(Editor);
+        root->deleteLater();
+        emit editorActiveChanged();
+        LOG_DEBUG("WindowManager", QStringLiteral("Editor window scheduled for destruction"));
+    }
+    emit editorWindowDestroyed();
+}
+
+void WindowManager::onEditorWindowDestroyed()
+{
+    if (m_afterEditorClose) {
+        auto action = std::exchange(m_afterEditorClose, {});
+        QTimer::singleShot(0, this, std::move(action));
+        return;
+    }
+    if (!m_pendingOpenPath.isEmpty()) {
+        const QString path = std::exchange(m_pendingOpenPath, {});
+        const QRect rect = std::exchange(m_pendingOpenRect, {});
+        if (rect.isValid())
+            openDocumentOnScreen(path, rect);
+        else
+            emit openDocumentRequested(path);
+        return;
+    }
+    if (!m_pendingOpenDialogDir.isEmpty())
+        openDocument(std::exchange(m_pendingOpenDialogDir, {}));
+}
+
+void WindowManager::clearPendingOpen()
+{
+    m_captureEditorGeometry = QRect();
+    m_afterEditorClose = {};
+    m_pendingOpenPath.clear();
+    m_pendingOpenDialogDir.clear();
+    m_pendingOpenRect = QRect();
+}
+
+void WindowManager::runAfterEditorClose(std::function<void()> action)
+{
+    clearPendingOpen();
+    QWindow* editor = editorWindow();
+    if (editor && editor->isVisible())
+        m_captureEditorGeometry = editor->geometry();
+    m_afterEditorClose = std::move(action);
+    if (editor)
+        EditorPresentation::close(editor);
+}
+
+QRect WindowManager::takeCaptureEditorGeometry()
+{
+    return std::exchange(m_captureEditorGeometry, QRect());
+}
+
+void WindowManager::closeEditorForPendingOpen()
+{
+    QWindow* editor = editorWindow();
+    if (editor && editor->isVisible())
+        EditorPresentation::close(editor);
+    else
+        destroyEditorWindow();
+}
+
+void WindowManager::openDocument(const QString& defaultDir)
+{
+    clearPendingOpen();
+    Document* current = m_documentManager ? m_documentManager->currentDocument() : nullptr;
+    if (current && current->isDirty() && isDocumentOpenInEditor(current)) {
+        LOG_INFO("WindowManager", QStringLiteral("Current document is dirty, closing before open"));
+        m_pendingOpenDialogDir = defaultDir;
+        if (QWindow* editor = editorWindow())
+            EditorPresentation::close(editor);
+        return;
+    }
+    const QString startDir = defaultDir.isEmpty() ? DocumentSerializer::getDefaultCapturesDirectory() : defaultDir;
+    emit blockingNativeDialogAboutToOpen();
+    const QString path = QFileDialog::getOpenFileName(
+        nullptr, tr("Open"), startDir,
+        tr("All supported files (*.quillpack *.png *.jpg *.jpeg *.webp *.tiff *.tif *.gif *.bmp);;quillpack files "
+           "(*.quillpack);;Image files (*.png *.jpg *.jpeg *.webp *.tiff *.tif *.gif *.bmp)"));
+    emit blockingNativeDialogClosed();
+    if (path.isEmpty())
+        return;
+    if (m_registry.value(Editor)) {
+        m_pendingOpenPath = path;
+        closeEditorForPendingOpen();
+    } else {
+        emit openDocumentRequested(path);
+    }
+}
+
+void WindowManager::openFileDocument(const QString& filePath)
+{
+    if (filePath.isEmpty())
+        return;
+    clearPendingOpen();
+    Document* current = m_documentManager ? m_documentManager->currentDocument() : nullptr;
+    if (current && current->isDirty()) {
+        LOG_INFO("WindowManager", QStringLiteral("Current document is dirty, closing before opening file"));
+        m_pendingOpenPath = filePath;
+        if (QWindow* editor = editorWindow())
+            EditorPresentation::close(editor);
+        return;
+    }
+    if (m_registry.value(Editor)) {
+        m_pendingOpenPath = filePath;
+        closeEditorForPendingOpen();
+        return;
+    }
+    emit openDocumentRequested(filePath);
+}
+
+void WindowManager::openDocumentOnScreen(const QString& filePath, const QRect& screenRect)
+{
+    if (filePath.isEmpty())
+        return;
+    if (!m_documentManager) {
+        LOG_WARN("WindowManager", QStringLiteral("openDocumentOnScreen: documentManager unavailable"));
+        return;
+    }
+    clearPendingOpen();
+    Document* current = m_documentManager->currentDocument();
+    if (current && current->isDirty() && isDocumentOpenInEditor(current)) {
+        LOG_INFO("WindowManager", QStringLiteral("openDocumentOnScreen: current document is dirty, gating on save dialog"));
+        m_pendingOpenPath = filePath;
+        m_pendingOpenRect = screenRect;
+        if (QWindow* editor = editorWindow())
+            EditorPresentation::close(editor);
+        return;
+    }
+    if (current && current->filePath() == filePath) {
+        showDocumentInEditor(current, screenRect);
+        return;
+    }
+    if (Document* loaded = m_documentManager->loadDocument(filePath))
+        showDocumentInEditor(loaded, screenRect);
+}
+
+bool WindowManager::isDocumentOpenInEditor(const Document* document) const
+{
+    QObject* root = m_registry.value(Editor);
+    auto* window = qobject_cast<QWindow*>(root);
+    return document && window && window->isVisible()
+        && root->property("document").value<QObject*>() == document;
+}
+
+void WindowManager::showCaptureFlash(Document* document, const QString& message, const QRect& screenGeometry)
+{
+    if (!document)
+        return;
+    m_flashDocument = document;
+    m_flashScreenGeometry = screenGeometry;
+    QPointer<Document> held(document);
+    QTimer::singleShot(3000, this, [this, held] {
+        if (!held || m_flashDocument != held)
+            return;
+        m_flashDocument = nullptr;
+        m_flashScreenGeometry = QRect();
+        if (m_documentManager && m_documentManager->isEligibleForAutoClose(held) && !isDocumentOpenInEditor(held))
+            m_documentManager->closeDocument(held);
+    });
+    emit captureFlashRequested(document, message, screenGeometry);
+}
+
+bool WindowManager::isDocumentHeldByFlash(const Document* document) const
+{
+    return document && m_flashDocument && m_flashDocument.data() == document;
+}
+
+void WindowManager::openFlashDocumentInEditor(QObject* document)
+{
+    auto* doc = qobject_cast<Document*>(document);
+    if (!doc)
+        return;
+    m_flashDocument = nullptr;
+    m_flashScreenGeometry = QRect();
+    showDocumentInEditor(doc, QRect());
+}
+
+void WindowManager::restoreEditorZOrderAfterActivation()
+{
+    QWindow* editor = editorWindow();
+    if (!editor || !editor->isVisible())
+        return;
+    QPointer<QWindow> guard(editor);
+    QTimer::singleShot(200, this, [guard] {
+        if (guard && guard->isVisible())
+            macosRestoreWindowZOrder(guard);
+    });
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QQmlApplicationEngine>
+#include <QWindow>
+#include <QtQml/qqmlregistration.h>
+
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "platform/CrossPlatformManager.h"
+#include "services/AnalyticsService.h"
+
+#include <functional>
+
+class CaptureImageProvider;
+class MediaImageProvider;
+
+// The registry of the application's top-level QML windows by type. The entry point registers
+// the roots it loaded; every other window is created from the QML module the first time it is
+// needed (a window whose file is not in the module yet is reported with a log line and a null
+// result, and a later request tries again). Requests made while the start-up splash is up wait
+// for its dismissal. It also runs the editor's open and close protocol: showing a document in
+// the editor, closing the editor through its own close sequence before another file opens or a
+// capture starts, and the post-capture flash that holds a document for 3 s.
+//
+// GUI thread only. Windows it creates have no parent and are owned here (deleteLater only).
+class WindowManager : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("WindowManager is a singleton provided by the native side")
+    Q_PROPERTY(QString tabGeneral READ tabGeneral CONSTANT)
+    Q_PROPERTY(QString tabShortcuts READ tabShortcuts CONSTANT)
+    Q_PROPERTY(QString tabAppearance READ tabAppearance CONSTANT)
+    Q_PROPERTY(QString tabCaptures READ tabCaptures CONSTANT)
+    Q_PROPERTY(QString tabOcr READ tabOcr CONSTANT)
+    Q_PROPERTY(QString tabPermissions READ tabPermissions CONSTANT)
+    Q_PROPERTY(QString tabHelp READ tabHelp CONSTANT)
+    Q_PROPERTY(QString tabDebug READ tabDebug CONSTANT)
+    Q_PROPERTY(bool editorActive READ editorActive NOTIFY editorActiveChanged)
+
+public:
+    enum WindowType {
+        Settings = 0,
+        Capture = 1,
+        Editor = 2,
+        SystemTray = 3,
+        Splash = 4,
+        Onboarding = 5,
+        PreviewFolder = 6,
+        Permissions = 7,
+        CaptureInfoOverlay = 8,
+        Changelog = 9,
+        QuickAccessPanel = 10,
+        CodeScan = 11,
+    };
+    Q_ENUM(WindowType)
+
+    explicit WindowManager(QObject* parent = nullptr);
+    ~WindowManager() override;
+
+    static QString analyticsViewName(WindowType type);
+
+    QString tabGeneral() const { return QStringLiteral("general"); }
+    QString tabShortcuts() const { return QStringLiteral("shortcuts"); }
+    QString tabAppearance() const { return QStringLiteral("appearance"); }
+    QString tabCaptures() const { return QStringLiteral("captures"); }
+    QString tabOcr() const { return QStringLiteral("ocr"); }
+    QString tabPermissions() const { return QStringLiteral("permissions"); }
+    QString tabHelp() const { return QStringLiteral("help"); }
+    QString tabDebug() const { return QStringLiteral("debug"); }
+
+    // Set-up by the entry point, before the event loop.
+    void setEngine(QQmlApplicationEngine* engine) { m_engine = engine; }
+    void setDocumentManager(DocumentManager* manager) { m_documentManager = manager; }
+    void setAnalyticsService(AnalyticsService* analytics) { m_analytics = analytics; }
+    void setImageProviders(CaptureImageProvider* capture, MediaImageProvider* media);
+    void setPlatformManager(CrossPlatformManager* platform) { m_platform = platform; }
+    void setWindowRoot(WindowType type, QObject* root);
+    void setSplashActive(bool active) { m_splashActive = active; }
+    void setPermissionsWindowSupported(bool supported) { m_permissionsSupported = supported; }
+    void runAfterStartupSplash(std::function<void()> action);
+
+    QObject* windowRoot(WindowType type) const { return m_registry.value(type); }
+    QObject* createWindowFromQml(const QString& qmlPath, const QString& windowName);
+    QObject* ensureWindow(WindowType type, const QString& qmlPath, const QString& windowName,
+                          const std::function<void(QObject*)>& onCreated = {});
+    void showWindow(QObject* root, Qt::WindowFlags flags, bool activate);
+
+    // The editor.
+    QObject* ensureEditorWindow();
+    void showDocumentInEditor(Document* document, const QRect& screenRect);
+    void openFileDocument(const QString& filePath);
+    void runAfterEditorClose(std::function<void()> action);
+    QRect takeCaptureEditorGeometry();
+    bool isDocumentOpenInEditor(const Document* document) const;
+    void showCaptureFlash(Document* document, const QString& message, const QRect& screenGeometry);
+    bool isDocumentHeldByFlash(const Document* document) const;
+    void restoreEditorZOrderAfterActivation();
+
+public slots:
+    void onSplashDismissed();
+    void requestCaptureCancel() { emit captureEscapePressed(); }
+    void requestCodeScanDismiss() { emit codeScanDismissRequested(); }
+    void showWindow(WindowManager::WindowType windowType);
+    void showWindow(int windowType) { showWindow(WindowType(windowType)); }
+    void hideWindow(WindowManager::WindowType windowType);
+    void hideAllWindows();
+    void showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
+    void showEditorWindow(QWindow* window, const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
+    bool editorActive() const;
+    void prewarmEditorWindow();
+    void prepareEditorForHide() {}
+    void destroyEditorWindow();
+    void notifyPermissionsDismissed() { emit permissionsDismissed(); }
+    void notifyCaptureRevealSettled() { emit captureRevealSettled(); }
+    void triggerEditorClose(bool quit = false);
+    void openDocument(const QString& defaultDir = QString());
+    void clearPendingOpen();
+    void openFlashDocumentInEditor(QObject* document);
+    void openDocumentOnScreen(const QString& filePath, const QRect& screenRect);
+    void showSplashScreen() { showWindow(Splash); }
+
+signals:
+    void processingOverlayCancelled();
+    void previewFolderRestackRequested();
+    void permissionsDismissed();
+    void captureEscapePressed();
+    void codeScanDismissRequested();
+    void editorWindowDestroyed();
+    void editorActiveChanged();
+    void openDocumentRequested(const QString& filePath);
+    void blockingNativeDialogAboutToOpen();
+    void blockingNativeDialogClosed();
+    void captureFlashRequested(QObject* document, const QString& message, const QRect& captureScreenGeometry);
+    void captureCompleted(QObject* document, const QRect& captureScreenGeometry, const QRect& captureSource);
+    void captureRevealSettled();
+    void captureStarted();
+    void showPreviewFolderRequested(const QPoint& cursorPos);
+    void hidePreviewFolderRequested(const QString& source);
+    void showQuickAccessPanelRequested(const QPoint& cursorPos);
+    void editorOpenedForDocument(QWindow* editorWindow);
+    void appWindowClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWindow* editorWindow() const;
+    void openAnalyticsView(WindowType type);
+    void closeAnalyticsView(WindowType type);
+    void placeOnScreenUnderCursor(QObject* root, bool settingsOffset);
+    void onEditorWindowDestroyed();
+    // Hands the editor over so that a pending open runs after it: a shown editor goes through
+    // its own close sequence (which may ask the user), a hidden one is destroyed at once.
+    void closeEditorForPendingOpen();
+
+    QPointer<QQmlApplicationEngine> m_engine;
+    QPointer<DocumentManager> m_documentManager;
+    QPointer<CrossPlatformManager> m_platform;
+    QPointer<AnalyticsService> m_analytics;
+    CaptureImageProvider* m_captureProvider = nullptr;
+    MediaImageProvider* m_mediaProvider = nullptr;
+
+    QMap<WindowType, QObject*> m_registry;
+    bool m_splashActive = false;
+    QList<std::function<void()>> m_deferredActions;
+    bool m_permissionsSupported = false;
+    QWindow* m_filteredCaptureWindow = nullptr;
+    bool m_quitting = false;
+    bool m_initialPrewarmDone = false;
+
+    std::function<void()> m_afterEditorClose;
+    QString m_pendingOpenPath;
+    QRect m_pendingOpenRect;
+    QString m_pendingOpenDialogDir;
+    QRect m_captureEditorGeometry;
+    QPointer<Document> m_flashDocument;
+    QRect m_flashScreenGeometry;
+};

@@ -1,0 +1,273 @@
+#include "app/SettingsManager.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "document/commands/DocumentCommandStack.h"
+#include "windows/WindowManager.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoCommand>
+
+#include <memory>
+
+class WindowRegistryTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<WindowManager> m_manager;
+    std::unique_ptr<DocumentManager> m_documents;
+    QTemporaryDir m_dir;
+
+    QObject* makeWindow(const QByteArray& body)
+    {
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport QtQuick.Window\nWindow { width: 300; height: 200\n" + body + "\n}", QUrl());
+        QObject* object = component.create();
+        if (!object)
+            qWarning() << component.errorString();
+        return object;
+    }
+
+    Document* imageDocument(QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = m_dir.filePath(QStringLiteral("capture-%1.png").arg(size.width()));
+        image.save(path);
+        Document* document = m_documents->createDocumentFromImage(path);
+        m_documents->setCurrentDocument(document);
+        return document;
+    }
+
+    QQuickWindow* editor() const { return qobject_cast<QQuickWindow*>(m_manager->windowRoot(WindowManager::Editor)); }
+
+private slots:
+    void init()
+    {
+        SettingsManager::instance()->setPerformanceMode(false);
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_manager = std::make_unique<WindowManager>();
+        m_documents = std::make_unique<DocumentManager>(nullptr);
+        m_engine->rootContext()->setContextProperty(QStringLiteral("windowManager"), m_manager.get());
+        m_manager->setEngine(m_engine.get());
+        m_manager->setDocumentManager(m_documents.get());
+    }
+    void cleanup()
+    {
+        m_manager.reset();
+        m_documents.reset();
+        m_engine.reset();
+    }
+
+    void requestsWaitForTheSplashAndRunInOrder()
+    {
+        QObject* splash = makeWindow("signal dismissed()");
+        QObject* oldSplash = makeWindow("signal dismissed()");
+        QObject* settings = makeWindow("");
+        m_manager->setWindowRoot(WindowManager::Splash, oldSplash);
+        m_manager->setWindowRoot(WindowManager::Splash, splash);
+        m_manager->setSplashActive(true);
+        m_manager->setWindowRoot(WindowManager::Settings, settings);
+
+        QStringList ran;
+        m_manager->showWindow(WindowManager::Settings);
+        m_manager->runAfterStartupSplash([&] { ran << QStringLiteral("after"); });
+        QVERIFY(!qobject_cast<QWindow*>(settings)->isVisible());
+
+        QMetaObject::invokeMethod(oldSplash, "dismissed");
+        QVERIFY(ran.isEmpty());
+        QMetaObject::invokeMethod(splash, "dismissed");
+        QCOMPARE(ran, QStringList{QStringLiteral("after")});
+        QVERIFY(qobject_cast<QWindow*>(settings)->isVisible());
+        QVERIFY(!m_manager->windowRoot(WindowManager::Splash));
+        QPointer<QObject> gone(splash);
+        QTRY_VERIFY(!gone);
+
+        // The settings window opens centred, 10 % below the top of the screen under the cursor.
+        auto* window = qobject_cast<QWindow*>(settings);
+        const QRect area = window->screen()->availableGeometry();
+        QTRY_COMPARE(window->y(), area.top() + int(std::round(area.height() * 0.1)));
+        QCOMPARE(window->x(), area.left() + (area.width() - window->width()) / 2);
+        delete oldSplash;
+        delete settings;
+    }
+
+    void windowsWithoutAFileAreReportedNotFaked()
+    {
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Failed to load ui/Onboarding.qml"));
+        m_manager->showWindow(WindowManager::Onboarding);
+        QVERIFY(!m_manager->windowRoot(WindowManager::Onboarding));
+        QVERIFY(!m_manager->createWindowFromQml(QStringLiteral("ui/NoSuchWindow.qml"), QStringLiteral("None")));
+
+        WindowManager noEngine;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot create Editor window: no engine set"));
+        QVERIFY(!noEngine.ensureEditorWindow());
+
+        // The editor is never created by showing its type.
+        m_manager->showWindow(WindowManager::Editor);
+        QVERIFY(!m_manager->windowRoot(WindowManager::Editor));
+    }
+
+    void aDocumentOpensInAnEditorSizedForItsCapture()
+    {
+        m_manager->prewarmEditorWindow();
+        QVERIFY(editor());
+        QVERIFY(!editor()->isVisible());
+        Document* document = imageDocument(QSize(2400, 1600));
+        QSignalSpy opened(m_manager.get(), &WindowManager::editorOpenedForDocument);
+        m_manager->showDocumentInEditor(document, QRect());
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(editor()));
+        QCOMPARE(editor()->property("document").value<QObject*>(), document);
+        QVERIFY(m_manager->isDocumentOpenInEditor(document));
+        QTRY_COMPARE(editor()->property("viewportInitializations").toInt(), 1);
+        const QRect area = editor()->screen()->availableGeometry();
+        QTRY_COMPARE(editor()->width(), int(area.width() * 0.9));
+        QVERIFY(editor()->property("needsZoomAdjustment").toBool());
+        QVERIFY(editor()->property("optimalZoom").toDouble() < 1.0);
+        QVERIFY(area.contains(editor()->geometry()));
+    }
+
+    void openingAFileWhileTheEditorIsShownGoesThroughItsCloseSequence()
+    {
+        Document* document = imageDocument(QSize(800, 500));
+        m_manager->showDocumentInEditor(document, QRect());
+        QVERIFY(QTest::qWaitForWindowExposed(editor()));
+        QSignalSpy requested(m_manager.get(), &WindowManager::openDocumentRequested);
+
+        // The user keeps editing at the prompt: nothing opens.
+        editor()->setProperty("promptOnClose", true);
+        m_manager->openFileDocument(QStringLiteral("/tmp/other.quillpack"));
+        QCOMPARE(editor()->property("closeSequences").toInt(), 1);
+        QVERIFY(editor()->isVisible());
+        QCOMPARE(requested.count(), 0);
+
+        editor()->setProperty("promptOnClose", false);
+        QSignalSpy destroyedSpy(m_manager.get(), &WindowManager::editorWindowDestroyed);
+        m_manager->openFileDocument(QStringLiteral("/tmp/other.quillpack"));
+        QCOMPARE(destroyedSpy.count(), 1);
+        QCOMPARE(requested.count(), 1);
+        QCOMPARE(requested.first().at(0).toString(), QStringLiteral("/tmp/other.quillpack"));
+        QVERIFY(!m_manager->windowRoot(WindowManager::Editor));
+    }
+
+    void aDirtyDocumentWaitsForTheEditorToClose()
+    {
+        Document* document = imageDocument(QSize(800, 500));
+        m_manager->showDocumentInEditor(document, QRect());
+        QVERIFY(QTest::qWaitForWindowExposed(editor()));
+        document->commandStack()->pushCommand(new QUndoCommand(QStringLiteral("edit")));
+        QVERIFY(document->isDirty());
+        QSignalSpy requested(m_manager.get(), &WindowManager::openDocumentRequested);
+        m_manager->openDocumentOnScreen(QStringLiteral("/tmp/next.quillpack"), QRect());
+        // A zero rectangle is no screen: after the close the path goes to the entry point.
+        QCOMPARE(requested.count(), 1);
+    }
+
+    void onlyTheLastAfterCloseActionRunsAndOnlyLater()
+    {
+        Document* document = imageDocument(QSize(640, 480));
+        m_manager->showDocumentInEditor(document, QRect());
+        QVERIFY(QTest::qWaitForWindowExposed(editor()));
+        const QRect geometry = editor()->geometry();
+        editor()->setProperty("promptOnClose", true);
+        QStringList ran;
+        m_manager->runAfterEditorClose([&] { ran << QStringLiteral("first"); });
+        m_manager->runAfterEditorClose([&] { ran << QStringLiteral("second"); });
+        editor()->setProperty("promptOnClose", false);
+        m_manager->triggerEditorClose();
+        QVERIFY(ran.isEmpty());
+        QTest::qWait(20);
+        QVERIFY(ran.isEmpty()); // the prompt cleared the pending action
+        QCOMPARE(m_manager->takeCaptureEditorGeometry(), QRect());
+
+        m_manager->prewarmEditorWindow();
+        document = imageDocument(QSize(640, 480));
+        m_manager->showDocumentInEditor(document, QRect());
+        QVERIFY(QTest::qWaitForWindowExposed(editor()));
+        editor()->setProperty("deferClose", true);
+        m_manager->runAfterEditorClose([&] { ran << QStringLiteral("first"); });
+        m_manager->runAfterEditorClose([&] { ran << QStringLiteral("second"); });
+        QVERIFY(ran.isEmpty());
+        QTRY_COMPARE(ran, QStringList{QStringLiteral("second")});
+        QCOMPARE(m_manager->takeCaptureEditorGeometry().size(), geometry.size());
+        QCOMPARE(m_manager->takeCaptureEditorGeometry(), QRect());
+    }
+
+    void performanceModeKeepsTheEditorHidden()
+    {
+        SettingsManager::instance()->setPerformanceMode(true);
+        Document* document = imageDocument(QSize(640, 480));
+        m_manager->showDocumentInEditor(document, QRect());
+        QVERIFY(QTest::qWaitForWindowExposed(editor()));
+        QPointer<QQuickWindow> window = editor();
+        QSignalSpy active(m_manager.get(), &WindowManager::editorActiveChanged);
+        QSignalSpy destroyedSpy(m_manager.get(), &WindowManager::editorWindowDestroyed);
+        active.clear();
+        m_manager->destroyEditorWindow();
+        QCOMPARE(destroyedSpy.count(), 1);
+        QVERIFY(window && !window->isVisible());
+        QCOMPARE(editor(), window.data());
+        QVERIFY(!m_manager->isDocumentOpenInEditor(document));
+        QCOMPARE(editor()->property("document").value<QObject*>(), nullptr);
+        SettingsManager::instance()->setPerformanceMode(false);
+    }
+
+    void aSecondFlashReplacesTheFirstAndOnlyItClosesItsDocument()
+    {
+        Document* first = imageDocument(QSize(320, 200));
+        Document* second = imageDocument(QSize(321, 200));
+        QPointer<Document> firstGuard(first), secondGuard(second);
+        QSignalSpy flashed(m_manager.get(), &WindowManager::captureFlashRequested);
+        m_manager->showCaptureFlash(first, QStringLiteral("Capture copied to clipboard. Click here to edit."), QRect());
+        QTest::qWait(1000);
+        m_manager->showCaptureFlash(second, QStringLiteral("Capture copied to clipboard. Click here to edit."), QRect());
+        QCOMPARE(flashed.count(), 2);
+        QVERIFY(m_manager->isDocumentHeldByFlash(second));
+        QVERIFY(!m_manager->isDocumentHeldByFlash(first));
+        QTest::qWait(2500); // the first flash's time is over: it must not close its document
+        QVERIFY(firstGuard);
+        QVERIFY(m_documents->documents().contains(first));
+        // The second hold ends too; a capture not yet saved is not eligible and stays open.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_manager->isDocumentHeldByFlash(secondGuard), 3000);
+        QVERIFY(m_documents->documents().contains(second));
+    }
+
+    void clicksInRegisteredWindowsAreAnnouncedButNotInTheOverlay()
+    {
+        QObject* settings = makeWindow("");
+        QObject* capture = makeWindow("");
+        m_manager->setWindowRoot(WindowManager::Settings, settings);
+        m_manager->setWindowRoot(WindowManager::Capture, capture);
+        qApp->installEventFilter(m_manager.get());
+        QSignalSpy clicked(m_manager.get(), &WindowManager::appWindowClicked);
+        QSignalSpy escape(m_manager.get(), &WindowManager::captureEscapePressed);
+        m_manager->showWindow(WindowManager::Settings);
+        m_manager->showWindow(WindowManager::Capture);
+        auto* settingsWindow = qobject_cast<QWindow*>(settings);
+        auto* captureWindow = qobject_cast<QWindow*>(capture);
+        QVERIFY(QTest::qWaitForWindowExposed(settingsWindow));
+        QVERIFY(QTest::qWaitForWindowExposed(captureWindow));
+        QTest::mouseClick(settingsWindow, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(clicked.count(), 1);
+        QTest::mouseClick(captureWindow, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(clicked.count(), 1);
+        QTest::keyClick(captureWindow, Qt::Key_Escape);
+        QVERIFY(escape.count() >= 1);
+        qApp->removeEventFilter(m_manager.get());
+        delete settings;
+        delete capture;
+    }
+};
+
+QTEST_MAIN(WindowRegistryTest)
+#include "window_registry_test.moc"
