@@ -183,7 +183,8 @@ private slots:
         const QImage selection = savedSelection();
         QVERIFY2(!selection.isNull(), qPrintable(app.log.right(4000)));
         QCOMPARE(selection.size(), QSize(300, 200));
-        QVERIFY(near(selection.pixelColor(0, 0), kLeft));
+        selection.save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/e2e-region-selection.png"));
+        QVERIFY2(near(selection.pixelColor(0, 0), kLeft), qPrintable(selection.pixelColor(0, 0).name()));
         QVERIFY(near(selection.pixelColor(199, 199), kLeft));
         QVERIFY(near(selection.pixelColor(200, 0), kRight));
         QVERIFY(near(selection.pixelColor(299, 199), kRight));

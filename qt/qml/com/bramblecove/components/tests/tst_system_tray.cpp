@@ -14,6 +14,7 @@
 #include <QQmlExpression>
 #include <QQmlListReference>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>

@@ -5,8 +5,8 @@ import QtQml
 QtObject {
     id: completion
 
-    required property var targetWindow
-    required property var lifecycle
+    property var targetWindow: null
+    property var lifecycle: null
 
     function hideAfterCapture() {
         if (!targetWindow)

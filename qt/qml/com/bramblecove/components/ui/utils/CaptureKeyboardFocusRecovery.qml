@@ -5,10 +5,10 @@ import QtQuick
 QtObject {
     id: recovery
 
-    required property var targetWindow
-    required property Item focusItem
-    required property var acceptsSession
-    required property var restoreNativeFocus
+    property var targetWindow: null
+    property Item focusItem: null
+    property var acceptsSession: null
+    property var restoreNativeFocus: null
 
     property double generation: -1
     readonly property Timer settling: Timer {
@@ -31,10 +31,11 @@ QtObject {
         Qt.callLater(function() {
             if (!recovery.settling.running || recovery.generation !== expected)
                 return
-            if (!recovery.targetWindow || !recovery.targetWindow.visible || !recovery.acceptsSession(expected))
+            if (!recovery.targetWindow || !recovery.targetWindow.visible || !recovery.acceptsSession
+                    || !recovery.restoreNativeFocus || !recovery.acceptsSession(expected))
                 return
             var restored = recovery.restoreNativeFocus(recovery.targetWindow) === true
-            if (restored && recovery.acceptsSession(expected) && recovery.targetWindow.visible)
+            if (restored && recovery.focusItem && recovery.acceptsSession(expected) && recovery.targetWindow.visible)
                 recovery.focusItem.forceActiveFocus()
             recovery.attempted(expected, restored)
         })
@@ -44,11 +45,11 @@ QtObject {
         target: recovery.targetWindow
         ignoreUnknownSignals: true
         function onActiveChanged() {
-            if (!recovery.targetWindow.active)
+            if (recovery.targetWindow && !recovery.targetWindow.active)
                 recovery.scheduleRecovery()
         }
         function onVisibleChanged() {
-            if (!recovery.targetWindow.visible)
+            if (recovery.targetWindow && !recovery.targetWindow.visible)
                 recovery.settling.stop()
         }
     }
