@@ -118,8 +118,10 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
 
     if (document->property("textRecognitionCapture").toBool()) {
         LOG_INFO("Main", QStringLiteral("OCR capture complete — running OCR and discarding document"));
-        // Text recognition joins the application with the recognition services.
-        LOG_WARN("Main", QStringLiteral("Text recognition is not available in this build"));
+        if (m_hooks.recognizeText)
+            m_hooks.recognizeText(model->loadSelectionImage());
+        else
+            LOG_WARN("Main", QStringLiteral("Text recognition is not available in this build"));
         if (m_analytics)
             m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted, {{AnalyticsEvents::KeyMode, AnalyticsEvents::ValModeOcr}});
         m_initializer->clearCaptureState();

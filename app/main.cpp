@@ -26,6 +26,7 @@
 #include "export/ExportManager.h"
 #include "export/ExportQmlTypes.h"
 #include "platform/CrossPlatformManager.h"
+#include "recognition/OcrService.h"
 #include "platform/macos/PermissionProbe.h"
 #include "services/AnalyticsService.h"
 #include "services/SingleInstanceProtocolHandler.h"
@@ -171,6 +172,7 @@ int main(int argc, char* argv[])
     app.installEventFilter(&windowManager);
     CaptureHistoryModel captureHistoryModel(settings);
     HotkeyRegistrationStatus hotkeyStatus;
+    OcrService ocrService(&platform, settings);
     CaptureInitializer captureInitializer;
     CaptureLifecycle captureLifecycle;
     installCountdownEscapeHotkey(&captureLifecycle);
@@ -198,6 +200,7 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("onboardingBenchmark"), QVariant::fromValue<QObject*>(nullptr));
     context->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
     context->setContextProperty(QStringLiteral("hotkeyStatus"), &hotkeyStatus);
+    context->setContextProperty(QStringLiteral("ocrService"), &ocrService);
     context->setContextProperty(QStringLiteral("isDebugBuild"), false);
     context->setContextProperty(QStringLiteral("captureLifecycle"), &captureLifecycle);
 
@@ -336,6 +339,9 @@ int main(int argc, char* argv[])
     afterHooks.saveCompleted = [&captureHistoryModel, historyProvider](const QString& path) {
         historyProvider->clearPendingThumbnail(path);
         captureHistoryModel.refresh();
+    };
+    afterHooks.recognizeText = [&ocrService](const QImage& image) {
+        ocrService.performOcr(image, OcrService::TrayCaptureLabel);
     };
     afterHooks.copyImageToClipboard = [](const QImage& image) { ExportManager::copyImageToClipboardAsync(image); };
     afterHooks.showSaveError = [](const QString& message, const QString& source) {

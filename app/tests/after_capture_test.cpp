@@ -11,7 +11,7 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
-#include "services/AnalyticsService.h"
+#include "app/tests/RecordedEvents.h"
 
 #include <QDir>
 #include <QPointer>
@@ -21,23 +21,6 @@
 
 namespace {
 
-class RecordedEvents : public AnalyticsService
-{
-public:
-    void enable() override {}
-    void disable() override {}
-    bool isEnabled() const override { return true; }
-    void recordEvent(const QString& name, const QVariantMap& properties) override { events.append({name, properties}); }
-    void setUserProperty(const QString&, const QString&) override {}
-    void startSession() override {}
-    void endSession() override {}
-    void recordCrash(const QString&, const QString&, bool) override {}
-    int count(const QString& name) const
-    {
-        return int(std::count_if(events.begin(), events.end(), [&](const auto& event) { return event.first == name; }));
-    }
-    QList<std::pair<QString, QVariantMap>> events;
-};
 
 QImage picture()
 {

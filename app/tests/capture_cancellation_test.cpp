@@ -8,29 +8,11 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
-#include "services/AnalyticsService.h"
+#include "app/tests/RecordedEvents.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-class RecordedEvents : public AnalyticsService
-{
-public:
-    void enable() override {}
-    void disable() override {}
-    bool isEnabled() const override { return true; }
-    void recordEvent(const QString& name, const QVariantMap& properties) override { events.append({name, properties}); }
-    void setUserProperty(const QString&, const QString&) override {}
-    void startSession() override {}
-    void endSession() override {}
-    void recordCrash(const QString&, const QString&, bool) override {}
-    QList<std::pair<QString, QVariantMap>> events;
-};
-
-} // namespace
 
 class CaptureCancellationTest : public QObject
 {
