@@ -3,7 +3,9 @@
 #include "document/annotations/Annotation.h"
 #include "document/annotations/ArrowAnnotation.h"
 #include "document/annotations/EllipseAnnotation.h"
+#include "document/annotations/HighlighterAnnotation.h"
 #include "document/annotations/LineAnnotation.h"
+#include "document/annotations/PenAnnotation.h"
 #include "document/annotations/RectangleAnnotation.h"
 
 #include <QDebug>
@@ -36,6 +38,8 @@ void AnnotationFactory::initialize()
     LineAnnotation::registerType();
     RectangleAnnotation::registerType();
     EllipseAnnotation::registerType();
+    PenAnnotation::registerType();
+    HighlighterAnnotation::registerType();
     qDebug() << "AnnotationFactory initialized with" << factory->m_creators.size() << "types";
 }
 

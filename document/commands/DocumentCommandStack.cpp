@@ -19,6 +19,10 @@
 #include "document/AnnotationComposition.h"
 #include "document/CompositionModel.h"
 #include "windows/TransformHelper.h"
+#include "windows/GPUInfo.h"
+#include "document/annotations/FreehandAnnotation.h"
+
+#include <QGuiApplication>
 #include "document/commands/SelectionCommand.h"
 
 #include <QUndoStack>
@@ -374,10 +378,7 @@ void DocumentCommandStack::notifyAssetReleased(const QString& assetId)
 void DocumentCommandStack::addAnnotation(const QString& type, const QVariantMap& properties,
                                          const QStringList& oldSelectionIds)
 {
-    QString name = type;
-    if (!name.isEmpty())
-        name[0] = name[0].toUpper();
-    beginMacro(tr("Create %1").arg(name));
+    beginMacro(creationMacroText(type));
     auto* add = new AddAnnotationCommand(m_document, this, type, properties);
     pushCommand(add);
     // The push ran the command's first redo, which gave the annotation its id.
@@ -417,6 +418,137 @@ void DocumentCommandStack::removeAnnotations(const QStringList& annotationIds)
     if (annotationIds.isEmpty())
         return;
     pushCommand(new RemoveAnnotationsCommand(m_document, this, annotationIds));
+}
+
+QString DocumentCommandStack::creationMacroText(const QString& type) const
+{
+    QString name = type;
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return tr("Create %1").arg(name);
+}
+
+QString DocumentCommandStack::startAddAnnotation(const QString& type, const QVariantMap& properties,
+                                                 const QStringList& oldSelectionIds)
+{
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Starting %1 annotation creation").arg(type));
+    if (!m_activeAnnotationId.isEmpty()) {
+        LOG_DEBUG("DocumentCommandStack",
+                  QStringLiteral("Auto-cancelling previous annotation %1").arg(m_activeAnnotationId));
+        cancelAddAnnotation();
+    }
+    m_creationOldSelection = oldSelectionIds;
+    beginMacro(creationMacroText(type));
+    auto* add = new AddAnnotationCommand(m_document, this, type, properties);
+    pushCommand(add);
+    m_activeAnnotationId = add->annotationId();
+    LOG_DEBUG("DocumentCommandStack",
+              QStringLiteral("Started creating %1 annotation with ID %2").arg(type, m_activeAnnotationId));
+    emit addAnnotationStarted(m_activeAnnotationId);
+    return m_activeAnnotationId;
+}
+
+void DocumentCommandStack::updateActiveAnnotation(const QVariantMap& properties)
+{
+    if (m_activeAnnotationId.isEmpty()) {
+        LOG_WARN("DocumentCommandStack", QStringLiteral("No active annotation to update"));
+        return;
+    }
+    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
+        if (!annotationPropertyWouldChange(m_activeAnnotationId, it.key(), it.value()))
+            continue;
+        LOG_DEBUG("DocumentCommandStack", QStringLiteral("Updating property %1 for annotation %2 (in macro)")
+                                              .arg(it.key(), m_activeAnnotationId));
+        updateAnnotationProperty(m_activeAnnotationId, it.key(), it.value());
+    }
+}
+
+FreehandAnnotation* DocumentCommandStack::activeFreehand(const char* noCreationWarning) const
+{
+    if (m_activeAnnotationId.isEmpty()) {
+        LOG_WARN("DocumentCommandStack", QString::fromUtf8(noCreationWarning));
+        return nullptr;
+    }
+    auto* stroke = m_document ? qobject_cast<FreehandAnnotation*>(m_document->getAnnotation(m_activeAnnotationId))
+                              : nullptr;
+    if (!stroke)
+        LOG_WARN("DocumentCommandStack", QStringLiteral("Active annotation is not a FreehandAnnotation"));
+    return stroke;
+}
+
+double DocumentCommandStack::strokeExtentLimit(const FreehandAnnotation* stroke) const
+{
+    const double dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 2.0;
+    const double maxTexture = GPUInfo::instance()->maxTextureSize();
+    const double size = stroke->getFreehandOptions().size;
+    return maxTexture * 0.8 / dpr - 2.0 * (size * 0.5 + 42.0);
+}
+
+void DocumentCommandStack::addStrokePointToActive(double x, double y)
+{
+    FreehandAnnotation* stroke = activeFreehand("No active annotation to add stroke point to");
+    if (!stroke)
+        return;
+    if (stroke->pointCount() > 0) {
+        const double extent = strokeExtentLimit(stroke);
+        if (extent > 0) {
+            const QRectF bounds = stroke->computeBounds();
+            x = qMax(bounds.x() + bounds.width() - extent, qMin(bounds.x() + extent, x));
+            y = qMax(bounds.y() + bounds.height() - extent, qMin(bounds.y() + extent, y));
+        }
+    }
+    stroke->addPoint(x, y, 0.5);
+}
+
+void DocumentCommandStack::setConstrainedStroke(double x1, double y1, double x2, double y2)
+{
+    FreehandAnnotation* stroke = activeFreehand("No active annotation for constrained stroke");
+    if (!stroke)
+        return;
+    const double half = strokeExtentLimit(stroke) * 0.5;
+    if (half > 0) {
+        x1 = qBound(-half, x1, half);
+        y1 = qBound(-half, y1, half);
+        x2 = qBound(-half, x2, half);
+        y2 = qBound(-half, y2, half);
+    }
+    stroke->setStrokeEndpoints(x1, y1, x2, y2);
+}
+
+void DocumentCommandStack::endAddAnnotation()
+{
+    if (m_activeAnnotationId.isEmpty()) {
+        LOG_WARN("DocumentCommandStack", QStringLiteral("No active annotation to end"));
+        return;
+    }
+    const QString id = m_activeAnnotationId;
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Ending annotation creation for %1").arg(id));
+    if (Annotation* annotation = m_document ? m_document->getAnnotation(id) : nullptr)
+        annotation->finalizeCreation();
+    pushCommand(new SelectionCommand(this, m_creationOldSelection, QStringList{id}));
+    endMacro();
+    m_activeAnnotationId.clear();
+    m_creationOldSelection.clear();
+    emit addAnnotationEnded(id);
+}
+
+void DocumentCommandStack::cancelAddAnnotation()
+{
+    if (m_activeAnnotationId.isEmpty()) {
+        LOG_WARN("DocumentCommandStack", QStringLiteral("No active annotation to cancel"));
+        return;
+    }
+    const QString id = m_activeAnnotationId;
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Cancelling annotation %1").arg(id));
+    endMacro();
+    m_activeAnnotationId.clear();
+    m_suppressToolHint = true;
+    if (m_undoStack->canUndo()) {
+        undo();
+        LOG_DEBUG("DocumentCommandStack", QStringLiteral("Cancelled creating annotation %1").arg(id));
+    }
+    m_suppressToolHint = false;
+    emit addAnnotationCancelled(id);
 }
 
 void DocumentCommandStack::updateAnnotationProperty(const QString& annotationId, const QString& property,

@@ -14,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class Document;
+class FreehandAnnotation;
 class QUndoCommand;
 class QUndoStack;
 
@@ -74,6 +75,13 @@ public slots:
                                        const QList<QCborMap>& compositionDataList,
                                        const QStringList& oldSelectionIds);
     void removeAnnotations(const QStringList& annotationIds);
+    QString startAddAnnotation(const QString& type, const QVariantMap& properties,
+                               const QStringList& oldSelectionIds);
+    void updateActiveAnnotation(const QVariantMap& properties);
+    void addStrokePointToActive(double x, double y);
+    void setConstrainedStroke(double x1, double y1, double x2, double y2);
+    void endAddAnnotation();
+    void cancelAddAnnotation();
     void updateAnnotationProperty(const QString& annotationId, const QString& property, const QVariant& value);
     void batchUpdateAnnotationProperty(const QStringList& annotationIds, const QString& property,
                                        const QVariant& value);
@@ -127,6 +135,11 @@ private:
     void shiftAfterDroppedOldest();
     void reportAnnotationChanges(const QStringList& before, const QStringList& after, bool isUndo);
     void emitToolHint();
+    QString creationMacroText(const QString& type) const;
+    FreehandAnnotation* activeFreehand(const char* noCreationWarning) const;
+    // How far a stroke may extend in each direction and still be drawable by the GPU; 0 or below
+    // when there is no limit to apply.
+    double strokeExtentLimit(const FreehandAnnotation* stroke) const;
 
     Document* const m_document;
     QUndoStack* m_undoStack = nullptr;

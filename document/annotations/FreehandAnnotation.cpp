@@ -1,0 +1,301 @@
+#include "document/annotations/FreehandAnnotation.h"
+
+#include "document/annotations/ShapeGeometry.h"
+
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr double kHitTolerance = 15.0;
+
+QRectF extentOf(const QList<StrokePoint>& points)
+{
+    double minX = points.first().x;
+    double maxX = minX;
+    double minY = points.first().y;
+    double maxY = minY;
+    for (const StrokePoint& p : points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return QRectF(minX, minY, maxX - minX, maxY - minY);
+}
+
+void mapInto(QList<StrokePoint>& points, const QRectF& from, const QRectF& to)
+{
+    const double sx = from.width() < 0.001 ? 1.0 : to.width() / from.width();
+    const double sy = from.height() < 0.001 ? 1.0 : to.height() / from.height();
+    for (StrokePoint& p : points) {
+        p.x = (p.x - from.x()) * sx + to.x();
+        p.y = (p.y - from.y()) * sy + to.y();
+    }
+}
+
+} // namespace
+
+FreehandAnnotation::FreehandAnnotation(QObject* parent)
+    : Annotation(parent)
+{
+}
+
+void FreehandAnnotation::emitStrokeChanged()
+{
+    emit strokeDataChanged();
+    emit geometryChanged();
+}
+
+void FreehandAnnotation::addPoint(double x, double y, double pressure)
+{
+    m_points.append({x, y, pressure});
+    emitStrokeChanged();
+}
+
+void FreehandAnnotation::setStrokeEndpoints(double x1, double y1, double x2, double y2)
+{
+    m_points = {{x1, y1, 0.0}, {x2, y2, 0.0}};
+    emitStrokeChanged();
+}
+
+QRectF FreehandAnnotation::computeBounds() const
+{
+    if (m_hasPendingBounds)
+        return m_pendingBounds;
+    if (m_points.isEmpty())
+        return QRectF(0, 0, 0, 0);
+    return extentOf(m_points);
+}
+
+QVariantList FreehandAnnotation::strokeDataVariant() const
+{
+    QVariantList data;
+    data.reserve(m_points.size() * 3);
+    for (const StrokePoint& p : m_points)
+        data << p.x << p.y << p.pressure;
+    return data;
+}
+
+void FreehandAnnotation::setStrokeDataVariant(const QVariantList& data)
+{
+    m_points.clear();
+    if (data.size() >= 3) {
+        m_points.reserve(data.size() / 3);
+        for (qsizetype k = 0; k + 2 < data.size(); k += 3)
+            m_points.append({data[k].toDouble(), data[k + 1].toDouble(), data[k + 2].toDouble()});
+    }
+    emitStrokeChanged();
+}
+
+void FreehandAnnotation::setConstrained(bool constrained)
+{
+    if (constrained == m_constrained)
+        return;
+    m_constrained = constrained;
+    emit constrainedChanged();
+}
+
+void FreehandAnnotation::invalidateOutline()
+{
+    emit strokeDataChanged();
+}
+
+// A Ramer-Douglas-Peucker pass whose distance also weighs the pressure difference. The ranges
+// still to split are kept on an explicit stack: a long stroke would otherwise recurse once per
+// sample and can exhaust the thread's stack.
+void FreehandAnnotation::simplifyPath(double epsilon)
+{
+    const qsizetype n = m_points.size();
+    if (n < 4)
+        return;
+    QVector<bool> keep(n, false);
+    keep[0] = true;
+    keep[n - 1] = true;
+    QVector<std::pair<qsizetype, qsizetype>> ranges;
+    ranges.append({0, n - 1});
+    while (!ranges.isEmpty()) {
+        const auto [first, last] = ranges.takeLast();
+        if (first >= last - 1)
+            continue;
+        const StrokePoint& a = m_points[first];
+        const StrokePoint& b = m_points[last];
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double length = std::hypot(dx, dy);
+        const PerfectFreehand::StrokeOptions options = getFreehandOptions();
+        const double pressureWeight = 2.0 * options.size * options.thinning;
+        qsizetype candidate = first;
+        double worst = 0.0;
+        for (qsizetype i = first + 1; i < last; ++i) {
+            const StrokePoint& p = m_points[i];
+            double gap;
+            double reference;
+            if (length < 0.001) {
+                gap = std::hypot(p.x - a.x, p.y - a.y);
+                reference = a.pressure;
+            } else {
+                double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (length * length);
+                t = std::max(0.0, std::min(t, 1.0));
+                gap = std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+                reference = a.pressure * (1.0 - t) + b.pressure * t;
+            }
+            const double deviation = std::max(gap, pressureWeight * std::abs(p.pressure - reference));
+            if (deviation > worst) {
+                worst = deviation;
+                candidate = i;
+            }
+        }
+        if (worst > epsilon) {
+            keep[candidate] = true;
+            ranges.append({candidate, last});
+            ranges.append({first, candidate});
+        }
+    }
+    QList<StrokePoint> kept;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (keep[i])
+            kept.append(m_points[i]);
+    }
+    m_points = std::move(kept);
+    emitStrokeChanged();
+}
+
+void FreehandAnnotation::finalizeCreation()
+{
+    const PerfectFreehand::StrokeOptions options = getFreehandOptions();
+    if (!(options.simulatePressure && options.thinning != 0))
+        simplifyPath(1.0);
+    emitStrokeChanged();
+    Annotation::finalizeCreation();
+}
+
+void FreehandAnnotation::setResizing(bool resizing)
+{
+    if (resizing == Annotation::resizing())
+        return;
+    const bool hadPending = m_hasPendingBounds;
+    if (!resizing && Annotation::resizing() && m_hasPendingBounds)
+        applyPendingBounds();
+    Annotation::setResizing(resizing);
+    if (!resizing && hadPending)
+        emitStrokeChanged();
+}
+
+void FreehandAnnotation::applyPendingBounds()
+{
+    const QRectF target = m_pendingBounds;
+    m_hasPendingBounds = false;
+    if (m_points.isEmpty())
+        return;
+    const QRectF extent = extentOf(m_points);
+    if (extent.width() < 0.001 && extent.height() < 0.001)
+        return;
+    mapInto(m_points, extent, target);
+}
+
+bool FreehandAnnotation::updateFromBounds(const QRectF& bounds, EditorTypes::ResizeSource source)
+{
+    Q_UNUSED(source);
+    if (resizing()) {
+        m_pendingBounds = bounds;
+        m_hasPendingBounds = true;
+        emit strokeDataChanged();
+        return true;
+    }
+    const QRectF old = computeBounds();
+    if (m_points.isEmpty() && !m_hasPendingBounds)
+        return false;
+    if (old.width() < 0.001 && old.height() < 0.001)
+        return false;
+    mapInto(m_points, old, bounds);
+    emitStrokeChanged();
+    return true;
+}
+
+QList<ControlPoint> FreehandAnnotation::getControlPoints() const
+{
+    QList<ControlPoint> points;
+    points.reserve(m_points.size());
+    for (qsizetype i = 0; i < m_points.size(); ++i)
+        points.append(ShapeGeometry::makeControlPoint(QString::number(i), QPointF(m_points[i].x, m_points[i].y),
+                                                      EditorTypes::ControlPointType::Anchor));
+    return points;
+}
+
+bool FreehandAnnotation::updateControlPoint(const QString& id, const QPointF& position)
+{
+    bool ok = false;
+    const int index = id.toInt(&ok, 10);
+    if (!ok || index < 0 || index >= m_points.size())
+        return false;
+    m_points[index].x = position.x();
+    m_points[index].y = position.y();
+    emitStrokeChanged();
+    emit controlPointUpdated(id, position);
+    return true;
+}
+
+void FreehandAnnotation::onControlPointChanged(const QString& id)
+{
+    Q_UNUSED(id);
+}
+
+bool FreehandAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const
+{
+    if (m_points.isEmpty())
+        return false;
+    const double tolerance = getScaledTolerance(kHitTolerance, toleranceMultiplier);
+    if (m_points.size() == 1)
+        return std::hypot(point.x() - m_points[0].x, point.y() - m_points[0].y) <= tolerance;
+    for (qsizetype i = 0; i + 1 < m_points.size(); ++i) {
+        const QPointF a(m_points[i].x, m_points[i].y);
+        const QPointF b(m_points[i + 1].x, m_points[i + 1].y);
+        const QPointF ab = b - a;
+        const double distance = ab.x() * ab.x() + ab.y() * ab.y() < 0.001
+                                    ? std::hypot(point.x() - a.x(), point.y() - a.y())
+                                    : ShapeGeometry::distanceToSegment(point, a, b);
+        if (distance <= tolerance)
+            return true;
+    }
+    return false;
+}
+
+bool FreehandAnnotation::intersectsRect(const QRectF& rect) const
+{
+    if (m_points.isEmpty())
+        return false;
+    for (const StrokePoint& p : m_points) {
+        if (rect.contains(QPointF(p.x, p.y)))
+            return true;
+    }
+    if (m_points.size() < 2)
+        return false;
+    for (qsizetype i = 0; i + 1 < m_points.size(); ++i) {
+        const QPointF a(m_points[i].x, m_points[i].y);
+        const QPointF b(m_points[i + 1].x, m_points[i + 1].y);
+        for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            if (rect.contains(a + (b - a) * f))
+                return true;
+        }
+    }
+    return false;
+}
+
+QRectF FreehandAnnotation::localBoundingRect() const
+{
+    return computeBounds().normalized();
+}
+
+QCborMap FreehandAnnotation::toCbor() const
+{
+    return Annotation::toCbor();
+}
+
+void FreehandAnnotation::fromCbor(const QCborMap& map)
+{
+    Annotation::fromCbor(map);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "document/annotations/Annotation.h"
+#include "document/annotations/PerfectFreehand.h"
+#include "document/annotations/StrokePoint.h"
+
+#include <QList>
+#include <QRectF>
+#include <QVariantList>
+
+// The abstract annotation of strokes drawn by dragging: it records the stroke's samples, keeps
+// them while the stroke is resized (applying the new bounds once the resize ends), simplifies them
+// when drawing ends, and tells the stroke renderer through getFreehandOptions() how to outline
+// them.
+//
+// GUI thread only.
+class FreehandAnnotation : public Annotation
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("FreehandAnnotation is an abstract base class")
+    Q_PROPERTY(QVariantList strokeData READ strokeDataVariant WRITE setStrokeDataVariant NOTIFY strokeDataChanged
+                   DESIGNABLE false)
+    Q_PROPERTY(int pointCount READ pointCount NOTIFY strokeDataChanged DESIGNABLE false)
+    Q_PROPERTY(QRectF pointBounds READ computeBounds NOTIFY geometryChanged DESIGNABLE false)
+    Q_PROPERTY(bool constrained READ constrained WRITE setConstrained NOTIFY constrainedChanged DESIGNABLE false)
+
+public:
+    explicit FreehandAnnotation(QObject* parent = nullptr);
+
+    void addPoint(double x, double y, double pressure);
+    Q_INVOKABLE void setStrokeEndpoints(double x1, double y1, double x2, double y2);
+    int pointCount() const { return int(m_points.size()); }
+    const QList<StrokePoint>& points() const { return m_points; }
+    QRectF computeBounds() const;
+    QVariantList strokeDataVariant() const;
+    void setStrokeDataVariant(const QVariantList& data);
+    bool constrained() const { return m_constrained; }
+    void setConstrained(bool constrained);
+    void invalidateOutline();
+    void simplifyPath(double epsilon);
+
+    void setResizing(bool resizing) override;
+    void finalizeCreation() override;
+    QList<ControlPoint> getControlPoints() const override;
+    bool updateControlPoint(const QString& id, const QPointF& position) override;
+    void onControlPointChanged(const QString& id) override;
+    bool updateFromBounds(const QRectF& bounds, EditorTypes::ResizeSource source) override;
+    bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
+    bool intersectsRect(const QRectF& rect) const override;
+    QRectF localBoundingRect() const override;
+    QCborMap toCbor() const override;
+    void fromCbor(const QCborMap& map) override;
+    virtual PerfectFreehand::StrokeOptions getFreehandOptions() const = 0;
+    using Annotation::containsPoint;
+    using Annotation::updateFromBounds;
+
+signals:
+    void strokeDataChanged();
+    void constrainedChanged();
+
+private:
+    void applyPendingBounds();
+    void emitStrokeChanged();
+
+    QList<StrokePoint> m_points;
+    bool m_constrained = false;
+    QRectF m_pendingBounds;
+    bool m_hasPendingBounds = false;
+};

@@ -1,0 +1,340 @@
+#include "document/annotations/StrokeRenderer.h"
+
+#include "app/Logger.h"
+#include "document/annotations/FreehandAnnotation.h"
+#include "document/annotations/StrokeMaterial.h"
+
+#include <QSGGeometryNode>
+#include <QSGTransformNode>
+
+#include <cmath>
+#include <cstring>
+
+const QSGGeometry::AttributeSet& StrokeRenderer::StrokeAttributeSet()
+{
+    static const QSGGeometry::Attribute attributes[] = {
+        QSGGeometry::Attribute::createWithAttributeType(0, 2, QSGGeometry::FloatType, QSGGeometry::UnknownAttribute),
+        QSGGeometry::Attribute::createWithAttributeType(1, 2, QSGGeometry::FloatType, QSGGeometry::UnknownAttribute),
+        QSGGeometry::Attribute::createWithAttributeType(2, 2, QSGGeometry::FloatType, QSGGeometry::UnknownAttribute),
+        QSGGeometry::Attribute::createWithAttributeType(3, 2, QSGGeometry::FloatType, QSGGeometry::UnknownAttribute),
+        QSGGeometry::Attribute::createWithAttributeType(4, 1, QSGGeometry::FloatType, QSGGeometry::UnknownAttribute),
+    };
+    static const QSGGeometry::AttributeSet set = {5, int(sizeof(StrokeAttributes)), attributes};
+    return set;
+}
+
+StrokeRenderer::StrokeRenderer(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, true);
+}
+
+void StrokeRenderer::resetLiveState()
+{
+    m_live.reset();
+    m_emitted = false;
+    m_lastPoint = QPointF();
+    m_lastRadius = 0;
+}
+
+void StrokeRenderer::setAnnotation(FreehandAnnotation* annotation)
+{
+    if (annotation == m_annotation)
+        return;
+    if (m_annotation)
+        disconnect(m_annotation, nullptr, this, nullptr);
+    m_annotation = annotation;
+    if (m_annotation) {
+        connect(m_annotation, &FreehandAnnotation::strokeDataChanged, this, &StrokeRenderer::onStrokeDataChanged);
+        connect(m_annotation, &Annotation::resizingChanged, this, &StrokeRenderer::onResizingChanged);
+        resetLiveState();
+        m_needsFullRebuild = true;
+        m_processedCount = 0;
+        m_boundsValid = false;
+        m_vertices.clear();
+        m_uploadedCount = 0;
+        onStrokeDataChanged();
+    }
+    emit annotationChanged();
+}
+
+void StrokeRenderer::setStrokeColor(const QColor& color)
+{
+    if (color == m_strokeColor)
+        return;
+    m_strokeColor = color;
+    update();
+    emit strokeColorChanged();
+}
+
+QRectF StrokeRenderer::strokeBounds() const
+{
+    return m_boundsValid || m_inResize ? m_bounds : QRectF(0, 0, 0, 0);
+}
+
+void StrokeRenderer::applyBoundsToSize()
+{
+    if (!m_boundsValid)
+        return;
+    setWidth(m_bounds.width());
+    setHeight(m_bounds.height());
+    emit strokeBoundsChanged();
+}
+
+void StrokeRenderer::onStrokeDataChanged()
+{
+    if (!m_annotation)
+        return;
+    if (m_annotation->resizing() && m_boundsValid && !m_vertices.isEmpty()) {
+        handleResizeUpdate();
+        return;
+    }
+    if (m_inResize) {
+        LOG_DEBUG("StrokeRenderer", QStringLiteral("exiting resize mid-stream — forcing full rebuild"));
+        m_inResize = false;
+        m_needsFullRebuild = true;
+        m_processedCount = 0;
+    }
+    const int n = m_annotation->pointCount();
+    if (n <= m_processedCount) {
+        LOG_DEBUG("StrokeRenderer", QStringLiteral("undo/simplify detected: pointCount %1 <= lastProcessed %2")
+                                        .arg(n)
+                                        .arg(m_processedCount));
+        m_needsFullRebuild = true;
+        m_processedCount = 0;
+        resetLiveState();
+        m_uploadedCount = 0;
+    }
+    if (n > 1) {
+        if (m_needsFullRebuild) {
+            LOG_DEBUG("StrokeRenderer", QStringLiteral("full rebuild — %1 points").arg(n));
+            rebuildFullGeometry();
+        } else {
+            appendLiveVertices(m_processedCount, n);
+        }
+        m_processedCount = n;
+        update();
+        return;
+    }
+    m_processedCount = n;
+    m_vertices.clear();
+    m_boundsValid = false;
+    m_bounds = QRectF(0, 0, 0, 0);
+    m_uploadedCount = 0;
+    emit strokeBoundsChanged();
+    update();
+}
+
+void StrokeRenderer::rebuildFullGeometry()
+{
+    m_vertices.clear();
+    m_boundsValid = false;
+    if (!m_annotation || m_annotation->pointCount() < 2) {
+        m_needsFullRebuild = false;
+        return;
+    }
+    PerfectFreehand::StrokeOptions options = m_annotation->getFreehandOptions();
+    if (m_annotation->constrained())
+        options.last = true;
+    QList<PerfectFreehand::InputPoint> input;
+    input.reserve(m_annotation->pointCount());
+    for (const StrokePoint& p : m_annotation->points())
+        input.append({p.x, p.y, p.pressure});
+    const QList<PerfectFreehand::StrokePoint> strokePoints = PerfectFreehand::getStrokePoints(input, options);
+    if (strokePoints.size() < 2) {
+        m_needsFullRebuild = false;
+        return;
+    }
+    const QList<double> radii = PerfectFreehand::getStrokeRadii(strokePoints, options);
+    QList<QPointF> points;
+    points.reserve(strokePoints.size());
+    for (const auto& p : strokePoints)
+        points.append(QPointF(p.x, p.y));
+    QList<QPointF> outPoints;
+    QList<double> outRadii;
+    subdivideCatmullRom(points, radii, 4, outPoints, outRadii);
+    m_vertices.reserve(outPoints.size() * 6);
+    for (qsizetype i = 0; i + 1 < outPoints.size(); ++i)
+        appendCapsuleQuad(outPoints[i], outRadii[i], outPoints[i + 1], outRadii[i + 1]);
+    applyBoundsToSize();
+    syncLiveState();
+    m_needsFullRebuild = false;
+}
+
+void StrokeRenderer::appendLiveVertices(int from, int to)
+{
+    const QList<StrokePoint>& points = m_annotation->points();
+    to = qMin(to, int(points.size()));
+    for (int i = from; i < to; ++i) {
+        if (i == 0 || !m_live) {
+            m_live = std::make_unique<PerfectFreehand::LiveStroke>(m_annotation->getFreehandOptions());
+            m_emitted = false;
+        }
+        PerfectFreehand::LiveStroke::Emitted emitted;
+        if (!m_live->addSample({points[i].x, points[i].y, points[i].pressure}, &emitted))
+            continue;
+        const QPointF point(emitted.x, emitted.y);
+        if (m_emitted)
+            appendCapsuleQuad(m_lastPoint, m_lastRadius, point, emitted.radius);
+        m_lastPoint = point;
+        m_lastRadius = emitted.radius;
+        m_emitted = true;
+    }
+    applyBoundsToSize();
+}
+
+void StrokeRenderer::syncLiveState()
+{
+    m_live = std::make_unique<PerfectFreehand::LiveStroke>(m_annotation->getFreehandOptions());
+    m_emitted = false;
+    for (const StrokePoint& p : m_annotation->points()) {
+        PerfectFreehand::LiveStroke::Emitted emitted;
+        if (m_live->addSample({p.x, p.y, p.pressure}, &emitted)) {
+            m_lastPoint = QPointF(emitted.x, emitted.y);
+            m_lastRadius = emitted.radius;
+            m_emitted = true;
+        }
+    }
+}
+
+void StrokeRenderer::subdivideCatmullRom(const QList<QPointF>& points, const QList<double>& radii, int k,
+                                         QList<QPointF>& outPoints, QList<double>& outRadii)
+{
+    outPoints.clear();
+    outRadii.clear();
+    const qsizetype n = points.size();
+    if (n < 2)
+        return;
+    outPoints.reserve(n + (n - 1) * k);
+    outRadii.reserve(n + (n - 1) * k);
+    outPoints.append(points[0]);
+    outRadii.append(radii[0]);
+    auto spline = [](double p0, double p1, double p2, double p3, double t) {
+        return 0.5 * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t
+                      + (-p0 + 3 * p1 - 3 * p2 + p3) * t * t * t);
+    };
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const qsizetype i0 = qMax<qsizetype>(i - 1, 0);
+        const qsizetype i3 = qMin<qsizetype>(i + 2, n - 1);
+        for (int s = 1; s <= k; ++s) {
+            const double t = double(s) / (k + 1);
+            outPoints.append(QPointF(spline(points[i0].x(), points[i].x(), points[i + 1].x(), points[i3].x(), t),
+                                     spline(points[i0].y(), points[i].y(), points[i + 1].y(), points[i3].y(), t)));
+            outRadii.append(qMax(0.01, spline(radii[i0], radii[i], radii[i + 1], radii[i3], t)));
+        }
+        outPoints.append(points[i + 1]);
+        outRadii.append(radii[i + 1]);
+    }
+}
+
+void StrokeRenderer::appendCapsuleQuad(const QPointF& p0, double r0, const QPointF& p1, double r1)
+{
+    const QPointF seg = p1 - p0;
+    const double length = std::hypot(seg.x(), seg.y());
+    if (length < 0.001)
+        return;
+    const QPointF t = seg / length;
+    const QPointF n(-t.y(), t.x());
+    const QPointF corners[4] = {p0 - r0 * t + r0 * n, p0 - r0 * t - r0 * n, p1 + r1 * t - r1 * n,
+                                p1 + r1 * t + r1 * n};
+    for (int corner : {0, 1, 2, 0, 2, 3}) {
+        m_vertices.append({float(corners[corner].x()), float(corners[corner].y()), float(p0.x()), float(p0.y()),
+                           float(p1.x()), float(p1.y()), float(r0), float(r1), float(corner)});
+    }
+    const double pad = qMax(r0, r1) + 2 + 40;
+    const QRectF box(QPointF(qMin(p0.x(), p1.x()) - pad, qMin(p0.y(), p1.y()) - pad),
+                     QPointF(qMax(p0.x(), p1.x()) + pad, qMax(p0.y(), p1.y()) + pad));
+    m_bounds = m_boundsValid ? m_bounds.united(box) : box;
+    m_boundsValid = true;
+}
+
+void StrokeRenderer::onResizingChanged()
+{
+    if (!m_annotation)
+        return;
+    if (m_annotation->resizing() && !m_inResize) {
+        m_inResize = true;
+        m_resizeFrames = 0;
+        m_resizeStartStrokeBounds = m_bounds;
+        m_resizeStartAnnotationBounds = m_annotation->computeBounds();
+        LOG_DEBUG("StrokeRenderer", QStringLiteral("resize started — bounds: %1x%2, vertices: %3")
+                                        .arg(m_resizeStartAnnotationBounds.width(), 0, 'f', 1)
+                                        .arg(m_resizeStartAnnotationBounds.height(), 0, 'f', 1)
+                                        .arg(m_vertices.size()));
+    } else if (!m_annotation->resizing() && m_inResize) {
+        LOG_DEBUG("StrokeRenderer",
+                  QStringLiteral("resize ended after %1 frames — triggering rebuild").arg(m_resizeFrames));
+        m_inResize = false;
+        m_needsFullRebuild = true;
+        m_processedCount = 0;
+        m_uploadedCount = 0;
+        onStrokeDataChanged();
+    }
+}
+
+void StrokeRenderer::handleResizeUpdate()
+{
+    const QRectF target = m_annotation->computeBounds();
+    const QRectF start = m_resizeStartAnnotationBounds;
+    if (start.width() < 0.001 && start.height() < 0.001)
+        return;
+    QMatrix4x4 transform;
+    transform.translate(float(target.x()), float(target.y()));
+    transform.scale(start.width() < 0.001 ? 1.0f : float(target.width() / start.width()),
+                    start.height() < 0.001 ? 1.0f : float(target.height() / start.height()));
+    transform.translate(float(-start.x()), float(-start.y()));
+    m_resizeTransform = transform;
+    m_bounds = transform.mapRect(m_resizeStartStrokeBounds).toAlignedRect();
+    emit strokeBoundsChanged();
+    ++m_resizeFrames;
+    update();
+}
+
+QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data)
+{
+    Q_UNUSED(data);
+    if (m_vertices.isEmpty()) {
+        m_uploadedCount = 0;
+        delete oldNode;
+        return nullptr;
+    }
+    auto* transformNode = static_cast<QSGTransformNode*>(oldNode);
+    if (!transformNode) {
+        transformNode = new QSGTransformNode();
+        auto* geometryNode = new QSGGeometryNode();
+        auto* geometry = new QSGGeometry(StrokeAttributeSet(), int(m_vertices.size()), 0,
+                                         QSGGeometry::UnsignedShortType);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        geometryNode->setGeometry(geometry);
+        geometryNode->setFlag(QSGNode::OwnsGeometry);
+        geometryNode->setMaterial(new StrokeMaterial());
+        geometryNode->setFlag(QSGNode::OwnsMaterial);
+        transformNode->appendChildNode(geometryNode);
+        m_uploadedCount = 0;
+    } else if (m_inResize) {
+        transformNode->setMatrix(m_resizeTransform);
+        transformNode->markDirty(QSGNode::DirtyMatrix);
+        auto* geometryNode = static_cast<QSGGeometryNode*>(transformNode->firstChild());
+        static_cast<StrokeMaterial*>(geometryNode->material())->setColor(m_strokeColor);
+        geometryNode->markDirty(QSGNode::DirtyMaterial);
+        return transformNode;
+    }
+    transformNode->setMatrix(QMatrix4x4());
+    transformNode->markDirty(QSGNode::DirtyMatrix);
+    auto* geometryNode = static_cast<QSGGeometryNode*>(transformNode->firstChild());
+    QSGGeometry* geometry = geometryNode->geometry();
+    int from = m_uploadedCount;
+    if (geometry->vertexCount() != m_vertices.size()) {
+        geometry->allocate(int(m_vertices.size()));
+        from = 0;
+    } else if (from == 0 || from > geometry->vertexCount()) {
+        from = 0;
+    }
+    auto* target = static_cast<StrokeAttributes*>(geometry->vertexData());
+    std::memcpy(target + from, m_vertices.constData() + from, (m_vertices.size() - from) * sizeof(StrokeAttributes));
+    m_uploadedCount = int(m_vertices.size());
+    geometryNode->markDirty(QSGNode::DirtyGeometry);
+    static_cast<StrokeMaterial*>(geometryNode->material())->setColor(m_strokeColor);
+    geometryNode->markDirty(QSGNode::DirtyMaterial);
+    return transformNode;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "document/annotations/PerfectFreehand.h"
+
+#include <QColor>
+#include <QList>
+#include <QMatrix4x4>
+#include <QPointF>
+#include <QQuickItem>
+#include <QRectF>
+#include <QSGGeometry>
+
+class FreehandAnnotation;
+
+// Draws one pen or highlighter stroke in the scene graph as a chain of variable-width capsules.
+// A full rebuild smooths, tapers and subdivides the whole stroke; while the user draws, each new
+// sample appends one capsule. During a bounding-box resize the old geometry is only transformed
+// and rebuilt once the resize ends.
+//
+// GUI thread, except updatePaintNode, which runs on the render thread while the GUI thread is
+// blocked in the scene graph's synchronisation.
+class StrokeRenderer : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(FreehandAnnotation* annotation READ annotation WRITE setAnnotation NOTIFY annotationChanged)
+    Q_PROPERTY(QColor strokeColor READ strokeColor WRITE setStrokeColor NOTIFY strokeColorChanged)
+    Q_PROPERTY(QRectF strokeBounds READ strokeBounds NOTIFY strokeBoundsChanged)
+
+public:
+    struct StrokeAttributes
+    {
+        float x, y;
+        float p0x, p0y;
+        float p1x, p1y;
+        float r0, r1;
+        float cornerId;
+    };
+    static const QSGGeometry::AttributeSet& StrokeAttributeSet();
+
+    explicit StrokeRenderer(QQuickItem* parent = nullptr);
+
+    FreehandAnnotation* annotation() const { return m_annotation; }
+    void setAnnotation(FreehandAnnotation* annotation);
+    QColor strokeColor() const { return m_strokeColor; }
+    void setStrokeColor(const QColor& color);
+    QRectF strokeBounds() const;
+    int vertexCount() const { return int(m_vertices.size()); }
+
+    static void subdivideCatmullRom(const QList<QPointF>& points, const QList<double>& radii, int k,
+                                    QList<QPointF>& outPoints, QList<double>& outRadii);
+
+signals:
+    void annotationChanged();
+    void strokeColorChanged();
+    void strokeBoundsChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+
+private slots:
+    void onStrokeDataChanged();
+    void onResizingChanged();
+
+private:
+    void rebuildFullGeometry();
+    void appendLiveVertices(int from, int to);
+    void syncLiveState();
+    void appendCapsuleQuad(const QPointF& p0, double r0, const QPointF& p1, double r1);
+    void handleResizeUpdate();
+    void resetLiveState();
+    void applyBoundsToSize();
+
+    FreehandAnnotation* m_annotation = nullptr;
+    QColor m_strokeColor;
+
+    std::unique_ptr<PerfectFreehand::LiveStroke> m_live;
+    bool m_emitted = false;
+    QPointF m_lastPoint;
+    double m_lastRadius = 0;
+
+    int m_processedCount = 0;
+    bool m_needsFullRebuild = true;
+
+    QList<StrokeAttributes> m_vertices;
+    int m_uploadedCount = 0;
+
+    QRectF m_bounds;
+    bool m_boundsValid = false;
+
+    bool m_inResize = false;
+    QRectF m_resizeStartStrokeBounds;
+    QRectF m_resizeStartAnnotationBounds;
+    QMatrix4x4 m_resizeTransform;
+    int m_resizeFrames = 0;
+};
