@@ -341,9 +341,8 @@ Item {
 
     Platform.SystemTrayIcon {
         id: systemTray
-        // Shown once its image is set (always, from the first pass of the event loop on).
-        property bool _shown: false
-        visible: _shown
+        // Always shown where the desktop hosts tray icons.
+        visible: available
 
         readonly property bool hasUpdate: (root._updaterAvailable && appUpdater.hasUpdateAvailable)
                                           || SettingsManager.debugFakeUpdate
@@ -369,7 +368,6 @@ Item {
         onHasUpdateChanged: Qt.callLater(applyTemplate)
 
         Component.onCompleted: {
-            Qt.callLater(function() { systemTray._shown = true })
             Qt.callLater(root._callPlatform, "setTrayAutosaveName", [root.trayAutosaveName])
             Qt.callLater(applyTemplate)
             Qt.callLater(root._callPlatform, "installHoldToQuit", [])
