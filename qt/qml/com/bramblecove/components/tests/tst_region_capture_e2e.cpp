@@ -117,7 +117,8 @@ class RegionCaptureEndToEnd : public QObject
     {
         const int shown = app.count(QStringLiteral("Window visibility changed: true"));
         QCOMPARE(xdotool({QStringLiteral("key"), keys}), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(app.count(QStringLiteral("Window visibility changed: true")) > shown, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Window visibility changed: true")) > shown,
+                                  qPrintable(app.log.right(3000)), 10000);
         if (stream)
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 10000);
         QTest::qWait(600);
@@ -157,6 +158,7 @@ private slots:
         QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
         settings.clear();
         settings.setValue(QStringLiteral("legal/accepted"), true);
+        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
         settings.setValue(QStringLiteral("capture/saveDirectory"), saveFolder().path());
         settings.sync();
         for (const QString& name : savedDocuments())
@@ -183,11 +185,11 @@ private slots:
         const QImage selection = savedSelection();
         QVERIFY2(!selection.isNull(), qPrintable(app.log.right(4000)));
         QCOMPARE(selection.size(), QSize(300, 200));
-        selection.save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/e2e-region-selection.png"));
-        QVERIFY2(near(selection.pixelColor(0, 0), kLeft), qPrintable(selection.pixelColor(0, 0).name()));
-        QVERIFY(near(selection.pixelColor(199, 199), kLeft));
-        QVERIFY(near(selection.pixelColor(200, 0), kRight));
-        QVERIFY(near(selection.pixelColor(299, 199), kRight));
+        // Frames may be stored lossy: the colours are read 3 px inside each edge of the cut.
+        QVERIFY(near(selection.pixelColor(3, 3), kLeft));
+        QVERIFY(near(selection.pixelColor(196, 196), kLeft));
+        QVERIFY(near(selection.pixelColor(204, 3), kRight));
+        QVERIFY(near(selection.pixelColor(296, 196), kRight));
     }
 
     void escapeLeavesNothingBehind()
@@ -216,8 +218,8 @@ private slots:
         const QImage selection = savedSelection();
         QVERIFY2(!selection.isNull(), qPrintable(app.log.right(4000)));
         QCOMPARE(selection.size(), m_windowRect.size());
-        QVERIFY(near(selection.pixelColor(5, 5), kLeft));
-        QVERIFY(near(selection.pixelColor(selection.width() - 5, selection.height() - 5), kRight));
+        QVERIFY(near(selection.pixelColor(3, 3), kLeft));
+        QVERIFY(near(selection.pixelColor(selection.width() - 4, selection.height() - 4), kRight));
     }
 };
 

@@ -36,14 +36,6 @@ Item {
     readonly property alias menuBar: appMenuBar
     readonly property alias trayIcon: systemTray
 
-    // Whether a file of the module's resources is part of this build.
-    function resourceExists(url) {
-        var request = new XMLHttpRequest()
-        request.open("GET", url, false)
-        request.send()
-        return request.status === 200 || (request.status === 0 && request.responseText.length > 0)
-    }
-
     function hotkeyShortcut(id) {
         var stored = SettingsManager.hotkeys[id]
         return SettingsManager.hotkeyDisplayShortcut(stored || "")
@@ -349,8 +341,8 @@ Item {
 
     Platform.SystemTrayIcon {
         id: systemTray
-        // Shown always; an image missing from this build leaves the status item out.
-        visible: root.resourceExists(icon.source)
+        // Always shown where the desktop hosts tray icons.
+        visible: available
 
         readonly property bool hasUpdate: (root._updaterAvailable && appUpdater.hasUpdateAvailable)
                                           || SettingsManager.debugFakeUpdate
