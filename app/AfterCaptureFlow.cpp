@@ -71,6 +71,10 @@ void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
                 if (m_hooks.showSaveError)
                     m_hooks.showSaveError(message, source);
             });
+    connect(document, &Document::documentSaveCompleted, document, [this](const QString& filePath) {
+        if (m_hooks.saveCompleted)
+            m_hooks.saveCompleted(filePath);
+    });
     connect(document, &Document::documentSaved, document, [this, document](const QString& filePath) {
         m_failedSaves.removeAll(document);
         if (m_analytics)
@@ -133,6 +137,10 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
     model->releaseConfirmFrameCache();
     if (!document->hasThumbnail() && !selection.isNull())
         document->setThumbnailImage(selection);
+    if (!document->filePath().isEmpty() && !selection.isNull() && m_hooks.pendingHistoryEntry)
+        m_hooks.pendingHistoryEntry(document->filePath(), selection);
+    if (m_hooks.refreshHistory)
+        m_hooks.refreshHistory();
 
     auto copy = [this](const QImage& image) {
         if (m_hooks.copyImageToClipboard)

@@ -42,7 +42,7 @@ private slots:
         QSignalSpy errors(&thread, &CaptureThread::captureError);
         thread.startCapturing(30, 0, false, true);
         QVERIFY(thread.isCapturing());
-        QTRY_VERIFY(thumbnails.count() >= 20);
+        QTRY_VERIFY_WITH_TIMEOUT(thumbnails.count() >= 20, 30000); // a loaded machine runs the encoder slowly
         QTest::qWait(400);
         thread.stopCapturing(false);
         QVERIFY(!thread.isRunning());

@@ -1,6 +1,10 @@
 #include "document/annotations/AnnotationFactory.h"
 
 #include "document/annotations/Annotation.h"
+#include "document/annotations/ArrowAnnotation.h"
+#include "document/annotations/EllipseAnnotation.h"
+#include "document/annotations/LineAnnotation.h"
+#include "document/annotations/RectangleAnnotation.h"
 
 #include <QDebug>
 #include <QJSEngine>
@@ -28,6 +32,10 @@ void AnnotationFactory::initialize()
     AnnotationFactory* factory = instance();
     // The concrete annotation classes register themselves here, each through its static
     // registerType(), in the order of the tool bar.
+    ArrowAnnotation::registerType();
+    LineAnnotation::registerType();
+    RectangleAnnotation::registerType();
+    EllipseAnnotation::registerType();
     qDebug() << "AnnotationFactory initialized with" << factory->m_creators.size() << "types";
 }
 

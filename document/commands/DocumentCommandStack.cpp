@@ -7,9 +7,25 @@
 #include "document/commands/AddAnnotationCommand.h"
 #include "document/commands/PasteAnnotationsCommand.h"
 #include "document/commands/RemoveAnnotationsCommand.h"
+#include "document/commands/BatchMoveAnnotationCommand.h"
+#include "document/commands/BatchUpdatePropertyCommand.h"
+#include "document/commands/ChangeLayerCommand.h"
+#include "document/commands/FlipAnnotationCommand.h"
+#include "document/commands/MoveAnnotationCommand.h"
+#include "document/commands/RotateAnnotationCommand.h"
+#include "document/commands/UpdateAnnotationPropertyCommand.h"
+#include "document/commands/UpdateBoundsCommand.h"
+#include "document/commands/UpdateControlPointCommand.h"
+#include "document/AnnotationComposition.h"
+#include "document/CompositionModel.h"
+#include "windows/TransformHelper.h"
 #include "document/commands/SelectionCommand.h"
 
 #include <QUndoStack>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 bool isSelection(const QUndoCommand* command)
@@ -401,6 +417,108 @@ void DocumentCommandStack::removeAnnotations(const QStringList& annotationIds)
     if (annotationIds.isEmpty())
         return;
     pushCommand(new RemoveAnnotationsCommand(m_document, this, annotationIds));
+}
+
+void DocumentCommandStack::updateAnnotationProperty(const QString& annotationId, const QString& property,
+                                                    const QVariant& value)
+{
+    if (!annotationPropertyWouldChange(annotationId, property, value))
+        return;
+    pushCommand(new UpdateAnnotationPropertyCommand(m_document, this, annotationId, property, value, m_dragSessionId));
+}
+
+void DocumentCommandStack::batchUpdateAnnotationProperty(const QStringList& annotationIds, const QString& property,
+                                                         const QVariant& value)
+{
+    if (annotationIds.isEmpty()) {
+        LOG_DEBUG("DocumentCommandStack", QStringLiteral("Batch update called with empty annotation list"));
+        return;
+    }
+    if (annotationIds.size() == 1) {
+        updateAnnotationProperty(annotationIds.first(), property, value);
+        return;
+    }
+    const bool anyChange = std::any_of(annotationIds.cbegin(), annotationIds.cend(), [&](const QString& id) {
+        return annotationPropertyWouldChange(id, property, value);
+    });
+    if (!anyChange)
+        return;
+    pushCommand(new BatchUpdatePropertyCommand(m_document, this, annotationIds, property, value, m_dragSessionId));
+    LOG_DEBUG("DocumentCommandStack",
+              QStringLiteral("Batch updating %1 for %2 annotations").arg(property).arg(annotationIds.size()));
+}
+
+void DocumentCommandStack::updateAnnotationControlPoint(const QString& annotationId, const QString& controlPointId,
+                                                        const QPointF& position)
+{
+    pushCommand(new UpdateControlPointCommand(m_document, this, annotationId, controlPointId, position));
+}
+
+void DocumentCommandStack::updateAnnotationBounds(const QString& annotationId, const QRectF& bounds,
+                                                  EditorTypes::ResizeSource source)
+{
+    pushCommand(new UpdateBoundsCommand(m_document, this, annotationId, bounds, source, m_dragSessionId));
+}
+
+void DocumentCommandStack::moveAnnotation(const QString& annotationId, const QPointF& delta)
+{
+    pushCommand(new MoveAnnotationCommand(m_document, this, annotationId, delta, m_dragSessionId));
+}
+
+void DocumentCommandStack::batchMoveAnnotations(const QStringList& annotationIds, const QPointF& delta)
+{
+    if (annotationIds.isEmpty()) {
+        LOG_DEBUG("DocumentCommandStack", QStringLiteral("Batch move called with empty annotation list"));
+        return;
+    }
+    if (annotationIds.size() == 1) {
+        moveAnnotation(annotationIds.first(), delta);
+        return;
+    }
+    pushCommand(new BatchMoveAnnotationCommand(m_document, this, annotationIds, delta, m_dragSessionId));
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Batch moving %1 annotations").arg(annotationIds.size()));
+}
+
+void DocumentCommandStack::rotateAnnotation(const QString& annotationId, double angleDegrees, double snapIncrement)
+{
+    double target = angleDegrees;
+    if (m_document)
+        target += TransformHelper::extractRotation(m_document->getAnnotationTransform(annotationId));
+    if (snapIncrement > 0.0)
+        target = snapIncrement * std::round(target / snapIncrement);
+    pushCommand(new RotateAnnotationCommand(m_document, this, annotationId, target, m_dragSessionId));
+}
+
+void DocumentCommandStack::flipAnnotation(const QString& annotationId, bool horizontal)
+{
+    pushCommand(new FlipAnnotationCommand(m_document, this, annotationId, horizontal));
+}
+
+void DocumentCommandStack::bringToFront(const QString& annotationId)
+{
+    if (!m_document || !m_document->compositionModel())
+        return;
+    int highest = 0;
+    for (const QString& id : m_document->getAllAnnotationIds()) {
+        if (const AnnotationComposition* composition = m_document->getComposition(id))
+            highest = qMax(highest, composition->layer);
+    }
+    pushCommand(new ChangeLayerCommand(m_document, this, annotationId, highest + 1));
+}
+
+void DocumentCommandStack::sendToBack(const QString& annotationId)
+{
+    if (!m_document || !m_document->compositionModel())
+        return;
+    int lowest = std::numeric_limits<int>::max();
+    bool any = false;
+    for (const QString& id : m_document->getAllAnnotationIds()) {
+        if (const AnnotationComposition* composition = m_document->getComposition(id)) {
+            lowest = qMin(lowest, composition->layer);
+            any = true;
+        }
+    }
+    pushCommand(new ChangeLayerCommand(m_document, this, annotationId, any ? lowest - 1 : 0));
 }
 
 void DocumentCommandStack::changeSelection(const QStringList& oldIds, const QStringList& newIds)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -73,6 +74,27 @@ public slots:
                                        const QList<QCborMap>& compositionDataList,
                                        const QStringList& oldSelectionIds);
     void removeAnnotations(const QStringList& annotationIds);
+    void updateAnnotationProperty(const QString& annotationId, const QString& property, const QVariant& value);
+    void batchUpdateAnnotationProperty(const QStringList& annotationIds, const QString& property,
+                                       const QVariant& value);
+    void updateAnnotationControlPoint(const QString& annotationId, const QString& controlPointId,
+                                      const QPointF& position);
+    void updateAnnotationBounds(const QString& annotationId, const QRectF& bounds,
+                                EditorTypes::ResizeSource source);
+    void updateAnnotationBounds(const QString& annotationId, const QRectF& bounds)
+    {
+        updateAnnotationBounds(annotationId, bounds, EditorTypes::ResizeSource::None);
+    }
+    void moveAnnotation(const QString& annotationId, const QPointF& delta);
+    void batchMoveAnnotations(const QStringList& annotationIds, const QPointF& delta);
+    void rotateAnnotation(const QString& annotationId, double angleDegrees, double snapIncrement);
+    void rotateAnnotation(const QString& annotationId, double angleDegrees)
+    {
+        rotateAnnotation(annotationId, angleDegrees, 0.0);
+    }
+    void flipAnnotation(const QString& annotationId, bool horizontal);
+    void bringToFront(const QString& annotationId);
+    void sendToBack(const QString& annotationId);
     void changeSelection(const QStringList& oldIds, const QStringList& newIds);
 
 signals:

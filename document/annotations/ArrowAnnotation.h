@@ -1,0 +1,241 @@
+#pragma once
+
+#include "document/annotations/Annotation.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QVariantList>
+
+// An arrow along a quadratic Bézier curve from `startPoint` through `controlPoint` to `endPoint`,
+// drawn as one closed, filled outline polygon: a tapered shaft, a head at the end and optionally
+// a second head at the start, with optionally rounded corners. The polygon is computed here and
+// is the single source of drawing, handle placement and hit testing; nothing is cached.
+//
+// GUI thread only.
+class ArrowAnnotation : public Annotation
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Style style READ style WRITE setStyle NOTIFY styleChanged)
+    Q_PROPERTY(QPointF startPoint READ startPoint WRITE setStartPoint NOTIFY startPointChanged DESIGNABLE false)
+    Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint NOTIFY endPointChanged DESIGNABLE false)
+    Q_PROPERTY(QPointF controlPoint READ controlPoint WRITE setControlPoint NOTIFY controlPointChanged
+                   DESIGNABLE false)
+    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged DESIGNABLE false)
+    Q_PROPERTY(double taperRatio READ taperRatio WRITE setTaperRatio NOTIFY taperRatioChanged DESIGNABLE false)
+    Q_PROPERTY(double headTaperRatio READ headTaperRatio WRITE setHeadTaperRatio NOTIFY headTaperRatioChanged
+                   DESIGNABLE false)
+    Q_PROPERTY(double headTaperOffset READ headTaperOffset WRITE setHeadTaperOffset NOTIFY headTaperOffsetChanged
+                   DESIGNABLE false)
+    Q_PROPERTY(double headWidthRatio READ headWidthRatio WRITE setHeadWidthRatio NOTIFY headWidthRatioChanged
+                   DESIGNABLE false)
+    Q_PROPERTY(double headLengthRatio READ headLengthRatio WRITE setHeadLengthRatio NOTIFY headLengthRatioChanged
+                   DESIGNABLE false)
+    Q_PROPERTY(bool rounded READ rounded WRITE setRounded NOTIFY roundedChanged)
+    Q_PROPERTY(bool hasDoubleHead READ hasDoubleHead WRITE setHasDoubleHead NOTIFY hasDoubleHeadChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
+
+    Q_CLASSINFO("style.displayName", "Style")
+    Q_CLASSINFO("style.tooltip", "Arrow head and tail preset")
+    Q_CLASSINFO("style.icon", "")
+    Q_CLASSINFO("style.uiOrder", "0")
+    Q_CLASSINFO("style.group", "")
+    Q_CLASSINFO("startPoint.displayName", "Start Point")
+    Q_CLASSINFO("startPoint.tooltip", "Starting point of the arrow")
+    Q_CLASSINFO("startPoint.icon", "")
+    Q_CLASSINFO("startPoint.uiOrder", "0")
+    Q_CLASSINFO("startPoint.group", "")
+    Q_CLASSINFO("endPoint.displayName", "End Point")
+    Q_CLASSINFO("endPoint.tooltip", "Ending point of the arrow")
+    Q_CLASSINFO("endPoint.icon", "")
+    Q_CLASSINFO("endPoint.uiOrder", "0")
+    Q_CLASSINFO("endPoint.group", "")
+    Q_CLASSINFO("controlPoint.displayName", "Control Point")
+    Q_CLASSINFO("controlPoint.tooltip", "Control point for curved arrow")
+    Q_CLASSINFO("controlPoint.icon", "")
+    Q_CLASSINFO("controlPoint.uiOrder", "0")
+    Q_CLASSINFO("controlPoint.group", "")
+    Q_CLASSINFO("strokeWidth.displayName", "Width")
+    Q_CLASSINFO("strokeWidth.tooltip", "Body width")
+    Q_CLASSINFO("strokeWidth.icon", "icons/stroke_width.qml")
+    Q_CLASSINFO("strokeWidth.min", "2.0")
+    Q_CLASSINFO("strokeWidth.max", "500.0")
+    Q_CLASSINFO("strokeWidth.uiOrder", "0")
+    Q_CLASSINFO("strokeWidth.group", "")
+    Q_CLASSINFO("taperRatio.displayName", "Taper")
+    Q_CLASSINFO("taperRatio.tooltip", "Tail taper amount")
+    Q_CLASSINFO("taperRatio.icon", "")
+    Q_CLASSINFO("taperRatio.min", "0.0")
+    Q_CLASSINFO("taperRatio.max", "2.0")
+    Q_CLASSINFO("taperRatio.uiOrder", "0")
+    Q_CLASSINFO("taperRatio.group", "")
+    Q_CLASSINFO("headTaperRatio.displayName", "Head Taper")
+    Q_CLASSINFO("headTaperRatio.tooltip", "Head base taper amount")
+    Q_CLASSINFO("headTaperRatio.icon", "")
+    Q_CLASSINFO("headTaperRatio.min", "0.0")
+    Q_CLASSINFO("headTaperRatio.max", "1.0")
+    Q_CLASSINFO("headTaperRatio.uiOrder", "0")
+    Q_CLASSINFO("headTaperRatio.group", "")
+    Q_CLASSINFO("headTaperOffset.displayName", "Head Taper Offset")
+    Q_CLASSINFO("headTaperOffset.tooltip", "Head base offset toward tip")
+    Q_CLASSINFO("headTaperOffset.icon", "")
+    Q_CLASSINFO("headTaperOffset.min", "0.0")
+    Q_CLASSINFO("headTaperOffset.max", "0.8")
+    Q_CLASSINFO("headTaperOffset.uiOrder", "0")
+    Q_CLASSINFO("headTaperOffset.group", "")
+    Q_CLASSINFO("headWidthRatio.displayName", "Head Width")
+    Q_CLASSINFO("headWidthRatio.tooltip", "Head width multiplier")
+    Q_CLASSINFO("headWidthRatio.icon", "")
+    Q_CLASSINFO("headWidthRatio.min", "0.5")
+    Q_CLASSINFO("headWidthRatio.max", "5.0")
+    Q_CLASSINFO("headWidthRatio.uiOrder", "0")
+    Q_CLASSINFO("headWidthRatio.group", "")
+    Q_CLASSINFO("headLengthRatio.displayName", "Head Length")
+    Q_CLASSINFO("headLengthRatio.tooltip", "Head length multiplier")
+    Q_CLASSINFO("headLengthRatio.icon", "")
+    Q_CLASSINFO("headLengthRatio.min", "0.3")
+    Q_CLASSINFO("headLengthRatio.max", "3.0")
+    Q_CLASSINFO("headLengthRatio.uiOrder", "0")
+    Q_CLASSINFO("headLengthRatio.group", "")
+    Q_CLASSINFO("rounded.displayName", "Rounded")
+    Q_CLASSINFO("rounded.tooltip", "Round arrow corners")
+    Q_CLASSINFO("rounded.icon", "")
+    Q_CLASSINFO("rounded.uiOrder", "1")
+    Q_CLASSINFO("rounded.group", "")
+    Q_CLASSINFO("hasDoubleHead.displayName", "Double Head")
+    Q_CLASSINFO("hasDoubleHead.tooltip", "Add arrow head at both ends")
+    Q_CLASSINFO("hasDoubleHead.icon", "")
+    Q_CLASSINFO("hasDoubleHead.uiOrder", "2")
+    Q_CLASSINFO("hasDoubleHead.group", "")
+    Q_CLASSINFO("color.displayName", "Color")
+    Q_CLASSINFO("color.tooltip", "Annotation color")
+    Q_CLASSINFO("color.icon", "")
+    Q_CLASSINFO("color.uiOrder", "100")
+    Q_CLASSINFO("color.group", "")
+    Q_CLASSINFO("shadowEnabled.displayName", "Shadow")
+    Q_CLASSINFO("shadowEnabled.tooltip", "Enable drop shadow")
+    Q_CLASSINFO("shadowEnabled.icon", "icons/shadow.qml")
+    Q_CLASSINFO("shadowEnabled.uiOrder", "90")
+    Q_CLASSINFO("shadowEnabled.group", "shadow")
+
+public:
+    enum Style { Normal = 0, Pointy = 1, Fancy = 2 };
+    Q_ENUM(Style)
+
+    static const QString START_POINT_ID;
+    static const QString END_POINT_ID;
+    static const QString BEND_POINT_ID;
+    static const QString WIDTH_LEFT_POINT_ID;
+    static const QString WIDTH_RIGHT_POINT_ID;
+    static const QString TAPER_LEFT_POINT_ID;
+    static const QString TAPER_RIGHT_POINT_ID;
+    static const QString HEAD_TAPER_LEFT_POINT_ID;
+    static const QString HEAD_TAPER_RIGHT_POINT_ID;
+    static const QString HEAD_WIDTH_LEFT_POINT_ID;
+    static const QString HEAD_WIDTH_RIGHT_POINT_ID;
+
+    explicit ArrowAnnotation(QObject* parent = nullptr);
+
+    static void registerType();
+
+    Style style() const { return m_style; }
+    QPointF startPoint() const { return m_startPoint; }
+    QPointF endPoint() const { return m_endPoint; }
+    QPointF controlPoint() const { return m_controlPoint; }
+    double strokeWidth() const { return m_strokeWidth; }
+    double taperRatio() const { return m_taperRatio; }
+    double headTaperRatio() const { return m_headTaperRatio; }
+    double headTaperOffset() const { return m_headTaperOffset; }
+    double headWidthRatio() const { return m_headWidthRatio; }
+    double headLengthRatio() const { return m_headLengthRatio; }
+    bool rounded() const { return m_rounded; }
+    bool hasDoubleHead() const { return m_hasDoubleHead; }
+    QColor color() const { return m_color; }
+    bool shadowEnabled() const { return m_shadowEnabled; }
+
+    void setStyle(const Style& style);
+    void setStartPoint(const QPointF& point);
+    void setEndPoint(const QPointF& point);
+    void setControlPoint(const QPointF& point);
+    void setStrokeWidth(const double& width);
+    void setTaperRatio(const double& ratio);
+    void setHeadTaperRatio(const double& ratio);
+    void setHeadTaperOffset(const double& offset);
+    void setHeadWidthRatio(const double& ratio);
+    void setHeadLengthRatio(const double& ratio);
+    void setRounded(const bool& rounded);
+    void setHasDoubleHead(const bool& doubleHead);
+    void setColor(const QColor& color);
+    void setShadowEnabled(const bool& enabled);
+
+    QString type() const override { return QStringLiteral("arrow"); }
+    AnnotationSpec spec() const override;
+    QList<ControlPoint> getControlPoints() const override;
+    bool updateControlPoint(const QString& id, const QPointF& position) override;
+    void onControlPointChanged(const QString& id) override;
+    bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
+    bool intersectsRect(const QRectF& rect) const override;
+    QCborMap toCbor() const override;
+    void fromCbor(const QCborMap& map) override;
+    using Annotation::containsPoint;
+
+    Q_INVOKABLE QVariantList computePolygonVertices() const;
+
+    // The outline geometry; every call recomputes from the properties.
+    QPointF effectiveControlPoint() const;
+    double computeBaseHeadLength() const;
+    double computeHeadLength() const;
+    double computeHeadHalfWidth() const;
+    QPointF curveNormalAt(double t) const;
+    double computeJunctionT(bool atEnd) const;
+    QList<QPointF> computePolygonVerticesInternal() const;
+    static QPointF bezierPointAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t);
+    static QPointF bezierTangentAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t);
+    static QList<QPointF> filletCorner(const QPointF& prev, const QPointF& corner, const QPointF& next,
+                                       double radius);
+    static bool segmentIntersectsRect(const QPointF& a, const QPointF& b, const QRectF& rect);
+
+signals:
+    void styleChanged();
+    void startPointChanged();
+    void endPointChanged();
+    void controlPointChanged();
+    void strokeWidthChanged();
+    void taperRatioChanged();
+    void headTaperRatioChanged();
+    void headTaperOffsetChanged();
+    void headWidthRatioChanged();
+    void headLengthRatioChanged();
+    void roundedChanged();
+    void hasDoubleHeadChanged();
+    void colorChanged();
+    void shadowEnabledChanged();
+
+private:
+    QPointF curvePointAt(double t) const;
+    double effectiveHeadTaperOffset() const;
+    // The curve parameter half-way between the shaft's two ends, where the width handles sit.
+    double widthHandleT() const;
+    double widthHandleHalfWidth() const;
+    double headBaseT() const;
+    // Stores an end point and keeps a straight or nearly straight arrow straight.
+    void moveEndPoint(QPointF& field, const QPointF& point);
+    bool setRatio(double& field, double value, double min, double max);
+
+    Style m_style = Normal;
+    QPointF m_startPoint;
+    QPointF m_endPoint = QPointF(100, 0);
+    QPointF m_controlPoint;
+    double m_strokeWidth = 30.0;
+    double m_taperRatio = 1.0;
+    double m_headTaperRatio = 1.0;
+    double m_headTaperOffset = 0.0;
+    double m_headWidthRatio = 1.0;
+    double m_headLengthRatio = 1.0;
+    bool m_rounded = false;
+    bool m_hasDoubleHead = false;
+    QColor m_color = QColor(QStringLiteral("#A2EAEB"));
+    bool m_shadowEnabled = true;
+};

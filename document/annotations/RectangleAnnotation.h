@@ -1,0 +1,117 @@
+#pragma once
+
+#include "document/annotations/Annotation.h"
+
+#include <QColor>
+#include <QPointF>
+
+// A rectangle outline or fill between two corners, resized through the editor's bounding box.
+// `startPoint` and `endPoint` are opposite corners in any order until a bounds change
+// normalises them.
+//
+// GUI thread only.
+class RectangleAnnotation : public Annotation
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QPointF startPoint READ startPoint WRITE setStartPoint NOTIFY startPointChanged DESIGNABLE false)
+    Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint NOTIFY endPointChanged DESIGNABLE false)
+    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
+    Q_PROPERTY(CornerStyle cornerStyle READ cornerStyle WRITE setCornerStyle NOTIFY cornerStyleChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(FillStyle fillStyle READ fillStyle WRITE setFillStyle NOTIFY fillStyleChanged)
+    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
+    Q_CLASSINFO("startPoint.displayName", "Start Point")
+    Q_CLASSINFO("startPoint.tooltip", "First corner of the rectangle")
+    Q_CLASSINFO("startPoint.icon", "")
+    Q_CLASSINFO("startPoint.uiOrder", "0")
+    Q_CLASSINFO("startPoint.group", "")
+    Q_CLASSINFO("endPoint.displayName", "End Point")
+    Q_CLASSINFO("endPoint.tooltip", "Opposite corner of the rectangle")
+    Q_CLASSINFO("endPoint.icon", "")
+    Q_CLASSINFO("endPoint.uiOrder", "0")
+    Q_CLASSINFO("endPoint.group", "")
+    Q_CLASSINFO("strokeWidth.displayName", "Width")
+    Q_CLASSINFO("strokeWidth.tooltip", "Stroke width")
+    Q_CLASSINFO("strokeWidth.icon", "icons/stroke_width.qml")
+    Q_CLASSINFO("strokeWidth.min", "0.1")
+    Q_CLASSINFO("strokeWidth.max", "40.0")
+    Q_CLASSINFO("strokeWidth.uiOrder", "1")
+    Q_CLASSINFO("strokeWidth.group", "")
+    Q_CLASSINFO("cornerStyle.displayName", "Corners")
+    Q_CLASSINFO("cornerStyle.tooltip", "Corner style")
+    Q_CLASSINFO("cornerStyle.icon", "")
+    Q_CLASSINFO("cornerStyle.uiOrder", "2")
+    Q_CLASSINFO("cornerStyle.group", "")
+    Q_CLASSINFO("color.displayName", "Color")
+    Q_CLASSINFO("color.tooltip", "Annotation color")
+    Q_CLASSINFO("color.icon", "")
+    Q_CLASSINFO("color.uiOrder", "100")
+    Q_CLASSINFO("color.group", "")
+    Q_CLASSINFO("fillStyle.displayName", "Fill")
+    Q_CLASSINFO("fillStyle.tooltip", "Annotation fill style")
+    Q_CLASSINFO("fillStyle.icon", "")
+    Q_CLASSINFO("fillStyle.uiOrder", "3")
+    Q_CLASSINFO("fillStyle.group", "")
+    Q_CLASSINFO("shadowEnabled.displayName", "Shadow")
+    Q_CLASSINFO("shadowEnabled.tooltip", "Enable drop shadow")
+    Q_CLASSINFO("shadowEnabled.icon", "icons/shadow.qml")
+    Q_CLASSINFO("shadowEnabled.uiOrder", "90")
+    Q_CLASSINFO("shadowEnabled.group", "shadow")
+
+public:
+    enum CornerStyle { Sharp = 0, Rounded = 1 };
+    Q_ENUM(CornerStyle)
+    enum FillStyle { Open = 0, Filled = 1 };
+    Q_ENUM(FillStyle)
+
+    explicit RectangleAnnotation(QObject* parent = nullptr);
+    static void registerType();
+
+    QPointF startPoint() const { return m_startPoint; }
+    QPointF endPoint() const { return m_endPoint; }
+    double strokeWidth() const { return m_strokeWidth; }
+    CornerStyle cornerStyle() const { return m_cornerStyle; }
+    QColor color() const { return m_color; }
+    FillStyle fillStyle() const { return m_fillStyle; }
+    bool shadowEnabled() const { return m_shadowEnabled; }
+
+    void setStartPoint(const QPointF& point);
+    void setEndPoint(const QPointF& point);
+    void setStrokeWidth(const double& width);
+    void setCornerStyle(const CornerStyle& style);
+    void setColor(const QColor& color);
+    void setFillStyle(const FillStyle& style);
+    void setShadowEnabled(const bool& enabled);
+
+    QString type() const override { return QStringLiteral("rectangle"); }
+    AnnotationSpec spec() const override;
+    QList<ControlPoint> getControlPoints() const override;
+    bool updateControlPoint(const QString& id, const QPointF& position) override;
+    void onControlPointChanged(const QString& id) override;
+    bool updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source) override;
+    bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
+    bool intersectsRect(const QRectF& rect) const override;
+    QCborMap toCbor() const override;
+    void fromCbor(const QCborMap& map) override;
+    using Annotation::containsPoint;
+    using Annotation::updateFromBounds;
+
+signals:
+    void startPointChanged();
+    void endPointChanged();
+    void strokeWidthChanged();
+    void cornerStyleChanged();
+    void colorChanged();
+    void fillStyleChanged();
+    void shadowEnabledChanged();
+
+private:
+    QPointF m_startPoint;
+    QPointF m_endPoint = QPointF(100, 100);
+    double m_strokeWidth = 6.0;
+    CornerStyle m_cornerStyle = Sharp;
+    QColor m_color = QColor(QStringLiteral("#A2EAEB"));
+    FillStyle m_fillStyle = Open;
+    bool m_shadowEnabled = true;
+};

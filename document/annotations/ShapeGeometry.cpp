@@ -1,0 +1,68 @@
+#include "document/annotations/ShapeGeometry.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace ShapeGeometry {
+
+bool polygonContains(const QList<QPointF>& polygon, const QPointF& point)
+{
+    const qsizetype n = polygon.size();
+    if (n < 3)
+        return false;
+    bool inside = false;
+    for (qsizetype i = 0, j = n - 1; i < n; j = i++) {
+        const QPointF& pi = polygon[i];
+        const QPointF& pj = polygon[j];
+        if ((pi.y() > point.y()) != (pj.y() > point.y())
+            && point.x() < pi.x() + (point.y() - pi.y()) * (pj.x() - pi.x()) / (pj.y() - pi.y()))
+            inside = !inside;
+    }
+    return inside;
+}
+
+double distanceToSegment(const QPointF& point, const QPointF& a, const QPointF& b)
+{
+    const QPointF ab = b - a;
+    const double lengthSquared = ab.x() * ab.x() + ab.y() * ab.y();
+    if (lengthSquared < 0.0001)
+        return std::hypot(point.x() - a.x(), point.y() - a.y());
+    const double t = qBound(0.0, ((point.x() - a.x()) * ab.x() + (point.y() - a.y()) * ab.y()) / lengthSquared, 1.0);
+    const QPointF nearest = a + ab * t;
+    return std::hypot(point.x() - nearest.x(), point.y() - nearest.y());
+}
+
+QPointF quadraticBezierPoint(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t)
+{
+    const double u = 1.0 - t;
+    return p0 * (u * u) + p1 * (2.0 * t * u) + p2 * (t * t);
+}
+
+QRectF spannedRect(const QPointF& a, const QPointF& b)
+{
+    return QRectF(QPointF(qMin(a.x(), b.x()), qMin(a.y(), b.y())), QPointF(qMax(a.x(), b.x()), qMax(a.y(), b.y())));
+}
+
+ControlPoint makeControlPoint(const QString& id, const QPointF& position, EditorTypes::ControlPointType type,
+                              bool visible, const QString& resetProperty)
+{
+    ControlPoint point;
+    point.id = id;
+    point.position = position;
+    point.type = int(type);
+    point.visible = visible;
+    if (!resetProperty.isEmpty()) {
+        point.resetAction.property = resetProperty;
+        point.resetAction.value = 1.0;
+    }
+    return point;
+}
+
+QList<ControlPoint> cornerControlPoints(const QPointF& start, const QPointF& end)
+{
+    return {makeControlPoint(QStringLiteral("start"), start, EditorTypes::ControlPointType::Anchor),
+            makeControlPoint(QStringLiteral("end"), end, EditorTypes::ControlPointType::Anchor)};
+}
+
+} // namespace ShapeGeometry

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/EditorTypes.h"
+#include "document/annotations/ControlPoint.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+
+// Plane geometry that the hit tests of several annotation types share. Stateless.
+namespace ShapeGeometry {
+
+// Even-odd rule over the closed polygon, by a horizontal ray crossing test.
+bool polygonContains(const QList<QPointF>& polygon, const QPointF& point);
+// Distance to the nearest point of the segment a-b; to `a` when the segment has no length.
+double distanceToSegment(const QPointF& point, const QPointF& a, const QPointF& b);
+
+// (1 - t)^2 p0 + 2t(1 - t) p1 + t^2 p2.
+QPointF quadraticBezierPoint(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t);
+// The rectangle that two opposite corners span, in any order.
+QRectF spannedRect(const QPointF& a, const QPointF& b);
+// A visible handle with no metadata; `resetProperty` set means a double-click resets it to 1.0.
+ControlPoint makeControlPoint(const QString& id, const QPointF& position, EditorTypes::ControlPointType type,
+                              bool visible = true, const QString& resetProperty = {});
+// The "start" and "end" anchors of a two-corner shape.
+QList<ControlPoint> cornerControlPoints(const QPointF& start, const QPointF& end);
+
+} // namespace ShapeGeometry

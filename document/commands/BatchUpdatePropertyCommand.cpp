@@ -1,0 +1,77 @@
+#include "document/commands/BatchUpdatePropertyCommand.h"
+
+#include "app/Logger.h"
+#include "document/Document.h"
+
+#include <QHash>
+#include <QObject>
+
+BatchUpdatePropertyCommand::BatchUpdatePropertyCommand(Document* document, DocumentCommandStack* stack,
+                                                       const QStringList& annotationIds, const QString& property,
+                                                       const QVariant& value, unsigned long long dragSessionId,
+                                                       QUndoCommand* parent)
+    : QUndoCommand(parent)
+    , m_document(document)
+    , m_stack(stack)
+    , m_annotationIds(annotationIds)
+    , m_property(property)
+    , m_newValue(value)
+    , m_dragSessionId(dragSessionId)
+{
+    if (annotationIds.size() == 1)
+        setText(QObject::tr("Change %1").arg(property));
+    else
+        setText(QObject::tr("Change %1 (%2 annotations)").arg(property).arg(annotationIds.size()));
+    LOG_DEBUG("BatchUpdatePropertyCommand",
+              QStringLiteral("Created for %1 annotations, property: %2").arg(annotationIds.size()).arg(property));
+}
+
+BatchUpdatePropertyCommand::~BatchUpdatePropertyCommand() = default;
+
+void BatchUpdatePropertyCommand::redo()
+{
+    if (!m_captured) {
+        for (const QString& id : std::as_const(m_annotationIds)) {
+            const QVariant value = m_document->getAnnotationProperty(id, m_property);
+            if (value.isValid())
+                m_oldValues.insert(id, value);
+        }
+        m_captured = true;
+        LOG_DEBUG("BatchUpdatePropertyCommand",
+                  QStringLiteral("Stored old values for %1 annotations").arg(m_oldValues.size()));
+    }
+    for (const QString& id : std::as_const(m_annotationIds)) {
+        if (m_oldValues.contains(id))
+            m_document->setAnnotationProperty(id, m_property, m_newValue);
+    }
+    LOG_DEBUG("BatchUpdatePropertyCommand", QStringLiteral("Redo: Set %1 to %2 for %3 annotations")
+                                                .arg(m_property, m_newValue.toString())
+                                                .arg(m_oldValues.size()));
+}
+
+void BatchUpdatePropertyCommand::undo()
+{
+    if (!m_captured)
+        return;
+    for (auto it = m_oldValues.constBegin(); it != m_oldValues.constEnd(); ++it)
+        m_document->setAnnotationProperty(it.key(), m_property, it.value());
+    LOG_DEBUG("BatchUpdatePropertyCommand",
+              QStringLiteral("Undo: Restored %1 for %2 annotations").arg(m_property).arg(m_oldValues.size()));
+}
+
+int BatchUpdatePropertyCommand::id() const
+{
+    return 2003 + int(qHash(QStringView(m_property), 0) % 97);
+}
+
+bool BatchUpdatePropertyCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* batch = dynamic_cast<const BatchUpdatePropertyCommand*>(other);
+    if (!batch || batch->id() != id() || batch->m_annotationIds != m_annotationIds
+        || batch->m_property != m_property || batch->m_dragSessionId != m_dragSessionId)
+        return false;
+    m_newValue = batch->m_newValue;
+    LOG_DEBUG("BatchUpdatePropertyCommand", QStringLiteral("Merged batch update for %1, new value: %2")
+                                                .arg(m_property, m_newValue.toString()));
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <QTransform>
+#include <QUndoCommand>
+
+class Document;
+class DocumentCommandStack;
+
+// A move of one annotation. The moves of one drag merge: the merged command moves the old
+// transform by the whole drag.
+class MoveAnnotationCommand : public QUndoCommand
+{
+public:
+    MoveAnnotationCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
+                          const QPointF& delta, unsigned long long dragSessionId, QUndoCommand* parent = nullptr);
+    ~MoveAnnotationCommand() override;
+
+    void undo() override;
+    void redo() override;
+    int id() const override { return 1001; }
+    bool mergeWith(const QUndoCommand* other) override;
+
+private:
+    void emitGeometry();
+
+    Document* m_document;
+    DocumentCommandStack* m_stack;
+    QString m_annotationId;
+    QPointF m_delta;
+    QTransform m_oldTransform;
+    QTransform m_newTransform;
+    bool m_captured = false;
+    unsigned long long m_dragSessionId;
+};

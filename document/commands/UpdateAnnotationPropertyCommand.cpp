@@ -1,0 +1,57 @@
+#include "document/commands/UpdateAnnotationPropertyCommand.h"
+
+#include "document/Document.h"
+
+#include <QHash>
+#include <QObject>
+
+UpdateAnnotationPropertyCommand::UpdateAnnotationPropertyCommand(Document* document, DocumentCommandStack* stack,
+                                                                 const QString& annotationId,
+                                                                 const QString& property, const QVariant& value,
+                                                                 unsigned long long dragSessionId,
+                                                                 QUndoCommand* parent)
+    : QUndoCommand(QObject::tr("Change Annotation %1").arg(property), parent)
+    , m_document(document)
+    , m_stack(stack)
+    , m_annotationId(annotationId)
+    , m_property(property)
+    , m_newValue(value)
+    , m_dragSessionId(dragSessionId)
+{
+}
+
+UpdateAnnotationPropertyCommand::~UpdateAnnotationPropertyCommand() = default;
+
+void UpdateAnnotationPropertyCommand::redo()
+{
+    if (!m_document)
+        return;
+    if (!m_captured) {
+        m_oldValue = m_document->getAnnotationProperty(m_annotationId, m_property);
+        m_captured = true;
+    }
+    m_document->setAnnotationProperty(m_annotationId, m_property, m_newValue);
+}
+
+void UpdateAnnotationPropertyCommand::undo()
+{
+    if (!m_document || !m_captured)
+        return;
+    m_document->setAnnotationProperty(m_annotationId, m_property, m_oldValue);
+}
+
+int UpdateAnnotationPropertyCommand::id() const
+{
+    return 100 + int(qHash(QStringView(m_property), 0) % 100);
+}
+
+bool UpdateAnnotationPropertyCommand::mergeWith(const QUndoCommand* other)
+{
+    // Ids of other command classes may coincide with ours: only our own class merges.
+    const auto* update = dynamic_cast<const UpdateAnnotationPropertyCommand*>(other);
+    if (!update || update->id() != id() || update->m_annotationId != m_annotationId
+        || update->m_property != m_property || update->m_dragSessionId != m_dragSessionId)
+        return false;
+    m_newValue = update->m_newValue;
+    return true;
+}

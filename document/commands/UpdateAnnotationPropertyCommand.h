@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QUndoCommand>
+#include <QVariant>
+
+class Document;
+class DocumentCommandStack;
+
+// One property of one annotation. The old value is read at the first redo; the steps of one drag
+// session merge into one.
+class UpdateAnnotationPropertyCommand : public QUndoCommand
+{
+public:
+    UpdateAnnotationPropertyCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
+                                    const QString& property, const QVariant& value, unsigned long long dragSessionId,
+                                    QUndoCommand* parent = nullptr);
+    ~UpdateAnnotationPropertyCommand() override;
+
+    void undo() override;
+    void redo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
+
+private:
+    Document* m_document;
+    DocumentCommandStack* m_stack;
+    QString m_annotationId;
+    QString m_property;
+    QVariant m_oldValue;
+    QVariant m_newValue;
+    unsigned long long m_dragSessionId;
+    bool m_captured = false;
+};

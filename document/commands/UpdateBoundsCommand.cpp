@@ -1,0 +1,74 @@
+#include "document/commands/UpdateBoundsCommand.h"
+
+#include "app/Logger.h"
+#include "document/Document.h"
+#include "document/commands/DocumentCommandStack.h"
+#include "windows/GPUInfo.h"
+
+#include <QObject>
+
+#include <cmath>
+
+UpdateBoundsCommand::UpdateBoundsCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
+                                         const QRectF& bounds, EditorTypes::ResizeSource source,
+                                         unsigned long long dragSessionId, QUndoCommand* parent)
+    : QUndoCommand(QObject::tr("Resize Annotation"), parent)
+    , m_document(document)
+    , m_stack(stack)
+    , m_annotationId(annotationId)
+    , m_newBounds(bounds)
+    , m_source(source)
+    , m_dragSessionId(dragSessionId)
+{
+    const double width = std::abs(bounds.width());
+    const double height = std::abs(bounds.height());
+    if (!GPUInfo::instance()->isSafeSize(width, height)) {
+        LOG_WARN("UpdateBoundsCommand", QStringLiteral("Clamping oversized annotation bounds from %1x%2 to safe size")
+                                            .arg(QString::number(width, 'g', 6), QString::number(height, 'g', 6)));
+        m_newBounds = GPUInfo::instance()->clampToSafeSize(QRectF(bounds.x(), bounds.y(), width, height));
+    }
+}
+
+UpdateBoundsCommand::~UpdateBoundsCommand() = default;
+
+void UpdateBoundsCommand::emitGeometry()
+{
+    if (m_stack)
+        emit m_stack->annotationGeometryChanged(m_annotationId);
+}
+
+void UpdateBoundsCommand::redo()
+{
+    if (!m_document)
+        return;
+    if (!m_captured) {
+        m_oldBounds = m_document->getAnnotationBounds(m_annotationId);
+        const QVariant committed = m_document->getAnnotationProperty(m_annotationId, QStringLiteral("widthCommitted"));
+        if (committed.typeId() == QMetaType::Bool) {
+            m_oldWidthCommitted = committed.toBool();
+            m_oldWidthCommittedKnown = true;
+        }
+        m_captured = true;
+    }
+    m_document->updateAnnotationBounds(m_annotationId, m_newBounds, m_source);
+    emitGeometry();
+}
+
+void UpdateBoundsCommand::undo()
+{
+    if (!m_document || !m_captured)
+        return;
+    m_document->updateAnnotationBounds(m_annotationId, m_oldBounds, EditorTypes::ResizeSource::None);
+    if (m_oldWidthCommittedKnown)
+        m_document->setAnnotationProperty(m_annotationId, QStringLiteral("widthCommitted"), m_oldWidthCommitted);
+    emitGeometry();
+}
+
+bool UpdateBoundsCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* update = dynamic_cast<const UpdateBoundsCommand*>(other);
+    if (!update || update->m_annotationId != m_annotationId || update->m_dragSessionId != m_dragSessionId)
+        return false;
+    m_newBounds = update->m_newBounds;
+    return true;
+}
