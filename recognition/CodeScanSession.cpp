@@ -9,7 +9,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QPointer>
 #include <QScreen>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -89,7 +88,9 @@ void CodeScanSession::start()
     for (int index : std::as_const(order))
         rects.append(m_screens.at(index).geometry);
 
-    QPointer<CodeScanSession> self(this);
+    // The destructor waits for the job, and a queued call to a destroyed session is dropped, so
+    // the job may hold the session's address.
+    CodeScanSession* self = this;
     m_future = QtConcurrent::run(QThreadPool::globalInstance(),
                                  [self, sessionId = m_sessionId, cancel = m_cancel, grab = m_grab, order, rects,
                                   platform = m_platform] {
@@ -99,11 +100,8 @@ void CodeScanSession::start()
             const QImage image = grab(rects.at(k));
             if (cancel->load(std::memory_order_acquire))
                 break;
-            CodeScanSession* session = self.data();
-            if (!session)
-                break;
-            QMetaObject::invokeMethod(session, [session, sessionId, index = order.at(k), image] {
-                session->onGrabbed(sessionId, index, image);
+            QMetaObject::invokeMethod(self, [self, sessionId, index = order.at(k), image] {
+                self->onGrabbed(sessionId, index, image);
             }, Qt::QueuedConnection);
         }
         // A dismissed scan leaves the stream alone: a capture started since then may be using it.
