@@ -81,26 +81,11 @@ int main(int argc, char** argv)
 
     std::printf("\nCodes: decoded with the right text (and, for ours, format and box), ms per image\n");
     std::printf("%-40s %8s %8s %10s %10s\n", "image", "ours", "zbarimg", "ours ms", "zbarimg ms");
-    const QList<CodeImages::Code> codes = {
-        {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
-         QStringLiteral("https://example.org/path?q=1"), QStringLiteral("QR Code")},
-        {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("H")},
-         QStringLiteral("Meeting room 4B, 14:30, bring the printed agenda"), QStringLiteral("QR Code")},
-        {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("20"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-         QStringLiteral("QUILL-0042"), QStringLiteral("Code 128")},
-        {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("13"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-         QStringLiteral("5901234123457"), QStringLiteral("EAN-13")},
-        {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("8"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-         QStringLiteral("CODE39"), QStringLiteral("Code 39")},
-        {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("71"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-         QStringLiteral("Data matrix payload"), QStringLiteral("Data Matrix")},
-    };
     int total = 0, oursRight = 0, toolRight = 0;
     double codeMs = 0, zbarMs = 0;
-    for (const CodeImages::Code& code : codes) {
-        const bool linear = code.tool == QLatin1String("zint") && code.format != QLatin1String("Data Matrix");
+    for (const CodeImages::Code& code : CodeImages::standardCodes()) {
         const QImage symbol = CodeImages::encode(code, dir.path(), QStringLiteral("c%1").arg(total));
-        for (int scale : linear ? QList<int>{1, 2, 3} : QList<int>{2, 4, 8}) {
+        for (int scale : CodeImages::scalesFor(code)) {
             for (bool dark : {false, true}) {
                 QImage screen = CodeImages::screenshot(QSize(1600, 1000), dark);
                 const QRect placed = CodeImages::place(screen, symbol, scale, QPoint(260, 260));

@@ -49,24 +49,12 @@ private slots:
         QTest::addColumn<int>("scale");
         QTest::addColumn<bool>("dark");
 
-        const QList<CodeImages::Code> codes = {
-            {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
-             QStringLiteral("https://example.org/a?b=1"), QStringLiteral("QR Code")},
-            {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("20"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-             QStringLiteral("QUILL-0042"), QStringLiteral("Code 128")},
-            {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("13"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-             QStringLiteral("5901234123457"), QStringLiteral("EAN-13")},
-            {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("71"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-             QStringLiteral("Data matrix payload"), QStringLiteral("Data Matrix")},
-            {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("8"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-             QStringLiteral("CODE39"), QStringLiteral("Code 39")},
-        };
-        for (const CodeImages::Code& code : codes) {
-            // Linear codes come two pixels a module already; matrix codes one.
-            const bool linear = code.tool == QLatin1String("zint") && code.format != QLatin1String("Data Matrix");
-            for (int scale : linear ? QList<int>{1, 2, 3} : QList<int>{2, 4, 8}) {
+        int n = 0;
+        for (const CodeImages::Code& code : CodeImages::standardCodes()) {
+            ++n;
+            for (int scale : CodeImages::scalesFor(code)) {
                 for (bool dark : {false, true}) {
-                    QTest::addRow("%s %s x%d %s", qPrintable(code.format), qPrintable(code.tool), scale,
+                    QTest::addRow("%d %s x%d %s", n, qPrintable(code.format), scale,
                                   dark ? "dark" : "light")
                         << code.tool << code.args << code.text << code.format << scale << dark;
                 }
