@@ -8,6 +8,9 @@
 #include "app/Logger.h"
 
 #include <QClipboard>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -155,6 +158,16 @@ private slots:
         dark.fill(30);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("dark 100%, ink level -1, lifted pass: 0\\)")));
         BarcodeDecoder::decode(dark);
+        // Exactly 15 % dark runs the lifted pass; one pixel less does not.
+        for (int darkPixels : {1500, 1499}) {
+            QImage part(100, 100, QImage::Format_Grayscale8);
+            part.fill(200);
+            for (int i = 0; i < darkPixels; ++i)
+                part.scanLine(i / 100)[i % 100] = 30;
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(darkPixels == 1500 ? QStringLiteral("lifted pass: 0\\)")
+                                                                                   : QStringLiteral("lifted pass: skipped")));
+            BarcodeDecoder::decode(part);
+        }
         Logger::s_logLevel = saved;
     }
 
@@ -275,6 +288,18 @@ private slots:
         QCOMPARE(props.value("barcode_format").toString(), QStringLiteral("QR Code"));
         QCOMPARE(props.value("has_url").toString(), QStringLiteral("true"));
         QCOMPARE(props.value("source").toString(), QStringLiteral("first"));
+    }
+
+    void qmlReadsResultsByName()
+    {
+        BarcodeService service; // registers the type
+        BarcodeResult r = result(QStringLiteral("https://example.org"), {1, 2, 3, 4});
+        r.url = QUrl(QStringLiteral("https://example.org"));
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("code"), QVariant::fromValue(r));
+        QQmlExpression expression(engine.rootContext(), nullptr,
+                                  QStringLiteral("code.text + '|' + code.format + '|' + code.boundingRect.width + '|' + code.isUrl"));
+        QCOMPARE(expression.evaluate().toString(), QStringLiteral("https://example.org|QR Code|3|true"));
     }
 
     void copiesToClipboard()
