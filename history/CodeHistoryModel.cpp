@@ -64,9 +64,7 @@ void CodeHistoryModel::setEnabled(bool enabled)
 
 bool CodeHistoryModel::isSensitivePayload(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    return trimmed.startsWith(QLatin1String("otpauth:"), Qt::CaseInsensitive)
-           || trimmed.startsWith(QLatin1String("WIFI:"), Qt::CaseInsensitive);
+    return BarcodeService::isSecretPayload(text);
 }
 
 void CodeHistoryModel::record(const QString& text, const QString& format)

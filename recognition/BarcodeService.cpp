@@ -153,6 +153,13 @@ QUrl BarcodeService::actionUrlFor(const QString& text)
     return url;
 }
 
+bool BarcodeService::isSecretPayload(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.startsWith(QLatin1String("otpauth:"), Qt::CaseInsensitive)
+           || trimmed.startsWith(QLatin1String("WIFI:"), Qt::CaseInsensitive);
+}
+
 QVariantList BarcodeService::toVariantList(const QList<BarcodeResult>& results)
 {
     QVariantList list;

@@ -39,6 +39,10 @@ public:
     // The web link (http or https, with a host) that a decoded text stands for, else empty.
     static QUrl actionUrlFor(const QString& text);
 
+    // A one-time password ("otpauth:") or Wi-Fi network ("WIFI:") payload, ignoring white space
+    // around it and letter case: never copied or remembered without the user's own action.
+    static bool isSecretPayload(const QString& text);
+
 signals:
     void busyChanged();
     void scanStarted(const QString& sourceLabel);

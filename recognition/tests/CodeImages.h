@@ -4,6 +4,7 @@
 // background: the fixture of the decoder tests and of the recognition benchmark.
 
 #include <QColor>
+#include <QList>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -20,6 +21,35 @@ struct Code {
     QString text;      // the payload
     QString format;    // the name the decoder must report
 };
+
+// The codes the decoder is measured on: QR codes from qrencode; linear codes and Data Matrix
+// from zint, with their standard quiet zones.
+inline const QList<Code>& standardCodes()
+{
+    const auto zint = [](const char* symbology) {
+        return QStringList{QStringLiteral("-b"), QString::fromLatin1(symbology), QStringLiteral("--scale=1"),
+                           QStringLiteral("--quietzones")};
+    };
+    static const QList<Code> codes = {
+        {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
+         QStringLiteral("https://example.org/a?b=1"), QStringLiteral("QR Code")},
+        {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("H")},
+         QStringLiteral("Meeting room 4B, 14:30, bring the printed agenda"), QStringLiteral("QR Code")},
+        {QStringLiteral("zint"), zint("20"), QStringLiteral("QUILL-0042"), QStringLiteral("Code 128")},
+        {QStringLiteral("zint"), zint("13"), QStringLiteral("5901234123457"), QStringLiteral("EAN-13")},
+        {QStringLiteral("zint"), zint("71"), QStringLiteral("Data matrix payload"), QStringLiteral("Data Matrix")},
+        {QStringLiteral("zint"), zint("8"), QStringLiteral("CODE39"), QStringLiteral("Code 39")},
+    };
+    return codes;
+}
+
+// The screen scales a code is placed at: linear codes come at two pixels a module already,
+// matrix codes at one.
+inline QList<int> scalesFor(const Code& code)
+{
+    const bool linear = code.tool == QLatin1String("zint") && code.format != QLatin1String("Data Matrix");
+    return linear ? QList<int>{1, 2, 3} : QList<int>{2, 4, 8};
+}
 
 // Runs the encoder into a PNG in `folder`; a null image when the tool failed.
 inline QImage encode(const Code& code, const QString& folder, const QString& name)

@@ -8,6 +8,9 @@
 #include "app/Logger.h"
 
 #include <QClipboard>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,24 +52,12 @@ private slots:
         QTest::addColumn<int>("scale");
         QTest::addColumn<bool>("dark");
 
-        const QList<CodeImages::Code> codes = {
-            {QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("2")},
-             QStringLiteral("https://example.org/a?b=1"), QStringLiteral("QR Code")},
-            {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("20"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-             QStringLiteral("QUILL-0042"), QStringLiteral("Code 128")},
-            {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("13"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-             QStringLiteral("5901234123457"), QStringLiteral("EAN-13")},
-            {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("71"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-             QStringLiteral("Data matrix payload"), QStringLiteral("Data Matrix")},
-            {QStringLiteral("zint"), {QStringLiteral("-b"), QStringLiteral("8"), QStringLiteral("--scale=1"), QStringLiteral("--quietzones")},
-             QStringLiteral("CODE39"), QStringLiteral("Code 39")},
-        };
-        for (const CodeImages::Code& code : codes) {
-            // Linear codes come two pixels a module already; matrix codes one.
-            const bool linear = code.tool == QLatin1String("zint") && code.format != QLatin1String("Data Matrix");
-            for (int scale : linear ? QList<int>{1, 2, 3} : QList<int>{2, 4, 8}) {
+        int n = 0;
+        for (const CodeImages::Code& code : CodeImages::standardCodes()) {
+            ++n;
+            for (int scale : CodeImages::scalesFor(code)) {
                 for (bool dark : {false, true}) {
-                    QTest::addRow("%s %s x%d %s", qPrintable(code.format), qPrintable(code.tool), scale,
+                    QTest::addRow("%d %s x%d %s", n, qPrintable(code.format), scale,
                                   dark ? "dark" : "light")
                         << code.tool << code.args << code.text << code.format << scale << dark;
                 }
@@ -167,6 +158,16 @@ private slots:
         dark.fill(30);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("dark 100%, ink level -1, lifted pass: 0\\)")));
         BarcodeDecoder::decode(dark);
+        // Exactly 15 % dark runs the lifted pass; one pixel less does not.
+        for (int darkPixels : {1500, 1499}) {
+            QImage part(100, 100, QImage::Format_Grayscale8);
+            part.fill(200);
+            for (int i = 0; i < darkPixels; ++i)
+                part.scanLine(i / 100)[i % 100] = 30;
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(darkPixels == 1500 ? QStringLiteral("lifted pass: 0\\)")
+                                                                                   : QStringLiteral("lifted pass: skipped")));
+            BarcodeDecoder::decode(part);
+        }
         Logger::s_logLevel = saved;
     }
 
@@ -287,6 +288,18 @@ private slots:
         QCOMPARE(props.value("barcode_format").toString(), QStringLiteral("QR Code"));
         QCOMPARE(props.value("has_url").toString(), QStringLiteral("true"));
         QCOMPARE(props.value("source").toString(), QStringLiteral("first"));
+    }
+
+    void qmlReadsResultsByName()
+    {
+        BarcodeService service; // registers the type
+        BarcodeResult r = result(QStringLiteral("https://example.org"), {1, 2, 3, 4});
+        r.url = QUrl(QStringLiteral("https://example.org"));
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("code"), QVariant::fromValue(r));
+        QQmlExpression expression(engine.rootContext(), nullptr,
+                                  QStringLiteral("code.text + '|' + code.format + '|' + code.boundingRect.width + '|' + code.isUrl"));
+        QCOMPARE(expression.evaluate().toString(), QStringLiteral("https://example.org|QR Code|3|true"));
     }
 
     void copiesToClipboard()
