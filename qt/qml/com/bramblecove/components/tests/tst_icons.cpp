@@ -147,6 +147,8 @@ const QStringList& notDrawnYet()
         QStringLiteral("external_link"), QStringLiteral("down_caret"), QStringLiteral("chrome_macos"),
         QStringLiteral("chrome_windows"), QStringLiteral("shadow"), QStringLiteral("quillmark"),
         QStringLiteral("quillora_wordmark"), QStringLiteral("bramblecove_wordmark"),
+        QStringLiteral("arrow"), QStringLiteral("pressure"), QStringLiteral("stroke_width"),
+        QStringLiteral("bold"),
     };
     return names;
 }
