@@ -25,6 +25,7 @@
 #include "document/annotations/AnnotationFactory.h"
 #include "export/ExportManager.h"
 #include "export/ExportQmlTypes.h"
+#include "history/HistoryQmlTypes.h"
 #include "platform/CrossPlatformManager.h"
 #include "recognition/OcrService.h"
 #include "platform/macos/PermissionProbe.h"
@@ -183,6 +184,8 @@ int main(int argc, char* argv[])
     registerCoreQmlTypes();
     registerWindowQmlTypes();
     registerExportQmlTypes();
+    registerHistoryQmlTypes();
+    CrossPlatformManager::registerQmlType();
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
 
     QQmlApplicationEngine engine;
