@@ -71,6 +71,10 @@ void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
                 if (m_hooks.showSaveError)
                     m_hooks.showSaveError(message, source);
             });
+    connect(document, &Document::documentSaveCompleted, document, [this](const QString& filePath) {
+        if (m_hooks.saveCompleted)
+            m_hooks.saveCompleted(filePath);
+    });
     connect(document, &Document::documentSaved, document, [this, document](const QString& filePath) {
         m_failedSaves.removeAll(document);
         if (m_analytics)
@@ -114,8 +118,10 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
 
     if (document->property("textRecognitionCapture").toBool()) {
         LOG_INFO("Main", QStringLiteral("OCR capture complete — running OCR and discarding document"));
-        // Text recognition joins the application with the recognition services.
-        LOG_WARN("Main", QStringLiteral("Text recognition is not available in this build"));
+        if (m_hooks.recognizeText)
+            m_hooks.recognizeText(model->loadSelectionImage());
+        else
+            LOG_WARN("Main", QStringLiteral("Text recognition is not available in this build"));
         if (m_analytics)
             m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted, {{AnalyticsEvents::KeyMode, AnalyticsEvents::ValModeOcr}});
         m_initializer->clearCaptureState();
@@ -133,6 +139,10 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
     model->releaseConfirmFrameCache();
     if (!document->hasThumbnail() && !selection.isNull())
         document->setThumbnailImage(selection);
+    if (!document->filePath().isEmpty() && !selection.isNull() && m_hooks.pendingHistoryEntry)
+        m_hooks.pendingHistoryEntry(document->filePath(), selection);
+    if (m_hooks.refreshHistory)
+        m_hooks.refreshHistory();
 
     auto copy = [this](const QImage& image) {
         if (m_hooks.copyImageToClipboard)

@@ -29,7 +29,13 @@ struct AfterCaptureHooks
     std::function<void(Document*, const QRect& screenGeometry, const QRect& captureSource)> notifyCaptureCompleted;
     std::function<void(Document*, const QString& text, const QRect& flashRect)> showCaptureFlash;
     std::function<void(const QImage&)> copyImageToClipboard;
+    // Recognises the text of a text-recognition capture in the background.
+    std::function<void(const QImage&)> recognizeText;
     std::function<void(const QString& message, const QString& source)> showSaveError;
+    // The capture history: a pending row while the first save runs, refreshes.
+    std::function<void(const QString& path, const QImage& thumbnail)> pendingHistoryEntry;
+    std::function<void()> refreshHistory;
+    std::function<void(const QString& path)> saveCompleted;
 };
 
 // Follows each capture document from its creation until it is saved and, when nothing holds it,

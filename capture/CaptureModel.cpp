@@ -1,5 +1,6 @@
 #include "capture/CaptureModel.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QCborArray>
 #include <QCursor>
@@ -112,6 +113,9 @@ QThreadPool* CaptureModel::retirementPool()
         auto* p = new QThreadPool();
         p->setMaxThreadCount(8);
         p->setExpiryTimeout(30000);
+        // Retirements still running when the application object goes would otherwise race the
+        // destruction of the globals they use (Qt's own thread pool among them).
+        qAddPostRoutine(&CaptureModel::waitForBackgroundWork);
         return p;
     }();
     return pool;

@@ -308,50 +308,39 @@ void CaptureHistoryModel::scheduleFrameCountRead(const QString& path, const QDat
 
 QUrl CaptureHistoryModel::thumbnailUrlForRow(int row) const
 {
-    if (row < 0 || row >= m_entries.size())
+    const MenuIcon* icon = menuIconForRow(row);
+    if (!icon || icon->iconPath.isEmpty())
         return {};
+    if (QFileInfo::exists(icon->iconPath))
+        return QUrl::fromLocalFile(icon->iconPath);
+    scheduleThumbnailRead(m_entries.at(row).path, m_entries.at(row).mtime);
+    return {};
+}
+
+const CaptureHistoryModel::MenuIcon* CaptureHistoryModel::menuIconForRow(int row) const
+{
+    if (row < 0 || row >= m_entries.size())
+        return nullptr;
     const Entry& entry = m_entries.at(row);
     if (m_pendingPaths.contains(entry.path))
-        return {};
+        return nullptr;
     const auto it = m_menuIcons.constFind(entry.path);
-    if (it == m_menuIcons.cend() || it->mtime != entry.mtime) {
-        scheduleThumbnailRead(entry.path, entry.mtime);
-        return {};
-    }
-    if (it->iconPath.isEmpty())
-        return {};
-    if (QFileInfo::exists(it->iconPath))
-        return QUrl::fromLocalFile(it->iconPath);
+    if (it != m_menuIcons.cend() && it->mtime == entry.mtime)
+        return &*it;
     scheduleThumbnailRead(entry.path, entry.mtime);
-    return {};
+    return nullptr;
 }
 
 bool CaptureHistoryModel::readableForRow(int row) const
 {
-    if (row < 0 || row >= m_entries.size())
-        return false;
-    const Entry& entry = m_entries.at(row);
-    if (m_pendingPaths.contains(entry.path))
-        return false;
-    const auto it = m_menuIcons.constFind(entry.path);
-    if (it != m_menuIcons.cend() && it->mtime == entry.mtime)
-        return it->readable;
-    scheduleThumbnailRead(entry.path, entry.mtime);
-    return false;
+    const MenuIcon* icon = menuIconForRow(row);
+    return icon && icon->readable;
 }
 
 QString CaptureHistoryModel::loadErrorForRow(int row) const
 {
-    if (row < 0 || row >= m_entries.size())
-        return {};
-    const Entry& entry = m_entries.at(row);
-    if (m_pendingPaths.contains(entry.path))
-        return {};
-    const auto it = m_menuIcons.constFind(entry.path);
-    if (it != m_menuIcons.cend() && it->mtime == entry.mtime)
-        return it->loadError;
-    scheduleThumbnailRead(entry.path, entry.mtime);
-    return {};
+    const MenuIcon* icon = menuIconForRow(row);
+    return icon ? icon->loadError : QString();
 }
 
 void CaptureHistoryModel::scheduleThumbnailRead(const QString& path, const QDateTime& mtime) const

@@ -126,6 +126,8 @@ private:
     int rowOf(const QString& path) const;
 
     int frameCountForRow(int row) const;
+    // The row's remembered menu icon and load check, or null (pending, or a read started).
+    const MenuIcon* menuIconForRow(int row) const;
     QUrl thumbnailUrlForRow(int row) const;
     bool readableForRow(int row) const;
     QString loadErrorForRow(int row) const;

@@ -184,7 +184,7 @@ void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activa
     }
     if (flags != Qt::WindowFlags(Qt::Window))
         window->setFlags(flags);
-    const bool isCapture = m_registry.key(root, CodeScan) == Capture && m_registry.value(Capture) == root;
+    const bool isCapture = m_registry.value(Capture) == root;
     if (isCapture && window != m_filteredCaptureWindow) {
         window->installEventFilter(this);
         m_filteredCaptureWindow = window;

@@ -92,6 +92,7 @@ void EndToEndTest::init()
     QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
     settings.clear();
     settings.setValue(QStringLiteral("legal/accepted"), true);
+    settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
     // The folder does not exist yet: the first save creates it.
     settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures")));
     settings.sync();
@@ -146,7 +147,8 @@ void EndToEndTest::screenHotkeySavesADocumentThatLoadsBack()
         QVERIFY(archive.openForReading(path));
         const QImage thumbnail = QImage::fromData(archive.readEntry(QStringLiteral("thumbnail.jpg")), "JPEG");
         QVERIFY(!thumbnail.isNull());
-        QVERIFY(near(thumbnail.pixelColor(thumbnail.rect().center()), QColor(200, 30, 60)));
+        QVERIFY2(near(thumbnail.pixelColor(thumbnail.rect().center()), QColor(200, 30, 60)),
+                 qPrintable(thumbnail.pixelColor(thumbnail.rect().center()).name() + primary.log));
     }
     CrossPlatformManager platform;
     DocumentManager manager(&platform);
@@ -183,7 +185,10 @@ void EndToEndTest::captureWaitsForTheLegalTerms()
     Running primary;
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Legal terms not accepted, showing onboarding")), 10000);
+    // The onboarding opened at start-up for the legal step; without it the routine would open it.
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Onboarding open, ignoring capture request"))
+                                 || primary.logged(QStringLiteral("Legal terms not accepted, showing onboarding")),
+                             10000);
     QVERIFY(!primary.logged(QStringLiteral("Document path set at creation")));
 }
 

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +106,19 @@ private slots:
                  QStringList{QStringLiteral("quillora_clipboard.png")});
     }
 
+    void aClipboardFolderThatIsNotOursIsNeverWrittenInto()
+    {
+        QTemporaryDir tmp, elsewhere;
+        const QByteArray saved = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        QVERIFY(QFile::link(elsewhere.path(), tmp.filePath(QStringLiteral("quillora-%1").arg(::getuid()))));
+        QCOMPARE(ExportManager::clipboardDirPath(), QString());
+        ExportManager::copyImageToClipboard(solid(Qt::darkRed));
+        QCOMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::darkRed));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        qputenv("TMPDIR", saved);
+    }
+
     void imageFileActionsReportTheirOutcome()
     {
         QTemporaryDir dir;
@@ -147,6 +161,11 @@ private slots:
         QFile after(existing);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), kept);
+
+        bool reported = false, dropped = true;
+        ExportManager::startNativeDragFromView(nullptr, solid(Qt::red), png, [&](bool ok) { reported = true; dropped = ok; });
+        QVERIFY(reported);
+        QVERIFY(!dropped);
 
         QVERIFY(!QGuiApplication::focusWindow());
         manager.dragImageFile(png);

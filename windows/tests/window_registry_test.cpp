@@ -222,6 +222,26 @@ private slots:
         SettingsManager::instance()->setPerformanceMode(false);
     }
 
+    void aSecondFlashReplacesTheFirstAndOnlyItClosesItsDocument()
+    {
+        Document* first = imageDocument(QSize(320, 200));
+        Document* second = imageDocument(QSize(321, 200));
+        QPointer<Document> firstGuard(first), secondGuard(second);
+        QSignalSpy flashed(m_manager.get(), &WindowManager::captureFlashRequested);
+        m_manager->showCaptureFlash(first, QStringLiteral("Capture copied to clipboard. Click here to edit."), QRect());
+        QTest::qWait(1000);
+        m_manager->showCaptureFlash(second, QStringLiteral("Capture copied to clipboard. Click here to edit."), QRect());
+        QCOMPARE(flashed.count(), 2);
+        QVERIFY(m_manager->isDocumentHeldByFlash(second));
+        QVERIFY(!m_manager->isDocumentHeldByFlash(first));
+        QTest::qWait(2500); // the first flash's time is over: it must not close its document
+        QVERIFY(firstGuard);
+        QVERIFY(m_documents->documents().contains(first));
+        // The second hold ends too; a capture not yet saved is not eligible and stays open.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_manager->isDocumentHeldByFlash(secondGuard), 3000);
+        QVERIFY(m_documents->documents().contains(second));
+    }
+
     void clicksInRegisteredWindowsAreAnnouncedButNotInTheOverlay()
     {
         QObject* settings = makeWindow("");

@@ -1,7 +1,7 @@
+// Delayed capture: a clock with a circular arrow and a dashed arc. Path space 1200 x 1200.
 import QtQuick
 import QtQuick.Shapes
 
-// Delayed capture: a clock with a circular arrow and a dashed arc. Path space 1200 x 1200.
 Item {
     id: root
 

@@ -1,7 +1,7 @@
+// Text recognition: scanner corner brackets over a scan line. Path space 1200 x 1200.
 import QtQuick
 import QtQuick.Shapes
 
-// Text recognition: scanner corner brackets over a scan line. Path space 1200 x 1200.
 Item {
     id: root
 

@@ -1,7 +1,7 @@
+// Code scan: a QR code of three finder patterns and twenty modules. Path space 1200 x 1200.
 import QtQuick
 import QtQuick.Shapes
 
-// Code scan: a QR code of three finder patterns and twenty modules. Path space 1200 x 1200.
 Item {
     id: root
 

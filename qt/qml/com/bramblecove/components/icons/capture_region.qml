@@ -1,7 +1,7 @@
+// Region capture: four corner brackets around a camera. Path space 1200 x 1200.
 import QtQuick
 import QtQuick.Shapes
 
-// Region capture: four corner brackets around a camera. Path space 1200 x 1200.
 Item {
     id: root
 

@@ -1,7 +1,7 @@
+// Screen capture: a monitor on a stand with two glare strokes. Path space 1200 x 1200.
 import QtQuick
 import QtQuick.Shapes
 
-// Screen capture: a monitor on a stand with two glare strokes. Path space 1200 x 1200.
 Item {
     id: root
 

@@ -1,7 +1,7 @@
+// Scrolling capture: a mouse between an up and a down arrowhead. Path space 1200 x 1200.
 import QtQuick
 import QtQuick.Shapes
 
-// Scrolling capture: a mouse between an up and a down arrowhead. Path space 1200 x 1200.
 Item {
     id: root
 

@@ -1,7 +1,7 @@
+// Window capture: a window with three dots in its title bar. Path space 1200 x 1200.
 import QtQuick
 import QtQuick.Shapes
 
-// Window capture: a window with three dots in its title bar. Path space 1200 x 1200.
 Item {
     id: root
 

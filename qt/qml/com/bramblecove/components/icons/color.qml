@@ -1,6 +1,6 @@
+// A plain swatch for a colour property that has no drawn glyph.
 import QtQuick
 
-// A plain swatch for a colour property that has no drawn glyph.
 Item {
     property color color: "#ffbcbcbc"
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-
 Item {
     id: root
 

@@ -1,8 +1,8 @@
+// Edit: a pencil at 45 degrees, its point at the lower left and its cap apart at the upper right.
+// Path space 1200 x 1200.
 import QtQuick
 import QtQuick.Shapes
 
-// Edit: a pencil at 45 degrees, its point at the lower left and its cap apart at the upper right.
-// Path space 1200 x 1200.
 Item {
     id: root
 

@@ -1,8 +1,8 @@
+// Eyedropper in two tones of one colour: a soft body silhouette under the full-strength
+// tube and bulb. Path space 19 x 18.
 import QtQuick
 import QtQuick.Shapes
 
-// Eyedropper in two tones of one colour: a soft body silhouette under the full-strength
-// tube and bulb. Path space 19 x 18.
 Item {
     id: root
 

@@ -1,7 +1,7 @@
+// Highlighter: a broad marker band at 45 degrees with its chisel tip at the lower left.
 import QtQuick
 import QtQuick.Shapes
 
-// Highlighter: a broad marker band at 45 degrees with its chisel tip at the lower left.
 Item {
     id: root
 

@@ -1,7 +1,7 @@
+// Folder pane: a folder outline with a tab. Path space 1200 x 1200.
 import QtQuick
 import QtQuick.Shapes
 
-// Folder pane: a folder outline with a tab. Path space 1200 x 1200.
 Item {
     id: root
 

@@ -1,7 +1,7 @@
+// Settings: a cog with eight teeth and a round hub. Path space 1200 x 1200.
 import QtQuick
 import QtQuick.Shapes
 
-// Settings: a cog with eight teeth and a round hub. Path space 1200 x 1200.
 Item {
     id: root
 

@@ -1,7 +1,7 @@
+// Pen: a diagonal body from the tip at the lower left, with the nib line along it.
 import QtQuick
 import QtQuick.Shapes
 
-// Pen: a diagonal body from the tip at the lower left, with the nib line along it.
 Item {
     id: root
 

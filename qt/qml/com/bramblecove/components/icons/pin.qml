@@ -1,7 +1,7 @@
+// Pin: a pushpin leaning at 45 degrees, its needle ending in the lower-left corner.
 import QtQuick
 import QtQuick.Shapes
 
-// Pin: a pushpin leaning at 45 degrees, its needle ending in the lower-left corner.
 Item {
     id: root
 

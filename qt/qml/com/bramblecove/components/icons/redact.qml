@@ -1,9 +1,9 @@
+// Redaction: a mosaic of six greys taken from the active theme; `color` is accepted and
+// not drawn with, so the mosaic reads the same whatever its host asks for.
 import QtQuick
 import QtQuick.Shapes
 import com.bramblecove.components
 
-// Redaction: a mosaic of six greys taken from the active theme; `color` is accepted and
-// not drawn with, so the mosaic reads the same whatever its host asks for.
 Item {
     id: root
 

@@ -1,7 +1,7 @@
+// Save: a floppy disk with its shutter slot and label. Path space 1200 x 1200.
 import QtQuick
 import QtQuick.Shapes
 
-// Save: a floppy disk with its shutter slot and label. Path space 1200 x 1200.
 Item {
     id: root
 

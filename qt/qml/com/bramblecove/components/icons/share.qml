@@ -1,7 +1,7 @@
+// Share: an arrow rising out of an open tray. Path space 14 x 17.
 import QtQuick
 import QtQuick.Shapes
 
-// Share: an arrow rising out of an open tray. Path space 14 x 17.
 Item {
     id: root
 

@@ -1,7 +1,7 @@
+// Trash can: a lid with its handle over a tapered body with three slots. Path space 1200 x 1200.
 import QtQuick
 import QtQuick.Shapes
 
-// Trash can: a lid with its handle over a tapered body with three slots. Path space 1200 x 1200.
 Item {
     id: root
 

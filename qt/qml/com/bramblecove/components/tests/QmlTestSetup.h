@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/CoreQmlTypes.h"
+#include "history/HistoryQmlTypes.h"
+#include "platform/CrossPlatformManager.h"
 #include "windows/WindowQmlTypes.h"
 
 #include <QQmlEngineExtensionPlugin>
@@ -15,4 +17,6 @@ inline void prepareInterfaceModule()
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     registerCoreQmlTypes();
     registerWindowQmlTypes();
+    registerHistoryQmlTypes();
+    CrossPlatformManager::registerQmlType();
 }

@@ -147,6 +147,8 @@ const QStringList& notDrawnYet()
         QStringLiteral("external_link"), QStringLiteral("down_caret"), QStringLiteral("chrome_macos"),
         QStringLiteral("chrome_windows"), QStringLiteral("shadow"), QStringLiteral("quillmark"),
         QStringLiteral("quillora_wordmark"), QStringLiteral("bramblecove_wordmark"),
+        QStringLiteral("arrow"), QStringLiteral("pressure"), QStringLiteral("stroke_width"),
+        QStringLiteral("bold"),
     };
     return names;
 }
@@ -443,6 +445,19 @@ private slots:
                 faults << QStringLiteral("%1: %2").arg(url.toString(), component.errorString());
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Icons are no types of the module: their folder's own qmldir only points back to it, so
+    // an icon that imports the module finds its singletons.
+    void iconFolderPointsBackToTheModule()
+    {
+        QFile qmldir(QStringLiteral(":/qt/qml/com/bramblecove/components/icons/qmldir"));
+        QVERIFY(qmldir.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(qmldir.readAll()).trimmed(),
+                 QStringLiteral("prefer :/qt/qml/com/bramblecove/components/"));
+        QFile module(QStringLiteral(":/qt/qml/com/bramblecove/components/qmldir"));
+        QVERIFY(module.open(QIODevice::ReadOnly));
+        QVERIFY(!QString::fromUtf8(module.readAll()).contains(QLatin1String("icons/")));
     }
 
     // Both themes at a large size side by side, named, for a look by eye.

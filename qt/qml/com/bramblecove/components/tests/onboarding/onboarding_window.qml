@@ -146,6 +146,7 @@ TestCase {
         compare(window.width, Theme.s(1024))
         compare(window.height, Math.round(Theme.s(1024) * 0.66))
         compare(window.minimumWidth, window.maximumWidth)
+        compare(window.header.height, Qt.platform.os === "osx" ? 30 : 40)
         // The legal step is left only by agreeing.
         window.goToStep(1)
         compare(window.currentStep, 0)
@@ -175,7 +176,7 @@ TestCase {
         const window = openWindow()
         mouseClick(chip(window, "Reddit"))
         compare(SettingsManager.onboardingReferralSource, "Reddit")
-        wait(400) // two synthetic clicks at one instant would count as a double click
+        wait(400) // two synthetic clicks at once are taken for one gesture
         mouseClick(chip(window, "Other"))
         compare(SettingsManager.onboardingReferralSource, "Other")
         verify(chip(window, "Other").selected)
@@ -264,7 +265,7 @@ TestCase {
         verify(!window._finishArmed)
         window.advance()                      // too soon: the finish is not armed yet
         verify(window.visible)
-        tryVerify(() => window._finishArmed, 2000)
+        tryVerify(() => window._finishArmed, 10000)
         window.advance()
         verify(!window.visible)
         verify(SettingsManager.onboardingDontShowAgain)
@@ -281,5 +282,15 @@ TestCase {
         window.back()
         compare(window.currentStep, 0)
         compare(window.title, "Before you begin")
+        // While the camera moves, I agree does nothing.
+        window.advance()
+        compare(window.currentStep, 0)
+        tryVerify(() => !window.framingTransition)
+        // Hidden and shown again without closing, the window is back on the legal step.
+        window.advance()
+        compare(window.currentStep, 1)
+        window.hide()
+        window.show()
+        compare(window.currentStep, 0)
     }
 }

@@ -1,0 +1,125 @@
+// The after-capture flow with real documents, capture models and saves: a confirmed capture is
+// saved in the background and closed; a save that fails is reported, keeps the document and is
+// tried again with the next save.
+#include "app/AfterCaptureFlow.h"
+#include "app/AnalyticsEvents.h"
+#include "app/CaptureInitializer.h"
+#include "app/SettingsManager.h"
+#include "capture/CaptureImageProvider.h"
+#include "capture/CaptureLifecycle.h"
+#include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "platform/CrossPlatformManager.h"
+#include "app/tests/RecordedEvents.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+
+QImage picture()
+{
+    QImage image(320, 200, QImage::Format_ARGB32);
+    image.fill(QColor(20, 140, 90));
+    return image;
+}
+
+} // namespace
+
+class AfterCaptureTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failedSaveIsReportedKeptAndRetried();
+    void confirmedCaptureIsSavedAndClosed();
+
+private:
+    struct Fixture
+    {
+        CrossPlatformManager platform;
+        CaptureImageProvider provider;
+        DocumentManager documents{&platform};
+        CaptureInitializer initializer;
+        CaptureLifecycle lifecycle;
+        RecordedEvents analytics;
+        QStringList saveErrors;
+        AfterCaptureFlow flow{&documents, SettingsManager::instance(), &initializer, &lifecycle, &analytics, hooks()};
+
+        AfterCaptureHooks hooks()
+        {
+            AfterCaptureHooks hooks;
+            hooks.showSaveError = [this](const QString& message, const QString&) { saveErrors << message; };
+            return hooks;
+        }
+        Fixture()
+        {
+            QObject::connect(&documents, &DocumentManager::documentCreated, &documents, [this](Document* document) {
+                document->captureModel()->setImageProvider(&provider);
+                flow.onDocumentCreated(document);
+            });
+        }
+        Document* capture(const QString& path)
+        {
+            Document* document = documents.createDocument();
+            document->setFilePath(path);
+            lifecycle.begin(document);
+            document->captureModel()->setCompletedCapture(picture(), 0);
+            return document;
+        }
+    };
+};
+
+void AfterCaptureTest::confirmedCaptureIsSavedAndClosed()
+{
+    // Preview mode without a preview folder: the work starts after the fallback delay.
+    SettingsManager::instance()->setAfterCaptureMode(SettingsManager::AFTER_CAPTURE_PREVIEW);
+    QTemporaryDir dir;
+    Fixture fixture;
+    QPointer<Document> document = fixture.capture(dir.filePath(QStringLiteral("one.quillpack")));
+    QCOMPARE(fixture.lifecycle.phase(), CaptureLifecycle::Completed);
+    QCOMPARE(fixture.analytics.count(AnalyticsEvents::CaptureCompleted), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(document.isNull(), 20000);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("one.quillpack"))).size() > 0);
+    QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 1);
+    QCOMPARE(fixture.analytics.count(AnalyticsEvents::ErrorOccurred), 0);
+}
+
+void AfterCaptureTest::failedSaveIsReportedKeptAndRetried()
+{
+    SettingsManager::instance()->setAfterCaptureMode(SettingsManager::AFTER_CAPTURE_EDIT);
+    QTemporaryDir dir;
+    // A file stands where the save folder should be.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    QFile blocker(blocked);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    Fixture fixture;
+    QPointer<Document> first = fixture.capture(blocked + QStringLiteral("/first.quillpack"));
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.saveErrors.isEmpty(), 20000);
+    QCOMPARE(fixture.analytics.count(AnalyticsEvents::ErrorOccurred), 1);
+    QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 0);
+    QTest::qWait(100);
+    QVERIFY(first);
+    QCOMPARE(fixture.flow.failedSaves(), QList<Document*>{first.data()});
+    QVERIFY(!first->captureModel()->loadFrameImage(0).isNull());
+
+    // The folder can be written again; the next capture's save takes the failed one with it.
+    QVERIFY(QFile::remove(blocked));
+    QVERIFY(QDir().mkpath(blocked));
+    QPointer<Document> second = fixture.capture(dir.filePath(QStringLiteral("second.quillpack")));
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && second.isNull(), 20000);
+    QVERIFY(QFileInfo(blocked + QStringLiteral("/first.quillpack")).size() > 0);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("second.quillpack"))).size() > 0);
+    QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 2);
+    QVERIFY(fixture.flow.failedSaves().isEmpty());
+}
+
+QTEST_MAIN(AfterCaptureTest)
+#include "after_capture_test.moc"

@@ -1,0 +1,70 @@
+// A cancelled capture is cleaned up in one place: the event carries the mode and stage, the
+// capture state is cleared and the document closes, at once or, while it is saving, as soon as
+// the save has ended.
+#include "app/AnalyticsEvents.h"
+#include "app/CaptureCancellation.h"
+#include "app/CaptureInitializer.h"
+#include "capture/CaptureLifecycle.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "platform/CrossPlatformManager.h"
+#include "app/tests/RecordedEvents.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+class CaptureCancellationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cancelledCaptureIsCleanedUp_data();
+    void cancelledCaptureIsCleanedUp();
+};
+
+void CaptureCancellationTest::cancelledCaptureIsCleanedUp_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::newRow("idle document closes at once") << false;
+    QTest::newRow("saving document closes when the save ends") << true;
+}
+
+void CaptureCancellationTest::cancelledCaptureIsCleanedUp()
+{
+    QFETCH(bool, saving);
+    CrossPlatformManager platform;
+    DocumentManager documents(&platform);
+    CaptureInitializer initializer;
+    CaptureLifecycle lifecycle;
+    RecordedEvents analytics;
+    int overlayHidden = 0;
+    CaptureCancellation cancellation(&documents, &initializer, &analytics, [&] { ++overlayHidden; });
+    QObject::connect(&lifecycle, &CaptureLifecycle::cancellationRequested, &cancellation,
+                     &CaptureCancellation::onCaptureCancellationRequested);
+
+    QTemporaryDir dir;
+    QPointer<Document> document = documents.createDocument();
+    initializer.setCaptureMode(AnalyticsEvents::ValModeRegion);
+    initializer.setCaptureStage(AnalyticsEvents::ValStageSelection);
+    lifecycle.begin(document);
+    if (saving) {
+        document->saveAsync(dir.filePath(QStringLiteral("saving.quillpack")));
+        QVERIFY(document->isSaving());
+    }
+    lifecycle.cancel();
+
+    QCOMPARE(overlayHidden, 1);
+    QVERIFY(initializer.captureMode().isEmpty() && initializer.captureStage().isEmpty());
+    QCOMPARE(analytics.events.size(), 1);
+    QCOMPARE(analytics.events.first().first, AnalyticsEvents::CaptureCancelled);
+    QCOMPARE(analytics.events.first().second.value(AnalyticsEvents::KeyMode).toString(), AnalyticsEvents::ValModeRegion);
+    QCOMPARE(analytics.events.first().second.value(AnalyticsEvents::KeyStage).toString(), AnalyticsEvents::ValStageSelection);
+    if (saving)
+        QVERIFY(documents.documents().contains(document.data()));
+    QTRY_VERIFY_WITH_TIMEOUT(document.isNull(), 20000);
+    QVERIFY(documents.documents().isEmpty());
+}
+
+QTEST_MAIN(CaptureCancellationTest)
+#include "capture_cancellation_test.moc"

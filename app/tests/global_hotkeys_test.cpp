@@ -1,0 +1,101 @@
+// The global hotkeys on a real X display: registration outcomes, the issue summary, presses
+// (sent through XTest by xdotool) and re-registration when a setting changes.
+#include "app/CountdownEscapeHotkey.h"
+#include "app/GlobalHotkeys.h"
+#include "capture/CaptureLifecycle.h"
+#include "app/HotkeyIds.h"
+#include "app/HotkeyRegistrationStatus.h"
+#include "app/SettingsManager.h"
+#include "platform/CrossPlatformManager.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+class GlobalHotkeysTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void statusSignalsOnlyChanges();
+    void sharedCombinationIsReportedAndTheEarlierOneRuns();
+    void escapeCancelsOnlyDuringTheCountdown();
+};
+
+void GlobalHotkeysTest::escapeCancelsOnlyDuringTheCountdown()
+{
+    CaptureLifecycle lifecycle;
+    installCountdownEscapeHotkey(&lifecycle);
+    QObject owner;
+    const qulonglong generation = lifecycle.begin(&owner);
+    auto pressEscape = [] {
+        return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    };
+    // Choosing: Escape is nobody's global key.
+    QCOMPARE(pressEscape(), 0);
+    QTest::qWait(200);
+    QCOMPARE(lifecycle.phase(), CaptureLifecycle::Choosing);
+
+    QVERIFY(lifecycle.transition(generation, CaptureLifecycle::Countdown));
+    QCOMPARE(pressEscape(), 0);
+    QTRY_COMPARE(lifecycle.phase(), CaptureLifecycle::Canceled);
+}
+
+void GlobalHotkeysTest::statusSignalsOnlyChanges()
+{
+    HotkeyRegistrationStatus status;
+    QSignalSpy changed(&status, &HotkeyRegistrationStatus::registrationChanged);
+    status.recordOutcome(QStringLiteral("a"), true, false);
+    status.recordOutcome(QStringLiteral("a"), true, false);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!status.isRegistered(QStringLiteral("a")));
+    status.recordOutcome(QStringLiteral("a"), false, false); // unset now: no longer a failure
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.last().at(1).toBool(), true);
+    QVERIFY(status.isRegistered(QString()));
+
+    QSignalSpy retries(&status, &HotkeyRegistrationStatus::retryRequested);
+    status.retryFailedRegistrations();
+    status.retryFailedRegistrations();
+    status.retryFailedRegistrations();
+    QTRY_COMPARE(retries.count(), 1);
+    QTest::qWait(20);
+    QCOMPARE(retries.count(), 1);
+
+    QSignalSpy issues(&status, &HotkeyRegistrationStatus::issuesChanged);
+    status.setIssues(1, QStringLiteral("x"));
+    status.setIssues(1, QStringLiteral("x"));
+    status.setIssues(2, QStringLiteral("x"));
+    QCOMPARE(issues.count(), 2);
+}
+
+void GlobalHotkeysTest::sharedCombinationIsReportedAndTheEarlierOneRuns()
+{
+    SettingsManager* settings = SettingsManager::instance();
+    settings->setHotkey(HotkeyIds::screenCapture, QStringLiteral("Meta+Shift+W"));
+    CrossPlatformManager platform;
+    HotkeyRegistrationStatus status;
+    GlobalHotkeys hotkeys(&platform, settings, &status, [] { return false; });
+    QStringList ran;
+    hotkeys.registerAll({
+        {HotkeyIds::windowCapture, [&] { ran << HotkeyIds::windowCapture; }},
+        {HotkeyIds::screenCapture, [&] { ran << HotkeyIds::screenCapture; }},
+    });
+    QVERIFY(status.isRegistered(HotkeyIds::windowCapture));
+    QVERIFY(!status.isRegistered(HotkeyIds::screenCapture));
+    QCOMPARE(status.issueCount(), 1);
+    QCOMPARE(status.issueLabels(), QStringLiteral("Screen capture"));
+
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+w")}), 0);
+    QTRY_COMPARE(ran, QStringList{HotkeyIds::windowCapture});
+
+    // Moved to a free combination: registered, and the summary clears on the next turn.
+    settings->setHotkey(HotkeyIds::screenCapture, QStringLiteral("Meta+Shift+K"));
+    QVERIFY(status.isRegistered(HotkeyIds::screenCapture));
+    QTRY_COMPARE(status.issueCount(), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+k")}), 0);
+    QTRY_COMPARE(ran, (QStringList{HotkeyIds::windowCapture, HotkeyIds::screenCapture}));
+}
+
+QTEST_MAIN(GlobalHotkeysTest)
+#include "global_hotkeys_test.moc"

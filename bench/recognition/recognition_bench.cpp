@@ -1,0 +1,119 @@
+// Recognition accuracy and time beside the system's own command-line tools on the same images,
+// in the same run: text rendered by ImageMagick (several fonts and sizes, dark on light and
+// light on dark) read by our pipeline and by the `tesseract` command; QR and bar codes made
+// by qrencode and zint on desktop-like pictures read by our decoder and by `zbarimg`.
+
+#include "platform/CrossPlatformManager.h"
+#include "recognition/BarcodeDecoder.h"
+#include "recognition/OcrService.h"
+#include "recognition/tests/CodeImages.h"
+#include "recognition/tests/TextImages.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+QString runTool(const QString& program, const QStringList& args, double* ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(120000);
+    *ms = double(timer.nsecsElapsed()) / 1e6;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    CrossPlatformManager platform;
+    if (!platform.isTextDetectionAvailable()) {
+        std::fprintf(stderr, "text recognition unavailable\n");
+        return 1;
+    }
+
+    const QStringList sentences = TextImages::sentences();
+    std::printf("\nText: share of words recognised exactly, and ms per image\n");
+    std::printf("%-46s %10s %10s %12s %12s\n", "image", "ours", "tesseract", "ours ms", "tesseract ms");
+    double oursShare = 0, toolShare = 0, oursMs = 0, toolMs = 0;
+    int images = 0;
+    for (const QString& font : TextImages::fonts()) {
+        for (int size : {9, 11, 14, 20}) {
+            for (bool dark : {false, true}) {
+                const QString name = QStringLiteral("%1 %2pt %3").arg(QFileInfo(font).baseName()).arg(size)
+                                         .arg(dark ? QStringLiteral("light-on-dark") : QStringLiteral("dark-on-light"));
+                const QString path = dir.filePath(QStringLiteral("t%1.png").arg(images));
+                if (!TextImages::render(path, sentences, font, size, dark))
+                    return 1;
+                const QImage image(path);
+                platform.detectTextLines(image, true); // warm the engine once per image size
+                QElapsedTimer timer;
+                timer.start();
+                int scale = 1, margin = 0;
+                const QImage prepared = OcrService::prepareForRecognition(image, &scale, &margin);
+                const QString ours = OcrService::joinLinesSorted(platform.detectTextLines(prepared, true));
+                const double ms = double(timer.nsecsElapsed()) / 1e6;
+                double cliMs = 0;
+                const QString theirs = runTool(QStringLiteral("tesseract"), {path, QStringLiteral("stdout")}, &cliMs);
+                const double a = TextImages::wordShare(sentences, ours), b = TextImages::wordShare(sentences, theirs);
+                std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", qPrintable(name), a * 100, b * 100, ms, cliMs);
+                oursShare += a;
+                toolShare += b;
+                oursMs += ms;
+                toolMs += cliMs;
+                ++images;
+            }
+        }
+    }
+    std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", "mean", oursShare / images * 100, toolShare / images * 100,
+                oursMs / images, toolMs / images);
+    std::printf("(the tesseract command's time includes starting the process and loading its model)\n");
+
+    std::printf("\nCodes: decoded with the right text (and, for ours, format and box), ms per image\n");
+    std::printf("%-40s %8s %8s %10s %10s\n", "image", "ours", "zbarimg", "ours ms", "zbarimg ms");
+    int total = 0, oursRight = 0, toolRight = 0;
+    double codeMs = 0, zbarMs = 0;
+    for (const CodeImages::Code& code : CodeImages::standardCodes()) {
+        const QImage symbol = CodeImages::encode(code, dir.path(), QStringLiteral("c%1").arg(total));
+        for (int scale : CodeImages::scalesFor(code)) {
+            for (bool dark : {false, true}) {
+                QImage screen = CodeImages::screenshot(QSize(1600, 1000), dark);
+                const QRect placed = CodeImages::place(screen, symbol, scale, QPoint(260, 260));
+                const QString path = dir.filePath(QStringLiteral("s%1.png").arg(total));
+                screen.save(path);
+                QElapsedTimer timer;
+                timer.start();
+                const QList<BarcodeResult> results = BarcodeDecoder::decode(screen);
+                const double ms = double(timer.nsecsElapsed()) / 1e6;
+                const bool ours = !results.isEmpty() && results.first().text == code.text
+                                  && results.first().format == code.format
+                                  && QRectF(placed).adjusted(-2, -2, 2, 2).contains(results.first().boundingRect);
+                double cliMs = 0;
+                const QString out = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), path}, &cliMs);
+                const bool theirs = out.split(QLatin1Char('\n')).contains(code.text);
+                std::printf("%-40s %8s %8s %10.1f %10.1f\n",
+                            qPrintable(QStringLiteral("%1 x%2 %3").arg(code.format).arg(scale).arg(dark ? "dark" : "light")),
+                            ours ? "ok" : "MISS", theirs ? "ok" : "MISS", ms, cliMs);
+                oursRight += ours;
+                toolRight += theirs;
+                codeMs += ms;
+                zbarMs += cliMs;
+                ++total;
+            }
+        }
+    }
+    std::printf("%-40s %5d/%-2d %5d/%-2d %10.1f %10.1f\n", "total / mean ms", oursRight, total, toolRight, total,
+                codeMs / total, zbarMs / total);
+    std::printf("(zbarimg's time includes starting the process and reading the PNG)\n");
+    return 0;
+}

@@ -1,0 +1,177 @@
+// The Quillora executable as a user meets it: the time from launch to an idle event loop, and
+// from the screen-capture hotkey press (sent through XTest by xdotool) to the capture saved as
+// a document, at 1920x1080 and 3840x2160, each beside scrot saving the same screen to a PNG in
+// the same run. Every resolution gets its own Xvfb, settings and save folder.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int kRuns = 5;
+
+struct Display
+{
+    QProcess server;
+    QString name;
+};
+
+bool startDisplay(Display& display, const QString& size)
+{
+    display.server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                  QStringLiteral("0"), size + QStringLiteral("x24"),
+                                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!display.server.waitForStarted(5000))
+        return false;
+    QByteArray number;
+    QElapsedTimer timer;
+    timer.start();
+    while (!number.contains('\n') && timer.elapsed() < 15000) {
+        display.server.waitForReadyRead(500);
+        number += display.server.readAllStandardOutput();
+    }
+    display.name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return number.contains('\n');
+}
+
+// Waits for a line of the application's log and returns the milliseconds it took.
+std::optional<qint64> waitFor(QProcess& app, QByteArray& log, const QByteArray& text, const QElapsedTimer& since,
+                              qint64 from)
+{
+    while (since.elapsed() < 60000) {
+        const qsizetype at = log.indexOf(text, from);
+        if (at >= 0)
+            return since.elapsed();
+        app.waitForReadyRead(5);
+        log += app.readAll();
+    }
+    return std::nullopt;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+QProcessEnvironment environmentFor(const QString& root, const QString& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* folder : {"home", "config/bramblecove", "data", "cache", "runtime", "saves"})
+        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(folder));
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("TMPDIR"), root);
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("QUILLORA_LOG_LEVEL"));
+    // Legal terms accepted; after-capture "edit" starts the post-capture work at once (the
+    // preview folder's reveal would otherwise hold it for up to 3 s while no folder exists).
+    QFile settings(root + QStringLiteral("/config/bramblecove/quillora.conf"));
+    settings.open(QIODevice::WriteOnly);
+    QTextStream(&settings) << "[legal]\naccepted=true\n[onboarding]\ndontShowAgain=true\n[capture]\nafterCaptureMode=edit\nsaveDirectory=" << root
+                           << "/saves\n";
+    return env;
+}
+
+void benchResolution(const QString& size)
+{
+    Display display;
+    if (!startDisplay(display, size)) {
+        std::printf("%s: Xvfb did not start\n", qPrintable(size));
+        return;
+    }
+    QTemporaryDir root;
+    const QProcessEnvironment env = environmentFor(root.path(), display.name);
+    const QString binary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
+
+    QList<double> startTimes;
+    for (int run = 0; run < kRuns; ++run) {
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer timer;
+        timer.start();
+        app.start(binary, {});
+        QByteArray log;
+        if (const auto ms = waitFor(app, log, "Event loop running", timer, 0))
+            startTimes << double(*ms);
+        app.terminate();
+        app.waitForFinished(30000);
+    }
+
+    QList<double> captureTimes;
+    {
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer timer;
+        timer.start();
+        app.start(binary, {});
+        QByteArray log;
+        waitFor(app, log, "Event loop running", timer, 0);
+        for (int run = 0; run < kRuns; ++run) {
+            const qsizetype from = log.size();
+            QProcess key;
+            key.setProcessEnvironment(env);
+            key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")});
+            key.waitForFinished(10000);
+            QElapsedTimer press;
+            press.start();
+            if (const auto ms = waitFor(app, log, "[Main] Document saved:", press, from))
+                captureTimes << double(*ms);
+            waitFor(app, log, "Auto-closing saved document", press, from);
+            // Let the next press find no capture under way.
+            QThread::msleep(200);
+            app.waitForReadyRead(1);
+            log += app.readAll();
+        }
+        app.terminate();
+        app.waitForFinished(30000);
+    }
+
+    QList<double> scrotTimes;
+    for (int run = 0; run < kRuns; ++run) {
+        QProcess scrot;
+        scrot.setProcessEnvironment(env);
+        QElapsedTimer timer;
+        timer.start();
+        scrot.start(QStringLiteral("scrot"), {QStringLiteral("-o"), root.filePath(QStringLiteral("scrot.png"))});
+        scrot.waitForFinished(30000);
+        if (scrot.exitCode() == 0)
+            scrotTimes << double(timer.elapsed());
+    }
+
+    std::printf("%s  start to idle event loop: median %.0f ms (%lld runs)\n", qPrintable(size), median(startTimes),
+                qlonglong(startTimes.size()));
+    std::printf("%s  hotkey press to document saved: median %.0f ms (%lld captures)\n", qPrintable(size),
+                median(captureTimes), qlonglong(captureTimes.size()));
+    std::printf("%s  reference: scrot saving the same screen: median %.0f ms (%lld runs)\n", qPrintable(size),
+                median(scrotTimes), qlonglong(scrotTimes.size()));
+    std::fflush(stdout);
+    display.server.terminate();
+    display.server.waitForFinished(5000);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    benchResolution(QStringLiteral("1920x1080"));
+    benchResolution(QStringLiteral("3840x2160"));
+    return 0;
+}

@@ -1,0 +1,309 @@
+#include "QmlTestSetup.h"
+
+#include "app/SettingsManager.h"
+#include "capture/CaptureImageProvider.h"
+#include "capture/CaptureLifecycle.h"
+#include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "platform/CrossPlatformManager.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The capture overlay on the test's private X server with the real capture engine, capture
+// model and lifecycle: regions dragged with the mouse, a window picked from the windows the
+// test draws, Escape, and screenshots of both modes under screenshots/ in the build folder.
+namespace {
+
+class ColourWindow : public QRasterWindow
+{
+public:
+    ColourWindow(const QColor& colour, const QRect& geometry, const QString& title)
+        : m_colour(colour)
+    {
+        setFlag(Qt::FramelessWindowHint);
+        setTitle(title);
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(0, 0), size()), m_colour);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(QPoint(0, 0), size()), Qt::AlignCenter, title());
+    }
+
+private:
+    QColor m_colour;
+};
+
+void saveScreenshot(const QString& name)
+{
+    const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    QTest::qWait(300);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(dir + QLatin1Char('/') + name));
+}
+
+} // namespace
+
+class TestCaptureOverlay : public QObject
+{
+    Q_OBJECT
+
+    CrossPlatformManager* m_platform = nullptr;
+    CaptureImageProvider* m_provider = nullptr;
+    CaptureLifecycle* m_lifecycle = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow* m_overlay = nullptr;
+    std::unique_ptr<Document> m_document;
+    QList<QObject*> m_cancelled;
+    QTemporaryDir m_saveDir;
+    int m_captures = 0;
+    std::unique_ptr<ColourWindow> m_red;
+    std::unique_ptr<ColourWindow> m_blue;
+
+    QObject* selectionArea() { return m_overlay->property("selectionArea").value<QObject*>(); }
+    CaptureModel* model() { return m_document->captureModel(); }
+
+    // What the capture routine does: a new document and generation, the mode, then the show.
+    void beginCapture(int mode)
+    {
+        endCapture();
+        m_document = std::make_unique<Document>(new CaptureModel(m_platform));
+        m_document->setFilePath(m_saveDir.filePath(QStringLiteral("capture-%1.quillpack").arg(++m_captures)));
+        model()->setImageProvider(m_provider);
+        m_lifecycle->begin(m_document.get());
+        m_overlay->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
+        m_overlay->setProperty("captureMode", mode);
+        m_overlay->setGeometry(QGuiApplication::primaryScreen()->geometry());
+        m_overlay->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_overlay));
+        if (mode != 1 && mode != 7)
+            QTRY_VERIFY_WITH_TIMEOUT(model()->framesReady(), 5000);
+        QTRY_VERIFY(selectionArea()->property("enabled").toBool());
+    }
+
+    void endCapture()
+    {
+        if (m_overlay)
+            m_overlay->hide();
+        if (m_document) {
+            model()->cancelCapture();
+            m_overlay->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
+            m_document.reset();
+            CaptureModel::waitForBackgroundWork();
+        }
+    }
+
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mouseMove(m_overlay, from);
+        QTest::mousePress(m_overlay, Qt::LeftButton, {}, from);
+        QTest::mouseMove(m_overlay, (from + to) / 2);
+        QTest::mouseMove(m_overlay, to);
+        QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, to);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        SettingsManager::instance()->setIncludeWindowShadows(false);
+        prepareInterfaceModule();
+        m_platform = new CrossPlatformManager(this);
+        QVERIFY(m_platform->getCaptureEngine());
+        m_lifecycle = new CaptureLifecycle(this);
+        // The application core's cancel path, as far as the overlay sees it: the window hides.
+        connect(m_lifecycle, &CaptureLifecycle::cancellationRequested, this, [this](QObject* owner) {
+            m_cancelled.append(owner);
+            m_overlay->hide();
+        });
+
+        m_red = std::make_unique<ColourWindow>(QColor(200, 30, 30), QRect(120, 100, 360, 240), QStringLiteral("Red notes"));
+        m_blue = std::make_unique<ColourWindow>(QColor(30, 60, 200), QRect(560, 260, 300, 200), QStringLiteral("Blue <b>chart</b>"));
+        m_red->show();
+        m_blue->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_red.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_blue.get()));
+
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_provider = new CaptureImageProvider;
+        m_engine->addImageProvider(QStringLiteral("capture"), m_provider);
+        m_engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), m_platform);
+        m_engine->rootContext()->setContextProperty(QStringLiteral("captureLifecycle"), m_lifecycle);
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Capture.qml")));
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        m_overlay = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+        QVERIFY(m_overlay);
+        QVERIFY(!m_overlay->isVisible());
+    }
+
+    void cleanupTestCase()
+    {
+        endCapture();
+        m_engine.reset();
+        CaptureModel::waitForBackgroundWork();
+    }
+
+    void cleanup() { endCapture(); }
+
+    // A drag in any direction confirms the same normalised rectangle, clamped to the window's
+    // edges; the overlay hides on the next turn and the capture is committed.
+    void regionDragConfirmsTheRectangle_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("down-right") << QPoint(120, 100) << QPoint(480, 340) << QRect(120, 100, 360, 240);
+        QTest::newRow("up-left") << QPoint(480, 340) << QPoint(120, 100) << QRect(120, 100, 360, 240);
+        QTest::newRow("11 x 11") << QPoint(300, 300) << QPoint(311, 311) << QRect(300, 300, 11, 11);
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        QTest::newRow("past the bottom right")
+            << QPoint(screen.width() - 100, screen.height() - 80) << QPoint(screen.width() + 50, screen.height() + 50)
+            << QRect(screen.width() - 100, screen.height() - 80, 100, 80);
+    }
+
+    void regionDragConfirmsTheRectangle()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(QRect, expected);
+        beginCapture(0);
+        QSignalSpy editor(model(), &CaptureModel::showEditor);
+        drag(from, to);
+        QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Committing);
+        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
+        QCOMPARE(editor.first().first().toRect(), expected);
+        QTRY_VERIFY(!m_overlay->isVisible());
+        QVERIFY(!model()->isCapturing());
+        QVERIFY(m_cancelled.isEmpty());
+    }
+
+    // A selection of 10 px or less in either direction is no capture: back to choosing, the
+    // overlay stays for another try, which then commits.
+    void tooSmallSelectionIsCancelled_data()
+    {
+        QTest::addColumn<QPoint>("to");
+        QTest::newRow("click") << QPoint(200, 200);
+        QTest::newRow("10 x 300") << QPoint(210, 500);
+        QTest::newRow("300 x 10") << QPoint(500, 210);
+    }
+
+    void tooSmallSelectionIsCancelled()
+    {
+        QFETCH(QPoint, to);
+        beginCapture(0);
+        QSignalSpy editor(model(), &CaptureModel::showEditor);
+        drag(QPoint(200, 200), to);
+        QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Choosing);
+        QCOMPARE(selectionArea()->property("currentSelection").toRectF(), QRectF());
+        QTest::qWait(100);
+        QVERIFY(m_overlay->isVisible());
+        QCOMPARE(editor.count(), 0);
+
+        drag(QPoint(200, 200), QPoint(260, 240));
+        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
+        QCOMPARE(editor.first().first().toRect(), QRect(200, 200, 60, 40));
+    }
+
+    // Escape cancels the capture: the lifecycle's cancel path runs, nothing is confirmed, and
+    // the hidden overlay's stream is stopped. A press after the cancel does nothing.
+    void escapeCancels_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("whileDragging");
+        QTest::newRow("region, aiming") << 0 << false;
+        QTest::newRow("region, dragging") << 0 << true;
+        QTest::newRow("window") << 1 << false;
+    }
+
+    void escapeCancels()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, whileDragging);
+        beginCapture(mode);
+        QSignalSpy editor(model(), &CaptureModel::showEditor);
+        if (whileDragging) {
+            QTest::mousePress(m_overlay, Qt::LeftButton, {}, QPoint(100, 100));
+            QTest::mouseMove(m_overlay, QPoint(300, 300));
+            QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Dragging);
+        }
+        QTest::keyClick(m_overlay, Qt::Key_Escape);
+        QCOMPARE(m_cancelled, QList<QObject*>{m_document.get()});
+        m_cancelled.clear();
+        QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Canceled);
+        QVERIFY(!m_overlay->isVisible());
+        QVERIFY(!model()->isCapturing());
+        if (whileDragging)
+            QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 300));
+        QTest::qWait(200);
+        QCOMPARE(editor.count(), 0);
+    }
+
+    // Window mode: the window under the pointer is highlighted from the platform's window list
+    // and a press captures exactly that window by its id; a press on the bare desktop does
+    // nothing.
+    void windowModePicksTheWindowUnderThePointer()
+    {
+        beginCapture(1);
+        QSignalSpy editor(model(), &CaptureModel::showEditor);
+        QTest::mouseMove(m_overlay, QPoint(1000, 700));
+        QTest::mouseMove(m_overlay, QPoint(1010, 705));
+        QVariantMap hovered = m_overlay->property("hoveredWindow").toMap();
+        QTest::mousePress(m_overlay, Qt::LeftButton, {}, QPoint(1010, 705));
+        QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(1010, 705));
+        QVERIFY(hovered.isEmpty());
+        QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Choosing);
+
+        QTest::mouseMove(m_overlay, QPoint(700, 350));
+        hovered = m_overlay->property("hoveredWindow").toMap();
+        QCOMPARE(hovered.value(QStringLiteral("windowId")).toULongLong(), quint64(m_blue->winId()));
+        QCOMPARE(QRect(hovered.value(QStringLiteral("x")).toInt(), hovered.value(QStringLiteral("y")).toInt(),
+                       hovered.value(QStringLiteral("width")).toInt(), hovered.value(QStringLiteral("height")).toInt()),
+                 m_blue->geometry());
+        QTest::mouseMove(m_overlay, QPoint(300, 200));
+        hovered = m_overlay->property("hoveredWindow").toMap();
+        QCOMPARE(hovered.value(QStringLiteral("windowId")).toULongLong(), quint64(m_red->winId()));
+        saveScreenshot(QStringLiteral("capture-overlay-window-mode.png"));
+
+        QTest::mousePress(m_overlay, Qt::LeftButton, {}, QPoint(300, 200));
+        QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Committing);
+        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
+        QTRY_VERIFY(!m_overlay->isVisible());
+        QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 200));
+    }
+
+    // The overlay in region mode while a region is dragged, for the eye.
+    void regionModeScreenshot()
+    {
+        beginCapture(0);
+        QTest::mouseMove(m_overlay, QPoint(540, 230));
+        QTest::mousePress(m_overlay, Qt::LeftButton, {}, QPoint(540, 230));
+        QTest::mouseMove(m_overlay, QPoint(700, 300));
+        QTest::mouseMove(m_overlay, QPoint(900, 500));
+        QCOMPARE(selectionArea()->property("currentSelection").toRectF(), QRectF(540, 230, 360, 270));
+        saveScreenshot(QStringLiteral("capture-overlay-region-mode.png"));
+        QTest::keyClick(m_overlay, Qt::Key_Escape);
+        QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(900, 500));
+        m_cancelled.clear();
+    }
+};
+
+QTEST_MAIN(TestCaptureOverlay)
+#include "tst_capture_overlay.moc"

@@ -1,0 +1,227 @@
+// The Quillora executable on its own display with a window manager and a compositor: the
+// region hotkey opens the overlay, a drag with the real pointer (XTest) selects part of a window
+// the test drew, and the saved document holds exactly that region's pixels; Escape leaves
+// nothing behind; window mode picks the drawn window.
+#include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "platform/CrossPlatformManager.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kBinary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
+const QColor kLeft(210, 40, 40);
+const QColor kRight(40, 70, 210);
+const QColor kDesk(30, 160, 80);
+
+// The desktop (green) with a window whose left half is red and right half blue.
+class TwoToneWindow : public QRasterWindow
+{
+public:
+    explicit TwoToneWindow(const QRect& geometry, bool desk)
+        : m_desk(desk)
+    {
+        setFlags(Qt::FramelessWindowHint);
+        setGeometry(geometry);
+        setTitle(desk ? QStringLiteral("Desk") : QStringLiteral("Two tones"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (m_desk) {
+            painter.fillRect(QRect(QPoint(), size()), kDesk);
+            return;
+        }
+        painter.fillRect(QRect(0, 0, width() / 2, height()), kLeft);
+        painter.fillRect(QRect(width() / 2, 0, width() - width() / 2, height()), kRight);
+    }
+
+private:
+    bool m_desk;
+};
+
+bool near(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+}
+
+int xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments);
+}
+
+class Running
+{
+public:
+    Running()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(kBinary, {});
+    }
+    ~Running()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    bool logged(const QString& text)
+    {
+        log += QString::fromUtf8(process.readAll());
+        return log.contains(text);
+    }
+    int count(const QString& text)
+    {
+        logged(text);
+        return log.count(text);
+    }
+    QProcess process;
+    QString log;
+};
+
+} // namespace
+
+class RegionCaptureEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_saves;
+    QRect m_windowRect{240, 180, 400, 300};
+    std::unique_ptr<TwoToneWindow> m_desk;
+    std::unique_ptr<TwoToneWindow> m_window;
+
+    QDir saveFolder() const { return QDir(m_saves.filePath(QStringLiteral("captures"))); }
+
+    QStringList savedDocuments() const
+    {
+        return saveFolder().entryList({QStringLiteral("*.quillpack")}, QDir::Files);
+    }
+
+    // Presses a capture hotkey and waits until the overlay is up and takes input.
+    void openOverlay(Running& app, const QString& keys, bool stream)
+    {
+        const int shown = app.count(QStringLiteral("Window visibility changed: true"));
+        QCOMPARE(xdotool({QStringLiteral("key"), keys}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Window visibility changed: true")) > shown,
+                                  qPrintable(app.log.right(3000)), 10000);
+        if (stream)
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 10000);
+        QTest::qWait(600);
+    }
+
+    // The one saved document's selection image.
+    QImage savedSelection()
+    {
+        const QStringList documents = savedDocuments();
+        if (documents.size() != 1)
+            return {};
+        CrossPlatformManager platform;
+        DocumentManager manager(&platform);
+        Document* document = manager.loadDocument(saveFolder().filePath(documents.first()));
+        if (!document || !document->captureModel())
+            return {};
+        const QImage image = document->captureModel()->loadSelectionImage();
+        manager.closeAllDocuments();
+        return image;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_desk = std::make_unique<TwoToneWindow>(QGuiApplication::primaryScreen()->geometry(), true);
+        m_window = std::make_unique<TwoToneWindow>(m_windowRect, false);
+        m_desk->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_desk.get()));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->raise();
+        QTest::qWait(500);
+    }
+
+    void init()
+    {
+        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+        settings.clear();
+        settings.setValue(QStringLiteral("legal/accepted"), true);
+        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
+        settings.setValue(QStringLiteral("capture/saveDirectory"), saveFolder().path());
+        settings.sync();
+        for (const QString& name : savedDocuments())
+            saveFolder().remove(name);
+    }
+
+    void regionDragSavesExactlyTheRegion()
+    {
+        Running app;
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openOverlay(app, QStringLiteral("super+shift+2"), true);
+
+        // From the window's top-left corner to 100 px past its middle: red, then blue.
+        const QPoint from = m_windowRect.topLeft();
+        const QPoint to = from + QPoint(300, 200);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x() + 150), QString::number(from.y() + 100)}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}), 0);
+        QTest::qWait(100);
+        QCOMPARE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), 30000);
+
+        const QImage selection = savedSelection();
+        QVERIFY2(!selection.isNull(), qPrintable(app.log.right(4000)));
+        QCOMPARE(selection.size(), QSize(300, 200));
+        // Frames may be stored lossy: the colours are read 3 px inside each edge of the cut.
+        QVERIFY(near(selection.pixelColor(3, 3), kLeft));
+        QVERIFY(near(selection.pixelColor(196, 196), kLeft));
+        QVERIFY(near(selection.pixelColor(204, 3), kRight));
+        QVERIFY(near(selection.pixelColor(296, 196), kRight));
+    }
+
+    void escapeLeavesNothingBehind()
+    {
+        Running app;
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openOverlay(app, QStringLiteral("super+shift+2"), true);
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 10000);
+        QTest::qWait(1000);
+        QVERIFY2(savedDocuments().isEmpty(), qPrintable(savedDocuments().join(QLatin1Char(' '))));
+        QVERIFY(!app.logged(QStringLiteral("Auto-closing saved document")));
+    }
+
+    void windowModePicksTheDrawnWindow()
+    {
+        Running app;
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openOverlay(app, QStringLiteral("super+shift+w"), false);
+        const QPoint inside = m_windowRect.center();
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x() - 5), QString::number(inside.y())}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}), 0);
+        QTest::qWait(200);
+        QCOMPARE(xdotool({QStringLiteral("click"), QStringLiteral("1")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), 30000);
+        const QImage selection = savedSelection();
+        QVERIFY2(!selection.isNull(), qPrintable(app.log.right(4000)));
+        QCOMPARE(selection.size(), m_windowRect.size());
+        QVERIFY(near(selection.pixelColor(3, 3), kLeft));
+        QVERIFY(near(selection.pixelColor(selection.width() - 4, selection.height() - 4), kRight));
+    }
+};
+
+QTEST_MAIN(RegionCaptureEndToEnd)
+#include "tst_region_capture_e2e.moc"

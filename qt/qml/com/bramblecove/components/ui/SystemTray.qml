@@ -1,0 +1,482 @@
+import QtQuick
+import QtQml
+import QtQml.Models
+import Qt.labs.platform as Platform
+import com.bramblecove.components
+
+// The application's menu-bar presence: the tray icon with its menu and the application menu
+// bar, both built from the one action table `act`. Capture commands go out through
+// startCapture(), window requests through showWindow(); the entry point connects both.
+Item {
+    id: root
+
+    signal showWindow(int windowType)
+    signal startCapture(int mode, string source)
+
+    readonly property bool _updaterAvailable: typeof appUpdater !== "undefined" && appUpdater !== null
+    readonly property bool _ocrAvailable: typeof ocrService !== "undefined" && ocrService !== null
+                                          && ocrService.isAvailable()
+    readonly property var _windowManager: typeof windowManager !== "undefined" ? windowManager : null
+    readonly property var _platform: typeof platformManager !== "undefined" ? platformManager : null
+    readonly property var _history: typeof captureHistoryModel !== "undefined" ? captureHistoryModel : null
+    readonly property var _codes: typeof codeHistoryModel !== "undefined" ? codeHistoryModel : null
+    readonly property var _hotkeyStatus: typeof hotkeyStatus !== "undefined" ? hotkeyStatus : null
+    readonly property var _analytics: typeof analytics !== "undefined" ? analytics : null
+    readonly property var _barcodes: typeof barcodeService !== "undefined" ? barcodeService : null
+
+    readonly property string trayAutosaveName: "com.bramblecove.quillora.tray"
+    readonly property string iconFolder: "qrc:/qt/qml/com/bramblecove/components/icons/"
+
+    // The window manager's type numbers (its enumeration is not reachable without the manager).
+    readonly property int windowTypeSettings: 0
+    readonly property int windowTypeOnboarding: 5
+
+    // The menus, for the entry point and for tests.
+    readonly property alias trayMenu: trayMenu
+    readonly property alias menuBar: appMenuBar
+    readonly property alias trayIcon: systemTray
+
+    function hotkeyShortcut(id) {
+        var stored = SettingsManager.hotkeys[id]
+        return SettingsManager.hotkeyDisplayShortcut(stored || "")
+    }
+
+    function _capture(mode) {
+        root.startCapture(mode, AnalyticsEvents.valSourceTray)
+    }
+
+    function _callPlatform(name, args) {
+        if (!_platform || typeof _platform[name] !== "function")
+            return
+        _platform[name].apply(_platform, args || [])
+    }
+
+    function hotkeyIssueText(count, labels) {
+        return count === 1 ? qsTr("⚠️ Fix Shortcut: %1").arg(labels) : qsTr("⚠️ Fix %1 Shortcuts").arg(count)
+    }
+
+    function recentItemText(displayName, loadError) {
+        return loadError !== "" ? qsTr("%1 — Unavailable").arg(displayName) : displayName
+    }
+
+    function recentItemIcon(thumbnailUrl, loadError, readable) {
+        var url = String(thumbnailUrl || "")
+        if (loadError !== "" || (readable && url === ""))
+            return brokenImageIcon.item ? brokenImageIcon.item.nativeSource : ""
+        return url
+    }
+
+    function openRecent(path) {
+        if (!path || !_windowManager)
+            return
+        _windowManager.openDocumentOnScreen(path, Qt.rect(0, 0, 0, 0))
+    }
+
+    function useRecentCode(payload, isUrl, actionUrl) {
+        if (isUrl)
+            Qt.openUrlExternally(actionUrl)
+        else if (_barcodes)
+            _barcodes.copyToClipboard(payload)
+        if (_analytics) {
+            var properties = {}
+            properties[AnalyticsEvents.keyAction] = isUrl ? AnalyticsEvents.valOpenUrl : AnalyticsEvents.valCopy
+            properties[AnalyticsEvents.keySource] = AnalyticsEvents.valSourceHistory
+            _analytics.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
+        }
+    }
+
+    // One definition per command; the menu items only refer to it.
+    readonly property QtObject act: QtObject {
+        readonly property QtObject openDoc: QtObject {
+            readonly property string text: qsTr("Open...")
+            readonly property var shortcut: StandardKey.Open
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { if (root._windowManager) root._windowManager.openDocument(SettingsManager.saveDirectory) }
+        }
+        readonly property QtObject openSaveDir: QtObject {
+            readonly property string text: qsTr("Open Save Folder…")
+            readonly property var shortcut: ""
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { if (root._history) root._history.openSaveDirectory() }
+        }
+        readonly property QtObject captureRegion: QtObject {
+            readonly property string text: qsTr("Capture Region")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.regionCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { root._capture(0) }
+        }
+        readonly property QtObject captureFrozenRegion: QtObject {
+            readonly property string text: qsTr("Capture Region (Frozen)")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.frozenRegionCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { root._capture(9) }
+        }
+        readonly property QtObject captureWindow: QtObject {
+            readonly property string text: qsTr("Capture Window")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.windowCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { root._capture(1) }
+        }
+        readonly property QtObject captureScreen: QtObject {
+            readonly property string text: qsTr("Capture Screen")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.screenCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { root._capture(2) }
+        }
+        readonly property QtObject ocrCapture: QtObject {
+            readonly property string text: qsTr("OCR Capture")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.ocrCapture)
+            readonly property bool enabled: root._ocrAvailable
+            readonly property bool visible: true
+            function trigger() { root._capture(4) }
+        }
+        readonly property QtObject scanCodes: QtObject {
+            readonly property string text: qsTr("Scan codes (QR / barcode)")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.scanCodes)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { root._capture(10) }
+        }
+        readonly property QtObject scrollingCapture: QtObject {
+            readonly property string text: qsTr("Scrolling Capture")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.scrollCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { root._capture(8) }
+        }
+        readonly property QtObject delayedRegion: QtObject {
+            readonly property string text: qsTr("Delayed Region")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.delayedCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { root._capture(5) }
+        }
+        readonly property QtObject delayedScreen: QtObject {
+            readonly property string text: qsTr("Delayed Screen")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.delayedScreenCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { root._capture(6) }
+        }
+        readonly property QtObject delayedWindow: QtObject {
+            readonly property string text: qsTr("Delayed Window")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.delayedWindowCapture)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { root._capture(7) }
+        }
+        readonly property QtObject compositeScreen: QtObject {
+            readonly property string text: qsTr("🧪 Capture Composite Screen")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.compositeScreen)
+            readonly property bool enabled: true
+            readonly property bool visible: SettingsManager.experimentalFeatures
+            function trigger() { root._capture(3) }
+        }
+        readonly property QtObject quickAccessPanel: QtObject {
+            readonly property string text: qsTr("Quick Access Panel")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.quickAccessPanel)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { if (root._windowManager) root._windowManager.toggleQuickAccessPanel() }
+        }
+        readonly property QtObject showFolderPane: QtObject {
+            readonly property string text: qsTr("Show/Hide Folder Pane")
+            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.showHistory)
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { if (root._windowManager) root._windowManager.togglePreviewFolder(AnalyticsEvents.valSourceTray) }
+        }
+        readonly property QtObject showOnboarding: QtObject {
+            readonly property string text: qsTr("Show Onboarding")
+            readonly property var shortcut: ""
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { root.showWindow(root.windowTypeOnboarding) }
+        }
+        readonly property QtObject showPermissions: QtObject {
+            readonly property string text: qsTr("Show Permissions Setup")
+            readonly property var shortcut: ""
+            readonly property bool enabled: true
+            readonly property bool visible: Qt.platform.os === "osx"
+            function trigger() { if (root._windowManager) root._windowManager.showPermissionsWindow() }
+        }
+        readonly property QtObject checkForUpdates: QtObject {
+            readonly property string text: qsTr("Check for Updates...")
+            readonly property var shortcut: ""
+            readonly property bool enabled: root._updaterAvailable && appUpdater.canCheckForUpdates
+            readonly property bool visible: root._updaterAvailable
+            function trigger() {
+                if (!root._updaterAvailable)
+                    return
+                if (root._analytics)
+                    root._analytics.recordEvent(AnalyticsEvents.updateCheckManual)
+                appUpdater.checkForUpdates()
+            }
+        }
+        readonly property QtObject settings: QtObject {
+            readonly property string text: qsTr("Settings")
+            readonly property var shortcut: StandardKey.Preferences
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { root.showWindow(root.windowTypeSettings) }
+        }
+        readonly property QtObject quit: QtObject {
+            readonly property string text: qsTr("Quit quillora")
+            readonly property var shortcut: ""
+            readonly property bool enabled: true
+            readonly property bool visible: true
+            function trigger() { if (root._windowManager) root._windowManager.triggerEditorClose(true) }
+        }
+    }
+
+    // The bounded view of the capture history that both "Open Recent" submenus show.
+    RecentCapturesProxyModel {
+        id: recentCaptures
+        sourceModel: root._history
+        maxRows: 30
+    }
+
+    // The broken-image drawing; menus use its nativeSource URL. Created only when the icon
+    // exists in this build, so that a missing drawing leaves the place empty.
+    Loader {
+        id: brokenImageIcon
+        visible: false
+        sourceComponent: {
+            var component = Qt.createComponent(root.iconFolder + "image_broken.qml", Component.PreferSynchronous)
+            return component.status === Component.Ready ? component : null
+        }
+        onLoaded: item.color = Qt.binding(function() { return Theme.colors.warningText })
+    }
+
+    Component {
+        id: recentItemDelegate
+        Platform.MenuItem {
+            required property string path
+            required property string displayName
+            required property url thumbnailUrl
+            required property string loadError
+            required property bool readable
+            text: root.recentItemText(displayName, loadError)
+            icon.source: root.recentItemIcon(thumbnailUrl, loadError, readable)
+            icon.mask: false
+            onTriggered: root.openRecent(path)
+        }
+    }
+
+    Component {
+        id: recentCodeDelegate
+        Platform.MenuItem {
+            required property string payload
+            required property string menuLabel
+            required property bool isUrl
+            required property url actionUrl
+            text: menuLabel
+            onTriggered: root.useRecentCode(payload, isUrl, actionUrl)
+        }
+    }
+
+    // A submenu of the capture history: rows first, then "Open Save Folder…".
+    component OpenRecentMenu: Platform.Menu {
+        id: recentMenu
+        title: qsTr("Open Recent")
+        enabled: root._history !== null && root._history.count > 0
+        Platform.MenuSeparator {}
+        Platform.MenuItem {
+            text: root.act.openSaveDir.text
+            enabled: root.act.openSaveDir.enabled
+            visible: root.act.openSaveDir.visible
+            onTriggered: root.act.openSaveDir.trigger()
+        }
+        property Instantiator rows: Instantiator {
+            model: recentCaptures
+            delegate: recentItemDelegate
+            onObjectAdded: (index, object) => recentMenu.insertItem(index, object)
+            onObjectRemoved: (index, object) => recentMenu.removeItem(object)
+        }
+    }
+
+    // A submenu of the code history: rows first, then "Clear History".
+    component RecentCodesMenu: Platform.Menu {
+        id: codesMenu
+        title: qsTr("Recent Codes")
+        visible: SettingsManager.codeHistoryEnabled
+        enabled: root._codes !== null && root._codes.count > 0
+        onAboutToShow: if (root._codes) root._codes.refreshLabels()
+        Platform.MenuSeparator {}
+        Platform.MenuItem {
+            text: qsTr("Clear History")
+            onTriggered: if (root._codes) root._codes.clear()
+        }
+        property Instantiator rows: Instantiator {
+            model: root._codes
+            delegate: recentCodeDelegate
+            onObjectAdded: (index, object) => codesMenu.insertItem(index, object)
+            onObjectRemoved: (index, object) => codesMenu.removeItem(object)
+        }
+    }
+
+    // A menu item bound to one action of the table.
+    component ActionItem: Platform.MenuItem {
+        required property QtObject action
+        property bool showShortcut: true
+        text: action.text
+        enabled: action.enabled
+        visible: action.visible
+        shortcut: showShortcut ? action.shortcut : ""
+        onTriggered: action.trigger()
+    }
+
+    component DelayMenu: Platform.Menu {
+        title: qsTr("Capture with Delay")
+        ActionItem { action: root.act.delayedRegion }
+        ActionItem { action: root.act.delayedScreen }
+        ActionItem { action: root.act.delayedWindow }
+    }
+
+    Platform.SystemTrayIcon {
+        id: systemTray
+        // Always shown where the desktop hosts tray icons.
+        visible: available
+
+        readonly property bool hasUpdate: (root._updaterAvailable && appUpdater.hasUpdateAvailable)
+                                          || SettingsManager.debugFakeUpdate
+        readonly property bool isMac: Qt.platform.os === "osx"
+        readonly property bool isDark: Application.styleHints.colorScheme === Qt.Dark
+
+        icon.source: {
+            var name
+            if (isMac)
+                name = hasUpdate ? "quillmark_dark_badge" : "quillmark_dark"
+            else if (hasUpdate)
+                name = isDark ? "quillmark_light_badge" : "quillmark_dark_badge"
+            else
+                name = isDark ? "quillmark_light" : "quillmark_dark"
+            return root.iconFolder + name + ".svg"
+        }
+
+        function applyTemplate() {
+            if (isMac)
+                root._callPlatform("setTrayIconTemplate", [true])
+        }
+
+        onHasUpdateChanged: Qt.callLater(applyTemplate)
+
+        Component.onCompleted: {
+            Qt.callLater(root._callPlatform, "setTrayAutosaveName", [root.trayAutosaveName])
+            Qt.callLater(applyTemplate)
+            Qt.callLater(root._callPlatform, "installHoldToQuit", [])
+            Qt.callLater(root._callPlatform, "installAppReopenHandler", [])
+            if (!available)
+                Logger.info("SystemTray", "No system tray is available on this desktop; captures stay reachable through their hotkeys")
+        }
+
+        menu: Platform.Menu {
+            id: trayMenu
+
+            onAboutToShow: {
+                root._callPlatform("refreshStartupEnabled", [])
+                if (root._platform)
+                    launchAtStartupItem.checked = root._platform.startupEnabled
+            }
+
+            Platform.MenuItem {
+                id: hotkeyIssuesItem
+                readonly property int issueCount: root._hotkeyStatus ? root._hotkeyStatus.issueCount : 0
+                readonly property string issueLabels: root._hotkeyStatus ? root._hotkeyStatus.issueLabels : ""
+                text: root.hotkeyIssueText(issueCount, issueLabels)
+                visible: issueCount > 0
+                onTriggered: if (root._windowManager) root._windowManager.showSettingsAtTab(root._windowManager.tabShortcuts)
+            }
+            Platform.MenuSeparator { visible: hotkeyIssuesItem.visible }
+
+            ActionItem { action: root.act.openDoc; showShortcut: false }
+            OpenRecentMenu {}
+            Platform.MenuSeparator {}
+            ActionItem { action: root.act.quickAccessPanel }
+            ActionItem { action: root.act.captureRegion }
+            ActionItem { action: root.act.captureFrozenRegion }
+            ActionItem { action: root.act.captureWindow }
+            ActionItem { action: root.act.captureScreen }
+            ActionItem { action: root.act.ocrCapture }
+            ActionItem { action: root.act.scrollingCapture }
+            DelayMenu {}
+            ActionItem { action: root.act.compositeScreen }
+            Platform.MenuSeparator {}
+            ActionItem { action: root.act.scanCodes }
+            RecentCodesMenu {}
+            Platform.MenuSeparator {}
+            ActionItem { action: root.act.showFolderPane }
+            Platform.MenuSeparator {}
+            ActionItem { action: root.act.showOnboarding }
+            ActionItem { action: root.act.showPermissions }
+            Platform.MenuSeparator {}
+            Platform.MenuItem {
+                id: launchAtStartupItem
+                text: qsTr("Launch at Startup")
+                checkable: true
+                onTriggered: SettingsManager.startWithSystem = checked
+            }
+            Platform.MenuItem {
+                text: qsTr("Show Splash Screen")
+                onTriggered: if (root._windowManager) root._windowManager.showSplashScreen()
+            }
+            ActionItem { action: root.act.checkForUpdates }
+            Platform.MenuSeparator {}
+            ActionItem { action: root.act.settings; showShortcut: false }
+            Platform.MenuSeparator {}
+            ActionItem { action: root.act.quit; visible: true }
+        }
+    }
+
+    Connections {
+        target: root._platform
+        ignoreUnknownSignals: true
+        function onStartupEnabledChanged() { launchAtStartupItem.checked = root._platform.startupEnabled }
+    }
+
+    // The application-wide menu bar (shown by platforms that have one).
+    Platform.MenuBar {
+        id: appMenuBar
+
+        Platform.Menu {
+            title: qsTr("File")
+            ActionItem { action: root.act.openDoc }
+            OpenRecentMenu {}
+            RecentCodesMenu {}
+            Platform.MenuSeparator {}
+            ActionItem { action: root.act.settings; visible: true; role: Platform.MenuItem.PreferencesRole }
+            Platform.MenuSeparator {}
+            ActionItem { action: root.act.quit; visible: true; role: Platform.MenuItem.QuitRole }
+        }
+        Platform.Menu {
+            title: qsTr("Capture")
+            ActionItem { action: root.act.captureRegion }
+            ActionItem { action: root.act.captureFrozenRegion }
+            ActionItem { action: root.act.captureWindow }
+            ActionItem { action: root.act.captureScreen }
+            ActionItem { action: root.act.ocrCapture }
+            ActionItem { action: root.act.scanCodes }
+            ActionItem { action: root.act.scrollingCapture }
+            Platform.MenuSeparator {}
+            DelayMenu {}
+            ActionItem { action: root.act.compositeScreen }
+        }
+        Platform.Menu {
+            title: qsTr("View")
+            ActionItem { action: root.act.quickAccessPanel }
+            ActionItem { action: root.act.showFolderPane }
+        }
+        Platform.Menu {
+            title: qsTr("Help")
+            ActionItem { action: root.act.showOnboarding }
+            ActionItem { action: root.act.showPermissions }
+            ActionItem { action: root.act.checkForUpdates }
+        }
+    }
+}

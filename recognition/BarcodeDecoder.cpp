@@ -1,0 +1,231 @@
+#include "recognition/BarcodeDecoder.h"
+
+#include "app/Logger.h"
+
+#include <QElapsedTimer>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kDarkLimit = 110;         // grey values below this are "dark"
+constexpr int kInkWindow = 8;           // ± grey levels around a density sample and the ink
+constexpr double kInkMinDensity = 0.003;
+constexpr double kInkMaxDensity = 0.1;
+constexpr double kLiftDarkFraction = 0.15;
+constexpr int kErodeRadius = 12;
+constexpr int kDilateRadius = 13;
+constexpr int kMaxSymbols = 32;
+
+// Summed-area table over a W × H field of 0/1 values, with a leading row and column of zeros.
+class SummedArea
+{
+public:
+    SummedArea(int width, int height)
+        : m_width(width), m_height(height), m_sums(size_t(width + 1) * size_t(height + 1), 0)
+    {
+    }
+
+    template<typename Value>
+    void build(Value&& value)
+    {
+        const size_t stride = size_t(m_width) + 1;
+        for (int y = 0; y < m_height; ++y) {
+            uint32_t rowSum = 0;
+            uint32_t* above = &m_sums[size_t(y) * stride];
+            uint32_t* row = above + stride;
+            for (int x = 0; x < m_width; ++x) {
+                rowSum += value(x, y);
+                row[x + 1] = above[x + 1] + rowSum;
+            }
+        }
+    }
+
+    // The sum over rows y0..y1 and columns x0..x1, both ends included, cut at the border.
+    uint32_t window(int x, int y, int radius, int* count) const
+    {
+        const int x0 = qMax(0, x - radius), x1 = qMin(m_width - 1, x + radius);
+        const int y0 = qMax(0, y - radius), y1 = qMin(m_height - 1, y + radius);
+        *count = (x1 - x0 + 1) * (y1 - y0 + 1);
+        const size_t stride = size_t(m_width) + 1;
+        return m_sums[size_t(y1 + 1) * stride + size_t(x1 + 1)] - m_sums[size_t(y0) * stride + size_t(x1 + 1)]
+               - m_sums[size_t(y1 + 1) * stride + size_t(x0)] + m_sums[size_t(y0) * stride + size_t(x0)];
+    }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<uint32_t> m_sums;
+};
+
+} // namespace
+
+QString BarcodeDecoder::formatName(int zxingFormat)
+{
+    using F = ZXing::BarcodeFormat;
+    switch (F(zxingFormat)) {
+    case F::Aztec: return QStringLiteral("Aztec");
+    case F::Codabar: return QStringLiteral("Codabar");
+    case F::Code39: return QStringLiteral("Code 39");
+    case F::Code93: return QStringLiteral("Code 93");
+    case F::Code128: return QStringLiteral("Code 128");
+    case F::DataBar: return QStringLiteral("DataBar");
+    case F::DataBarExpanded: return QStringLiteral("DataBar Expanded");
+    case F::DataBarLimited: return QStringLiteral("DataBar Limited");
+    case F::DataMatrix: return QStringLiteral("Data Matrix");
+    case F::EAN8: return QStringLiteral("EAN-8");
+    case F::EAN13: return QStringLiteral("EAN-13");
+    case F::ITF: return QStringLiteral("ITF");
+    case F::MaxiCode: return QStringLiteral("MaxiCode");
+    case F::PDF417: return QStringLiteral("PDF417");
+    case F::QRCode: return QStringLiteral("QR Code");
+    case F::MicroQRCode: return QStringLiteral("Micro QR Code");
+    case F::RMQRCode: return QStringLiteral("rMQR Code");
+    case F::UPCA: return QStringLiteral("UPC-A");
+    case F::UPCE: return QStringLiteral("UPC-E");
+    case F::DXFilmEdge: return QStringLiteral("DX Film Edge");
+    default: break;
+    }
+    return QString::fromStdString(ZXing::ToString(F(zxingFormat)));
+}
+
+QList<BarcodeResult> BarcodeDecoder::decodePass(const QImage& gray)
+{
+    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                                int(gray.bytesPerLine()));
+    ZXing::ReaderOptions options;
+    options.setTryHarder(true);
+    options.setTryRotate(true);
+    options.setTryInvert(true);
+    options.setTryDownscale(true);
+    options.setMaxNumberOfSymbols(kMaxSymbols);
+    options.setTextMode(ZXing::TextMode::Plain);
+
+    QList<BarcodeResult> results;
+    for (const auto& barcode : ZXing::ReadBarcodes(view, options)) {
+        if (!barcode.isValid())
+            continue;
+        const auto& position = barcode.position();
+        int minX = position[0].x, maxX = minX, minY = position[0].y, maxY = minY;
+        for (int i = 1; i < 4; ++i) {
+            minX = qMin(minX, position[i].x);
+            maxX = qMax(maxX, position[i].x);
+            minY = qMin(minY, position[i].y);
+            maxY = qMax(maxY, position[i].y);
+        }
+        BarcodeResult result;
+        result.text = QString::fromStdString(barcode.text());
+        result.format = formatName(int(barcode.format()));
+        result.boundingRect = QRectF(minX, minY, maxX - minX, maxY - minY);
+        results.append(result);
+    }
+    return results;
+}
+
+QList<BarcodeResult> BarcodeDecoder::decode(const QImage& image)
+{
+    if (image.isNull() || image.width() < 2 || image.height() < 2)
+        return {};
+    QElapsedTimer timer;
+    timer.start();
+
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    if (gray.isNull())
+        return {};
+    const int width = gray.width();
+    const int height = gray.height();
+
+    QList<BarcodeResult> results = decodePass(gray);
+    const qint64 firstPassMs = timer.elapsed();
+
+    std::array<uint64_t, 256> histogram{};
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            ++histogram[row[x]];
+    }
+    const double pixels = double(width) * double(height);
+    uint64_t darkCount = 0;
+    for (int v = 0; v < kDarkLimit; ++v)
+        darkCount += histogram[v];
+    const double darkFraction = pixels > 0 ? double(darkCount) / pixels : 0.0;
+
+    std::array<double, kDarkLimit> density{};
+    for (int k = 0; k < kDarkLimit; ++k) {
+        uint64_t sum = 0;
+        for (int v = qMax(0, k - kInkWindow); v <= k + kInkWindow; ++v)
+            sum += histogram[v];
+        density[k] = pixels > 0 ? double(sum) / pixels : 0.0;
+    }
+
+    int inkLevel = -1;
+    for (int k = 0; k < kDarkLimit; ++k) {
+        if (density[k] >= kInkMinDensity && density[k] < kInkMaxDensity) {
+            inkLevel = k;
+            const int last = qMin(k, kDarkLimit - 1 - kInkWindow) + kInkWindow;
+            for (int j = k + 1; j <= last; ++j) {
+                if (density[j] > density[inkLevel])
+                    inkLevel = j;
+            }
+            break;
+        }
+    }
+
+    std::array<uint8_t, 256> background{};
+    for (int v = 0; v < kDarkLimit; ++v)
+        background[v] = (inkLevel < 0 || qAbs(v - inkLevel) > kInkWindow) ? 1 : 0;
+
+    int liftedCount = -1;
+    if (darkFraction >= kLiftDarkFraction) {
+        SummedArea sums(width, height);
+        sums.build([&](int x, int y) { return uint32_t(background[gray.constScanLine(y)[x]]); });
+
+        std::vector<uint8_t> mask(size_t(width) * size_t(height), 0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                int count = 0;
+                const uint32_t sum = sums.window(x, y, kErodeRadius, &count);
+                mask[size_t(y) * width + x] = sum == uint32_t(count) ? 1 : 0;
+            }
+        }
+        sums.build([&](int x, int y) { return uint32_t(mask[size_t(y) * width + x]); });
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                int count = 0;
+                mask[size_t(y) * width + x] = sums.window(x, y, kDilateRadius, &count) != 0 ? 1 : 0;
+            }
+        }
+
+        QImage lifted = gray.copy(gray.rect());
+        for (int y = 0; y < height; ++y) {
+            uchar* row = lifted.scanLine(y);
+            const uint8_t* maskRow = &mask[size_t(y) * width];
+            for (int x = 0; x < width; ++x) {
+                if (maskRow[x])
+                    row[x] = 255;
+            }
+        }
+        const QList<BarcodeResult> liftedResults = decodePass(lifted);
+        liftedCount = int(liftedResults.size());
+        results.append(liftedResults);
+    }
+
+    if (Logger::s_logLevel <= Logger::Debug) {
+        LOG_DEBUG("BarcodeDecoder",
+                  QStringLiteral("Decoded %1 symbol(s) from %2x%3 in %4 ms (pass 1: %5 ms, dark %6%, "
+                                 "ink level %7, lifted pass: %8)")
+                      .arg(results.size())
+                      .arg(image.width())
+                      .arg(image.height())
+                      .arg(timer.elapsed())
+                      .arg(firstPassMs)
+                      .arg(darkFraction * 100.0, 0, 'f', 0)
+                      .arg(inkLevel)
+                      .arg(liftedCount < 0 ? QStringLiteral("skipped") : QString::number(liftedCount)));
+    }
+    return results;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "recognition/BarcodeResult.h"
+
+#include <QImage>
+#include <QList>
+
+// Finds the QR and bar codes in one image: a first pass over the grayscale image, and, when
+// much of it is dark, a second pass over a copy in which large uniform dark areas away from the
+// ink's grey level are painted white (dark screenshots hide light codes in dark surroundings).
+//
+// Stateless and thread-safe: every call works on buffers of its own.
+class BarcodeDecoder
+{
+public:
+    // First-pass results in the reader's order, then every lifted-pass result; a code found by
+    // both passes is listed twice. Every url is empty.
+    static QList<BarcodeResult> decode(const QImage& image);
+
+    // The symbology's name as the whole application spells it (history, usage events and
+    // callouts read the same text): "QR Code", "EAN-13", "Data Matrix", ...
+    static QString formatName(int zxingFormat);
+
+private:
+    static QList<BarcodeResult> decodePass(const QImage& gray);
+};

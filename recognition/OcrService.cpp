@@ -1,0 +1,344 @@
+#include "recognition/OcrService.h"
+
+#include "app/AnalyticsEvents.h"
+#include "app/Logger.h"
+#include "app/SettingsManager.h"
+#include "capture/CaptureModel.h"
+#include "platform/CrossPlatformManager.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cstring>
+
+const QString OcrService::TrayCaptureLabel = QStringLiteral("tray_capture");
+const QString OcrService::NoTextPlaceholder = QStringLiteral("<QUILLORA OCR: NO TEXT FOUND>");
+
+namespace {
+
+// Images whose shorter side is below this are enlarged before recognition: a crop of one line
+// of screen text is a few pixels high, far below what the recogniser reads well.
+constexpr int kSmallSide = 160;
+constexpr int kSmallScale = 2;
+constexpr int kMargin = 16;
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+OcrService::OcrService(CrossPlatformManager* platform, SettingsManager* settings, QObject* parent)
+    : QObject(parent), m_platform(platform), m_settings(settings)
+{
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &OcrService::onDetectionFinished);
+    sweepStaleOcrTempFiles();
+}
+
+OcrService::~OcrService()
+{
+    if (m_watcher.isRunning()) {
+        m_watcher.disconnect(this);
+        m_watcher.waitForFinished();
+    }
+}
+
+bool OcrService::isAvailable() const
+{
+    return m_platform && m_platform->isTextDetectionAvailable();
+}
+
+void OcrService::refuse(const QString& code, const QString& reasonText, const QString& ocrSource,
+                        const QString& sourceLabel)
+{
+    emit ocrAnalyticsEvent(AnalyticsEvents::TextDetectionUsed,
+                           {{AnalyticsEvents::KeyOutcome, AnalyticsEvents::ValFailed},
+                            {AnalyticsEvents::KeyReason, code},
+                            {AnalyticsEvents::KeyOcrSource, ocrSource}});
+    emit ocrFailed(reasonText, sourceLabel);
+}
+
+void OcrService::performOcr(const QImage& image, const QString& sourceLabel)
+{
+    if (m_busy) {
+        LOG_WARN("OcrService", QStringLiteral("OCR already in progress, ignoring request"));
+        refuse(QStringLiteral("busy"), tr("OCR is already running — please wait."),
+               AnalyticsEvents::ValOcrSourceImage, sourceLabel);
+        return;
+    }
+    if (!isAvailable()) {
+        LOG_WARN("OcrService", QStringLiteral("OCR unavailable on this system"));
+        refuse(QStringLiteral("unavailable"), tr("OCR is not available on this system."),
+               AnalyticsEvents::ValOcrSourceImage, sourceLabel);
+        return;
+    }
+    if (image.isNull() || image.width() < 2 || image.height() < 2) {
+        LOG_WARN("OcrService", QStringLiteral("OCR called with empty or undersized image"));
+        refuse(QStringLiteral("empty_image"), tr("Nothing to read — the selected region is empty."),
+               AnalyticsEvents::ValOcrSourceImage, sourceLabel);
+        return;
+    }
+
+    m_busy = true;
+    emit busyChanged();
+    m_sourceLabel = sourceLabel;
+    if (m_ocrSource.isEmpty())
+        m_ocrSource = AnalyticsEvents::ValOcrSourceImage;
+    emit ocrStarted(sourceLabel);
+
+    const QImage copy = image.copy();
+    CrossPlatformManager* platform = m_platform;
+    m_watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+                                          [platform, copy] { return recognize(platform, copy); }));
+}
+
+void OcrService::performOcrOnFrameRegion(CaptureModel* model, int frameIndex, const QRect& nativeRect,
+                                         const QString& sourceLabel)
+{
+    const QString region = AnalyticsEvents::ValOcrSourceRegion;
+    if (!model) {
+        refuse(QStringLiteral("null_model"), tr("OCR could not load the current frame."), region, sourceLabel);
+        return;
+    }
+    if (nativeRect.width() < 2 || nativeRect.height() < 2) {
+        refuse(QStringLiteral("tiny_region"), tr("The selected region is too small."), region, sourceLabel);
+        return;
+    }
+    const QImage frame = model->loadFrameImage(frameIndex);
+    if (frame.isNull()) {
+        refuse(QStringLiteral("null_frame"), tr("OCR could not load the current frame."), region, sourceLabel);
+        return;
+    }
+    const QRect clipped = nativeRect.intersected(frame.rect());
+    if (clipped.isEmpty()) {
+        refuse(QStringLiteral("outside_bounds"), tr("The selected region is outside the image."), region,
+               sourceLabel);
+        return;
+    }
+    // A running request keeps its own analytics source: a refusal for "busy" must not change it.
+    if (m_busy) {
+        performOcr(frame.copy(clipped), sourceLabel);
+        return;
+    }
+    m_ocrSource = region;
+    performOcr(frame.copy(clipped), sourceLabel);
+    // Refused there: the next request must not inherit this one's analytics source.
+    if (!m_busy)
+        m_ocrSource.clear();
+}
+
+QImage OcrService::prepareForRecognition(const QImage& image, int* scale, int* margin)
+{
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+    }
+    QImage gray = flat.convertToFormat(QImage::Format_Grayscale8);
+
+    // The background is the tone of the border: light text on a dark background reads far
+    // better inverted.
+    quint64 borderSum = 0, borderCount = 0;
+    const int w = gray.width(), h = gray.height();
+    for (int x = 0; x < w; ++x) {
+        borderSum += gray.constScanLine(0)[x] + gray.constScanLine(h - 1)[x];
+        borderCount += 2;
+    }
+    for (int y = 1; y < h - 1; ++y) {
+        borderSum += gray.constScanLine(y)[0] + gray.constScanLine(y)[w - 1];
+        borderCount += 2;
+    }
+    const bool darkBackground = borderCount > 0 && borderSum < 128 * borderCount;
+    if (darkBackground)
+        gray.invertPixels();
+
+    *scale = qMin(w, h) < kSmallSide ? kSmallScale : 1;
+    if (*scale != 1)
+        gray = gray.scaled(gray.size() * *scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    *margin = kMargin;
+    QImage padded(gray.width() + 2 * kMargin, gray.height() + 2 * kMargin, QImage::Format_Grayscale8);
+    padded.fill(255);
+    for (int y = 0; y < gray.height(); ++y)
+        memcpy(padded.scanLine(y + kMargin) + kMargin, gray.constScanLine(y), size_t(gray.width()));
+    return padded;
+}
+
+QList<TextLineRegion> OcrService::recognize(CrossPlatformManager* platform, const QImage& image)
+{
+    int scale = 1, margin = 0;
+    const QImage prepared = prepareForRecognition(image, &scale, &margin);
+    QList<TextLineRegion> lines = platform->detectTextLines(prepared, true);
+    const QRectF bounds(image.rect());
+    for (TextLineRegion& line : lines) {
+        const QRectF r = line.boundingRect.translated(-margin, -margin);
+        line.boundingRect = QRectF(r.x() / scale, r.y() / scale, r.width() / scale, r.height() / scale)
+                                .intersected(bounds);
+    }
+    return lines;
+}
+
+void OcrService::onDetectionFinished()
+{
+    const QList<TextLineRegion> lines = m_watcher.future().result();
+    const QString sourceLabel = std::exchange(m_sourceLabel, QString());
+    const QString ocrSource = std::exchange(m_ocrSource, QString());
+
+    const QString joined = joinLinesSorted(lines);
+    if (joined.isEmpty())
+        LOG_INFO("OcrService", QStringLiteral("OCR completed with no text detected"));
+
+    const Delivery delivery = deliver(joined, sourceLabel);
+
+    if (m_busy) {
+        m_busy = false;
+        emit busyChanged();
+    }
+
+    if (!joined.isEmpty()) {
+        const int lineCount = int(delivery.copiedText.count(QLatin1Char('\n'))) + 1;
+        const int charCount = int(delivery.copiedText.size());
+        LOG_INFO("OcrService", QStringLiteral("OCR completed: %1 lines, %2 chars (source=%3)")
+                                   .arg(lineCount)
+                                   .arg(charCount)
+                                   .arg(sourceLabel.isEmpty() ? QStringLiteral("<unspecified>") : sourceLabel));
+        emit ocrAnalyticsEvent(AnalyticsEvents::TextDetectionUsed,
+                               {{AnalyticsEvents::KeyOutcome, AnalyticsEvents::ValSuccess},
+                                {AnalyticsEvents::KeyLinesFound, QString::number(lineCount)},
+                                {AnalyticsEvents::KeyCharsFound, QString::number(charCount)},
+                                {AnalyticsEvents::KeyOcrSource, ocrSource},
+                                {AnalyticsEvents::KeyEditorLaunched, boolText(delivery.editorLaunched)}});
+        emit ocrCompleted(lineCount, charCount, sourceLabel);
+        return;
+    }
+    emit ocrAnalyticsEvent(AnalyticsEvents::TextDetectionUsed,
+                           {{AnalyticsEvents::KeyOutcome, AnalyticsEvents::ValFailed},
+                            {AnalyticsEvents::KeyReason, QStringLiteral("no_text")},
+                            {AnalyticsEvents::KeyOcrSource, ocrSource},
+                            {AnalyticsEvents::KeyEditorLaunched, boolText(delivery.editorLaunched)}});
+    emit ocrFailed(tr("No text detected in the selected region."), sourceLabel);
+}
+
+QString OcrService::joinLinesSorted(QList<TextLineRegion> lines)
+{
+    // Not a strict weak ordering (sharing a row is not transitive), so a plain insertion sort:
+    // it stays within the list whatever the comparison answers.
+    const auto before = [](const TextLineRegion& a, const TextLineRegion& b) {
+        const double ca = a.boundingRect.y() + a.boundingRect.height() * 0.5;
+        const double cb = b.boundingRect.y() + b.boundingRect.height() * 0.5;
+        if (qAbs(ca - cb) < qMin(a.boundingRect.height(), b.boundingRect.height()) * 0.5)
+            return a.boundingRect.x() < b.boundingRect.x();
+        return ca < cb;
+    };
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        for (qsizetype j = i; j > 0 && before(lines[j], lines[j - 1]); --j)
+            lines.swapItemsAt(j, j - 1);
+    }
+    QStringList kept;
+    for (const TextLineRegion& line : std::as_const(lines)) {
+        const QString text = line.text.trimmed();
+        if (!text.isEmpty())
+            kept.append(text);
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+OcrService::Delivery OcrService::deliver(const QString& joinedText, const QString& sourceLabel)
+{
+    Q_UNUSED(sourceLabel);
+    Delivery delivery;
+    // An empty result leaves the clipboard as it was, whoever asked: replacing what the user
+    // had copied with a placeholder would lose it.
+    if (joinedText.isEmpty())
+        return delivery;
+    delivery.copiedText = joinedText;
+    if (m_settings && m_settings->ocrRemoveLineBreaks())
+        delivery.copiedText.replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(delivery.copiedText, QClipboard::Clipboard);
+
+    if (!m_settings || !m_settings->ocrOpenEditorAfterCopy())
+        return delivery;
+
+    const QString path = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("quillora-ocr-%1.txt")
+                                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    // Written beside the target and renamed over it: a file or link planted under the name in
+    // the shared temporary folder is replaced, never written through. Private to the user.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        LOG_ERROR("OcrService", QStringLiteral("Failed to write temp OCR file: %1").arg(file.errorString()));
+        return delivery;
+    }
+    file.write(delivery.copiedText.toUtf8());
+    if (!file.commit()) {
+        LOG_ERROR("OcrService", QStringLiteral("Failed to write temp OCR file: %1").arg(file.errorString()));
+        return delivery;
+    }
+
+    delivery.editorLaunched = openInTextEditor(path);
+    if (!delivery.editorLaunched)
+        LOG_WARN("OcrService", QStringLiteral("Failed to launch text editor; text is in clipboard"));
+    return delivery;
+}
+
+bool OcrService::openInTextEditor(const QString& filePath)
+{
+    const QString editorPath = m_settings ? m_settings->ocrTextEditorPath() : QString();
+    if (!editorPath.isEmpty()) {
+        if (QFileInfo::exists(editorPath)) {
+            if (openInCustomEditor(editorPath, filePath))
+                return true;
+            LOG_WARN("OcrService",
+                     QStringLiteral("Configured OCR editor failed to launch, falling back to default: %1").arg(editorPath));
+        } else {
+            LOG_WARN("OcrService",
+                     QStringLiteral("Configured OCR editor not found, using system default: %1").arg(editorPath));
+        }
+    }
+    return openInPlatformDefaultEditor(filePath);
+}
+
+bool OcrService::openInCustomEditor(const QString& editorPath, const QString& filePath)
+{
+    // Desktops have no application bundles: the chosen editor is a program, given the file.
+    return QProcess::startDetached(editorPath, {filePath});
+}
+
+bool OcrService::openInPlatformDefaultEditor(const QString& filePath)
+{
+    // The desktop's opener starts the application registered for plain text.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {filePath});
+}
+
+void OcrService::sweepStaleOcrTempFiles()
+{
+    const QDateTime cutoff = QDateTime::currentDateTime().addDays(-1);
+    QDir dir(QDir::tempPath());
+    const QFileInfoList entries = dir.entryInfoList({QStringLiteral("quillora-ocr-*.txt")},
+                                                    QDir::Files | QDir::NoSymLinks | QDir::Hidden,
+                                                    QDir::Unsorted);
+    int removed = 0;
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !entry.isFile())
+            continue;
+        if (entry.lastModified() < cutoff && QFile::remove(entry.absoluteFilePath()))
+            ++removed;
+    }
+    if (removed > 0)
+        LOG_DEBUG("OcrService", QStringLiteral("Removed %1 stale OCR temp file(s)").arg(removed));
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/TextLineRegion.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QVariantMap>
+
+class CaptureModel;
+class CrossPlatformManager;
+class SettingsManager;
+
+// Turns an image, or a rectangle of one frame of a capture, into text: one request at a time,
+// recognised on Qt's global pool through the platform's text detector, then put in reading
+// order, copied to the clipboard and, when the user asked for it, opened in a text editor.
+// Every outcome is reported by signals and as one usage event. Published to QML as `ocrService`.
+//
+// GUI thread; only the recognition job runs on the pool.
+class OcrService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+
+public:
+    static const QString TrayCaptureLabel;
+    static const QString NoTextPlaceholder;
+
+    OcrService(CrossPlatformManager* platform, SettingsManager* settings, QObject* parent = nullptr);
+    ~OcrService() override;
+
+    bool isBusy() const { return m_busy; }
+
+    Q_INVOKABLE bool isAvailable() const;
+    Q_INVOKABLE void performOcr(const QImage& image, const QString& sourceLabel = QString());
+    Q_INVOKABLE void performOcrOnFrameRegion(CaptureModel* model, int frameIndex, const QRect& nativeRect,
+                                             const QString& sourceLabel = QString());
+
+    // The lines in reading order (rows top to bottom, left to right within a row), trimmed,
+    // blank ones dropped, joined with line feeds.
+    static QString joinLinesSorted(QList<TextLineRegion> lines);
+
+    // Screen text made ready for the recogniser: flattened on white, grayscale, light text on a
+    // dark background inverted to dark on light, small images enlarged, and a margin of
+    // background added (the recogniser misses text that touches the border). *scale and
+    // *margin map the recogniser's rectangles back to the image passed in.
+    static QImage prepareForRecognition(const QImage& image, int* scale, int* margin);
+
+    // Removes this service's temporary text files that are more than a day old.
+    static void sweepStaleOcrTempFiles();
+
+    bool openInTextEditor(const QString& filePath);
+    static bool openInCustomEditor(const QString& editorPath, const QString& filePath);
+    static bool openInPlatformDefaultEditor(const QString& filePath);
+
+signals:
+    void busyChanged();
+    void ocrStarted(const QString& sourceLabel);
+    void ocrCompleted(int lineCount, int charCount, const QString& sourceLabel);
+    void ocrFailed(const QString& reason, const QString& sourceLabel);
+    void ocrAnalyticsEvent(const QString& eventName, const QVariantMap& properties);
+
+private slots:
+    void onDetectionFinished();
+
+private:
+    struct Delivery {
+        QString copiedText;
+        bool editorLaunched = false;
+    };
+
+    void refuse(const QString& code, const QString& reasonText, const QString& ocrSource,
+                const QString& sourceLabel);
+    Delivery deliver(const QString& joinedText, const QString& sourceLabel);
+    static QList<TextLineRegion> recognize(CrossPlatformManager* platform, const QImage& image);
+
+    CrossPlatformManager* m_platform = nullptr;
+    SettingsManager* m_settings = nullptr;
+    QFutureWatcher<QList<TextLineRegion>> m_watcher;
+    bool m_busy = false;
+    QString m_sourceLabel;
+    QString m_ocrSource;
+};

@@ -1,0 +1,224 @@
+// The text recognition service on text rendered by ImageMagick, light on dark and dark on
+// light, through the platform's recogniser; reading order, refusals, the clipboard and the
+// recognised-text file.
+
+#include "recognition/OcrService.h"
+#include "recognition/tests/TextImages.h"
+
+#include "app/SettingsManager.h"
+#include "platform/CrossPlatformManager.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestOcrService : public QObject
+{
+    Q_OBJECT
+
+private:
+    static TextLineRegion line(const QString& text, double x, double y, double h = 20)
+    {
+        TextLineRegion r;
+        r.boundingRect = QRectF(x, y, 100, h);
+        r.text = text;
+        return r;
+    }
+
+    // Runs one request to its end; the text on the clipboard afterwards.
+    QString recognise(OcrService& service, const QImage& image, const QString& label = QString())
+    {
+        QSignalSpy busy(&service, &OcrService::busyChanged);
+        service.performOcr(image, label);
+        if (service.isBusy())
+            busy.wait(60000);
+        while (service.isBusy())
+            QTest::qWait(20);
+        return QGuiApplication::clipboard()->text();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        SettingsManager::instance()->setOcrOpenEditorAfterCopy(false);
+        SettingsManager::instance()->setOcrRemoveLineBreaks(false);
+        QVERIFY2(m_platform.isTextDetectionAvailable(), "Tesseract's English data is missing");
+    }
+
+    void recognisesRenderedText_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("lightOnDark");
+        for (const QString& font : TextImages::fonts()) {
+            for (int size : {11, 14, 20}) {
+                for (bool dark : {false, true})
+                    QTest::addRow("%s %dpt %s", qPrintable(QFileInfo(font).baseName()), size,
+                                  dark ? "light-on-dark" : "dark-on-light")
+                        << font << size << dark;
+            }
+        }
+    }
+
+    void recognisesRenderedText()
+    {
+        QFETCH(QString, font);
+        QFETCH(int, size);
+        QFETCH(bool, lightOnDark);
+        const QString path = m_dir.filePath(QStringLiteral("%1-%2-%3.png").arg(QFileInfo(font).baseName()).arg(size).arg(lightOnDark));
+        QVERIFY(TextImages::render(path, TextImages::sentences(), font, size, lightOnDark));
+        OcrService service(&m_platform, SettingsManager::instance());
+        QSignalSpy completed(&service, &OcrService::ocrCompleted);
+        const QString text = recognise(service, QImage(path));
+        QCOMPARE(completed.size(), 1);
+        const double share = TextImages::wordShare(TextImages::sentences(), text);
+        QVERIFY2(share >= 0.9, qPrintable(QStringLiteral("%1 of the words in: %2").arg(share).arg(text)));
+        // Lines come in reading order.
+        QVERIFY(text.indexOf(QStringLiteral("fox")) < text.indexOf(QStringLiteral("Friday")));
+        QVERIFY(text.indexOf(QStringLiteral("Friday")) < text.indexOf(QStringLiteral("hotkeys")));
+    }
+
+    void joinsInReadingOrder_data()
+    {
+        QTest::addColumn<QList<TextLineRegion>>("lines");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("row left to right, then below")
+            << QList<TextLineRegion>{line("A", 300, 100), line("B", 10, 108), line("C", 10, 140)} << "B\nA\nC";
+        QTest::newRow("rows top to bottom whatever x")
+            << QList<TextLineRegion>{line("low", 0, 200), line("high", 500, 0)} << "high\nlow";
+        QTest::newRow("blank lines dropped")
+            << QList<TextLineRegion>{line(" one ", 0, 0), line(" \t ", 0, 40), line("two", 0, 80)} << "one\ntwo";
+        QTest::newRow("nothing") << QList<TextLineRegion>{} << "";
+    }
+
+    void joinsInReadingOrder()
+    {
+        QFETCH(QList<TextLineRegion>, lines);
+        QFETCH(QString, joined);
+        QCOMPARE(OcrService::joinLinesSorted(lines), joined);
+    }
+
+    void refusals()
+    {
+        OcrService none(nullptr, nullptr);
+        QVERIFY(!none.isAvailable());
+        QSignalSpy noneFailed(&none, &OcrService::ocrFailed);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OCR unavailable on this system"));
+        none.performOcr(QImage(), QStringLiteral("x"));
+        QCOMPARE(noneFailed.first().at(0).toString(), QStringLiteral("OCR is not available on this system."));
+
+        OcrService service(&m_platform, SettingsManager::instance());
+        QSignalSpy failed(&service, &OcrService::ocrFailed);
+        QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OCR called with empty or undersized image"));
+        service.performOcr(QImage(1, 40, QImage::Format_RGB32), QStringLiteral("mine"));
+        QCOMPARE(failed.last().at(0).toString(), QStringLiteral("Nothing to read — the selected region is empty."));
+        QCOMPARE(failed.last().at(1).toString(), QStringLiteral("mine"));
+        QCOMPARE(events.last().at(1).toMap().value("reason").toString(), QStringLiteral("empty_image"));
+        QCOMPARE(events.last().at(1).toMap().value("ocr_source").toString(), QStringLiteral("full_image"));
+
+        service.performOcrOnFrameRegion(nullptr, 0, QRect(0, 0, 10, 10), QStringLiteral("editor_artboard"));
+        QCOMPARE(events.last().at(1).toMap().value("reason").toString(), QStringLiteral("null_model"));
+        QCOMPARE(events.last().at(1).toMap().value("ocr_source").toString(), QStringLiteral("region"));
+        QVERIFY(!service.isBusy());
+
+        // A second request while one runs is refused with its own label.
+        QImage white(400, 100, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QSignalSpy completedOrFailed(&service, &OcrService::ocrFailed);
+        service.performOcr(white, QStringLiteral("first"));
+        QVERIFY(service.isBusy());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OCR already in progress"));
+        service.performOcr(white, QStringLiteral("second"));
+        QCOMPARE(failed.last().at(1).toString(), QStringLiteral("second"));
+        QCOMPARE(events.last().at(1).toMap().value("reason").toString(), QStringLiteral("busy"));
+        QVERIFY(service.isBusy());
+        QVERIFY(failed.wait(60000));
+        QCOMPARE(failed.last().at(1).toString(), QStringLiteral("first"));
+        QCOMPARE(failed.last().at(0).toString(), QStringLiteral("No text detected in the selected region."));
+        QCOMPARE(events.last().at(1).toMap().value("reason").toString(), QStringLiteral("no_text"));
+    }
+
+    void emptyResultKeepsTheClipboard()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
+        OcrService service(&m_platform, SettingsManager::instance());
+        QImage blank(300, 80, QImage::Format_RGB32);
+        blank.fill(QColor(40, 40, 40));
+        QCOMPARE(recognise(service, blank, OcrService::TrayCaptureLabel), QStringLiteral("the user's own text"));
+    }
+
+    void removesLineBreaksAndWritesPrivateFile()
+    {
+        // The chosen editor is a script that records the file it was given.
+        const QString record = m_dir.filePath(QStringLiteral("opened.txt"));
+        const QString editor = m_dir.filePath(QStringLiteral("editor.sh"));
+        QFile script(editor);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(record).toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        SettingsManager* settings = SettingsManager::instance();
+        settings->setOcrRemoveLineBreaks(true);
+        settings->setOcrOpenEditorAfterCopy(true);
+        settings->setOcrTextEditorPath(editor);
+        const QString path = m_dir.filePath(QStringLiteral("two.png"));
+        QVERIFY(TextImages::render(path, {QStringLiteral("First line here"), QStringLiteral("Second line there")},
+                                   TextImages::fonts().first(), 20, false));
+        OcrService service(&m_platform, settings);
+        QSignalSpy completed(&service, &OcrService::ocrCompleted);
+        QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);
+        const QString text = recognise(service, QImage(path), QStringLiteral("editor_artboard"));
+        settings->setOcrRemoveLineBreaks(false);
+        settings->setOcrOpenEditorAfterCopy(false);
+        settings->setOcrTextEditorPath(QString());
+
+        QCOMPARE(text, QStringLiteral("First line here Second line there"));
+        QCOMPARE(completed.first().at(0).toInt(), 1);
+        QCOMPARE(completed.first().at(1).toInt(), text.size());
+        QCOMPARE(events.last().at(1).toMap().value("editor_launched").toString(), QStringLiteral("true"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+        QFile opened(record);
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(opened.readAll());
+        QVERIFY(QFileInfo(written).fileName().startsWith(QStringLiteral("quillora-ocr-")));
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), text);
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), QFileDevice::Permissions());
+        file.remove();
+    }
+
+    void sweepsOldFilesOnly()
+    {
+        const QDir temp(QDir::tempPath());
+        const QString old = temp.filePath(QStringLiteral("quillora-ocr-old-%1.txt").arg(QCoreApplication::applicationPid()));
+        const QString fresh = temp.filePath(QStringLiteral("quillora-ocr-new-%1.txt").arg(QCoreApplication::applicationPid()));
+        for (const QString& p : {old, fresh}) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QFile oldFile(old);
+        QVERIFY(oldFile.open(QIODevice::ReadWrite));
+        QVERIFY(oldFile.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+        oldFile.close();
+        OcrService::sweepStaleOcrTempFiles();
+        QVERIFY(!QFile::exists(old));
+        QVERIFY(QFile::exists(fresh));
+        QFile::remove(fresh);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    CrossPlatformManager m_platform;
+};
+
+QTEST_MAIN(TestOcrService)
+#include "ocr_test.moc"
