@@ -148,7 +148,7 @@ const QStringList& notDrawnYet()
         QStringLiteral("chrome_windows"), QStringLiteral("shadow"), QStringLiteral("quillmark"),
         QStringLiteral("quillora_wordmark"), QStringLiteral("bramblecove_wordmark"),
         QStringLiteral("arrow"), QStringLiteral("pressure"), QStringLiteral("stroke_width"),
-        QStringLiteral("bold"),
+        QStringLiteral("bold"), QStringLiteral("media"),
     };
     return names;
 }
