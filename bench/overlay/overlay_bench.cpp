@@ -217,15 +217,18 @@ int main(int argc, char* argv[])
         QThread::msleep(500);
         for (int run = 0; run < kRuns; ++run) {
             const qsizetype from = quillora.mark();
-            xdotool(env, {QStringLiteral("key"), QStringLiteral("super+shift+2")});
+            // The clock starts as xdotool is launched: the hotkey fires on the key press, which
+            // can land before xdotool has exited.
             QElapsedTimer press;
             press.start();
+            xdotool(env, {QStringLiteral("keydown"), QStringLiteral("super+shift+2")});
             const auto shown = quillora.waitFor("Window visibility changed: true", press, from, 10000);
             if (!shown) {
                 std::printf("run %d: the overlay did not show:\n%s\n", run + 1, quillora.tail().constData());
                 break;
             }
             overlayTimes << double(*shown);
+            xdotool(env, {QStringLiteral("keyup"), QStringLiteral("super+shift+2")});
             // Let the overlay take the pointer before the drag, as a hand would.
             quillora.waitFor("Started async capture", press, from, 10000);
             QThread::msleep(600);
@@ -236,9 +239,9 @@ int main(int argc, char* argv[])
             movePointer(env, kSelection.topLeft() + QPoint(kSelection.width(), kSelection.height()));
             QThread::msleep(100);
             const qsizetype beforeRelease = quillora.mark();
-            xdotool(env, {QStringLiteral("mouseup"), QStringLiteral("1")});
             QElapsedTimer release;
             release.start();
+            xdotool(env, {QStringLiteral("mouseup"), QStringLiteral("1")});
             const auto saved = quillora.waitFor("[Main] Document saved:", release, beforeRelease);
             if (!saved) {
                 std::printf("run %d: no document saved:\n%s\n", run + 1, quillora.tail().constData());
@@ -249,6 +252,15 @@ int main(int argc, char* argv[])
             // Let the next press find no capture under way.
             QThread::msleep(500);
         }
+    }
+
+    // What launching xdotool alone costs: it is inside both figures above.
+    QList<double> xdotoolTimes;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        if (xdotool(env, {QStringLiteral("getmouselocation")}))
+            xdotoolTimes << double(timer.elapsed());
     }
 
     const QString png = root.filePath(QStringLiteral("scrot.png"));
@@ -265,6 +277,8 @@ int main(int argc, char* argv[])
                 median(overlayTimes), qlonglong(overlayTimes.size()));
     std::printf("%s  selection released (%s) to document saved: median %.0f ms (%lld runs)\n", qPrintable(kSize),
                 qPrintable(selection), median(saveTimes), qlonglong(saveTimes.size()));
+    std::printf("%s  (both include launching xdotool, which alone takes a median %.0f ms)\n", qPrintable(kSize),
+                median(xdotoolTimes));
     std::printf("%s  reference: scrot saving the whole screen: median %.0f ms (%lld runs)\n", qPrintable(kSize),
                 median(screenTimes), qlonglong(screenTimes.size()));
     std::printf("%s  reference: scrot saving the same %s region: median %.0f ms (%lld runs)\n", qPrintable(kSize),
