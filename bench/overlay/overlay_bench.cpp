@@ -3,6 +3,8 @@
 // overlay shown, and from the release of the selection drag to the document saved. Beside them,
 // measured in the same run on the same display: scrot saving the whole screen and scrot saving
 // the same region to a PNG.
+#include "bench/support/AppBenchEnvironment.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -88,35 +90,11 @@ private:
     QString m_name;
 };
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 QProcessEnvironment environmentFor(const QString& root, const QString& display)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* folder : {"home", "config/bramblecove", "data", "cache", "runtime", "saves"})
-        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(folder));
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("TMPDIR"), root);
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.remove(QStringLiteral("XAUTHORITY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = appEnvironmentFor(root, display);
     // The overlay's visibility is logged at debug level.
     env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
-    // Legal terms accepted; after-capture "edit" starts the post-capture work at once (the
-    // preview folder's reveal would otherwise hold it for up to 3 s while no folder exists).
-    QFile settings(root + QStringLiteral("/config/bramblecove/quillora.conf"));
-    settings.open(QIODevice::WriteOnly);
-    QTextStream(&settings) << "[legal]\naccepted=true\n[onboarding]\ndontShowAgain=true\n[capture]\nafterCaptureMode=edit\nsaveDirectory=" << root
-                           << "/saves\n";
     return env;
 }
 

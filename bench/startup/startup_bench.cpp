@@ -2,6 +2,8 @@
 // from the screen-capture hotkey press (sent through XTest by xdotool) to the capture saved as
 // a document, at 1920x1080 and 3840x2160, each beside scrot saving the same screen to a PNG in
 // the same run. Every resolution gets its own Xvfb, settings and save folder.
+#include "bench/support/AppBenchEnvironment.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,33 +59,10 @@ std::optional<qint64> waitFor(QProcess& app, QByteArray& log, const QByteArray& 
     return std::nullopt;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 QProcessEnvironment environmentFor(const QString& root, const QString& display)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* folder : {"home", "config/bramblecove", "data", "cache", "runtime", "saves"})
-        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(folder));
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("TMPDIR"), root);
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = appEnvironmentFor(root, display);
     env.remove(QStringLiteral("QUILLORA_LOG_LEVEL"));
-    // Legal terms accepted; after-capture "edit" starts the post-capture work at once (the
-    // preview folder's reveal would otherwise hold it for up to 3 s while no folder exists).
-    QFile settings(root + QStringLiteral("/config/bramblecove/quillora.conf"));
-    settings.open(QIODevice::WriteOnly);
-    QTextStream(&settings) << "[legal]\naccepted=true\n[onboarding]\ndontShowAgain=true\n[capture]\nafterCaptureMode=edit\nsaveDirectory=" << root
-                           << "/saves\n";
     return env;
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the benchmarks that start the real Quillora binary share: a private set of folders and
+// settings for the application, and the median of repeated measurements.
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTextStream>
+
+#include <algorithm>
+
+inline double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// The environment for a Quillora process whose home, XDG folders and saves all live under root,
+// on the given X display. Legal terms are accepted; after-capture "edit" starts the
+// post-capture work at once (the preview folder's reveal would otherwise hold it for up to 3 s
+// while no folder exists).
+inline QProcessEnvironment appEnvironmentFor(const QString& root, const QString& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* folder : {"home", "config/bramblecove", "data", "cache", "runtime", "saves"})
+        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(folder));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("TMPDIR"), root);
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("XAUTHORITY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QFile settings(root + QStringLiteral("/config/bramblecove/quillora.conf"));
+    if (settings.open(QIODevice::WriteOnly))
+        QTextStream(&settings) << "[legal]\naccepted=true\n[onboarding]\ndontShowAgain=true\n"
+                                  "[capture]\nafterCaptureMode=edit\nsaveDirectory="
+                               << root << "/saves\n";
+    return env;
+}
