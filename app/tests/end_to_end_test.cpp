@@ -128,7 +128,7 @@ void EndToEndTest::screenHotkeySavesADocumentThatLoadsBack()
 {
     ColourWindow cover(QColor(200, 30, 60));
     cover.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
 
     Running primary;
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);

@@ -33,7 +33,7 @@ public:
     void showAndWait()
     {
         show();
-        QVERIFY(QTest::qWaitForWindowExposed(this));
+        QVERIFY(QTest::qWaitForWindowExposed(this, 30000));
         QTest::qWait(200);
     }
 

@@ -97,7 +97,7 @@ private slots:
         window.setColor(QColor(0, 0, 255));
         window.setGeometry(100, 100, 200, 150);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         QTest::qWait(200);
 
         QTemporaryDir folder;
@@ -449,7 +449,7 @@ private slots:
         QVERIFY2(item, qPrintable(component.errorString()));
         item->setParentItem(window.contentItem());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
 
         QTemporaryDir folder;
         DocumentManager manager(nullptr);

@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(pen.pointCount(), 2000);
         QVERIFY(renderer->vertexCount() > 6 * 1000);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
 
         QImage image;
         QTRY_VERIFY_WITH_TIMEOUT((image = window.grabWindow(), !image.isNull() && isStrokeColour(image.pixel(

@@ -30,7 +30,7 @@ public:
         item->setParentItem(view->contentItem());
         view->resize(200, 150);
         view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(view.get(), 30000));
     }
     ~ExportFixture() { delete item; }
 

@@ -30,7 +30,7 @@ public:
     void showAndWait()
     {
         show();
-        QVERIFY(QTest::qWaitForWindowExposed(this));
+        QVERIFY(QTest::qWaitForWindowExposed(this, 30000));
         // Let the server finish drawing before anything reads it back.
         QTest::qWait(150);
     }

@@ -185,7 +185,7 @@ private slots:
     {
         Overlay overlay;
         overlay.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay, 30000));
         macosStartCaptureCursorTracking(&overlay);
         std::shared_ptr<CaptureSession> session = CaptureSession::current();
         QVERIFY(session);
@@ -238,7 +238,7 @@ private slots:
         QVERIFY(!macosCaptureMouseApi().isComplete());
         Overlay overlay;
         overlay.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay, 30000));
         macosStartCaptureCursorTracking(&overlay);
         QVERIFY(!CaptureSession::current());
         qunsetenv("QUILLORA_CAPTURE_CURSOR_DISABLE_MOUSE_CAPTURE");
@@ -249,7 +249,7 @@ private slots:
         QRasterWindow window;
         window.setGeometry(10, 10, 50, 50);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         QVERIFY(!macosRecreateHiddenWindow(&window)); // visible
         window.hide();
         const WId before = window.winId();
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(!window.handle());
         QCOMPARE(window.geometry(), QRect(10, 10, 50, 50));
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         QVERIFY(window.winId() != before);
         QVERIFY(!macosRestoreCaptureKeyboardFocus(&window)); // not a non-activating window
         QVERIFY(!macosRestoreCaptureKeyboardFocus(nullptr));

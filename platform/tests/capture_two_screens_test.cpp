@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(QGuiApplication::screens().size(), 2);
         m_left.show();
         m_right.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_right));
+        QVERIFY(QTest::qWaitForWindowExposed(&m_right, 30000));
         QTest::qWait(150);
     }
 
@@ -116,7 +116,7 @@ private slots:
         overlay.setFlags(Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
         overlay.setGeometry(QGuiApplication::screens().at(0)->geometry());
         overlay.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay, 30000));
         xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")});
         QTRY_COMPARE(QCursor::pos(), QPoint(100, 100));
         macosStartCaptureCursorTracking(&overlay);

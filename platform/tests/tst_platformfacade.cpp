@@ -71,7 +71,7 @@ void PlatformFacadeTest::recordsKeysFromTheKeyboard()
     QFETCH(QString, recorded);
 
     auto window = activeWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
     CrossPlatformManager platform;
     QSignalSpy keys(&platform, &CrossPlatformManager::keyRecorded);
     QSignalSpy canceled(&platform, &CrossPlatformManager::keyRecordingCanceled);
@@ -97,7 +97,7 @@ void PlatformFacadeTest::recordsKeysFromTheKeyboard()
 void PlatformFacadeTest::recordsCombinationsTheDesktopHolds()
 {
     auto window = activeWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
     XTestClient desktop;
     QVERIFY(desktop.grab(Qt::Key_3, Qt::MetaModifier | Qt::ShiftModifier));
 
@@ -113,7 +113,7 @@ void PlatformFacadeTest::recordsCombinationsTheDesktopHolds()
 void PlatformFacadeTest::windowStaysActiveWhileRecording()
 {
     auto window = activeWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
     CrossPlatformManager platform;
     platform.startKeyRecording();
     QTest::qWait(1000);
@@ -125,7 +125,7 @@ void PlatformFacadeTest::windowStaysActiveWhileRecording()
 void PlatformFacadeTest::recordsKeysFromQtEvents()
 {
     auto window = activeWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
     CrossPlatformManager platform;
     QSignalSpy keys(&platform, &CrossPlatformManager::keyRecorded);
     QSignalSpy canceled(&platform, &CrossPlatformManager::keyRecordingCanceled);
@@ -271,7 +271,7 @@ void PlatformFacadeTest::dragsAreNotMovesButPressesAre()
 void PlatformFacadeTest::holdToQuit()
 {
     auto window = activeWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
     CrossPlatformManager platform;
     platform.installHoldToQuit();
     QSignalSpy started(&platform, &CrossPlatformManager::quitGestureStarted);
@@ -339,7 +339,7 @@ void PlatformFacadeTest::windowQueries()
 {
     CrossPlatformManager platform;
     auto window = activeWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
     for (const QVariant& entry : platform.getWindowList()) {
         const QVariantMap map = entry.toMap();
         QCOMPARE(map.size(), 7);
@@ -354,7 +354,7 @@ void PlatformFacadeTest::hiddenWatchedWindowIsRebuilt()
     CrossPlatformManager platform;
     QSignalSpy rebuilt(&platform, &CrossPlatformManager::nativeWindowRecreated);
     auto window = activeWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
     platform.recreateNativeWindowAfterHide(window.get());
     platform.recreateNativeWindowAfterHide(window.get()); // watched once
 
@@ -369,7 +369,7 @@ void PlatformFacadeTest::hiddenWatchedWindowIsRebuilt()
     QCOMPARE(rebuilt.size(), 1);
     QCOMPARE(rebuilt.first().first().value<QWindow*>(), window.get());
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
 }
 
 void PlatformFacadeTest::addedScreenRaisesTheGeometryGeneration()

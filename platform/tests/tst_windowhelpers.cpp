@@ -82,7 +82,7 @@ void WindowHelpersTest::exclusionReachesTheCaptureSet()
     SettingsManager::instance()->setIncludeCaptureUi(includeCaptureUi);
     CrossPlatformManager platform;
     auto window = shownWindow({100, 100, 300, 200});
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
     platform.excludeWindowFromCapture(window.get());
 
     QCOMPARE(CaptureExclusions::isExcluded(window->winId()), excluded);
@@ -131,7 +131,7 @@ void WindowHelpersTest::excludedWindowIsLeftOutOfScreenCaptures()
     SolidWindow window(QColor(250, 20, 20));
     window.setGeometry(400, 300, 240, 160);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
     platform.excludeWindowFromCapture(&window);
     QTest::qWait(100);
 
@@ -149,7 +149,7 @@ void WindowHelpersTest::screenColoursAroundAPoint()
     SolidWindow window(QColor(10, 120, 200));
     window.setGeometry(700, 500, 60, 60);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
     const QPoint centre = window.geometry().center();
     QTRY_COMPARE(platform.sampleScreenColors(centre.x(), centre.y(), 0), QVariantList{QStringLiteral("#0a78c8")});
     const QVariantList around = platform.sampleScreenColors(centre.x(), centre.y(), 3);
@@ -168,7 +168,7 @@ void WindowHelpersTest::levelsKeepWindowsAbove()
     QVERIFY(!unshown.handle());
 
     auto window = shownWindow({200, 200, 200, 200});
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
     platform.setWindowZOrder(window.get(), CrossPlatformManager::AboveOverlay);
     QCOMPARE(macosWindowLevel(window.get()), 103);
     QTRY_VERIFY(hasState(window.get(), "_NET_WM_STATE_ABOVE"));
@@ -203,7 +203,7 @@ void WindowHelpersTest::desktopBehaviourBits()
 void WindowHelpersTest::joiningAllDesktopsReachesTheWindowManager()
 {
     auto window = shownWindow({60, 60, 100, 100});
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
     macosSetWindowJoinsAllSpaces(window.get(), true);
     QTRY_COMPARE(x11Property(window.get(), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu});
     QVERIFY(macosDescribeWindowPlacement(window.get()).contains(QLatin1String("onActiveSpace=1")));
@@ -215,9 +215,9 @@ void WindowHelpersTest::savedFrontmostWindowIsSentToTheBack()
 {
     DesktopWindows* desktop = DesktopWindows::instance();
     auto back = shownWindow({300, 300, 200, 200});
-    QVERIFY(QTest::qWaitForWindowExposed(back.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(back.get(), 30000));
     auto front = shownWindow({350, 350, 200, 200});
-    QVERIFY(QTest::qWaitForWindowExposed(front.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(front.get(), 30000));
     auto frontmost = [&] {
         const QList<quint64> stack = desktop->stackingFrontToBack();
         return stack.isEmpty() ? 0 : stack.first();

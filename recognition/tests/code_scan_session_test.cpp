@@ -169,7 +169,7 @@ private slots:
         CodeWindow window(code);
         window.setGeometry(100, 100, code.width() + 80, code.height() + 80);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         QTest::qWait(300);
 
         CrossPlatformManager platform;

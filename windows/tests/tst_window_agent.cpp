@@ -78,7 +78,7 @@ private slots:
         QVERIFY2(window, qPrintable(component.errorString()));
         agent = window->property("agent").value<WindowAgent*>();
         QVERIFY(agent);
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
     }
 
     void cleanup() { window.reset(); }

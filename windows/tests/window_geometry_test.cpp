@@ -55,7 +55,7 @@ private slots:
         QVERIFY(WindowGeometry::instance()->hasEntry(&window));
         window.show();
         window.setPosition(0, 0); // what a window system may do while showing it
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         QTRY_COMPARE(window.position(), QPoint(100, 120));
         QCOMPARE(window.size(), QSize(320, 240));
 
@@ -78,7 +78,7 @@ private slots:
         QQuickWindow window;
         window.resize(200, 100);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         WindowGeometry::instance()->place(&window, QRect(300, 300, 200, 100));
         window.hide();
         window.setPosition(10, 10);

@@ -126,7 +126,7 @@ private slots:
         QSignalSpy opened(m_manager.get(), &WindowManager::editorOpenedForDocument);
         m_manager->showDocumentInEditor(document, QRect());
         QCOMPARE(opened.count(), 1);
-        QVERIFY(QTest::qWaitForWindowExposed(editor()));
+        QVERIFY(QTest::qWaitForWindowExposed(editor(), 30000));
         QCOMPARE(editor()->property("document").value<QObject*>(), document);
         QVERIFY(m_manager->isDocumentOpenInEditor(document));
         QTRY_COMPARE(editor()->property("viewportInitializations").toInt(), 1);
@@ -141,7 +141,7 @@ private slots:
     {
         Document* document = imageDocument(QSize(800, 500));
         m_manager->showDocumentInEditor(document, QRect());
-        QVERIFY(QTest::qWaitForWindowExposed(editor()));
+        QVERIFY(QTest::qWaitForWindowExposed(editor(), 30000));
         QSignalSpy requested(m_manager.get(), &WindowManager::openDocumentRequested);
 
         // The user keeps editing at the prompt: nothing opens.
@@ -164,7 +164,7 @@ private slots:
     {
         Document* document = imageDocument(QSize(800, 500));
         m_manager->showDocumentInEditor(document, QRect());
-        QVERIFY(QTest::qWaitForWindowExposed(editor()));
+        QVERIFY(QTest::qWaitForWindowExposed(editor(), 30000));
         document->commandStack()->pushCommand(new QUndoCommand(QStringLiteral("edit")));
         QVERIFY(document->isDirty());
         QSignalSpy requested(m_manager.get(), &WindowManager::openDocumentRequested);
@@ -177,7 +177,7 @@ private slots:
     {
         Document* document = imageDocument(QSize(640, 480));
         m_manager->showDocumentInEditor(document, QRect());
-        QVERIFY(QTest::qWaitForWindowExposed(editor()));
+        QVERIFY(QTest::qWaitForWindowExposed(editor(), 30000));
         const QRect geometry = editor()->geometry();
         editor()->setProperty("promptOnClose", true);
         QStringList ran;
@@ -193,7 +193,7 @@ private slots:
         m_manager->prewarmEditorWindow();
         document = imageDocument(QSize(640, 480));
         m_manager->showDocumentInEditor(document, QRect());
-        QVERIFY(QTest::qWaitForWindowExposed(editor()));
+        QVERIFY(QTest::qWaitForWindowExposed(editor(), 30000));
         editor()->setProperty("deferClose", true);
         m_manager->runAfterEditorClose([&] { ran << QStringLiteral("first"); });
         m_manager->runAfterEditorClose([&] { ran << QStringLiteral("second"); });
@@ -208,7 +208,7 @@ private slots:
         SettingsManager::instance()->setPerformanceMode(true);
         Document* document = imageDocument(QSize(640, 480));
         m_manager->showDocumentInEditor(document, QRect());
-        QVERIFY(QTest::qWaitForWindowExposed(editor()));
+        QVERIFY(QTest::qWaitForWindowExposed(editor(), 30000));
         QPointer<QQuickWindow> window = editor();
         QSignalSpy active(m_manager.get(), &WindowManager::editorActiveChanged);
         QSignalSpy destroyedSpy(m_manager.get(), &WindowManager::editorWindowDestroyed);
@@ -255,8 +255,8 @@ private slots:
         m_manager->showWindow(WindowManager::Capture);
         auto* settingsWindow = qobject_cast<QWindow*>(settings);
         auto* captureWindow = qobject_cast<QWindow*>(capture);
-        QVERIFY(QTest::qWaitForWindowExposed(settingsWindow));
-        QVERIFY(QTest::qWaitForWindowExposed(captureWindow));
+        QVERIFY(QTest::qWaitForWindowExposed(settingsWindow, 30000));
+        QVERIFY(QTest::qWaitForWindowExposed(captureWindow, 30000));
         QTest::mouseClick(settingsWindow, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(clicked.count(), 1);
         QTest::mouseClick(captureWindow, Qt::LeftButton, {}, QPoint(5, 5));

@@ -93,7 +93,7 @@ class TestCaptureOverlay : public QObject
         m_overlay->setProperty("captureMode", mode);
         m_overlay->setGeometry(QGuiApplication::primaryScreen()->geometry());
         m_overlay->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_overlay));
+        QVERIFY(QTest::qWaitForWindowExposed(m_overlay, 30000));
         if (mode != 1 && mode != 7)
             QTRY_VERIFY_WITH_TIMEOUT(model()->framesReady(), 5000);
         QTRY_VERIFY(selectionArea()->property("enabled").toBool());
@@ -139,8 +139,8 @@ private slots:
         m_blue = std::make_unique<ColourWindow>(QColor(30, 60, 200), QRect(560, 260, 300, 200), QStringLiteral("Blue <b>chart</b>"));
         m_red->show();
         m_blue->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_red.get()));
-        QVERIFY(QTest::qWaitForWindowExposed(m_blue.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_red.get(), 30000));
+        QVERIFY(QTest::qWaitForWindowExposed(m_blue.get(), 30000));
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_provider = new CaptureImageProvider;

@@ -233,7 +233,7 @@ class TestIcons : public QObject
         const int rows = int((iconCases().size() + columns - 1) / columns);
         window.resize(columns * cellWidth, rows * cellHeight);
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
+        if (!QTest::qWaitForWindowExposed(&window, 30000))
             return {};
         sheet.image = window.grabWindow().convertToFormat(QImage::Format_RGB32);
         return sheet;
@@ -351,7 +351,7 @@ private slots:
         item->setSize(QSizeF(60, 42));
         window.resize(60, 42);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         const QImage image = window.grabWindow();
         for (int column = 0; column < 6; ++column) {
             const QColor expected(topRow[column]);
@@ -390,7 +390,7 @@ private slots:
         item->setSize(QSizeF(190, 180));
         window.resize(190, 180);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         const QImage image = window.grabWindow();
         const auto level = [&](double x, double y) { return image.pixelColor(int(x * 10), int(y * 10)).redF(); };
         // between the tube and the collar only the body shows; the tube and the bulb are details

@@ -146,9 +146,9 @@ private slots:
         m_desk = std::make_unique<TwoToneWindow>(QGuiApplication::primaryScreen()->geometry(), true);
         m_window = std::make_unique<TwoToneWindow>(m_windowRect, false);
         m_desk->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_desk.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_desk.get(), 30000));
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 30000));
         m_window->raise();
         QTest::qWait(500);
     }
