@@ -12,6 +12,7 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/macos/MacOSWindowHelpers.h"
 #include "services/AnalyticsService.h"
 
 #include <QCursor>
@@ -22,6 +23,23 @@
 #include <QWindow>
 
 using Mode = EditorTypes::CaptureMode;
+
+namespace {
+
+// Without a compositing manager the overlay cannot show the live screen through itself: the
+// selection modes then select on a still of the screen (the frozen-region path), so the user
+// always sees what they select. Delayed and scrolling captures need the live screen.
+bool needsStillUnderOverlay(int mode)
+{
+    const bool selectsOnScreen = mode == int(Mode::Region) || mode == int(Mode::Window)
+        || mode == int(Mode::OcrRegion);
+    if (!selectsOnScreen || macosCompositingManagerRunning())
+        return false;
+    LOG_INFO("Main", QStringLiteral("No compositing manager: selecting on a still of the screen"));
+    return true;
+}
+
+} // namespace
 
 void runWhenFutureFinished(CrossPlatformManager* platform, QObject* context, std::function<void()> callback)
 {
@@ -215,7 +233,7 @@ void CaptureRoutine::startCaptureSession(int mode, const QString& source)
         m_captureRoot->setProperty("document", QVariant::fromValue(static_cast<QObject*>(document)));
         m_captureRoot->setProperty("captureMode", overlayMode);
     }
-    if (mode == int(Mode::FrozenRegion) && model)
+    if (model && (mode == int(Mode::FrozenRegion) || needsStillUnderOverlay(mode)))
         model->freezeOnOpen(true);
     if (m_hooks.showCaptureOverlay)
         m_hooks.showCaptureOverlay();

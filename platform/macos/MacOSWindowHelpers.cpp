@@ -155,6 +155,12 @@ void macosSetWindowAcceptsMouseMoved(QWindow* window, bool accepts)
     Q_UNUSED(accepts);
 }
 
+bool macosCompositingManagerRunning()
+{
+    DesktopWindows* desktop = DesktopWindows::instance();
+    return desktop && desktop->compositingManagerRunning();
+}
+
 void macosSetWindowLevelAboveOverlay(QWindow* window)
 {
     if (window)

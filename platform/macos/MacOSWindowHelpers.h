@@ -16,6 +16,8 @@ class QWindow;
 // GUI thread only.
 
 void macosExcludeWindowFromCapture(QWindow* window);
+// Whether the desktop composites translucent windows over the screen (false without a display).
+bool macosCompositingManagerRunning();
 void macosSetWindowClickThrough(QWindow* window, bool passThrough);
 void macosSetWindowIgnoresMouseEvents(QWindow* window, bool ignores);
 void macosSetWindowAcceptsMouseMoved(QWindow* window, bool accepts);

@@ -29,4 +29,7 @@ public:
     virtual void lowerToBottom(quint64 window) = 0;
     // The viewable top-level windows, front to back.
     virtual QList<quint64> stackingFrontToBack() = 0;
+    // Whether a compositing manager runs on the default screen: without one, a translucent
+    // window shows whatever its pixels hold rather than the screen under it.
+    virtual bool compositingManagerRunning() = 0;
 };

@@ -2,6 +2,9 @@
 
 #include "platform/sys/X11Connection.h"
 
+#include <QByteArray>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -102,6 +105,18 @@ bool X11DesktopWindows::keepsAbove(quint64 window)
 {
     return m_x.cardinalProperty(static_cast<xcb_window_t>(window), m_x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM)
         .contains(m_x.atom("_NET_WM_STATE_ABOVE"));
+}
+
+bool X11DesktopWindows::compositingManagerRunning()
+{
+    // A compositing manager owns the selection _NET_WM_CM_S<screen> while it runs.
+    const int screen = std::max(0, int(m_x.roots().indexOf(m_x.defaultRoot())));
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    const xcb_get_selection_owner_cookie_t cookie =
+        xcb_get_selection_owner(m_x.connection(), m_x.atom(name.constData()));
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+        xcb_get_selection_owner_reply(m_x.connection(), cookie, nullptr), &std::free);
+    return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
 quint32 X11DesktopWindows::currentDesktop()

@@ -24,6 +24,7 @@ public:
     void stackBelow(quint64 window, quint64 sibling) override;
     void lowerToBottom(quint64 window) override;
     QList<quint64> stackingFrontToBack() override;
+    bool compositingManagerRunning() override;
 
 private:
     bool windowManagerRuns();
