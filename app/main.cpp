@@ -22,11 +22,15 @@
 #include "document/DocumentManager.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
+#include "document/format/MediaImageProvider.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "export/ExportManager.h"
 #include "export/ExportQmlTypes.h"
 #include "history/HistoryQmlTypes.h"
 #include "platform/CrossPlatformManager.h"
+#include "recognition/BarcodeService.h"
+#include "recognition/CodeScanImageProvider.h"
+#include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "platform/macos/PermissionProbe.h"
 #include "services/AnalyticsService.h"
@@ -35,6 +39,7 @@
 #include "windows/WindowManager.h"
 #include "windows/WindowQmlTypes.h"
 #include "history/CaptureHistoryImageProvider.h"
+#include "history/CodeHistoryModel.h"
 #include "history/CaptureHistoryModel.h"
 #include "history/HistoryQmlTypes.h"
 
@@ -165,15 +170,22 @@ int main(int argc, char* argv[])
 
     CrossPlatformManager platform;
     auto* captureProvider = new CaptureImageProvider;
+    auto* mediaProvider = new MediaImageProvider(nullptr);
     DocumentManager documentManager(&platform);
     WindowManager windowManager;
     windowManager.setDocumentManager(&documentManager);
-    windowManager.setImageProviders(captureProvider, nullptr);
+    windowManager.setImageProviders(captureProvider, mediaProvider);
     windowManager.setPlatformManager(&platform);
     app.installEventFilter(&windowManager);
     CaptureHistoryModel captureHistoryModel(settings);
+    CodeHistoryModel codeHistoryModel(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/code_history.json"));
+    codeHistoryModel.setEnabled(settings->codeHistoryEnabled());
+    QObject::connect(settings, &SettingsManager::codeHistoryEnabledChanged, &codeHistoryModel,
+                     [&codeHistoryModel, settings] { codeHistoryModel.setEnabled(settings->codeHistoryEnabled()); });
     HotkeyRegistrationStatus hotkeyStatus;
     OcrService ocrService(&platform, settings);
+    BarcodeService barcodeService;
     CaptureInitializer captureInitializer;
     CaptureLifecycle captureLifecycle;
     installCountdownEscapeHotkey(&captureLifecycle);
@@ -190,12 +202,19 @@ int main(int argc, char* argv[])
 
     QQmlApplicationEngine engine;
     engine.addImageProvider(QStringLiteral("capture"), captureProvider);
+    engine.addImageProvider(QStringLiteral("media"), mediaProvider);
     auto* historyProvider = new CaptureHistoryImageProvider;
     QObject::connect(historyProvider, &CaptureHistoryImageProvider::sourceMissing, &captureHistoryModel,
                      &CaptureHistoryModel::noteSourceMissing, Qt::QueuedConnection);
     engine.addImageProvider(QStringLiteral("capturehistory"), historyProvider);
+    auto* codeScanProvider = new CodeScanImageProvider;
+    engine.addImageProvider(QStringLiteral("codescan"), codeScanProvider);
+    // Declared after the engine so it goes first: it draws into the engine's "codescan" provider.
+    CodeScanSession codeScanSession(&platform, &barcodeService, codeScanProvider, {});
+    QObject::connect(&codeScanSession, &CodeScanSession::codeAutoCopied, &codeHistoryModel, &CodeHistoryModel::record);
     QQmlContext* context = engine.rootContext();
     context->setContextProperty(QStringLiteral("captureHistoryModel"), &captureHistoryModel);
+    context->setContextProperty(QStringLiteral("codeHistoryModel"), &codeHistoryModel);
     context->setContextProperty(QStringLiteral("windowManager"), &windowManager);
     context->setContextProperty(QStringLiteral("documentManager"), &documentManager);
     context->setContextProperty(QStringLiteral("platformManager"), &platform);
@@ -204,6 +223,8 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
     context->setContextProperty(QStringLiteral("hotkeyStatus"), &hotkeyStatus);
     context->setContextProperty(QStringLiteral("ocrService"), &ocrService);
+    context->setContextProperty(QStringLiteral("barcodeService"), &barcodeService);
+    context->setContextProperty(QStringLiteral("codeScanSession"), &codeScanSession);
     context->setContextProperty(QStringLiteral("isDebugBuild"), false);
     context->setContextProperty(QStringLiteral("captureLifecycle"), &captureLifecycle);
 
@@ -287,6 +308,8 @@ int main(int argc, char* argv[])
     // capture root where it exists.
     context->setContextProperty(QStringLiteral("captureInitializer"), &captureInitializer);
     CaptureRoutineHooks routineHooks;
+    routineHooks.codeScanActive = [&codeScanSession] { return codeScanSession.isActive(); };
+    routineHooks.startCodeScan = [&codeScanSession] { codeScanSession.start(); };
     routineHooks.showOnboarding = [&windowManager] { windowManager.showWindow(WindowManager::Onboarding); };
     routineHooks.isOnboardingVisible = [&windowManager] {
         auto* onboarding = qobject_cast<QWindow*>(windowManager.windowRoot(WindowManager::Onboarding));
@@ -454,7 +477,7 @@ int main(int argc, char* argv[])
                      });
 
     // Global hotkeys. The history and quick access panel hotkeys wait for their windows.
-    GlobalHotkeys hotkeys(&platform, settings, &hotkeyStatus, {});
+    GlobalHotkeys hotkeys(&platform, settings, &hotkeyStatus, [&codeScanSession] { return codeScanSession.isActive(); });
     auto capture = [&captureInitializer](EditorTypes::CaptureMode mode) {
         return [&captureInitializer, mode] {
             if (captureInitializer.startHandler())

@@ -1,6 +1,7 @@
 // The Quillora executable on its own display: a screen capture started by its global hotkey
-// ends as a saved document in the save folder, a later launch hands a document to it, and the
-// permission probe answers without starting the application.
+// ends as a saved document in the save folder, a later launch hands a document to it, the
+// permission probe answers without starting the application, and the code-scan hotkey scans the
+// screen without creating a document.
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
@@ -82,6 +83,7 @@ private slots:
     void permissionProbeAnswersWithoutStarting();
     void screenHotkeySavesADocumentThatLoadsBack();
     void captureWaitsForTheLegalTerms();
+    void scanCodesHotkeyScansEveryScreen();
 
 private:
     QTemporaryDir m_saves;
@@ -189,6 +191,24 @@ void EndToEndTest::captureWaitsForTheLegalTerms()
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Onboarding open, ignoring capture request"))
                                  || primary.logged(QStringLiteral("Legal terms not accepted, showing onboarding")),
                              10000);
+    QVERIFY(!primary.logged(QStringLiteral("Document path set at creation")));
+}
+
+void EndToEndTest::scanCodesHotkeyScansEveryScreen()
+{
+    ColourWindow cover(QColor(240, 240, 240));
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+
+    Running primary;
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
+    QVERIFY2(primary.logged(QStringLiteral("Hotkey [scanCodes] registered: Meta+Shift+B")), qPrintable(primary.log));
+
+    // The scan grabs the screen and decodes it; a plain screen holds no code.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+b")}), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(primary.logged(QStringLiteral("Session 1 complete: 0 code(s) across 1 screen(s)")),
+                              qPrintable(primary.log), 30000);
+    QVERIFY2(!primary.logged(QStringLiteral("not available in this build")), qPrintable(primary.log));
     QVERIFY(!primary.logged(QStringLiteral("Document path set at creation")));
 }
 
