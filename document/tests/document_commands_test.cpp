@@ -69,6 +69,14 @@ private:
     Document* m_document = nullptr;
     DocumentCommandStack* stack() const { return m_document->commandStack(); }
     QUndoStack* undo() const { return stack()->undoStack(); }
+    // The artboard gestures act on a background around the crop; without one the artboard is
+    // the crop itself.
+    void enableBackground()
+    {
+        BackgroundFill fill;
+        fill.type = 0;
+        m_document->setBackgroundFill(fill);
+    }
 
 private slots:
     void init()
@@ -136,6 +144,7 @@ private slots:
 
     void cropResizeOfOneDragIsOneStepAndKeepsPaddings()
     {
+        enableBackground();
         const QRect before = m_document->captureModel()->currentSelection();
         const QList<int> paddings = paddingsOf(m_document);
         stack()->updateArtboardDimensions(before, QRect(10, 10, 200, 150));
@@ -158,6 +167,7 @@ private slots:
 
     void backgroundResizeKeepsTheCropAndChangesPaddings()
     {
+        enableBackground();
         const QRect crop = m_document->captureModel()->currentSelection();
         const QRect oldBackground = artboardOf(m_document);
         const QList<int> oldPaddings = paddingsOf(m_document);
@@ -173,6 +183,7 @@ private slots:
 
     void cropMovesInsideAFixedBackground()
     {
+        enableBackground();
         const QRect crop(50, 50, 100, 80);
         stack()->updateArtboardDimensions(m_document->captureModel()->currentSelection(), crop);
         stack()->endDragSession();
