@@ -364,6 +364,45 @@ private slots:
         QCOMPARE(capture->currentFrameIndex(), 3);
     }
 
+    void titleChangesMergeUntilASaveOrAnotherKind()
+    {
+        const QString a = m_document->title();
+        m_document->setTitle(a);
+        QCOMPARE(undo()->count(), 0);
+        m_document->setTitle(QStringLiteral("B"));
+        m_document->setTitle(QStringLiteral("C"));
+        QCOMPARE(undo()->count(), 1);
+        QCOMPARE(undo()->undoText(), QStringLiteral("Change Title"));
+        QVERIFY(stack()->isDirty());
+        stack()->undo();
+        QCOMPARE(m_document->title(), a);
+        stack()->redo();
+        QCOMPARE(m_document->title(), QStringLiteral("C"));
+        m_document->setDimensions(QSize(640, 480));
+        QCOMPARE(undo()->count(), 2);
+        QCOMPARE(m_document->dimensions(), QSize(640, 480));
+        m_document->setTitle(QStringLiteral("D"));
+        QCOMPARE(undo()->count(), 3);
+    }
+
+    void nudgesAreClampedSteps()
+    {
+        CaptureModel* capture = m_document->captureModel();
+        const FrameData frame = capture->frames().first();
+        capture->setMultiFrameCapture({frame, frame, frame});
+        QCOMPARE(capture->currentFrameIndex(), 2);
+        stack()->nudgeFrame(1);
+        QCOMPARE(undo()->count(), 0);
+        stack()->nudgeFrame(-1);
+        stack()->nudgeFrame(-5);
+        QCOMPARE(capture->currentFrameIndex(), 0);
+        QCOMPARE(undo()->count(), 2);
+        stack()->nudgeFrame(-1);
+        QCOMPARE(undo()->count(), 2);
+        stack()->undo();
+        QCOMPARE(capture->currentFrameIndex(), 1);
+    }
+
     void documentStepsMakeTheDocumentDirtyUntilUndone()
     {
         stack()->setClean();
