@@ -36,38 +36,6 @@ QString number(double value)
     return QString::number(value, 'g', 6);
 }
 
-// The title, dimension and frame changes are undoable commands of the command stack. Until the
-// stack offers them, the change is applied directly (without an undo step).
-template <typename Stack>
-bool pushTitle(Stack* stack, const QString& title)
-{
-    if constexpr (requires { stack->setTitle(title); }) {
-        stack->setTitle(title);
-        return true;
-    }
-    return false;
-}
-
-template <typename Stack>
-bool pushDimensions(Stack* stack, const QSize& size)
-{
-    if constexpr (requires { stack->setDimensions(size); }) {
-        stack->setDimensions(size);
-        return true;
-    }
-    return false;
-}
-
-template <typename Stack>
-bool pushCurrentFrame(Stack* stack, int frameIndex)
-{
-    if constexpr (requires { stack->setCurrentFrame(frameIndex); }) {
-        stack->setCurrentFrame(frameIndex);
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 Document::Document(CaptureModel* captureModel, QObject* parent)
@@ -218,8 +186,7 @@ void Document::setTitle(const QString& title)
 {
     if (title == m_title)
         return;
-    if (!pushTitle(m_commandStack, title))
-        assignTitle(title);
+    m_commandStack->setTitle(title);
     LOG_DEBUG("Document", QStringLiteral("Title change requested: %1").arg(title));
 }
 
@@ -227,8 +194,7 @@ void Document::setDimensions(const QSize& dimensions)
 {
     if (dimensions == m_dimensions)
         return;
-    if (!pushDimensions(m_commandStack, dimensions))
-        assignDimensions(dimensions);
+    m_commandStack->setDimensions(dimensions);
     LOG_DEBUG("Document", QStringLiteral("Dimensions change requested: %1x%2")
                               .arg(dimensions.width()).arg(dimensions.height()));
 }
@@ -249,10 +215,7 @@ void Document::setCurrentFrame(int frameIndex)
 {
     if (!m_captureModel || m_captureModel->currentFrameIndex() == frameIndex)
         return;
-    if (!pushCurrentFrame(m_commandStack, frameIndex)) {
-        m_captureModel->setCurrentFrame(frameIndex);
-        emit currentFrameChanged();
-    }
+    m_commandStack->setCurrentFrame(frameIndex);
     LOG_DEBUG("Document", QStringLiteral("Frame change requested: %1").arg(frameIndex));
 }
 

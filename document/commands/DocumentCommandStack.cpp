@@ -24,6 +24,15 @@
 
 #include <QGuiApplication>
 #include "document/commands/SelectionCommand.h"
+#include "document/commands/ChangeFrameCommand.h"
+#include "document/commands/PropertyCommand.h"
+#include "document/commands/FlipFrameCommand.h"
+#include "document/commands/RepositionCropCommand.h"
+#include "document/commands/ResetArtboardCommand.h"
+#include "document/commands/RotateFrameCommand.h"
+#include "document/commands/UpdateArtboardDimensionsCommand.h"
+#include "document/commands/UpdateBackgroundBoundsCommand.h"
+#include "document/commands/UpdateDocumentPropertyCommand.h"
 
 #include <QUndoStack>
 
@@ -90,9 +99,8 @@ void DocumentCommandStack::pushCommand(QUndoCommand* command)
         delete command;
         return;
     }
-    // Frame changes while the capture is still being finalised are dropped in silence; the
-    // frame commands register the check through their id.
-    if (command->id() == 3 && m_document && m_document->captureModel()
+    // Frame changes while the capture is still being finalised are dropped in silence.
+    if (dynamic_cast<const ChangeFrameCommand*>(command) && m_document && m_document->captureModel()
         && m_document->captureModel()->captureFinalizationPending()) {
         delete command;
         return;
@@ -691,4 +699,131 @@ void DocumentCommandStack::sendToBack(const QString& annotationId)
 void DocumentCommandStack::changeSelection(const QStringList& oldIds, const QStringList& newIds)
 {
     pushCommand(new SelectionCommand(this, oldIds, newIds));
+}
+
+void DocumentCommandStack::rotateFrame(bool clockwise)
+{
+    pushCommand(new RotateFrameCommand(m_document, this, clockwise));
+    LOG_DEBUG("DocumentCommandStack",
+              QStringLiteral("Rotate frame %1").arg(clockwise ? QStringLiteral("CW") : QStringLiteral("CCW")));
+}
+
+void DocumentCommandStack::flipFrame(bool horizontal)
+{
+    pushCommand(new FlipFrameCommand(m_document, this, horizontal));
+    LOG_DEBUG("DocumentCommandStack",
+              QStringLiteral("Flip frame %1")
+                  .arg(horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical")));
+}
+
+void DocumentCommandStack::resetArtboard()
+{
+    if (!m_document || !m_document->captureModel())
+        return;
+    const QRect mask = m_document->captureModel()->selectionMask();
+    if (mask.left() > mask.right() || mask.top() > mask.bottom())
+        return;
+    pushCommand(new ResetArtboardCommand(m_document, this));
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Reset artboard to original capture bounds"));
+}
+
+void DocumentCommandStack::updateDocumentProperty(const QString& property, const QVariant& value)
+{
+    pushCommand(new UpdateDocumentPropertyCommand(m_document, this, property, value, m_dragSessionId));
+}
+
+namespace {
+QString rectText(const QRect& from, const QRect& to, const char* format)
+{
+    return QString::fromLatin1(format)
+        .arg(from.x()).arg(from.y()).arg(from.width()).arg(from.height())
+        .arg(to.x()).arg(to.y()).arg(to.width()).arg(to.height());
+}
+} // namespace
+
+void DocumentCommandStack::updateArtboardDimensions(const QRect& oldDimensions, const QRect& newDimensions)
+{
+    pushCommand(new UpdateArtboardDimensionsCommand(m_document, this, oldDimensions, newDimensions,
+                                                    m_dragSessionId));
+    LOG_DEBUG("DocumentCommandStack",
+              rectText(oldDimensions, newDimensions,
+                       "Updated artboard dimensions from (%1,%2 %3x%4) to (%5,%6 %7x%8)"));
+}
+
+void DocumentCommandStack::updateBackgroundBounds(const QRect& oldBounds, const QRect& newBounds)
+{
+    pushCommand(new UpdateBackgroundBoundsCommand(m_document, this, oldBounds, newBounds,
+                                                  m_dragSessionId));
+    LOG_DEBUG("DocumentCommandStack",
+              rectText(oldBounds, newBounds,
+                       "Updated background bounds from (%1,%2 %3x%4) to (%5,%6 %7x%8)"));
+}
+
+void DocumentCommandStack::repositionCrop(const QRect& oldCropLogical, const QRect& newCropLogical,
+                                          const QRect& fixedBackground)
+{
+    pushCommand(new RepositionCropCommand(m_document, this, oldCropLogical, newCropLogical,
+                                          fixedBackground, m_dragSessionId));
+    LOG_DEBUG("DocumentCommandStack",
+              QStringLiteral("Repositioned crop from (%1,%2) to (%3,%4) within fixed background")
+                  .arg(oldCropLogical.x()).arg(oldCropLogical.y())
+                  .arg(newCropLogical.x()).arg(newCropLogical.y()));
+}
+
+void DocumentCommandStack::setDocumentCurrentFrame(int frameIndex)
+{
+    if (m_document && m_document->captureModel())
+        m_document->captureModel()->setCurrentFrame(frameIndex);
+}
+
+void DocumentCommandStack::notifyCurrentFrameChanged()
+{
+    const CaptureModel* capture = m_document ? m_document->captureModel() : nullptr;
+    emit currentFrameChanged(capture ? capture->currentFrameIndex() : 0);
+}
+
+void DocumentCommandStack::setTitle(const QString& title)
+{
+    if (!m_document || title == m_document->title())
+        return;
+    Document* document = m_document;
+    pushCommand(new PropertyCommand<QString>(
+        tr("Change Title"), [document] { return document->title(); },
+        [document](const QString& value) { document->assignTitle(value); }, title, 1));
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Title command pushed: %1").arg(title));
+}
+
+void DocumentCommandStack::setDimensions(const QSize& dimensions)
+{
+    if (!m_document || dimensions == m_document->dimensions())
+        return;
+    Document* document = m_document;
+    pushCommand(new PropertyCommand<QSize>(
+        tr("Change Dimensions"), [document] { return document->dimensions(); },
+        [document](const QSize& value) { document->assignDimensions(value); }, dimensions, 2));
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Dimensions command pushed: %1x%2")
+                                          .arg(dimensions.width()).arg(dimensions.height()));
+}
+
+void DocumentCommandStack::setCurrentFrame(int frameIndex)
+{
+    const CaptureModel* capture = m_document ? m_document->captureModel() : nullptr;
+    const int current = capture ? capture->currentFrameIndex() : 0;
+    if (frameIndex == current)
+        return;
+    pushCommand(new ChangeFrameCommand(this, current, frameIndex, m_dragSessionId));
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Frame command pushed: %1").arg(frameIndex));
+}
+
+void DocumentCommandStack::nudgeFrame(int delta)
+{
+    const CaptureModel* capture = m_document ? m_document->captureModel() : nullptr;
+    if (!capture)
+        return;
+    const int current = capture->currentFrameIndex();
+    const int target = std::max(0, std::min(capture->frameCount() - 1, current + delta));
+    if (target == current)
+        return;
+    endDragSession();
+    setCurrentFrame(target);
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRect>
+#include <QSize>
 #include <QRectF>
 #include <QStringList>
 #include <QVariant>
@@ -62,6 +64,10 @@ public:
 
     Q_INVOKABLE bool isContentEquivalent(int otherIndex) const;
 
+    // Called back by the frame commands: show a frame of the capture, then report the shown one.
+    void setDocumentCurrentFrame(int frameIndex);
+    void notifyCurrentFrameChanged();
+
 public slots:
     void undo();
     void redo();
@@ -106,6 +112,20 @@ public slots:
     void bringToFront(const QString& annotationId);
     void sendToBack(const QString& annotationId);
     void changeSelection(const QStringList& oldIds, const QStringList& newIds);
+
+    void setTitle(const QString& title);
+    void setDimensions(const QSize& dimensions);
+    void setCurrentFrame(int frameIndex);
+    // Moves the current frame by delta as its own undo step (the arrow keys of the timeline).
+    void nudgeFrame(int delta);
+    void rotateFrame(bool clockwise);
+    void flipFrame(bool horizontal);
+    void resetArtboard();
+    void updateDocumentProperty(const QString& property, const QVariant& value);
+    void updateArtboardDimensions(const QRect& oldDimensions, const QRect& newDimensions);
+    void updateBackgroundBounds(const QRect& oldBounds, const QRect& newBounds);
+    void repositionCrop(const QRect& oldCropLogical, const QRect& newCropLogical,
+                        const QRect& fixedBackground);
 
 signals:
     void dirtyChanged(bool dirty);
