@@ -289,10 +289,7 @@ void Document::setArtboardRect(const ArtboardRect& rect)
 
 void Document::setWindowChrome(const ToggleOption& chrome)
 {
-    if (chrome == m_windowChrome)
-        return;
-    m_windowChrome = chrome;
-    emit windowChromeChanged();
+    assignAndNotify(m_windowChrome, chrome, &Document::windowChromeChanged);
 }
 
 bool Document::setPaddingValue(int& field, int value, void (Document::*changed)())
@@ -353,66 +350,42 @@ void Document::setFrameFlipY(bool flip)
 
 void Document::setShadowBlur(double blur)
 {
-    if (blur == m_shadowBlur)
-        return;
-    m_shadowBlur = blur;
-    emit shadowBlurChanged();
+    assignAndNotify(m_shadowBlur, blur, &Document::shadowBlurChanged);
 }
 
 void Document::setShadowOffsetX(double offset)
 {
-    if (offset == m_shadowOffsetX)
-        return;
-    m_shadowOffsetX = offset;
-    emit shadowOffsetXChanged();
+    assignAndNotify(m_shadowOffsetX, offset, &Document::shadowOffsetXChanged);
 }
 
 void Document::setShadowOffsetY(double offset)
 {
-    if (offset == m_shadowOffsetY)
-        return;
-    m_shadowOffsetY = offset;
-    emit shadowOffsetYChanged();
+    assignAndNotify(m_shadowOffsetY, offset, &Document::shadowOffsetYChanged);
 }
 
 void Document::setShadowColor(const QColor& color)
 {
-    if (color == m_shadowColor)
-        return;
-    m_shadowColor = color;
-    emit shadowColorChanged();
+    assignAndNotify(m_shadowColor, color, &Document::shadowColorChanged);
 }
 
 void Document::setArtboardShadow(const Shadow& shadow)
 {
-    if (shadow == m_artboardShadow)
-        return;
-    m_artboardShadow = shadow;
-    emit artboardShadowChanged();
+    assignAndNotify(m_artboardShadow, shadow, &Document::artboardShadowChanged);
 }
 
 void Document::setCornerRadius(int radius)
 {
-    if (radius == m_cornerRadius)
-        return;
-    m_cornerRadius = radius;
-    emit cornerRadiusChanged();
+    assignAndNotify(m_cornerRadius, radius, &Document::cornerRadiusChanged);
 }
 
 void Document::setBackgroundCornerRadius(int radius)
 {
-    if (radius == m_backgroundCornerRadius)
-        return;
-    m_backgroundCornerRadius = radius;
-    emit backgroundCornerRadiusChanged();
+    assignAndNotify(m_backgroundCornerRadius, radius, &Document::backgroundCornerRadiusChanged);
 }
 
 void Document::setIsImportedImage(bool imported)
 {
-    if (imported == m_isImportedImage)
-        return;
-    m_isImportedImage = imported;
-    emit isImportedImageChanged();
+    assignAndNotify(m_isImportedImage, imported, &Document::isImportedImageChanged);
 }
 
 void Document::setFilePath(const QString& path)

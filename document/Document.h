@@ -407,6 +407,16 @@ signals:
     void documentClosed();
 
 private:
+    // The plain setter: store and signal only when the value changes.
+    template <typename T>
+    void assignAndNotify(T& member, const T& value, void (Document::*changed)())
+    {
+        if (member == value)
+            return;
+        member = value;
+        Q_EMIT(this->*changed)();
+    }
+
     void connectCaptureModel();
     void connectCommandStack();
     void connectAnnotationGeometry(const QString& annotationId, Annotation* annotation);
