@@ -3,7 +3,7 @@
 #include "document/annotations/AnnotationFactory.h"
 
 HighlighterAnnotation::HighlighterAnnotation(QObject* parent)
-    : FreehandAnnotation(parent)
+    : StyledStrokeAnnotation(45.0, QColor::fromRgba64(0xFFFF, 0xF0F0, 0x1F1F, 0x6666), 25.0, false, parent)
 {
 }
 
@@ -11,40 +11,6 @@ void HighlighterAnnotation::registerType()
 {
     AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("highlight"),
                                                           []() -> Annotation* { return new HighlighterAnnotation(); });
-}
-
-void HighlighterAnnotation::setStrokeWidth(const double& width)
-{
-    if (qFuzzyCompare(width, m_strokeWidth))
-        return;
-    m_strokeWidth = width;
-    invalidateOutline();
-    emit strokeWidthChanged();
-}
-
-void HighlighterAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
-void HighlighterAnnotation::setThinning(const double& thinning)
-{
-    if (qFuzzyCompare(thinning, m_thinning))
-        return;
-    m_thinning = thinning;
-    invalidateOutline();
-    emit thinningChanged();
-}
-
-void HighlighterAnnotation::setShadowEnabled(const bool& enabled)
-{
-    if (enabled == m_shadowEnabled)
-        return;
-    m_shadowEnabled = enabled;
-    emit shadowEnabledChanged();
 }
 
 AnnotationSpec HighlighterAnnotation::spec() const

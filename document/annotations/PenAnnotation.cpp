@@ -3,7 +3,7 @@
 #include "document/annotations/AnnotationFactory.h"
 
 PenAnnotation::PenAnnotation(QObject* parent)
-    : FreehandAnnotation(parent)
+    : StyledStrokeAnnotation(15.0, QColor(QStringLiteral("#00BFFF")), 70.0, true, parent)
 {
 }
 
@@ -11,40 +11,6 @@ void PenAnnotation::registerType()
 {
     AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("pen"),
                                                           []() -> Annotation* { return new PenAnnotation(); });
-}
-
-void PenAnnotation::setStrokeWidth(const double& width)
-{
-    if (qFuzzyCompare(width, m_strokeWidth))
-        return;
-    m_strokeWidth = width;
-    invalidateOutline();
-    emit strokeWidthChanged();
-}
-
-void PenAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
-void PenAnnotation::setThinning(const double& thinning)
-{
-    if (qFuzzyCompare(thinning, m_thinning))
-        return;
-    m_thinning = thinning;
-    invalidateOutline();
-    emit thinningChanged();
-}
-
-void PenAnnotation::setShadowEnabled(const bool& enabled)
-{
-    if (enabled == m_shadowEnabled)
-        return;
-    m_shadowEnabled = enabled;
-    emit shadowEnabledChanged();
 }
 
 AnnotationSpec PenAnnotation::spec() const

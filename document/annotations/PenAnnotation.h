@@ -1,20 +1,14 @@
 #pragma once
 
-#include "document/annotations/FreehandAnnotation.h"
-
-#include <QColor>
+#include "document/annotations/StyledStrokeAnnotation.h"
 
 // A pen stroke: tapered at both ends, its width following the drawing speed.
 //
 // GUI thread only.
-class PenAnnotation : public FreehandAnnotation
+class PenAnnotation : public StyledStrokeAnnotation
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(double thinning READ thinning WRITE setThinning NOTIFY thinningChanged)
-    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
     Q_CLASSINFO("strokeWidth.displayName", "Size")
     Q_CLASSINFO("strokeWidth.tooltip", "Pen stroke size")
     Q_CLASSINFO("strokeWidth.icon", "icons/stroke_width.qml")
@@ -44,28 +38,8 @@ public:
     explicit PenAnnotation(QObject* parent = nullptr);
     static void registerType();
 
-    double strokeWidth() const { return m_strokeWidth; }
-    QColor color() const { return m_color; }
-    double thinning() const { return m_thinning; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
-    void setStrokeWidth(const double& width);
-    void setColor(const QColor& color);
-    void setThinning(const double& thinning);
-    void setShadowEnabled(const bool& enabled);
-
     QString type() const override { return QStringLiteral("pen"); }
     AnnotationSpec spec() const override;
     PerfectFreehand::StrokeOptions getFreehandOptions() const override;
 
-signals:
-    void strokeWidthChanged();
-    void colorChanged();
-    void thinningChanged();
-    void shadowEnabledChanged();
-
-private:
-    double m_strokeWidth = 15.0;
-    QColor m_color = QColor(QStringLiteral("#00BFFF"));
-    double m_thinning = 70.0;
-    bool m_shadowEnabled = true;
 };
