@@ -167,56 +167,43 @@ void CaptureImageProvider::renameScreenshot(const QString& oldId, const QString&
     move(blurId(oldId), blurId(newId));
 }
 
+CaptureImageProvider::Removal CaptureImageProvider::removeWhere(const std::function<bool(const QString&)>& matches)
+{
+    Removal removal;
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_images.begin(); it != m_images.end();) {
+        if (matches(it.key())) {
+            removal.bytes += estimatedBytes(it.value());
+            ++removal.count;
+            it = m_images.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    removal.remaining = m_images.size();
+    return removal;
+}
+
 void CaptureImageProvider::clearExcept(const QString& prefix)
 {
-    int removed = 0;
-    qint64 bytes = 0;
-    qsizetype remaining = 0;
-    {
-        QMutexLocker lock(&m_mutex);
-        for (auto it = m_images.begin(); it != m_images.end();) {
-            if (!it.key().startsWith(prefix)) {
-                bytes += estimatedBytes(it.value());
-                ++removed;
-                it = m_images.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        remaining = m_images.size();
-    }
-    if (removed > 0)
+    const Removal removal = removeWhere([&prefix](const QString& id) { return !id.startsWith(prefix); });
+    if (removal.count > 0)
         LOG_INFO("CaptureImageProvider",
                  QStringLiteral("Cleared %1 stale entries (~%2 MB), kept %3 entries for '%4'")
-                     .arg(removed)
-                     .arg(bytes / 1048576)
-                     .arg(remaining)
+                     .arg(removal.count)
+                     .arg(removal.bytes / 1048576)
+                     .arg(removal.remaining)
                      .arg(prefix));
 }
 
 void CaptureImageProvider::removeMatching(const QString& prefix)
 {
-    int removed = 0;
-    qint64 bytes = 0;
-    qsizetype remaining = 0;
-    {
-        QMutexLocker lock(&m_mutex);
-        for (auto it = m_images.begin(); it != m_images.end();) {
-            if (it.key().startsWith(prefix)) {
-                bytes += estimatedBytes(it.value());
-                ++removed;
-                it = m_images.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        remaining = m_images.size();
-    }
-    if (removed > 0)
+    const Removal removal = removeWhere([&prefix](const QString& id) { return id.startsWith(prefix); });
+    if (removal.count > 0)
         LOG_INFO("CaptureImageProvider",
                  QStringLiteral("Removed %1 entries matching '%2' (~%3 MB), %4 entries remain")
-                     .arg(removed)
+                     .arg(removal.count)
                      .arg(prefix)
-                     .arg(bytes / 1048576)
-                     .arg(remaining));
+                     .arg(removal.bytes / 1048576)
+                     .arg(removal.remaining));
 }

@@ -6,6 +6,8 @@
 #include <QQuickImageProvider>
 #include <QString>
 
+#include <functional>
+
 // The "capture" image provider: a process-wide table of images by id, filled by the capture
 // models (the current frame of each capture as "<capture id>_<frame index>", the frozen screen
 // as "frozen", the overlay's "live_preview" and "live_thumb") and read by every QML Image whose
@@ -35,6 +37,14 @@ public:
     void removeMatching(const QString& prefix);
 
 private:
+    struct Removal
+    {
+        int count = 0;
+        qint64 bytes = 0;
+        qsizetype remaining = 0;
+    };
+
+    Removal removeWhere(const std::function<bool(const QString&)>& matches);
     static QString blurId(const QString& id) { return id + QStringLiteral("_blur"); }
     static qint64 estimatedBytes(const QImage& image);
     static QImage scaledForRequest(const QImage& image, const QSize& requestedSize);

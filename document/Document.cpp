@@ -768,7 +768,10 @@ void Document::onSaveFinished(bool ok, const QString& path, int savedContentVers
     if (ok) {
         LOG_INFO("Document", QStringLiteral("Document saved successfully to: %1").arg(path));
         m_filePath = path;
-        m_lastThumbnail = m_thumbnailImage;
+        // Kept for later saves at no more than the stored thumbnail's size.
+        m_lastThumbnail = std::max(m_thumbnailImage.width(), m_thumbnailImage.height()) > 2048
+            ? m_thumbnailImage.scaled(2048, 2048, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : m_thumbnailImage;
         if (m_commandStack->contentVersion() == savedContentVersion
             && m_commandStack->isContentEquivalent(savedUndoIndex)) {
             markAsClean();

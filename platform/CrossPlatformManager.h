@@ -47,8 +47,8 @@ class CrossPlatformManager : public QObject
     Q_PROPERTY(bool screenRecordingGranted READ screenRecordingGranted NOTIFY permissionsChanged)
     Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted NOTIFY permissionsChanged)
     Q_PROPERTY(QString accessibilityPermissionName READ accessibilityPermissionName CONSTANT)
-    Q_PROPERTY(int screenGeometryGeneration MEMBER m_screenGeometryGeneration NOTIFY screenGeometryGenerationChanged)
-    Q_PROPERTY(bool startupEnabled MEMBER m_startupEnabled NOTIFY startupEnabledChanged)
+    Q_PROPERTY(int screenGeometryGeneration READ screenGeometryGeneration NOTIFY screenGeometryGenerationChanged)
+    Q_PROPERTY(bool startupEnabled READ startupEnabled NOTIFY startupEnabledChanged)
 
 public:
     enum WindowZOrder { Normal = 0, BelowPopupMenu = 1, AboveOverlay = 2 };
@@ -71,6 +71,9 @@ public:
     bool screenRecordingGranted();
     bool accessibilityGranted();
     QString accessibilityPermissionName() const;
+    int screenGeometryGeneration() const { return m_screenGeometryGeneration; }
+    // The last known launch-at-login state; false until the first answer.
+    bool startupEnabled() const { return m_startupEnabled; }
     void requestPermissions();
     QString getPermissionInstructions();
     QString getPlatformName() const;

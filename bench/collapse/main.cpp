@@ -12,7 +12,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/SettingsManager.h"
+#include "capture/CaptureImageProvider.h"
+#include "capture/CaptureModel.h"
 #include "capture/FrameDedup.h"
+#include "platform/CrossPlatformManager.h"
 
 namespace {
 
@@ -108,6 +112,50 @@ double collapseFromFilesMs(const QStringList& paths, QThreadPool* pool, int* kep
     return timer.nsecsElapsed() / 1e6;
 }
 
+// Confirmation of a region capture whose rolling buffer holds one second of frames, until the
+// model asks for the editor; beside one grab of the whole screen by the same engine.
+void confirmationToEditor()
+{
+    SettingsManager::instance()->setRollingWindowDuration(1.0);
+    SettingsManager::instance()->setIncludeWindowShadows(false);
+    CrossPlatformManager platform;
+    CaptureImageProvider provider;
+    QList<double> confirm, grab;
+    int frames = 0;
+    for (int run = 0; run < 5; ++run) {
+        CaptureModel model(&platform);
+        model.setImageProvider(&provider);
+        QElapsedTimer wait;
+        wait.start();
+        model.startAsyncCapture(false, true);
+        while (!model.framesReady() && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (wait.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+        bool shown = false;
+        QObject::connect(&model, &CaptureModel::showEditor, [&shown]() { shown = true; });
+        QElapsedTimer timer;
+        timer.start();
+        model.setSelection(100, 100, 800, 600);
+        while (!shown && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        confirm.append(timer.nsecsElapsed() / 1e6);
+        frames = model.frameCount();
+
+        QElapsedTimer grabTimer;
+        grabTimer.start();
+        const QImage screen = platform.captureScreen(0);
+        grab.append(grabTimer.nsecsElapsed() / 1e6);
+        platform.stopCapture();
+        CaptureModel::waitForBackgroundWork();
+    }
+    std::printf("confirmation to showEditor, 1-second buffer (%d frames), median of 5:\n", frames);
+    std::printf("  reference: one whole-screen grab by the engine:         %8.1f ms\n", median(grab));
+    std::printf("  confirmation until showEditor:                         %8.1f ms (%.2fx the reference)\n",
+                median(confirm), median(confirm) / median(grab));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,5 +199,7 @@ int main(int argc, char** argv)
     const double fromFiles = collapseFromFilesMs(paths, &modelPool, &keptFromFiles);
     std::printf("  collapse from PNG frame files, model pool:             %8.1f ms (%.2fx the reference; decoding included), %d frames kept\n",
                 fromFiles, fromFiles / floorMs, keptFromFiles);
+
+    confirmationToEditor();
     return 0;
 }

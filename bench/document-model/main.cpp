@@ -8,6 +8,7 @@
 
 #include "document/CompositionModel.h"
 #include "document/Document.h"
+#include "app/Logger.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    Logger::s_logLevel = Logger::Warn;
     TestBoxAnnotation::registerTypes();
 
     const Figures small = measure(50);

@@ -17,6 +17,9 @@
 // 1 and, with --scale2, at a pinned scale factor of 2.
 namespace {
 
+// Longer than the model's 5 s wait for a refreshed capture, so a false timeout would show.
+constexpr int kSpaceRefreshGraceMs = 5500;
+
 class ColourWindow : public QRasterWindow
 {
 public:
@@ -81,6 +84,21 @@ private:
         return frame.pixelColor(model.toNativePixels(local).toPoint());
     }
 
+    static bool hasStrayFrameFiles(CaptureModel& model)
+    {
+        QSet<int> kept;
+        for (const FrameData& frame : model.frames())
+            kept.insert(frame.diskIndex);
+        const QStringList files = QDir(model.ensureTempFramesDir()).entryList({QStringLiteral("*.png"), QStringLiteral("*.webp")}, QDir::Files);
+        for (const QString& name : files) {
+            bool ok = false;
+            const int index = QFileInfo(name).completeBaseName().toInt(&ok);
+            if (ok && !kept.contains(index))
+                return true;
+        }
+        return false;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -134,6 +152,9 @@ private slots:
         const QImage last = currentImage(model);
         QCOMPARE(last.size(), model.frameCanvasSize(model.currentFrameIndex()));
         QVERIFY(near(colourAt(model, last, m_windowRect.center()), Qt::green));
+
+        // The retirement left only the kept frames' rolling-buffer files in the frames folder.
+        QTRY_VERIFY_WITH_TIMEOUT(!CaptureModelLiveTest::hasStrayFrameFiles(model), 5000);
 
         model.setCurrentFrame(0);
         QTRY_VERIFY(!currentImage(model).isNull());
@@ -281,6 +302,55 @@ private slots:
         const QString path = model.resolveFramePath(0);
         QVERIFY2(!path.isEmpty() && QFile::exists(path), qPrintable(path));
         QVERIFY(near(colourAt(model, model.loadFrameImage(0), m_windowRect.center()), Qt::yellow));
+    }
+
+    void spaceChangeWhileFrozenFreezesAgain()
+    {
+        ColourWindow window(Qt::darkCyan, m_windowRect);
+        window.showAndWait();
+        CaptureModel model(m_platform);
+        model.setImageProvider(&m_provider);
+        QSignalSpy errors(&model, &CaptureModel::errorOccurred);
+        model.startAsyncCapture(false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
+        model.freeze();
+        QTRY_VERIFY_WITH_TIMEOUT(model.frozen(), 5000);
+
+        model.refreshForActiveSpace(false, true);
+        QVERIFY(model.spaceRefreshPending());
+        QVERIFY(!model.framesReady());
+        QVERIFY(!model.frozen());
+        // The restarted thread's first frame freezes the screen again, which ends the refresh.
+        QTRY_VERIFY_WITH_TIMEOUT(model.frozen() && model.framesReady(), 8000);
+        QVERIFY(!model.spaceRefreshPending());
+        QVERIFY(model.isCapturing());
+        QCOMPARE(model.frozenFrameUrl(), QStringLiteral("image://capture/frozen?2"));
+        QTest::qWait(kSpaceRefreshGraceMs);
+        QCOMPARE(errors.count(), 0);
+        model.discardCaptureBuffer();
+        QVERIFY(!model.isCapturing());
+    }
+
+    void destroyedModelRemovesItsFrames()
+    {
+        QString dir;
+        {
+            CaptureModel model(m_platform);
+            model.startAsyncCapture(false, true);
+            QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
+            dir = model.ensureTempFramesDir();
+            QTRY_VERIFY(!QDir(dir).isEmpty());
+        }
+        CaptureModel::waitForBackgroundWork();
+        QTRY_VERIFY(!QFileInfo::exists(dir));
+
+        {
+            CaptureModel idle(m_platform);
+            dir = idle.ensureTempFramesDir();
+            QVERIFY(QFileInfo::exists(dir));
+        }
+        CaptureModel::waitForBackgroundWork();
+        QTRY_VERIFY(!QFileInfo::exists(dir));
     }
 
     void unfreezeWhilePendingStaysLive()

@@ -38,6 +38,13 @@ inline QImage frameImage(const QSize& size, int seed)
                          QColor::fromRgb(generator.generate()));
     }
     painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, QStringLiteral("frame %1").arg(seed));
+    painter.end();
+    // A band of photo-like noise: what keeps real frames from compressing to nothing.
+    for (int y = 0; y < size.height() / 10; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = 0xff000000u | (generator.generate() & 0x3f3f3fu) | 0x808080u;
+    }
     return image;
 }
 
@@ -96,7 +103,8 @@ inline std::unique_ptr<Document> newDocument()
 // A document with `frames` frames of `size`, two annotations, one imported image and a thumbnail.
 inline std::unique_ptr<Document> sampleDocument(int frames, const QSize& size, QImage* thumbnail = nullptr)
 {
-    TestBoxAnnotation::registerTypes();
+    if (!AnnotationFactory::instance()->registeredTypes().contains(QStringLiteral("test_box")))
+        TestBoxAnnotation::registerTypes();
     auto document = newDocument();
     QList<QByteArray> files;
     for (int i = 0; i < frames; ++i)

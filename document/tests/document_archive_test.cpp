@@ -1,5 +1,6 @@
 #include "ArchiveFixture.h"
 
+#include "app/Logger.h"
 #include "document/format/ManifestCompatibility.h"
 
 #include <QCborStreamWriter>
@@ -109,7 +110,6 @@ private:
 private slots:
     void initTestCase()
     {
-        TestBoxAnnotation::registerTypes();
         auto document = sampleDocument(3, QSize(320, 200), &m_thumbnail);
         QVERIFY(document);
         m_good = path(QStringLiteral("good.quillpack"));
@@ -303,7 +303,7 @@ private slots:
         variant("frame missing", [](QList<Entry>& e) {
                     e.removeIf([](const Entry& x) { return x.name == QLatin1String("frames/frame_1.png"); });
                 },
-                "Frame count mismatch: 2 images but 3 frame metadata entries", "CaptureModel::importFrames");
+                "Frame count mismatch: 1 images but 3 frame metadata entries", "CaptureModel::importFrames");
         variant("asset not an image", [](QList<Entry>& e) {
                     for (Entry& x : e) {
                         if (x.name.startsWith(QLatin1String("assets/")))
@@ -483,6 +483,7 @@ private slots:
 static int saveLoop(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    Logger::s_logLevel = Logger::Error;
     auto document = sampleDocument(12, QSize(1280, 800));
     if (!document)
         return 2;
@@ -492,10 +493,31 @@ static int saveLoop(int argc, char** argv)
     }
 }
 
+// Writes the fuzz target's seed corpus: small real archives of the shapes a user has.
+static int writeCorpus(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    Logger::s_logLevel = Logger::Error;
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(folder);
+    QImage thumbnail;
+    auto full = sampleDocument(2, QSize(24, 16), &thumbnail);
+    auto plain = sampleDocument(1, QSize(8, 8));
+    Document bare(nullptr);
+    const bool ok = full && plain
+        && save(full.get(), folder + QStringLiteral("/frames-annotations-asset-thumbnail.quillpack"),
+                thumbnail.scaled(32, 20))
+        && save(plain.get(), folder + QStringLiteral("/one-frame.quillpack"), QImage())
+        && save(&bare, folder + QStringLiteral("/no-capture.quillpack"), QImage());
+    return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 3 && qstrcmp(argv[1], kSaveLoopArgument) == 0)
         return saveLoop(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--write-corpus") == 0)
+        return writeCorpus(argc, argv);
     QGuiApplication app(argc, argv);
     DocumentArchiveTest test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -11,6 +11,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +43,14 @@ Document* captureDocument(DocumentManager& manager, const QImage& image, double 
     if (capture->captureFinalizationPending())
         finalized.wait(10000);
     return document;
+}
+
+// Starts a save whose write waits a little on the pool, so that the test can act while it runs.
+void startSlowSave(Document* document, const QString& path, int delayMs)
+{
+    qputenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS", QByteArray::number(delayMs));
+    document->saveAsync(path);
+    qunsetenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS");
 }
 
 bool waitForSave(Document* document)
@@ -77,7 +89,10 @@ private slots:
         DocumentManager manager(nullptr);
         Document* document = captureDocument(manager, drawnCapture(1000, 600), 2.0);
         QCOMPARE(manager.currentDocument(), document);
-        QCOMPARE(document->dimensions(), QSize(500, 300));
+        // The dimensions are the (logical) capture selection divided by the scale factor.
+        const QRect logical = document->captureModel()->currentSelection();
+        QCOMPARE(logical.size(), QSize(500, 300));
+        QCOMPARE(document->dimensions(), QSize(250, 150));
         QCOMPARE(document->canvasWidth(), 2048);
         QCOMPARE(document->canvasHeight(), 2048);
         // Never saved, with frames: dirty even with an empty history.
@@ -118,7 +133,8 @@ private slots:
         document->setArtboardRect(crop);
         const QRect mask = document->captureModel()->getNativeSelectionMask();
         QCOMPARE(mask, QRect(100, 60, 400, 300));
-        QCOMPARE(document->dimensions(), QSize(200, 150));
+        QCOMPARE(document->captureModel()->currentSelection(), QRect(50, 30, 200, 150));
+        QCOMPARE(document->artboardRect().width, 400);
     }
 
     void paddingsShrinkToTheTextureLimit()
@@ -219,14 +235,65 @@ private slots:
         QVERIFY(document->compositionModel()->hasAnnotation(id));
     }
 
+    void saveAskedWhileFramesFinaliseWaitsForThem()
+    {
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* document = manager.createDocument();
+        CaptureModel* capture = document->captureModel();
+        QSignalSpy started(document, &Document::documentSaveStarted);
+        capture->setCompletedCapture(drawnCapture(320, 200), 0, 1.0);
+        QVERIFY(capture->captureFinalizationPending());
+        QVERIFY(document->isSaving());
+        QVERIFY(!manager.closeDocument(document));
+        // Its first save may finish after the editor lets go of it, unless it is edited.
+        QVERIFY(manager.closeStatus(document).value("canCloseInBackground").toBool());
+        QCOMPARE(manager.closeStatus(document).value("busyReason").toString(), QString::fromUtf8("Finishing capture\u2026"));
+        document->saveAsync(folder.filePath("first"));
+        document->saveAsync();
+        QCOMPARE(started.count(), 0);
+        QVERIFY(waitForSave(document));
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(document->filePath(), folder.filePath("first.quillpack"));
+        QVERIFY(!manager.closeStatus(document).value("canCloseInBackground").toBool());
+    }
+
+    void editDuringTheWriteKeepsTheDocumentDirty()
+    {
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(320, 200));
+        startSlowSave(document, folder.filePath("racing"), 200);
+        pushAdd(document, {5, 5});
+        QVERIFY(waitForSave(document));
+        QVERIFY(document->isSaved());
+        QVERIFY(document->isDirty());
+        // The saved file does not hold the edit, so undoing it does not reach a clean state.
+        document->undo();
+        QVERIFY(document->isDirty());
+    }
+
+    void restoredAnnotationBehavesAsNew()
+    {
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(320, 200));
+        document->restoreAnnotation("kept-id", "test_box", TestBoxAnnotation("test_box").toCbor(), AnnotationComposition().toCbor());
+        Annotation* annotation = document->getAnnotation("kept-id");
+        QVERIFY(annotation);
+        QSignalSpy anyProperty(annotation, &Annotation::anyPropertyChanged);
+        QSignalSpy geometry(document->commandStack(), &DocumentCommandStack::annotationGeometryChanged);
+        document->setAnnotationProperty("kept-id", "label", "changed");
+        document->updateAnnotationControlPoint("kept-id", "end", {8, 8});
+        QVERIFY(anyProperty.count() >= 2);
+        QCOMPARE(geometry.count(), 1);
+    }
+
     void busyDocumentRefusesToClose()
     {
         QTemporaryDir folder;
         DocumentManager manager(nullptr);
         Document* document = captureDocument(manager, drawnCapture(640, 480));
-        qputenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS", "300");
-        document->saveAsync(folder.filePath("busy"));
-        qunsetenv("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS");
+        startSlowSave(document, folder.filePath("busy"), 300);
         QVERIFY(document->isSaving());
 
         QSignalSpy saveRefused(document, &Document::saveAlreadyInProgress);
@@ -328,6 +395,39 @@ private slots:
         QVERIFY(unzip.readAllStandardOutput().contains("thumbnail.jpg"));
     }
 
+    void editorSaveGrabsTheArtboardAsThumbnail()
+    {
+        QQuickWindow window;
+        window.resize(900, 700);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nRectangle { width: 800; height: 600; color: \"#10c020\" }", QUrl());
+        auto* item = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY2(item, qPrintable(component.errorString()));
+        item->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(640, 480));
+        QSignalSpy grabbing(document, &Document::isCapturingThumbnailChanged);
+        document->saveWithThumbnailAsync(item, folder.filePath("grabbed"));
+        QVERIFY(document->isCapturingThumbnail());
+        QVERIFY(!manager.closeDocument(document));
+        QVERIFY(waitForSave(document));
+        QCOMPARE(grabbing.count(), 2);
+
+        QProcess unzip;
+        unzip.start("unzip", {"-p", document->filePath(), "thumbnail.jpg"});
+        QVERIFY(unzip.waitForFinished(10000));
+        const QImage thumbnail = QImage::fromData(unzip.readAllStandardOutput(), "JPG");
+        QCOMPARE(thumbnail.size(), QSize(800, 600) * window.devicePixelRatio());
+        const QColor centre = thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2);
+        QVERIFY2(centre.green() > 150 && centre.red() < 60, qPrintable(centre.name()));
+        delete item;
+    }
+
     void prepareSavePathGivesTheDocumentExtension_data()
     {
         QTest::addColumn<QString>("requested");
@@ -371,6 +471,75 @@ private slots:
         const QVariantMap status = manager.closeStatus(nullptr);
         QCOMPARE(status.value("dirtyCount").toInt(), 0);
         QVERIFY(!status.value("busy").toBool());
+    }
+
+    void failedSaveIsReportedUntilTheNextSave()
+    {
+        QTemporaryDir folder;
+        QFile blocker(folder.filePath("not-a-folder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        DocumentManager manager(nullptr);
+        Document* document = captureDocument(manager, drawnCapture(320, 200));
+        QSignalSpy errors(document, &Document::documentSaveError);
+        document->saveAsync(folder.filePath("not-a-folder/shot"));
+        QVERIFY(!waitForSave(document));
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(document->filePath().isEmpty());
+        QVERIFY(document->isDirty());
+        QCOMPARE(manager.closeStatus().value("error").toString(), document->title() + ": Failed to save document");
+
+        document->saveAsync(folder.filePath("shot"));
+        QVERIFY(manager.closeStatus().value("error").toString().isEmpty());
+        QVERIFY(waitForSave(document));
+    }
+
+    void detachedEditorDocumentClosesOnlyWhenSavedAndClean()
+    {
+        QTemporaryDir folder;
+        DocumentManager manager(nullptr);
+        Document* dirty = captureDocument(manager, drawnCapture(320, 200));
+        manager.detachEditorDocument(dirty);
+        QCOMPARE(manager.currentDocument(), nullptr);
+        QVERIFY(manager.documents().contains(dirty));
+        QCOMPARE(manager.getFirstDirtyDocument(), dirty);
+
+        Document* saved = captureDocument(manager, drawnCapture(320, 200));
+        saved->saveAsync(folder.filePath("saved"));
+        QVERIFY(waitForSave(saved));
+        QVERIFY(manager.isEligibleForAutoClose(saved));
+        QSignalSpy closed(&manager, &DocumentManager::documentClosed);
+        manager.detachEditorDocument(saved);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!manager.documents().contains(saved));
+    }
+
+    void imageFileOpensAsAnImportedDocument()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("holiday photo.png");
+        QVERIFY(drawnCapture(300, 200).save(path));
+        DocumentManager manager(nullptr);
+        QSignalSpy loaded(&manager, &DocumentManager::documentLoaded);
+        Document* document = manager.createDocumentFromImage(path);
+        QVERIFY(document);
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(document->title(), QString("holiday photo"));
+        QVERIFY(document->isImportedImage());
+        QVERIFY(!document->canUndo());
+        QSignalSpy needsTarget(document, &Document::saveAsNeeded);
+        QSignalSpy started(document, &Document::documentSaveStarted);
+        document->saveAsync();
+        document->saveWithThumbnailAsync(nullptr);
+        QCOMPARE(needsTarget.count(), 2);
+        QCOMPARE(started.count(), 0);
+        document->saveAsync(folder.filePath("holiday photo"));
+        QVERIFY(waitForSave(document));
+        // Once it has a file of its own, a plain save goes there.
+        document->saveAsync();
+        QVERIFY(waitForSave(document));
+        QCOMPARE(needsTarget.count(), 2);
+        QCOMPARE(document->filePath(), folder.filePath("holiday photo.quillpack"));
     }
 
     void unreadableFilesOpenNothing()

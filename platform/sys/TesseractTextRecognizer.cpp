@@ -2,11 +2,14 @@
 
 #include "app/Logger.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QPainter>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
+
+#include <dlfcn.h>
 
 #include <atomic>
 #include <map>
@@ -24,6 +27,22 @@ const QString kMissingData = QStringLiteral(
 constexpr int kAccurateScale = 2;
 constexpr int kLargestSideToEnlarge = 2500;
 constexpr int kScreenDpi = 96;
+
+// Tesseract parallelises one recognition with OpenMP when its library was built so. Our
+// callers already recognise on several pool threads, and OpenMP's spinning workers then
+// compete for the same cores: one thread per recognition is several times faster. OpenMP reads
+// its environment when it loads, so the calling thread's limit is set through its API, found
+// in whichever OpenMP runtime Tesseract brought in.
+void limitOpenMpToThisThread()
+{
+    thread_local bool limited = false;
+    if (limited)
+        return;
+    limited = true;
+    using SetNumThreads = void (*)(int);
+    if (auto setNumThreads = reinterpret_cast<SetNumThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+        setNumThreads(1);
+}
 
 std::unique_ptr<tesseract::TessBaseAPI> loadEngine(bool languageCorrection)
 {
@@ -70,6 +89,19 @@ public:
     {
         static EnginePool pool;
         return pool;
+    }
+
+    EnginePool()
+    {
+        // Engines hold entries of Tesseract's own static cache: they must go before it does,
+        // at the end of the application rather than among the static destructors.
+        qAddPostRoutine([] { instance().clear(); });
+    }
+
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_idle.clear();
     }
 
     std::unique_ptr<Lease> take(bool languageCorrection)
@@ -151,6 +183,7 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
     if (scale != 1)
         input = input.scaled(input.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
+    limitOpenMpToThisThread();
     engine->SetImage(input.constBits(), input.width(), input.height(), 3,
                      static_cast<int>(input.bytesPerLine()));
     engine->SetSourceResolution(kScreenDpi * scale);

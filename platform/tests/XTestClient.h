@@ -52,6 +52,13 @@ public:
         sync();
     }
 
+    void button(int button, bool down)
+    {
+        xcb_test_fake_input(m_x.connection(), down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+                            static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        sync();
+    }
+
     // A passive grab of the combination; false when another client holds it.
     bool grab(int qtKey, Qt::KeyboardModifiers modifiers)
     {

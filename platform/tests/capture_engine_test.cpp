@@ -87,6 +87,7 @@ private slots:
     void previewsAreThrottledAndScaled();
     void invalidAreaAndEmptyStateGiveNullImages();
     void screenSwitchesFromManyThreadsLeaveOneStream();
+    void declinedAccessRevokesOnceUntilAProbeRestores();
 
 private:
     std::unique_ptr<MacOSCaptureEngine> m_engine;
@@ -309,6 +310,26 @@ void CaptureEngineTest::screenSwitchesFromManyThreadsLeaveOneStream()
     QTRY_VERIFY(!m_engine->latestFrameImage().isNull());
     m_engine->stopCapture();
     QVERIFY(!m_engine->isStreamRunning());
+}
+
+void CaptureEngineTest::declinedAccessRevokesOnceUntilAProbeRestores()
+{
+    QSignalSpy revoked(m_engine.get(), &PlatformCaptureEngine::screenRecordingPermissionRevoked);
+    QSignalSpy restored(m_engine.get(), &PlatformCaptureEngine::screenRecordingPermissionRestored);
+    QSignalSpy errors(m_engine.get(), &PlatformCaptureEngine::captureError);
+    m_engine->notePermissionDeclined();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Screen recording permission was revoked"));
+    QVERIFY(m_engine->captureScreen(0).isNull());
+    QCOMPARE(revoked.count(), 1);
+    QCOMPARE(errors.count(), 1);
+    QVERIFY(!m_engine->screenPermissionCurrentlyGranted());
+    QCOMPARE(revoked.count(), 1);
+    m_engine->probeScreenRecordingPermission();
+    m_engine->probeScreenRecordingPermission(); // one probe at a time
+    QTRY_COMPARE(restored.count(), 1);
+    QTest::qWait(100);
+    QCOMPARE(restored.count(), 1);
+    QVERIFY(!m_engine->captureScreen(0).isNull());
 }
 
 QTEST_MAIN(CaptureEngineTest)

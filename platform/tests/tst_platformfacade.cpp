@@ -38,6 +38,7 @@ private slots:
     void autostartExecArguments_data();
     void autostartExecArguments();
     void globalMouseTrackingFollowsItsRequesters();
+    void dragsAreNotMovesButPressesAre();
     void holdToQuit();
     void permissionsAreNotRequired();
     void windowMasksAndGeometry();
@@ -217,6 +218,38 @@ void PlatformFacadeTest::globalMouseTrackingFollowsItsRequesters()
     input.moveTo(440, 320);
     QTest::qWait(200);
     QCOMPARE(moved.size(), 0);
+}
+
+void PlatformFacadeTest::dragsAreNotMovesButPressesAre()
+{
+    CrossPlatformManager platform;
+    QSignalSpy moved(&platform, &CrossPlatformManager::globalMouseMoved);
+    QSignalSpy pressed(&platform, &CrossPlatformManager::globalMousePressed);
+    QObject requester;
+    platform.setGlobalMouseTrackingEnabled(&requester, true);
+    platform.setGlobalMousePressTrackingEnabled(&requester, true);
+    XTestClient input;
+    input.moveTo(500, 500);
+    QVERIFY(moved.wait(5000));
+
+    input.button(1, true);
+    QVERIFY(pressed.wait(5000));
+    QTRY_COMPARE(pressed.last().first().toPointF(), QPointF(500, 500));
+    QTest::qWait(50);
+    moved.clear();
+    input.moveTo(540, 520); // a drag
+    QTest::qWait(200);
+    QCOMPARE(moved.size(), 0);
+    input.button(1, false);
+    input.moveTo(560, 530);
+    QVERIFY(moved.wait(5000));
+
+    // Right presses are not presses of the monitor.
+    pressed.clear();
+    input.button(3, true);
+    input.button(3, false);
+    QTest::qWait(200);
+    QCOMPARE(pressed.size(), 0);
 }
 
 void PlatformFacadeTest::holdToQuit()

@@ -300,46 +300,80 @@ QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& exclu
     return padded;
 }
 
-QImage X11Capturer::readBackground(const QRect& nativeRect)
+void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region)
 {
-    QImage background(nativeRect.size(), QImage::Format_ARGB32_Premultiplied);
-    background.fill(Qt::black);
     const QByteArray value = m_x->property(m_x->root(), m_x->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 1);
-    if (value.size() == 4) {
-        xcb_pixmap_t pixmap;
-        std::memcpy(&pixmap, value.constData(), 4);
-        CaptureFailure ignored;
-        QImage wallpaper = readDrawable(pixmap, nativeRect, &ignored);
-        if (!wallpaper.isNull())
-            return wallpaper;
+    xcb_pixmap_t wallpaper = XCB_NONE;
+    if (value.size() == 4)
+        std::memcpy(&wallpaper, value.constData(), 4);
+    for (const QRect& rect : region) {
+        QImage part;
+        if (wallpaper != XCB_NONE) {
+            CaptureFailure ignored;
+            part = readDrawable(wallpaper, rect, &ignored);
+        }
+        if (part.isNull()) {
+            part = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
+            part.fill(Qt::black);
+        }
+        copyInto(image, part, rect.topLeft() - nativeRect.topLeft());
     }
-    return background;
+}
+
+void X11Capturer::copyInto(QImage& target, const QImage& source, const QPoint& at)
+{
+    const QRect area = QRect(at, source.size()).intersected(target.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* from = source.constScanLine(y - at.y()) + size_t(area.left() - at.x()) * 4;
+        std::memcpy(target.scanLine(y) + size_t(area.left()) * 4, from, size_t(area.width()) * 4);
+    }
 }
 
 QImage X11Capturer::composeArea(const QRect& nativeRect,
                                 const std::function<bool(const TopLevel&)>& include,
                                 xcb_window_t stopAt, CaptureFailure* failure)
 {
+    Q_UNUSED(failure);
     xcb_connection_t* c = m_x->connection();
-    QImage image = readBackground(nativeRect);
-    QPainter painter(&image);
+    QList<TopLevel> drawn;
     for (const TopLevel& top : topLevelsBottomToTop(true)) {
         if (stopAt != XCB_NONE && top.frame == stopAt)
             break;
-        if (!top.viewable || !top.inputOutput || !top.outer.intersects(nativeRect) || !include(top))
+        if (top.viewable && top.inputOutput && top.outer.intersects(nativeRect) && include(top))
+            drawn.append(top);
+    }
+    // Top down: each window is read only where no opaque window above it covers it.
+    QList<QRegion> visible(drawn.size());
+    QRegion covered;
+    for (qsizetype i = drawn.size() - 1; i >= 0; --i) {
+        const QRect area = drawn[i].outer.intersected(nativeRect);
+        visible[i] = QRegion(area) - covered;
+        if (drawn[i].depth != 32)
+            covered += area;
+    }
+    QImage image(nativeRect.size(), QImage::Format_ARGB32_Premultiplied);
+    fillBackground(image, nativeRect, QRegion(nativeRect) - covered);
+    for (qsizetype i = 0; i < drawn.size(); ++i) {
+        if (visible[i].isEmpty())
             continue;
-        const QRect visible = top.outer.intersected(nativeRect);
+        const TopLevel& top = drawn[i];
         const xcb_pixmap_t pixmap = xcb_generate_id(c);
         xcb_composite_name_window_pixmap(c, top.frame, pixmap);
-        CaptureFailure windowFailure;
-        QImage part = readDrawable(pixmap, visible.translated(-top.outer.topLeft()), &windowFailure);
+        for (const QRect& rect : visible[i]) {
+            CaptureFailure windowFailure;
+            const QImage part = readDrawable(pixmap, rect.translated(-top.outer.topLeft()), &windowFailure);
+            if (part.isNull())
+                break; // a window that went away meanwhile is simply not drawn
+            const QPoint at = rect.topLeft() - nativeRect.topLeft();
+            if (top.depth == 32) {
+                QPainter painter(&image);
+                painter.drawImage(at, part);
+            } else {
+                copyInto(image, part, at);
+            }
+        }
         xcb_free_pixmap(c, pixmap);
-        if (part.isNull())
-            continue; // a window that went away meanwhile is simply not drawn
-        painter.drawImage(visible.topLeft() - nativeRect.topLeft(), part);
     }
-    painter.end();
-    Q_UNUSED(failure);
     return image;
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QSet>
 
 #include <xcb/xcb.h>
@@ -60,7 +61,8 @@ private:
     QImage readDrawable(xcb_drawable_t drawable, const QRect& area, CaptureFailure* failure);
     bool ensureSegment(size_t bytes);
     void releaseSegment();
-    QImage readBackground(const QRect& nativeRect);
+    void fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region);
+    static void copyInto(QImage& target, const QImage& source, const QPoint& at);
 
     X11Connection* m_x;
     quint32 m_segment = 0; // xcb_shm_seg_t

@@ -26,62 +26,15 @@ constexpr int kMinFrameIntervalMs = 16;
 // Even with nothing reported, a frame at least this often (damage can miss server-side
 // changes such as a new wallpaper).
 constexpr int kRefreshIntervalMs = 1000;
+constexpr int kStopTimeoutMs = 1000;
 
-class X11FrameStream : public FrameStream
+// Everything the worker thread touches. Shared with the thread, so that a worker stuck in a
+// round trip with a hung server can be left behind without touching freed memory.
+struct StreamWorker
 {
-public:
-    X11FrameStream(const CaptureScope& scope, const FrameFormat& format)
-        : m_scope(scope), m_format(format)
-    {
-    }
+    StreamWorker(const CaptureScope& scope, const FrameFormat& format) : m_scope(scope), m_format(format) {}
 
-    ~X11FrameStream() override
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    bool setReceiver(Receiver onFrame, SerialQueue* deliverOn, QString* error) override
-    {
-        if (!onFrame || !deliverOn) {
-            if (error)
-                *error = QStringLiteral("A stream receiver needs a callback and a queue");
-            return false;
-        }
-        std::lock_guard lock(m_receiverMutex);
-        m_receiver = std::make_shared<Receiver>(std::move(onFrame));
-        m_deliverOn = deliverOn;
-        return true;
-    }
-
-    void clearReceiver() override
-    {
-        std::lock_guard lock(m_receiverMutex);
-        m_receiver.reset();
-        m_deliverOn = nullptr;
-    }
-
-    void start(Done done) override
-    {
-        if (m_thread.joinable()) {
-            done(CaptureFailure::failed(CaptureFailure::Failed, QStringLiteral("The stream already runs")));
-            return;
-        }
-        m_stop = false;
-        m_thread = std::thread([this, done = std::move(done)]() mutable { run(std::move(done)); });
-    }
-
-    void stop(Done done) override
-    {
-        m_stop = true;
-        if (m_thread.joinable() && std::this_thread::get_id() != m_thread.get_id())
-            m_thread.join();
-        done(CaptureFailure());
-    }
-
-private:
-    void run(Done startDone)
+    void run(FrameStream::Done startDone)
     {
         QString error;
         std::unique_ptr<X11Connection> x = X11Connection::open(&error);
@@ -199,7 +152,7 @@ private:
 
     void deliver(const QImage& frame)
     {
-        std::shared_ptr<Receiver> receiver;
+        std::shared_ptr<FrameStream::Receiver> receiver;
         SerialQueue* queue;
         {
             std::lock_guard lock(m_receiverMutex);
@@ -218,14 +171,106 @@ private:
         });
     }
 
+    void finish()
+    {
+        FrameStream::Done done;
+        {
+            std::lock_guard lock(m_finishMutex);
+            m_finished = true;
+            done = std::move(m_stopDone);
+        }
+        m_finishedWake.notify_all();
+        if (done)
+            done(CaptureFailure());
+    }
+
     const CaptureScope m_scope;
     const FrameFormat m_format;
     std::atomic<bool> m_stop{false};
-    std::thread m_thread;
     std::mutex m_receiverMutex;
-    std::shared_ptr<Receiver> m_receiver;
+    std::shared_ptr<FrameStream::Receiver> m_receiver;
     SerialQueue* m_deliverOn = nullptr;
     std::shared_ptr<std::atomic<int>> m_inFlight = std::make_shared<std::atomic<int>>(0);
+    std::mutex m_finishMutex;
+    std::condition_variable m_finishedWake;
+    bool m_finished = false;
+    FrameStream::Done m_stopDone;
+};
+
+class X11FrameStream : public FrameStream
+{
+public:
+    X11FrameStream(const CaptureScope& scope, const FrameFormat& format)
+        : m_worker(std::make_shared<StreamWorker>(scope, format))
+    {
+    }
+
+    ~X11FrameStream() override
+    {
+        m_worker->m_stop = true;
+        clearReceiver();
+        if (!m_thread.joinable())
+            return;
+        std::unique_lock lock(m_worker->m_finishMutex);
+        const bool finished = m_worker->m_finishedWake.wait_for(lock, std::chrono::milliseconds(kStopTimeoutMs),
+                                                               [this] { return m_worker->m_finished; });
+        lock.unlock();
+        if (finished)
+            m_thread.join();
+        else
+            m_thread.detach(); // stuck on the server: it ends on its own and frees what it holds
+    }
+
+    bool setReceiver(Receiver onFrame, SerialQueue* deliverOn, QString* error) override
+    {
+        if (!onFrame || !deliverOn) {
+            if (error)
+                *error = QStringLiteral("A stream receiver needs a callback and a queue");
+            return false;
+        }
+        std::lock_guard lock(m_worker->m_receiverMutex);
+        m_worker->m_receiver = std::make_shared<Receiver>(std::move(onFrame));
+        m_worker->m_deliverOn = deliverOn;
+        return true;
+    }
+
+    void clearReceiver() override
+    {
+        std::lock_guard lock(m_worker->m_receiverMutex);
+        m_worker->m_receiver.reset();
+        m_worker->m_deliverOn = nullptr;
+    }
+
+    void start(Done done) override
+    {
+        if (m_thread.joinable()) {
+            done(CaptureFailure::failed(CaptureFailure::Failed, QStringLiteral("The stream already runs")));
+            return;
+        }
+        auto worker = m_worker;
+        m_thread = std::thread([worker, done = std::move(done)]() mutable {
+            worker->run(std::move(done));
+            worker->finish();
+        });
+    }
+
+    // Returns at once; done runs when the worker has ended.
+    void stop(Done done) override
+    {
+        m_worker->m_stop = true;
+        {
+            std::lock_guard lock(m_worker->m_finishMutex);
+            if (!m_worker->m_finished && m_thread.joinable()) {
+                m_worker->m_stopDone = std::move(done);
+                return;
+            }
+        }
+        done(CaptureFailure());
+    }
+
+private:
+    std::shared_ptr<StreamWorker> m_worker;
+    std::thread m_thread;
 };
 
 } // namespace

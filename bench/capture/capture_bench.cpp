@@ -1,0 +1,308 @@
+// Capture backend figures at 1920x1080 and 3840x2160, each beside a reference measured in the
+// same run: one-shot grabs beside QScreen::grabWindow, the frame thread's rate and CPU per
+// frame with and without an excluded overlay, memory per buffered frame, and frame storage
+// throughput with 1 and 4 workers beside Debian's cwebp at the same settings.
+//
+// Run without arguments it starts a private Xvfb for each size and runs itself on it.
+
+#include "app/Logger.h"
+#include "capture/CaptureStorage.h"
+#include "capture/CaptureThread.h"
+#include "platform/CrossPlatformManager.h"
+#include "platform/capture_sys/CaptureExclusions.h"
+#include "platform/macos/MacOSCaptureEngine.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class FilledWindow : public QRasterWindow
+{
+public:
+    FilledWindow(const QRect& geometry, const QColor& colour, bool busy) : m_colour(colour), m_busy(busy)
+    {
+        setFlag(Qt::FramelessWindowHint);
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, width(), height());
+        gradient.setColorAt(0, m_colour);
+        gradient.setColorAt(1, m_colour.darker(180));
+        painter.fillRect(QRect(QPoint(0, 0), size()), gradient);
+        painter.setPen(Qt::white);
+        for (int y = 20; y < height(); y += 22)
+            painter.drawText(10, y, QStringLiteral("The quick brown fox jumps over the lazy dog %1").arg(y * m_tick));
+        if (m_busy) {
+            ++m_tick;
+            update(); // keeps the screen changing, as a busy desktop does
+        }
+    }
+
+private:
+    QColor m_colour;
+    bool m_busy;
+    int m_tick = 1;
+};
+
+// A desktop-like frame: gradients, text and a photo-like noisy patch.
+QImage sampleFrame(const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(40, 70, 120));
+    gradient.setColorAt(1, QColor(200, 120, 60));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::white);
+    for (int y = 30; y < size.height() / 2; y += 24)
+        painter.drawText(40, y, QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit %1").arg(y));
+    QRandomGenerator random(42);
+    const QRect photo(size.width() / 2, size.height() / 2, size.width() / 3, size.height() / 3);
+    for (int y = photo.top(); y < photo.bottom(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = photo.left(); x < photo.right(); ++x)
+            line[x] = 0xff000000u | (random.generate() & 0x3f3f3f) | 0x404040u;
+    }
+    return image;
+}
+
+void benchGrabs(MacOSCaptureEngine* engine, const QRect& screenRect, const QString& label)
+{
+    const int runs = 30;
+    QList<double> ours, frame, reference;
+    QElapsedTimer timer;
+    engine->prepareForScreen(0);
+    for (int i = 0; i < runs; ++i) {
+        timer.start();
+        const QImage a = engine->captureArea(screenRect, false, nullptr);
+        ours << timer.nsecsElapsed() / 1e6;
+        timer.start();
+        const QImage b = engine->captureFrameImage();
+        frame << timer.nsecsElapsed() / 1e6;
+        timer.start();
+        const QPixmap c = QGuiApplication::primaryScreen()->grabWindow(0);
+        reference << timer.nsecsElapsed() / 1e6;
+        if (a.isNull() || b.isNull() || c.isNull())
+            say(QStringLiteral("  warning: a grab failed"));
+    }
+    const double ref = median(reference);
+    say(QStringLiteral("  one-shot grab %1: captureArea %2 ms, captureFrameImage %3 ms | QScreen::grabWindow %4 ms  (%5x faster)")
+            .arg(label)
+            .arg(median(ours), 0, 'f', 2)
+            .arg(median(frame), 0, 'f', 2)
+            .arg(ref, 0, 'f', 2)
+            .arg(ref / qMax(0.001, median(ours)), 0, 'f', 1));
+}
+
+void benchFrameThread(CrossPlatformManager* platform, const QString& label)
+{
+    QTemporaryDir scratch;
+    CaptureThread thread(platform, nullptr);
+    thread.setFramesPath(scratch.filePath(QStringLiteral("frames")));
+    thread.setWindowDuration(1000);
+    int frames = 0;
+    QObject::connect(&thread, &CaptureThread::frameThumbnailReady, &thread, [&frames] { ++frames; });
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    thread.startCapturing(30, 0, false, true);
+    QTest::qWait(1000); // warm-up: the rate adapts
+    const int warmFrames = frames;
+    const double warmCpu = cpuSeconds();
+    const qint64 warmMs = timer.elapsed();
+    QTest::qWait(3000);
+    const int measured = frames - warmFrames;
+    const double seconds = (timer.elapsed() - warmMs) / 1000.0;
+    const double cpu = cpuSeconds() - warmCpu;
+    thread.stopCapturing(false);
+    const QList<FrameData> buffer = thread.getFrameBuffer();
+    thread.waitForPendingWrites();
+    qint64 onDisk = 0;
+    for (const FrameData& frame : buffer)
+        onDisk += QFileInfo(scratch.filePath(QStringLiteral("frames/%1.webp").arg(frame.diskIndex))).size();
+    Q_UNUSED(cpuBefore);
+    say(QStringLiteral("  frame thread %1: %2 frames/s sustained (final rate %3), CPU %4 ms per frame; "
+                       "buffered %5 frames, %6 bytes in memory + %7 KiB on disk per frame")
+            .arg(label)
+            .arg(measured / seconds, 0, 'f', 1)
+            .arg(thread.currentFps())
+            .arg(measured ? cpu * 1000.0 / measured : 0.0, 0, 'f', 1)
+            .arg(buffer.size())
+            .arg(sizeof(FrameData))
+            .arg(buffer.isEmpty() ? 0 : onDisk / buffer.size() / 1024));
+}
+
+double storeThroughput(const QImage& image, const CaptureStorage::Options& options, int workers, int frames)
+{
+    QTemporaryDir scratch;
+    QThreadPool pool;
+    pool.setMaxThreadCount(workers);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < frames; ++i) {
+        const QString base = scratch.filePath(QStringLiteral("f%1").arg(i));
+        pool.start([image, base, options] { CaptureStorage::storeFrame(image, base, QSize(-1, -1), options); });
+    }
+    pool.waitForDone();
+    return frames / (timer.nsecsElapsed() / 1e9);
+}
+
+double cwebpThroughput(const QString& png, const QStringList& settings, int frames)
+{
+    QTemporaryDir scratch;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < frames; ++i) {
+        QProcess cwebp;
+        cwebp.start(QStringLiteral("cwebp"), settings + QStringList{QStringLiteral("-quiet"), png, QStringLiteral("-o"),
+                                                                   scratch.filePath(QStringLiteral("o%1.webp").arg(i))});
+        if (!cwebp.waitForFinished(120000) || cwebp.exitCode() != 0)
+            return 0;
+    }
+    return frames / (timer.nsecsElapsed() / 1e9);
+}
+
+void benchStorage(const QSize& size)
+{
+    const QImage image = sampleFrame(size);
+    QTemporaryDir scratch;
+    const QString png = scratch.filePath(QStringLiteral("source.png"));
+    image.save(png);
+    const int frames = size.width() > 2000 ? 8 : 16;
+    struct Case { QString name; CaptureStorage::Options options; QStringList cwebp; };
+    const QList<Case> cases = {
+        {QStringLiteral("webp lossy q85"), {QStringLiteral("webp"), 85, true},
+         {QStringLiteral("-q"), QStringLiteral("85"), QStringLiteral("-m"), QStringLiteral("3"), QStringLiteral("-sharp_yuv")}},
+        {QStringLiteral("webp lossless"), {QStringLiteral("webp"), 100, true},
+         {QStringLiteral("-lossless"), QStringLiteral("-z"), QStringLiteral("1")}},
+        {QStringLiteral("png"), {QStringLiteral("png"), 100, true}, {}},
+    };
+    for (const Case& c : cases) {
+        const double one = storeThroughput(image, c.options, 1, frames);
+        const double four = storeThroughput(image, c.options, 4, frames);
+        QString line = QStringLiteral("  storage %1: 1 worker %2 frames/s, 4 workers %3 frames/s")
+                           .arg(c.name).arg(one, 0, 'f', 2).arg(four, 0, 'f', 2);
+        if (!c.cwebp.isEmpty()) {
+            const double reference = cwebpThroughput(png, c.cwebp, frames);
+            line += QStringLiteral(" | cwebp %1 frames/s  (4 workers: %2x the reference)")
+                        .arg(reference, 0, 'f', 2)
+                        .arg(reference > 0 ? four / reference : 0.0, 0, 'f', 1);
+        }
+        say(line);
+    }
+}
+
+int runChild(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    Logger::setLevelFromEnvironment();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect screenRect = screen->geometry();
+    say(QStringLiteral("== %1x%2").arg(screenRect.width()).arg(screenRect.height()));
+
+    FilledWindow left(QRect(0, 0, screenRect.width() / 2, screenRect.height()), QColor(30, 90, 160), true);
+    FilledWindow right(QRect(screenRect.width() / 2, 0, screenRect.width() / 2, screenRect.height()),
+                       QColor(150, 60, 40), false);
+    left.show();
+    right.show();
+    QTest::qWaitForWindowExposed(&right);
+    QTest::qWait(200);
+
+    CrossPlatformManager platform;
+    auto* engine = static_cast<MacOSCaptureEngine*>(platform.getCaptureEngine());
+    benchGrabs(engine, screenRect, QStringLiteral("without overlay"));
+    benchFrameThread(&platform, QStringLiteral("without overlay"));
+
+    FilledWindow overlay(screenRect.adjusted(100, 100, -100, -100), QColor(255, 0, 255, 255), false);
+    CaptureExclusions::setExcluded(&overlay, true);
+    overlay.show();
+    QTest::qWaitForWindowExposed(&overlay);
+    QTest::qWait(200);
+    benchGrabs(engine, screenRect, QStringLiteral("with excluded overlay"));
+    benchFrameThread(&platform, QStringLiteral("with excluded overlay"));
+    overlay.hide();
+
+    benchStorage(screenRect.size());
+    return 0;
+}
+
+int runOnPrivateDisplay(const QString& self, const QString& size)
+{
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                        QStringLiteral("0"), size + QStringLiteral("x24"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp"), QStringLiteral("+extension"), QStringLiteral("Composite")});
+    if (!xvfb.waitForReadyRead(15000)) {
+        say(QStringLiteral("Xvfb did not start for %1").arg(size));
+        return 1;
+    }
+    const QString display = QStringLiteral(":") + QString::fromLatin1(xvfb.readLine()).trimmed();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("ERROR"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    child.start(self, {QStringLiteral("--child")});
+    child.waitForFinished(-1);
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+    return child.exitCode();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--child")
+        return runChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    for (const QString& size : {QStringLiteral("1920x1080"), QStringLiteral("3840x2160")})
+        status |= runOnPrivateDisplay(QCoreApplication::applicationFilePath(), size);
+    return status;
+}
