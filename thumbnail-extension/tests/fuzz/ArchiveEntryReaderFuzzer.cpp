@@ -3,10 +3,10 @@
 #include "thumbnail-extension/ArchiveEntryReader.h"
 #include "thumbnail-extension/ThumbnailLogger.h"
 
+#include "MemoryFile.h"
+
 #include <cstdio>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -14,19 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const ThumbnailLogger logger("fuzz", "thumbnail", nowhere);
     static const ArchiveEntryReader reader(logger);
 
-    const int fd = memfd_create("archive", MFD_CLOEXEC);
-    if (fd < 0)
+    const MemoryFile file(data, size);
+    if (!file.isValid())
         return 0;
-    size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, data + written, size - written);
-        if (n <= 0)
-            break;
-        written += size_t(n);
-    }
-    const auto entry = reader.readEntryFromZip("/proc/self/fd/" + std::to_string(fd), "thumbnail.jpg");
+    const auto entry = reader.readEntryFromZip(file.path(), "thumbnail.jpg");
     if (entry && entry->size() > ArchiveEntryReader::maxEntrySize)
         __builtin_trap();
-    close(fd);
     return 0;
 }

@@ -3,35 +3,28 @@
 #include "thumbnail-extension/BitmapContext.h"
 #include "thumbnail-extension/ThumbnailProvider.h"
 
+#include "MemoryFile.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FILE* nowhere = std::fopen("/dev/null", "w");
     static const ThumbnailProvider provider(nowhere);
 
-    const int fd = memfd_create("document", MFD_CLOEXEC);
-    if (fd < 0)
+    const MemoryFile file(data, size);
+    if (!file.isValid())
         return 0;
-    size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, data + written, size - written);
-        if (n <= 0)
-            break;
-        written += size_t(n);
-    }
     ThumbnailRequest request;
-    request.filePath = "/proc/self/fd/" + std::to_string(fd);
+    request.filePath = file.path();
     request.maximumSize = {48, 32};
     int answers = 0;
     provider.provideThumbnailForFileRequest(request, [&](std::optional<ThumbnailReply> reply,
                                                          std::optional<ThumbnailError> error) {
         ++answers;
-        if (reply == std::nullopt == (error == std::nullopt))
+        if ((reply == std::nullopt) == (error == std::nullopt))
             __builtin_trap(); // exactly one of the two
         if (!reply)
             return;
@@ -41,6 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     if (answers != 1)
         __builtin_trap();
-    close(fd);
     return 0;
 }
