@@ -18,7 +18,9 @@ Item {
         const path = propertyDef && propertyDef.icon ? String(propertyDef.icon) : ""
         if (path === "")
             return null
-        return Qt.createComponent("qrc:/qt/qml/com/bramblecove/components/" + path)
+        const component = Qt.createComponent("qrc:/qt/qml/com/bramblecove/components/" + path)
+        // An icon that does not load keeps its place in the control, empty.
+        return component.status === Component.Ready ? component : emptyIcon
     }
 
     signal valueChanged(string propertyName, var newValue)
@@ -141,6 +143,11 @@ Item {
         anchors.fill: parent
         sourceComponent: root._hasDef ? root._componentFor(root._type) : null
         onLoaded: root._wire(item)
+    }
+
+    Component {
+        id: emptyIcon
+        Item {}
     }
 
     Component {

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import com.bramblecove.components
 
 // Value rules shared by the option controls.
 QtObject {
@@ -11,13 +12,13 @@ QtObject {
     function getColorDefault(controlValue, propertyDef) {
         if (_isSet(controlValue)) {
             if (typeof controlValue === "string")
-                return Qt.color(controlValue)
+                return ColorUtil.fromString(controlValue)
             if (typeof controlValue === "object" && typeof controlValue.toString === "function")
-                return Qt.color(controlValue.toString())
-            return Qt.color(controlValue)
+                return ColorUtil.fromString(controlValue.toString())
+            return controlValue
         }
         if (propertyDef && _isSet(propertyDef["default"]))
-            return Qt.color(String(propertyDef["default"]))
-        return Qt.color("#FF0000")
+            return ColorUtil.fromString(String(propertyDef["default"]))
+        return ColorUtil.fromString("#FF0000")
     }
 }
