@@ -1,6 +1,7 @@
 #include "windows/WindowQmlTypes.h"
 
 #include "windows/ColorUtil.h"
+#include "windows/ColorWheelHelper.h"
 #include "windows/WindowAgent.h"
 #include "windows/WindowGeometry.h"
 #include "windows/WindowManager.h"
@@ -18,6 +19,8 @@ void registerWindowQmlTypes()
                                         [](QQmlEngine*, QJSEngine*) -> QObject* {
                                             return new ColorUtil;
                                         });
+    qmlRegisterSingletonType<ColorWheelHelper>("com.bramblecove.components", 1, 0, "ColorWheelHelper",
+                                               &ColorWheelHelper::create);
     qmlRegisterSingletonType<WindowGeometry>("com.bramblecove.components", 1, 0, "WindowGeometry",
                                              &WindowGeometry::create);
     qmlRegisterUncreatableType<WindowManager>("com.bramblecove.components", 1, 0, "WindowManager",
