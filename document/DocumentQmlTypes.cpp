@@ -1,0 +1,14 @@
+#include "document/DocumentQmlTypes.h"
+
+#include "document/annotations/StrokeRenderer.h"
+
+#include <QQmlEngine>
+
+void registerDocumentQmlTypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    qmlRegisterType<StrokeRenderer>("com.bramblecove.components", 1, 0, "StrokeRenderer");
+}
