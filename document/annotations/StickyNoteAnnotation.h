@@ -2,6 +2,7 @@
 
 #include "document/ToggleOption.h"
 #include "document/annotations/Annotation.h"
+#include "document/annotations/TextAnnotation.h"
 
 #include <QColor>
 #include <QPointF>
@@ -106,6 +107,11 @@ public:
     double computeMinWidth(double aspect);
     // Laid out centred and wrapped at word boundaries: (ideal width, height).
     QSizeF measureNoteText(const QString& text, bool bold, bool italic, double pixelSize, double width) const;
+    // The note's text limit cuts between graphemes, as the text annotation's does.
+    Q_INVOKABLE static QString limitText(const QString& text, int maxLength)
+    {
+        return TextAnnotation::limitText(text, maxLength);
+    }
 
     QString type() const override { return QStringLiteral("sticky_note"); }
     void finalizeCreation() override;
