@@ -197,8 +197,8 @@ int main(int argc, char* argv[])
     registerCoreQmlTypes();
     registerWindowQmlTypes();
     registerExportQmlTypes();
-    registerHistoryQmlTypes();
     registerDocumentQmlTypes();
+    registerHistoryQmlTypes();
     CrossPlatformManager::registerQmlType();
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
 

@@ -1,5 +1,6 @@
 #include "document/DocumentQmlTypes.h"
 
+#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/StrokeRenderer.h"
 
 #include <QQmlEngine>
@@ -10,5 +11,7 @@ void registerDocumentQmlTypes()
     if (registered)
         return;
     registered = true;
+    qmlRegisterSingletonType<AnnotationFactory>("com.bramblecove.components", 1, 0, "AnnotationFactory",
+                                                &AnnotationFactory::create);
     qmlRegisterType<StrokeRenderer>("com.bramblecove.components", 1, 0, "StrokeRenderer");
 }
