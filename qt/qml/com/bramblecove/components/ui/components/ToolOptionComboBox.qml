@@ -9,7 +9,7 @@ ToolOptionControlBase {
 
     property var model: []
     property int currentIndex: 0
-    readonly property alias popupVisible: combo.popup.visible
+    readonly property bool popupVisible: combo.popup.visible
 
     signal edited(int index)
     signal itemSelected(int index, string value)
