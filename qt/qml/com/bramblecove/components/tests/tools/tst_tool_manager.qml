@@ -314,7 +314,6 @@ TestCase {
 
     function test_toolIcons() {
         compare(AnnotationToolManager.getToolIcon("arrow"), "qrc:/qt/qml/com/bramblecove/components/icons/arrow.qml")
-        ignoreWarning(/Cannot get properties for unregistered type/)
         compare(AnnotationToolManager.getToolIcon("no-such-type"), "")
         const tools = AnnotationToolManager.getAvailableTools()
         verify(tools.indexOf("arrow") >= 0 && tools.indexOf("counter") >= 0)
