@@ -30,7 +30,6 @@ TestCase {
         historySpy.clear()
         dropperSpy.clear()
         dropperSpy.target = selector
-        waitForRendering(selector)
         return selector
     }
 

@@ -42,12 +42,13 @@ TestCase {
     }
 
     function init() {
+        EditorSession.reset()
         document = testDocuments.create()
         EditorSession.currentDocument = document
     }
 
     function cleanup() {
-        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
+        EditorSession.reset()
         EditorSession.currentDocument = null
         testDocuments.close(document)
         document = null
@@ -55,7 +56,6 @@ TestCase {
     }
 
     function save(item, file) {
-        waitForRendering(item)
         const image = grabImage(item)
         image.save(screenshotDir + "/" + file)
         return image
