@@ -40,7 +40,7 @@ TestCase {
 
     function init() {
         EditorSession.reset()
-        document = testDocuments.create()
+        document = testDocuments.create(320, 200)
         EditorSession.currentDocument = document
         EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
         for (const spy of [toolDefaultSpy, batchSpy, documentSpy, artboardSpy, colorSyncSpy])
@@ -50,7 +50,7 @@ TestCase {
     function cleanup() {
         EditorSession.reset()
         EditorSession.currentDocument = null
-        testDocuments.close(document)
+        testDocuments.release(document)
         document = null
         wait(0)
     }

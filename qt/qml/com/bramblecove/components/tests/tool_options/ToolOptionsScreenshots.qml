@@ -43,14 +43,14 @@ TestCase {
 
     function init() {
         EditorSession.reset()
-        document = testDocuments.create()
+        document = testDocuments.create(320, 200)
         EditorSession.currentDocument = document
     }
 
     function cleanup() {
         EditorSession.reset()
         EditorSession.currentDocument = null
-        testDocuments.close(document)
+        testDocuments.release(document)
         document = null
         Theme.setThemeMode("dark")
     }
