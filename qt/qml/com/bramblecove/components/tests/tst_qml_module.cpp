@@ -91,6 +91,15 @@ private slots:
                 component.loadUrl(QUrl(QLatin1String("qrc") + path));
             }
             std::unique_ptr<QObject> object(component.create());
+            if (!object) {
+                // A component whose host must hand it inputs gets them empty.
+                static const QRegularExpression required(QStringLiteral("Required property (\\w+) was not initialized"));
+                QVariantMap inputs;
+                for (auto match = required.globalMatch(component.errorString()); match.hasNext();)
+                    inputs.insert(match.next().captured(1), QVariant::fromValue(nullptr));
+                if (!inputs.isEmpty())
+                    object.reset(component.createWithInitialProperties(inputs));
+            }
             QVERIFY2(object, qPrintable(path + QLatin1String(": ") + component.errorString()));
             QCoreApplication::processEvents();
             object.reset();
