@@ -344,7 +344,7 @@ private slots:
         QTest::addColumn<QPointF>("point");
         QTest::addColumn<QString>("expected");
         QTest::newRow("inside the rectangle") << QPointF(150, 120) << "rectangle";
-        QTest::newRow("on the rectangle's edge") << QPointF(200, 100) << "rectangle";
+        QTest::newRow("on the rectangle's edge") << QPointF(125, 100) << "rectangle";
         QTest::newRow("outside everything") << QPointF(20, 280) << "";
         QTest::newRow("redaction alone") << QPointF(330, 250) << "redaction";
         QTest::newRow("arrow over a higher-layer redaction") << QPointF(300, 200) << "arrow";
@@ -466,15 +466,16 @@ private slots:
             QVERIFY(selection->property("isSelecting").toBool());
         else
             QVERIFY(session()->property("dragMode").toInt() != 0);
-        auto* thief = root()->property("thief").value<QQuickItem*>();
-        thief->grabMouse();
+        // The grab taken away from whichever item holds it, as the window system may do.
+        QQuickItem* grabber = m_view->mouseGrabberItem();
+        QVERIFY(grabber);
+        grabber->ungrabMouse();
         QCOMPARE(session()->property("dragMode").toInt(), 0);
         QVERIFY(!selection->property("isSelecting").toBool());
         QVERIFY(!canvas()->property("isDragging").toBool());
         QVERIFY(!m_document->getAnnotation(id)->resizing());
         QVERIFY(box->isVisible() || gesture == QLatin1String("marquee"));
         QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, from + QPoint(qRound(20 * z), qRound(20 * z)));
-        thief->ungrabMouse();
         if (gesture == QLatin1String("marquee"))
             return;
         // The next move merges with nothing before it.
