@@ -1,6 +1,7 @@
 #include "document/DocumentQmlTypes.h"
 
 #include "document/annotations/AnnotationFactory.h"
+#include "document/annotations/StrokeRenderer.h"
 
 #include <QQmlEngine>
 
@@ -12,4 +13,5 @@ void registerDocumentQmlTypes()
     registered = true;
     qmlRegisterSingletonType<AnnotationFactory>("com.bramblecove.components", 1, 0, "AnnotationFactory",
                                                 &AnnotationFactory::create);
+    qmlRegisterType<StrokeRenderer>("com.bramblecove.components", 1, 0, "StrokeRenderer");
 }
