@@ -4,11 +4,9 @@
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
-#include "document/DocumentQmlTypes.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/commands/DocumentCommandStack.h"
-#include "export/ExportQmlTypes.h"
 
 #include <QDir>
 #include <QNativeGestureEvent>
@@ -162,8 +160,6 @@ private slots:
     void initTestCase()
     {
         prepareInterfaceModule();
-        registerExportQmlTypes();
-        registerDocumentQmlTypes();
         AnnotationFactory::initialize();
         QVERIFY(m_files.isValid());
         m_touchpad = std::make_unique<QPointingDevice>(

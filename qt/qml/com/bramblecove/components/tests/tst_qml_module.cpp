@@ -46,6 +46,19 @@ QString firstProblem()
     return {};
 }
 
+bool onlyRequiredPropertiesMissing(const QQmlComponent& component)
+{
+    static const QRegularExpression missing(QStringLiteral("Required property \\w+ was not initialized"));
+    const QList<QQmlError> errors = component.errors();
+    if (errors.isEmpty())
+        return false;
+    for (const QQmlError& error : errors) {
+        if (!missing.match(error.description()).hasMatch())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestQmlModule : public QObject
@@ -91,6 +104,12 @@ private slots:
                 component.loadUrl(QUrl(QLatin1String("qrc") + path));
             }
             std::unique_ptr<QObject> object(component.create());
+            // A component that takes required values from its user cannot stand alone; it has
+            // compiled, and creating it fails for those values only.
+            if (!object && onlyRequiredPropertiesMissing(component)) {
+                s_messages.clear();
+                continue;
+            }
             QVERIFY2(object, qPrintable(path + QLatin1String(": ") + component.errorString()));
             QCoreApplication::processEvents();
             object.reset();
