@@ -385,6 +385,7 @@ private slots:
         QTest::newRow("move") << "move" << QRectF(160, 130, 100, 60);
         QTest::newRow("south-east handle") << "southEast" << QRectF(100, 100, 160, 90);
         QTest::newRow("west handle") << "west" << QRectF(80, 100, 120, 60);
+        QTest::newRow("rotation handle a quarter turn") << "rotate" << QRectF(120, 80, 60, 100);
     }
     void moveAndResizeAreOneStepEach()
     {
@@ -408,8 +409,20 @@ private slots:
         } else if (gesture == QLatin1String("southEast")) {
             drag(handlePoint(box, QPointF(box->width(), box->height())),
                  handlePoint(box, QPointF(box->width() + 60 * z, box->height() + 30 * z)));
-        } else {
+        } else if (gesture == QLatin1String("west")) {
             drag(handlePoint(box, QPointF(0, box->height() / 2)), handlePoint(box, QPointF(-20, box->height() / 2)));
+        } else {
+            // From the handle above the top edge to the right of the centre, through the arc.
+            auto* handle = box->findChild<QQuickItem*>(QStringLiteral("rotationHandle"));
+            const QPoint centre = handlePoint(box, QPointF(box->width() / 2, box->height() / 2));
+            const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+            QTest::mouseMove(m_view.get(), from);
+            QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
+            for (int degrees = 15; degrees <= 90; degrees += 15) {
+                const double a = (degrees - 90) * M_PI / 180;
+                QTest::mouseMove(m_view.get(), centre + QPoint(qRound(150 * std::cos(a)), qRound(150 * std::sin(a))));
+            }
+            QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, centre + QPoint(150, 0));
         }
         QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
         const QRectF changed = m_document->compositionModel()->getGlobalBounds(id);
