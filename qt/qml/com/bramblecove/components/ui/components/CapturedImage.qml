@@ -85,7 +85,7 @@ Item {
     }
 
     Connections {
-        target: root._fadeDocument
+        target: root._fadeDocument ? root._fadeDocument : null
         ignoreUnknownSignals: true
         function onFrameRotationChanged() { root._frameTransformed() }
         function onFrameFlipXChanged() { root._frameTransformed() }
