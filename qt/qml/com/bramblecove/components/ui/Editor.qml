@@ -316,6 +316,7 @@ ApplicationWindow {
         }
 
         Rectangle {
+            id: selectionRectangle
             objectName: "selectionRectangle"
             x: EditorSession.selection.selectionRect.x
             y: EditorSession.selection.selectionRect.y
@@ -323,7 +324,7 @@ ApplicationWindow {
             height: EditorSession.selection.selectionRect.height
             visible: EditorSession.showSelectionUI && EditorSession.selection.isSelecting
             color: "transparent"
-            border.width: 1
+            border.width: 1 / EditorSession.viewport.zoom
             border.color: Theme.colors.accent
             opacity: 0.8
 
