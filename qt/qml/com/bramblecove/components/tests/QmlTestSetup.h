@@ -13,14 +13,15 @@
 Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
 
 // What the entry point does for the interface before it loads a window: the Basic style and
-// the native QML types (settings store and vocabularies, window helpers, export, documents).
+// the native QML types (settings store and vocabularies, annotation factory, export manager,
+// window helpers).
 inline void prepareInterfaceModule()
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     registerCoreQmlTypes();
-    registerWindowQmlTypes();
-    registerExportQmlTypes();
     registerDocumentQmlTypes();
+    registerExportQmlTypes();
+    registerWindowQmlTypes();
     registerHistoryQmlTypes();
     CrossPlatformManager::registerQmlType();
 }

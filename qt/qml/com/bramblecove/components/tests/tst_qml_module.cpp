@@ -1,4 +1,4 @@
-#include "QmlTestSetup.h"
+#include "EditorTestSetup.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -46,19 +46,6 @@ QString firstProblem()
     return {};
 }
 
-bool onlyRequiredPropertiesMissing(const QQmlComponent& component)
-{
-    static const QRegularExpression missing(QStringLiteral("Required property \\w+ was not initialized"));
-    const QList<QQmlError> errors = component.errors();
-    if (errors.isEmpty())
-        return false;
-    for (const QQmlError& error : errors) {
-        if (!missing.match(error.description()).hasMatch())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 class TestQmlModule : public QObject
@@ -73,7 +60,7 @@ class TestQmlModule : public QObject
 private slots:
     void initTestCase()
     {
-        prepareInterfaceModule();
+        prepareEditorTestModule();
         s_previousHandler = qInstallMessageHandler(recordMessage);
     }
 
@@ -104,11 +91,14 @@ private slots:
                 component.loadUrl(QUrl(QLatin1String("qrc") + path));
             }
             std::unique_ptr<QObject> object(component.create());
-            // A component that takes required values from its user cannot stand alone; it has
-            // compiled, and creating it fails for those values only.
-            if (!object && onlyRequiredPropertiesMissing(component)) {
-                s_messages.clear();
-                continue;
+            if (!object) {
+                // A component whose host must hand it inputs gets them empty.
+                static const QRegularExpression required(QStringLiteral("Required property (\\w+) was not initialized"));
+                QVariantMap inputs;
+                for (auto match = required.globalMatch(component.errorString()); match.hasNext();)
+                    inputs.insert(match.next().captured(1), QVariant::fromValue(nullptr));
+                if (!inputs.isEmpty())
+                    object.reset(component.createWithInitialProperties(inputs));
             }
             QVERIFY2(object, qPrintable(path + QLatin1String(": ") + component.errorString()));
             QCoreApplication::processEvents();

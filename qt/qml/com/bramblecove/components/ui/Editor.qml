@@ -277,21 +277,20 @@ ApplicationWindow {
         id: zoomableCanvas
         objectName: "zoomableCanvas"
         anchors.fill: canvasArea
-        readonly property bool _hasScreenshot: !!editorWindow.captureModel && editorWindow.captureModel.hasScreenshot
         contentWidth: editorWindow.captureModel && editorWindow.captureModel.mediaWidth > 0
-                      ? editorWindow.captureModel.mediaWidth : 1920
+            ? editorWindow.captureModel.mediaWidth : 1920
         contentHeight: editorWindow.captureModel && editorWindow.captureModel.mediaHeight > 0
-                       ? editorWindow.captureModel.mediaHeight : 1080
+            ? editorWindow.captureModel.mediaHeight : 1080
         dimensions: editorWindow.captureModel ? editorWindow.captureModel.nativeSelectionMask : Qt.rect(0, 0, 0, 0)
-        showBackground: _hasScreenshot
-        backgroundImageUrl: _hasScreenshot ? editorWindow.captureModel.imageProviderUrl : ""
-        blurBackgroundImageUrl: _hasScreenshot ? editorWindow.captureModel.blurImageProviderUrl : ""
+        showBackground: !!editorWindow.captureModel && editorWindow.captureModel.hasScreenshot
+        backgroundImageUrl: showBackground ? editorWindow.captureModel.imageProviderUrl : ""
+        blurBackgroundImageUrl: showBackground ? editorWindow.captureModel.blurImageProviderUrl : ""
         blurBackgroundActive: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard
-                              || editorWindow.isArtboardResizing
+            || editorWindow.isArtboardResizing
         dimArtboardBackground: editorWindow.isArtboardResizing
         optimalZoom: editorWindow.optimalZoom
         needsZoomAdjustment: editorWindow.needsZoomAdjustment
-        toolbarAreaHeight: Theme.spacing.md + Theme.spacing.lg
+        toolbarAreaHeight: toolbarContainer.toolbarHeight + Theme.spacing.md + Theme.spacing.lg
         captureDevicePixelRatio: editorWindow.captureModel ? editorWindow.captureModel.captureScaleFactor() : 1.0
         backgroundColor: EditorSession.backgroundColor
 
@@ -309,11 +308,11 @@ ApplicationWindow {
             viewportHeight: zoomableCanvas.height
             snapGuides: editorWindow.computedSnapGuides
             dragEnabled: editorWindow.canvasDragEnabled
-            onDragStarted: (position) => EditorSession.handleDragStarted(position)
+            onDragStarted: position => EditorSession.handleDragStarted(position)
             onDragUpdated: (startPoint, currentPoint, distance, modifiers) =>
-                           EditorSession.handleDragUpdated(startPoint, currentPoint, distance, modifiers)
+                EditorSession.handleDragUpdated(startPoint, currentPoint, distance, modifiers)
             onDragEnded: (startPoint, endPoint, modifiers) => EditorSession.handleDragEnded(startPoint, endPoint, modifiers)
-            onClicked: (position) => EditorSession.handleClick(position)
+            onClicked: position => EditorSession.handleClick(position)
         }
 
         Rectangle {
@@ -335,6 +334,22 @@ ApplicationWindow {
                 opacity: 0.1
             }
         }
+    }
+
+    ToolBarContainer {
+        id: toolbarContainer
+        objectName: "toolbarContainer"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Theme.spacing.md + Theme.spacing.lg
+    }
+
+    EditorUtilityBar {
+        objectName: "utilityBar"
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        zoomableCanvas: zoomableCanvas
+        editorWindow: editorWindow
     }
 
     Row {
@@ -821,6 +836,14 @@ ApplicationWindow {
                     EditorEvents.toolRequested(toolType)
             }
         }
+    }
+
+    Shortcut {
+        sequence: "I"
+        context: Qt.ApplicationShortcut
+        enabled: editorWindow.document !== null && toolbarContainer.isColorSelectorVisible && editorWindow._noEdit
+            && !toolbarContainer.colorInputFocused && editorWindow.active
+        onActivated: EditorSession.eyedropperActive = !EditorSession.eyedropperActive
     }
 
     Shortcut {
