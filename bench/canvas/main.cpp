@@ -13,12 +13,10 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QLinearGradient>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,18 +49,15 @@ Figures summarise(QList<double> values)
     return {values.at(values.size() / 2), values.at(std::min<qsizetype>(values.size() - 1, values.size() * 95 / 100))};
 }
 
-// A capture with detail everywhere, so that no part of the image is cheap to draw.
+// A capture with detail in every pixel, so that no part of the image is cheap to draw.
 QImage screenLike(const QSize& size)
 {
     QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, size.width(), size.height());
-    sky.setColorAt(0, QColor(30, 60, 120));
-    sky.setColorAt(1, QColor(240, 200, 120));
-    painter.fillRect(image.rect(), sky);
-    painter.setPen(QColor(255, 255, 255, 90));
-    for (int x = 0; x < size.width(); x += 48)
-        painter.drawLine(x, 0, size.width() - x, size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb((x ^ y) & 0xff, (3 * x + y) & 0xff, (5 * y) & 0xff);
+    }
     return image;
 }
 
