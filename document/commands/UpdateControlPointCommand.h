@@ -3,12 +3,15 @@
 #include <QPointF>
 #include <QString>
 #include <QUndoCommand>
+#include <QVariant>
 
 class Document;
 class DocumentCommandStack;
 
 // A drag of one handle of one annotation. Moves of the same handle merge until another command
-// comes between them.
+// comes between them. A handle that also scales a font (the text box's end handle) has the size
+// and both corners recorded before and after, so that undo and redo give them back exactly rather
+// than scaling the font once more.
 class UpdateControlPointCommand : public QUndoCommand
 {
 public:
@@ -22,7 +25,17 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
+    // The font size and corners of an annotation with a font size; empty for other annotations.
+    struct ScaledState
+    {
+        QVariant fontSize;
+        QVariant startPoint;
+        QVariant endPoint;
+    };
+
     void apply(const QPointF& position);
+    ScaledState captureScaledState() const;
+    void restoreScaledState(const ScaledState& state);
 
     Document* m_document;
     DocumentCommandStack* m_stack;
@@ -31,4 +44,6 @@ private:
     QPointF m_oldPosition;
     QPointF m_newPosition;
     bool m_captured = false;
+    ScaledState m_oldState;
+    ScaledState m_newState;
 };
