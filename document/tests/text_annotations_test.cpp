@@ -566,13 +566,20 @@ private slots:
         Annotation* annotation = added.annotation();
         const QPointF end = annotation->property("endPoint").toPointF();
         const int base = added.stack()->undoStack()->count();
+        const QCborMap before = annotation->toCbor();
         for (int step = 1; step <= 3; ++step)
             added.stack()->updateAnnotationControlPoint(added.id, QStringLiteral("end"), end * (1.0 + step * 0.5));
         QCOMPARE(added.stack()->undoStack()->count(), base + 1);
         QCOMPARE(annotation->property("endPoint").toPointF(), end * 2.5);
         QVERIFY(annotation->property("fontSize").toDouble() > 24.0);
+        const QCborMap dragged = annotation->toCbor();
         added.stack()->undoStack()->undo();
+        // The font is given back exactly, not scaled again from the old end point.
         QCOMPARE(annotation->property("endPoint").toPointF(), end);
+        QCOMPARE(annotation->property("fontSize").toDouble(), 24.0);
+        QCOMPARE(annotation->toCbor(), before);
+        added.stack()->undoStack()->redo();
+        QCOMPARE(annotation->toCbor(), dragged);
     }
 
     void savedAndReloadedUnchanged_data()
