@@ -27,39 +27,20 @@ void UpdateControlPointCommand::apply(const QPointF& position)
         emit m_stack->annotationControlPointChanged(m_annotationId, m_controlPointId, position);
 }
 
-UpdateControlPointCommand::ScaledState UpdateControlPointCommand::captureScaledState() const
-{
-    const QVariant fontSize = m_document->getAnnotationProperty(m_annotationId, QStringLiteral("fontSize"));
-    if (fontSize.typeId() != QMetaType::Double)
-        return {};
-    return {fontSize, m_document->getAnnotationProperty(m_annotationId, QStringLiteral("startPoint")),
-            m_document->getAnnotationProperty(m_annotationId, QStringLiteral("endPoint"))};
-}
-
-void UpdateControlPointCommand::restoreScaledState(const ScaledState& state)
-{
-    if (!state.fontSize.isValid())
-        return;
-    // The size first: it re-measures the box, which the recorded corners then replace.
-    m_document->setAnnotationProperty(m_annotationId, QStringLiteral("fontSize"), state.fontSize);
-    m_document->setAnnotationProperty(m_annotationId, QStringLiteral("startPoint"), state.startPoint);
-    m_document->setAnnotationProperty(m_annotationId, QStringLiteral("endPoint"), state.endPoint);
-}
-
 void UpdateControlPointCommand::redo()
 {
     if (!m_document)
         return;
     if (!m_captured) {
         m_oldPosition = m_document->getAnnotationControlPointPosition(m_annotationId, m_controlPointId);
-        m_oldState = captureScaledState();
+        m_oldState = ScaledAnnotationState::capture(m_document, m_annotationId);
         m_captured = true;
         apply(m_newPosition);
-        m_newState = captureScaledState();
+        m_newState = ScaledAnnotationState::capture(m_document, m_annotationId);
         return;
     }
     apply(m_newPosition);
-    restoreScaledState(m_newState);
+    m_newState.restore(m_document, m_annotationId);
 }
 
 void UpdateControlPointCommand::undo()
@@ -67,7 +48,7 @@ void UpdateControlPointCommand::undo()
     if (!m_document || !m_captured)
         return;
     apply(m_oldPosition);
-    restoreScaledState(m_oldState);
+    m_oldState.restore(m_document, m_annotationId);
 }
 
 int UpdateControlPointCommand::id() const
@@ -84,6 +65,6 @@ bool UpdateControlPointCommand::mergeWith(const QUndoCommand* other)
     m_newPosition = update->m_newPosition;
     // The other command has been applied already: the annotation holds the state after the drag.
     if (m_document)
-        m_newState = captureScaledState();
+        m_newState = ScaledAnnotationState::capture(m_document, m_annotationId);
     return true;
 }

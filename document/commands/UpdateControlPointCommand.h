@@ -3,7 +3,8 @@
 #include <QPointF>
 #include <QString>
 #include <QUndoCommand>
-#include <QVariant>
+
+#include "document/commands/ScaledAnnotationState.h"
 
 class Document;
 class DocumentCommandStack;
@@ -25,17 +26,7 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
-    // The font size and corners of an annotation with a font size; empty for other annotations.
-    struct ScaledState
-    {
-        QVariant fontSize;
-        QVariant startPoint;
-        QVariant endPoint;
-    };
-
     void apply(const QPointF& position);
-    ScaledState captureScaledState() const;
-    void restoreScaledState(const ScaledState& state);
 
     Document* m_document;
     DocumentCommandStack* m_stack;
@@ -44,6 +35,6 @@ private:
     QPointF m_oldPosition;
     QPointF m_newPosition;
     bool m_captured = false;
-    ScaledState m_oldState;
-    ScaledState m_newState;
+    ScaledAnnotationState m_oldState;
+    ScaledAnnotationState m_newState;
 };

@@ -551,13 +551,8 @@ private slots:
         added.stack()->undoStack()->undo();
         QCOMPARE(annotation->toCbor(), before);
         added.stack()->undoStack()->redo();
-        if (scalesFont) {
-            // Redo scales once from the start rather than step by step: the same size within
-            // what whole-pixel font metrics allow.
-            QVERIFY(std::abs(annotation->property("fontSize").toDouble() - after.value("fontSize").toDouble()) < 2.0);
-        } else {
-            QCOMPARE(annotation->toCbor(), after);
-        }
+        QCOMPARE(annotation->toCbor(), after);
+        QCOMPARE(annotation->property("fontSize").toDouble() > 24.0, scalesFont);
     }
 
     void handleDragIsOneUndoStep()
