@@ -30,6 +30,10 @@ Item {
     y: dimensions.y
     width: dimensions.width
     height: dimensions.height
+    // The crop's size, which children use rather than the root's own, so that a host that sizes
+    // the root (a filling loader) cannot move the handles off the crop.
+    readonly property real _cropWidth: dimensions.width
+    readonly property real _cropHeight: dimensions.height
 
     // Crop edits: press, each move of a handle (or a typed size), each move of the interior,
     // release. Background edits likewise, in effective space.
@@ -69,9 +73,9 @@ Item {
     property real handleSize: Theme.s(8) / _zoom
     property real cropHandleThickness: 8 / _zoom
     property real cropHandleLength: Theme.s(16) / _zoom
-    readonly property real cornerArmLength: Math.min(cropHandleLength, width / 2, height / 2)
-    readonly property real edgeLengthHorizontal: Math.min(2 * cropHandleLength, width)
-    readonly property real edgeLengthVertical: Math.min(2 * cropHandleLength, height)
+    readonly property real cornerArmLength: Math.min(cropHandleLength, _cropWidth / 2, _cropHeight / 2)
+    readonly property real edgeLengthHorizontal: Math.min(2 * cropHandleLength, _cropWidth)
+    readonly property real edgeLengthVertical: Math.min(2 * cropHandleLength, _cropHeight)
     property color strokeColor: Theme.colors.accent
 
     // Size limits: the scene graph builds textures at canvas size times dpr, so the GPU's
@@ -623,7 +627,8 @@ Item {
         id: artboardArea
         objectName: "artboardArea"
         z: 0
-        anchors.fill: parent
+        width: root._cropWidth
+        height: root._cropHeight
         color: "transparent"
         border.color: root.strokeColor
         border.width: root.strokeWidth
@@ -682,15 +687,16 @@ Item {
         id: nineGrid
         objectName: "nineGrid"
         z: 1
-        anchors.fill: parent
+        width: root._cropWidth
+        height: root._cropHeight
         opacity: root._artboardUIActive ? 1.0 : 0.0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
 
-        GridLinePath { startX: root.width / 3; startY: 0; endX: startX; endY: root.height }
-        GridLinePath { startX: root.width * 2 / 3; startY: 0; endX: startX; endY: root.height }
-        GridLinePath { startX: 0; startY: root.height / 3; endX: root.width; endY: startY }
-        GridLinePath { startX: 0; startY: root.height * 2 / 3; endX: root.width; endY: startY }
+        GridLinePath { startX: root._cropWidth / 3; startY: 0; endX: startX; endY: root._cropHeight }
+        GridLinePath { startX: root._cropWidth * 2 / 3; startY: 0; endX: startX; endY: root._cropHeight }
+        GridLinePath { startX: 0; startY: root._cropHeight / 3; endX: root._cropWidth; endY: startY }
+        GridLinePath { startX: 0; startY: root._cropHeight * 2 / 3; endX: root._cropWidth; endY: startY }
     }
 
     // Crop resize handles: corners as brackets outside the crop's corners, edges as bars on the
@@ -705,47 +711,47 @@ Item {
         objectName: "handleNorthEast"
         handleType: EditorTypes.ResizeSource.NorthEast
         cursorShape: Qt.SizeBDiagCursor
-        x: root.width; y: -root.handleSize
+        x: root._cropWidth; y: -root.handleSize
     }
     ResizeHandle {
         objectName: "handleSouthWest"
         handleType: EditorTypes.ResizeSource.SouthWest
         cursorShape: Qt.SizeBDiagCursor
-        x: -root.handleSize; y: root.height
+        x: -root.handleSize; y: root._cropHeight
     }
     ResizeHandle {
         objectName: "handleSouthEast"
         handleType: EditorTypes.ResizeSource.SouthEast
         cursorShape: Qt.SizeFDiagCursor
-        x: root.width; y: root.height
+        x: root._cropWidth; y: root._cropHeight
     }
     ResizeHandle {
         objectName: "handleNorth"
         handleType: EditorTypes.ResizeSource.North
         cursorShape: Qt.SizeVerCursor
         x: 0; y: -root.handleSize / 2
-        width: root.width
+        width: root._cropWidth
     }
     ResizeHandle {
         objectName: "handleEast"
         handleType: EditorTypes.ResizeSource.East
         cursorShape: Qt.SizeHorCursor
-        x: root.width - root.handleSize / 2; y: 0
-        height: root.height
+        x: root._cropWidth - root.handleSize / 2; y: 0
+        height: root._cropHeight
     }
     ResizeHandle {
         objectName: "handleSouth"
         handleType: EditorTypes.ResizeSource.South
         cursorShape: Qt.SizeVerCursor
-        x: 0; y: root.height - root.handleSize / 2
-        width: root.width
+        x: 0; y: root._cropHeight - root.handleSize / 2
+        width: root._cropWidth
     }
     ResizeHandle {
         objectName: "handleWest"
         handleType: EditorTypes.ResizeSource.West
         cursorShape: Qt.SizeHorCursor
         x: -root.handleSize / 2; y: 0
-        height: root.height
+        height: root._cropHeight
     }
 
     component GuideLinePath: ShapePath {
@@ -778,10 +784,10 @@ Item {
         required property int side
         readonly property rect r: band.r
         readonly property real h: band.hitWidth
-        readonly property real left: r.x - root.viewportLeft
-        readonly property real top: r.y - root.viewportTop
-        x: side === 0 ? left - h / 2 : side === 1 ? left + r.width - h / 2 : left
-        y: side === 2 ? top - h / 2 : side === 3 ? top + r.height - h / 2 : top
+        readonly property real _left: r.x - root.viewportLeft
+        readonly property real _top: r.y - root.viewportTop
+        x: side === 0 ? _left - h / 2 : side === 1 ? _left + r.width - h / 2 : _left
+        y: side === 2 ? _top - h / 2 : side === 3 ? _top + r.height - h / 2 : _top
         width: side <= 1 ? h : r.width
         height: side <= 1 ? r.height : h
         hoverEnabled: true
@@ -800,7 +806,7 @@ Item {
         readonly property bool _isHorizontalEdge: handleType === EditorTypes.ResizeSource.North
             || handleType === EditorTypes.ResizeSource.South
         readonly property bool _tooSmallForEdge: isCorner ? false
-            : (_isHorizontalEdge ? root.width < 3 * root.handleSize : root.height < 3 * root.handleSize)
+            : (_isHorizontalEdge ? root._cropWidth < 3 * root.handleSize : root._cropHeight < 3 * root.handleSize)
         property point pressPosition: Qt.point(0, 0)
         readonly property real cornerRotation: {
             switch (handleType) {
