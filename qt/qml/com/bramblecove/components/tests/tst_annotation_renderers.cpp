@@ -21,6 +21,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -635,6 +636,77 @@ private slots:
                                              {{275, 100}, Expect::Different}, {{100, 150}, Expect::Source},
                                              {{320, 150}, Expect::Source}, {{60, 60}, Expect::Darkened}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A redaction moved to another place hides what lies there, and the old place shows again.
+    void redactionFollowsItsMoves()
+    {
+        Stage stage;
+        const QString id = stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(100, 80)},
+                                                                {"effectType", 0}, {"position", QPointF(360, 40)}});
+        QVERIFY(stage.show());
+        QString failure = stage.check({{{520, 240}, Expect::Source}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        stage.document()->compositionModel()->moveAnnotation(id, QPointF(140, 180));
+        const QRect moved(502, 222, 96, 76);
+        const QImage source = sourceImage().copy(moved);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(correlation(stage.grab().copy(moved), source)) < 0.35, 10000);
+        failure = stage.check({{{365, 45}, Expect::Source}, {{455, 115}, Expect::Source}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // An image the document does not hold draws nothing, says so once, and the part beyond the
+    // exportable area still shows the dimmed background.
+    void mediaWithAMissingAsset()
+    {
+        Stage stage;
+        stage.add(QStringLiteral("media"), {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(180, 140)},
+                                            {"assetId", "no-such-asset"}, {"shadowEnabled", false}});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Failed to load image for asset: no-such-asset")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("\\[MediaRenderer\\] Failed to load image: image://media/no-such-asset")));
+        QVERIFY(stage.show({{"exportable", QRectF(0, 0, 150, 400)}}));
+        // The background colour at 80 % coverage over what lies beneath.
+        const QColor under = QColor(sourceImage().pixel(170, 120));
+        const QColor dimmed(qRound(0.8 * 0x1c + 0.2 * under.red()), qRound(0.8 * 0x1c + 0.2 * under.green()),
+                            qRound(0.8 * 0x1c + 0.2 * under.blue()));
+        const QString failure = stage.check({{{110, 120}, Expect::Source}, {{170, 120}, Expect::Colour, dimmed}}, 14);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The blur's blend weights follow from its strength and reach alone.
+    void blurWeights_data()
+    {
+        QTest::addColumn<double>("blur");
+        QTest::addColumn<double>("blurMax");
+        QTest::addColumn<QList<double>>("weights");
+        QTest::newRow("none") << 0.0 << 64.0 << QList<double>{1, 0, 0, 0, 0, 0};
+        QTest::newRow("slight") << 0.1 << 64.0 << QList<double>{0.4293, 0.3874, 0.1832, 0, 0, 0};
+        QTest::newRow("shadow default") << 0.3 << 64.0 << QList<double>{0.1135, 0.2726, 0.3637, 0.2046, 0.0455, 0};
+        QTest::newRow("half") << 0.5 << 64.0 << QList<double>{0, 0.1213, 0.2815, 0.3592, 0.1991, 0.0389};
+        QTest::newRow("full") << 1.0 << 64.0 << QList<double>{0, 0, 0, 0.2, 0.4, 0.4};
+        QTest::newRow("above 1 is 1") << 3.0 << 64.0 << QList<double>{0, 0, 0, 0.2, 0.4, 0.4};
+        QTest::newRow("widest reach") << 1.0 << 128.0 << QList<double>{0, 0, 0, 0, 0, 1};
+        QTest::newRow("beyond every level") << 1.0 << 200.0 << QList<double>{0, 0, 0, 0, 0, 0};
+    }
+
+    void blurWeights()
+    {
+        QFETCH(double, blur);
+        QFETCH(double, blurMax);
+        QFETCH(QList<double>, weights);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import com.bramblecove.components\nBoundedBlur {}", QUrl());
+        std::unique_ptr<QObject> effect(component.create());
+        QVERIFY2(effect, qPrintable(component.errorString()));
+        effect->setProperty("blur", blur);
+        effect->setProperty("blurMax", blurMax);
+        const QVariantList shown = effect->property("weights").toList();
+        QCOMPARE(shown.size(), 6);
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(std::abs(shown.at(i).toDouble() - weights.at(i)) < 0.0005,
+                     qPrintable(QStringLiteral("weight %1 is %2").arg(i).arg(shown.at(i).toDouble())));
     }
 
     // One stage with every renderer, saved for a look by eye.
