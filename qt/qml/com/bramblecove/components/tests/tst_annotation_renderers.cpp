@@ -9,6 +9,7 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/DocumentQmlTypes.h"
+#include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/format/AssetManager.h"
 #include "document/format/MediaImageProvider.h"
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -136,6 +138,17 @@ void collectItems(QQuickItem* item, const char* property, QList<QQuickItem*>& fo
         found.append(item);
     for (QQuickItem* child : item->childItems())
         collectItems(child, property, found);
+}
+
+QQuickItem* findItem(QQuickItem* item, const char* objectName)
+{
+    if (item->objectName() == QLatin1String(objectName))
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -392,6 +405,49 @@ private slots:
         const QRgb single = image.pixel(120, 224);
         QVERIFY2(near(crossing, QColor(single), 6), qPrintable(describe(crossing) + " vs " + describe(single)));
         QVERIFY2(!near(single, ground, 30), qPrintable(describe(single)));
+    }
+
+    // A stroke draws through a layer only while its colour is translucent.
+    void strokeLayerOnlyWhenTranslucent()
+    {
+        Stage stage;
+        const QString id = stage.add(QStringLiteral("pen"), {{"strokeWidth", 10}, {"color", QColor(Qt::red)},
+                                                             {"shadowEnabled", false},
+                                                             {"strokeData", strokeData(straightStroke({100, 300}, {300, 300}, 40))}});
+        QVERIFY(stage.show());
+        QString failure = stage.check({{{200, 300}, Expect::Colour, Qt::red}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QList<QQuickItem*> pens;
+        collectItems(stage.window()->contentItem(), "penColor", pens);
+        QCOMPARE(pens.size(), 1);
+        const auto layered = [&] { return QQmlProperty::read(pens.first(), QStringLiteral("layer.enabled")).toBool(); };
+        QCOMPARE(layered(), false);
+        stage.document()->compositionModel()->getAnnotation(id)->setProperty("color", QColor(255, 0, 0, 128));
+        QCOMPARE(layered(), true);
+        QVERIFY(std::abs(pens.first()->opacity() - 128.0 / 255.0) < 0.005);
+        const QColor ground("#d8d0c0");
+        failure = stage.check({{{200, 300}, Expect::Colour, QColor((255 + ground.red()) / 2, ground.green() / 2, ground.blue() / 2)}}, 12);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        stage.document()->compositionModel()->getAnnotation(id)->setProperty("color", QColor(Qt::red));
+        QCOMPARE(layered(), false);
+    }
+
+    // Removing a spotlight takes its cut-out and, with the last one, the dimming and its mask.
+    void spotlightGoesWithItsAnnotation()
+    {
+        Stage stage;
+        const QString id = stage.add(QStringLiteral("spotlight"), {{"startPoint", QPointF(100, 100)},
+                                                                   {"endPoint", QPointF(300, 200)}});
+        QVERIFY(stage.show());
+        QString failure = stage.check({{{20, 20}, Expect::Darkened}, {{200, 150}, Expect::Source}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QQuickItem* mask = findItem(stage.window()->contentItem(), "spotlightMaskSource");
+        QVERIFY(mask);
+        QVERIFY(mask->property("sourceItem").value<QQuickItem*>());
+        stage.document()->removeAnnotation(id);
+        failure = stage.check({{{20, 20}, Expect::Source}, {{200, 150}, Expect::Source}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(mask->property("sourceItem").value<QQuickItem*>(), nullptr);
     }
 
     // Every redaction style hides what lies under its rectangle: the pixels there differ from the
@@ -672,6 +728,12 @@ private slots:
                             qRound(0.8 * 0x1c + 0.2 * under.blue()));
         const QString failure = stage.check({{{110, 120}, Expect::Source}, {{170, 120}, Expect::Colour, dimmed}}, 14);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The load fails on the image-loading thread; both warnings have come once it reports.
+        QList<QQuickItem*> images;
+        collectItems(stage.window()->contentItem(), "mirrorVertically", images);
+        images.removeIf([](QQuickItem* image) { return !image->property("source").toUrl().toString().startsWith("image://media/"); });
+        QCOMPARE(images.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(images.first()->property("status").toInt(), 3, 10000);
     }
 
     // The blur's blend weights follow from its strength and reach alone.
