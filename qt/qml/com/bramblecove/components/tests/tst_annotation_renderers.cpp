@@ -24,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -171,6 +172,7 @@ public:
 
     Document* document() const { return m_document; }
     QQuickWindow* window() const { return m_window.get(); }
+    QQmlEngine* engine() { return &m_engine; }
 
     QString add(const QString& type, const QVariantMap& properties)
     {
@@ -769,6 +771,72 @@ private slots:
         for (int i = 0; i < 6; ++i)
             QVERIFY2(std::abs(shown.at(i).toDouble() - weights.at(i)) < 0.0005,
                      qPrintable(QStringLiteral("weight %1 is %2").arg(i).arg(shown.at(i).toDouble())));
+    }
+
+    // The shadow's capture is a quarter of its size per side, held between 256 and 1024 texels;
+    // its offset turns back against the annotation's rotation. Without a document it uses
+    // half-transparent black, blur 15 and offset (4, 4).
+    void shadowGeometry_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<QSize>("textureSize");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("small") << QSizeF(360, 260) << 0.0 << QSize(256, 256) << QPointF(4, 4);
+        QTest::newRow("wide") << QSizeF(2400, 600) << 90.0 << QSize(600, 256) << QPointF(4, -4);
+        QTest::newRow("very wide") << QSizeF(8000, 300) << 180.0 << QSize(1024, 256) << QPointF(-4, -4);
+        QTest::newRow("empty") << QSizeF(0, 0) << 0.0 << QSize(256, 256) << QPointF(4, 4);
+    }
+
+    void shadowGeometry()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(double, rotation);
+        QFETCH(QSize, textureSize);
+        QFETCH(QPointF, offset);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import com.bramblecove.components\nShadowEffect {}", QUrl());
+        std::unique_ptr<QObject> effect(component.create());
+        QVERIFY2(effect, qPrintable(component.errorString()));
+        effect->setProperty("width", size.width());
+        effect->setProperty("height", size.height());
+        effect->setProperty("rotationAngle", rotation);
+        QCOMPARE(effect->property("shadowTextureSize").toSizeF().toSize(), textureSize);
+        QVERIFY(std::abs(effect->property("adjustedOffsetX").toDouble() - offset.x()) < 1e-9);
+        QVERIFY(std::abs(effect->property("adjustedOffsetY").toDouble() - offset.y()) < 1e-9);
+        QCOMPARE(effect->property("shadowColor").value<QColor>(), QColor(0, 0, 0, 0x80));
+        QCOMPARE(effect->property("shadowBlur").toDouble(), 15.0);
+    }
+
+    // A rotated spotlight publishes its rotation and its turned top-left corner, and the cut-out
+    // turns with it.
+    void rotatedSpotlightPublishesItsAngle()
+    {
+        Stage stage;
+        const QString id = stage.add(QStringLiteral("spotlight"), {{"startPoint", QPointF(100, 100)},
+                                                                   {"endPoint", QPointF(300, 200)}, {"shape", 1}});
+        stage.document()->compositionModel()->rotateAnnotation(id, 30);
+        QVERIFY(stage.show());
+        // (300, 150) was inside the upright cut-out; turned by 30 degrees it lies outside, while
+        // the turned right edge's midpoint stays inside.
+        const QPointF rightMid = stage.document()->compositionModel()->toCanvasCoordinates(id, QPointF(290, 150));
+        const QString failure = stage.check({{{200, 150}, Expect::Source}, {rightMid.toPoint(), Expect::Source},
+                                             {{295, 110}, Expect::Darkened}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QObject* events = stage.engine()->singletonInstance<QObject*>("com.bramblecove.components", "EditorEvents");
+        QVERIFY(events);
+        QSignalSpy published(events, SIGNAL(spotlightMaskUpdated(QString,QRectF,double,int,bool)));
+        QList<QQuickItem*> spotlights;
+        collectItems(stage.window()->contentItem(), "canvasRef", spotlights);
+        QCOMPARE(spotlights.size(), 1);
+        QMetaObject::invokeMethod(spotlights.first(), "emitMaskUpdate");
+        QCOMPARE(published.size(), 1);
+        const QPointF corner = stage.document()->compositionModel()->toCanvasCoordinates(id, QPointF(100, 100));
+        const QRectF bounds = published.first().at(1).toRectF();
+        QVERIFY(std::abs(bounds.x() - corner.x()) < 0.01 && std::abs(bounds.y() - corner.y()) < 0.01);
+        QCOMPARE(bounds.size(), QSizeF(200, 100));
+        QVERIFY(std::abs(published.first().at(2).toDouble() - 30) < 0.01);
     }
 
     // One stage with every renderer, saved for a look by eye.
