@@ -2,6 +2,7 @@
 
 #include "windows/ColorUtil.h"
 #include "windows/GPUInfo.h"
+#include "windows/ColorWheelHelper.h"
 #include "windows/WindowAgent.h"
 #include "windows/WindowGeometry.h"
 #include "windows/WindowManager.h"
@@ -27,6 +28,8 @@ void registerWindowQmlTypes()
                                           QQmlEngine::setObjectOwnership(info, QQmlEngine::CppOwnership);
                                           return info;
                                       });
+    qmlRegisterSingletonType<ColorWheelHelper>("com.bramblecove.components", 1, 0, "ColorWheelHelper",
+                                               &ColorWheelHelper::create);
     qmlRegisterSingletonType<WindowGeometry>("com.bramblecove.components", 1, 0, "WindowGeometry",
                                              &WindowGeometry::create);
     qmlRegisterUncreatableType<WindowManager>("com.bramblecove.components", 1, 0, "WindowManager",

@@ -28,7 +28,7 @@ QtObject {
     property real exportDpi: 2.0
     property string exportFormat: "PNG"
     property bool toolOptionPopupOpen: false
-    readonly property bool isExporting: ExportManager.isExporting
+    readonly property bool isExporting: typeof ExportManager !== "undefined" && ExportManager.isExporting
     property bool eyedropperActive: false
 
     readonly property bool showSelectionUI: !isExporting
