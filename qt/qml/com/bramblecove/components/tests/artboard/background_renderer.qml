@@ -214,4 +214,23 @@ TestCase {
         tryCompare(solid, "opacity", 0.1)
         compare(TestHelpers.findNamed(host.renderer, "canvasRect").opacity, 1)
     }
+
+    // The "Capture" gradient draws the capture's own four colours, whatever the fill stores;
+    // other presets draw the stored colours.
+    function test_capturePresetTakesThePalette() {
+        setDocument("backgroundFill", { type: 1, presetIndex: 11, gradientColors: ["#ffffff", "#ffffff", "#ffffff", "#ffffff"] })
+        const host = createTemporaryObject(hostComponent, testCase)
+        tryVerify(() => testDocument.captureModel.harmonizedPalette.length === 4)
+        const colors = host.renderer._activeColors
+        compare(colors.length, 4)
+        for (let i = 0; i < 4; ++i)
+            verify(Qt.colorEqual(colors[i], testDocument.captureModel.harmonizedPalette[i]))
+        setDocument("backgroundFill", { type: 1, presetIndex: 3, gradientColors: ["#ffffff", "#000000", "#ffffff", "#000000"] })
+        verify(Qt.colorEqual(host.renderer._activeColors[1], "#000000"))
+        setDocument("backgroundFill", { type: 1, presetIndex: 40, gradientColors: [] })
+        compare(host.renderer.presetIndex, 11)
+        setDocument("backgroundFill", { type: 1, presetIndex: -3, gradientColors: [] })
+        compare(host.renderer.presetIndex, 0)
+        compare(host.renderer._activeColors, GradientPresets.colorsFor(0))
+    }
 }
