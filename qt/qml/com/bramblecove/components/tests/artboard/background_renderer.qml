@@ -300,4 +300,17 @@ TestCase {
         }
         verify(varied, "grain shows")
     }
+
+    // A picture of a gradient background with rounded corners and the default shadow.
+    function test_screenshotOfAGradientBackground() {
+        setDocument("backgroundFill", { type: 1, presetIndex: 2, gradientColors: [] })
+        setDocument("backgroundCornerRadius", 40)
+        setDocument("cornerRadius", 16)
+        setDocument("artboardShadow", { opacity: 35, angle: 90, blur: 90, distance: 15, color: "#000000" })
+        const host = createTemporaryObject(hostComponent, testCase)
+        const image = grab(host)
+        image.save(screenshotDir + "/artboard-background-gradient.png")
+        verify(!Qt.colorEqual(pixelAt(image, 275, 20), surround), "the gradient fills the padding")
+        verify(Qt.colorEqual(pixelAt(image, 1, 1), surround), "the corner is cut")
+    }
 }
