@@ -1,4 +1,4 @@
-#include "QmlTestSetup.h"
+#include "EditorTestSetup.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -60,7 +60,7 @@ class TestQmlModule : public QObject
 private slots:
     void initTestCase()
     {
-        prepareInterfaceModule();
+        prepareEditorTestModule();
         s_previousHandler = qInstallMessageHandler(recordMessage);
     }
 
@@ -91,6 +91,31 @@ private slots:
                 component.loadUrl(QUrl(QLatin1String("qrc") + path));
             }
             std::unique_ptr<QObject> object(component.create());
+            if (!object) {
+                // A component whose host must hand it inputs gets them empty: each missing
+                // required property the default value of its own type.
+                static const QRegularExpression required(QStringLiteral("Required property (\\w+) was not initialized"));
+                QStringList names;
+                for (auto match = required.globalMatch(component.errorString()); match.hasNext();)
+                    names.append(match.next().captured(1));
+                if (!names.isEmpty()) {
+                    s_messages.clear();
+                    QObject* created = component.beginCreate(engine.rootContext());
+                    if (created) {
+                        QVariantMap inputs;
+                        for (const QString& name : std::as_const(names)) {
+                            const int index = created->metaObject()->indexOfProperty(name.toUtf8().constData());
+                            const QMetaType type = index >= 0 ? created->metaObject()->property(index).metaType()
+                                                              : QMetaType();
+                            inputs.insert(name, type.flags().testFlag(QMetaType::PointerToQObject)
+                                                    ? QVariant::fromValue<QObject*>(nullptr) : QVariant(type));
+                        }
+                        component.setInitialProperties(created, inputs);
+                        component.completeCreate();
+                        object.reset(created);
+                    }
+                }
+            }
             QVERIFY2(object, qPrintable(path + QLatin1String(": ") + component.errorString()));
             QCoreApplication::processEvents();
             object.reset();

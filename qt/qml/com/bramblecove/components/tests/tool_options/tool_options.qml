@@ -1,0 +1,12 @@
+import QtQuick
+
+// The tool options and colour selector test cases, run by their own runner with real documents
+// (the components runner, which collects tst_*.qml files, has no documents to give them).
+Item {
+    OptionFactory {}
+    OptionRouting {}
+    ColorWheel {}
+    ColorPopup {}
+    ColorSelector {}
+    ToolOptionsScreenshots {}
+}
