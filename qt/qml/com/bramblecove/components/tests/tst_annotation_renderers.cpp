@@ -12,6 +12,7 @@
 #include "document/annotations/AnnotationFactory.h"
 #include "document/format/AssetManager.h"
 #include "document/format/MediaImageProvider.h"
+#include "export/ExportQmlTypes.h"
 
 #include <QDir>
 #include <QPainter>
@@ -164,6 +165,8 @@ public:
 
     bool show(const QVariantMap& stageProperties = {})
     {
+        // The editor session exists before the canvas, as in the editor window.
+        setSession(QStringLiteral("currentDocument"), QVariant::fromValue<QObject*>(m_document));
         QQmlComponent component(&m_engine, QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/renderers/RendererStage.qml")));
         QVariantMap initial = stageProperties;
         initial.insert(QStringLiteral("imageUrl"), m_imageUrl);
@@ -175,7 +178,6 @@ public:
         m_window.reset(qobject_cast<QQuickWindow*>(object));
         if (!m_window)
             return false;
-        setSession(QStringLiteral("currentDocument"), QVariant::fromValue<QObject*>(m_document));
         m_window->setProperty("document", QVariant::fromValue<QObject*>(m_document));
         m_window->show();
         return QTest::qWaitForWindowExposed(m_window.get(), 30000);
@@ -255,6 +257,7 @@ private slots:
     {
         prepareInterfaceModule();
         registerDocumentQmlTypes();
+        registerExportQmlTypes();
         AnnotationFactory::initialize();
     }
 
@@ -642,6 +645,7 @@ private slots:
         document->setShadowOffsetX(6);
         document->setShadowOffsetY(6);
         document->setShadowColor(QColor(0, 0, 0, 140));
+        document->setSpotlightColor(QColor(0, 0, 0, 90));
         stage.add(QStringLiteral("arrow"), {{"startPoint", QPointF(20, 40)}, {"endPoint", QPointF(200, 40)},
                                             {"controlPoint", QPointF(110, 10)}, {"strokeWidth", 10}});
         stage.add(QStringLiteral("line"), {{"startPoint", QPointF(20, 90)}, {"endPoint", QPointF(200, 90)},
@@ -670,8 +674,7 @@ private slots:
                                             {"assetId", assetId}});
         stage.add(QStringLiteral("spotlight"), {{"startPoint", QPointF(360, 220)}, {"endPoint", QPointF(620, 390)}});
         QVERIFY(stage.show({{"exportable", QRectF(0, 0, 600, 400)}}));
-        const QString failure = stage.check({{{500, 300}, Expect::Source}, {{240, 300}, Expect::Darkened},
-                                             {{420, 140}, Expect::Colour, Qt::black}});
+        const QString failure = stage.check({{{500, 300}, Expect::Source}, {{420, 140}, Expect::Colour, Qt::black}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");

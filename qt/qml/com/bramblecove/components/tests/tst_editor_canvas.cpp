@@ -4,11 +4,9 @@
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
-#include "document/DocumentQmlTypes.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/commands/DocumentCommandStack.h"
-#include "export/ExportQmlTypes.h"
 
 #include <QDir>
 #include <QNativeGestureEvent>
@@ -162,8 +160,6 @@ private slots:
     void initTestCase()
     {
         prepareInterfaceModule();
-        registerExportQmlTypes();
-        registerDocumentQmlTypes();
         AnnotationFactory::initialize();
         QVERIFY(m_files.isValid());
         m_touchpad = std::make_unique<QPointingDevice>(
@@ -344,7 +340,7 @@ private slots:
         QTest::addColumn<QPointF>("point");
         QTest::addColumn<QString>("expected");
         QTest::newRow("inside the rectangle") << QPointF(150, 120) << "rectangle";
-        QTest::newRow("on the rectangle's edge") << QPointF(200, 100) << "rectangle";
+        QTest::newRow("on the rectangle's edge") << QPointF(125, 100) << "rectangle";
         QTest::newRow("outside everything") << QPointF(20, 280) << "";
         QTest::newRow("redaction alone") << QPointF(330, 250) << "redaction";
         QTest::newRow("arrow over a higher-layer redaction") << QPointF(300, 200) << "arrow";
@@ -389,6 +385,7 @@ private slots:
         QTest::newRow("move") << "move" << QRectF(160, 130, 100, 60);
         QTest::newRow("south-east handle") << "southEast" << QRectF(100, 100, 160, 90);
         QTest::newRow("west handle") << "west" << QRectF(80, 100, 120, 60);
+        QTest::newRow("rotation handle a quarter turn") << "rotate" << QRectF(120, 80, 60, 100);
     }
     void moveAndResizeAreOneStepEach()
     {
@@ -412,8 +409,20 @@ private slots:
         } else if (gesture == QLatin1String("southEast")) {
             drag(handlePoint(box, QPointF(box->width(), box->height())),
                  handlePoint(box, QPointF(box->width() + 60 * z, box->height() + 30 * z)));
-        } else {
+        } else if (gesture == QLatin1String("west")) {
             drag(handlePoint(box, QPointF(0, box->height() / 2)), handlePoint(box, QPointF(-20, box->height() / 2)));
+        } else {
+            // From the handle above the top edge to the right of the centre, through the arc.
+            auto* handle = box->findChild<QQuickItem*>(QStringLiteral("rotationHandle"));
+            const QPoint centre = handlePoint(box, QPointF(box->width() / 2, box->height() / 2));
+            const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+            QTest::mouseMove(m_view.get(), from);
+            QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
+            for (int degrees = 15; degrees <= 90; degrees += 15) {
+                const double a = (degrees - 90) * M_PI / 180;
+                QTest::mouseMove(m_view.get(), centre + QPoint(qRound(150 * std::cos(a)), qRound(150 * std::sin(a))));
+            }
+            QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, centre + QPoint(150, 0));
         }
         QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
         const QRectF changed = m_document->compositionModel()->getGlobalBounds(id);
@@ -466,15 +475,16 @@ private slots:
             QVERIFY(selection->property("isSelecting").toBool());
         else
             QVERIFY(session()->property("dragMode").toInt() != 0);
-        auto* thief = root()->property("thief").value<QQuickItem*>();
-        thief->grabMouse();
+        // The grab taken away from whichever item holds it, as the window system may do.
+        QQuickItem* grabber = m_view->mouseGrabberItem();
+        QVERIFY(grabber);
+        grabber->ungrabMouse();
         QCOMPARE(session()->property("dragMode").toInt(), 0);
         QVERIFY(!selection->property("isSelecting").toBool());
         QVERIFY(!canvas()->property("isDragging").toBool());
         QVERIFY(!m_document->getAnnotation(id)->resizing());
         QVERIFY(box->isVisible() || gesture == QLatin1String("marquee"));
         QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, from + QPoint(qRound(20 * z), qRound(20 * z)));
-        thief->ungrabMouse();
         if (gesture == QLatin1String("marquee"))
             return;
         // The next move merges with nothing before it.

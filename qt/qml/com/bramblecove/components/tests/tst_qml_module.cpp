@@ -1,4 +1,4 @@
-#include "QmlTestSetup.h"
+#include "EditorTestSetup.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -60,7 +60,7 @@ class TestQmlModule : public QObject
 private slots:
     void initTestCase()
     {
-        prepareInterfaceModule();
+        prepareEditorTestModule();
         s_previousHandler = qInstallMessageHandler(recordMessage);
     }
 

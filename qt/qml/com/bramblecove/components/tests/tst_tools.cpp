@@ -1,21 +1,11 @@
-#include "QmlTestSetup.h"
+#include "EditorTestSetup.h"
 
 #include "app/SettingsManager.h"
-#include "document/Document.h"
-#include "document/DocumentQmlTypes.h"
-#include "document/annotations/AnnotationFactory.h"
-#include "export/ExportQmlTypes.h"
-#include "services/AnalyticsService.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMimeData>
-#include <QObject>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QVariantList>
 #include <QtQuickTest>
 
 // The tool manager, the tool bar and the utility bars over real documents, undo stacks, the
@@ -23,22 +13,12 @@
 namespace {
 
 // What the tests read back of the outside world.
-class ToolTestHelper : public QObject
+class ToolTestProbe : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList events READ events)
 
 public:
     using QObject::QObject;
-
-    // A document without a capture; the caller owns it through the helper.
-    Q_INVOKABLE QObject* createDocument(const QString& title = QString())
-    {
-        auto* document = new Document(nullptr, this);
-        if (!title.isEmpty())
-            document->setTitle(title);
-        return document;
-    }
 
     // The pixel size of the PNG image on the clipboard, (0, 0) without one.
     Q_INVOKABLE QSize clipboardImageSize() const
@@ -51,43 +31,6 @@ public:
 
     // The edge-snapping setting as a newly started program reads it from the settings file.
     Q_INVOKABLE bool storedSnapToEdges() const { return SettingsManager().snapToEdges(); }
-
-    QVariantList events() const { return m_events; }
-    void record(const QString& name, const QVariantMap& properties)
-    {
-        m_events.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("properties"), properties}});
-    }
-    Q_INVOKABLE void clearEvents() { m_events.clear(); }
-
-private:
-    QVariantList m_events;
-};
-
-// The usage events the bars record, kept for the tests.
-class RecordedAnalytics : public AnalyticsService
-{
-    Q_OBJECT
-
-public:
-    explicit RecordedAnalytics(ToolTestHelper* helper)
-        : AnalyticsService(helper)
-        , m_helper(helper)
-    {
-    }
-    void enable() override {}
-    void disable() override {}
-    bool isEnabled() const override { return true; }
-    Q_INVOKABLE void recordEvent(const QString& name, const QVariantMap& properties) override
-    {
-        m_helper->record(name, properties);
-    }
-    void setUserProperty(const QString&, const QString&) override {}
-    void startSession() override {}
-    void endSession() override {}
-    void recordCrash(const QString&, const QString&, bool) override {}
-
-private:
-    ToolTestHelper* m_helper;
 };
 
 } // namespace
@@ -96,22 +39,15 @@ class Setup : public QObject
 {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        prepareInterfaceModule();
-        registerDocumentQmlTypes();
-        registerExportQmlTypes();
-        AnnotationFactory::initialize();
-    }
+    void applicationAvailable() { prepareEditorTestModule(); }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
-        auto* helper = new ToolTestHelper(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);
-        engine->rootContext()->setContextProperty(QStringLiteral("toolTest"), helper);
-        engine->rootContext()->setContextProperty(QStringLiteral("analytics"), new RecordedAnalytics(helper));
+        engine->rootContext()->setContextProperty(QStringLiteral("toolTest"), new ToolTestProbe(engine));
+        exposeEditorTestObjects(engine, this);
     }
 };
 

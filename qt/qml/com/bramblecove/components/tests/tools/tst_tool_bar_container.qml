@@ -47,7 +47,7 @@ TestCase {
         EditorSession.currentDocument = null
         EditorSession.reset()
         AnnotationToolManager.reset()
-        doc = toolTest.createDocument()
+        doc = testDocuments.create()
         EditorSession.currentDocument = doc
         container = createTemporaryObject(containerComponent, testCase)
         container.x = (testCase.width - container.width) / 2

@@ -63,13 +63,14 @@ TestCase {
         EditorSession.currentDocument = null
         EditorSession.reset()
         AnnotationToolManager.reset()
-        doc = toolTest.createDocument("Meeting 10:30 a/b")
+        doc = testDocuments.create()
+        doc.title = "Meeting 10:30 a/b"
         EditorSession.currentDocument = doc
         EditorEvents.exportScaleChangeRequested(1.0)
         EditorEvents.exportDpiChangeRequested(2.0)
         EditorEvents.exportFormatChangeRequested("PNG")
         exportCompleted.clear()
-        toolTest.clearEvents()
+        analytics.clear()
         wait(0)
     }
 
@@ -253,7 +254,7 @@ TestCase {
         chooseChip(scaleSelector, data.chip)
         compare(EditorSession.exportScale, data.scale)
         compare(named(scaleSelector, "triggerText").text, data.text)
-        const event = toolTest.events[toolTest.events.length - 1]
+        const event = analytics.events[analytics.events.length - 1]
         compare(event.name, AnalyticsEvents.exportPreferenceChanged)
         compare(event.properties[AnalyticsEvents.keySetting], AnalyticsEvents.valPrefScale)
         compare(event.properties[AnalyticsEvents.keyValue], String(data.scale))
@@ -302,7 +303,7 @@ TestCase {
         compare(pin.height, 80)
         verify(pin.path.indexOf("/quillora-pins/Meeting 10-30 a-b_") >= 0, pin.path)
         verify(pin.path.endsWith(".png"))
-        compare(toolTest.events[toolTest.events.length - 1].name, AnalyticsEvents.pinnedToScreen)
+        compare(analytics.events[analytics.events.length - 1].name, AnalyticsEvents.pinnedToScreen)
     }
 
     function test_screenshots_data() {

@@ -47,11 +47,11 @@ TestCase {
     }
 
     // What the editor window does when it gets another document.
-    function openDocument(title) {
+    function openDocument() {
         EditorSession.currentDocument = null
         EditorSession.reset()
         AnnotationToolManager.reset()
-        doc = toolTest.createDocument(title || "")
+        doc = testDocuments.create()
         EditorSession.currentDocument = doc
         wait(0)
     }
