@@ -7,6 +7,7 @@
 #include "document/DocumentManager.h"
 #include "document/format/ZipArchive.h"
 #include "platform/CrossPlatformManager.h"
+#include "app/tests/RunningQuillora.h"
 
 #include <QBackingStore>
 #include <QDir>
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString kBinary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
+const QString kBinary = RunningQuillora::binary();
 
 class ColourWindow : public QRasterWindow
 {
@@ -45,31 +46,6 @@ bool near(const QColor& a, const QColor& b)
 {
     return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
 }
-
-// A running Quillora whose log is collected as it comes.
-class Running
-{
-public:
-    explicit Running(const QStringList& arguments = {})
-    {
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(kBinary, arguments);
-    }
-    ~Running()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    bool logged(const QString& text)
-    {
-        log += QString::fromUtf8(process.readAll());
-        return log.contains(text);
-    }
-    QProcess process;
-    QString log;
-};
 
 } // namespace
 
@@ -114,7 +90,7 @@ void EndToEndTest::permissionProbeAnswersWithoutStarting()
     QFETCH(QStringList, arguments);
     QFETCH(int, code);
     // A running instance must not swallow the probe.
-    Running primary;
+    RunningQuillora primary;
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
 
     QProcess probe;
@@ -132,7 +108,7 @@ void EndToEndTest::screenHotkeySavesADocumentThatLoadsBack()
     cover.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
 
-    Running primary;
+    RunningQuillora primary;
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
     QVERIFY2(primary.logged(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")), qPrintable(primary.log));
 
@@ -184,7 +160,7 @@ void EndToEndTest::captureWaitsForTheLegalTerms()
     QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
     settings.setValue(QStringLiteral("legal/accepted"), false);
     settings.sync();
-    Running primary;
+    RunningQuillora primary;
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
     // The onboarding opened at start-up for the legal step; without it the routine would open it.
@@ -200,7 +176,7 @@ void EndToEndTest::scanCodesHotkeyScansEveryScreen()
     cover.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
 
-    Running primary;
+    RunningQuillora primary;
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
     QVERIFY2(primary.logged(QStringLiteral("Hotkey [scanCodes] registered: Meta+Shift+B")), qPrintable(primary.log));
 

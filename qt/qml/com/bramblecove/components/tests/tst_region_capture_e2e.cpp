@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
+#include "app/tests/RunningQuillora.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString kBinary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
 const QColor kLeft(210, 40, 40);
 const QColor kRight(40, 70, 210);
 const QColor kDesk(30, 160, 80);
@@ -62,38 +62,6 @@ int xdotool(const QStringList& arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments);
 }
 
-class Running
-{
-public:
-    Running()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(kBinary, {});
-    }
-    ~Running()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    bool logged(const QString& text)
-    {
-        log += QString::fromUtf8(process.readAll());
-        return log.contains(text);
-    }
-    int count(const QString& text)
-    {
-        logged(text);
-        return log.count(text);
-    }
-    QProcess process;
-    QString log;
-};
-
 } // namespace
 
 class RegionCaptureEndToEnd : public QObject
@@ -113,7 +81,7 @@ class RegionCaptureEndToEnd : public QObject
     }
 
     // Presses a capture hotkey and waits until the overlay is up and takes input.
-    void openOverlay(Running& app, const QString& keys, bool stream)
+    void openOverlay(RunningQuillora& app, const QString& keys, bool stream)
     {
         const int shown = app.count(QStringLiteral("Window visibility changed: true"));
         QCOMPARE(xdotool({QStringLiteral("key"), keys}), 0);
@@ -167,7 +135,7 @@ private slots:
 
     void regionDragSavesExactlyTheRegion()
     {
-        Running app;
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
         openOverlay(app, QStringLiteral("super+shift+2"), true);
 
@@ -194,7 +162,7 @@ private slots:
 
     void escapeLeavesNothingBehind()
     {
-        Running app;
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
         openOverlay(app, QStringLiteral("super+shift+2"), true);
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
@@ -206,7 +174,7 @@ private slots:
 
     void windowModePicksTheDrawnWindow()
     {
-        Running app;
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
         openOverlay(app, QStringLiteral("super+shift+w"), false);
         const QPoint inside = m_windowRect.center();

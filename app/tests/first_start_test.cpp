@@ -1,0 +1,136 @@
+// A new user's first start, with the real executable under a window manager: on a fresh
+// settings folder the onboarding opens at its legal step and captures wait; "I agree" records
+// the acceptance and its date; once the window is closed a capture hotkey saves a document; the
+// don't-show-again choice made by closing is kept, so the next start opens no onboarding.
+#include "app/tests/RunningQuillora.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kOnboardingTitle = QStringLiteral("Before you begin");
+
+int xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments);
+}
+
+// The visible onboarding window's id, or an empty string.
+QString onboardingWindow()
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), kOnboardingTitle});
+    search.waitForFinished(10000);
+    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+}
+
+// The window's top-left corner on the screen.
+QPoint windowPosition(const QString& window)
+{
+    QProcess geometry;
+    geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    geometry.waitForFinished(10000);
+    QPoint position(-1, -1);
+    for (const QString& line : QString::fromLatin1(geometry.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("X=")))
+            position.setX(line.mid(2).toInt());
+        else if (line.startsWith(QStringLiteral("Y=")))
+            position.setY(line.mid(2).toInt());
+    }
+    return position;
+}
+
+QVariant storedSetting(const QString& key)
+{
+    return QSettings(QStringLiteral("bramblecove"), QStringLiteral("quillora")).value(key);
+}
+
+} // namespace
+
+class FirstStartTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_saves;
+
+    QStringList savedDocuments() const
+    {
+        return QDir(m_saves.filePath(QStringLiteral("captures"))).entryList({QStringLiteral("*.quillpack")}, QDir::Files);
+    }
+
+private slots:
+    void acceptingTheTermsLetsCapturesThrough()
+    {
+        {
+            // A fresh settings file but for the save folder.
+            QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+            settings.clear();
+            settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures")));
+        }
+
+        RunningQuillora app;
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QString window;
+        QTRY_VERIFY2_WITH_TIMEOUT(!(window = onboardingWindow()).isEmpty(), qPrintable(app.log), 30000);
+
+        // While the terms wait, a capture hotkey only brings the onboarding forward.
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Onboarding open, ignoring capture request")), 10000);
+        QVERIFY(!storedSetting(QStringLiteral("legal/accepted")).toBool());
+
+        // "I agree" leads the legal step's action row: 56 px in from the window's left edge,
+        // 474 to 505 px down in the window's 1024 x 676 layout.
+        const QPoint origin = windowPosition(window);
+        QVERIFY(origin.x() >= 0 && origin.y() >= 0);
+        const QPoint agree = origin + QPoint(90, 489);
+        const QDateTime beforeAccepting = QDateTime::currentDateTimeUtc().addSecs(-1);
+        QTest::qWait(1500); // the window's opening transition
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(agree.x()), QString::number(agree.y())}), 0);
+        QTest::qWait(200);
+        QCOMPARE(xdotool({QStringLiteral("click"), QStringLiteral("1")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(storedSetting(QStringLiteral("legal/accepted")).toBool(), qPrintable(app.log), 10000);
+        const QDateTime acceptedAt = QDateTime::fromString(storedSetting(QStringLiteral("legal/acceptedDate")).toString(),
+                                                           Qt::ISODate);
+        QVERIFY2(acceptedAt.isValid(), qPrintable(storedSetting(QStringLiteral("legal/acceptedDate")).toString()));
+        QVERIFY(acceptedAt >= beforeAccepting);
+        QVERIFY(acceptedAt <= QDateTime::currentDateTimeUtc().addSecs(1));
+        // Accepting goes on to the walkthrough rather than closing it.
+        QVERIFY(!onboardingWindow().isEmpty());
+
+        // The user closes the walkthrough through the window manager.
+        QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}), 0);
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(onboardingWindow().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool(), 10000);
+
+        // Now the screen hotkey captures.
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log), 30000);
+        QCOMPARE(savedDocuments().size(), 1);
+    }
+
+    void theNextStartOpensNoOnboarding()
+    {
+        // Runs on the settings the first start left.
+        QVERIFY(storedSetting(QStringLiteral("legal/accepted")).toBool());
+        QVERIFY(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool());
+        RunningQuillora app;
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTest::qWait(3000);
+        QVERIFY(onboardingWindow().isEmpty());
+        QVERIFY(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool());
+        const qsizetype before = savedDocuments().size();
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log), 30000);
+        QCOMPARE(savedDocuments().size(), before + 1);
+    }
+};
+
+QTEST_MAIN(FirstStartTest)
+#include "first_start_test.moc"

@@ -1,0 +1,335 @@
+import QtQuick
+import QtTest
+import com.bramblecove.components
+import "../TestHelpers.js" as TestHelpers
+
+// The artboard's rules as tables: the conversions around the chrome strip, the radius and
+// size limits, the aspect and background constraints, snapping, and the proposals of the crop
+// resize handles with their minimum, maximum and background limits and the size-limit toast.
+TestCase {
+    id: testCase
+    name: "ArtboardRules"
+    width: 800
+    height: 600
+    visible: true
+    when: windowShown
+
+    Component {
+        id: artboardComponent
+        Artboard {
+            dimensions: Qt.rect(100, 200, 400, 300)
+            viewportWidth: 800
+            viewportHeight: 600
+        }
+    }
+
+    SignalSpy {
+        id: toastSpy
+        target: EditorEvents
+        signalName: "toastRequested"
+    }
+
+    function init() {
+        EditorSession.viewport.zoom = 1.0
+        EditorSession.viewport.pan = Qt.point(0, 0)
+        EditorSession.viewport.devicePixelRatio = 1.0
+        EditorSession.aspectRatio = 0
+        SettingsManager.snapToEdges = true
+        toastSpy.clear()
+    }
+
+    function make(props) {
+        return createTemporaryObject(artboardComponent, testCase, props || {})
+    }
+
+    function compareRect(actual, expected, message) {
+        const tag = (message || "") + " got " + JSON.stringify([actual.x, actual.y, actual.width, actual.height])
+        fuzzyCompare(actual.x, expected[0], 1e-6, tag)
+        fuzzyCompare(actual.y, expected[1], 1e-6, tag)
+        fuzzyCompare(actual.width, expected[2], 1e-6, tag)
+        fuzzyCompare(actual.height, expected[3], 1e-6, tag)
+    }
+
+    function test_chromeStrip_data() {
+        return [
+            { tag: "chrome off", chromeH: 0, effective: [100, 200, 400, 300], fromEffective: [0, 0, 50, 40] },
+            { tag: "macOS strip at dpr 2", chromeH: 56, effective: [100, 144, 400, 356], fromEffective: [0, 56, 50, 0] },
+            { tag: "thin strip", chromeH: 20, effective: [100, 180, 400, 320], fromEffective: [0, 20, 50, 20] }
+        ]
+    }
+    function test_chromeStrip(data) {
+        const a = make({ chromeH: data.chromeH })
+        compareRect(a.effectiveDimensions, data.effective)
+        compareRect(a._fromEffectiveRect(Qt.rect(0, 0, 50, 40)), data.fromEffective)
+        compareRect(a._fromEffectiveRect(a._toEffectiveRect(Qt.rect(3, 4, 5, 6))), [3, 4, 5, 6], "round trip")
+    }
+
+    function test_cornerRadiusClamp_data() {
+        return [
+            { tag: "larger than half the shorter side", crop: [0, 0, 300, 200], radius: 500, max: 100, inner: 100 },
+            { tag: "small crop rounds down", crop: [0, 0, 3, 5], radius: 500, max: 1, inner: 1 },
+            { tag: "fits", crop: [0, 0, 300, 200], radius: 24, max: 100, inner: 24 }
+        ]
+    }
+    function test_cornerRadiusClamp(data) {
+        const a = make({ dimensions: Qt.rect(data.crop[0], data.crop[1], data.crop[2], data.crop[3]) })
+        a.cornerRadius = data.radius
+        compare(a.maxCornerRadius, data.max)
+        compare(a.innerCornerRadius, data.inner)
+        compare(a.cornerRadius, data.radius, "the stored radius is not written back")
+    }
+
+    function test_sizeLimitFollowsTextureLimitAndDpr_data() {
+        return [
+            { tag: "dpr 1", dpr: 1 },
+            { tag: "dpr 2", dpr: 2 },
+            { tag: "dpr 3", dpr: 3 },
+            { tag: "dpr 0 counts as 1", dpr: 0 }
+        ]
+    }
+    function test_sizeLimitFollowsTextureLimitAndDpr(data) {
+        EditorSession.viewport.devicePixelRatio = data.dpr
+        const a = make()
+        const expected = Math.trunc(GPUInfo.maxTextureSize / (data.dpr > 0 ? data.dpr : 1))
+        compare(a.maxWidth, expected)
+        compare(a.maxHeight, expected)
+    }
+
+    function test_aspectConstraint_data() {
+        return [
+            { tag: "East, ratio 2", handle: EditorTypes.ResizeSource.East, ratio: 2, chromeH: 0,
+              orig: [0, 0, 400, 300], proposal: [0, 0, 500, 300], expected: [0, 25, 500, 250] },
+            { tag: "NorthWest wider", handle: EditorTypes.ResizeSource.NorthWest, ratio: 1, chromeH: 0,
+              orig: [100, 100, 200, 200], proposal: [50, 80, 250, 220], expected: [50, 50, 250, 250] },
+            { tag: "SouthEast exactly square", handle: EditorTypes.ResizeSource.SouthEast, ratio: 1, chromeH: 0,
+              orig: [0, 0, 100, 100], proposal: [0, 0, 150, 150], expected: [0, 0, 150, 150] },
+            { tag: "South with a chrome strip", handle: EditorTypes.ResizeSource.South, ratio: 1, chromeH: 20,
+              orig: [0, 20, 100, 80], proposal: [0, 20, 100, 180], expected: [-50, 20, 200, 180] },
+            { tag: "SouthWest taller keeps the top-right corner", handle: EditorTypes.ResizeSource.SouthWest, ratio: 1,
+              chromeH: 0, orig: [100, 100, 100, 100], proposal: [80, 100, 120, 200], expected: [0, 100, 200, 200] },
+            { tag: "NorthEast wider keeps the bottom-left corner", handle: EditorTypes.ResizeSource.NorthEast, ratio: 1,
+              chromeH: 0, orig: [0, 100, 100, 100], proposal: [0, 90, 200, 110], expected: [0, 0, 200, 200] },
+            { tag: "a move is not constrained", handle: -1, ratio: 1, chromeH: 0,
+              orig: [0, 0, 100, 100], proposal: [5, 5, 300, 100], expected: [5, 5, 300, 100] }
+        ]
+    }
+    function test_aspectConstraint(data) {
+        const a = make({ chromeH: data.chromeH })
+        const r = a._constrainCropToAspect(Qt.rect(data.orig[0], data.orig[1], data.orig[2], data.orig[3]),
+                                           Qt.rect(data.proposal[0], data.proposal[1], data.proposal[2], data.proposal[3]),
+                                           data.handle, data.ratio)
+        compareRect(r, data.expected)
+    }
+
+    // Proposals are given relative to the limit M (maxWidth) so that the table holds for any GPU.
+    function test_backgroundConstraints_data() {
+        return [
+            { tag: "wider than the limit centres on the press", ratio: 0,
+              orig: [0, 0, 1000, 800], proposal: function(M) { return [-M, 0, M + 1100, 800] },
+              expected: function(M) { return [(1000 - M) / 2, 0, M, 800] }, toast: false },
+            { tag: "left edge inside the crop moves out to it", ratio: 0,
+              orig: [0, 100, 600, 500], proposal: function(M) { return [150, 100, 300, 500] },
+              expected: function(M) { return [100, 100, 400, 500] }, toast: false },
+            { tag: "a ratio caps both sides about the centre", ratio: 2,
+              orig: [0, 0, 1000, 500], proposal: function(M) { return [0, 0, M + 1000, 500] },
+              expected: function(M) { return [500 - M / 2, 250 - M / 4, M, M / 2] }, toast: false },
+            { tag: "at the limit it may not grow", ratio: 0,
+              orig: function(M) { return [0, 0, M, 800] }, proposal: function(M) { return [-50, 0, M + 100, 800] },
+              expected: function(M) { return [0, 0, M, 800] }, toast: false },
+            { tag: "at the limit it may shrink", ratio: 0,
+              orig: function(M) { return [0, 0, M, 800] }, proposal: function(M) { return [0, 0, M - 192, 800] },
+              expected: function(M) { return [0, 0, M - 192, 800] }, toast: false },
+            { tag: "both axes at the limit raise the toast", ratio: 0,
+              orig: function(M) { return [0, 0, M, M] }, proposal: function(M) { return [0, 0, M, M] },
+              expected: function(M) { return [0, 0, M, M] }, toast: true }
+        ]
+    }
+    function test_backgroundConstraints(data) {
+        const a = make({ dimensions: Qt.rect(100, 100, 400, 400) })
+        EditorSession.aspectRatio = data.ratio
+        const M = a.maxWidth
+        const o = typeof data.orig === "function" ? data.orig(M) : data.orig
+        const p = data.proposal(M)
+        const r = a._applyBackgroundConstraints(Qt.rect(o[0], o[1], o[2], o[3]), Qt.rect(p[0], p[1], p[2], p[3]))
+        compareRect(r, data.expected(M))
+        compare(toastSpy.count, data.toast ? 1 : 0)
+        // The toast is raised once per gesture.
+        a._applyBackgroundConstraints(Qt.rect(o[0], o[1], o[2], o[3]), Qt.rect(p[0], p[1], p[2], p[3]))
+        compare(toastSpy.count, data.toast ? 1 : 0)
+        if (data.toast) {
+            compare(toastSpy.signalArguments[0][0], "Size Limit")
+            compare(toastSpy.signalArguments[0][1], "Cannot exceed " + Math.round(M) + " pixels on width or height")
+            compare(toastSpy.signalArguments[0][2], EditorTypes.ToastState.Warning)
+            compare(toastSpy.signalArguments[0][3], 3000)
+            compare(toastSpy.signalArguments[0][4], "maxArtboardSize")
+        }
+    }
+
+    function test_snapping_data() {
+        const S = EditorTypes.ResizeSource
+        return [
+            { tag: "East snaps the right edge", zoom: 1, v: [0, 1920, 640], h: [], handle: S.East,
+              bounds: [100, 0, 1815, 50], expected: [100, 0, 1820, 50], activeV: [1920], activeH: [] },
+            { tag: "the first guide in the list wins", zoom: 1, v: [100, 104], h: [], handle: S.West,
+              bounds: [103, 0, 50, 50], expected: [100, 0, 53, 50], activeV: [100], activeH: [] },
+            { tag: "exactly the threshold away does not snap", zoom: 1, v: [108], h: [], handle: S.West,
+              bounds: [100, 0, 50, 50], expected: [100, 0, 50, 50], activeV: [], activeH: [] },
+            { tag: "zoom 3 narrows the threshold to 2", zoom: 3, v: [102.5], h: [], handle: S.West,
+              bounds: [100, 0, 50, 50], expected: [100, 0, 50, 50], activeV: [], activeH: [] },
+            { tag: "zoom 0.5 widens it to 16", zoom: 0.5, v: [115], h: [], handle: S.West,
+              bounds: [100, 0, 50, 50], expected: [115, 0, 35, 50], activeV: [115], activeH: [] },
+            { tag: "move: left wins and the size stays", zoom: 1, v: [95, 153], h: [], handle: -1,
+              bounds: [100, 0, 50, 50], expected: [95, 0, 50, 50], activeV: [95], activeH: [] },
+            { tag: "move: only the right edge near a guide", zoom: 1, v: [153], h: [], handle: -1,
+              bounds: [100, 0, 50, 50], expected: [103, 0, 50, 50], activeV: [153], activeH: [] },
+            { tag: "move: both axes", zoom: 1, v: [98], h: [306], handle: -1,
+              bounds: [100, 200, 50, 100], expected: [98, 206, 50, 100], activeV: [98], activeH: [306] },
+            { tag: "NorthWest keeps the right and bottom edges", zoom: 1, v: [104], h: [0], handle: S.NorthWest,
+              bounds: [100, 3, 50, 50], expected: [104, 0, 46, 53], activeV: [104], activeH: [0] },
+            { tag: "NorthEast never snaps left or bottom", zoom: 1, v: [100], h: [50], handle: S.NorthEast,
+              bounds: [100, 0, 50, 50], expected: [100, 0, 50, 50], activeV: [], activeH: [] },
+            { tag: "no handle snaps nothing", zoom: 1, v: [100], h: [0], handle: S.None,
+              bounds: [101, 1, 50, 50], expected: [101, 1, 50, 50], activeV: [], activeH: [] },
+            { tag: "floating snaps nothing", zoom: 1, v: [100], h: [0], handle: S.Floating,
+              bounds: [101, 1, 50, 50], expected: [101, 1, 50, 50], activeV: [], activeH: [] },
+            { tag: "switched off", zoom: 1, v: [100], h: [0], handle: -1, off: true,
+              bounds: [101, 1, 50, 50], expected: [101, 1, 50, 50], activeV: [], activeH: [] }
+        ]
+    }
+    function test_snapping(data) {
+        EditorSession.viewport.zoom = data.zoom
+        if (data.off)
+            SettingsManager.snapToEdges = false
+        const a = make({ snapGuides: { vertical: data.v, horizontal: data.h } })
+        a.activeSnapGuides = { vertical: [1], horizontal: [2] }
+        const b = data.bounds
+        const r = a.applySnapping(Qt.rect(b[0], b[1], b[2], b[3]), data.handle)
+        compareRect(r, data.expected)
+        compare(a.activeSnapGuides.vertical, data.activeV)
+        compare(a.activeSnapGuides.horizontal, data.activeH)
+    }
+
+    function test_snapThreshold_data() {
+        return [ { tag: "1", zoom: 1, t: 8 }, { tag: "0.5", zoom: 0.5, t: 16 }, { tag: "3", zoom: 3, t: 2 },
+                 { tag: "0.3", zoom: 0.3, t: 26 } ]
+    }
+    function test_snapThreshold(data) {
+        EditorSession.viewport.zoom = data.zoom
+        compare(make().snapThreshold, data.t)
+    }
+
+    function test_repositionSnapping_data() {
+        return [
+            { tag: "centre 5 right of the crop's", moving: [5, 0, 600, 500], expected: [0, 0, 600, 500], v: [300], h: [250] },
+            { tag: "8 away does not snap", moving: [8, 0, 600, 500], expected: [8, 0, 600, 500], v: [], h: [250] }
+        ]
+    }
+    function test_repositionSnapping(data) {
+        const a = make()
+        const m = data.moving
+        const r = a.applyRepositionSnapping(Qt.rect(m[0], m[1], m[2], m[3]), Qt.rect(100, 100, 400, 300))
+        compareRect(r, data.expected)
+        compare(a.activeSnapGuides.vertical, data.v)
+        compare(a.activeSnapGuides.horizontal, data.h)
+        a.clearActiveSnapGuides()
+        compare(a.activeSnapGuides.vertical, [])
+        compare(a.activeSnapGuides.horizontal, [])
+    }
+
+    // Proposals of the resize handles for a pointer movement since the press. Sizes relative to
+    // the limit M are functions of it.
+    function test_resizeProposal_data() {
+        const S = EditorTypes.ResizeSource
+        return [
+            { tag: "West past the right side keeps the right side", handle: S.West, ratio: 0,
+              crop: [100, 100, 200, 150], d: [350, 0], expected: () => [298, 100, 2, 150], toasts: 0 },
+            { tag: "North past the bottom keeps the bottom", handle: S.North, ratio: 0,
+              crop: [100, 100, 200, 150], d: [0, 400], expected: () => [100, 248, 200, 2], toasts: 0 },
+            { tag: "ratio 1 smaller than 2 on both axes anchors at the opposite corner", handle: S.NorthWest, ratio: 1,
+              crop: [100, 100, 200, 200], d: [300, 300], expected: () => [298, 298, 2, 2], toasts: 0 },
+            { tag: "SouthEast past the width limit only clamps the width", handle: S.SouthEast, ratio: 0,
+              crop: [0, 0, 400, 300], d: M => [M, 50], expected: M => [0, 0, M, 350], toasts: 0 },
+            { tag: "SouthEast past both limits clamps both and warns", handle: S.SouthEast, ratio: 0,
+              crop: [0, 0, 400, 300], d: M => [M, M], expected: M => [0, 0, M, M], toasts: 1 },
+            { tag: "ratio 2 past the width limit", handle: S.East, ratio: 2,
+              crop: [0, 0, 400, 200], d: M => [M, 0], expected: M => [0, -M / 4, M, M / 2], toasts: 0 },
+            { tag: "NorthWest with a ratio past the limit keeps right and bottom", handle: S.NorthWest, ratio: 1,
+              crop: [0, 0, 400, 400], d: M => [-M, -M], expected: M => [400 - M, 400 - M, M, M], toasts: 1 },
+            { tag: "snapped before the ratio", handle: S.SouthEast, ratio: 1, guides: [395],
+              crop: [0, 0, 300, 300], d: [92, 60], expected: () => [0, 0, 395, 395], toasts: 0 }
+        ]
+    }
+    function test_resizeProposal(data) {
+        const c = data.crop
+        const a = make({ dimensions: Qt.rect(c[0], c[1], c[2], c[3]),
+                         snapGuides: { vertical: data.guides || [], horizontal: [] } })
+        EditorSession.aspectRatio = data.ratio
+        const M = a.maxWidth
+        a.dragOriginalBounds = a.dimensions
+        const d = typeof data.d === "function" ? data.d(M) : data.d
+        compareRect(a._proposeCropResize(data.handle, d[0], d[1]), data.expected(M))
+        // Leaving and re-entering the limit within one drag warns no more than once.
+        a._proposeCropResize(data.handle, d[0], d[1])
+        compare(toastSpy.count, data.toasts)
+    }
+
+    // The background travels with the crop at a constant padding, so the crop may grow only by
+    // what the padding leaves under the limit, and never past the background itself.
+    function test_backgroundLimit_data() {
+        const S = EditorTypes.ResizeSource
+        return [
+            { tag: "no horizontal padding: East cannot widen", handle: S.East, ratio: 0, pad: 0, d: [30, 0],
+              expected: [100, 100, 400, 300] },
+            { tag: "a move within the padding widens", handle: S.East, ratio: 0, pad: 50, d: [30, 0],
+              expected: [100, 100, 430, 300] },
+            { tag: "a move past the padding keeps the width, the height still follows", handle: S.SouthEast,
+              ratio: 0, pad: 50, d: [80, 20], expected: [100, 100, 400, 320] },
+            { tag: "with a ratio the whole crop stays", handle: S.SouthEast, ratio: 4 / 3, pad: 50, d: [80, 60],
+              expected: [100, 100, 400, 300] }
+        ]
+    }
+    function test_backgroundLimit(data) {
+        const a = make({ dimensions: Qt.rect(100, 100, 400, 300), backgroundEnabled: true,
+                         backgroundDimensions: Qt.rect(100 - data.pad, 40, 400 + data.pad, 400) })
+        EditorSession.aspectRatio = data.ratio
+        a.dragOriginalBounds = a.dimensions
+        compareRect(a._proposeCropResize(data.handle, data.d[0], data.d[1]), data.expected)
+        compare(toastSpy.count, 0)
+    }
+
+    function test_edgeFlagsFollowTheActiveHandle_data() {
+        const S = EditorTypes.ResizeSource
+        return [
+            { tag: "move", handle: -1, flags: [true, true, true, true] },
+            { tag: "idle", handle: S.None, flags: [false, false, false, false] },
+            { tag: "NorthEast", handle: S.NorthEast, flags: [false, true, true, false] },
+            { tag: "SouthWest", handle: S.SouthWest, flags: [true, false, false, true] },
+            { tag: "floating", handle: S.Floating, flags: [false, false, false, false] }
+        ]
+    }
+    function test_edgeFlagsFollowTheActiveHandle(data) {
+        const a = make()
+        a.activeHandle = data.handle
+        compare([a.isLeftEdgeActive, a.isRightEdgeActive, a.isTopEdgeActive, a.isBottomEdgeActive], data.flags)
+    }
+
+    function test_hiddenWithoutArea() {
+        const a = make({ dimensions: Qt.rect(0, 0, 0, 100) })
+        verify(!a.visible)
+        a.dimensions = Qt.rect(0, 0, 10, 100)
+        verify(a.visible)
+    }
+
+    function test_sizesKeepTheirScreenSize_data() {
+        return [ { tag: "zoom 1", zoom: 1 }, { tag: "zoom 2", zoom: 2 }, { tag: "zoom 0.25", zoom: 0.25 } ]
+    }
+    function test_sizesKeepTheirScreenSize(data) {
+        EditorSession.viewport.zoom = data.zoom
+        const a = make()
+        fuzzyCompare(a.handleSize * data.zoom, Theme.s(8), 1e-9)
+        fuzzyCompare(a.strokeWidth * data.zoom, 1, 1e-9)
+        fuzzyCompare(a.cropHandleThickness * data.zoom, 8, 1e-9)
+        const guideLines = TestHelpers.findNamed(a, "guideLines")
+        fuzzyCompare(guideLines.hitWidth * data.zoom, 8, 1e-9)
+    }
+}
