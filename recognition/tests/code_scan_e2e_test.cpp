@@ -5,6 +5,7 @@
 // OCR capture of a region copies that region's text. Screenshots of the overlay go to
 // screenshots/ in the build folder.
 #include "CodeImages.h"
+#include "PictureWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
-#include <QRasterWindow>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -24,27 +24,6 @@ namespace {
 
 const QString kBinary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
 const QColor kAccent(0x16, 0x80, 0xA6);
-
-// A frameless window showing a picture at its own size.
-class PictureWindow : public QRasterWindow
-{
-public:
-    void setPicture(const QImage& picture)
-    {
-        m_picture = picture;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.drawImage(0, 0, m_picture);
-    }
-
-private:
-    QImage m_picture;
-};
 
 int xdotool(const QStringList& arguments)
 {

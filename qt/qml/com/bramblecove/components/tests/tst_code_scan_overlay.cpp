@@ -8,10 +8,12 @@
 #include "app/CodeScanOverlays.h"
 #include "history/CodeHistoryModel.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/tests/TwoMonitors.h"
 #include "recognition/BarcodeService.h"
 #include "recognition/CodeScanImageProvider.h"
 #include "recognition/CodeScanSession.h"
 #include "recognition/tests/CodeImages.h"
+#include "recognition/tests/PictureWindow.h"
 #include "windows/WindowManager.h"
 
 #include <QApplication>
@@ -21,31 +23,13 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRasterWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdlib>
 
 namespace {
-
-class PictureWindow : public QRasterWindow
-{
-public:
-    void setPicture(const QImage& picture)
-    {
-        m_picture = picture;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_picture); }
-
-private:
-    QImage m_picture;
-};
 
 bool intersects(const QRectF& a, const QRectF& b)
 {
@@ -285,9 +269,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    // Two monitors on the private display, before the application reads the screens.
-    if (std::system("xrandr --setmonitor left 960/254x1080/286+0+0 screen >/dev/null && "
-                    "xrandr --setmonitor right 960/254x1080/286+960+0 none >/dev/null") != 0)
+    if (!splitDisplayIntoTwoMonitors())
         return 1;
     QApplication app(argc, argv);
     CodeScanOverlayTest test;
