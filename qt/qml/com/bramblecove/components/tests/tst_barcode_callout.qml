@@ -118,6 +118,11 @@ TestCase {
         return [
             { tag: "markup", text: "<b>bold</b> &amp; <img src=x>", shown: "<b>bold</b> &amp; <img src=x>" },
             { tag: "line breaks", text: "first\nsecond\r\nthird", shown: "first second third" },
+            { tag: "wifi password", text: "WIFI:S:Harbour;T:WPA;P:lant\\;ern;H:false;;",
+              shown: "WIFI:S:Harbour;T:WPA;P:\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022;H:false;;" },
+            { tag: "wifi without password", text: "wifi:T:nopass;S:Cafe;P:;;", shown: "wifi:T:nopass;S:Cafe;P:;;" },
+            { tag: "one-time password key", text: "otpauth://totp/Bank:me?secret=JBSWY3DPEHPK3PXP&issuer=Bank",
+              shown: "otpauth://totp/Bank:me?secret=\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022&issuer=Bank" },
         ]
     }
 

@@ -54,8 +54,19 @@ Item {
         return Math.max(minX, Math.min(boxRect.x + boxRadius + cardShiftX, maxX))
     }
 
-    // The payload on one line: line breaks read as blanks.
-    readonly property string _shownText: root.text.replace(/\r\n|[\r\n\u2028\u2029\u0085]/g, " ")
+    // The payload on one line (line breaks read as blanks), with the password of a Wi-Fi code
+    // and the key of a one-time-password code masked: Copy still hands over the whole payload.
+    readonly property string _shownText: _masked(root.text).replace(/\r\n|[\r\n\u2028\u2029\u0085]/g, " ")
+
+    function _masked(payload) {
+        const mask = "\u2022".repeat(8)
+        const head = payload.trim().toLowerCase()
+        if (head.startsWith("wifi:"))
+            return payload.replace(/([:;]P:)((?:\\.|[^;\\])*)/gi, (m, key, value) => value ? key + mask : m)
+        if (head.startsWith("otpauth:"))
+            return payload.replace(/([?&]secret=)([^&#]*)/gi, (m, key, value) => value ? key + mask : m)
+        return payload
+    }
     // A link never hides its host: everything up to the end of the authority stays visible and
     // only what follows may be elided.
     readonly property string _linkHead: {
