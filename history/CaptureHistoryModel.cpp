@@ -6,13 +6,17 @@
 #include "app/SettingsManager.h"
 #include "document/format/ManifestCompatibility.h"
 #include "document/format/ZipArchive.h"
+#include "platform/macos/FileDisposal.h"
+#include "platform/sys/FileManagerReveal.h"
 
 #include <QBuffer>
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
 #include <QColorSpace>
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +37,8 @@ constexpr qint64 kMaxMetadataBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxThumbnailBytes = 64 * 1024 * 1024;
 // The base of temporary file names, cut so that the decorated name fits any file system.
 constexpr int kMaxBaseNameChars = 120;
+// Files deleted between two looks at the cancellation flag.
+constexpr int kDeleteChunkSize = 25;
 
 const QString kManifestEntry = QStringLiteral("manifest.cbor");
 const QString kThumbnailEntry = QStringLiteral("thumbnail.jpg");
@@ -533,4 +539,176 @@ void CaptureHistoryModel::forgetCachedArtefacts(const QString& path)
         QFile::remove(thumb.tempPath);
     if (const MenuIcon icon = m_menuIcons.take(path); !icon.iconPath.isEmpty())
         QFile::remove(icon.iconPath);
+}
+
+// --- Revealing and deleting ---------------------------------------------------------------
+
+void CaptureHistoryModel::revealInFinder(int row)
+{
+    if (row < 0 || row >= m_entries.size())
+        return;
+    FileManagerReveal::showItem(m_entries.at(row).path);
+}
+
+void CaptureHistoryModel::openSaveDirectory()
+{
+    const QString dir = saveDirectory();
+    if (dir.isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
+}
+
+void CaptureHistoryModel::deleteCapture(const QString& path, Disposition disposition)
+{
+    const QString normalized = normalizeFilePath(path);
+    if (normalized.isEmpty() || rowOf(normalized) < 0) {
+        LOG_DEBUG("CaptureHistory", QStringLiteral("deleteCapture: not listed: %1").arg(normalized));
+        return;
+    }
+    beginDelete({normalized}, disposition);
+}
+
+void CaptureHistoryModel::deleteAllCaptures(Disposition disposition)
+{
+    QStringList paths;
+    paths.reserve(m_entries.size());
+    for (const Entry& entry : std::as_const(m_entries))
+        paths.append(entry.path);
+    beginDelete(paths, disposition);
+}
+
+void CaptureHistoryModel::cancelDelete()
+{
+    if (!m_deleteInFlight || !m_deleteCancel)
+        return;
+    m_deleteCancel->store(1, std::memory_order_relaxed);
+    LOG_INFO("CaptureHistory", QStringLiteral("Delete cancellation requested"));
+}
+
+void CaptureHistoryModel::beginDelete(const QStringList& paths, Disposition disposition)
+{
+    if (paths.isEmpty())
+        return;
+    if (m_deleteInFlight) {
+        LOG_WARN("CaptureHistory", QStringLiteral("Delete already in flight, ignoring request"));
+        return;
+    }
+    QStringList pendingPaths;
+    QStringList filePaths;
+    for (const QString& path : paths)
+        (m_pendingPaths.contains(path) ? pendingPaths : filePaths).append(path);
+
+    m_deleteInFlight = true;
+    m_deleteCancel = std::make_shared<std::atomic_int>(0);
+    emit deleteStarted(int(paths.size()));
+
+    // A document still being saved has nothing on disk yet: its row simply goes.
+    retireDeletedRows(pendingPaths);
+    const int pendingCount = int(pendingPaths.size());
+    if (filePaths.isEmpty()) {
+        finishDelete(pendingCount, {}, {}, disposition, false);
+        return;
+    }
+
+    auto* watcher = new QFutureWatcher<BatchResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, pendingCount, disposition] {
+        const BatchResult result = watcher->result();
+        watcher->deleteLater();
+        finishDelete(pendingCount + result.deleted, result.failed, result.firstError, disposition, result.cancelled);
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &CaptureHistoryModel::runDeleteBatch,
+                                         QPointer<CaptureHistoryModel>(this), filePaths, disposition, m_deleteCancel));
+}
+
+CaptureHistoryModel::BatchResult CaptureHistoryModel::runDeleteBatch(QPointer<CaptureHistoryModel> model,
+                                                                     const QStringList& paths, Disposition disposition,
+                                                                     std::shared_ptr<std::atomic_int> cancel)
+{
+    BatchResult result;
+    for (qsizetype start = 0; start < paths.size(); start += kDeleteChunkSize) {
+        if (cancel->load(std::memory_order_relaxed) != 0) {
+            result.cancelled = true;
+            break;
+        }
+        const QStringList chunk = paths.mid(start, kDeleteChunkSize);
+        QStringList done;
+        if (disposition == MoveToTrash) {
+            QString error;
+            const QStringList failed = FileDisposal::moveToTrash(chunk, &error);
+            for (const QString& path : chunk)
+                if (!failed.contains(path, Qt::CaseSensitive))
+                    done.append(path);
+            result.failed += failed;
+            if (result.firstError.isEmpty())
+                result.firstError = error;
+        } else {
+            for (const QString& path : chunk) {
+                if (QFile::remove(path)) {
+                    done.append(path);
+                    continue;
+                }
+                result.failed.append(path);
+                if (result.firstError.isEmpty())
+                    result.firstError = QCoreApplication::translate(
+                        "CaptureHistoryModel", "Could not delete the file. It may be open or read-only.");
+            }
+        }
+        result.deleted += int(done.size());
+        if (done.isEmpty() || !model)
+            continue;
+        // The model's rows change on its own thread only; it may be gone by the time this runs.
+        QMetaObject::invokeMethod(model.data(), [model, done] {
+            if (model)
+                model->retireDeletedRows(done);
+        }, Qt::QueuedConnection);
+    }
+    return result;
+}
+
+void CaptureHistoryModel::retireDeletedRows(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QSet<QString> gone(paths.cbegin(), paths.cend());
+    // Maximal runs of consecutive rows, removed from the last to the first so that the row
+    // numbers of the earlier runs stay valid.
+    for (int row = int(m_entries.size()) - 1; row >= 0; --row) {
+        if (!gone.contains(m_entries.at(row).path))
+            continue;
+        int first = row;
+        while (first > 0 && gone.contains(m_entries.at(first - 1).path))
+            --first;
+        beginRemoveRows(QModelIndex(), first, row);
+        m_entries.remove(first, row - first + 1);
+        endRemoveRows();
+        row = first;
+    }
+    for (const QString& path : paths) {
+        m_pendingPaths.remove(path);
+        forgetCachedArtefacts(path);
+    }
+    m_totalBytes = 0;
+    for (const Entry& entry : std::as_const(m_entries))
+        m_totalBytes += entry.fileSize;
+    emit countChanged();
+    emit totalBytesChanged();
+    for (const QString& path : paths)
+        emit captureDeleted(path);
+}
+
+void CaptureHistoryModel::finishDelete(int deleted, const QStringList& failed, const QString& firstError,
+                                       Disposition disposition, bool cancelled)
+{
+    m_deleteInFlight = false;
+    m_deleteCancel.reset();
+    if (!failed.isEmpty()) {
+        LOG_WARN("CaptureHistory", QStringLiteral("delete: %1 of %2 failed").arg(failed.size()).arg(failed.size() + deleted));
+        emit captureDeleteFailed(failed.constFirst(), firstError);
+    }
+    LOG_INFO("CaptureHistory", QStringLiteral("Deleted %1 captures (%2), %3 failed%4")
+                                   .arg(deleted)
+                                   .arg(disposition == MoveToTrash ? QStringLiteral("trash") : QStringLiteral("permanent"))
+                                   .arg(failed.size())
+                                   .arg(cancelled ? QStringLiteral(", cancelled") : QString()));
+    emit deleteFinished(deleted, int(failed.size()), cancelled);
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -85,6 +86,20 @@ public:
     Q_INVOKABLE void extractThumbnailToTempAsync(int row, const QVariantMap& context);
     Q_INVOKABLE void extractThumbnailToTempAsync(int row) { extractThumbnailToTempAsync(row, {}); }
 
+    // Shows the row's document selected in the file manager (its folder when none answers).
+    Q_INVOKABLE void revealInFinder(int row);
+    // Opens the save directory in the file manager; nothing without one.
+    Q_INVOKABLE void openSaveDirectory();
+    // Deletes one listed document, or all of them, in one batch at a time: off the GUI thread in
+    // chunks, rows retired as their files go, cancellable between chunks. deleteStarted, then
+    // per retirement countChanged, totalBytesChanged and captureDeleted per path, then
+    // captureDeleteFailed once when something failed, then deleteFinished. A path that is not
+    // listed, or a request while a batch runs, is dropped without a signal.
+    Q_INVOKABLE void deleteCapture(const QString& path, CaptureHistoryModel::Disposition disposition);
+    Q_INVOKABLE void deleteAllCaptures(CaptureHistoryModel::Disposition disposition);
+    Q_INVOKABLE void cancelDelete();
+    bool isDeleteInFlight() const { return m_deleteInFlight; }
+
     void addPendingEntry(const QString& path);
     void removePendingEntry(const QString& path);
     void forgetCachedArtefacts(const QString& path);
@@ -135,6 +150,20 @@ private:
     void scheduleThumbnailRead(const QString& path, const QDateTime& mtime) const;
     QString thumbnailTempPathFor(const QString& path, const QDateTime& mtime) const;
     void rememberExtractedThumb(const QString& path, const QString& tempPath, const QDateTime& mtime) const;
+
+    struct BatchResult
+    {
+        QStringList failed;
+        QString firstError;
+        int deleted = 0;
+        bool cancelled = false;
+    };
+    void beginDelete(const QStringList& paths, Disposition disposition);
+    static BatchResult runDeleteBatch(QPointer<CaptureHistoryModel> model, const QStringList& paths,
+                                      Disposition disposition, std::shared_ptr<std::atomic_int> cancel);
+    void retireDeletedRows(const QStringList& paths);
+    void finishDelete(int deleted, const QStringList& failed, const QString& firstError, Disposition disposition,
+                      bool cancelled);
 
     bool m_deleteInFlight = false;
     std::shared_ptr<std::atomic_int> m_deleteCancel;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Shows a file selected in the desktop's file manager: asks the session bus's
+// "org.freedesktop.FileManager1" to show the item and, when no file manager answers (no
+// session bus, no such service, an error reply), opens the file's folder instead through
+// QDesktopServices. Nothing is awaited or reported to the caller.
+//
+// GUI thread.
+class FileManagerReveal
+{
+public:
+    static void showItem(const QString& filePath);
+    // Opens the file's folder as a local-file URL; the outcome is ignored.
+    static void openContainingFolder(const QString& filePath);
+};
