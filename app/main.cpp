@@ -14,6 +14,7 @@
 #include "app/HotkeyIds.h"
 #include "app/HotkeyRegistrationStatus.h"
 #include "app/Logger.h"
+#include "app/NormalizeFilePath.h"
 #include "app/QuitSignals.h"
 #include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
@@ -472,6 +473,19 @@ int main(int argc, char* argv[])
     QObject::connect(settings, &SettingsManager::startWithSystemChanged, settings,
                      [settings, &platform] { platform.setStartupEnabled(settings->startWithSystem()); },
                      Qt::DirectConnection);
+
+    // A deleted capture's cached images go, and so does every open document of it that the
+    // editor does not show (the editor's own document stays until the user closes it).
+    QObject::connect(&captureHistoryModel, &CaptureHistoryModel::captureDeleted, &documentManager,
+                     [historyProvider, &documentManager, &windowManager](const QString& path) {
+                         historyProvider->clearPendingThumbnail(path);
+                         historyProvider->purge(path);
+                         const QList<Document*> open = documentManager.documents();
+                         for (Document* document : open)
+                             if (normalizeFilePath(document->filePath()) == path
+                                 && !windowManager.isDocumentOpenInEditor(document))
+                                 documentManager.closeDocument(document);
+                     });
 
     // A closed document lets go of its frames, cached images, undo history and imported images
     // at once; the document itself goes later.
