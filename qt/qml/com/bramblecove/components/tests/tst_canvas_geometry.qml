@@ -22,6 +22,28 @@ TestCase {
         SelectionOverlay { width: 300; height: 300 }
     }
 
+    Component {
+        id: canvasComponent
+        AnnotationCanvas {}
+    }
+
+    // However far a layer was brought forward or sent back, redactions stay beneath the spotlight
+    // dimming (z 400 and 500) and every other annotation between it and the artboard tool (z 1500),
+    // in layer order.
+    function test_paintBands_data() {
+        return [ { tag: "sent far back", layer: -100000 }, { tag: "first", layer: 0 }, { tag: "tenth", layer: 10 },
+                 { tag: "past 500", layer: 600 }, { tag: "brought far forward", layer: 100000 } ]
+    }
+    function test_paintBands(data) {
+        const canvas = createTemporaryObject(canvasComponent, testCase)
+        const redaction = canvas.paintZ(EditorTypes.redactType, data.layer)
+        const arrow = canvas.paintZ(EditorTypes.arrowType, data.layer)
+        verify(redaction > 0 && redaction < 400, redaction)
+        verify(arrow > 500 && arrow < 1500, arrow)
+        verify(canvas.paintZ(EditorTypes.arrowType, data.layer + 1) > arrow)
+        verify(canvas.paintZ(EditorTypes.redactType, data.layer + 1) > redaction)
+    }
+
     function fuzzyPoint(actual, x, y) {
         fuzzyCompare(actual.x, x, 1e-4)
         fuzzyCompare(actual.y, y, 1e-4)

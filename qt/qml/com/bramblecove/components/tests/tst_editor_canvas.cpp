@@ -3,7 +3,10 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
+#include "document/ArtboardRect.h"
+#include "document/BackgroundFill.h"
 #include "document/Document.h"
+#include "document/ToggleOption.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/commands/DocumentCommandStack.h"
@@ -233,6 +236,8 @@ private slots:
         QTest::newRow("touchpad with control") << "touchpadZoom" << 40 << QPointF(640, 210) << std::pow(1.0025, 40);
         QTest::newRow("pinch apart") << "pinch" << 50 << QPointF(300, 400) << 1.5;
         QTest::newRow("pinch together") << "pinch" << -40 << QPointF(820, 90) << 0.6;
+        QTest::newRow("plus key about the centre") << "key" << int(Qt::Key_Plus) << QPointF(500, 350) << 1.1;
+        QTest::newRow("minus key about the centre") << "key" << int(Qt::Key_Minus) << QPointF(500, 350) << 0.9;
     }
     void zoomKeepsThePointUnderThePointer()
     {
@@ -245,6 +250,8 @@ private slots:
         const QPointF under = canvasPointAt(at);
         if (gesture == QLatin1String("wheel")) {
             sendWheel(at, QPoint(0, amount), QPoint(), Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        } else if (gesture == QLatin1String("key")) {
+            QTest::keyClick(m_view.get(), Qt::Key(amount));
         } else if (gesture == QLatin1String("touchpadZoom")) {
             sendWheel(at, QPoint(0, amount * 8), QPoint(0, amount), Qt::ControlModifier, m_touchpad.get());
         } else {
@@ -330,6 +337,59 @@ private slots:
         QTRY_VERIFY(!zoomable()->property("animatePan").toBool());
         QCOMPARE(pan(), QPointF(300, 200));
         QVERIFY(!button->isVisible());
+    }
+
+    // The exportable content covers the artboard while the background is on, else the crop, grown
+    // upward by the window-chrome strip, whose height follows the capture's pixel ratio.
+    void exportableContentGeometry_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<int>("chromeStyle");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QRectF>("bounds");
+        QTest::addColumn<QRectF>("strip");
+        QTest::newRow("crop only") << false << -1 << 1.0 << QRectF(0, 0, 800, 600) << QRectF(0, 0, 800, 0);
+        QTest::newRow("second style at ratio 2") << false << 1 << 2.0 << QRectF(0, -64, 800, 664) << QRectF(0, 0, 800, 64);
+        QTest::newRow("first style at ratio 1.5") << false << 0 << 1.5 << QRectF(0, -42, 800, 642) << QRectF(0, 0, 800, 42);
+        QTest::newRow("first style at ratio 1.25") << false << 0 << 1.25 << QRectF(0, -35, 800, 635) << QRectF(0, 0, 800, 35);
+        QTest::newRow("artboard with the first style at ratio 2")
+            << true << 0 << 2.0 << QRectF(-100, -156, 1000, 856) << QRectF(100, 100, 800, 56);
+    }
+    void exportableContentGeometry()
+    {
+        QFETCH(bool, background);
+        QFETCH(int, chromeStyle);
+        QFETCH(double, ratio);
+        QFETCH(QRectF, bounds);
+        QFETCH(QRectF, strip);
+        openImage(QSize(800, 600));
+        viewport()->setProperty("devicePixelRatio", ratio);
+        if (background) {
+            BackgroundFill fill = m_document->backgroundFill();
+            fill.type = 0;
+            m_document->setBackgroundFill(fill);
+            ArtboardRect artboard = m_document->artboardRect();
+            artboard.x = -100;
+            artboard.y = -100;
+            artboard.width = 1000;
+            artboard.height = 800;
+            m_document->setArtboardRect(artboard);
+        }
+        ToggleOption chrome = m_document->windowChrome();
+        chrome.indices = chromeStyle < 0 ? QVariantList() : QVariantList{chromeStyle};
+        m_document->setWindowChrome(chrome);
+        auto* content = zoomable()->findChild<QQuickItem*>(QStringLiteral("exportableContent"));
+        QCOMPARE(QRectF(content->x(), content->y(), content->width(), content->height()), bounds);
+        QCOMPARE(zoomable()->property("contentBounds").toRectF(), bounds);
+        auto* stripItem = zoomable()->findChild<QQuickItem*>(QStringLiteral("windowChromeStrip"));
+        QCOMPARE(QRectF(stripItem->x(), stripItem->y(), stripItem->width(), stripItem->height()), strip);
+        QCOMPARE(stripItem->isVisible(), chromeStyle >= 0);
+        // The captured image spans the whole canvas, placed back at the canvas origin.
+        auto* image = zoomable()->findChild<QQuickItem*>(QStringLiteral("capturedImage"));
+        QCOMPARE(image->position(), -bounds.topLeft());
+        auto* highlight = zoomable()->findChild<QQuickItem*>(QStringLiteral("innerHighlight"));
+        QCOMPARE(highlight->isVisible(), background);
+        QCOMPARE(highlight->position(), -bounds.topLeft());
     }
 
     // Hit testing follows what is painted: the topmost annotation under the point answers,
