@@ -547,9 +547,10 @@ int main(int argc, char* argv[])
                          windowManager.showDocumentInEditor(document, QRect());
                      });
     QObject::connect(&documentManager, &DocumentManager::documentLoadError, &documentManager,
-                     [&analytics](const QString& message, const QString& source) {
+                     [&analytics, &windowManager](const QString& message, const QString& source) {
                          analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
                          LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
+                         windowManager.showDocumentLoadError(message);
                      });
     QObject::connect(&gate, &SingleInstanceProtocolHandler::raiseRequested, &gate, [&windowManager] {
         LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));

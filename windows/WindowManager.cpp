@@ -686,6 +686,20 @@ void WindowManager::openFlashDocumentInEditor(QObject* document)
     showDocumentInEditor(doc, QRect());
 }
 
+void WindowManager::showDocumentLoadError(const QString& message)
+{
+    if (!m_documentErrorDialog)
+        m_documentErrorDialog = createWindowFromQml(QStringLiteral("ui/DocumentErrorDialog.qml"),
+                                                    QStringLiteral("DocumentErrorDialog"));
+    if (!m_documentErrorDialog) {
+        LOG_WARN("WindowManager", QStringLiteral("Document error dialog could not be created: %1").arg(message));
+        return;
+    }
+    m_documentErrorDialog->setProperty("message", message);
+    placeOnScreenUnderCursor(m_documentErrorDialog, false);
+    QMetaObject::invokeMethod(m_documentErrorDialog, "showPrompt");
+}
+
 void WindowManager::restoreEditorZOrderAfterActivation()
 {
     QWindow* editor = editorWindow();

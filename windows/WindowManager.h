@@ -103,6 +103,9 @@ public:
     void showCaptureFlash(Document* document, const QString& message, const QRect& screenGeometry);
     bool isDocumentHeldByFlash(const Document* document) const;
     void restoreEditorZOrderAfterActivation();
+    // Tells the user that a document file could not be opened, in the application-level error
+    // dialog (created on first use, then kept); a second error while it shows replaces the text.
+    void showDocumentLoadError(const QString& message);
 
     // The Scan Codes overlays, one per screen index, created on first need and kept (hidden
     // between scans) for later scans.
@@ -191,5 +194,6 @@ private:
     QString m_pendingOpenDialogDir;
     QRect m_captureEditorGeometry;
     QPointer<Document> m_flashDocument;
+    QPointer<QObject> m_documentErrorDialog;
     QRect m_flashScreenGeometry;
 };

@@ -380,5 +380,13 @@ TestCase {
         utilityImage.save(screenshotDir + "/utility-bar-" + data.mode + ".png")
         verify(toolImage.width === Math.ceil(toolBar.width))
         verify(utilityImage.height === Math.ceil(utilityBar.height))
+        // The shapes menu open above the bar, in the whole window.
+        const shapes = named(toolBar, "shapesButton")
+        clickCaret(shapes)
+        tryCompare(named(shapes, "popup"), "opened", true)
+        wait(200)
+        grabImage(testCase).save(screenshotDir + "/tool-bar-menu-" + data.mode + ".png")
+        keyClick(Qt.Key_Escape)
+        tryCompare(named(shapes, "popup"), "visible", false)
     }
 }
