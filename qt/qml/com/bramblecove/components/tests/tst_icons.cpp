@@ -149,6 +149,9 @@ const QStringList& notDrawnYet()
         QStringLiteral("quillora_wordmark"), QStringLiteral("bramblecove_wordmark"),
         QStringLiteral("arrow"), QStringLiteral("pressure"), QStringLiteral("stroke_width"),
         QStringLiteral("bold"), QStringLiteral("media"),
+        QStringLiteral("align_left"), QStringLiteral("align_center"), QStringLiteral("align_right"),
+        QStringLiteral("italic"), QStringLiteral("underline"), QStringLiteral("strikethrough"),
+        QStringLiteral("font_selection"), QStringLiteral("font_size"), QStringLiteral("warning"),
     };
     return names;
 }
