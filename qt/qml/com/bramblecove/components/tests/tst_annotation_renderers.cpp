@@ -628,6 +628,25 @@ private slots:
         QCOMPARE(frames.first()->property("textOutlineOpacity").toDouble(), 1.0);
     }
 
+    // The shadow is cast by the content alone, not by the outline around it.
+    void shadowIgnoresTheOutline()
+    {
+        Stage stage;
+        Document* document = stage.document();
+        document->setShadowColor(Qt::black);
+        document->setShadowBlur(0);
+        document->setShadowOffsetX(20);
+        document->setShadowOffsetY(20);
+        stage.add(QStringLiteral("rectangle"), {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)},
+                                                {"shadowEnabled", true}});
+        QVERIFY(stage.show({{"overrides", QVariantMap{{"rectangle", "outlined"}}}}));
+        // The box's shadow spans (120, 120) to (220, 180); the outline's would reach 6 further.
+        const QString failure = stage.check({{{203, 130}, Expect::Colour, QColor(0, 255, 0)},
+                                             {{216, 150}, Expect::Colour, Qt::black},
+                                             {{224, 150}, Expect::Source}, {{150, 184}, Expect::Source}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     // An imported image is stretched over its rectangle, mirrored by the composition's flips and
     // dimmed towards the background colour beyond the exportable area.
     void mediaShowsItsImage_data()
