@@ -210,8 +210,9 @@ void CaptureRoutine::startCaptureSession(int mode, const QString& source)
                 lifecycle->cancel();
         });
     }
-    // Read through the meta-object by the capture model.
-    document->setProperty("textRecognitionCapture", overlayMode == int(Mode::OcrRegion));
+    // Read through the meta-object by the capture model and the after-capture flow; the
+    // property has no writer, so it is set through the document itself.
+    document->setTextRecognitionCapture(overlayMode == int(Mode::OcrRegion));
     const QString path = QDir::cleanPath(usableSaveDirectory(m_settings) + QLatin1Char('/')
                                          + DocumentSerializer::generateCaptureFilename(document->createdAt()));
     document->setFilePath(path);

@@ -4,6 +4,7 @@
 #include "app/CaptureCancellation.h"
 #include "app/CaptureInitializer.h"
 #include "app/CaptureRoutine.h"
+#include "app/CodeScanOverlays.h"
 #include "app/CoreQmlTypes.h"
 #include "app/CountdownEscapeHotkey.h"
 #include "app/CrashHandlers.h"
@@ -270,6 +271,26 @@ int main(int argc, char* argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&analytics] { analytics->endSession(); },
                      Qt::DirectConnection);
     analytics->recordEvent(AnalyticsEvents::AppLaunched, {});
+
+    // The recognition services' usage events are recorded as they come.
+    QObject::connect(&ocrService, &OcrService::ocrAnalyticsEvent, analytics.get(),
+                     [&analytics](const QString& name, const QVariantMap& properties) {
+                         analytics->recordEvent(name, properties);
+                     });
+    QObject::connect(&barcodeService, &BarcodeService::analyticsEvent, analytics.get(),
+                     [&analytics](const QString& name, const QVariantMap& properties) {
+                         analytics->recordEvent(name, properties);
+                     });
+
+    // Scan Codes: one overlay per screen while a scan runs.
+    CodeScanOverlays codeScanOverlays(&codeScanSession, &windowManager,
+                                      [&captureInitializer] { captureInitializer.clearCaptureState(); });
+    QObject::connect(&codeScanSession, &CodeScanSession::completed, &codeScanSession,
+                     [&analytics](int totalCodes, int) {
+                         analytics->recordEvent(AnalyticsEvents::CaptureCompleted,
+                                                {{AnalyticsEvents::KeyMode, AnalyticsEvents::ValModeScanCodes},
+                                                 {AnalyticsEvents::KeyCodesFound, QString::number(totalCodes)}});
+                     }, Qt::DirectConnection);
 
     if (splash)
         QTimer::singleShot(0, splash, [splash] { splash->setProperty("ready", true); });

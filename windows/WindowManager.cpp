@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -327,7 +328,82 @@ bool WindowManager::eventFilter(QObject* watched, QEvent* event)
         emit captureEscapePressed();
         return true;
     }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && watched->isWindowType() && m_codeScanWindows.contains(static_cast<QWindow*>(watched))) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Escape key pressed in code scan overlay"));
+        emit codeScanDismissRequested();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
+}
+
+// --- The Scan Codes overlays -----------------------------------------------------------
+
+QObject* WindowManager::ensureCodeScanWindow(int slot)
+{
+    if (slot < 0)
+        return nullptr;
+    while (m_codeScanWindows.size() <= slot) {
+        QObject* root = createWindowFromQml(QStringLiteral("ui/CodeScanOverlay.qml"), QStringLiteral("CodeScan"));
+        auto* window = qobject_cast<QWindow*>(root);
+        if (!window) {
+            delete root;
+            return nullptr;
+        }
+        window->installEventFilter(this);
+        m_codeScanWindows.append(window);
+        LOG_DEBUG("WindowManager", QStringLiteral("Created code scan overlay %1").arg(m_codeScanWindows.size() - 1));
+    }
+    return m_codeScanWindows.at(slot).data();
+}
+
+void WindowManager::showCodeScanWindows(int count, int activeSlot)
+{
+    openAnalyticsView(CodeScan);
+    emit captureStarted();
+    for (int i = 0; i < m_codeScanWindows.size(); ++i) {
+        QWindow* window = m_codeScanWindows.at(i);
+        if (!window)
+            continue;
+        if (i < count) {
+            window->show();
+            window->raise();
+        } else {
+            window->hide();
+        }
+    }
+    restoreEditorZOrderAfterActivation();
+    // The overlays never take the focus (they are non-activating): the one on the cursor's
+    // screen holds the keyboard instead, so that Escape reaches the scan.
+    const int keyed = activeSlot >= 0 && activeSlot < count ? activeSlot : 0;
+    if (keyed < m_codeScanWindows.size())
+        grabCodeScanKeyboard(m_codeScanWindows.at(keyed), 40);
+}
+
+void WindowManager::grabCodeScanKeyboard(QPointer<QWindow> window, int attempts)
+{
+    // The grab needs the window mapped, which the window system does in its own time.
+    if (!window || !window->isVisible() || window->setKeyboardGrabEnabled(true) || attempts <= 1)
+        return;
+    QTimer::singleShot(25, this, [this, window, attempts] { grabCodeScanKeyboard(window, attempts - 1); });
+}
+
+void WindowManager::hideCodeScanWindows()
+{
+    closeAnalyticsView(CodeScan);
+    for (const QPointer<QWindow>& window : std::as_const(m_codeScanWindows)) {
+        if (!window)
+            continue;
+        window->setKeyboardGrabEnabled(false);
+        window->hide();
+    }
+}
+
+bool WindowManager::isAnyCodeScanWindowActive() const
+{
+    return std::any_of(m_codeScanWindows.cbegin(), m_codeScanWindows.cend(), [](const QPointer<QWindow>& window) {
+        return window && window->isVisible() && window->isActive();
+    });
 }
 
 // --- The editor ------------------------------------------------------------------------

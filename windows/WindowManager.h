@@ -104,6 +104,13 @@ public:
     bool isDocumentHeldByFlash(const Document* document) const;
     void restoreEditorZOrderAfterActivation();
 
+    // The Scan Codes overlays, one per screen index, created on first need and kept (hidden
+    // between scans) for later scans.
+    Q_INVOKABLE QObject* ensureCodeScanWindow(int slot);
+    Q_INVOKABLE void showCodeScanWindows(int count, int activeSlot);
+    Q_INVOKABLE void hideCodeScanWindows();
+    Q_INVOKABLE bool isAnyCodeScanWindowActive() const;
+
 public slots:
     void onSplashDismissed();
     void requestCaptureCancel() { emit captureEscapePressed(); }
@@ -160,6 +167,7 @@ private:
     // Hands the editor over so that a pending open runs after it: a shown editor goes through
     // its own close sequence (which may ask the user), a hidden one is destroyed at once.
     void closeEditorForPendingOpen();
+    void grabCodeScanKeyboard(QPointer<QWindow> window, int attempts);
 
     QPointer<QQmlApplicationEngine> m_engine;
     QPointer<DocumentManager> m_documentManager;
@@ -173,6 +181,7 @@ private:
     QList<std::function<void()>> m_deferredActions;
     bool m_permissionsSupported = false;
     QWindow* m_filteredCaptureWindow = nullptr;
+    QList<QPointer<QWindow>> m_codeScanWindows;
     bool m_quitting = false;
     bool m_initialPrewarmDone = false;
 

@@ -3,27 +3,19 @@
 // same window: the median and the 95th percentile of the time from a viewport request to the
 // frame that shows it.
 
-#include "app/CoreQmlTypes.h"
-#include "app/Logger.h"
+#include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
+
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
-#include "document/DocumentQmlTypes.h"
 #include "document/annotations/AnnotationFactory.h"
-#include "export/ExportQmlTypes.h"
-#include "history/HistoryQmlTypes.h"
-#include "platform/CrossPlatformManager.h"
-#include "windows/WindowQmlTypes.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -32,8 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
 
 namespace {
 
@@ -59,16 +49,15 @@ Figures summarise(QList<double> values)
     return {values.at(values.size() / 2), values.at(std::min<qsizetype>(values.size() - 1, values.size() * 95 / 100))};
 }
 
+// A capture with detail in every pixel, so that no part of the image is cheap to draw.
 QImage screenLike(const QSize& size)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(236, 236, 232));
-    QPainter painter(&image);
-    QRandomGenerator random(7);
-    for (int i = 0; i < 200; ++i)
-        painter.fillRect(QRect(random.bounded(size.width()), random.bounded(size.height()), random.bounded(20, 900),
-                               random.bounded(10, 500)),
-                         QColor::fromRgb(random.generate() | 0xff000000u));
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb((x ^ y) & 0xff, (3 * x + y) & 0xff, (5 * y) & 0xff);
+    }
     return image;
 }
 
@@ -101,13 +90,7 @@ int main(int argc, char* argv[])
 {
     qputenv("QUILLORA_LOG_LEVEL", "ERROR");
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    registerCoreQmlTypes();
-    registerWindowQmlTypes();
-    registerExportQmlTypes();
-    registerDocumentQmlTypes();
-    registerHistoryQmlTypes();
-    CrossPlatformManager::registerQmlType();
+    prepareInterfaceModule();
     AnnotationFactory::initialize();
 
     QTemporaryDir files;

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <dlfcn.h>
@@ -133,7 +134,28 @@ private:
     std::map<QByteArray, std::vector<std::unique_ptr<tesseract::TessBaseAPI>>> m_idle;
 };
 
+// The engine asks this between words whether to stop; past the deadline the answer is yes, and
+// the job remembers that it was stopped rather than finished.
+struct JobDeadline
+{
+    std::chrono::steady_clock::time_point end;
+    bool expired = false;
+
+    static bool cancel(void* self, int /*words*/)
+    {
+        auto* deadline = static_cast<JobDeadline*>(self);
+        if (!deadline->expired && std::chrono::steady_clock::now() >= deadline->end)
+            deadline->expired = true;
+        return deadline->expired;
+    }
+};
+
 } // namespace
+
+TesseractTextRecognizer::TesseractTextRecognizer(std::chrono::milliseconds timeLimit)
+    : m_timeLimit(timeLimit.count() > 0 ? timeLimit : DefaultTimeLimit)
+{
+}
 
 bool TesseractTextRecognizer::isAvailable()
 {
@@ -187,7 +209,22 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
     engine->SetImage(input.constBits(), input.width(), input.height(), 3,
                      static_cast<int>(input.bytesPerLine()));
     engine->SetSourceResolution(kScreenDpi * scale);
-    if (engine->Recognize(nullptr) != 0) {
+    JobDeadline deadline{std::chrono::steady_clock::now() + m_timeLimit};
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &JobDeadline::cancel;
+    monitor.cancel_this = &deadline;
+    const int status = engine->Recognize(&monitor);
+    if (deadline.expired) {
+        LOG_WARN("TesseractTextRecognizer", QStringLiteral("Recognition of a %1x%2 image stopped after %3 ms")
+                                                .arg(image.width())
+                                                .arg(image.height())
+                                                .arg(m_timeLimit.count()));
+        if (error)
+            *error = QStringLiteral("Text recognition took longer than %1 s and was stopped")
+                         .arg(double(m_timeLimit.count()) / 1000.0);
+        return lines;
+    }
+    if (status != 0) {
         if (error)
             *error = QStringLiteral("Tesseract could not recognise the image");
         return lines;

@@ -4,6 +4,7 @@
 
 #include "platform/macos/CaptureSession.h"
 #include "platform/macos/MacOSCaptureEngine.h"
+#include "platform/tests/TwoMonitors.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -156,9 +157,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    // Two monitors on the private display, before the application reads the screens.
-    if (std::system("xrandr --setmonitor left 960/254x1080/286+0+0 screen >/dev/null && "
-                    "xrandr --setmonitor right 960/254x1080/286+960+0 none >/dev/null") != 0)
+    if (!splitDisplayIntoTwoMonitors())
         return 1;
     QGuiApplication app(argc, argv);
     TwoScreensTest test;

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -50,6 +51,7 @@ private slots:
     void emptyAndBlankImagesGiveNoLines();
     void straightAlphaIsComposedOverWhite();
     void missingEnglishDataIsAClearError();
+    void aJobPastItsLimitIsStoppedAndTheNextOneWorks();
 };
 
 void TextDetectionTest::initTestCase()
@@ -161,6 +163,46 @@ void TextDetectionTest::missingEnglishDataIsAClearError()
     qunsetenv("TESSDATA_PREFIX");
     QVERIFY(lines.isEmpty());
     QVERIFY2(error.contains(QLatin1String("eng.traineddata")), qPrintable(error));
+}
+
+void TextDetectionTest::aJobPastItsLimitIsStoppedAndTheNextOneWorks()
+{
+    // A large page of random letters over speckle: thousands of words to read, far more than a
+    // quarter of a second's work.
+    QImage noisy(3600, 2400, QImage::Format_RGB32);
+    noisy.fill(Qt::white);
+    {
+        QPainter painter(&noisy);
+        QRandomGenerator random(20261221);
+        for (int i = 0; i < 60000; ++i)
+            painter.fillRect(random.bounded(noisy.width()), random.bounded(noisy.height()), 2, 2, Qt::black);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        for (int y = 30; y < noisy.height(); y += 26) {
+            font.setPixelSize(12 + random.bounded(10));
+            painter.setFont(font);
+            QString line;
+            for (int c = 0; c < 300; ++c)
+                line += random.bounded(6) == 0 ? QChar(u' ') : QChar(u'a' + random.bounded(26));
+            painter.drawText(10, y, line);
+        }
+    }
+
+    TesseractTextRecognizer recognizer(std::chrono::milliseconds(250));
+    for (bool languageCorrection : {false, true}) {
+        QString error;
+        const QList<TextRecognizer::Line> stopped = recognizer.recognizeLines(noisy, languageCorrection, &error);
+        QVERIFY(stopped.isEmpty());
+        QVERIFY2(error.contains(QLatin1String("stopped")), qPrintable(error));
+
+        // The engine that was stopped goes back to the pool and reads the next image whole.
+        const Rendered rendered = render({QStringLiteral("Quick brown foxes")}, QImage::Format_RGB32,
+                                         Qt::white, Qt::black);
+        error.clear();
+        const QList<TextRecognizer::Line> next = recognizer.recognizeLines(rendered.image, languageCorrection, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(next.size(), 1);
+        QCOMPARE(next.first().text, QStringLiteral("Quick brown foxes"));
+    }
 }
 
 QTEST_MAIN(TextDetectionTest)

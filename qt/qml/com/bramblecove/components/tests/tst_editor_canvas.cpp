@@ -236,6 +236,8 @@ private slots:
         QTest::newRow("touchpad with control") << "touchpadZoom" << 40 << QPointF(640, 210) << std::pow(1.0025, 40);
         QTest::newRow("pinch apart") << "pinch" << 50 << QPointF(300, 400) << 1.5;
         QTest::newRow("pinch together") << "pinch" << -40 << QPointF(820, 90) << 0.6;
+        QTest::newRow("plus key about the centre") << "key" << int(Qt::Key_Plus) << QPointF(500, 350) << 1.1;
+        QTest::newRow("minus key about the centre") << "key" << int(Qt::Key_Minus) << QPointF(500, 350) << 0.9;
     }
     void zoomKeepsThePointUnderThePointer()
     {
@@ -248,6 +250,8 @@ private slots:
         const QPointF under = canvasPointAt(at);
         if (gesture == QLatin1String("wheel")) {
             sendWheel(at, QPoint(0, amount), QPoint(), Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        } else if (gesture == QLatin1String("key")) {
+            QTest::keyClick(m_view.get(), Qt::Key(amount));
         } else if (gesture == QLatin1String("touchpadZoom")) {
             sendWheel(at, QPoint(0, amount * 8), QPoint(0, amount), Qt::ControlModifier, m_touchpad.get());
         } else {

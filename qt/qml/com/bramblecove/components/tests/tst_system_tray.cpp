@@ -3,6 +3,7 @@
 #include "app/HotkeyIds.h"
 #include "app/HotkeyRegistrationStatus.h"
 #include "app/SettingsManager.h"
+#include "history/CodeHistoryModel.h"
 #include "platform/CrossPlatformManager.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QQmlListReference>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -281,6 +283,32 @@ private slots:
         QDir().mkpath(dir);
         QVERIFY(image.save(dir + QStringLiteral("/tray-menu.png")));
         QVERIFY2(s_problems.isEmpty(), qPrintable(s_problemTexts.join(QLatin1Char('\n'))));
+    }
+
+    // A payload is shown as it reads: an ampersand in it is not taken for a mnemonic.
+    void recentCodesShowPayloadsLiterally()
+    {
+        QTemporaryDir dir;
+        CodeHistoryModel codes(dir.filePath(QStringLiteral("codes.json")));
+        codes.record(QStringLiteral("Fish & Chips"), QStringLiteral("QR Code"));
+        QQmlApplicationEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("platformManager"), m_platform);
+        engine.rootContext()->setContextProperty(QStringLiteral("hotkeyStatus"), m_hotkeyStatus);
+        engine.rootContext()->setContextProperty(QStringLiteral("codeHistoryModel"), &codes);
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/SystemTray.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        QObject* menu = engine.rootObjects().first()->property("trayMenu").value<QObject*>();
+        QObject* recentCodes = nullptr;
+        QQmlListReference items(menu, "items");
+        for (qsizetype i = 0; i < items.count(); ++i) {
+            auto* sub = items.at(i)->property("subMenu").value<QObject*>();
+            if (sub && sub->property("title").toString() == QLatin1String("Recent Codes"))
+                recentCodes = sub;
+        }
+        QVERIFY(recentCodes);
+        const QStringList shown = texts(visibleEntries(recentCodes));
+        QVERIFY2(!shown.isEmpty() && shown.first().startsWith(QStringLiteral("Copy: Fish && Chips")),
+                 qPrintable(shown.join(QLatin1Char('|'))));
     }
 };
 

@@ -276,7 +276,8 @@ Item {
             required property string menuLabel
             required property bool isUrl
             required property url actionUrl
-            text: menuLabel
+            // The menu reads "&" as a mnemonic marker; a payload shows as it reads.
+            text: menuLabel.replace(/&/g, "&&")
             onTriggered: root.useRecentCode(payload, isUrl, actionUrl)
         }
     }

@@ -8,7 +8,7 @@ TestCase {
     id: testCase
     name: "ToolOptionsScreenshots"
     width: 900
-    height: 420
+    height: 600
     visible: true
     when: windowShown
 

@@ -89,10 +89,10 @@ TestCase {
     function test_solidBackgroundColourFollowsUndo() {
         EditorEvents.toolRequested(EditorTypes.ToolType.Artboard)
         compare(container.isColorSelectorVisible, false)
-        const solid = Object.assign({}, { type: 0, solidColor: "#12ab34" })
-        doc.commandStack.updateDocumentProperty("backgroundFill", solid)
+        doc.commandStack.updateDocumentProperty("backgroundFill", { type: 0, solidColor: "#12ab34" })
         tryCompare(container, "isColorSelectorVisible", true)
         verify(Qt.colorEqual(named("colorSelector").selectedColor, "#12ab34"))
+        doc.commandStack.endDragSession()
         doc.commandStack.updateDocumentProperty("backgroundFill", { type: 1, solidColor: "#12ab34" })
         tryCompare(container, "isColorSelectorVisible", false)
         doc.undo()

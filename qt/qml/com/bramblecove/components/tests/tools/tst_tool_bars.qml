@@ -52,6 +52,11 @@ TestCase {
         EditorUtilityBar {}
     }
 
+    Component {
+        id: plainUtilityBarComponent
+        UtilityBar {}
+    }
+
     SignalSpy {
         id: exportCompleted
         target: ExportManager
@@ -304,6 +309,46 @@ TestCase {
         verify(pin.path.indexOf("/quillora-pins/Meeting 10-30 a-b_") >= 0, pin.path)
         verify(pin.path.endsWith(".png"))
         compare(analytics.events[analytics.events.length - 1].name, AnalyticsEvents.pinnedToScreen)
+    }
+
+    // The bar's column, body and whole height at interface scale 1, for the editor's set of
+    // controls (with and without the resolution choice) and for a pinned image's.
+    function test_utilityBarHeights_data() {
+        return [
+            { tag: "editor", props: { showExportButton: true }, column: 216, body: 224, bar: 248 },
+            { tag: "editor without resolution", props: { showExportButton: true, showDpiSelector: false },
+              column: 196, body: 204, bar: 228 },
+            { tag: "pinned image", props: { showScaleSelector: false, showDpiSelector: false, showFormatSelector: false,
+                                            showShareButton: false, showPinButton: false, showLockButton: true },
+              column: 89, body: 97, bar: 121 }
+        ]
+    }
+
+    function test_utilityBarHeights(data) {
+        if (Theme.s(100) !== 100)
+            skip("needs interface scale 1")
+        const bar = createTemporaryObject(plainUtilityBarComponent, testCase, data.props)
+        compare(named(bar, "contentColumn").implicitHeight, data.column)
+        compare(named(bar, "body").height, data.body)
+        compare(bar.implicitHeight, data.bar)
+    }
+
+    function test_dragStartsOnThePressAndLockSwapsItsIcon() {
+        const bar = createTemporaryObject(plainUtilityBarComponent, testCase, { showLockButton: true, y: 20 })
+        waitForRendering(bar)
+        let drags = 0
+        bar.dragStarted.connect(() => drags++)
+        const drag = named(bar, "dragButton")
+        mousePress(drag)
+        compare(drags, 1)
+        mouseRelease(drag)
+        compare(drags, 1)
+        const lock = named(bar, "lockButton")
+        compare(lock.tooltip, "Lock")
+        verify(lock.iconSource.endsWith("icons/unlock.qml"))
+        bar.isLocked = true
+        compare(lock.tooltip, "Unlock")
+        verify(lock.iconSource.endsWith("icons/lock.qml"))
     }
 
     function test_screenshots_data() {

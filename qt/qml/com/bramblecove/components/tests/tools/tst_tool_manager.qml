@@ -265,14 +265,24 @@ TestCase {
         tryVerify(() => row("color").colorValue === "#ff8800")
     }
 
-    function test_documentRowsFollowUndo() {
+    // Document rows follow every change, undo included, except the background fill's, whose
+    // control reads the document itself.
+    function test_documentRowsFollowUndo_data() {
+        return [
+            { tag: "chrome", name: "windowChrome", value: { indices: [1] }, changed: "[1]", follows: true },
+            { tag: "background", name: "backgroundFill", value: { type: 0, solidColor: "#12ab34" }, follows: false }
+        ]
+    }
+
+    function test_documentRowsFollowUndo(data) {
         useTool(EditorTypes.ToolType.Artboard)
-        const before = row("windowChrome").stringValue
-        compare(before, "[]")
-        doc.commandStack.updateDocumentProperty("windowChrome", { indices: [1] })
-        tryVerify(() => row("windowChrome").stringValue === "[1]")
+        const before = row(data.name).stringValue
+        doc.commandStack.updateDocumentProperty(data.name, data.value)
+        wait(0)
+        compare(row(data.name).stringValue, data.follows ? data.changed : before)
         doc.undo()
-        tryVerify(() => row("windowChrome").stringValue === "[]")
+        wait(0)
+        compare(row(data.name).stringValue, before)
     }
 
     function test_conversions_data() {
