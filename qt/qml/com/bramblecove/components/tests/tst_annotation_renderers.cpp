@@ -133,6 +133,15 @@ QList<QPointF> straightStroke(QPointF from, QPointF to, int steps)
     return points;
 }
 
+// An opaque black, unblurred shadow moved by (offset, offset): its edges can be probed exactly.
+void castHardShadow(Document* document, double offset)
+{
+    document->setShadowColor(Qt::black);
+    document->setShadowBlur(0);
+    document->setShadowOffsetX(offset);
+    document->setShadowOffsetY(offset);
+}
+
 void collectItems(QQuickItem* item, const char* property, QList<QQuickItem*>& found)
 {
     if (item->property(property).isValid())
@@ -566,10 +575,7 @@ private slots:
         QFETCH(Probes, probes);
         Stage stage;
         Document* document = stage.document();
-        document->setShadowColor(Qt::black);
-        document->setShadowBlur(0);
-        document->setShadowOffsetX(12);
-        document->setShadowOffsetY(12);
+        castHardShadow(document, 12);
         const QString id = stage.add(QStringLiteral("rectangle"),
                                      {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)},
                                       {"fillStyle", 1}, {"color", QColor(Qt::red)}, {"strokeWidth", 1},
@@ -584,11 +590,7 @@ private slots:
     void noShadowUnderRedactionsAndSpotlights()
     {
         Stage stage;
-        Document* document = stage.document();
-        document->setShadowColor(Qt::black);
-        document->setShadowBlur(0);
-        document->setShadowOffsetX(12);
-        document->setShadowOffsetY(12);
+        castHardShadow(stage.document(), 12);
         stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)},
                                              {"effectType", 2}});
         QVERIFY(stage.show({{"withSpotlight", false}}));
@@ -632,11 +634,7 @@ private slots:
     void shadowIgnoresTheOutline()
     {
         Stage stage;
-        Document* document = stage.document();
-        document->setShadowColor(Qt::black);
-        document->setShadowBlur(0);
-        document->setShadowOffsetX(20);
-        document->setShadowOffsetY(20);
+        castHardShadow(stage.document(), 20);
         stage.add(QStringLiteral("rectangle"), {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)},
                                                 {"shadowEnabled", true}});
         QVERIFY(stage.show({{"overrides", QVariantMap{{"rectangle", "outlined"}}}}));
