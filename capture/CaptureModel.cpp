@@ -26,6 +26,7 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureThread.h"
 #include "capture/FrameDedup.h"
+#include "capture/PaletteExtraction.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCaptureEngine.h"
 
@@ -88,6 +89,10 @@ CaptureModel::CaptureModel(CrossPlatformManager* platform, QObject* parent)
     m_captureThread = new CaptureThread(m_platform, this);
     m_privatePool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() / 4));
     m_frozenFrame = FrameData();
+    connect(this, &CaptureModel::currentFrameChanged, this, &CaptureModel::requestPaletteExtraction);
+    connect(this, &CaptureModel::screenshotChanged, this, &CaptureModel::requestPaletteExtraction);
+    // Stored frames replace the in-memory image the first request may have lacked.
+    connect(this, &CaptureModel::captureFramesFinalized, this, &CaptureModel::requestPaletteExtraction);
 }
 
 CaptureModel::~CaptureModel()
@@ -1980,6 +1985,49 @@ QPixmap CaptureModel::loadFrame(int index) const
         return QPixmap();
     }
     return QPixmap::fromImage(loadFrameImage(index));
+}
+
+QVariantList CaptureModel::harmonizedPalette() const
+{
+    QVariantList colors;
+    for (const QColor& color : m_harmonizedPalette)
+        colors.append(QVariant::fromValue(color));
+    return colors;
+}
+
+void CaptureModel::requestPaletteExtraction()
+{
+    if (m_paletteRunning) {
+        m_paletteQueued = true;
+        return;
+    }
+    const int index = m_currentFrameIndex;
+    const bool hasFrame = index >= 0 && index < m_frames.size();
+    const QImage cached = !m_cachedCurrentFrame.isNull() ? m_cachedCurrentFrame : m_fullImage;
+    const QString path = cached.isNull() && hasFrame ? resolveFramePath(index) : QString();
+    const QSize size = hasFrame ? QSize(m_frames.at(index).width, m_frames.at(index).height) : QSize();
+    if (cached.isNull() && path.isEmpty())
+        return;
+    const QRect selection = getNativeSelectionMask();
+    m_paletteRunning = true;
+    auto* watcher = new QFutureWatcher<QList<QColor>>(this);
+    connect(watcher, &QFutureWatcher<QList<QColor>>::finished, this, [this, watcher]() {
+        const QList<QColor> palette = watcher->result();
+        watcher->deleteLater();
+        m_paletteRunning = false;
+        if (palette != m_harmonizedPalette) {
+            m_harmonizedPalette = palette;
+            emit harmonizedPaletteChanged();
+        }
+        if (m_paletteQueued) {
+            m_paletteQueued = false;
+            requestPaletteExtraction();
+        }
+    });
+    watcher->setFuture(QtConcurrent::run(&m_privatePool, [cached, path, size, selection]() {
+        const QImage frame = cached.isNull() ? CaptureStorage::readFrame(path, size) : cached;
+        return PaletteExtraction::harmonizedPalette(frame, selection);
+    }));
 }
 
 QImage CaptureModel::getCurrentFrameImage() const

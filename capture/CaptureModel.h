@@ -75,6 +75,7 @@ class CaptureModel : public QObject
     Q_PROPERTY(QSize screenSize READ getScreenSize NOTIFY screenSizeChanged)
     Q_PROPERTY(QRect screenGeometry READ getScreenGeometry NOTIFY screenGeometryChanged)
     Q_PROPERTY(bool hasMouseData READ hasMouseData NOTIFY hasMouseDataChanged)
+    Q_PROPERTY(QVariantList harmonizedPalette READ harmonizedPalette NOTIFY harmonizedPaletteChanged)
 
 public:
     // What one storage pass produced, in frame order.
@@ -126,6 +127,9 @@ public:
     QString frozenFrameUrl() const;
     bool hasMultipleFrames() const;
     int mediaWidth() const;
+    // Four colours of the current frame's selection (top-left, top-right, bottom-left,
+    // bottom-right quadrant), empty until the first extraction has finished.
+    QVariantList harmonizedPalette() const;
     int mediaHeight() const;
     bool hasMouseData() const;
     QString imageProviderUrl() const;
@@ -204,6 +208,7 @@ signals:
     void screenSizeChanged();
     void screenGeometryChanged();
     void hasMouseDataChanged();
+    void harmonizedPaletteChanged();
     void showEditor(QRect captureSource);
     void versionWarning(QString message);
     void exportError(QString message) const;
@@ -336,4 +341,11 @@ private:
     // Background frame load.
     int m_frameLoadGeneration = 0;
     bool m_frameLoadInFlight = false;
+
+    // Harmonized palette of the current frame, extracted on the private pool; a request made
+    // while one runs is run after it.
+    void requestPaletteExtraction();
+    QList<QColor> m_harmonizedPalette;
+    bool m_paletteRunning = false;
+    bool m_paletteQueued = false;
 };

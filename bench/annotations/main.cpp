@@ -13,6 +13,7 @@
 #include "document/annotations/TextAnnotation.h"
 
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QTextLayout>
@@ -154,6 +155,10 @@ int main(int argc, char** argv)
                    .arg(us / kFrameBudgetUs * 100.0, 0, 'f', 4);
     }
 
+    // The annotation fonts, as the entry point loads them.
+    for (const char* file : {"Inter-VF.ttf", "Inter-Italic-VF.ttf"})
+        QFontDatabase::addApplicationFont(QStringLiteral(QUILLORA_SOURCE_DIR "/qt/qml/com/bramblecove/components/assets/")
+                                          + QLatin1String(file));
     TextAnnotation probe;
     QFont font(probe.fontName());
     font.setPixelSize(int(probe.fontSize()));

@@ -48,12 +48,14 @@ void UpdateBoundsCommand::redo()
             m_oldWidthCommitted = committed.toBool();
             m_oldWidthCommittedKnown = true;
         }
-        const QVariant fontSize = m_document->getAnnotationProperty(m_annotationId, QStringLiteral("fontSize"));
-        if (fontSize.typeId() == QMetaType::Double)
-            m_oldFontSize = fontSize;
+        m_oldState = ScaledAnnotationState::capture(m_document, m_annotationId);
         m_captured = true;
+        m_document->updateAnnotationBounds(m_annotationId, m_newBounds, m_source);
+        m_newState = ScaledAnnotationState::capture(m_document, m_annotationId);
+    } else {
+        m_document->updateAnnotationBounds(m_annotationId, m_newBounds, m_source);
+        m_newState.restore(m_document, m_annotationId);
     }
-    m_document->updateAnnotationBounds(m_annotationId, m_newBounds, m_source);
     emitGeometry();
 }
 
@@ -61,10 +63,8 @@ void UpdateBoundsCommand::undo()
 {
     if (!m_document || !m_captured)
         return;
-    // The size first: it re-measures the box, which the old bounds then replace exactly.
-    if (m_oldFontSize.isValid())
-        m_document->setAnnotationProperty(m_annotationId, QStringLiteral("fontSize"), m_oldFontSize);
     m_document->updateAnnotationBounds(m_annotationId, m_oldBounds, EditorTypes::ResizeSource::None);
+    m_oldState.restore(m_document, m_annotationId);
     if (m_oldWidthCommittedKnown)
         m_document->setAnnotationProperty(m_annotationId, QStringLiteral("widthCommitted"), m_oldWidthCommitted);
     emitGeometry();
@@ -76,5 +76,8 @@ bool UpdateBoundsCommand::mergeWith(const QUndoCommand* other)
     if (!update || update->m_annotationId != m_annotationId || update->m_dragSessionId != m_dragSessionId)
         return false;
     m_newBounds = update->m_newBounds;
+    // The other command has been applied already: the annotation holds the state after the drag.
+    if (m_document)
+        m_newState = ScaledAnnotationState::capture(m_document, m_annotationId);
     return true;
 }

@@ -5,14 +5,16 @@
 #include <QRectF>
 #include <QString>
 #include <QUndoCommand>
-#include <QVariant>
+
+#include "document/commands/ScaledAnnotationState.h"
 
 class Document;
 class DocumentCommandStack;
 
 // A resize of one annotation from its bounding box. Bounds beyond what the graphics hardware can
 // draw are scaled down to fit at construction. Undo also gives a text box back whether its width
-// was committed and the font size that a corner resize scaled.
+// was committed, and undo and redo give back the font size and corners that a corner resize of it
+// scaled.
 class UpdateBoundsCommand : public QUndoCommand
 {
 public:
@@ -39,5 +41,6 @@ private:
     bool m_captured = false;
     bool m_oldWidthCommitted = false;
     bool m_oldWidthCommittedKnown = false;
-    QVariant m_oldFontSize;
+    ScaledAnnotationState m_oldState;
+    ScaledAnnotationState m_newState;
 };

@@ -33,9 +33,14 @@ void UpdateControlPointCommand::redo()
         return;
     if (!m_captured) {
         m_oldPosition = m_document->getAnnotationControlPointPosition(m_annotationId, m_controlPointId);
+        m_oldState = ScaledAnnotationState::capture(m_document, m_annotationId);
         m_captured = true;
+        apply(m_newPosition);
+        m_newState = ScaledAnnotationState::capture(m_document, m_annotationId);
+        return;
     }
     apply(m_newPosition);
+    m_newState.restore(m_document, m_annotationId);
 }
 
 void UpdateControlPointCommand::undo()
@@ -43,6 +48,7 @@ void UpdateControlPointCommand::undo()
     if (!m_document || !m_captured)
         return;
     apply(m_oldPosition);
+    m_oldState.restore(m_document, m_annotationId);
 }
 
 int UpdateControlPointCommand::id() const
@@ -57,5 +63,8 @@ bool UpdateControlPointCommand::mergeWith(const QUndoCommand* other)
         || update->m_controlPointId != m_controlPointId)
         return false;
     m_newPosition = update->m_newPosition;
+    // The other command has been applied already: the annotation holds the state after the drag.
+    if (m_document)
+        m_newState = ScaledAnnotationState::capture(m_document, m_annotationId);
     return true;
 }

@@ -4,11 +4,15 @@
 #include <QString>
 #include <QUndoCommand>
 
+#include "document/commands/ScaledAnnotationState.h"
+
 class Document;
 class DocumentCommandStack;
 
 // A drag of one handle of one annotation. Moves of the same handle merge until another command
-// comes between them.
+// comes between them. A handle that also scales a font (the text box's end handle) has the size
+// and both corners recorded before and after, so that undo and redo give them back exactly rather
+// than scaling the font once more.
 class UpdateControlPointCommand : public QUndoCommand
 {
 public:
@@ -31,4 +35,6 @@ private:
     QPointF m_oldPosition;
     QPointF m_newPosition;
     bool m_captured = false;
+    ScaledAnnotationState m_oldState;
+    ScaledAnnotationState m_newState;
 };

@@ -209,7 +209,8 @@ private slots:
         const QString b = addArrow(stack());
         stack()->bringToFront(a);
         const int front = m_document->getComposition(a)->layer;
-        QVERIFY(front > m_document->getComposition(b)->layer);
+        const int back = m_document->getComposition(b)->layer;
+        QVERIFY(front > back);
         const int steps = undo()->count();
         for (int i = 0; i < 5; ++i)
             stack()->bringToFront(a);
@@ -217,7 +218,7 @@ private slots:
         stack()->sendToBack(b);
         for (int i = 0; i < 5; ++i)
             stack()->sendToBack(b);
-        QCOMPARE(m_document->getComposition(b)->layer, 0);
+        QCOMPARE(m_document->getComposition(b)->layer, back);
         QCOMPARE(undo()->count(), steps);
         stack()->sendToBack(a);
         QVERIFY(m_document->getComposition(a)->layer < m_document->getComposition(b)->layer);

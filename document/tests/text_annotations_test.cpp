@@ -551,13 +551,8 @@ private slots:
         added.stack()->undoStack()->undo();
         QCOMPARE(annotation->toCbor(), before);
         added.stack()->undoStack()->redo();
-        if (scalesFont) {
-            // Redo scales once from the start rather than step by step: the same size within
-            // what whole-pixel font metrics allow.
-            QVERIFY(std::abs(annotation->property("fontSize").toDouble() - after.value("fontSize").toDouble()) < 2.0);
-        } else {
-            QCOMPARE(annotation->toCbor(), after);
-        }
+        QCOMPARE(annotation->toCbor(), after);
+        QCOMPARE(annotation->property("fontSize").toDouble() > 24.0, scalesFont);
     }
 
     void handleDragIsOneUndoStep()
@@ -566,13 +561,20 @@ private slots:
         Annotation* annotation = added.annotation();
         const QPointF end = annotation->property("endPoint").toPointF();
         const int base = added.stack()->undoStack()->count();
+        const QCborMap before = annotation->toCbor();
         for (int step = 1; step <= 3; ++step)
             added.stack()->updateAnnotationControlPoint(added.id, QStringLiteral("end"), end * (1.0 + step * 0.5));
         QCOMPARE(added.stack()->undoStack()->count(), base + 1);
         QCOMPARE(annotation->property("endPoint").toPointF(), end * 2.5);
         QVERIFY(annotation->property("fontSize").toDouble() > 24.0);
+        const QCborMap dragged = annotation->toCbor();
         added.stack()->undoStack()->undo();
+        // The font is given back exactly, not scaled again from the old end point.
         QCOMPARE(annotation->property("endPoint").toPointF(), end);
+        QCOMPARE(annotation->property("fontSize").toDouble(), 24.0);
+        QCOMPARE(annotation->toCbor(), before);
+        added.stack()->undoStack()->redo();
+        QCOMPARE(annotation->toCbor(), dragged);
     }
 
     void savedAndReloadedUnchanged_data()

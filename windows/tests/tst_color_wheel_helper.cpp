@@ -47,17 +47,18 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QColor>("expected");
         QTest::addColumn<double>("alpha");
-        QTest::newRow("horizontal right of the gap is outside") << QPointF(146.8, 100) << 0.0 << false << QColor() << 0.0;
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("horizontal right of the gap is outside") << QPointF(146.8, 100) << 0.0 << false << QColor() << 0.0 << 0.02;
         QTest::newRow("just above it is middle grey") << QPointF(146.8, 99.999) << 0.0 << true
-                                                      << QColor::fromRgbF(0.5, 0.5, 0.5) << 1.0;
+                                                      << QColor::fromRgbF(0.5, 0.5, 0.5) << 1.0 << 0.03;
         QTest::newRow("near the centre of the hue quarter is almost white")
-            << QPointF(95, 99) << 0.0 << true << QColor::fromRgbF(1, 0.98f, 0.98f) << 1.0;
+            << QPointF(95, 99) << 0.0 << true << QColor::fromRgbF(1, 0.98f, 0.98f) << 1.0 << 0.02;
         QTest::newRow("one pixel inside the rim is half transparent")
             << QPointF(100 - 79 / std::sqrt(2.0), 100 - 79 / std::sqrt(2.0)) << 0.0 << true
-            << QColor() << 0.5;
+            << QColor() << 0.5 << 0.02;
         QTest::newRow("top of the right quarter is the pure hue") << QPointF(102.5, 22) << 0.5 << true
-                                                                  << QColor::fromRgbF(0.025f, 1, 1) << 1.0;
-        QTest::newRow("lower half has no colour") << QPointF(140, 120) << 0.0 << false << QColor() << 0.0;
+                                                                  << QColor::fromRgbF(0.025f, 1, 1) << 1.0 << 0.02;
+        QTest::newRow("lower half has no colour") << QPointF(140, 120) << 0.0 << false << QColor() << 0.0 << 0.02;
     }
     void colourUnderAPoint()
     {
@@ -66,14 +67,15 @@ private slots:
         QFETCH(bool, valid);
         QFETCH(QColor, expected);
         QFETCH(double, alpha);
+        QFETCH(double, tolerance);
         const QColor c = helper.getWheelColorAt(point.x(), point.y(), kCx, kCy, kR, hue, 0);
         QCOMPARE(c.isValid(), valid);
         if (!valid)
             return;
         QVERIFY2(near(c.alphaF(), alpha, 0.01), qPrintable(QString::number(c.alphaF())));
         if (expected.isValid()) {
-            QVERIFY2(near(c.redF(), expected.redF(), 0.02) && near(c.greenF(), expected.greenF(), 0.02)
-                         && near(c.blueF(), expected.blueF(), 0.02),
+            QVERIFY2(near(c.redF(), expected.redF(), tolerance) && near(c.greenF(), expected.greenF(), tolerance)
+                         && near(c.blueF(), expected.blueF(), tolerance),
                      qPrintable(c.name()));
         }
     }

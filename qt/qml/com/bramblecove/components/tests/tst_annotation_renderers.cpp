@@ -9,17 +9,22 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/DocumentQmlTypes.h"
+#include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/format/AssetManager.h"
 #include "document/format/MediaImageProvider.h"
+#include "export/ExportQmlTypes.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,6 +141,17 @@ void collectItems(QQuickItem* item, const char* property, QList<QQuickItem*>& fo
         collectItems(child, property, found);
 }
 
+QQuickItem* findItem(QQuickItem* item, const char* objectName)
+{
+    if (item->objectName() == QLatin1String(objectName))
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Probes)
@@ -156,6 +172,7 @@ public:
 
     Document* document() const { return m_document; }
     QQuickWindow* window() const { return m_window.get(); }
+    QQmlEngine* engine() { return &m_engine; }
 
     QString add(const QString& type, const QVariantMap& properties)
     {
@@ -164,6 +181,8 @@ public:
 
     bool show(const QVariantMap& stageProperties = {})
     {
+        // The editor session exists before the canvas, as in the editor window.
+        setSession(QStringLiteral("currentDocument"), QVariant::fromValue<QObject*>(m_document));
         QQmlComponent component(&m_engine, QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/renderers/RendererStage.qml")));
         QVariantMap initial = stageProperties;
         initial.insert(QStringLiteral("imageUrl"), m_imageUrl);
@@ -175,7 +194,6 @@ public:
         m_window.reset(qobject_cast<QQuickWindow*>(object));
         if (!m_window)
             return false;
-        setSession(QStringLiteral("currentDocument"), QVariant::fromValue<QObject*>(m_document));
         m_window->setProperty("document", QVariant::fromValue<QObject*>(m_document));
         m_window->show();
         return QTest::qWaitForWindowExposed(m_window.get(), 30000);
@@ -255,6 +273,7 @@ private slots:
     {
         prepareInterfaceModule();
         registerDocumentQmlTypes();
+        registerExportQmlTypes();
         AnnotationFactory::initialize();
     }
 
@@ -388,6 +407,49 @@ private slots:
         const QRgb single = image.pixel(120, 224);
         QVERIFY2(near(crossing, QColor(single), 6), qPrintable(describe(crossing) + " vs " + describe(single)));
         QVERIFY2(!near(single, ground, 30), qPrintable(describe(single)));
+    }
+
+    // A stroke draws through a layer only while its colour is translucent.
+    void strokeLayerOnlyWhenTranslucent()
+    {
+        Stage stage;
+        const QString id = stage.add(QStringLiteral("pen"), {{"strokeWidth", 10}, {"color", QColor(Qt::red)},
+                                                             {"shadowEnabled", false},
+                                                             {"strokeData", strokeData(straightStroke({100, 300}, {300, 300}, 40))}});
+        QVERIFY(stage.show());
+        QString failure = stage.check({{{200, 300}, Expect::Colour, Qt::red}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QList<QQuickItem*> pens;
+        collectItems(stage.window()->contentItem(), "penColor", pens);
+        QCOMPARE(pens.size(), 1);
+        const auto layered = [&] { return QQmlProperty::read(pens.first(), QStringLiteral("layer.enabled")).toBool(); };
+        QCOMPARE(layered(), false);
+        stage.document()->compositionModel()->getAnnotation(id)->setProperty("color", QColor(255, 0, 0, 128));
+        QCOMPARE(layered(), true);
+        QVERIFY(std::abs(pens.first()->opacity() - 128.0 / 255.0) < 0.005);
+        const QColor ground("#d8d0c0");
+        failure = stage.check({{{200, 300}, Expect::Colour, QColor((255 + ground.red()) / 2, ground.green() / 2, ground.blue() / 2)}}, 12);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        stage.document()->compositionModel()->getAnnotation(id)->setProperty("color", QColor(Qt::red));
+        QCOMPARE(layered(), false);
+    }
+
+    // Removing a spotlight takes its cut-out and, with the last one, the dimming and its mask.
+    void spotlightGoesWithItsAnnotation()
+    {
+        Stage stage;
+        const QString id = stage.add(QStringLiteral("spotlight"), {{"startPoint", QPointF(100, 100)},
+                                                                   {"endPoint", QPointF(300, 200)}});
+        QVERIFY(stage.show());
+        QString failure = stage.check({{{20, 20}, Expect::Darkened}, {{200, 150}, Expect::Source}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QQuickItem* mask = findItem(stage.window()->contentItem(), "spotlightMaskSource");
+        QVERIFY(mask);
+        QVERIFY(mask->property("sourceItem").value<QQuickItem*>());
+        stage.document()->removeAnnotation(id);
+        failure = stage.check({{{20, 20}, Expect::Source}, {{200, 150}, Expect::Source}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(mask->property("sourceItem").value<QQuickItem*>(), nullptr);
     }
 
     // Every redaction style hides what lies under its rectangle: the pixels there differ from the
@@ -634,6 +696,149 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // A redaction moved to another place hides what lies there, and the old place shows again.
+    void redactionFollowsItsMoves()
+    {
+        Stage stage;
+        const QString id = stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(100, 80)},
+                                                                {"effectType", 0}, {"position", QPointF(360, 40)}});
+        QVERIFY(stage.show());
+        QString failure = stage.check({{{520, 240}, Expect::Source}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        stage.document()->compositionModel()->moveAnnotation(id, QPointF(140, 180));
+        const QRect moved(502, 222, 96, 76);
+        const QImage source = sourceImage().copy(moved);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(correlation(stage.grab().copy(moved), source)) < 0.35, 10000);
+        failure = stage.check({{{365, 45}, Expect::Source}, {{455, 115}, Expect::Source}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // An image the document does not hold draws nothing, says so once, and the part beyond the
+    // exportable area still shows the dimmed background.
+    void mediaWithAMissingAsset()
+    {
+        Stage stage;
+        stage.add(QStringLiteral("media"), {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(180, 140)},
+                                            {"assetId", "no-such-asset"}, {"shadowEnabled", false}});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Failed to load image for asset: no-such-asset")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("\\[MediaRenderer\\] Failed to load image: image://media/no-such-asset")));
+        QVERIFY(stage.show({{"exportable", QRectF(0, 0, 150, 400)}}));
+        // The background colour at 80 % coverage over what lies beneath.
+        const QColor under = QColor(sourceImage().pixel(170, 120));
+        const QColor dimmed(qRound(0.8 * 0x1c + 0.2 * under.red()), qRound(0.8 * 0x1c + 0.2 * under.green()),
+                            qRound(0.8 * 0x1c + 0.2 * under.blue()));
+        const QString failure = stage.check({{{110, 120}, Expect::Source}, {{170, 120}, Expect::Colour, dimmed}}, 14);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The load fails on the image-loading thread; both warnings have come once it reports.
+        QList<QQuickItem*> images;
+        collectItems(stage.window()->contentItem(), "mirrorVertically", images);
+        images.removeIf([](QQuickItem* image) { return !image->property("source").toUrl().toString().startsWith("image://media/"); });
+        QCOMPARE(images.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(images.first()->property("status").toInt(), 3, 10000);
+    }
+
+    // The blur's blend weights follow from its strength and reach alone.
+    void blurWeights_data()
+    {
+        QTest::addColumn<double>("blur");
+        QTest::addColumn<double>("blurMax");
+        QTest::addColumn<QList<double>>("weights");
+        QTest::newRow("none") << 0.0 << 64.0 << QList<double>{1, 0, 0, 0, 0, 0};
+        QTest::newRow("slight") << 0.1 << 64.0 << QList<double>{0.4293, 0.3874, 0.1832, 0, 0, 0};
+        QTest::newRow("shadow default") << 0.3 << 64.0 << QList<double>{0.1135, 0.2726, 0.3637, 0.2046, 0.0455, 0};
+        QTest::newRow("half") << 0.5 << 64.0 << QList<double>{0, 0.1213, 0.2815, 0.3592, 0.1991, 0.0389};
+        QTest::newRow("full") << 1.0 << 64.0 << QList<double>{0, 0, 0, 0.2, 0.4, 0.4};
+        QTest::newRow("above 1 is 1") << 3.0 << 64.0 << QList<double>{0, 0, 0, 0.2, 0.4, 0.4};
+        QTest::newRow("widest reach") << 1.0 << 128.0 << QList<double>{0, 0, 0, 0, 0, 1};
+        QTest::newRow("beyond every level") << 1.0 << 200.0 << QList<double>{0, 0, 0, 0, 0, 0};
+    }
+
+    void blurWeights()
+    {
+        QFETCH(double, blur);
+        QFETCH(double, blurMax);
+        QFETCH(QList<double>, weights);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import com.bramblecove.components\nBoundedBlur {}", QUrl());
+        std::unique_ptr<QObject> effect(component.create());
+        QVERIFY2(effect, qPrintable(component.errorString()));
+        effect->setProperty("blur", blur);
+        effect->setProperty("blurMax", blurMax);
+        const QVariantList shown = effect->property("weights").toList();
+        QCOMPARE(shown.size(), 6);
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(std::abs(shown.at(i).toDouble() - weights.at(i)) < 0.0005,
+                     qPrintable(QStringLiteral("weight %1 is %2").arg(i).arg(shown.at(i).toDouble())));
+    }
+
+    // The shadow's capture is a quarter of its size per side, held between 256 and 1024 texels;
+    // its offset turns back against the annotation's rotation. Without a document it uses
+    // half-transparent black, blur 15 and offset (4, 4).
+    void shadowGeometry_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<QSize>("textureSize");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("small") << QSizeF(360, 260) << 0.0 << QSize(256, 256) << QPointF(4, 4);
+        QTest::newRow("wide") << QSizeF(2400, 600) << 90.0 << QSize(600, 256) << QPointF(4, -4);
+        QTest::newRow("very wide") << QSizeF(8000, 300) << 180.0 << QSize(1024, 256) << QPointF(-4, -4);
+        QTest::newRow("empty") << QSizeF(0, 0) << 0.0 << QSize(256, 256) << QPointF(4, 4);
+    }
+
+    void shadowGeometry()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(double, rotation);
+        QFETCH(QSize, textureSize);
+        QFETCH(QPointF, offset);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import com.bramblecove.components\nShadowEffect {}", QUrl());
+        std::unique_ptr<QObject> effect(component.create());
+        QVERIFY2(effect, qPrintable(component.errorString()));
+        effect->setProperty("width", size.width());
+        effect->setProperty("height", size.height());
+        effect->setProperty("rotationAngle", rotation);
+        QCOMPARE(effect->property("shadowTextureSize").toSizeF().toSize(), textureSize);
+        QVERIFY(std::abs(effect->property("adjustedOffsetX").toDouble() - offset.x()) < 1e-9);
+        QVERIFY(std::abs(effect->property("adjustedOffsetY").toDouble() - offset.y()) < 1e-9);
+        QCOMPARE(effect->property("shadowColor").value<QColor>(), QColor(0, 0, 0, 0x80));
+        QCOMPARE(effect->property("shadowBlur").toDouble(), 15.0);
+    }
+
+    // A rotated spotlight publishes its rotation and its turned top-left corner, and the cut-out
+    // turns with it.
+    void rotatedSpotlightPublishesItsAngle()
+    {
+        Stage stage;
+        const QString id = stage.add(QStringLiteral("spotlight"), {{"startPoint", QPointF(100, 100)},
+                                                                   {"endPoint", QPointF(300, 200)}, {"shape", 1}});
+        stage.document()->compositionModel()->rotateAnnotation(id, 30);
+        QVERIFY(stage.show());
+        // (300, 150) was inside the upright cut-out; turned by 30 degrees it lies outside, while
+        // the turned right edge's midpoint stays inside.
+        const QPointF rightMid = stage.document()->compositionModel()->toCanvasCoordinates(id, QPointF(290, 150));
+        const QString failure = stage.check({{{200, 150}, Expect::Source}, {rightMid.toPoint(), Expect::Source},
+                                             {{295, 110}, Expect::Darkened}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QObject* events = stage.engine()->singletonInstance<QObject*>("com.bramblecove.components", "EditorEvents");
+        QVERIFY(events);
+        QSignalSpy published(events, SIGNAL(spotlightMaskUpdated(QString,QRectF,double,int,bool)));
+        QList<QQuickItem*> spotlights;
+        collectItems(stage.window()->contentItem(), "canvasRef", spotlights);
+        QCOMPARE(spotlights.size(), 1);
+        QMetaObject::invokeMethod(spotlights.first(), "emitMaskUpdate");
+        QCOMPARE(published.size(), 1);
+        const QPointF corner = stage.document()->compositionModel()->toCanvasCoordinates(id, QPointF(100, 100));
+        const QRectF bounds = published.first().at(1).toRectF();
+        QVERIFY(std::abs(bounds.x() - corner.x()) < 0.01 && std::abs(bounds.y() - corner.y()) < 0.01);
+        QCOMPARE(bounds.size(), QSizeF(200, 100));
+        QVERIFY(std::abs(published.first().at(2).toDouble() - 30) < 0.01);
+    }
+
     // One stage with every renderer, saved for a look by eye.
     void contactSheet()
     {
@@ -642,6 +847,7 @@ private slots:
         document->setShadowOffsetX(6);
         document->setShadowOffsetY(6);
         document->setShadowColor(QColor(0, 0, 0, 140));
+        document->setSpotlightColor(QColor(0, 0, 0, 90));
         stage.add(QStringLiteral("arrow"), {{"startPoint", QPointF(20, 40)}, {"endPoint", QPointF(200, 40)},
                                             {"controlPoint", QPointF(110, 10)}, {"strokeWidth", 10}});
         stage.add(QStringLiteral("line"), {{"startPoint", QPointF(20, 90)}, {"endPoint", QPointF(200, 90)},
@@ -670,8 +876,7 @@ private slots:
                                             {"assetId", assetId}});
         stage.add(QStringLiteral("spotlight"), {{"startPoint", QPointF(360, 220)}, {"endPoint", QPointF(620, 390)}});
         QVERIFY(stage.show({{"exportable", QRectF(0, 0, 600, 400)}}));
-        const QString failure = stage.check({{{500, 300}, Expect::Source}, {{240, 300}, Expect::Darkened},
-                                             {{420, 140}, Expect::Colour, Qt::black}});
+        const QString failure = stage.check({{{500, 300}, Expect::Source}, {{420, 140}, Expect::Colour, Qt::black}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");

@@ -1,5 +1,6 @@
 #include "QmlTestSetup.h"
 
+#include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
@@ -40,6 +41,9 @@ public slots:
         m_manager = std::make_unique<DocumentManager>(nullptr);
         Document* document = m_manager->createDocument();
         CaptureModel* capture = document->captureModel();
+        auto* provider = new CaptureImageProvider;
+        engine->addImageProvider(QStringLiteral("capture"), provider);
+        capture->setImageProvider(provider);
         QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor("#203050"));
         QPainter(&image).fillRect(200, 0, 200, 300, QColor("#e08030"));

@@ -3,12 +3,13 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
+#include "document/ArtboardRect.h"
+#include "document/BackgroundFill.h"
 #include "document/Document.h"
-#include "document/DocumentQmlTypes.h"
+#include "document/ToggleOption.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/commands/DocumentCommandStack.h"
-#include "export/ExportQmlTypes.h"
 
 #include <QDir>
 #include <QNativeGestureEvent>
@@ -162,8 +163,6 @@ private slots:
     void initTestCase()
     {
         prepareInterfaceModule();
-        registerExportQmlTypes();
-        registerDocumentQmlTypes();
         AnnotationFactory::initialize();
         QVERIFY(m_files.isValid());
         m_touchpad = std::make_unique<QPointingDevice>(
@@ -237,6 +236,8 @@ private slots:
         QTest::newRow("touchpad with control") << "touchpadZoom" << 40 << QPointF(640, 210) << std::pow(1.0025, 40);
         QTest::newRow("pinch apart") << "pinch" << 50 << QPointF(300, 400) << 1.5;
         QTest::newRow("pinch together") << "pinch" << -40 << QPointF(820, 90) << 0.6;
+        QTest::newRow("plus key about the centre") << "key" << int(Qt::Key_Plus) << QPointF(500, 350) << 1.1;
+        QTest::newRow("minus key about the centre") << "key" << int(Qt::Key_Minus) << QPointF(500, 350) << 0.9;
     }
     void zoomKeepsThePointUnderThePointer()
     {
@@ -249,6 +250,8 @@ private slots:
         const QPointF under = canvasPointAt(at);
         if (gesture == QLatin1String("wheel")) {
             sendWheel(at, QPoint(0, amount), QPoint(), Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        } else if (gesture == QLatin1String("key")) {
+            QTest::keyClick(m_view.get(), Qt::Key(amount));
         } else if (gesture == QLatin1String("touchpadZoom")) {
             sendWheel(at, QPoint(0, amount * 8), QPoint(0, amount), Qt::ControlModifier, m_touchpad.get());
         } else {
@@ -336,6 +339,59 @@ private slots:
         QVERIFY(!button->isVisible());
     }
 
+    // The exportable content covers the artboard while the background is on, else the crop, grown
+    // upward by the window-chrome strip, whose height follows the capture's pixel ratio.
+    void exportableContentGeometry_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<int>("chromeStyle");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QRectF>("bounds");
+        QTest::addColumn<QRectF>("strip");
+        QTest::newRow("crop only") << false << -1 << 1.0 << QRectF(0, 0, 800, 600) << QRectF(0, 0, 800, 0);
+        QTest::newRow("second style at ratio 2") << false << 1 << 2.0 << QRectF(0, -64, 800, 664) << QRectF(0, 0, 800, 64);
+        QTest::newRow("first style at ratio 1.5") << false << 0 << 1.5 << QRectF(0, -42, 800, 642) << QRectF(0, 0, 800, 42);
+        QTest::newRow("first style at ratio 1.25") << false << 0 << 1.25 << QRectF(0, -35, 800, 635) << QRectF(0, 0, 800, 35);
+        QTest::newRow("artboard with the first style at ratio 2")
+            << true << 0 << 2.0 << QRectF(-100, -156, 1000, 856) << QRectF(100, 100, 800, 56);
+    }
+    void exportableContentGeometry()
+    {
+        QFETCH(bool, background);
+        QFETCH(int, chromeStyle);
+        QFETCH(double, ratio);
+        QFETCH(QRectF, bounds);
+        QFETCH(QRectF, strip);
+        openImage(QSize(800, 600));
+        viewport()->setProperty("devicePixelRatio", ratio);
+        if (background) {
+            BackgroundFill fill = m_document->backgroundFill();
+            fill.type = 0;
+            m_document->setBackgroundFill(fill);
+            ArtboardRect artboard = m_document->artboardRect();
+            artboard.x = -100;
+            artboard.y = -100;
+            artboard.width = 1000;
+            artboard.height = 800;
+            m_document->setArtboardRect(artboard);
+        }
+        ToggleOption chrome = m_document->windowChrome();
+        chrome.indices = chromeStyle < 0 ? QVariantList() : QVariantList{chromeStyle};
+        m_document->setWindowChrome(chrome);
+        auto* content = zoomable()->findChild<QQuickItem*>(QStringLiteral("exportableContent"));
+        QCOMPARE(QRectF(content->x(), content->y(), content->width(), content->height()), bounds);
+        QCOMPARE(zoomable()->property("contentBounds").toRectF(), bounds);
+        auto* stripItem = zoomable()->findChild<QQuickItem*>(QStringLiteral("windowChromeStrip"));
+        QCOMPARE(QRectF(stripItem->x(), stripItem->y(), stripItem->width(), stripItem->height()), strip);
+        QCOMPARE(stripItem->isVisible(), chromeStyle >= 0);
+        // The captured image spans the whole canvas, placed back at the canvas origin.
+        auto* image = zoomable()->findChild<QQuickItem*>(QStringLiteral("capturedImage"));
+        QCOMPARE(image->position(), -bounds.topLeft());
+        auto* highlight = zoomable()->findChild<QQuickItem*>(QStringLiteral("innerHighlight"));
+        QCOMPARE(highlight->isVisible(), background);
+        QCOMPARE(highlight->position(), -bounds.topLeft());
+    }
+
     // Hit testing follows what is painted: the topmost annotation under the point answers,
     // redactions lie beneath every other type whatever their layer, and equal layers stack in
     // the order the annotations were added.
@@ -344,7 +400,7 @@ private slots:
         QTest::addColumn<QPointF>("point");
         QTest::addColumn<QString>("expected");
         QTest::newRow("inside the rectangle") << QPointF(150, 120) << "rectangle";
-        QTest::newRow("on the rectangle's edge") << QPointF(200, 100) << "rectangle";
+        QTest::newRow("on the rectangle's edge") << QPointF(125, 100) << "rectangle";
         QTest::newRow("outside everything") << QPointF(20, 280) << "";
         QTest::newRow("redaction alone") << QPointF(330, 250) << "redaction";
         QTest::newRow("arrow over a higher-layer redaction") << QPointF(300, 200) << "arrow";
@@ -389,6 +445,7 @@ private slots:
         QTest::newRow("move") << "move" << QRectF(160, 130, 100, 60);
         QTest::newRow("south-east handle") << "southEast" << QRectF(100, 100, 160, 90);
         QTest::newRow("west handle") << "west" << QRectF(80, 100, 120, 60);
+        QTest::newRow("rotation handle a quarter turn") << "rotate" << QRectF(120, 80, 60, 100);
     }
     void moveAndResizeAreOneStepEach()
     {
@@ -412,8 +469,20 @@ private slots:
         } else if (gesture == QLatin1String("southEast")) {
             drag(handlePoint(box, QPointF(box->width(), box->height())),
                  handlePoint(box, QPointF(box->width() + 60 * z, box->height() + 30 * z)));
-        } else {
+        } else if (gesture == QLatin1String("west")) {
             drag(handlePoint(box, QPointF(0, box->height() / 2)), handlePoint(box, QPointF(-20, box->height() / 2)));
+        } else {
+            // From the handle above the top edge to the right of the centre, through the arc.
+            auto* handle = box->findChild<QQuickItem*>(QStringLiteral("rotationHandle"));
+            const QPoint centre = handlePoint(box, QPointF(box->width() / 2, box->height() / 2));
+            const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+            QTest::mouseMove(m_view.get(), from);
+            QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
+            for (int degrees = 15; degrees <= 90; degrees += 15) {
+                const double a = (degrees - 90) * M_PI / 180;
+                QTest::mouseMove(m_view.get(), centre + QPoint(qRound(150 * std::cos(a)), qRound(150 * std::sin(a))));
+            }
+            QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, centre + QPoint(150, 0));
         }
         QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
         const QRectF changed = m_document->compositionModel()->getGlobalBounds(id);
@@ -466,15 +535,16 @@ private slots:
             QVERIFY(selection->property("isSelecting").toBool());
         else
             QVERIFY(session()->property("dragMode").toInt() != 0);
-        auto* thief = root()->property("thief").value<QQuickItem*>();
-        thief->grabMouse();
+        // The grab taken away from whichever item holds it, as the window system may do.
+        QQuickItem* grabber = m_view->mouseGrabberItem();
+        QVERIFY(grabber);
+        grabber->ungrabMouse();
         QCOMPARE(session()->property("dragMode").toInt(), 0);
         QVERIFY(!selection->property("isSelecting").toBool());
         QVERIFY(!canvas()->property("isDragging").toBool());
         QVERIFY(!m_document->getAnnotation(id)->resizing());
         QVERIFY(box->isVisible() || gesture == QLatin1String("marquee"));
         QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, from + QPoint(qRound(20 * z), qRound(20 * z)));
-        thief->ungrabMouse();
         if (gesture == QLatin1String("marquee"))
             return;
         // The next move merges with nothing before it.

@@ -1,4 +1,4 @@
-#include "QmlTestSetup.h"
+#include "EditorTestSetup.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -57,10 +57,28 @@ class TestQmlModule : public QObject
         return engine.singletonInstance<QObject*>("com.bramblecove.components", "Logger");
     }
 
+    static QObject* createWithEmptyInputs(QQmlComponent& component, const QStringList& names)
+    {
+        QObject* object = component.beginCreate(component.engine()->rootContext());
+        if (!object)
+            return nullptr;
+        QVariantMap inputs;
+        for (const QString& name : names) {
+            const QMetaObject* meta = object->metaObject();
+            const int index = meta->indexOfProperty(name.toUtf8().constData());
+            const QMetaType type = index >= 0 ? meta->property(index).metaType() : QMetaType();
+            inputs.insert(name, type.isValid() && type.id() != QMetaType::QVariant ? QVariant(type, nullptr)
+                                                                                   : QVariant::fromValue(nullptr));
+        }
+        component.setInitialProperties(object, inputs);
+        component.completeCreate();
+        return object;
+    }
+
 private slots:
     void initTestCase()
     {
-        prepareInterfaceModule();
+        prepareEditorTestModule();
         s_previousHandler = qInstallMessageHandler(recordMessage);
     }
 
@@ -91,6 +109,15 @@ private slots:
                 component.loadUrl(QUrl(QLatin1String("qrc") + path));
             }
             std::unique_ptr<QObject> object(component.create());
+            if (!object) {
+                // A component whose host must hand it inputs gets each one empty, of its type.
+                static const QRegularExpression required(QStringLiteral("Required property (\\w+) was not initialized"));
+                QStringList names;
+                for (auto match = required.globalMatch(component.errorString()); match.hasNext();)
+                    names.append(match.next().captured(1));
+                if (!names.isEmpty())
+                    object.reset(createWithEmptyInputs(component, names));
+            }
             QVERIFY2(object, qPrintable(path + QLatin1String(": ") + component.errorString()));
             QCoreApplication::processEvents();
             object.reset();

@@ -12,6 +12,7 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "export/ExportQmlTypes.h"
 
+#include <QFontDatabase>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -38,6 +39,7 @@ Window {
     color: "#808080"
     property alias wrapper: wrapper
     property Item renderer: null
+    property Item frame: null
 
     function start(kind, document) {
         EditorSession.currentDocument = document
@@ -45,6 +47,20 @@ Window {
         if (component.status !== Component.Ready)
             console.warn(component.errorString())
         renderer = component.createObject(wrapper)
+        return renderer
+    }
+    // The renderer inside the renderer frame, placed as the canvas places it.
+    function startFramed(kind, document, annotation, annotationId, bounds) {
+        EditorSession.currentDocument = document
+        const frameComponent = Qt.createComponent("com.bramblecove.components", "BaseAnnotationRenderer")
+        frame = frameComponent.createObject(wrapper, {
+            x: bounds.x - 80, y: bounds.y - 80, width: bounds.width + 160, height: bounds.height + 160,
+            annotationId: annotationId, annotation: annotation })
+        const component = Qt.createComponent("com.bramblecove.components", kind)
+        renderer = component.createObject(frame.rendererWrapper, { x: 80 - bounds.x, y: 80 - bounds.y })
+        renderer.annotation = annotation
+        renderer.annotationId = annotationId
+        frame.contentItem = renderer
         return renderer
     }
     function edit(annotationId) { EditorSession.editing.startEditing(annotationId, "", true) }
@@ -157,6 +173,12 @@ private slots:
         prepareInterfaceModule();
         registerDocumentQmlTypes();
         registerExportQmlTypes();
+        // The annotation fonts, loaded as the entry point loads them before anything measures text.
+        for (const char* file : {"Inter-VF.ttf", "Inter-Italic-VF.ttf"}) {
+            QVERIFY(QFontDatabase::addApplicationFont(
+                        QStringLiteral(":/qt/qml/com/bramblecove/components/assets/") + QLatin1String(file))
+                    >= 0);
+        }
         AnnotationFactory::initialize();
         m_engine = std::make_unique<QQmlEngine>();
         QQmlComponent component(m_engine.get());
@@ -169,8 +191,11 @@ private slots:
 
     void cleanup()
     {
-        if (auto* renderer = m_window->property("renderer").value<QQuickItem*>())
+        if (auto* frame = m_window->property("frame").value<QQuickItem*>())
+            delete frame;
+        else if (auto* renderer = m_window->property("renderer").value<QQuickItem*>())
             delete renderer;
+        m_window->setProperty("frame", QVariant::fromValue<QObject*>(nullptr));
         m_window->setProperty("renderer", QVariant::fromValue<QObject*>(nullptr));
         m_document.reset();
     }
@@ -193,6 +218,16 @@ private slots:
         QVERIFY(countPixels(image, box, isBlue) > 50);
         QCOMPARE(countPixels(image, QRect(0, 0, image.width(), box.top() - 2), isBlue), 0);
         QCOMPARE(countPixels(image, QRect(box.right() + 2, 0, 200, image.height()), isBlue), 0);
+        // The box the annotation measured holds the text as drawn.
+        QQuickItem* shown = child(renderer, "textElement");
+        QVERIFY2(!renderer->property("isTextClipped").toBool(),
+                 qPrintable(QStringLiteral("drawn %1 x %2 in lines %3, box %4 x %5, family %6")
+                                .arg(shown->property("contentWidth").toDouble())
+                                .arg(shown->property("contentHeight").toDouble())
+                                .arg(shown->property("lineCount").toInt())
+                                .arg(renderer->property("boundsWidth").toDouble())
+                                .arg(renderer->property("boundsHeight").toDouble())
+                                .arg(shown->property("font").value<QFont>().family())));
     }
 
     // What the user typed is shown as typed: markup draws as characters, not as colour.
@@ -265,6 +300,46 @@ private slots:
         QCOMPARE(request.at(1).value<QColor>(), outline);
         QCOMPARE(request.at(2).toDouble(), width);
         QVERIFY(std::abs(request.at(3).toDouble() - opacity) < 0.01);
+    }
+
+    // In the renderer frame, the Outlined style draws a band in the contrast colour around the
+    // glyphs; the other styles draw none.
+    void frameDrawsTheRequestedOutline_data()
+    {
+        QTest::addColumn<int>("fontStyle");
+        QTest::addColumn<bool>("outlined");
+        QTest::newRow("standard") << 0 << false;
+        QTest::newRow("outlined") << 1 << true;
+    }
+    void frameDrawsTheRequestedOutline()
+    {
+        QFETCH(int, fontStyle);
+        QFETCH(bool, outlined);
+        m_document = std::make_unique<Document>(new CaptureModel(nullptr));
+        QSignalSpy ended(stack(), &DocumentCommandStack::addAnnotationEnded);
+        stack()->addAnnotation(QStringLiteral("text"),
+                               {{QStringLiteral("text"), QStringLiteral("Outline")},
+                                {QStringLiteral("fontSize"), 48.0},
+                                {QStringLiteral("fontStyle"), fontStyle},
+                                {QStringLiteral("shadowEnabled"), false},
+                                {QStringLiteral("color"), QColor(0, 0, 255)}},
+                               {});
+        m_id = ended.first().first().toString();
+        QVariant item;
+        QMetaObject::invokeMethod(m_window.get(), "startFramed", Q_RETURN_ARG(QVariant, item),
+                                  Q_ARG(QVariant, QStringLiteral("TextRenderer")),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(m_document.get())),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(annotation())),
+                                  Q_ARG(QVariant, m_id),
+                                  Q_ARG(QVariant, m_document->getAnnotationBounds(m_id)));
+        QVERIFY(qvariant_cast<QQuickItem*>(item));
+        const auto white = [](QRgb p) { return qRed(p) > 230 && qGreen(p) > 230 && qBlue(p) > 230; };
+        const QRect area = windowBox().adjusted(-10, -10, 10, 10);
+        QTRY_VERIFY(countPixels(grab(), area, isBlue) > 50);
+        if (outlined)
+            QTRY_VERIFY(countPixels(grab(), area, white) > 200);
+        else
+            QCOMPARE(countPixels(grab(), area, white), 0);
     }
 
     void overflowBadgeShowsUnderAClippedBox()

@@ -1,75 +1,23 @@
-#include "QmlTestSetup.h"
-
-#include "capture/CaptureModel.h"
-#include "document/Document.h"
-#include "document/DocumentManager.h"
-#include "document/DocumentQmlTypes.h"
-#include "document/annotations/AnnotationFactory.h"
+#include "EditorTestSetup.h"
 
 #include <QDir>
-#include <QImage>
-#include <QObject>
-#include <QPainter>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QSignalSpy>
 #include <QtQuickTest>
 
-// Real documents over a drawn capture for the option and colour tests, made the way a capture
-// makes them, through the document manager.
-class TestDocuments : public QObject
-{
-    Q_OBJECT
-public:
-    explicit TestDocuments(QObject* parent = nullptr)
-        : QObject(parent)
-        , m_manager(&m_platform)
-    {
-    }
-
-    Q_INVOKABLE Document* create()
-    {
-        QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
-        image.fill(QColor(QStringLiteral("#3a6ea5")));
-        QPainter(&image).fillRect(40, 40, 120, 80, QColor(QStringLiteral("#f4d35e")));
-        Document* document = m_manager.createDocument();
-        CaptureModel* capture = document->captureModel();
-        QSignalSpy finalized(capture, &CaptureModel::captureFramesFinalized);
-        capture->setCompletedCapture(image, 0, 1.0);
-        capture->beginPostCaptureWork();
-        if (capture->captureFinalizationPending())
-            finalized.wait(10000);
-        return document;
-    }
-
-    Q_INVOKABLE void close(Document* document)
-    {
-        if (document)
-            m_manager.closeDocument(document);
-    }
-
-private:
-    CrossPlatformManager m_platform;
-    DocumentManager m_manager;
-};
-
+// The tool options panel, its controls and their routing, and the colour selector, on real
+// documents and their command stacks (tool_options/tool_options.qml); pictures under
+// screenshots/.
 class Setup : public QObject
 {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
-        prepareInterfaceModule();
-        registerDocumentQmlTypes();
-        AnnotationFactory::initialize();
-    }
+    void applicationAvailable() { prepareEditorTestModule(); }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
+        exposeEditorTestObjects(engine, this);
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);
-        engine->rootContext()->setContextProperty(QStringLiteral("testDocuments"), new TestDocuments(engine));
     }
 };
 

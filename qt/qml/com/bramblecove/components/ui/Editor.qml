@@ -27,9 +27,8 @@ ApplicationWindow {
     property var _pendingAnnotationProps: ({})
     property var _pendingDocumentProps: ({})
 
-    // The item that exports, thumbnails and pinned images render: the canvas's exportable
-    // content once the canvas is part of the window.
-    readonly property Item exportableContent: null
+    // The item that exports, thumbnails and pinned images render.
+    readonly property Item exportableContent: zoomableCanvas.exportableContent
 
     visible: false
     flags: Qt.Window | Qt.WindowFullscreenButtonHint
@@ -133,7 +132,7 @@ ApplicationWindow {
     }
 
     function grabCanvasFocus() {
-        contentItem.forceActiveFocus()
+        zoomableCanvas.grabFocus()
     }
 
     Timer {
@@ -272,6 +271,85 @@ ApplicationWindow {
             GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.22) }
             GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0) }
         }
+    }
+
+    ZoomableCanvas {
+        id: zoomableCanvas
+        objectName: "zoomableCanvas"
+        anchors.fill: canvasArea
+        contentWidth: editorWindow.captureModel && editorWindow.captureModel.mediaWidth > 0
+            ? editorWindow.captureModel.mediaWidth : 1920
+        contentHeight: editorWindow.captureModel && editorWindow.captureModel.mediaHeight > 0
+            ? editorWindow.captureModel.mediaHeight : 1080
+        dimensions: editorWindow.captureModel ? editorWindow.captureModel.nativeSelectionMask : Qt.rect(0, 0, 0, 0)
+        showBackground: !!editorWindow.captureModel && editorWindow.captureModel.hasScreenshot
+        backgroundImageUrl: showBackground ? editorWindow.captureModel.imageProviderUrl : ""
+        blurBackgroundImageUrl: showBackground ? editorWindow.captureModel.blurImageProviderUrl : ""
+        blurBackgroundActive: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard
+            || editorWindow.isArtboardResizing
+        dimArtboardBackground: editorWindow.isArtboardResizing
+        optimalZoom: editorWindow.optimalZoom
+        needsZoomAdjustment: editorWindow.needsZoomAdjustment
+        toolbarAreaHeight: toolbarContainer.toolbarHeight + Theme.spacing.md + Theme.spacing.lg
+        captureDevicePixelRatio: editorWindow.captureModel ? editorWindow.captureModel.captureScaleFactor() : 1.0
+        backgroundColor: EditorSession.backgroundColor
+
+        AnnotationCanvas {
+            id: annotationCanvas
+            objectName: "annotationCanvas"
+            anchors.fill: parent
+            document: editorWindow.document
+            compositionModel: editorWindow.document ? editorWindow.document.compositionModel : null
+            currentFrame: editorWindow.document ? editorWindow.document.currentFrame : 0
+            zoomLevel: 1.0
+            imageUrl: zoomableCanvas.backgroundImageUrl
+            dimensions: zoomableCanvas.dimensions
+            viewportWidth: zoomableCanvas.width
+            viewportHeight: zoomableCanvas.height
+            snapGuides: editorWindow.computedSnapGuides
+            dragEnabled: editorWindow.canvasDragEnabled
+            onDragStarted: position => EditorSession.handleDragStarted(position)
+            onDragUpdated: (startPoint, currentPoint, distance, modifiers) =>
+                EditorSession.handleDragUpdated(startPoint, currentPoint, distance, modifiers)
+            onDragEnded: (startPoint, endPoint, modifiers) => EditorSession.handleDragEnded(startPoint, endPoint, modifiers)
+            onClicked: position => EditorSession.handleClick(position)
+        }
+
+        Rectangle {
+            id: selectionRectangle
+            objectName: "selectionRectangle"
+            x: EditorSession.selection.selectionRect.x
+            y: EditorSession.selection.selectionRect.y
+            width: EditorSession.selection.selectionRect.width
+            height: EditorSession.selection.selectionRect.height
+            visible: EditorSession.showSelectionUI && EditorSession.selection.isSelecting
+            color: "transparent"
+            border.width: 1 / EditorSession.viewport.zoom
+            border.color: Theme.colors.accent
+            opacity: 0.8
+
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.colors.accent
+                opacity: 0.1
+            }
+        }
+    }
+
+    ToolBarContainer {
+        id: toolbarContainer
+        objectName: "toolbarContainer"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Theme.spacing.md + Theme.spacing.lg
+    }
+
+    EditorUtilityBar {
+        objectName: "utilityBar"
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        zoomableCanvas: zoomableCanvas
+        editorWindow: editorWindow
     }
 
     Row {
@@ -758,6 +836,14 @@ ApplicationWindow {
                     EditorEvents.toolRequested(toolType)
             }
         }
+    }
+
+    Shortcut {
+        sequence: "I"
+        context: Qt.ApplicationShortcut
+        enabled: editorWindow.document !== null && toolbarContainer.isColorSelectorVisible && editorWindow._noEdit
+            && !toolbarContainer.colorInputFocused && editorWindow.active
+        onActivated: EditorSession.eyedropperActive = !EditorSession.eyedropperActive
     }
 
     Shortcut {

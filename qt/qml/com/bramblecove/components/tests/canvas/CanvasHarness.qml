@@ -13,7 +13,6 @@ Item {
     readonly property var captureModel: document ? document.captureModel : null
     readonly property alias zoomableCanvas: zoomableCanvas
     readonly property alias annotationCanvas: annotationCanvas
-    readonly property alias thief: thief
 
     onDocumentChanged: {
         EditorSession.currentDocument = document
@@ -78,12 +77,5 @@ Item {
             else
                 stack.batchMoveAnnotations(annotationIds, delta)
         }
-    }
-
-    // Takes the pointer grab away in the tests of a cancelled drag.
-    Item {
-        id: thief
-        anchors.fill: parent
-        z: -1
     }
 }

@@ -34,6 +34,9 @@ Window {
     height: 400
     color: "white"
 
+    // The captured-image layer announces itself once it exists and again when its image is ready.
+    Component.onCompleted: EditorEvents.combinedImageChanged(capturedImage)
+
     Component { id: arrowRenderer; ArrowRenderer {} }
     Component { id: lineRenderer; LineRenderer {} }
     Component { id: rectangleRenderer; RectangleRenderer {} }

@@ -120,15 +120,21 @@ Item {
         currentDocument = null
     }
 
+    // The metadata of a registered type; an empty map, without the factory's warning, for any
+    // other (the tool bar asks for every tool's icon, registered or not).
+    function _registeredMetadata(type) {
+        return factory.getRegisteredTypes().indexOf(type) >= 0 ? factory.getProperties(type) : ({})
+    }
+
     function getToolIcon(type) {
-        const metadata = factory.getProperties(type)
+        const metadata = _registeredMetadata(type)
         if (!metadata || !metadata.icon)
             return ""
         return "qrc:/qt/qml/com/bramblecove/components/" + metadata.icon
     }
 
     function getToolTooltip(type) {
-        const metadata = factory.getProperties(type)
+        const metadata = _registeredMetadata(type)
         return metadata && metadata.tooltip ? metadata.tooltip : ""
     }
 

@@ -15,7 +15,6 @@ Item {
     required property bool flipX
     required property bool flipY
     required property var compositionModel
-    required property int index
 
     readonly property real rotationAngle: annotationTransform
                                           ? Math.atan2(annotationTransform.m12, annotationTransform.m11) * 180 / Math.PI

@@ -23,9 +23,8 @@ Item {
 
     // The rounded-corner layer: one texture of at most the renderer's largest side, so that a wide
     // capture keeps its sharpness, with the same scale on both axes.
-    readonly property int _maxLayerSide: Math.max(1, GPUInfo.maxTextureSize)
-    readonly property real _layerScale: Math.min(1.0, _maxLayerSide
-                                                 / Math.max(1, imageContainer.width, imageContainer.height))
+    readonly property real _layerScale: GPUInfo.maxTextureSize > 0
+                                        ? GPUInfo.layerScale(imageContainer.width, imageContainer.height) : 1.0
     // A radius larger than half the shorter side would leave the corner mask undefined.
     readonly property real _clampedRadius: Math.max(0, Math.min(cornerRadius,
                                                                 Math.min(imageContainer.width, imageContainer.height) / 2))
@@ -86,7 +85,7 @@ Item {
     }
 
     Connections {
-        target: root._fadeDocument
+        target: root._fadeDocument ? root._fadeDocument : null
         ignoreUnknownSignals: true
         function onFrameRotationChanged() { root._frameTransformed() }
         function onFrameFlipXChanged() { root._frameTransformed() }
@@ -104,8 +103,7 @@ Item {
 
         layer.enabled: root.cornerRadius > 0
         layer.smooth: true
-        layer.textureSize: Qt.size(Math.max(1, Math.ceil(width * root._layerScale)),
-                                   Math.max(1, Math.ceil(height * root._layerScale)))
+        layer.textureSize: GPUInfo.maxTextureSize > 0 ? GPUInfo.layerTextureSize(width, height) : Qt.size(1, 1)
         layer.effect: ShaderEffect {
             readonly property vector2d size: Qt.vector2d(imageContainer.width * root._layerScale,
                                                          imageContainer.height * root._layerScale)

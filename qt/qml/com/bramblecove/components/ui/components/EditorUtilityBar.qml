@@ -119,7 +119,8 @@ UtilityBar {
     onPinClicked: {
         ExportManager.pinToScreen(_content(), 1.0, getExportFileName("png"), function(success, filePath, width, height) {
             if (success) {
-                root.editorWindow.createPinnedWindow(filePath, width, height)
+                if (root.editorWindow && typeof root.editorWindow.createPinnedWindow === "function")
+                    root.editorWindow.createPinnedWindow(filePath, width, height)
                 root._record(AnalyticsEvents.pinnedToScreen)
             } else {
                 EditorEvents.showToast("Pin Failed", "Failed to create pinned image", EditorTypes.ToastState.Error, 3000)

@@ -29,9 +29,10 @@ Item {
 
     // The intensity as a fraction; a stored value outside 0 to 100 is held inside it.
     readonly property real intensityFraction: annotation ? Math.min(1, Math.max(0, annotation.intensity / 100)) : 0.5
-    // A blur redaction always blurs enough to hide what lies under it, also at intensity 0.
-    readonly property real minimumBlur: 0.3
-    readonly property real blurAmount: Math.max(minimumBlur, intensityFraction)
+    // A blur redaction always blurs enough to hide what lies under it: intensity 0 gives the
+    // lightest blur that still leaves nothing readable, 100 the strongest.
+    readonly property real minimumBlur: 0.5
+    readonly property real blurAmount: minimumBlur + (1 - minimumBlur) * intensityFraction
 
     property bool _alive: true
 

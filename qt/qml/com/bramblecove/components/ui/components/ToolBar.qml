@@ -104,6 +104,47 @@ Item {
         selectedButton = findSelectedButton()
     }
 
+    // The pen and highlighter tiles: the tool's sprite strip plays forward and takes the tool
+    // colour on its tip while the tool is current; the animation is their selected state.
+    component ToolTile: Item {
+        id: tile
+
+        required property int toolType
+        required property string sprite
+        required property string iconName
+        property string tooltip: ""
+        readonly property bool isActive: EditorSession.tools.selectedToolType === toolType
+
+        Layout.fillHeight: true
+        Layout.preferredWidth: height
+
+        AnimatedToolIcon {
+            objectName: tile.iconName
+            anchors.fill: parent
+            source: toolBar._assets + tile.sprite + "_10f_60fps.png"
+            maskSource: toolBar._assets + tile.sprite + "_mask_10f_60fps.png"
+            playing: tile.isActive
+            tintColor: tile.isActive ? toolBar.currentToolColor : "transparent"
+            activeScale: 1.2
+        }
+
+        MouseArea {
+            id: tileMouseArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: EditorEvents.toolRequested(tile.toolType)
+        }
+
+        ThemedToolTip {
+            parent: tile
+            text: tile.tooltip
+            visible: tileMouseArea.containsMouse
+            delay: 1000
+            y: -(implicitHeight + Theme.spacing.sm)
+        }
+    }
+
     Component.onCompleted: {
         _ocrAvailable = typeof ocrService !== "undefined" && ocrService !== null && ocrService.isAvailable() === true
         Qt.callLater(() => {
@@ -193,76 +234,26 @@ Item {
                 Layout.bottomMargin: Theme.spacing.md
             }
 
-            Item {
+            ToolTile {
                 id: penButton
                 objectName: "penButton"
-                readonly property bool isActive: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Pen
-                Layout.fillHeight: true
-                Layout.preferredWidth: height
+                toolType: EditorTypes.ToolType.Pen
+                sprite: "pen"
+                iconName: "penIcon"
+                tooltip: toolBar._tooltip(EditorTypes.ToolType.Pen, "Pen")
                 Layout.leftMargin: -Theme.spacing.sm
                 Layout.rightMargin: -Theme.spacing.lg
-
-                AnimatedToolIcon {
-                    objectName: "penIcon"
-                    anchors.fill: parent
-                    source: toolBar._assets + "pen_10f_60fps.png"
-                    maskSource: toolBar._assets + "pen_mask_10f_60fps.png"
-                    playing: penButton.isActive
-                    tintColor: penButton.isActive ? toolBar.currentToolColor : "transparent"
-                    activeScale: 1.2
-                }
-
-                MouseArea {
-                    id: penMouseArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Pen)
-                }
-
-                ThemedToolTip {
-                    parent: penButton
-                    text: toolBar._tooltip(EditorTypes.ToolType.Pen, "Pen")
-                    visible: penMouseArea.containsMouse
-                    delay: 1000
-                    y: -(implicitHeight + Theme.spacing.sm)
-                }
             }
 
-            Item {
+            ToolTile {
                 id: highlighterButton
                 objectName: "highlighterButton"
-                readonly property bool isActive: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Highlight
-                Layout.fillHeight: true
-                Layout.preferredWidth: height
+                toolType: EditorTypes.ToolType.Highlight
+                sprite: "highlighter"
+                iconName: "highlighterIcon"
+                tooltip: toolBar._tooltip(EditorTypes.ToolType.Highlight, "Highlighter")
                 Layout.leftMargin: -Theme.spacing.lg
                 Layout.rightMargin: -Theme.spacing.sm
-
-                AnimatedToolIcon {
-                    objectName: "highlighterIcon"
-                    anchors.fill: parent
-                    source: toolBar._assets + "highlighter_10f_60fps.png"
-                    maskSource: toolBar._assets + "highlighter_mask_10f_60fps.png"
-                    playing: highlighterButton.isActive
-                    tintColor: highlighterButton.isActive ? toolBar.currentToolColor : "transparent"
-                    activeScale: 1.2
-                }
-
-                MouseArea {
-                    id: highlighterMouseArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Highlight)
-                }
-
-                ThemedToolTip {
-                    parent: highlighterButton
-                    text: toolBar._tooltip(EditorTypes.ToolType.Highlight, "Highlighter")
-                    visible: highlighterMouseArea.containsMouse
-                    delay: 1000
-                    y: -(implicitHeight + Theme.spacing.sm)
-                }
             }
 
             VerticalDivider {

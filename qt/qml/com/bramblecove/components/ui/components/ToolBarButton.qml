@@ -28,9 +28,9 @@ ButtonBase {
     }
     readonly property bool _hovered: enabled && (iconMouseArea.containsMouse || caretMouseArea.containsMouse)
     readonly property real _caretZone: Theme.s(14)
-    // The icon's natural size; 20 stands in for a side that has not loaded.
-    readonly property real _naturalW: iconLoader.item && iconLoader.item.implicitWidth > 0 ? iconLoader.item.implicitWidth : 20
-    readonly property real _naturalH: iconLoader.item && iconLoader.item.implicitHeight > 0 ? iconLoader.item.implicitHeight : 20
+    // The icon's natural size (an image's is 20 high); 20 stands in for a side not loaded.
+    readonly property real _naturalW: iconLoader.implicitWidth > 0 ? iconLoader.implicitWidth : 20
+    readonly property real _naturalH: iconLoader.implicitHeight > 0 ? iconLoader.implicitHeight : 20
 
     signal popupItemClicked(int index)
 

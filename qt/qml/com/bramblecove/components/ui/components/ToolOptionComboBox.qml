@@ -9,7 +9,6 @@ ToolOptionControlBase {
 
     property var model: []
     property int currentIndex: 0
-    readonly property alias popupVisible: combo.popup.visible
 
     signal edited(int index)
     signal itemSelected(int index, string value)
@@ -30,6 +29,8 @@ ToolOptionControlBase {
         model: root.model
         currentIndex: root.currentIndex
         background: null
+        leftPadding: 0
+        rightPadding: 0
         onActivated: index => {
             if (index < 0 || index >= count)
                 return

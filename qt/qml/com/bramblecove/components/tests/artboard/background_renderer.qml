@@ -214,4 +214,103 @@ TestCase {
         tryCompare(solid, "opacity", 0.1)
         compare(TestHelpers.findNamed(host.renderer, "canvasRect").opacity, 1)
     }
+
+    // The "Capture" gradient draws the capture's own four colours, whatever the fill stores;
+    // other presets draw the stored colours.
+    function test_capturePresetTakesThePalette() {
+        setDocument("backgroundFill", { type: 1, presetIndex: 11, gradientColors: ["#ffffff", "#ffffff", "#ffffff", "#ffffff"] })
+        const host = createTemporaryObject(hostComponent, testCase)
+        tryVerify(() => testDocument.captureModel.harmonizedPalette.length === 4)
+        const colors = host.renderer._activeColors
+        compare(colors.length, 4)
+        for (let i = 0; i < 4; ++i)
+            verify(Qt.colorEqual(colors[i], testDocument.captureModel.harmonizedPalette[i]))
+        setDocument("backgroundFill", { type: 1, presetIndex: 3, gradientColors: ["#ffffff", "#000000", "#ffffff", "#000000"] })
+        verify(Qt.colorEqual(host.renderer._activeColors[1], "#000000"))
+        setDocument("backgroundFill", { type: 1, presetIndex: 40, gradientColors: [] })
+        compare(host.renderer.presetIndex, 11)
+        setDocument("backgroundFill", { type: 1, presetIndex: -3, gradientColors: [] })
+        compare(host.renderer.presetIndex, 0)
+        compare(host.renderer._activeColors, GradientPresets.colorsFor(0))
+    }
+
+    // The gradient shader on its own: the four-corner blend, its rotation about the centre,
+    // values outside the presets drawing the "Capture" algorithm, and the grain's bound.
+    Component {
+        id: gradientComponent
+        ShaderEffect {
+            x: 20
+            y: 20
+            width: 200
+            height: 200
+            property vector2d size: Qt.vector2d(width, height)
+            property real radius: 0
+            property int preset: 10
+            property int colorCount: 4
+            property real scale: 1
+            property real warp: 1
+            property real grain: 0
+            property real gradientRotation: 0
+            property vector4d color0: Qt.vector4d(1, 0, 0, 1)
+            property vector4d color1: Qt.vector4d(0, 1, 0, 1)
+            property vector4d color2: Qt.vector4d(0, 0, 1, 1)
+            property vector4d color3: Qt.vector4d(1, 1, 1, 1)
+            property vector4d color4: Qt.vector4d(0, 0, 0, 1)
+            property vector4d color5: Qt.vector4d(0, 0, 0, 1)
+            vertexShader: "qrc:/shaders/ui/shaders/gradientnoise.vert.qsb"
+            fragmentShader: "qrc:/shaders/ui/shaders/gradientnoise.frag.qsb"
+        }
+    }
+
+    function test_gradientShaderCorners_data() {
+        const red = Qt.rgba(1, 0, 0, 1), green = Qt.rgba(0, 1, 0, 1), blue = Qt.rgba(0, 0, 1, 1), white = Qt.rgba(1, 1, 1, 1)
+        return [
+            { tag: "mono blends the four corners", props: {}, corners: [red, green, blue, white] },
+            { tag: "a quarter turn turns the pattern", props: { gradientRotation: 90 }, corners: [blue, red, white, green] },
+            { tag: "the capture algorithm: stops 2 and 3 above 0 and 1", props: { preset: 11, warp: 0 },
+              corners: [blue, white, red, green] },
+            { tag: "an index past the presets draws the capture algorithm", props: { preset: 12, warp: 0 },
+              corners: [blue, white, red, green] },
+            { tag: "a negative index too", props: { preset: -1, warp: 0 }, corners: [blue, white, red, green] }
+        ]
+    }
+    function test_gradientShaderCorners(data) {
+        const effect = createTemporaryObject(gradientComponent, testCase, data.props)
+        waitForRendering(effect)
+        const image = grabImage(testCase)
+        const probes = [[3, 3], [196, 3], [3, 196], [196, 196]]
+        for (let i = 0; i < 4; ++i) {
+            const p = image.pixel(20 + probes[i][0], 20 + probes[i][1])
+            verify(near(p, data.corners[i], 0.06), "corner " + i + ": " + p)
+        }
+    }
+
+    function test_gradientShaderGrainIsBounded() {
+        const effect = createTemporaryObject(gradientComponent, testCase,
+            { grain: 0.08, color0: Qt.vector4d(0.5, 0.5, 0.5, 1), color1: Qt.vector4d(0.5, 0.5, 0.5, 1),
+              color2: Qt.vector4d(0.5, 0.5, 0.5, 1), color3: Qt.vector4d(0.5, 0.5, 0.5, 1) })
+        waitForRendering(effect)
+        const image = grabImage(testCase)
+        let varied = false
+        for (let x = 40; x < 200; x += 7) {
+            const p = image.pixel(x, 100)
+            verify(Math.abs(p.r - 0.5) <= 0.08 + 1 / 255, "grain within 0.08: " + p)
+            if (Math.abs(p.r - 0.5) > 2 / 255)
+                varied = true
+        }
+        verify(varied, "grain shows")
+    }
+
+    // A picture of a gradient background with rounded corners and the default shadow.
+    function test_screenshotOfAGradientBackground() {
+        setDocument("backgroundFill", { type: 1, presetIndex: 2, gradientColors: [] })
+        setDocument("backgroundCornerRadius", 40)
+        setDocument("cornerRadius", 16)
+        setDocument("artboardShadow", { opacity: 35, angle: 90, blur: 90, distance: 15, color: "#000000" })
+        const host = createTemporaryObject(hostComponent, testCase)
+        const image = grab(host)
+        image.save(screenshotDir + "/artboard-background-gradient.png")
+        verify(!Qt.colorEqual(pixelAt(image, 275, 20), surround), "the gradient fills the padding")
+        verify(Qt.colorEqual(pixelAt(image, 1, 1), surround), "the corner is cut")
+    }
 }

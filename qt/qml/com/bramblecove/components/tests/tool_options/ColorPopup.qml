@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Layouts
 import com.bramblecove.components
 
 // The colour popup's typed entries: hex text that is no colour is refused without losing the
@@ -126,7 +127,6 @@ TestCase {
         const popup = openPopup("#336699", "Hex")
         const slider = findChild(popup.contentItem, "opacitySlider")
         verify(!findChild(popup.contentItem, "hueSlider").visible)
-        waitForRendering(slider)
         mousePress(slider, slider.width - 2, slider.height / 2)
         mouseMove(slider, slider.width * 0.6, slider.height / 2)
         mouseMove(slider, slider.width * 0.4, slider.height / 2)

@@ -8,7 +8,7 @@ TestCase {
     id: testCase
     name: "ToolOptionsScreenshots"
     width: 900
-    height: 420
+    height: 600
     visible: true
     when: windowShown
 
@@ -42,20 +42,20 @@ TestCase {
     }
 
     function init() {
-        document = testDocuments.create()
+        EditorSession.reset()
+        document = testDocuments.create(320, 200)
         EditorSession.currentDocument = document
     }
 
     function cleanup() {
-        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
+        EditorSession.reset()
         EditorSession.currentDocument = null
-        testDocuments.close(document)
+        testDocuments.release(document)
         document = null
         Theme.setThemeMode("dark")
     }
 
     function save(item, file) {
-        waitForRendering(item)
         const image = grabImage(item)
         image.save(screenshotDir + "/" + file)
         return image

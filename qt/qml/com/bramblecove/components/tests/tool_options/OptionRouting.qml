@@ -39,7 +39,8 @@ TestCase {
     SignalSpy { id: colorSyncSpy; target: EditorEvents; signalName: "colorPropertyValueChanged" }
 
     function init() {
-        document = testDocuments.create()
+        EditorSession.reset()
+        document = testDocuments.create(320, 200)
         EditorSession.currentDocument = document
         EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
         for (const spy of [toolDefaultSpy, batchSpy, documentSpy, artboardSpy, colorSyncSpy])
@@ -47,9 +48,9 @@ TestCase {
     }
 
     function cleanup() {
-        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
+        EditorSession.reset()
         EditorSession.currentDocument = null
-        testDocuments.close(document)
+        testDocuments.release(document)
         document = null
         wait(0)
     }
@@ -80,8 +81,16 @@ TestCase {
         return null
     }
 
-    function waitForRow(panel, propertyName) {
-        tryVerify(() => rowControl(panel, propertyName) !== null, 3000, "row " + propertyName)
+    // The manager builds its rows on the next pass of the event loop, and may build them
+    // again once the selection settles; the row taken is one whose control stays.
+    function waitForRow(panel, propertyName, withoutControl) {
+        const ready = () => {
+            const row = rowControl(panel, propertyName)
+            return row !== null && (withoutControl === true || (row.control !== null && row.control !== undefined))
+        }
+        tryVerify(ready, 3000, "row " + propertyName)
+        wait(20)
+        tryVerify(ready, 3000, "row " + propertyName)
         return rowControl(panel, propertyName)
     }
 
@@ -119,7 +128,6 @@ TestCase {
         const row = waitForRow(panel, "strokeWidth")
         const before = annotation(id).strokeWidth
         const slider = Helpers.findNamed(row.control, "slider")
-        waitForRendering(panel)
         const y = slider.height / 2
         mousePress(slider, slider.width * 0.2, y)
         for (let f = 0.25; f <= 0.8; f += 0.05)
@@ -128,7 +136,7 @@ TestCase {
         const after = annotation(id).strokeWidth
         verify(after > before, "dragged to " + after)
         verify(Number.isInteger(after), "whole numbers only: " + after)
-        compare(row.control.value, after)
+        tryCompare(row.control, "value", after)
 
         document.commandStack.undo()
         compare(annotation(id).strokeWidth, before)
@@ -157,7 +165,6 @@ TestCase {
         const row = waitForRow(panel, "shadowEnabled")
         const before = annotation(id).shadowEnabled
         const box = Helpers.findNamed(row.control, "box")
-        waitForRendering(panel)
         mouseClick(box)
         tryCompare(row.control, "value", !before)
         mouseClick(box)
@@ -170,12 +177,28 @@ TestCase {
         compare(annotation(id).shadowEnabled, before)
     }
 
-    function test_editWithNothingToEditIsDropped() {
-        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Rectangle
-        const panel = showPanel()
-        const row = waitForRow(panel, "color")
-        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
-        row.route("color", "#123456")
+    Component {
+        id: controlComponent
+        ToolOptionControl {}
+    }
+
+    function test_editWithNothingToEditIsDropped_data() {
+        return [
+            { tag: "annotation row", def: { type: "color" }, document: false, settings: false },
+            { tag: "document row", def: { type: "bool" }, document: true, settings: false },
+            { tag: "settings row", def: { type: "bool" }, document: false, settings: true },
+            { tag: "row with a handler", def: { type: "artboardRect", handler: "artboardRectEditRequested" },
+              document: true, settings: false }
+        ]
+    }
+    function test_editWithNothingToEditIsDropped(data) {
+        const snapBefore = SettingsManager.snapToEdges
+        const row = createTemporaryObject(controlComponent, testCase, {
+            propertyName: data.settings ? "snapToEdges" : "color", propertyDef: data.def,
+            isDocumentProperty: data.document, isSettingsProperty: data.settings })
+        row.route(row.propertyName, data.settings ? !snapBefore : "#123456")
+        compare(SettingsManager.snapToEdges, snapBefore)
+        compare(artboardSpy.count, 0)
         compare(toolDefaultSpy.count, 0)
         compare(batchSpy.count, 0)
         compare(documentSpy.count, 0)
@@ -185,7 +208,7 @@ TestCase {
         EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
         const panel = showPanel()
         const snap = waitForRow(panel, "snapToEdges")
-        const size = waitForRow(panel, "artboardRect")
+        const size = waitForRow(panel, "artboardRect", true)
         const undoText = document.undoText
         const snapBefore = SettingsManager.snapToEdges
 

@@ -29,7 +29,6 @@ TestCase {
         pressSpy.clear()
         pickSpy.target = wheel
         pressSpy.target = wheel
-        waitForRendering(wheel)
         return wheel
     }
 

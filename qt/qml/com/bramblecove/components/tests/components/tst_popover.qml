@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import com.bramblecove.components
-import "TestHelpers.js" as Helpers
+import "../TestHelpers.js" as Helpers
 
 // The window is 400 × 600, so the popover's parent (the window's overlay) is too.
 TestCase {

@@ -157,7 +157,10 @@ TestCase {
     function test_screenshotOfTheCropHandles() {
         testDocument.captureModel.updateCurrentSelection(40, 30, 320, 240)
         const host = makeHost()
-        wait(200)
+        tryCompare(TestHelpers.findNamed(host.artboard, "artboardArea"), "opacity", 1)
+        tryCompare(TestHelpers.findNamed(host.artboard, "nineGrid"), "opacity", 1)
+        tryCompare(TestHelpers.findNamed(host.artboard, "guideLines"), "opacity", 0.8)
+        tryCompare(TestHelpers.findNamed(host.artboard, "handleNorthWest"), "opacity", 1)
         waitForRendering(host)
         const image = grabImage(host)
         image.save(screenshotDir + "/artboard-crop-handles.png")

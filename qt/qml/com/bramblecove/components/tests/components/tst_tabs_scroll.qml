@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import QtQuick.Controls.Basic
 import com.bramblecove.components
-import "TestHelpers.js" as Helpers
+import "../TestHelpers.js" as Helpers
 
 TestCase {
     id: testCase

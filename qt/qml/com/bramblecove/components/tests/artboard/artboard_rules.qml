@@ -35,6 +35,7 @@ TestCase {
         EditorSession.viewport.devicePixelRatio = 1.0
         EditorSession.aspectRatio = 0
         SettingsManager.snapToEdges = true
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
         toastSpy.clear()
     }
 
@@ -331,5 +332,66 @@ TestCase {
         fuzzyCompare(a.cropHandleThickness * data.zoom, 8, 1e-9)
         const guideLines = TestHelpers.findNamed(a, "guideLines")
         fuzzyCompare(guideLines.hitWidth * data.zoom, 8, 1e-9)
+    }
+
+    // Crop guide lines: with the background off the four rise and fall together; with it on
+    // they show only while the crop is dragged (or their own band is hovered).
+    function test_guideLineOpacity_data() {
+        const S = EditorTypes.ResizeSource
+        return [
+            { tag: "background off, idle", background: false, tool: false, handle: S.None, shape: 0.15, line: 1 },
+            { tag: "background off, tool in use", background: false, tool: true, handle: S.None, shape: 0.8, line: 1 },
+            { tag: "background on, idle", background: true, tool: true, handle: S.None, shape: 1, line: 0 },
+            { tag: "background on, crop dragged", background: true, tool: true, handle: S.East, shape: 1, line: 0.25 },
+            { tag: "background on, crop moved", background: true, tool: true, handle: -1, shape: 1, line: 0.25 }
+        ]
+    }
+    function test_guideLineOpacity(data) {
+        if (data.tool)
+            EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
+        const a = make({ backgroundEnabled: data.background,
+                         backgroundDimensions: data.background ? Qt.rect(50, 150, 500, 400) : Qt.rect(0, 0, 0, 0) })
+        a.activeHandle = data.handle
+        const lines = TestHelpers.findNamed(a, "guideLines")
+        tryCompare(lines, "opacity", data.shape)
+        compare(lines.leftLineOpacity, data.line)
+        compare(lines.bottomLineOpacity, data.line)
+        compare(TestHelpers.findNamed(a, "bgGuideLines").visible, data.background)
+    }
+
+    // Edge handles give way where their hit areas would cover the corners.
+    function test_edgeHandlesHideOnANarrowCrop() {
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
+        const h = Theme.s(8)
+        const a = make({ dimensions: Qt.rect(0, 0, 20 * h, 2 * h) })
+        for (const name of ["handleEast", "handleWest"])
+            tryCompare(TestHelpers.findNamed(a, name), "opacity", 0)
+        for (const name of ["handleNorth", "handleSouth", "handleNorthWest", "handleSouthEast"])
+            tryCompare(TestHelpers.findNamed(a, name), "opacity", 1)
+        // Another tool fades everything out.
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
+        tryCompare(TestHelpers.findNamed(a, "handleNorth"), "visible", false)
+        tryCompare(TestHelpers.findNamed(a, "nineGrid"), "visible", false)
+    }
+
+    // The outline's top corners are square under a window-chrome strip.
+    function test_outlineCornersFollowTheChrome_data() {
+        return [ { tag: "no chrome", indices: [], top: 24 }, { tag: "chrome", indices: [0], top: 0 } ]
+    }
+    function test_outlineCornersFollowTheChrome(data) {
+        const stack = testDocument.commandStack
+        stack.updateDocumentProperty("cornerRadius", 24)
+        stack.updateDocumentProperty("windowChrome", { indices: data.indices })
+        EditorSession.currentDocument = testDocument
+        const a = make()
+        const area = TestHelpers.findNamed(a, "artboardArea")
+        compare(area.topLeftRadius, data.top)
+        compare(area.topRightRadius, data.top)
+        compare(area.bottomLeftRadius, 24)
+        compare(area.bottomRightRadius, 24)
+        EditorSession.currentDocument = null
+        stack.undo()
+        stack.undo()
+        stack.clear()
     }
 }

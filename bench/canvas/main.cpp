@@ -1,0 +1,220 @@
+// Frame time of the editor canvas while it pans and zooms a 3840x2160 capture holding 0, 50 and
+// 500 annotations, beside a bare Image of the same capture moved and scaled the same way in the
+// same window: the median and the 95th percentile of the time from a viewport request to the
+// frame that shows it.
+
+#include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
+
+#include "capture/CaptureImageProvider.h"
+#include "capture/CaptureModel.h"
+#include "document/CompositionModel.h"
+#include "document/Document.h"
+#include "document/annotations/AnnotationFactory.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int Steps = 60;
+
+void say(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+struct Figures
+{
+    double median = 0;
+    double p95 = 0;
+};
+
+Figures summarise(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    if (values.isEmpty())
+        return {};
+    return {values.at(values.size() / 2), values.at(std::min<qsizetype>(values.size() - 1, values.size() * 95 / 100))};
+}
+
+// A capture with detail in every pixel, so that no part of the image is cheap to draw.
+QImage screenLike(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb((x ^ y) & 0xff, (3 * x + y) & 0xff, (5 * y) & 0xff);
+    }
+    return image;
+}
+
+// One request per step, each timed until the window has swapped the frame that shows it.
+Figures timeFrames(QQuickView& view, const std::function<void(int)>& step)
+{
+    QSignalSpy swapped(&view, &QQuickWindow::frameSwapped);
+    QList<double> times;
+    for (int i = 0; i < Steps; ++i) {
+        swapped.clear();
+        QElapsedTimer timer;
+        timer.start();
+        step(i);
+        view.update();
+        if (!swapped.wait(2000))
+            continue;
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    return summarise(times);
+}
+
+QString row(const QString& what, const Figures& f)
+{
+    return QStringLiteral("  %1  median %2 ms  p95 %3 ms").arg(what, -34).arg(f.median, 0, 'f', 2).arg(f.p95, 0, 'f', 2);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QUILLORA_LOG_LEVEL", "ERROR");
+    QGuiApplication app(argc, argv);
+    prepareInterfaceModule();
+    AnnotationFactory::initialize();
+
+    QTemporaryDir files;
+    const QString imagePath = files.filePath(QStringLiteral("capture.png"));
+    screenLike(QSize(3840, 2160)).save(imagePath);
+
+    QQuickView view;
+    auto* provider = new CaptureImageProvider;
+    view.engine()->addImageProvider(QStringLiteral("capture"), provider);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setColor(Qt::black);
+    QByteArray qml = R"(
+import QtQuick
+import com.bramblecove.components
+Item {
+    id: root
+    property var document: null
+    property bool bare: false
+    readonly property var captureModel: document ? document.captureModel : null
+    readonly property alias bareImage: bareImage
+    ZoomableCanvas {
+        id: zoomable
+        anchors.fill: parent
+        visible: !root.bare
+        contentWidth: root.captureModel ? root.captureModel.mediaWidth : 1920
+        contentHeight: root.captureModel ? root.captureModel.mediaHeight : 1080
+        dimensions: root.captureModel ? root.captureModel.nativeSelectionMask : Qt.rect(0, 0, 0, 0)
+        showBackground: !!root.captureModel && root.captureModel.hasScreenshot
+        backgroundImageUrl: root.captureModel ? root.captureModel.imageProviderUrl : ""
+        AnnotationCanvas {
+            anchors.fill: parent
+            document: root.document
+            compositionModel: root.document ? root.document.compositionModel : null
+            dimensions: zoomable.dimensions
+        }
+    }
+    Image {
+        id: bareImage
+        visible: root.bare
+        source: root.bare && root.captureModel ? root.captureModel.imageProviderUrl : ""
+        cache: false
+        smooth: true
+        transformOrigin: Item.TopLeft
+    }
+})";
+    QQmlComponent component(view.engine());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/canvas-bench.qml")));
+    auto* root = qobject_cast<QQuickItem*>(component.create());
+    if (!root) {
+        say(component.errorString());
+        return 1;
+    }
+    view.setContent(QUrl(), &component, root);
+    view.resize(1600, 1000);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view, 30000)) {
+        say(QStringLiteral("The window was never shown"));
+        return 1;
+    }
+    QObject* session = view.engine()->singletonInstance<QObject*>(QStringLiteral("com.bramblecove.components"),
+                                                                 QStringLiteral("EditorSession"));
+    QObject* events = view.engine()->singletonInstance<QObject*>(QStringLiteral("com.bramblecove.components"),
+                                                                QStringLiteral("EditorEvents"));
+    QObject* viewport = session->property("viewport").value<QObject*>();
+    auto* bare = root->property("bareImage").value<QQuickItem*>();
+
+    say(QStringLiteral("Editor canvas frame time, %1 pan and %1 zoom steps on a 3840x2160 capture in a 1600x1000 window")
+            .arg(Steps));
+    const auto panStep = [&](int i) {
+        QMetaObject::invokeMethod(events, "panRequested", Q_ARG(QPointF, QPointF(i % 2 ? -7 : 7, i % 2 ? 5 : -5)));
+    };
+    const auto zoomStep = [&](int i) {
+        QMetaObject::invokeMethod(events, "zoomRequested", Q_ARG(double, i % 2 ? 1 / 1.1 : 1.1),
+                                  Q_ARG(QPointF, QPointF(640, 420)));
+    };
+
+    struct Case
+    {
+        int count;
+        bool shadows;
+    };
+    for (const Case c : {Case{0, true}, Case{50, true}, Case{500, true}, Case{500, false}}) {
+        const int count = c.count;
+        Document document(new CaptureModel(nullptr));
+        document.setFilePath(files.filePath(QStringLiteral("bench-%1.quillpack").arg(count)));
+        document.captureModel()->setImageProvider(provider);
+        document.captureModel()->setImageFile(imagePath);
+        QRandomGenerator random(count);
+        const QStringList types{QStringLiteral("rectangle"), QStringLiteral("ellipse"), QStringLiteral("arrow"),
+                                QStringLiteral("line")};
+        for (int i = 0; i < count; ++i) {
+            const QPointF at(random.bounded(3600), random.bounded(2000));
+            const QPointF size(random.bounded(40, 240), random.bounded(30, 160));
+            document.addAnnotation(types.at(i % types.size()),
+                                   {{QStringLiteral("position"), at},
+                                    {QStringLiteral("endPoint"), size},
+                                    {QStringLiteral("shadowEnabled"), c.shadows}});
+        }
+        root->setProperty("bare", false);
+        root->setProperty("document", QVariant::fromValue<QObject*>(&document));
+        session->setProperty("currentDocument", QVariant::fromValue<QObject*>(&document));
+        QMetaObject::invokeMethod(events, "viewportInitializationRequested");
+        QTest::qWait(300);
+        const Figures pan = timeFrames(view, panStep);
+        const Figures zoom = timeFrames(view, zoomStep);
+        say(QStringLiteral("%1 annotations%2:").arg(count).arg(c.shadows ? QString() : QStringLiteral(" without drop shadows")));
+        say(row(QStringLiteral("canvas pan"), pan));
+        say(row(QStringLiteral("canvas zoom"), zoom));
+        if (count == 0) {
+            // The reference: a bare Image of the capture, moved and scaled as the canvas would be.
+            root->setProperty("bare", true);
+            QTest::qWait(300);
+            const auto barePan = [&](int i) { bare->setPosition(bare->position() + QPointF(i % 2 ? -7 : 7, i % 2 ? 5 : -5)); };
+            const auto bareZoom = [&](int i) {
+                const double f = i % 2 ? 1 / 1.1 : 1.1;
+                bare->setScale(bare->scale() * f);
+            };
+            bare->setScale(viewport->property("zoom").toDouble());
+            say(row(QStringLiteral("reference: bare Image pan"), timeFrames(view, barePan)));
+            say(row(QStringLiteral("reference: bare Image zoom"), timeFrames(view, bareZoom)));
+        }
+        session->setProperty("currentDocument", QVariant());
+        root->setProperty("document", QVariant());
+        QCoreApplication::processEvents();
+    }
+    return 0;
+}
