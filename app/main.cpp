@@ -20,6 +20,7 @@
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/DocumentQmlTypes.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
 #include "document/format/MediaImageProvider.h"
@@ -196,6 +197,7 @@ int main(int argc, char* argv[])
     registerCoreQmlTypes();
     registerWindowQmlTypes();
     registerExportQmlTypes();
+    registerDocumentQmlTypes();
     registerHistoryQmlTypes();
     CrossPlatformManager::registerQmlType();
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");

@@ -3,11 +3,14 @@
 #include "app/Logger.h"
 #include "document/Document.h"
 #include "export/ImageEncoder.h"
+#include "export/SafeFileName.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QDrag>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +25,7 @@
 #include <QQuickWindow>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThreadPool>
 #include <QTimer>
@@ -85,6 +89,11 @@ void setClipboard(const QByteArray& png, const QString& filePath)
 ExportManager::ExportManager(QObject* parent)
     : QObject(parent)
 {
+    static bool swept = false;
+    if (!swept) {
+        swept = true;
+        sweepStalePinTempFiles();
+    }
 }
 
 ExportManager::~ExportManager() = default;
@@ -487,5 +496,155 @@ void ExportManager::dragImageFile(const QString& filePath, QWindow* sourceWindow
     startNativeDragFromView(window, image, filePath, [self](bool dropped) {
         if (self)
             emit self->dragCompleted(dropped);
+    });
+}
+
+void ExportManager::copyToClipboard(QQuickItem* exportableContent, double scale)
+{
+    QPointer<ExportManager> self(this);
+    contentToImage(exportableContent, scale, QStringLiteral("clipboard"), [self](const QImage& image) {
+        if (!self)
+            return;
+        copyImageToClipboard(image);
+        self->setExporting(false);
+        emit self->exportCompleted(QStringLiteral("clipboard"));
+    });
+}
+
+void ExportManager::dragToExternal(QQuickItem* exportableContent, double scale, const QString& fileName)
+{
+    if (!exportableContent) {
+        LOG_ERROR("ExportManager", QStringLiteral("dragToExternal: exportableContent is null"));
+        emit exportFailed(QStringLiteral("No content to drag"));
+        return;
+    }
+    QPointer<QQuickWindow> window(exportableContent->window());
+    QPointer<QQuickItem> item(exportableContent);
+    // The name is the document's title: it never leaves the folder it is written into.
+    const QString name = safeFileName(fileName, QStringLiteral("Screenshot.png"));
+    QPointer<ExportManager> self(this);
+    contentToImage(exportableContent, scale, QStringLiteral("drag"), [self, window, item, name, scale](const QImage& image) {
+        if (!self)
+            return;
+        LOG_INFO("ExportManager", QStringLiteral("Starting drag operation with image %1x%2").arg(image.width()).arg(image.height()));
+        ExportCache* cache = self->m_activeDocument ? ExportCache::forDocument(self->m_activeDocument) : nullptr;
+        if (cache && item) {
+            const double ratio = item->window() ? item->window()->devicePixelRatio() : 1.0;
+            const ExportCache::ImageKey key{scale, self->m_exportDPI / ratio};
+            cache->requestFilePath(
+                item, key, QStringLiteral("PNG"), -1, name,
+                [self, window, image](const QString& path, const QImage&) {
+                    if (self)
+                        self->startDragWithFile(window, image, path);
+                },
+                [self](const QString& message) {
+                    if (!self)
+                        return;
+                    LOG_ERROR("ExportManager", QStringLiteral("Drag file path failed: %1").arg(message));
+                    self->setExporting(false);
+                    emit self->exportFailed(message);
+                });
+            return;
+        }
+        const QString path = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QLatin1Char('/') + name;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            image.save(&file, "PNG");
+            file.close();
+            LOG_DEBUG("ExportManager", QStringLiteral("Created temp file for drag (fallback): %1").arg(path));
+        }
+        self->startDragWithFile(window, image, path);
+    });
+}
+
+void ExportManager::startDragWithFile(QPointer<QQuickWindow> window, const QImage& image, const QString& filePath)
+{
+    if (!window) {
+        LOG_ERROR("ExportManager", QStringLiteral("dragToExternal: window is null, cannot start native drag"));
+        emit exportFailed(QStringLiteral("No window for drag"));
+        return;
+    }
+    window->hide();
+    QPointer<ExportManager> self(this);
+    startNativeDragFromView(window, image, filePath, [self, window](bool accepted) {
+        if (window) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+        if (self)
+            emit self->dragCompleted(accepted);
+    });
+}
+
+QString ExportManager::pinTempDirPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/quillora-pins");
+}
+
+void ExportManager::sweepStalePinTempFiles()
+{
+    const QDir dir(pinTempDirPath());
+    if (!dir.exists())
+        return;
+    int removed = 0;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
+    for (const QFileInfo& info : files) {
+        if (QFile::remove(info.absoluteFilePath()))
+            ++removed;
+    }
+    if (removed > 0)
+        LOG_DEBUG("ExportManager", QStringLiteral("Removed %1 stale pin temp file(s)").arg(removed));
+}
+
+QString ExportManager::pinFileName(const QString& fileName, qint64 msecsSinceEpoch)
+{
+    const QString stamp = QString::number(msecsSinceEpoch);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 1)
+        return fileName + QLatin1Char('_') + stamp;
+    return fileName.left(dot) + QLatin1Char('_') + stamp + fileName.mid(dot);
+}
+
+void ExportManager::pinToScreen(QQuickItem* exportableContent, double scale, const QString& fileName,
+                                const QJSValue& callback)
+{
+    auto answer = [](QJSValue callback, bool success, const QString& path, int width, int height) {
+        if (callback.isCallable())
+            callback.call({QJSValue(success), QJSValue(path), QJSValue(width), QJSValue(height)});
+    };
+    if (!exportableContent) {
+        LOG_ERROR("ExportManager", QStringLiteral("pinToScreen: exportableContent is null"));
+        setExporting(false);
+        emit exportFailed(QStringLiteral("No content to pin"));
+        answer(callback, false, QString(), 0, 0);
+        return;
+    }
+    LOG_INFO("ExportManager", QStringLiteral("Starting pin to screen at %1x scale").arg(scale));
+    // The name is the document's title: it never leaves the pin folder.
+    const QString name = safeFileName(fileName, QStringLiteral("Screenshot.png"));
+    QPointer<ExportManager> self(this);
+    contentToImage(exportableContent, scale, QStringLiteral("pin"), [self, callback, name, answer](const QImage& rendered) {
+        if (!self)
+            return;
+        constexpr int kMaxSide = 4096;
+        QImage image = rendered;
+        if (image.width() > kMaxSide || image.height() > kMaxSide) {
+            image = image.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            LOG_DEBUG("ExportManager", QStringLiteral("Pin image capped to %1x%2").arg(image.width()).arg(image.height()));
+        }
+        QDir().mkpath(pinTempDirPath());
+        const QString path = pinTempDirPath() + QLatin1Char('/') + pinFileName(name, QDateTime::currentMSecsSinceEpoch());
+        if (!image.save(path, "PNG")) {
+            LOG_ERROR("ExportManager", QStringLiteral("pinToScreen: failed to save temp file: %1").arg(path));
+            self->setExporting(false);
+            emit self->exportFailed(QStringLiteral("Failed to save pin file: %1").arg(path));
+            answer(callback, false, QString(), 0, 0);
+            return;
+        }
+        LOG_INFO("ExportManager", QStringLiteral("Pin temp file created: %1 (%2x%3)").arg(path).arg(image.width()).arg(image.height()));
+        self->setExporting(false);
+        emit self->exportCompleted(QStringLiteral("pin"));
+        answer(callback, true, path, image.width(), image.height());
     });
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +16,7 @@
 
 
 class QQuickItem;
+class QQuickWindow;
 class QWindow;
 
 
@@ -54,6 +56,22 @@ public:
     Q_INVOKABLE QStringList supportedFormats() const;
     // The formats among the given writer names, in the order offered.
     static QStringList offeredFormats(const QList<QByteArray>& writerNames);
+
+    // The editor's actions on its exportable content: the clipboard, a drag-out of a PNG file
+    // named fileName, and a PNG in the pin folder handed to a QML callback
+    // (success, filePath, width, height).
+    Q_INVOKABLE void copyToClipboard(QQuickItem* exportableContent, double scale);
+    Q_INVOKABLE void dragToExternal(QQuickItem* exportableContent, double scale, const QString& fileName);
+    Q_INVOKABLE void pinToScreen(QQuickItem* exportableContent, double scale, const QString& fileName,
+                                 const QJSValue& callback);
+    void startDragWithFile(QPointer<QQuickWindow> window, const QImage& image, const QString& filePath);
+
+    // The folder of pin files under the temporary location, and the removal of files an
+    // earlier process left there.
+    static QString pinTempDirPath();
+    static void sweepStalePinTempFiles();
+    // The pin file's name: the stem, "_", the milliseconds, then the extension.
+    static QString pinFileName(const QString& fileName, qint64 msecsSinceEpoch);
 
     Q_INVOKABLE void copyImageFile(const QString& filePath);
     Q_INVOKABLE void saveImageFileAs(const QString& srcPath, const QUrl& destUrl);

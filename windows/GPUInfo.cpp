@@ -6,6 +6,7 @@
 #include <QSGRendererInterface>
 #include <rhi/qrhi.h>
 
+#include <algorithm>
 #include <cmath>
 
 GPUInfo* GPUInfo::s_instance = nullptr;
@@ -38,6 +39,21 @@ int GPUInfo::logicalMaxTextureSize(double dpr) const
     if (!(dpr > 0.0))
         dpr = 1.0;
     return static_cast<int>(m_maxTextureSize / dpr);
+}
+
+double GPUInfo::layerScale(double width, double height) const
+{
+    const double longer = std::max({1.0, width, height});
+    return std::min(1.0, m_maxTextureSize / longer);
+}
+
+QSize GPUInfo::layerTextureSize(double width, double height) const
+{
+    const double s = layerScale(width, height);
+    const auto side = [&](double v) {
+        return std::clamp(static_cast<int>(std::ceil(std::max(0.0, v) * s)), 1, m_maxTextureSize);
+    };
+    return QSize(side(width), side(height));
 }
 
 bool GPUInfo::useFallback(const QString& message)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -32,6 +33,12 @@ public:
     QString deviceName() const { return m_deviceName; }
 
     Q_INVOKABLE int logicalMaxTextureSize(double dpr) const;
+    // An offscreen layer for an item of width x height pixels: each side ceil'ed (at least 1),
+    // both scaled down by one factor when the longer side passes maxTextureSize, so a wide
+    // item keeps its full resolution wherever the GPU allows it. layerScale() is that factor
+    // (1.0 when the item fits), with which a mask drawn in texels scales its lengths.
+    Q_INVOKABLE QSize layerTextureSize(double width, double height) const;
+    Q_INVOKABLE double layerScale(double width, double height) const;
     Q_INVOKABLE bool queryGPUCapabilities(QObject* window);
     Q_INVOKABLE bool queryGPUCapabilities() { return queryGPUCapabilities(nullptr); }
     Q_INVOKABLE bool isSafeSize(double width, double height) const;

@@ -1,15 +1,21 @@
 // Times what the annotation types compute while the user draws: adding one sample to a pen
 // stroke of 10, 1,000 and 10,000 samples (the annotation's append and the stroke renderer's live
 // capsule for it, as while drawing), and the arrow's outline polygon in its straight, curved and
-// rounded double-headed forms. Each figure is the mean over many runs, printed beside the frame
-// budget of a 60 Hz display and, for the strokes, beside the cost at 10 samples: flat is the goal.
+// rounded double-headed forms, and laying out a text annotation's box (what each keystroke costs)
+// for a short text, a paragraph and a long text. Each figure is the mean over many runs, printed
+// beside the frame budget of a 60 Hz display and, for the strokes, beside the cost at 10 samples
+// (flat is the goal), for the text beside a plain QTextLayout of the same text in the same font
+// and width.
 
 #include "document/annotations/ArrowAnnotation.h"
 #include "document/annotations/PenAnnotation.h"
 #include "document/annotations/StrokeRenderer.h"
+#include "document/annotations/TextAnnotation.h"
 
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QTextLayout>
 #include <QTextStream>
 
 #include <cmath>
@@ -60,6 +66,50 @@ double outlineCost(ArrowAnnotation& arrow)
     return vertices > 0 ? us : -1;
 }
 
+// Mean microseconds of one box update of a text annotation holding `text`.
+double textBoxCost(TextAnnotation& annotation, int rounds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < rounds; ++i)
+        annotation.updateBoundsFromFontSize();
+    return timer.nsecsElapsed() / 1000.0 / rounds;
+}
+
+// Mean microseconds of laying out `text` in lines of `width` with a bare QTextLayout.
+double plainLayoutCost(const QString& text, const QFont& font, double width, int rounds)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    qsizetype lines = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < rounds; ++i) {
+        QTextLayout layout(text, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(width);
+        layout.endLayout();
+        lines += layout.lineCount();
+    }
+    const double us = timer.nsecsElapsed() / 1000.0 / rounds;
+    return lines > 0 ? us : -1;
+}
+
+QString sampleText(int words)
+{
+    static const QStringList vocabulary = {QStringLiteral("capture"), QStringLiteral("the"),
+                                           QStringLiteral("window"), QStringLiteral("and"),
+                                           QStringLiteral("annotate"), QStringLiteral("its"),
+                                           QStringLiteral("corner"), QStringLiteral("with"),
+                                           QStringLiteral("arrows"), QStringLiteral("text")};
+    QStringList list;
+    for (int i = 0; i < words; ++i)
+        list << vocabulary.at((i * 7) % vocabulary.size());
+    return list.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,6 +153,31 @@ int main(int argc, char** argv)
                    .arg(arrow->computePolygonVerticesInternal().size())
                    .arg(us / kFrameBudgetUs * 100.0, 0, 'f', 4);
     }
-    out << "Text layout: the text annotation is not part of this build yet; no figure.\n";
+
+    TextAnnotation probe;
+    QFont font(probe.fontName());
+    font.setPixelSize(int(probe.fontSize()));
+    out << "Text annotation box layout, one update as on each keystroke (font " << QFontInfo(font).family() << " "
+        << font.pixelSize() << " px; reference: a plain QTextLayout of the same text at the box's width)\n";
+    const struct
+    {
+        const char* name;
+        int words;
+        int rounds;
+    } texts[] = {{"short (2 words)", 2, 5000}, {"paragraph (80 words)", 80, 500}, {"long (2,000 words)", 2000, 20}};
+    for (const auto& sample : texts) {
+        TextAnnotation annotation;
+        annotation.setText(sampleText(sample.words));
+        const double width = annotation.endPoint().x() - annotation.startPoint().x();
+        textBoxCost(annotation, 2); // warms the glyph caches for both
+        const double boxUs = textBoxCost(annotation, sample.rounds);
+        const double plainUs = plainLayoutCost(annotation.text(), font, width, sample.rounds);
+        out << QStringLiteral("  %1: %2 us  (plain QTextLayout %3 us, %4x; %5 % of a 60 Hz frame)\n")
+                   .arg(QLatin1String(sample.name))
+                   .arg(boxUs, 0, 'f', 2)
+                   .arg(plainUs, 0, 'f', 2)
+                   .arg(boxUs / plainUs, 0, 'f', 2)
+                   .arg(boxUs / kFrameBudgetUs * 100.0, 0, 'f', 3);
+    }
     return 0;
 }

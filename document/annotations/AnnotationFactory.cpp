@@ -11,6 +11,8 @@
 #include "document/annotations/LineAnnotation.h"
 #include "document/annotations/PenAnnotation.h"
 #include "document/annotations/RectangleAnnotation.h"
+#include "document/annotations/StickyNoteAnnotation.h"
+#include "document/annotations/TextAnnotation.h"
 
 #include <QDebug>
 #include <QJSEngine>
@@ -42,12 +44,14 @@ void AnnotationFactory::initialize()
     LineAnnotation::registerType();
     RectangleAnnotation::registerType();
     EllipseAnnotation::registerType();
+    TextAnnotation::registerType();
     SpotlightAnnotation::registerType();
     RedactAnnotation::registerType();
     MediaAnnotation::registerType();
     CounterAnnotation::registerType();
     PenAnnotation::registerType();
     HighlighterAnnotation::registerType();
+    StickyNoteAnnotation::registerType();
     qDebug() << "AnnotationFactory initialized with" << factory->m_creators.size() << "types";
 }
 

@@ -673,11 +673,23 @@ void DocumentCommandStack::bringToFront(const QString& annotationId)
 {
     if (!m_document || !m_document->compositionModel())
         return;
+    const AnnotationComposition* target = m_document->getComposition(annotationId);
+    if (!target)
+        return;
+    const int own = target->layer;
     int highest = 0;
+    bool above = true;
     for (const QString& id : m_document->getAllAnnotationIds()) {
-        if (const AnnotationComposition* composition = m_document->getComposition(id))
+        if (const AnnotationComposition* composition = m_document->getComposition(id)) {
             highest = qMax(highest, composition->layer);
+            if (id != annotationId && composition->layer >= own)
+                above = false;
+        }
     }
+    // Already in front of every other annotation: a further step would only raise the layer
+    // without changing the order, so that repeated requests would grow it without bound.
+    if (above)
+        return;
     pushCommand(new ChangeLayerCommand(m_document, this, annotationId, highest + 1));
 }
 
@@ -685,15 +697,23 @@ void DocumentCommandStack::sendToBack(const QString& annotationId)
 {
     if (!m_document || !m_document->compositionModel())
         return;
+    const AnnotationComposition* target = m_document->getComposition(annotationId);
+    if (!target)
+        return;
+    const int own = target->layer;
     int lowest = std::numeric_limits<int>::max();
-    bool any = false;
+    bool below = true;
     for (const QString& id : m_document->getAllAnnotationIds()) {
         if (const AnnotationComposition* composition = m_document->getComposition(id)) {
             lowest = qMin(lowest, composition->layer);
-            any = true;
+            if (id != annotationId && composition->layer <= own)
+                below = false;
         }
     }
-    pushCommand(new ChangeLayerCommand(m_document, this, annotationId, any ? lowest - 1 : 0));
+    // Already behind every other annotation: nothing would change but the number.
+    if (below)
+        return;
+    pushCommand(new ChangeLayerCommand(m_document, this, annotationId, lowest - 1));
 }
 
 void DocumentCommandStack::changeSelection(const QStringList& oldIds, const QStringList& newIds)

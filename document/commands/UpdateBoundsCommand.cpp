@@ -48,6 +48,9 @@ void UpdateBoundsCommand::redo()
             m_oldWidthCommitted = committed.toBool();
             m_oldWidthCommittedKnown = true;
         }
+        const QVariant fontSize = m_document->getAnnotationProperty(m_annotationId, QStringLiteral("fontSize"));
+        if (fontSize.typeId() == QMetaType::Double)
+            m_oldFontSize = fontSize;
         m_captured = true;
     }
     m_document->updateAnnotationBounds(m_annotationId, m_newBounds, m_source);
@@ -58,6 +61,9 @@ void UpdateBoundsCommand::undo()
 {
     if (!m_document || !m_captured)
         return;
+    // The size first: it re-measures the box, which the old bounds then replace exactly.
+    if (m_oldFontSize.isValid())
+        m_document->setAnnotationProperty(m_annotationId, QStringLiteral("fontSize"), m_oldFontSize);
     m_document->updateAnnotationBounds(m_annotationId, m_oldBounds, EditorTypes::ResizeSource::None);
     if (m_oldWidthCommittedKnown)
         m_document->setAnnotationProperty(m_annotationId, QStringLiteral("widthCommitted"), m_oldWidthCommitted);

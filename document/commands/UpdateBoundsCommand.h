@@ -5,13 +5,14 @@
 #include <QRectF>
 #include <QString>
 #include <QUndoCommand>
+#include <QVariant>
 
 class Document;
 class DocumentCommandStack;
 
 // A resize of one annotation from its bounding box. Bounds beyond what the graphics hardware can
 // draw are scaled down to fit at construction. Undo also gives a text box back whether its width
-// was committed.
+// was committed and the font size that a corner resize scaled.
 class UpdateBoundsCommand : public QUndoCommand
 {
 public:
@@ -38,4 +39,5 @@ private:
     bool m_captured = false;
     bool m_oldWidthCommitted = false;
     bool m_oldWidthCommittedKnown = false;
+    QVariant m_oldFontSize;
 };

@@ -201,6 +201,29 @@ private slots:
         QCOMPARE(m_document->getComposition(c)->layer, 3);
     }
 
+    // A request that would not change the order changes nothing: repeated "Bring to Front" or
+    // "Send to Back" on the annotation already there leaves its layer and the history alone.
+    void repeatedFrontAndBackKeepTheLayerBounded()
+    {
+        const QString a = addArrow(stack());
+        const QString b = addArrow(stack());
+        stack()->bringToFront(a);
+        const int front = m_document->getComposition(a)->layer;
+        QVERIFY(front > m_document->getComposition(b)->layer);
+        const int steps = undo()->count();
+        for (int i = 0; i < 5; ++i)
+            stack()->bringToFront(a);
+        QCOMPARE(m_document->getComposition(a)->layer, front);
+        stack()->sendToBack(b);
+        for (int i = 0; i < 5; ++i)
+            stack()->sendToBack(b);
+        QCOMPARE(m_document->getComposition(b)->layer, 0);
+        QCOMPARE(undo()->count(), steps);
+        stack()->sendToBack(a);
+        QVERIFY(m_document->getComposition(a)->layer < m_document->getComposition(b)->layer);
+        QCOMPARE(undo()->count(), steps + 1);
+    }
+
     void oversizedBoundsAreClampedOnce()
     {
         // Arrows keep their shape on a bounds change; the command still records the step.

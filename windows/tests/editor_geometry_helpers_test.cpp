@@ -30,6 +30,29 @@ private slots:
         QVERIFY(!info.isSafeSize(std::nan(""), 1));
     }
 
+    // Layers for rounded corners take the GPU's whole limit, not a fixed budget, so a wide
+    // capture keeps its resolution; past the limit both sides shrink by one factor.
+    void layersFollowTheTextureLimit_data()
+    {
+        QTest::addColumn<QSizeF>("item");
+        QTest::addColumn<QSize>("texture");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("wide capture within the limit") << QSizeF(3000, 800) << QSize(3000, 800) << 1.0;
+        QTest::newRow("fractional sides round up") << QSizeF(10.2, 0.4) << QSize(11, 1) << 1.0;
+        QTest::newRow("empty item") << QSizeF(0, -5) << QSize(1, 1) << 1.0;
+        QTest::newRow("past the limit keeps the aspect") << QSizeF(8192, 2048) << QSize(4096, 1024) << 0.5;
+        QTest::newRow("tall past the limit") << QSizeF(1000, 16384) << QSize(250, 4096) << 0.25;
+    }
+    void layersFollowTheTextureLimit()
+    {
+        QFETCH(QSizeF, item);
+        QFETCH(QSize, texture);
+        QFETCH(double, scale);
+        GPUInfo info;
+        QCOMPARE(info.layerTextureSize(item.width(), item.height()), texture);
+        QCOMPARE(info.layerScale(item.width(), item.height()), scale);
+    }
+
     void clampKeepsCornerAndAspect_data()
     {
         QTest::addColumn<QRectF>("rect");

@@ -1,0 +1,217 @@
+#pragma once
+
+#include "app/EditorTypes.h"
+#include "document/ToggleOption.h"
+#include "document/annotations/Annotation.h"
+#include "document/annotations/VariableAxes.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+// A box of text drawn on a capture. The box spans `startPoint` (top-left) to `endPoint`
+// (bottom-right) and is measured from the text and the font: its width follows the text until
+// the user fixes it (`widthCommitted`), after which the text wraps inside it and only the height
+// follows. The sticky note shares its option lists, hit tests and text limit.
+//
+// GUI thread only: every measurement uses the font system synchronously.
+class TextAnnotation : public Annotation
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QPointF startPoint READ startPoint WRITE setStartPoint NOTIFY startPointChanged DESIGNABLE false)
+    Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint NOTIFY endPointChanged DESIGNABLE false)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged DESIGNABLE false)
+    Q_PROPERTY(QString fontName READ fontName WRITE setFontName NOTIFY fontNameChanged DESIGNABLE false)
+    Q_PROPERTY(VariableAxes variableAxes READ variableAxes WRITE setVariableAxes NOTIFY variableAxesChanged
+                   DESIGNABLE false)
+    Q_PROPERTY(EditorTypes::FontStyle fontStyle READ fontStyle WRITE setFontStyle NOTIFY fontStyleChanged)
+    Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
+    Q_PROPERTY(ToggleOption textAlignment READ textAlignment WRITE setTextAlignment NOTIFY textAlignmentChanged)
+    Q_PROPERTY(ToggleOption textFormatting READ textFormatting WRITE setTextFormatting NOTIFY textFormattingChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(bool widthCommitted READ widthCommitted WRITE setWidthCommitted NOTIFY widthCommittedChanged
+                   DESIGNABLE false)
+    Q_PROPERTY(bool shadowEnabled MEMBER m_shadowEnabled NOTIFY shadowEnabledChanged)
+    Q_PROPERTY(double largestWordWidth READ largestWordWidth NOTIFY largestWordWidthChanged DESIGNABLE false
+                   STORED false)
+    Q_PROPERTY(bool isHeightClamped READ isHeightClamped NOTIFY isHeightClampedChanged DESIGNABLE false
+                   STORED false)
+    Q_CLASSINFO("startPoint.displayName", "Start Point")
+    Q_CLASSINFO("startPoint.tooltip", "Top-left corner of text")
+    Q_CLASSINFO("startPoint.icon", "")
+    Q_CLASSINFO("startPoint.uiOrder", "0")
+    Q_CLASSINFO("startPoint.group", "")
+    Q_CLASSINFO("endPoint.displayName", "End Point")
+    Q_CLASSINFO("endPoint.tooltip", "Bottom-right corner of text")
+    Q_CLASSINFO("endPoint.icon", "")
+    Q_CLASSINFO("endPoint.uiOrder", "0")
+    Q_CLASSINFO("endPoint.group", "")
+    Q_CLASSINFO("text.displayName", "Text")
+    Q_CLASSINFO("text.tooltip", "Text content")
+    Q_CLASSINFO("text.icon", "")
+    Q_CLASSINFO("text.uiOrder", "0")
+    Q_CLASSINFO("text.group", "")
+    Q_CLASSINFO("fontName.displayName", "Font Name")
+    Q_CLASSINFO("fontName.tooltip", "Font family name")
+    Q_CLASSINFO("fontName.icon", "")
+    Q_CLASSINFO("fontName.uiOrder", "0")
+    Q_CLASSINFO("fontName.group", "")
+    Q_CLASSINFO("variableAxes.displayName", "Variable Axes")
+    Q_CLASSINFO("variableAxes.tooltip", "Variable font axes (weight, width, optical size)")
+    Q_CLASSINFO("variableAxes.icon", "")
+    Q_CLASSINFO("variableAxes.uiOrder", "0")
+    Q_CLASSINFO("variableAxes.group", "")
+    Q_CLASSINFO("fontStyle.displayName", "Font")
+    Q_CLASSINFO("fontStyle.tooltip", "Font style")
+    Q_CLASSINFO("fontStyle.icon", "icons/font_selection.qml")
+    Q_CLASSINFO("fontStyle.uiOrder", "1")
+    Q_CLASSINFO("fontStyle.group", "")
+    Q_CLASSINFO("fontSize.displayName", "Size")
+    Q_CLASSINFO("fontSize.tooltip", "Font size")
+    Q_CLASSINFO("fontSize.icon", "icons/font_size.qml")
+    Q_CLASSINFO("fontSize.min", "8.0")
+    Q_CLASSINFO("fontSize.max", "300.0")
+    Q_CLASSINFO("fontSize.uiOrder", "2")
+    Q_CLASSINFO("fontSize.group", "")
+    Q_CLASSINFO("textAlignment.displayName", "Alignment")
+    Q_CLASSINFO("textAlignment.tooltip", "Text alignment")
+    Q_CLASSINFO("textAlignment.icon", "")
+    Q_CLASSINFO("textAlignment.uiOrder", "3")
+    Q_CLASSINFO("textAlignment.group", "")
+    Q_CLASSINFO("textFormatting.displayName", "Formatting")
+    Q_CLASSINFO("textFormatting.tooltip", "Text formatting")
+    Q_CLASSINFO("textFormatting.icon", "")
+    Q_CLASSINFO("textFormatting.uiOrder", "4")
+    Q_CLASSINFO("textFormatting.group", "")
+    Q_CLASSINFO("color.displayName", "Color")
+    Q_CLASSINFO("color.tooltip", "Text color")
+    Q_CLASSINFO("color.icon", "")
+    Q_CLASSINFO("color.uiOrder", "100")
+    Q_CLASSINFO("color.group", "")
+    Q_CLASSINFO("widthCommitted.displayName", "Width Committed")
+    Q_CLASSINFO("widthCommitted.tooltip", "Width constraint committed")
+    Q_CLASSINFO("widthCommitted.icon", "")
+    Q_CLASSINFO("widthCommitted.uiOrder", "0")
+    Q_CLASSINFO("widthCommitted.group", "")
+    Q_CLASSINFO("shadowEnabled.displayName", "Shadow")
+    Q_CLASSINFO("shadowEnabled.tooltip", "Enable drop shadow")
+    Q_CLASSINFO("shadowEnabled.icon", "icons/shadow.qml")
+    Q_CLASSINFO("shadowEnabled.uiOrder", "90")
+    Q_CLASSINFO("shadowEnabled.group", "shadow")
+
+public:
+    static constexpr double MAX_TEXT_HEIGHT = 2048.0;
+    static constexpr double MAX_UNCOMMITTED_WIDTH = 2000.0;
+
+    explicit TextAnnotation(QObject* parent = nullptr);
+    static void registerType();
+
+    QPointF startPoint() const { return m_startPoint; }
+    QPointF endPoint() const { return m_endPoint; }
+    QString text() const { return m_text; }
+    QString fontName() const { return m_fontName; }
+    VariableAxes variableAxes() const { return m_variableAxes; }
+    EditorTypes::FontStyle fontStyle() const { return m_fontStyle; }
+    double fontSize() const { return m_fontSize; }
+    ToggleOption textAlignment() const { return m_textAlignment; }
+    ToggleOption textFormatting() const { return m_textFormatting; }
+    QColor color() const { return m_color; }
+    bool widthCommitted() const { return m_widthCommitted; }
+    bool shadowEnabled() const { return m_shadowEnabled; }
+    bool isHeightClamped() const { return m_isHeightClamped; }
+    // The widest word of the text in the measuring font, computed afresh on every read.
+    double largestWordWidth() const { return calculateLargestWordWidth(); }
+
+    void setStartPoint(const QPointF& point);
+    void setEndPoint(const QPointF& point);
+    void setText(const QString& text);
+    void setFontName(const QString& name);
+    void setVariableAxes(const VariableAxes& axes);
+    void setFontStyle(EditorTypes::FontStyle style);
+    // Clamped to the range of the "fontSize.min" and "fontSize.max" class infos.
+    void setFontSize(double size);
+    void setTextAlignment(const ToggleOption& alignment);
+    void setTextFormatting(const ToggleOption& formatting);
+    void setColor(const QColor& color);
+    void setWidthCommitted(bool committed);
+
+    // The text's size: wrapped inside maxWidth when it is positive, else on its natural lines.
+    QSizeF measureText(double maxWidth) const;
+    void updateBoundsFromFontSize();
+
+    // The longest start of `text` of at most `maxLength` UTF-16 code units that ends on a
+    // grapheme boundary, so that a length limit never splits an emoji or a combined letter.
+    Q_INVOKABLE static QString limitText(const QString& text, int maxLength);
+
+    // The option lists of alignment (Left, Center, Right) and formatting (Bold, Italic,
+    // Underline, Strikethrough), shared with the sticky note.
+    static QList<OptionItem> alignmentOptions();
+    static QList<OptionItem> formattingOptions();
+    // One alignment index kept: the first of `alignment`'s when in range, else `fallbackIndex`;
+    // the default options when `alignment` has none.
+    static ToggleOption normalizedAlignment(const ToggleOption& alignment, int fallbackIndex);
+    static bool hasOption(const ToggleOption& option, int index);
+    // The box between two corners widened by `tolerance` on every side, edges included.
+    static bool boxContains(const QPointF& a, const QPointF& b, const QPointF& point, double tolerance);
+    static bool boxIntersects(const QPointF& a, const QPointF& b, const QRectF& rect);
+
+    QString type() const override { return QStringLiteral("text"); }
+    void finalizeCreation() override;
+    AnnotationSpec spec() const override;
+    QList<ControlPoint> getControlPoints() const override;
+    bool updateControlPoint(const QString& id, const QPointF& position) override;
+    void onControlPointChanged(const QString& id) override;
+    bool updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source) override;
+    bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
+    bool intersectsRect(const QRectF& rect) const override;
+    QCborMap toCbor() const override;
+    void fromCbor(const QCborMap& map) override;
+    using Annotation::containsPoint;
+    using Annotation::updateFromBounds;
+
+signals:
+    void startPointChanged();
+    void endPointChanged();
+    void textChanged();
+    void fontNameChanged();
+    void variableAxesChanged();
+    void fontStyleChanged();
+    void fontSizeChanged();
+    void textAlignmentChanged();
+    void textFormattingChanged();
+    void colorChanged();
+    void widthCommittedChanged();
+    void shadowEnabledChanged();
+    void largestWordWidthChanged();
+    void isHeightClampedChanged();
+
+private:
+    Q_INVOKABLE void setTextAlignment(int index);
+    Q_INVOKABLE void commitWidth();
+
+    QFont measuringFont() const;
+    double calculateLargestWordWidth() const;
+    // The size range of the class infos (8 to 300), used by every path that changes the size.
+    double clampedFontSize(double size) const;
+    void setHeightClamped(bool clamped);
+    // startPoint to the top-left of the two corners and endPoint to startPoint + size.
+    void placeBox(const QSizeF& size);
+
+    QPointF m_startPoint;
+    QPointF m_endPoint = QPointF(100, 50);
+    QString m_text;
+    QString m_fontName = QStringLiteral("Inter");
+    VariableAxes m_variableAxes;
+    EditorTypes::FontStyle m_fontStyle = EditorTypes::FontStyle::Standard;
+    double m_fontSize = 24.0;
+    ToggleOption m_textAlignment;
+    ToggleOption m_textFormatting;
+    QColor m_color = QColor(QStringLiteral("#A2EAEB"));
+    bool m_widthCommitted = false;
+    bool m_shadowEnabled = true;
+    bool m_isHeightClamped = false;
+    bool m_isRestoring = false;
+};

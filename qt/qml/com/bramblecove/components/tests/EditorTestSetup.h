@@ -1,0 +1,92 @@
+#pragma once
+
+#include "QmlTestSetup.h"
+
+#include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "document/DocumentQmlTypes.h"
+#include "document/annotations/AnnotationFactory.h"
+#include "export/ExportQmlTypes.h"
+#include "services/AnalyticsService.h"
+
+#include <QImage>
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QVariantList>
+
+// What the editor's tests need beside the interface module: the document model's singletons,
+// real documents to edit and the analytics events the editor records.
+
+// Keeps every recorded event, in order, for the tests to read back.
+class RecordingAnalytics : public AnalyticsService
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList events READ events NOTIFY eventsChanged)
+
+public:
+    using AnalyticsService::AnalyticsService;
+    QVariantList events() const { return m_events; }
+    Q_INVOKABLE void clear()
+    {
+        m_events.clear();
+        emit eventsChanged();
+    }
+
+    void enable() override {}
+    void disable() override {}
+    bool isEnabled() const override { return true; }
+    Q_INVOKABLE void recordEvent(const QString& name, const QVariantMap& properties) override
+    {
+        m_events.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("properties"), properties}});
+        emit eventsChanged();
+    }
+    void setUserProperty(const QString&, const QString&) override {}
+    void startSession() override {}
+    void endSession() override {}
+    void recordCrash(const QString&, const QString&, bool) override {}
+
+signals:
+    void eventsChanged();
+
+private:
+    QVariantList m_events;
+};
+
+// Makes documents with a capture model, optionally holding one captured frame.
+class EditorTestDocuments : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // A document whose capture is an image of the given size (no image for 0 x 0).
+    Q_INVOKABLE QObject* create(int width = 0, int height = 0)
+    {
+        auto* model = new CaptureModel(nullptr);
+        auto* document = new Document(model, this);
+        if (width > 0 && height > 0) {
+            QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::darkCyan);
+            model->setCompletedCapture(image, 0, 1.0);
+        }
+        return document;
+    }
+
+    Q_INVOKABLE void release(QObject* document) { delete document; }
+};
+
+inline void prepareEditorTestModule()
+{
+    prepareInterfaceModule();
+    registerDocumentQmlTypes();
+    registerExportQmlTypes();
+    AnnotationFactory::initialize();
+}
+
+inline void exposeEditorTestObjects(QQmlEngine* engine, QObject* owner)
+{
+    engine->rootContext()->setContextProperty(QStringLiteral("analytics"), new RecordingAnalytics(owner));
+    engine->rootContext()->setContextProperty(QStringLiteral("testDocuments"), new EditorTestDocuments(owner));
+}

@@ -1,0 +1,270 @@
+import QtQuick
+import QtTest
+import com.bramblecove.components
+import "../TestHelpers.js" as Helpers
+
+// The panel over the tool manager's rows of a real document: each edit goes where its
+// property lives, and a gesture or a click becomes the undo steps the user expects.
+TestCase {
+    id: testCase
+    name: "OptionRouting"
+    width: 800
+    height: 300
+    visible: true
+    when: windowShown
+
+    property var document: null
+
+    Component {
+        id: panelComponent
+        ToolOptionsPanel {}
+    }
+
+    // The editor window's answers to the panel's requests.
+    Connections {
+        target: EditorEvents
+        function onAnnotationBatchUpdateRequested(annotationIds, properties) {
+            for (const key in properties)
+                testCase.document.commandStack.batchUpdateAnnotationProperty(annotationIds, key, properties[key])
+        }
+        function onDocumentPropertyUpdateRequested(propertyName, value) {
+            testCase.document.commandStack.updateDocumentProperty(propertyName, value)
+        }
+    }
+
+    SignalSpy { id: toolDefaultSpy; target: EditorEvents; signalName: "toolPropertyDefaultRequested" }
+    SignalSpy { id: batchSpy; target: EditorEvents; signalName: "annotationBatchUpdateRequested" }
+    SignalSpy { id: documentSpy; target: EditorEvents; signalName: "documentPropertyUpdateRequested" }
+    SignalSpy { id: artboardSpy; target: EditorEvents; signalName: "artboardRectEditRequested" }
+    SignalSpy { id: colorSyncSpy; target: EditorEvents; signalName: "colorPropertyValueChanged" }
+
+    function init() {
+        document = testDocuments.create()
+        EditorSession.currentDocument = document
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
+        for (const spy of [toolDefaultSpy, batchSpy, documentSpy, artboardSpy, colorSyncSpy])
+            spy.clear()
+    }
+
+    function cleanup() {
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
+        EditorSession.currentDocument = null
+        testDocuments.close(document)
+        document = null
+        wait(0)
+    }
+
+    function addRectangle(x) {
+        document.commandStack.addAnnotation("rectangle", { x: x, y: 20, width: 60, height: 40 },
+                                            EditorSession.selection.selectedIds)
+        tryVerify(() => EditorSession.selection.selectedIds.length === 1)
+        return EditorSession.selection.selectedIds[0]
+    }
+
+    function annotation(id) {
+        return document.compositionModel.getAnnotationObject(id)
+    }
+
+    function showPanel() {
+        const panel = createTemporaryObject(panelComponent, testCase, { y: 20 })
+        return panel
+    }
+
+    function rowControl(panel, propertyName) {
+        const row = Helpers.findNamed(panel, "controlsRow")
+        for (let i = 0; i < row.children.length; ++i) {
+            const child = row.children[i]
+            if (child.propertyName === propertyName)
+                return child
+        }
+        return null
+    }
+
+    function waitForRow(panel, propertyName) {
+        tryVerify(() => rowControl(panel, propertyName) !== null, 3000, "row " + propertyName)
+        return rowControl(panel, propertyName)
+    }
+
+    function test_colourEditOfToolAndTwoAnnotationsIsOneUndoStep() {
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Rectangle
+        const first = addRectangle(10)
+        const second = addRectangle(100)
+        EditorSession.requestSelection([first, second])
+        tryVerify(() => EditorSession.selection.selectedIds.length === 2)
+        const panel = showPanel()
+        waitForRow(panel, "color")
+        const original = annotation(first).color
+
+        // A drag on the wheel: a run of colours in one drag session.
+        EditorEvents.colorSelectorColorChanged("#00ff00")
+        EditorEvents.colorSelectorColorChanged("#0000ff")
+        document.commandStack.endDragSession()
+
+        verify(Qt.colorEqual(annotation(first).color, "#0000ff"))
+        verify(Qt.colorEqual(annotation(second).color, "#0000ff"))
+        compare(toolDefaultSpy.count, 2)
+        compare(toolDefaultSpy.signalArguments[1][0], "color")
+        compare(batchSpy.count, 2)
+        compare(batchSpy.signalArguments[1][0], [first, second])
+
+        document.commandStack.undo()
+        verify(Qt.colorEqual(annotation(first).color, original))
+        verify(Qt.colorEqual(annotation(second).color, original))
+        compare(EditorSession.selection.selectedIds.length, 2)
+    }
+
+    function test_sliderDragIsOneUndoStep() {
+        const id = addRectangle(10)
+        const panel = showPanel()
+        const row = waitForRow(panel, "strokeWidth")
+        const before = annotation(id).strokeWidth
+        const slider = Helpers.findNamed(row.control, "slider")
+        waitForRendering(panel)
+        const y = slider.height / 2
+        mousePress(slider, slider.width * 0.2, y)
+        for (let f = 0.25; f <= 0.8; f += 0.05)
+            mouseMove(slider, slider.width * f, y)
+        mouseRelease(slider, slider.width * 0.8, y)
+        const after = annotation(id).strokeWidth
+        verify(after > before, "dragged to " + after)
+        verify(Number.isInteger(after), "whole numbers only: " + after)
+        compare(row.control.value, after)
+
+        document.commandStack.undo()
+        compare(annotation(id).strokeWidth, before)
+        verify(annotation(id) !== null)
+    }
+
+    function test_typedValueIsOneUndoStepAndClampedToTheRange() {
+        const id = addRectangle(10)
+        const panel = showPanel()
+        const row = waitForRow(panel, "strokeWidth")
+        const before = annotation(id).strokeWidth
+        const field = Helpers.findNamed(row.control, "valueField")
+        mouseClick(field)
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        for (const key of [Qt.Key_9, Qt.Key_9, Qt.Key_9, Qt.Key_9])
+            keyClick(key)
+        keyClick(Qt.Key_Return)
+        compare(annotation(id).strokeWidth, row.control.to)
+        document.commandStack.undo()
+        compare(annotation(id).strokeWidth, before)
+    }
+
+    function test_twoCheckboxClicksAreTwoUndoSteps() {
+        const id = addRectangle(10)
+        const panel = showPanel()
+        const row = waitForRow(panel, "shadowEnabled")
+        const before = annotation(id).shadowEnabled
+        const box = Helpers.findNamed(row.control, "box")
+        waitForRendering(panel)
+        mouseClick(box)
+        tryCompare(row.control, "value", !before)
+        mouseClick(box)
+        tryCompare(row.control, "value", before)
+        compare(annotation(id).shadowEnabled, before)
+
+        document.commandStack.undo()
+        compare(annotation(id).shadowEnabled, !before)
+        document.commandStack.undo()
+        compare(annotation(id).shadowEnabled, before)
+    }
+
+    function test_editWithNothingToEditIsDropped() {
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Rectangle
+        const panel = showPanel()
+        const row = waitForRow(panel, "color")
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
+        row.route("color", "#123456")
+        compare(toolDefaultSpy.count, 0)
+        compare(batchSpy.count, 0)
+        compare(documentSpy.count, 0)
+    }
+
+    function test_artboardRowsGoToTheDocumentTheSettingsOrTheirHandler() {
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
+        const panel = showPanel()
+        const snap = waitForRow(panel, "snapToEdges")
+        const size = waitForRow(panel, "artboardRect")
+        const undoText = document.undoText
+        const snapBefore = SettingsManager.snapToEdges
+
+        mouseClick(Helpers.findNamed(snap.control, "box"))
+        compare(SettingsManager.snapToEdges, !snapBefore)
+        compare(document.undoText, undoText)
+        compare(documentSpy.count, 0)
+        SettingsManager.snapToEdges = snapBefore
+
+        size.route("artboardRect", { width: 200, height: 100, locked: false })
+        compare(artboardSpy.count, 1)
+        compare(artboardSpy.signalArguments[0][0].width, 200)
+        compare(documentSpy.count, 0)
+    }
+
+    function test_colourRowAnnouncesItsValue() {
+        const id = addRectangle(10)
+        const panel = showPanel()
+        waitForRow(panel, "color")
+        tryVerify(() => colorSyncSpy.count > 0)
+        const last = colorSyncSpy.signalArguments[colorSyncSpy.count - 1]
+        compare(last[0], "color")
+        verify(Qt.colorEqual(last[1], annotation(id).color))
+    }
+
+    function test_valueForTheRowType_data() {
+        return [
+            { tag: "number", type: "number", value: 12 },
+            { tag: "enum", type: "enum", value: 12 },
+            { tag: "colour", type: "color", value: "#aabbcc" },
+            { tag: "bool", type: "bool", value: true },
+            { tag: "string", type: "string", value: "text" },
+            { tag: "toggle group with a selection", type: "toggleGroup", value: "text", string: "text" },
+            { tag: "empty toggle group", type: "toggleGroup", value: "[]", string: "" },
+            { tag: "empty shadow", type: "shadow", value: null, string: "" },
+            { tag: "empty artboard rectangle", type: "artboardRect", value: null, string: "" },
+            { tag: "empty background fill", type: "backgroundFill", value: null, string: "" },
+            { tag: "point", type: "point", value: null },
+            { tag: "variant", type: "variant", value: null }
+        ]
+    }
+    function test_valueForTheRowType(data) {
+        const panel = showPanel()
+        const string = data.string !== undefined ? data.string : "text"
+        compare(panel.valueFor(data.type, 12, "#aabbcc", true, string), data.value)
+    }
+
+    function test_emptyPanelIsItsPaddingOrMinimumWidth_data() {
+        return [
+            { tag: "no minimum", minimumWidth: 0 },
+            { tag: "wide minimum", minimumWidth: 300 }
+        ]
+    }
+    function test_emptyPanelIsItsPaddingOrMinimumWidth(data) {
+        const panel = createTemporaryObject(panelComponent, testCase, { minimumWidth: data.minimumWidth })
+        compare(AnnotationToolManager.propertiesModel.count, 0)
+        const padding = 2 * (Theme.radius.sm + Theme.spacing.xs + 1)
+        compare(panel.implicitWidth, Math.max(data.minimumWidth, padding))
+        compare(panel.implicitHeight, 2 * Theme.spacing.xs)
+    }
+
+    function test_rowIsCentredAndNeverWraps() {
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Rectangle
+        const panel = createTemporaryObject(panelComponent, testCase, { minimumWidth: 1500 })
+        panel.width = Qt.binding(() => panel.implicitWidth)
+        waitForRow(panel, "color")
+        const row = Helpers.findNamed(panel, "controlsRow")
+        tryVerify(() => row.implicitWidth > 0)
+        compare(row.x, (panel.width - row.implicitWidth) / 2)
+        let top = -1
+        for (let i = 0; i < row.children.length; ++i) {
+            const child = row.children[i]
+            if (child.width === 0)
+                continue
+            if (top < 0)
+                top = child.y
+            compare(child.y, top)
+        }
+        panel.minimumWidth = 0
+        compare(panel.width, row.implicitWidth + 2 * (Theme.radius.sm + Theme.spacing.xs + 1))
+    }
+}

@@ -1,0 +1,101 @@
+import QtQuick
+import QtTest
+import com.bramblecove.components
+
+// Pictures of the options panel, with the colour selector above it, for every annotation tool,
+// and of the open colour popup, in the light and the dark theme, under screenshots/.
+TestCase {
+    id: testCase
+    name: "ToolOptionsScreenshots"
+    width: 900
+    height: 420
+    visible: true
+    when: windowShown
+
+    property var document: null
+
+    Component {
+        id: stageComponent
+        Rectangle {
+            property alias panel: panel
+            property alias selector: selector
+            width: testCase.width
+            height: testCase.height
+            color: Theme.colors.background
+
+            ToolColorSelector {
+                id: selector
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 170
+            }
+
+            ToolOptionsPanel {
+                id: panel
+                width: implicitWidth
+                height: implicitHeight
+                minimumWidth: 200
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: selector.bottom
+                anchors.topMargin: Theme.spacing.sm
+            }
+        }
+    }
+
+    function init() {
+        document = testDocuments.create()
+        EditorSession.currentDocument = document
+    }
+
+    function cleanup() {
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
+        EditorSession.currentDocument = null
+        testDocuments.close(document)
+        document = null
+        Theme.setThemeMode("dark")
+    }
+
+    function save(item, file) {
+        waitForRendering(item)
+        const image = grabImage(item)
+        image.save(screenshotDir + "/" + file)
+        return image
+    }
+
+    function test_panelOfEachTool_data() {
+        const rows = []
+        for (const mode of ["light", "dark"]) {
+            for (const type of AnnotationFactory.getRegisteredTypes())
+                rows.push({ tag: type + " " + mode, type: type, mode: mode })
+            rows.push({ tag: "artboard " + mode, type: "artboard", mode: mode })
+        }
+        return rows
+    }
+    function test_panelOfEachTool(data) {
+        Theme.setThemeMode(data.mode)
+        const stage = createTemporaryObject(stageComponent, testCase)
+        EditorSession.tools.selectedToolType = data.type === "artboard" ? EditorTypes.ToolType.Artboard
+                                                                        : EditorTypes.stringToToolType(data.type)
+        tryVerify(() => AnnotationToolManager.propertiesModel.count > 0, 3000, "rows of " + data.type)
+        wait(50)
+        const image = save(stage, "tool-options-" + data.type + "-" + data.mode + ".png")
+        compare(image.pixel(2, 2), Theme.colors.background)
+    }
+
+    function test_colourPopup_data() {
+        return [ { tag: "light", mode: "light" }, { tag: "dark", mode: "dark" } ]
+    }
+    function test_colourPopup(data) {
+        Theme.setThemeMode(data.mode)
+        const stage = createTemporaryObject(stageComponent, testCase)
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Rectangle
+        stage.selector.selectedColor = Qt.rgba(0.2, 0.5, 0.9, 0.7)
+        stage.selector.popupOpen = true
+        const popup = findChild(stage.selector, "colorPopup")
+        tryCompare(popup, "opened", true)
+        tryCompare(popup, "opacity", 1)
+        wait(50)
+        // The popup lives in the window's overlay, above the stage.
+        save(stage.Window.window.contentItem, "color-popup-" + data.mode + ".png")
+        stage.selector.popupOpen = false
+    }
+}

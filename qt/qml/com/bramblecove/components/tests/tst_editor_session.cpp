@@ -1,0 +1,16 @@
+#include "EditorTestSetup.h"
+
+#include <QtQuickTest>
+
+// The editor's shared session state and its answers to the event bus, on real documents and
+// their command stacks (editor/session/editor_session.qml).
+class Setup : public QObject
+{
+    Q_OBJECT
+public slots:
+    void applicationAvailable() { prepareEditorTestModule(); }
+    void qmlEngineAvailable(QQmlEngine* engine) { exposeEditorTestObjects(engine, this); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(editor_session, Setup)
+#include "tst_editor_session.moc"

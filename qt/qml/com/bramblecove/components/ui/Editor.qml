@@ -1,0 +1,804 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QWindowKit
+import com.bramblecove.components
+import "utils/EditorClose.js" as EditorClose
+
+// The one window in which a capture is annotated. It draws almost nothing itself: it composes
+// the canvas, the bars, the dialogs and the toasts, binds them to the document, the shared
+// session and the event bus, and is the one place where editor requests become commands on the
+// document's command stack. The window manager creates it hidden, sets its document and shows
+// it; in performance mode the same window serves many documents in turn, so everything that
+// depends on the document is re-derived or reset when `document` changes.
+ApplicationWindow {
+    id: editorWindow
+
+    property var document: null
+    property bool needsZoomAdjustment: false
+    property real optimalZoom: 1.0
+    property bool forceClose: false
+    readonly property var captureModel: document ? document.captureModel : null
+    property rect availableScreenGeometry: WindowGeometry.availableGeometry(editorWindow)
+    property int annotationChangeTrigger: 0
+    readonly property var computedSnapGuides: computeSnapGuides()
+    readonly property bool canSave: document !== null && document.isDirty && !document.isSaving
+        && !document.isCapturingThumbnail
+    property bool isArtboardResizing: false
+    property var _pendingAnnotationProps: ({})
+    property var _pendingDocumentProps: ({})
+
+    // The item that exports, thumbnails and pinned images render: the canvas's exportable
+    // content once the canvas is part of the window.
+    readonly property Item exportableContent: null
+
+    visible: false
+    flags: Qt.Window | Qt.WindowFullscreenButtonHint
+    color: Theme.colors.background
+    font: Theme.defaultFont
+    title: document ? document.title : qsTr("quillora Editor")
+
+    minimumWidth: Math.min(900, Math.max(1, Math.floor(availableScreenGeometry.width * 0.9)))
+    minimumHeight: Math.min(600, Math.max(1, Math.floor(availableScreenGeometry.height * 0.9)))
+    maximumWidth: Math.max(1, availableScreenGeometry.width)
+    maximumHeight: Math.max(1, availableScreenGeometry.height)
+
+    header: EditorTitleBar {
+        id: titleBar
+        // Qualified: a bare `windowAgent` here would name the title bar's own property.
+        windowAgent: editorWindow.agent
+        targetWindow: editorWindow
+        document: editorWindow.document
+        captureModel: editorWindow.captureModel
+    }
+
+    WindowAgent { id: windowAgent }
+    readonly property var agent: windowAgent
+
+    // --- Members other code calls -----------------------------------------------------------
+
+    function requestViewportInitialization() {
+        EditorEvents.viewportInitializationRequested()
+    }
+
+    function refreshScreenLimits() {
+        availableScreenGeometry = WindowGeometry.availableGeometry(editorWindow)
+    }
+
+    function dismissClosePrompt() {
+        unsavedChangesDialog.dismiss()
+    }
+
+    function saveForClose(path) {
+        if (!document || document.isSaving || document.isCapturingThumbnail)
+            return
+        document.saveWithThumbnailAsync(exportableContent, path ? String(path) : "")
+    }
+
+    // --- Start-up, document change, visibility ---------------------------------------------
+
+    Component.onCompleted: {
+        EditorSession.currentDocument = Qt.binding(() => editorWindow.document)
+        windowAgent.setup(editorWindow)
+        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+        editorWindow.sceneGraphInitialized.connect(() => GPUInfo.queryGPUCapabilities(editorWindow))
+        prewarmTimer.start()
+    }
+
+    Component.onDestruction: {
+        if (EditorSession.currentDocument === document) {
+            EditorSession.currentDocument = null
+            EditorSession.combinedImageItem = null
+        }
+    }
+
+    onDocumentChanged: {
+        forceClose = false
+        if (document && document.captureModel)
+            EditorSession.viewport.devicePixelRatio = document.captureModel.captureScaleFactor()
+        EditorSession.reset()
+        const manager = EditorSession.toolManager()
+        if (manager)
+            manager.reset()
+        if (document && document.isSaved && !document.hasThumbnail())
+            thumbnailBackfillTimer.restart()
+    }
+
+    onVisibleChanged: {
+        if (visible) {
+            requestActivate()
+            Qt.callLater(() => {
+                if (editorWindow.visible)
+                    editorWindow.grabCanvasFocus()
+            })
+        } else {
+            EditorSession.eyedropperActive = false
+        }
+    }
+
+    onScreenChanged: refreshScreenLimits()
+
+    Connections {
+        target: editorWindow.screen
+        ignoreUnknownSignals: true
+        function onVirtualGeometryChanged() { editorWindow.refreshScreenLimits() }
+        function onAvailableGeometryChanged() { editorWindow.refreshScreenLimits() }
+        function onDevicePixelRatioChanged() { editorWindow.refreshScreenLimits() }
+    }
+
+    Connections {
+        target: Theme
+        function onCurrentThemeChanged() {
+            windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+        }
+    }
+
+    function grabCanvasFocus() {
+        contentItem.forceActiveFocus()
+    }
+
+    Timer {
+        id: prewarmTimer
+        interval: 150
+        onTriggered: {
+            const content = editorWindow.exportableContent
+            const model = editorWindow.captureModel
+            if (content && model && model.frameCount > 0 && typeof ExportManager !== "undefined"
+                    && typeof ExportManager.prewarmCache === "function")
+                ExportManager.prewarmCache(content)
+        }
+    }
+
+    Timer {
+        id: thumbnailBackfillTimer
+        interval: 500
+        onTriggered: {
+            const doc = editorWindow.document
+            if (doc && !doc.hasThumbnail() && editorWindow.exportableContent)
+                doc.saveWithThumbnailAsync(editorWindow.exportableContent, "")
+        }
+    }
+
+    // --- Drag enabling and snap guides -------------------------------------------------------
+
+    // Whether a press on the canvas starts a drag: two-point tools draw by dragging, one-point
+    // tools are placed by a click.
+    readonly property bool canvasDragEnabled: {
+        if (EditorSession.isSelecting)
+            return true
+        const manager = EditorSession.toolManager()
+        const hasTool = manager ? manager.hasSelectedTool : EditorSession.tools.hasSelectedTool
+        if (EditorSession.isCreating && hasTool) {
+            const metadata = AnnotationFactory.getProperties(EditorTypes.toolTypeToString(EditorSession.tools.selectedToolType))
+            return (metadata && metadata.requiredPoints ? metadata.requiredPoints : 0) > 1
+        }
+        return true
+    }
+
+    function appendMissing(list, values) {
+        if (!values)
+            return
+        for (let i = 0; i < values.length; ++i)
+            if (list.indexOf(values[i]) < 0)
+                list.push(values[i])
+    }
+
+    function computeSnapGuides() {
+        void annotationChangeTrigger
+        const model = captureModel
+        if (!model)
+            return { vertical: [], horizontal: [] }
+        const w = model.mediaWidth ? model.mediaWidth : 0
+        const h = model.mediaHeight ? model.mediaHeight : 0
+        let v = w > 0 ? [0, w] : []
+        let hs = h > 0 ? [0, h] : []
+        appendMissing(v, model.verticalSnapGuides)
+        appendMissing(hs, model.horizontalSnapGuides)
+        const doc = document
+        if (doc && doc.frameFlipX)
+            v = v.map(x => w - x)
+        if (doc && doc.frameFlipY)
+            hs = hs.map(y => h - y)
+        const rotation = doc && doc.frameRotation ? doc.frameRotation : 0
+        let vertical
+        let horizontal
+        if (rotation === 90) {
+            horizontal = v.map(x => (h - w) / 2 + x)
+            vertical = hs.map(y => (w + h) / 2 - y)
+        } else if (rotation === 180) {
+            vertical = v.map(x => w - x)
+            horizontal = hs.map(y => h - y)
+        } else if (rotation === 270) {
+            horizontal = v.map(x => (w + h) / 2 - x)
+            vertical = hs.map(y => (w - h) / 2 + y)
+        } else {
+            vertical = v
+            horizontal = hs
+        }
+        if (doc && doc.compositionModel) {
+            const edges = doc.compositionModel.getAnnotationEdges(doc.currentFrame ? doc.currentFrame : 0)
+            if (edges) {
+                appendMissing(vertical, edges.vertical)
+                appendMissing(horizontal, edges.horizontal)
+            }
+        }
+        return { vertical: vertical, horizontal: horizontal }
+    }
+
+    Connections {
+        target: editorWindow.document ? editorWindow.document.compositionModel : null
+        ignoreUnknownSignals: true
+        function onAnnotationAdded() { ++editorWindow.annotationChangeTrigger }
+        function onAnnotationRemoved() { ++editorWindow.annotationChangeTrigger }
+        function onAnnotationCompositionChanged() { ++editorWindow.annotationChangeTrigger }
+    }
+
+    // Edge-detected guides are made only while the artboard tool needs them.
+    function generateSnapGuidesIfNeeded() {
+        const model = captureModel
+        if (EditorSession.tools.selectedToolType !== EditorTypes.ToolType.Artboard || !model)
+            return
+        if (typeof model.hasSnapGuides === "function" && !model.hasSnapGuides()
+                && typeof model.regenerateSnapGuides === "function")
+            model.regenerateSnapGuides()
+    }
+
+    Connections {
+        target: EditorSession.tools
+        function onSelectedToolTypeChanged() { editorWindow.generateSnapGuidesIfNeeded() }
+    }
+
+    Connections {
+        target: editorWindow.captureModel
+        function onCurrentFrameChanged() { editorWindow.generateSnapGuidesIfNeeded() }
+    }
+
+    // --- Content ------------------------------------------------------------------------------
+
+    Rectangle {
+        id: canvasArea
+        anchors.fill: parent
+        color: Theme.colors.surface
+        border.color: Theme.colors.border
+    }
+
+    Rectangle {
+        objectName: "titleBarShadow"
+        anchors.top: canvasArea.top
+        anchors.left: canvasArea.left
+        anchors.right: canvasArea.right
+        height: 6
+        z: 100
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.22) }
+            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0) }
+        }
+    }
+
+    Row {
+        id: saveStatus
+        objectName: "saveStatus"
+        readonly property string statusText: editorWindow.captureModel && editorWindow.captureModel.captureFinalizationPending
+            ? qsTr("Preparing") : qsTr("Saving")
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.margins: Theme.spacing.lg
+        spacing: Theme.spacing.sm
+        visible: editorWindow.document !== null
+            && (editorWindow.document.isSaving || editorWindow.document.isCapturingThumbnail)
+        z: 150
+
+        Spinner {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.s(8)
+            height: Theme.s(8)
+            running: saveStatus.visible
+            Accessible.name: saveStatus.statusText
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: saveStatus.statusText
+            font: Theme.typography.labelSmall
+            color: Theme.colors.foregroundSubtle
+        }
+    }
+
+    SaveCloseDialog {
+        id: unsavedChangesDialog
+        objectName: "unsavedChangesDialog"
+        documents: typeof documentManager !== "undefined" ? documentManager : null
+        document: editorWindow.document
+
+        onAboutToShow: {
+            editorWindow.show()
+            editorWindow.raise()
+            editorWindow.requestActivate()
+        }
+        onSaveRequested: editorWindow.saveForClose("")
+        onExitRequested: discard => {
+            editorWindow.forceClose = discard
+            editorWindow.close()
+        }
+        onCancelled: editorWindow.callWindowManager("clearPendingOpen")
+    }
+
+    ToastManager {
+        id: toastManager
+        objectName: "toastManager"
+        parent: Overlay.overlay
+        anchors.fill: parent
+        z: 10000
+    }
+
+    // --- Close sequence -----------------------------------------------------------------------
+
+    function callWindowManager(name) {
+        if (typeof windowManager !== "undefined" && windowManager && typeof windowManager[name] === "function")
+            windowManager[name]()
+    }
+
+    function countsOf(doc) {
+        const model = doc ? doc.compositionModel : null
+        const capture = doc ? doc.captureModel : null
+        return {
+            annotation_count: String(model ? model.rowCount() : 0),
+            frame_count: String(capture ? capture.frameCount : 0)
+        }
+    }
+
+    onClosing: close => {
+        close.accepted = false
+        const doc = document
+        const discard = forceClose
+        forceClose = false
+        const documents = typeof documentManager !== "undefined" ? documentManager : null
+        const status = doc && documents ? documents.closeStatus(doc) : { busy: false }
+        const backgroundSave = status.canCloseInBackground === true
+        if (!backgroundSave && (status.busy === true || (doc && doc.isDirty && !discard))) {
+            callWindowManager("clearPendingOpen")
+            EditorEvents.dismissPopupsRequested()
+            unsavedChangesDialog.requestExit()
+            return
+        }
+        const counts = countsOf(doc)
+        if (discard && doc && doc.isDirty)
+            recordEvent("document_closed_dirty", counts)
+        recordEvent("editor_session_ended", counts)
+        EditorClose.finish(editorWindow, doc, documents, windowManager, backgroundSave)
+    }
+
+    // --- Request routing ------------------------------------------------------------------
+
+    readonly property var commandStack: document ? document.commandStack : null
+
+    function recordEvent(name, properties) {
+        if (typeof analytics !== "undefined" && analytics)
+            analytics.recordEvent(name, properties ? properties : {})
+    }
+
+    function plainList(values) {
+        const list = []
+        if (values === undefined || values === null)
+            return list
+        if (typeof values === "string")
+            return [values]
+        for (let i = 0; i < values.length; ++i)
+            list.push(values[i])
+        return list
+    }
+
+    function roundedRect(rect) {
+        return Qt.rect(Math.round(rect.x), Math.round(rect.y), Math.round(rect.width), Math.round(rect.height))
+    }
+
+    function logicalRect(rect) {
+        const model = captureModel
+        return roundedRect(model ? model.toLogicalPixels(rect) : rect)
+    }
+
+    function toast(title, message, state, duration) {
+        EditorEvents.showToast(title, message, state, duration)
+    }
+
+    Binding {
+        target: editorWindow.commandStack
+        property: "currentToolType"
+        value: EditorSession.tools.selectedToolType
+        when: editorWindow.commandStack !== null
+    }
+
+    Connections {
+        target: EditorEvents
+
+        function onAnnotationAddRequested(type, properties) {
+            const stack = editorWindow.commandStack
+            if (!stack) {
+                Logger.warn("Editor", "Cannot add annotation: no document or commandStack")
+                return
+            }
+            stack.addAnnotation(type, properties, EditorSession.selection.selectedIds)
+        }
+        function onAnnotationStartRequested(type, properties) {
+            const stack = editorWindow.commandStack
+            if (stack)
+                stack.startAddAnnotation(type, properties, EditorSession.selection.selectedIds)
+        }
+        function onAnnotationActiveUpdateRequested(properties) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.updateActiveAnnotation(properties)
+        }
+        function onAnnotationEndRequested() {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.endAddAnnotation()
+        }
+        function onStrokePointAdded(x, y) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.addStrokePointToActive(x, y)
+        }
+        function onConstrainedStrokeUpdated(x1, y1, x2, y2) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.setConstrainedStroke(x1, y1, x2, y2)
+        }
+        function onAnnotationRemoveRequested(annotationId) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.removeAnnotations([annotationId])
+        }
+        function onAnnotationMoveRequested(annotationIds, delta) {
+            const stack = editorWindow.commandStack
+            if (!stack)
+                return
+            if (typeof annotationIds === "string")
+                stack.moveAnnotation(annotationIds, delta)
+            else
+                stack.batchMoveAnnotations(editorWindow.plainList(annotationIds), delta)
+        }
+        function onAnnotationUpdateRequested(annotationId, properties) {
+            const stack = editorWindow.commandStack
+            if (!stack || !properties)
+                return
+            for (const key of Object.keys(properties))
+                stack.updateAnnotationProperty(annotationId, key, properties[key])
+        }
+        function onAnnotationBatchUpdateRequested(annotationIds, properties) {
+            const stack = editorWindow.commandStack
+            if (!stack || !properties)
+                return
+            const ids = editorWindow.plainList(annotationIds)
+            const keys = Object.keys(properties)
+            for (const key of keys)
+                stack.batchUpdateAnnotationProperty(ids, key, properties[key])
+            const pending = Object.assign({}, editorWindow._pendingAnnotationProps)
+            for (const key of keys)
+                pending[key] = String(ids.length)
+            editorWindow._pendingAnnotationProps = pending
+            annotationAnalyticsDebounce.restart()
+        }
+        function onDocumentPropertyUpdateRequested(propertyName, value) {
+            const stack = editorWindow.commandStack
+            if (!stack)
+                return
+            stack.updateDocumentProperty(propertyName, value)
+            const pending = Object.assign({}, editorWindow._pendingDocumentProps)
+            pending[propertyName] = true
+            editorWindow._pendingDocumentProps = pending
+            documentAnalyticsDebounce.restart()
+        }
+        function onAnnotationFlipRequested(annotationId, horizontal) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.flipAnnotation(annotationId, horizontal)
+        }
+        function onBringToFrontRequested(annotationId) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.bringToFront(annotationId)
+        }
+        function onSendToBackRequested(annotationId) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.sendToBack(annotationId)
+        }
+        function onRotateFrameRequested(clockwise) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.rotateFrame(clockwise)
+        }
+        function onFlipFrameRequested(horizontal) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.flipFrame(horizontal)
+        }
+        function onResetArtboardRequested() {
+            if (!editorWindow.commandStack)
+                return
+            editorWindow.commandStack.resetArtboard()
+            EditorEvents.fitToWindowRequested()
+        }
+        function onArtboardDragStarted(originalBounds) {
+            editorWindow.isArtboardResizing = true
+        }
+        function onArtboardBoundsUpdateRequested(originalBounds, newBounds) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.updateArtboardDimensions(editorWindow.logicalRect(originalBounds),
+                                                                   editorWindow.logicalRect(newBounds))
+        }
+        function onArtboardBoundsCommitted(originalBounds, finalBounds) {
+            if (!editorWindow.commandStack)
+                return
+            editorWindow.commandStack.endDragSession()
+            editorWindow.isArtboardResizing = false
+            Logger.debug("Editor", "Artboard bounds committed: " + originalBounds.x + "," + originalBounds.y + " "
+                         + originalBounds.width + "x" + originalBounds.height + " → " + finalBounds.x + ","
+                         + finalBounds.y + " " + finalBounds.width + "x" + finalBounds.height)
+            editorWindow.recordEvent("artboard_resized", {})
+        }
+        function onBackgroundBoundsUpdateRequested(originalBounds, newBounds) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.updateBackgroundBounds(editorWindow.roundedRect(originalBounds),
+                                                                 editorWindow.roundedRect(newBounds))
+        }
+        function onBackgroundBoundsCommitted(originalBounds, finalBounds) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.endDragSession()
+        }
+        function onCropRepositionCommitted(originalCrop, newCrop, fixedBackground) {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.repositionCrop(editorWindow.logicalRect(originalCrop),
+                                                         editorWindow.logicalRect(newCrop),
+                                                         editorWindow.roundedRect(fixedBackground))
+        }
+        function onCropRepositionDragEnded() {
+            if (editorWindow.commandStack)
+                editorWindow.commandStack.endDragSession()
+        }
+        function onUndoRequested() {
+            const doc = editorWindow.document
+            if (!doc || !doc.commandStack || !doc.canUndo)
+                return
+            EditorEvents.dismissPopupsRequested()
+            const text = doc.undoText
+            doc.undo()
+            editorWindow.recordEvent("undo_redo", { action: "undo", type: text })
+        }
+        function onRedoRequested() {
+            const doc = editorWindow.document
+            if (!doc || !doc.commandStack || !doc.canRedo)
+                return
+            EditorEvents.dismissPopupsRequested()
+            const text = doc.redoText
+            doc.redo()
+            editorWindow.recordEvent("undo_redo", { action: "redo", type: text })
+        }
+        function onAddFavoriteColorRequested(hex) {
+            if (SettingsManager.isFavoriteColor(hex)) {
+                editorWindow.toast("Favorites", "Color already in favorites", EditorTypes.ToastState.Info, 2000)
+            } else if (SettingsManager.favoriteColors.length >= 6) {
+                editorWindow.toast("Favorites", "Favorites full (max 6)", EditorTypes.ToastState.Info, 2000)
+            } else {
+                SettingsManager.addFavoriteColor(hex)
+                editorWindow.recordEvent("ui_action", { action: "add_favorite" })
+            }
+        }
+        function onAddToColorHistoryRequested(hex) {
+            SettingsManager.addToColorHistory(hex)
+        }
+        function onOcrArtboardRequested() {
+            const model = editorWindow.captureModel
+            if (!model)
+                return
+            const rect = model.nativeSelectionMask
+            if (!rect || rect.width <= 1 || rect.height <= 1) {
+                editorWindow.toast("OCR", "Adjust the artboard first.", EditorTypes.ToastState.Warning, 3000)
+                return
+            }
+            if (typeof ocrService !== "undefined" && ocrService)
+                ocrService.performOcrOnFrameRegion(model, model.currentFrameIndex, rect, "editor_artboard")
+        }
+    }
+
+    Timer {
+        id: annotationAnalyticsDebounce
+        interval: 500
+        onTriggered: {
+            const pending = editorWindow._pendingAnnotationProps
+            editorWindow._pendingAnnotationProps = ({})
+            for (const key of Object.keys(pending))
+                editorWindow.recordEvent("annotation_property_changed", { setting: key, count: pending[key] })
+        }
+    }
+
+    Timer {
+        id: documentAnalyticsDebounce
+        interval: 500
+        onTriggered: {
+            const pending = editorWindow._pendingDocumentProps
+            editorWindow._pendingDocumentProps = ({})
+            for (const key of Object.keys(pending))
+                editorWindow.recordEvent("document_property_changed", { setting: key })
+        }
+    }
+
+    Connections {
+        target: editorWindow.commandStack
+        function onAddAnnotationEnded(annotationId) {
+            Logger.debug("Editor", "onAddAnnotationEnded called for annotation " + annotationId)
+            const doc = editorWindow.document
+            const annotation = doc && doc.compositionModel ? doc.compositionModel.getAnnotationObject(annotationId) : null
+            if (!annotation)
+                return
+            const spec = annotation.spec()
+            if (spec.editable && !spec.continuousDrawing) {
+                Logger.debug("Editor", "Triggering editRequested for editable annotation " + annotationId)
+                EditorEvents.editRequested(annotationId)
+            }
+        }
+        function onToolSwitchHint(toolType) {
+            EditorSession.tools.selectedToolType = toolType
+        }
+        function onCurrentFrameChanged(frameIndex) {
+            editorWindow.recordEvent("frame_changed", { frame_index: String(frameIndex) })
+        }
+    }
+
+    Connections {
+        target: editorWindow.document
+        ignoreUnknownSignals: true
+        function onDocumentSaveError(message, source) {
+            editorWindow.toast("Save Failed", message, EditorTypes.ToastState.Error, 0)
+        }
+        function onSaveAlreadyInProgress() {
+            editorWindow.toast("Save in Progress", "Please wait for the current save to complete.",
+                               EditorTypes.ToastState.Info, 0)
+        }
+    }
+
+    Connections {
+        target: editorWindow.document ? editorWindow.document.assetManager : null
+        ignoreUnknownSignals: true
+        function onImageDownscaled(assetId, originalSize, newSize) {
+            editorWindow.toast("Resized Large Image", "Image downscaled from " + originalSize.width + "x"
+                               + originalSize.height + " to " + newSize.width + "x" + newSize.height,
+                               EditorTypes.ToastState.Warning, 0)
+        }
+        function onImportError(assetId, error) {
+            editorWindow.toast("Import Failed", error, EditorTypes.ToastState.Error, 0)
+        }
+        function onSaveError(assetId, error) {
+            editorWindow.toast("Save Failed", error, EditorTypes.ToastState.Error, 0)
+        }
+    }
+
+    Connections {
+        target: editorWindow.document && editorWindow.document.clipboardManager
+            ? editorWindow.document.clipboardManager : null
+        ignoreUnknownSignals: true
+        function onPasteError(reason) {
+            editorWindow.toast("Paste Failed", reason, EditorTypes.ToastState.Error, 4000)
+        }
+    }
+
+    Connections {
+        target: typeof ocrService !== "undefined" ? ocrService : null
+        ignoreUnknownSignals: true
+        function onOcrCompleted(lineCount, charCount, sourceLabel) {
+            editorWindow.toast("OCR", lineCount + " line" + (lineCount === 1 ? "" : "s") + " copied to clipboard.",
+                               EditorTypes.ToastState.Success, 3500)
+        }
+        function onOcrFailed(reason, sourceLabel) {
+            editorWindow.toast("OCR", reason, EditorTypes.ToastState.Warning, 4000)
+        }
+    }
+
+    Connections {
+        target: typeof ExportManager !== "undefined" ? ExportManager : null
+        ignoreUnknownSignals: true
+        function onExportCompleted(destination) {
+            if (destination === "clipboard")
+                editorWindow.toast("Copied", "Copied to clipboard", EditorTypes.ToastState.Success, 2000)
+        }
+        function onExportFailed(error) {
+            editorWindow.toast("Export Failed", error, EditorTypes.ToastState.Error, 4000)
+        }
+        function onDragCompleted(success) {
+            if (success)
+                editorWindow.toast("Drag & Drop", "Image dropped", EditorTypes.ToastState.Success, 2000)
+        }
+    }
+
+    // --- Keys ---------------------------------------------------------------------------------
+    // Every key has one owner: where two shortcuts share a key, their enabled conditions exclude
+    // each other, because Qt fires neither of two enabled shortcuts on one key.
+
+    readonly property bool _noEdit: EditorSession.editing.editingAnnotationId === ""
+    readonly property int _selectionCount: EditorSession.selection.selectedIds.length
+
+    UndoRedoShortcuts { document: editorWindow.document }
+
+    Shortcut {
+        sequences: [StandardKey.Save]
+        context: Qt.ApplicationShortcut
+        enabled: editorWindow.canSave && editorWindow.active
+        onActivated: editorWindow.document.saveWithThumbnailAsync(editorWindow.exportableContent, "")
+    }
+
+    Shortcut {
+        sequence: "Ctrl+W"
+        onActivated: editorWindow.close()
+    }
+
+    Shortcut {
+        objectName: "promptEscape"
+        sequence: "Escape"
+        context: Qt.ApplicationShortcut
+        enabled: unsavedChangesDialog.waitingForSave
+        onActivated: unsavedChangesDialog.dismiss()
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Delete, "Backspace"]
+        enabled: editorWindow.document !== null && editorWindow._selectionCount > 0 && editorWindow._noEdit
+        onActivated: editorWindow.deleteSelection()
+    }
+
+    Shortcut {
+        sequences: [StandardKey.SelectAll]
+        enabled: editorWindow.document !== null && editorWindow._noEdit
+        onActivated: {
+            EditorSession.selection.selectAll()
+            editorWindow.recordEvent("select_all", { type: "all" })
+        }
+    }
+
+    Instantiator {
+        model: Object.keys(EditorSession.toolShortcuts)
+        delegate: Shortcut {
+            required property string modelData
+            sequence: EditorSession.toolShortcuts[modelData]
+            enabled: !EditorSession.editing.needsKeyboardFocus
+            onActivated: {
+                const toolType = Number(modelData)
+                if (toolType === EditorTypes.ToolType.Select)
+                    EditorEvents.selectModeRequested()
+                else
+                    EditorEvents.toolRequested(toolType)
+            }
+        }
+    }
+
+    Shortcut {
+        sequence: "Return"
+        enabled: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard
+            && !(editorWindow.activeFocusItem && editorWindow.activeFocusItem.isDimensionInput === true)
+            && !(editorWindow.activeFocusItem instanceof TextInput)
+        onActivated: EditorEvents.selectModeRequested()
+    }
+
+    Shortcut {
+        objectName: "windowEscape"
+        sequence: "Escape"
+        // Off while the close prompt waits for a save: that Escape belongs to the prompt.
+        enabled: editorWindow._noEdit && !unsavedChangesDialog.waitingForSave
+        onActivated: editorWindow.escapeChain()
+    }
+
+    function deleteSelection() {
+        const stack = commandStack
+        if (!stack)
+            return
+        const ids = plainList(EditorSession.selection.selectedIds)
+        recordEvent("annotation_deleted", { count: String(ids.length) })
+        stack.removeAnnotations(ids)
+        EditorSession.selection.clear()
+    }
+
+    function escapeChain() {
+        if (EditorSession.eyedropperActive) {
+            EditorSession.eyedropperActive = false
+        } else if (EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard) {
+            EditorEvents.selectModeRequested()
+        } else if (EditorSession.isCreating && EditorSession.drawing.isActive) {
+            if (commandStack)
+                commandStack.cancelAddAnnotation()
+            recordEvent("annotation_creation_cancelled",
+                        { tool: EditorSession.toolTypeToAnalyticsValue(EditorSession.tools.selectedToolType) })
+            EditorEvents.selectModeRequested()
+        } else if (EditorSession.selection.selectedIds.length > 0) {
+            EditorEvents.clearSelectionRequested()
+        }
+    }
+}

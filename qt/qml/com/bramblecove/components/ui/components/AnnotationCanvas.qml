@@ -1,0 +1,865 @@
+import QtQuick
+import com.bramblecove.components
+
+// Draws a document's annotations over the captured image, one delegate per composition row, and
+// hosts what the editor stacks over them: selection overlays, bounding boxes, the spotlight layers,
+// the artboard tool and the multi-selection box. It turns the viewport's canvas events into hover,
+// selection, moves, control-point drags, resizes and rotations, and hands background drags and
+// clicks to the editor session through its four signals. Everything is in canvas coordinates.
+Item {
+    id: annotationCanvas
+
+    property var compositionModel: null
+    property var document: null
+    property int currentFrame: 0
+    property real zoomLevel: 1.0
+    property string imageUrl: ""
+    property real minimumDistance: 5
+    property bool dragEnabled: true
+    property rect dimensions: Qt.rect(0, 0, 0, 0)
+    property real viewportWidth: 0
+    property real viewportHeight: 0
+    property var snapGuides: ({ vertical: [], horizontal: [] })
+    readonly property int _chromeH: EditorSession.chromeHeight
+    readonly property rect backgroundDimensions: {
+        const doc = EditorSession.currentDocument
+        if (doc && doc.backgroundEnabled === true) {
+            const a = doc.artboardRect
+            if (a && a.width > 0)
+                return Qt.rect(a.x, a.y - _chromeH, a.width, a.height + _chromeH)
+        }
+        return Qt.rect(0, 0, 0, 0)
+    }
+    readonly property rect exportableDimensions: backgroundDimensions.width > 0 ? backgroundDimensions : dimensions
+    readonly property var annotationComponents: {
+        const map = {}
+        map[EditorTypes.arrowType] = ModuleComponents.component("ArrowRenderer")
+        map[EditorTypes.lineType] = ModuleComponents.component("LineRenderer")
+        map[EditorTypes.rectangleType] = ModuleComponents.component("RectangleRenderer")
+        map[EditorTypes.ellipseType] = ModuleComponents.component("EllipseRenderer")
+        map[EditorTypes.textType] = ModuleComponents.component("TextRenderer")
+        map[EditorTypes.spotlightType] = ModuleComponents.component("SpotlightRenderer")
+        map[EditorTypes.redactType] = ModuleComponents.component("RedactRenderer")
+        map[EditorTypes.mediaType] = ModuleComponents.component("MediaRenderer")
+        map[EditorTypes.counterType] = ModuleComponents.component("CounterRenderer")
+        map[EditorTypes.penType] = ModuleComponents.component("PenRenderer")
+        map[EditorTypes.highlightType] = ModuleComponents.component("HighlighterRenderer")
+        map[EditorTypes.stickyNoteType] = ModuleComponents.component("StickyNoteRenderer")
+        return map
+    }
+    readonly property alias annotationRepeater: annotationRepeater
+    readonly property alias overlayRepeater: overlayRepeater
+    readonly property alias boundingBoxOverlay: boundingBoxOverlay
+
+    // Interaction state.
+    property point dragStart: Qt.point(0, 0)
+    property bool isDragging: false
+    property string hoveredAnnotation: ""
+    property string pendingClickOrDragAnnotationId: ""
+    // The last pointer event of the current press, with which a cancelled grab ends its drag.
+    property point _lastPoint: Qt.point(0, 0)
+    property int _lastModifiers: 0
+
+    signal dragStarted(point position)
+    signal dragUpdated(point startPoint, point currentPoint, real distance, int modifiers)
+    signal dragEnded(point startPoint, point endPoint, int modifiers)
+    signal clicked(point position)
+
+    // Composition model roles, as the model numbers them.
+    readonly property int _annotationRole: 257
+    readonly property int _annotationIdRole: 258
+    readonly property int _visibleOnFrameRole: 259
+    readonly property int _layerRole: 261
+
+    // Paint order. Redactions lie beneath the spotlight dimming (z 400 and 500) and every other
+    // annotation above it and beneath the artboard tool (z 1500). A layer is squeezed monotonically
+    // into its band, so that no layer, however far it was brought forward or sent back, crosses
+    // into another band; equal z values stack in row order.
+    function _layerFraction(layer) {
+        return 0.5 + 0.5 * layer / (1 + Math.abs(layer))
+    }
+    function paintZ(type, layer) {
+        return type === EditorTypes.redactType ? 1 + 398 * _layerFraction(layer)
+                                               : 1001 + 498 * _layerFraction(layer)
+    }
+
+    function _zoom() {
+        const z = EditorSession.viewport.zoom
+        return z === 0 ? 1.0 : z
+    }
+
+    function _commandStack() {
+        return document && document.commandStack ? document.commandStack : null
+    }
+
+    function _annotationObject(annotationId) {
+        return compositionModel ? compositionModel.getAnnotationObject(annotationId) : null
+    }
+
+    function _distance(a, b) {
+        const dx = a.x - b.x
+        const dy = a.y - b.y
+        return Math.sqrt(dx * dx + dy * dy)
+    }
+
+    // The rows on the current frame, topmost first, as they are painted: by z band and layer,
+    // later rows above earlier ones.
+    function _paintOrder() {
+        const entries = []
+        if (!compositionModel)
+            return entries
+        const n = compositionModel.rowCount()
+        for (let row = 0; row < n; ++row) {
+            const idx = compositionModel.index(row, 0)
+            if (compositionModel.data(idx, _visibleOnFrameRole) !== true)
+                continue
+            const annotation = compositionModel.data(idx, _annotationRole)
+            const layer = compositionModel.data(idx, _layerRole)
+            entries.push({
+                row: row,
+                id: compositionModel.data(idx, _annotationIdRole),
+                z: paintZ(annotation ? annotation.type : "", layer || 0)
+            })
+        }
+        entries.sort((a, b) => (b.z - a.z) || (b.row - a.row))
+        return entries
+    }
+
+    function findControlPointAt(point) {
+        if (EditorSession.selection.selectedIds.length > 1)
+            return null
+        const tolerance = 8 / _zoom()
+        for (let i = annotationRepeater.count - 1; i >= 0; --i) {
+            const d = annotationRepeater.itemAt(i)
+            if (!d || !d.visible || !d.showSelection || !d.annotation)
+                continue
+            const visibility = d.annotation.spec().controlPointVisibility
+            if (visibility === EditorTypes.ControlPointVisibility.Hidden)
+                continue
+            if (visibility === EditorTypes.ControlPointVisibility.OnEdit
+                    && EditorSession.editing.editingAnnotationId !== d.annotationId)
+                continue
+            const points = d.annotation.getControlPoints()
+            let best = null
+            let bestDistance = 0
+            for (let k = 0; k < points.length; ++k) {
+                const cp = points[k]
+                if (!cp.visible)
+                    continue
+                const c = d.mapToItem(annotationCanvas, cp.position.x, cp.position.y)
+                if (Math.abs(point.x - c.x) > tolerance || Math.abs(point.y - c.y) > tolerance)
+                    continue
+                const dist = (point.x - c.x) * (point.x - c.x) + (point.y - c.y) * (point.y - c.y)
+                const curve = EditorTypes.ControlPointType.Curve
+                if (!best || (cp.type === curve && best.type !== curve)
+                        || (cp.type === best.type && dist < bestDistance)) {
+                    best = cp
+                    bestDistance = dist
+                }
+            }
+            if (best) {
+                return {
+                    annotationId: d.annotationId,
+                    controlPointId: best.id,
+                    position: Qt.point(best.position.x, best.position.y),
+                    resetAction: best.resetAction
+                }
+            }
+        }
+        return null
+    }
+
+    function findAnnotationAt(point) {
+        if (!compositionModel)
+            return null
+        const order = _paintOrder()
+        const zoom = _zoom()
+        for (let i = 0; i < order.length; ++i) {
+            const id = order[i].id
+            const annotation = _annotationObject(id)
+            if (!annotation)
+                continue
+            const local = compositionModel.toLocalCoordinates(id, point)
+            let multiplier = Math.max(1.0, Math.pow(1 / zoom, 1.3))
+            if (EditorSession.selection.isSelected(id)
+                    && annotation.spec().controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect
+                    && annotation.getControlPoints().length > 0)
+                multiplier = Math.max(1.0, 1 / zoom)
+            if (annotation.containsPoint(local, multiplier))
+                return id
+        }
+        return null
+    }
+
+    function rectanglesIntersect(rect1, rect2) {
+        return !(rect1.x > rect2.x + rect2.width || rect1.x + rect1.width < rect2.x
+                 || rect1.y > rect2.y + rect2.height || rect1.y + rect1.height < rect2.y)
+    }
+
+    function calculateAggregateBounds() {
+        const selected = EditorSession.selection.selectedIds
+        if (!selected || selected.length === 0)
+            return Qt.rect(0, 0, 0, 0)
+        let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity
+        let matched = false
+        for (let i = 0; i < annotationRepeater.count; ++i) {
+            const d = annotationRepeater.itemAt(i)
+            if (!d || !d.annotation || selected.indexOf(d.annotationId) < 0)
+                continue
+            const b = d.annotationBounds
+            const corners = [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height], [b.x + b.width, b.y + b.height]]
+            for (let k = 0; k < 4; ++k) {
+                const c = d.mapToItem(annotationCanvas, corners[k][0], corners[k][1])
+                minX = Math.min(minX, c.x)
+                minY = Math.min(minY, c.y)
+                maxX = Math.max(maxX, c.x)
+                maxY = Math.max(maxY, c.y)
+            }
+            matched = true
+        }
+        return matched ? Qt.rect(minX, minY, maxX - minX, maxY - minY) : Qt.rect(0, 0, 0, 0)
+    }
+
+    function _refreshAggregateBounds() {
+        boundingBoxOverlay.bounds = calculateAggregateBounds()
+    }
+
+    function _completeMarquee(selectionRect) {
+        if (!compositionModel)
+            return
+        const order = _paintOrder()
+        const kept = []
+        for (let i = 0; i < order.length; ++i) {
+            const id = order[i].id
+            const annotation = _annotationObject(id)
+            if (!annotation)
+                continue
+            const global = compositionModel.getGlobalBounds(id)
+            if (global.width === 0 && global.height === 0)
+                continue
+            if (!rectanglesIntersect(global, selectionRect))
+                continue
+            const r = selectionRect
+            const corners = [Qt.point(r.x, r.y), Qt.point(r.x + r.width, r.y),
+                             Qt.point(r.x, r.y + r.height), Qt.point(r.x + r.width, r.y + r.height)]
+            let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity
+            for (let k = 0; k < 4; ++k) {
+                const l = compositionModel.toLocalCoordinates(id, corners[k])
+                minX = Math.min(minX, l.x)
+                minY = Math.min(minY, l.y)
+                maxX = Math.max(maxX, l.x)
+                maxY = Math.max(maxY, l.y)
+            }
+            if (annotation.intersectsRect(Qt.rect(minX, minY, maxX - minX, maxY - minY)))
+                kept.push(id)
+        }
+        const stack = _commandStack()
+        if (kept.length > 0 && stack)
+            stack.changeSelection(EditorSession.selection.selectedIds, kept)
+        else
+            EditorSession.selection.clear()
+    }
+
+    function _delegateFor(annotationId) {
+        for (let i = 0; i < annotationRepeater.count; ++i) {
+            const d = annotationRepeater.itemAt(i)
+            if (d && d.annotationId === annotationId)
+                return d
+        }
+        return null
+    }
+
+    function _cursorForTool(toolType) {
+        const T = EditorTypes.ToolType
+        switch (toolType) {
+        case T.Text:
+            return Qt.IBeamCursor
+        case T.Pen:
+        case T.Highlight:
+            return Qt.BlankCursor
+        case T.Arrow: case T.Line: case T.Rectangle: case T.Ellipse: case T.Spotlight:
+        case T.Redact: case T.Counter: case T.StickyNote: case T.Media:
+            return Qt.CrossCursor
+        default:
+            return Qt.ArrowCursor
+        }
+    }
+
+    function _probeTextLine(point) {
+        const drawing = EditorSession.drawing
+        if (EditorSession.tools.selectedToolType !== EditorTypes.ToolType.Highlight
+                || drawing.altHeld || drawing.shiftHeld) {
+            drawing.snapToLine = false
+            return
+        }
+        const cache = typeof textDetectionCache !== "undefined" ? textDetectionCache : null
+        if (!cache || !cache.available) {
+            drawing.snapToLine = false
+            return
+        }
+        const frame = currentFrame
+        if (!cache.hasResults(frame)) {
+            if (!cache.detecting && document && document.captureModel)
+                cache.detectForFrame(frame, document.captureModel)
+            drawing.snapToLine = false
+            return
+        }
+        const h = drawing.snapLineRect.height
+        const threshold = Math.max(40, h === 0 ? 40 : h)
+        const nearest = cache.findNearestLine(frame, point.x, point.y, threshold)
+        const inCrop = point.x >= dimensions.x && point.x <= dimensions.x + dimensions.width
+            && point.y >= dimensions.y && point.y <= dimensions.y + dimensions.height
+        if (nearest && nearest.width > 0 && inCrop) {
+            drawing.snapToLine = true
+            drawing.snapLineRect = Qt.rect(nearest.x, nearest.y, nearest.width, nearest.height)
+        } else {
+            drawing.snapToLine = false
+        }
+    }
+
+    function _hover(point) {
+        const found = findAnnotationAt(point)
+        const id = found ? found : ""
+        if (id !== hoveredAnnotation) {
+            hoveredAnnotation = id
+            EditorSession.selection.hoveredId = id
+        }
+        let cursor
+        if (findControlPointAt(point))
+            cursor = Qt.PointingHandCursor
+        else if (id !== "")
+            cursor = Qt.SizeAllCursor
+        else
+            cursor = _cursorForTool(EditorSession.tools.selectedToolType)
+        EditorEvents.cursorShapeRequested(cursor)
+        _probeTextLine(point)
+    }
+
+    function _endAnnotationDrag() {
+        EditorEvents.annotationDragCompleted(EditorSession.dragTarget)
+        EditorSession.endDrag()
+    }
+
+    function _handlePress(point, modifiers, button) {
+        if (EditorSession.isPanning || EditorSession.eyedropperActive)
+            return
+        _lastPoint = point
+        _lastModifiers = modifiers
+        if (button === Qt.RightButton) {
+            const id = findAnnotationAt(point)
+            if (id && annotationContextMenu.item) {
+                const annotation = _annotationObject(id)
+                annotationContextMenu.item.show(id, annotation ? annotation.type : "")
+            }
+            return
+        }
+        const cp = findControlPointAt(point)
+        if (cp) {
+            EditorSession.startDrag(EditorTypes.DragMode.ControlPoint, cp.annotationId, cp.controlPointId)
+            EditorSession.dragOriginalPosition = cp.position
+            return
+        }
+        const id = findAnnotationAt(point)
+        if (id) {
+            const selected = EditorSession.selection.isSelected(id)
+            const multiSelect = (modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) !== 0
+            const several = EditorSession.selection.selectedIds.length > 1
+            if (multiSelect) {
+                EditorEvents.annotationClicked(id, true)
+                return
+            }
+            if (selected && several)
+                pendingClickOrDragAnnotationId = id
+            else if (!selected)
+                EditorEvents.annotationClicked(id, false)
+            EditorSession.startDrag(EditorTypes.DragMode.Annotation, id, "")
+            EditorSession.dragOriginalPosition = point
+            EditorEvents.annotationDragStarted(id, point)
+            return
+        }
+        if (dragEnabled) {
+            dragStart = point
+            isDragging = true
+            dragStarted(point)
+        } else {
+            clicked(point)
+        }
+    }
+
+    function _handleMove(point, pressed, modifiers) {
+        if (EditorSession.isPanning)
+            return
+        _lastPoint = point
+        _lastModifiers = modifiers
+        const mode = EditorSession.dragMode
+        if (mode === EditorTypes.DragMode.None)
+            _hover(point)
+        if (mode === EditorTypes.DragMode.ControlPoint) {
+            EditorEvents.cursorShapeRequested(Qt.ClosedHandCursor)
+            const d = _delegateFor(EditorSession.dragTarget)
+            if (d) {
+                const local = d.mapFromItem(annotationCanvas, point.x, point.y)
+                EditorEvents.annotationControlPointUpdateRequested(EditorSession.dragTarget,
+                                                                   EditorSession.dragControlPoint, local)
+            }
+        } else if (mode === EditorTypes.DragMode.Annotation) {
+            const origin = EditorSession.dragOriginalPosition
+            const total = Qt.point(point.x - origin.x, point.y - origin.y)
+            const done = EditorSession.dragAccumulatedDelta
+            const step = Qt.point(total.x - done.x, total.y - done.y)
+            if (step.x !== 0 || step.y !== 0) {
+                pendingClickOrDragAnnotationId = ""
+                const selected = EditorSession.selection.selectedIds
+                const ids = selected.length > 1 ? selected.slice() : [EditorSession.dragTarget]
+                EditorEvents.annotationMoveRequested(ids, step)
+                EditorSession.dragAccumulatedDelta = total
+            }
+        } else if (isDragging && dragEnabled) {
+            dragUpdated(dragStart, point, _distance(dragStart, point), modifiers)
+        }
+    }
+
+    function _handleRelease(point, modifiers) {
+        if (EditorSession.isPanning)
+            return
+        const mode = EditorSession.dragMode
+        if (mode === EditorTypes.DragMode.ControlPoint) {
+            EditorSession.endDrag()
+        } else if (mode === EditorTypes.DragMode.Annotation) {
+            _endAnnotationDrag()
+        } else if (isDragging && dragEnabled) {
+            if (_distance(dragStart, point) < minimumDistance && !EditorSession.drawing.isActive)
+                clicked(point)
+            else
+                dragEnded(dragStart, point, modifiers)
+            isDragging = false
+        }
+    }
+
+    // The pointer grab was taken away: the drag ends as a release at the last position would end
+    // it, so that no command-stack merge, creation macro or marquee stays open. It never counts
+    // as a click.
+    function _handleCancel() {
+        const mode = EditorSession.dragMode
+        if (mode === EditorTypes.DragMode.ControlPoint) {
+            EditorSession.endDrag()
+        } else if (mode === EditorTypes.DragMode.Annotation) {
+            pendingClickOrDragAnnotationId = ""
+            _endAnnotationDrag()
+        } else if (isDragging) {
+            if (dragEnabled)
+                dragEnded(dragStart, _lastPoint, _lastModifiers)
+            isDragging = false
+        }
+    }
+
+    Connections {
+        target: EditorEvents
+
+        function onCanvasPressed(canvasPoint, modifiers, button) {
+            annotationCanvas._handlePress(canvasPoint, modifiers, button)
+        }
+        function onCanvasPositionChanged(canvasPoint, pressed, modifiers) {
+            annotationCanvas._handleMove(canvasPoint, pressed, modifiers)
+        }
+        function onCanvasReleased(canvasPoint, modifiers) {
+            annotationCanvas._handleRelease(canvasPoint, modifiers)
+        }
+        function onClicked(position) {
+            if (EditorSession.isPanning || EditorSession.eyedropperActive)
+                return
+            const pending = annotationCanvas.pendingClickOrDragAnnotationId
+            if (pending !== "") {
+                annotationCanvas.pendingClickOrDragAnnotationId = ""
+                EditorEvents.annotationClicked(pending, false)
+            }
+        }
+        function onCanvasDoubleClicked(canvasPoint) {
+            if (EditorSession.isPanning)
+                return
+            const cp = annotationCanvas.findControlPointAt(canvasPoint)
+            if (cp && cp.resetAction && cp.resetAction.property) {
+                const props = {}
+                props[cp.resetAction.property] = cp.resetAction.value
+                EditorEvents.annotationUpdateRequested(cp.annotationId, props)
+                return
+            }
+            const id = annotationCanvas.findAnnotationAt(canvasPoint)
+            const annotation = id ? annotationCanvas._annotationObject(id) : null
+            if (annotation && annotation.spec().editable)
+                EditorEvents.editRequested(id)
+        }
+        function onCanvasExited() {
+            annotationCanvas.hoveredAnnotation = ""
+            EditorSession.selection.hoveredId = ""
+            EditorEvents.cursorShapeRequested(Qt.ArrowCursor)
+        }
+        function onCanvasCanceled() {
+            annotationCanvas._handleCancel()
+        }
+        function onAnnotationControlPointUpdateRequested(annotationId, controlPointId, position) {
+            const stack = annotationCanvas._commandStack()
+            if (stack)
+                stack.updateAnnotationControlPoint(annotationId, controlPointId, position)
+        }
+        function onAnnotationBoundsUpdateRequested(annotationId, bounds, source) {
+            const stack = annotationCanvas._commandStack()
+            if (stack)
+                stack.updateAnnotationBounds(annotationId, bounds, source)
+        }
+        function onAnnotationRotateRequested(annotationIds, angleDegrees, snapIncrement) {
+            const stack = annotationCanvas._commandStack()
+            if (!stack)
+                return
+            for (let i = 0; i < annotationIds.length; ++i)
+                stack.rotateAnnotation(annotationIds[i], angleDegrees, snapIncrement)
+        }
+        function onSelectionRectangleCompleted(selectionRect) {
+            annotationCanvas._completeMarquee(selectionRect)
+        }
+        function onDismissPopupsRequested() {
+            if (annotationContextMenu.item)
+                annotationContextMenu.item.close()
+        }
+    }
+
+    Connections {
+        target: annotationCanvas._commandStack()
+        ignoreUnknownSignals: true
+        function onAnnotationGeometryChanged(annotationId) {
+            if (EditorSession.selection.selectedIds.indexOf(annotationId) >= 0)
+                annotationCanvas._refreshAggregateBounds()
+        }
+        function onAnnotationRemoved(annotationId) {
+            if (EditorSession.selection.selectedIds.indexOf(annotationId) >= 0)
+                annotationCanvas._refreshAggregateBounds()
+        }
+        function onAnnotationAdded(annotationId) {
+            if (EditorSession.selection.selectedIds.indexOf(annotationId) >= 0)
+                annotationCanvas._refreshAggregateBounds()
+        }
+    }
+
+    Connections {
+        target: EditorSession.selection
+        function onSelectedIdsChanged() {
+            annotationCanvas._refreshAggregateBounds()
+        }
+    }
+
+    Connections {
+        target: annotationCanvas.compositionModel
+        ignoreUnknownSignals: true
+        function onAnnotationAdded(annotationId) {
+            Logger.debug("AnnotationCanvas", "Annotation added: " + annotationId)
+        }
+        function onAnnotationRemoved(annotationId) {
+            Logger.debug("AnnotationCanvas", "Annotation removed: " + annotationId)
+        }
+    }
+
+    onCompositionModelChanged: Logger.debug("AnnotationCanvas", "Composition model changed")
+    onCurrentFrameChanged: Logger.debug("AnnotationCanvas", "Current frame: " + currentFrame)
+
+    Repeater {
+        id: annotationRepeater
+        model: annotationCanvas.compositionModel
+
+        onCountChanged: Logger.debug("AnnotationCanvas", "Annotation count: " + count)
+
+        delegate: AnnotationTransformWrapper {
+            id: annotationWrapper
+            compositionModel: annotationCanvas.compositionModel
+            z: annotationCanvas.paintZ(annotation ? annotation.type : "", annotationLayer)
+            opacity: annotationOpacity
+            readonly property real margin: baseRenderer.item ? baseRenderer.item.visualMargin : 80
+            readonly property bool _hasRenderer: annotationLoader.item !== null
+            onVisibleOnFrameChanged: Logger.debug("AnnotationCanvas", "Annotation " + annotationId
+                                                  + " visible on frame: " + visibleOnFrame)
+
+            Loader {
+                id: baseRenderer
+                x: annotationWrapper.annotationBounds.x - annotationWrapper.margin
+                y: annotationWrapper.annotationBounds.y - annotationWrapper.margin
+                width: annotationWrapper.annotationBounds.width + 2 * annotationWrapper.margin
+                height: annotationWrapper.annotationBounds.height + 2 * annotationWrapper.margin
+                sourceComponent: annotationWrapper.annotation ? ModuleComponents.component("BaseAnnotationRenderer") : null
+                onLoaded: {
+                    item.annotationId = Qt.binding(() => annotationWrapper.annotationId)
+                    item.annotation = Qt.binding(() => annotationWrapper.annotation)
+                    item.rotationAngle = Qt.binding(() => annotationWrapper.rotationAngle)
+                }
+            }
+
+            Loader {
+                id: annotationLoader
+                parent: baseRenderer.item ? baseRenderer.item.rendererWrapper : annotationWrapper
+                x: baseRenderer.item ? -annotationWrapper.annotationBounds.x + annotationWrapper.margin : 0
+                y: baseRenderer.item ? -annotationWrapper.annotationBounds.y + annotationWrapper.margin : 0
+                sourceComponent: {
+                    const annotation = annotationWrapper.annotation
+                    if (!annotation)
+                        return null
+                    const components = annotationCanvas.annotationComponents
+                    if (!(annotation.type in components)) {
+                        Logger.warn("AnnotationCanvas", "Unknown annotation type: " + annotation.type)
+                        return null
+                    }
+                    return components[annotation.type]
+                }
+                onLoaded: {
+                    const r = item
+                    if (!annotationWrapper.annotation)
+                        return
+                    r.annotation = annotationWrapper.annotation
+                    if ("annotationId" in r)
+                        r.annotationId = annotationWrapper.annotationId
+                    if ("canvasRef" in r)
+                        r.canvasRef = annotationCanvas
+                    if ("dimensions" in r)
+                        r.dimensions = Qt.binding(() => annotationCanvas.dimensions)
+                    if ("exportableBounds" in r)
+                        r.exportableBounds = Qt.binding(() => annotationCanvas.exportableDimensions)
+                    if ("wrapperRef" in r)
+                        r.wrapperRef = annotationWrapper
+                    if ("backgroundColor" in r)
+                        r.backgroundColor = Qt.binding(() => EditorSession.currentDocument
+                                                       ? EditorSession.currentDocument.backgroundColor : "#1a1a1a")
+                    if ("flipX" in r)
+                        r.flipX = Qt.binding(() => annotationWrapper.flipX)
+                    if ("flipY" in r)
+                        r.flipY = Qt.binding(() => annotationWrapper.flipY)
+                    if (baseRenderer.item) {
+                        baseRenderer.item.loaderItem = annotationLoader
+                        baseRenderer.item.contentItem = r
+                    }
+                }
+            }
+        }
+    }
+
+    Repeater {
+        id: overlayRepeater
+        model: annotationCanvas.compositionModel
+
+        delegate: AnnotationTransformWrapper {
+            id: overlayWrapper
+            compositionModel: annotationCanvas.compositionModel
+            z: 5000
+            readonly property real visualMargin: 80
+            readonly property alias boundingBox: singleBoundingBoxOverlay
+
+            SelectionOverlay {
+                id: selectionOverlay
+                z: 0
+                x: overlayWrapper.annotationBounds.x - overlayWrapper.visualMargin
+                y: overlayWrapper.annotationBounds.y - overlayWrapper.visualMargin
+                width: overlayWrapper.annotationBounds.width + 2 * overlayWrapper.visualMargin
+                height: overlayWrapper.annotationBounds.height + 2 * overlayWrapper.visualMargin
+                bounds: overlayWrapper.annotationBounds
+                visualMargin: overlayWrapper.visualMargin
+                showControlPointPath: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
+                controlPoints: visible && overlayWrapper.annotation ? overlayWrapper.annotation.controlPoints : []
+                visible: {
+                    if (!EditorSession.showSelectionUI)
+                        return false
+                    const V = EditorTypes.ControlPointVisibility
+                    const visibility = overlayWrapper.spec ? overlayWrapper.spec.controlPointVisibility : V.Hidden
+                    const count = EditorSession.selection.selectedIds.length
+                    if (visibility === V.OnSelect)
+                        return (overlayWrapper.showSelection && count === 1) || (overlayWrapper.isHovered && count <= 1)
+                    if (visibility === V.OnEdit)
+                        return EditorSession.editing.editingAnnotationId === overlayWrapper.annotationId
+                    return false
+                }
+            }
+
+            BoundingBoxOverlay {
+                id: singleBoundingBoxOverlay
+                z: 1
+                bounds: overlayWrapper.annotationBounds
+                isVisible: overlayWrapper.boundingBoxVisible
+                cursorRotation: overlayWrapper.rotationAngle
+                showRotationControls: !(overlayWrapper.annotation && overlayWrapper.annotation.type === EditorTypes.redactType)
+                showResizeHandles: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
+                visibleHandles: overlayWrapper.annotation && overlayWrapper.annotation.type === EditorTypes.textType ? 12 : 255
+                customAspectRatio: {
+                    const a = overlayWrapper.annotation
+                    if (!a)
+                        return 0
+                    if (a.type === EditorTypes.mediaType) {
+                        const ratio = typeof a.originalAspectRatio === "function" ? a.originalAspectRatio() : 0
+                        return ratio ? ratio : 0
+                    }
+                    if (a.type === EditorTypes.counterType)
+                        return 1.0
+                    if (a.type === EditorTypes.stickyNoteType) {
+                        void overlayWrapper.annotationBounds
+                        const w = Math.abs(a.endPoint.x - a.startPoint.x)
+                        const h = Math.abs(a.endPoint.y - a.startPoint.y)
+                        return w > 0 && h > 0 ? w / h : 3.5 / 4.0
+                    }
+                    return 0
+                }
+                constrainedByDefault: {
+                    const a = overlayWrapper.annotation
+                    if (!a)
+                        return false
+                    return a.type === EditorTypes.mediaType || a.type === EditorTypes.counterType
+                        || a.type === EditorTypes.stickyNoteType
+                        || (!!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained)
+                }
+                alwaysConstrained: !!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained
+
+                function _boxRect(b) {
+                    return Qt.rect(b.width < 0.001 ? b.x - handleSize / 2 : b.x,
+                                   b.height < 0.001 ? b.y - handleSize / 2 : b.y,
+                                   Math.max(b.width, handleSize), Math.max(b.height, handleSize))
+                }
+
+                onHandlePressed: (handleType, position, originalBounds) => {
+                    EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, overlayWrapper.annotationId,
+                                            String(handleType))
+                    EditorSession.dragOriginalPosition = position
+                    EditorSession.dragOriginalBounds = originalBounds
+                    if (overlayWrapper.annotation)
+                        overlayWrapper.annotation.resizing = true
+                }
+                onHandleDragged: (handleType, delta, newBounds) => {
+                    let v = Qt.rect(newBounds.x, newBounds.y, newBounds.width, newBounds.height)
+                    if (v.width < 0)
+                        v = Qt.rect(v.x + v.width, v.y, -v.width, v.height)
+                    if (v.height < 0)
+                        v = Qt.rect(v.x, v.y + v.height, v.width, -v.height)
+                    const clampedVisual = SizeConstraints.clampToSafeSize(v)
+                    const box = _boxRect(clampedVisual)
+                    x = box.x
+                    y = box.y
+                    width = box.width
+                    height = box.height
+                    bounds = clampedVisual
+                    EditorEvents.annotationBoundsUpdateRequested(overlayWrapper.annotationId,
+                                                                 SizeConstraints.clampToSafeSize(newBounds), handleType)
+                    if (!annotationCanvas.compositionModel)
+                        return
+                    const taken = annotationCanvas.compositionModel.getLocalBounds(overlayWrapper.annotationId)
+                    if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y
+                            || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
+                        const synced = _boxRect(taken)
+                        x = synced.x
+                        y = synced.y
+                        width = synced.width
+                        height = synced.height
+                        bounds = taken
+                    }
+                }
+                onHandleReleased: (handleType) => {
+                    if (overlayWrapper.annotation)
+                        overlayWrapper.annotation.resizing = false
+                    const box = singleBoundingBoxOverlay
+                    box.bounds = Qt.binding(() => overlayWrapper.annotationBounds)
+                    box.x = Qt.binding(() => box.bounds.width < 0.001 ? box.bounds.x - box.handleSize / 2 : box.bounds.x)
+                    box.y = Qt.binding(() => box.bounds.height < 0.001 ? box.bounds.y - box.handleSize / 2 : box.bounds.y)
+                    box.width = Qt.binding(() => Math.max(box.bounds.width, box.handleSize))
+                    box.height = Qt.binding(() => Math.max(box.bounds.height, box.handleSize))
+                    EditorSession.endDrag()
+                }
+                onRotatePressed: (centerPoint, startAngle) => {
+                    EditorSession.startDrag(EditorTypes.DragMode.Rotate, overlayWrapper.annotationId, "")
+                }
+                onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
+                    EditorEvents.annotationRotateRequested([overlayWrapper.annotationId], angleDegrees, snapIncrement)
+                }
+                onRotateReleased: EditorSession.endDrag()
+            }
+        }
+    }
+
+    OptionalComponentLoader {
+        id: spotlightOutlines
+        typeName: "SpotlightOutlines"
+        z: 400
+        anchors.fill: parent
+        properties: ({ exportableBounds: annotationCanvas.exportableDimensions })
+    }
+
+    OptionalComponentLoader {
+        id: spotlightOverlay
+        typeName: "SpotlightOverlay"
+        z: 500
+        x: annotationCanvas.dimensions.x
+        y: annotationCanvas.dimensions.y
+        width: annotationCanvas.dimensions.width
+        height: annotationCanvas.dimensions.height
+        properties: ({ document: annotationCanvas.document, dimensions: annotationCanvas.dimensions })
+    }
+
+    OptionalComponentLoader {
+        id: artboard
+        objectName: "artboard"
+        typeName: "Artboard"
+        z: 1500
+        anchors.fill: parent
+        properties: ({
+            dimensions: annotationCanvas.dimensions,
+            backgroundDimensions: annotationCanvas.backgroundDimensions,
+            backgroundEnabled: !!EditorSession.currentDocument && EditorSession.currentDocument.backgroundEnabled === true,
+            viewportWidth: annotationCanvas.viewportWidth,
+            viewportHeight: annotationCanvas.viewportHeight,
+            snapGuides: annotationCanvas.snapGuides,
+            chromeH: annotationCanvas._chromeH
+        })
+
+        // A chrome-grown outer rectangle back to the stored one.
+        function _stripChrome(r) {
+            const h = annotationCanvas._chromeH
+            return Qt.rect(r.x, r.y + h, r.width, Math.max(0, r.height - h))
+        }
+
+        Connections {
+            target: artboard.item
+            ignoreUnknownSignals: true
+            function onBoundsStarted(originalBounds) {
+                EditorEvents.artboardDragStarted(originalBounds)
+            }
+            function onBoundsDragged(newBounds) {
+                EditorEvents.artboardBoundsUpdateRequested(artboard.item.dragOriginalBounds, newBounds)
+            }
+            function onBoundsMoved(newBounds) {
+                EditorEvents.artboardBoundsUpdateRequested(artboard.item.dragOriginalBounds, newBounds)
+            }
+            function onBoundsEnded(finalBounds) {
+                EditorEvents.artboardBoundsCommitted(artboard.item.dragOriginalBounds, finalBounds)
+            }
+            function onBackgroundBoundsDragged(newBounds) {
+                EditorEvents.backgroundBoundsUpdateRequested(artboard._stripChrome(artboard.item.outerDragOriginalBounds),
+                                                             artboard._stripChrome(newBounds))
+            }
+            function onBackgroundBoundsEnded(finalBounds) {
+                EditorEvents.backgroundBoundsCommitted(artboard._stripChrome(artboard.item.outerDragOriginalBounds),
+                                                       artboard._stripChrome(finalBounds))
+            }
+            function onCropRepositionCommitted(originalCrop, newCrop, fixedBackground) {
+                EditorEvents.cropRepositionCommitted(originalCrop, newCrop, fixedBackground)
+            }
+            function onCropRepositionDragEnded() {
+                EditorEvents.cropRepositionDragEnded()
+            }
+        }
+    }
+
+    BoundingBoxOverlay {
+        id: boundingBoxOverlay
+        objectName: "multiSelectionBox"
+        z: 5000
+        bounds: annotationCanvas.calculateAggregateBounds()
+        isVisible: EditorSession.showSelectionUI && EditorSession.selection.selectedIds.length > 1
+        showRotationControls: false
+        showResizeHandles: false
+    }
+
+    OptionalComponentLoader {
+        id: annotationContextMenu
+        typeName: "AnnotationContextMenu"
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import com.bramblecove.components
+
+// Places one composition row in the canvas: translated and rotated by its composition transform,
+// so that its children are laid out in the annotation's local coordinates.
+Item {
+    id: wrapper
+
+    required property bool visibleOnFrame
+    required property string annotationId
+    required property var annotation
+    required property real annotationOpacity
+    required property int annotationLayer
+    required property var annotationTransform
+    required property bool flipX
+    required property bool flipY
+    required property var compositionModel
+    required property int index
+
+    readonly property real rotationAngle: annotationTransform
+                                          ? Math.atan2(annotationTransform.m12, annotationTransform.m11) * 180 / Math.PI
+                                          : 0
+    readonly property rect annotationBounds: {
+        if (!compositionModel || !annotation)
+            return Qt.rect(0, 0, 100, 100)
+        // The bounds query has no change signal; the control points change with the geometry.
+        void annotation.controlPoints
+        return compositionModel.getLocalBounds(annotationId)
+    }
+    readonly property var spec: annotation ? annotation.spec() : null
+    readonly property bool hasBoundingBox: !!spec && spec.showBoundingBox
+    readonly property bool showSelection: {
+        void EditorSession.selection.selectedIds
+        return EditorSession.selection.isSelected(annotationId)
+    }
+    readonly property bool isHovered: EditorSession.selection.hoveredId === annotationId
+    readonly property bool boundingBoxVisible: {
+        if (!EditorSession.showSelectionUI || !hasBoundingBox)
+            return false
+        const creating = annotationId === EditorSession.drawing.activeCreatingAnnotationId
+        if (creating && spec.continuousDrawing)
+            return false
+        const count = EditorSession.selection.selectedIds.length
+        if (showSelection && count === 1)
+            return true
+        if (isHovered && count <= 1)
+            return true
+        return creating
+    }
+    default property alias content: inner.data
+
+    visible: visibleOnFrame
+    x: annotationTransform ? annotationTransform.m31 : 0
+    y: annotationTransform ? annotationTransform.m32 : 0
+    transform: Rotation { origin.x: 0; origin.y: 0; angle: wrapper.rotationAngle }
+
+    Item {
+        id: inner
+        anchors.fill: parent
+    }
+}

@@ -1,0 +1,890 @@
+import QtQuick
+import QtQuick.Shapes
+import com.bramblecove.components
+
+// The artboard tool's overlay on the editor canvas: it shows and edits the crop (the exported
+// part of the capture) and the background around it. It never writes the document: every
+// change leaves as a signal that the canvas forwards to EditorEvents, where the editor turns
+// it into an undoable command; the new rectangles then flow back through the bindings.
+//
+// The root lies exactly on the crop, so every child is placed relative to the crop's top-left
+// corner. All lengths are canvas pixels (pixels of the captured image); sizes that must look
+// the same at every zoom are screen sizes divided by the zoom.
+//
+// Two spaces meet here. Crop space excludes the window-chrome strip above the crop
+// (`dimensions`, every crop signal); effective space includes it (`effectiveDimensions`,
+// `backgroundDimensions`, every background signal, the aspect ratio).
+Item {
+    id: root
+
+    // Inputs, bound by the annotation canvas.
+    required property rect dimensions
+    property rect backgroundDimensions: Qt.rect(0, 0, 0, 0)
+    property bool backgroundEnabled: false
+    required property real viewportWidth
+    required property real viewportHeight
+    property var snapGuides: ({ vertical: [], horizontal: [] })
+    property int chromeH: 0
+
+    x: dimensions.x
+    y: dimensions.y
+    width: dimensions.width
+    height: dimensions.height
+
+    // Crop edits: press, each move of a handle (or a typed size), each move of the interior,
+    // release. Background edits likewise, in effective space.
+    signal boundsStarted(rect originalBounds)
+    signal boundsDragged(rect newBounds)
+    signal boundsMoved(rect newBounds)
+    signal boundsEnded(rect finalBounds)
+    signal backgroundBoundsStarted(rect originalBounds)
+    signal backgroundBoundsDragged(rect newBounds)
+    signal backgroundBoundsEnded(rect finalBounds)
+    // Part of the interface the canvas connects to; no gesture of this overlay raises them.
+    signal cropRepositionCommitted(rect originalCrop, rect newCrop, rect fixedBackground)
+    signal cropRepositionDragEnded()
+
+    // Visibility and tool state
+    readonly property bool toolActive: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard
+    readonly property bool hasValidDimensions: dimensions.width > 0 && dimensions.height > 0
+    property bool _cornerRadiusDragging: false
+    readonly property bool _hideArtboardUI: _cornerRadiusDragging
+    readonly property bool _artboardUIActive: toolActive && !_hideArtboardUI
+    readonly property bool _backgroundShown: backgroundEnabled && backgroundDimensions.width > 0
+
+    visible: hasValidDimensions && EditorSession.showSelectionUI
+    opacity: visible ? 1 : 0
+    Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+    // Viewport edges in canvas pixels
+    readonly property real _zoom: EditorSession.viewport.zoom > 0 ? EditorSession.viewport.zoom : 1.0
+    readonly property point _pan: EditorSession.viewport.pan
+    readonly property real viewportLeft: -_pan.x / _zoom
+    readonly property real viewportRight: (viewportWidth - _pan.x) / _zoom
+    readonly property real viewportTop: -_pan.y / _zoom
+    readonly property real viewportBottom: (viewportHeight - _pan.y) / _zoom
+
+    // Sizes that keep one size on screen
+    property real strokeWidth: Math.max(0.1, 1 / _zoom)
+    property real handleSize: Theme.s(8) / _zoom
+    property real cropHandleThickness: 8 / _zoom
+    property real cropHandleLength: Theme.s(16) / _zoom
+    readonly property real cornerArmLength: Math.min(cropHandleLength, width / 2, height / 2)
+    readonly property real edgeLengthHorizontal: Math.min(2 * cropHandleLength, width)
+    readonly property real edgeLengthVertical: Math.min(2 * cropHandleLength, height)
+    property color strokeColor: Theme.colors.accent
+
+    // Size limits: the scene graph builds textures at canvas size times dpr, so the GPU's
+    // texture limit bounds every side. The binding reads maxTextureSize itself, since the
+    // invokable call alone is tracked by nothing.
+    readonly property real dpr: EditorSession.viewport.devicePixelRatio > 0 ? EditorSession.viewport.devicePixelRatio : 1.0
+    readonly property real maxWidth: GPUInfo.maxTextureSize > 0 ? GPUInfo.logicalMaxTextureSize(dpr) : 0
+    readonly property real maxHeight: maxWidth
+    readonly property real aspectRatio: EditorSession.aspectRatio
+
+    readonly property rect effectiveDimensions: chromeH > 0
+        ? Qt.rect(dimensions.x, dimensions.y - chromeH, dimensions.width, dimensions.height + chromeH)
+        : dimensions
+
+    // Corner radii: the document may hold more than fits; the overlay shows the clamp and
+    // never writes it back.
+    readonly property var _document: EditorSession.currentDocument
+    property int cornerRadius: _document ? _document.cornerRadius : 0
+    property int backgroundCornerRadius: _document ? _document.backgroundCornerRadius : 0
+    readonly property int maxCornerRadius: Math.max(0, Math.floor(Math.min(dimensions.width, dimensions.height) / 2))
+    readonly property int maxBackgroundCornerRadius: Math.max(0, Math.floor(Math.min(backgroundDimensions.width, backgroundDimensions.height) / 2))
+    readonly property int effectiveCornerRadius: Math.min(cornerRadius, maxCornerRadius)
+    readonly property int effectiveBackgroundCornerRadius: Math.min(backgroundCornerRadius, maxBackgroundCornerRadius)
+    readonly property int innerCornerRadius: effectiveCornerRadius
+    readonly property int outerCornerRadius: effectiveBackgroundCornerRadius
+    readonly property real _linkedRatio: 1.4
+
+    // Gesture state
+    property int activeHandle: EditorTypes.ResizeSource.None
+    property rect dragOriginalBounds: Qt.rect(0, 0, 0, 0)
+    property point dragStartPos: Qt.point(0, 0)
+    property bool _maxSizeToastShown: false
+    property int _cornerRadiusOriginal: 0
+    property point _cornerRadiusDragStart: Qt.point(0, 0)
+    property int outerActiveHandle: EditorTypes.ResizeSource.None
+    property rect outerDragOriginalBounds: Qt.rect(0, 0, 0, 0)
+
+    readonly property int _move: -1
+    readonly property bool isLeftEdgeActive: [EditorTypes.ResizeSource.West, EditorTypes.ResizeSource.NorthWest,
+        EditorTypes.ResizeSource.SouthWest, _move].indexOf(activeHandle) >= 0
+    readonly property bool isRightEdgeActive: [EditorTypes.ResizeSource.East, EditorTypes.ResizeSource.NorthEast,
+        EditorTypes.ResizeSource.SouthEast, _move].indexOf(activeHandle) >= 0
+    readonly property bool isTopEdgeActive: [EditorTypes.ResizeSource.North, EditorTypes.ResizeSource.NorthWest,
+        EditorTypes.ResizeSource.NorthEast, _move].indexOf(activeHandle) >= 0
+    readonly property bool isBottomEdgeActive: [EditorTypes.ResizeSource.South, EditorTypes.ResizeSource.SouthWest,
+        EditorTypes.ResizeSource.SouthEast, _move].indexOf(activeHandle) >= 0
+
+    // Snapping
+    property int snapThreshold: Math.trunc(8 / _zoom)
+    property bool snappingEnabled: SettingsManager.snapToEdges
+    property var activeSnapGuides: ({ vertical: [], horizontal: [] })
+
+    readonly property bool isLeftSnapping: isLeftEdgeActive && isEdgeSnapping(dimensions.x, activeSnapGuides.vertical)
+    readonly property bool isRightSnapping: isRightEdgeActive
+        && isEdgeSnapping(dimensions.x + dimensions.width, activeSnapGuides.vertical)
+    readonly property bool isTopSnapping: isTopEdgeActive && isEdgeSnapping(dimensions.y, activeSnapGuides.horizontal)
+    readonly property bool isBottomSnapping: isBottomEdgeActive
+        && isEdgeSnapping(dimensions.y + dimensions.height, activeSnapGuides.horizontal)
+    readonly property color leftStrokeColor: isLeftSnapping ? Theme.colors.snapGuide : Theme.colors.accent
+    readonly property color rightStrokeColor: isRightSnapping ? Theme.colors.snapGuide : Theme.colors.accent
+    readonly property color topStrokeColor: isTopSnapping ? Theme.colors.snapGuide : Theme.colors.accent
+    readonly property color bottomStrokeColor: isBottomSnapping ? Theme.colors.snapGuide : Theme.colors.accent
+
+    // Size-limit toast, at most once per gesture (a press on a resize handle re-arms it).
+    function _showMaxSizeToast() {
+        if (_maxSizeToastShown)
+            return
+        _maxSizeToastShown = true
+        EditorEvents.showToast("Size Limit",
+                               "Cannot exceed " + Math.round(maxWidth) + " pixels on width or height",
+                               EditorTypes.ToastState.Warning, 3000, "maxArtboardSize")
+    }
+
+    function _toEffectiveRect(r) {
+        return Qt.rect(r.x, r.y - chromeH, r.width, r.height + chromeH)
+    }
+
+    function _fromEffectiveRect(r) {
+        return Qt.rect(r.x, r.y + chromeH, r.width, Math.max(0, r.height - chromeH))
+    }
+
+    function _isWestSide(handleType) {
+        return handleType === EditorTypes.ResizeSource.West || handleType === EditorTypes.ResizeSource.NorthWest
+            || handleType === EditorTypes.ResizeSource.SouthWest
+    }
+
+    function _isNorthSide(handleType) {
+        return handleType === EditorTypes.ResizeSource.North || handleType === EditorTypes.ResizeSource.NorthWest
+            || handleType === EditorTypes.ResizeSource.NorthEast
+    }
+
+    // Constrains a proposed background (effective space) against the press-time background.
+    function _applyBackgroundConstraints(orig, newBounds) {
+        const cx = orig.x + orig.width / 2
+        const cy = orig.y + orig.height / 2
+        const c = effectiveDimensions
+        let x = newBounds.x, y = newBounds.y, w = newBounds.width, h = newBounds.height
+        if (x > c.x)
+            x = c.x
+        if (y > c.y)
+            y = c.y
+        if (x + w < c.x + c.width)
+            w = c.x + c.width - x
+        if (y + h < c.y + c.height)
+            h = c.y + c.height - y
+
+        if (aspectRatio > 0 && (w > maxWidth || h > maxHeight)) {
+            if (w > maxWidth) {
+                w = maxWidth
+                h = w / aspectRatio
+            }
+            if (h > maxHeight) {
+                h = maxHeight
+                w = h * aspectRatio
+            }
+            x = cx - w / 2
+            y = cy - h / 2
+        } else {
+            if (w > maxWidth) {
+                x = orig.x + (orig.width - maxWidth) / 2
+                w = maxWidth
+            }
+            if (h > maxHeight) {
+                y = orig.y + (orig.height - maxHeight) / 2
+                h = maxHeight
+            }
+        }
+
+        const widthLocked = orig.width >= maxWidth && w >= orig.width
+        const heightLocked = orig.height >= maxHeight && h >= orig.height
+        if (widthLocked) {
+            x = orig.x
+            w = orig.width
+        }
+        if (heightLocked) {
+            y = orig.y
+            h = orig.height
+        }
+        if (widthLocked && heightLocked)
+            _showMaxSizeToast()
+        return Qt.rect(x, y, w, h)
+    }
+
+    // Fixes a proposed crop to the ratio, measured on the crop together with its chrome strip.
+    function _constrainCropToAspect(orig, newBounds, handleType, targetRatio) {
+        const o = _toEffectiveRect(orig)
+        const n = _toEffectiveRect(newBounds)
+        let x = n.x, y = n.y, w = n.width, h = n.height
+        const wider = w / h > targetRatio
+        const S = EditorTypes.ResizeSource
+        switch (handleType) {
+        case S.East:
+        case S.West:
+            h = w / targetRatio
+            y = o.y + (o.height - h) / 2
+            break
+        case S.North:
+        case S.South:
+            w = h * targetRatio
+            x = o.x + (o.width - w) / 2
+            break
+        case S.SouthEast:
+            if (wider)
+                h = w / targetRatio
+            else
+                w = h * targetRatio
+            break
+        case S.NorthWest:
+            if (wider) {
+                h = w / targetRatio
+                y = o.y + o.height - h
+            } else {
+                w = h * targetRatio
+                x = o.x + o.width - w
+            }
+            break
+        case S.NorthEast:
+            if (wider) {
+                h = w / targetRatio
+                y = o.y + o.height - h
+            } else {
+                w = h * targetRatio
+            }
+            break
+        case S.SouthWest:
+            if (wider) {
+                h = w / targetRatio
+            } else {
+                w = h * targetRatio
+                x = o.x + o.width - w
+            }
+            break
+        default:
+            break
+        }
+        return _fromEffectiveRect(Qt.rect(x, y, w, h))
+    }
+
+    // The crop a resize handle proposes for a pointer movement of (dx, dy) canvas pixels since
+    // the press: the dragged sides moved, snapped, held to the ratio, the minimum and maximum
+    // sizes and the background's limit. Raises the size-limit toast where the limits say so.
+    function _proposeCropResize(handleType, dx, dy) {
+        const orig = dragOriginalBounds
+        const S = EditorTypes.ResizeSource
+        const west = _isWestSide(handleType)
+        const north = _isNorthSide(handleType)
+        const east = handleType === S.East || handleType === S.NorthEast || handleType === S.SouthEast
+        const south = handleType === S.South || handleType === S.SouthWest || handleType === S.SouthEast
+        let r = Qt.rect(orig.x, orig.y, orig.width, orig.height)
+        if (west) {
+            r.x = orig.x + dx
+            r.width = orig.width - dx
+        } else if (east) {
+            r.width = orig.width + dx
+        }
+        if (north) {
+            r.y = orig.y + dy
+            r.height = orig.height - dy
+        } else if (south) {
+            r.height = orig.height + dy
+        }
+
+        r = applySnapping(r, handleType)
+        const ratio = aspectRatio
+        if (ratio > 0)
+            r = _constrainCropToAspect(orig, r, handleType, ratio)
+
+        let x = r.x, y = r.y, w = r.width, h = r.height
+        // Minimum size: 2 canvas pixels per side, the opposite side staying where it was.
+        if (w < 2 || h < 2) {
+            if (ratio > 0) {
+                if (w < 2) {
+                    w = 2
+                    h = 2 / ratio
+                }
+                if (h < 2) {
+                    h = 2
+                    w = 2 * ratio
+                }
+                if (west)
+                    x = orig.x + orig.width - w
+                if (north)
+                    y = orig.y + orig.height - h
+            } else {
+                if (w < 2) {
+                    w = 2
+                    if (west)
+                        x = orig.x + orig.width - 2
+                }
+                if (h < 2) {
+                    h = 2
+                    if (north)
+                        y = orig.y + orig.height - 2
+                }
+            }
+        }
+
+        // Maximum artboard size.
+        if (w > maxWidth || h > maxHeight) {
+            const bothExceed = w > maxWidth && h > maxHeight
+            if (ratio > 0) {
+                let nw = w, nh = h
+                if (nw > maxWidth) {
+                    nw = maxWidth
+                    nh = nw / ratio
+                }
+                if (nh > maxHeight) {
+                    nh = maxHeight
+                    nw = nh * ratio
+                }
+                if (west)
+                    x = x + w - nw
+                if (north)
+                    y = y + h - nh
+                w = nw
+                h = nh
+            } else {
+                if (w > maxWidth) {
+                    if (west)
+                        x = x + w - maxWidth
+                    w = maxWidth
+                }
+                if (h > maxHeight) {
+                    if (north)
+                        y = y + h - maxHeight
+                    h = maxHeight
+                }
+            }
+            if (bothExceed)
+                _showMaxSizeToast()
+        }
+
+        // Background limit: the padding stays constant, so a larger crop grows the background.
+        if (backgroundEnabled && backgroundDimensions.width > 0) {
+            const bg = backgroundDimensions
+            const crop = dimensions
+            const padW = bg.width - crop.width
+            const padH = bg.height - crop.height
+            const widthExceeds = w + padW > maxWidth || w > bg.width
+            const heightExceeds = h + padH > maxHeight || h > bg.height
+            if (widthExceeds || heightExceeds) {
+                if (ratio > 0) {
+                    x = crop.x
+                    y = crop.y
+                    w = crop.width
+                    h = crop.height
+                } else {
+                    if (widthExceeds) {
+                        x = crop.x
+                        w = crop.width
+                    }
+                    if (heightExceeds) {
+                        y = crop.y
+                        h = crop.height
+                    }
+                }
+            }
+            if (widthExceeds && heightExceeds && bg.width + padW >= maxWidth - 1
+                    && bg.height + padH >= maxHeight - 1)
+                _showMaxSizeToast()
+        }
+        return Qt.rect(x, y, w, h)
+    }
+
+    // Snapping functions
+
+    function isEdgeSnapping(edgePosition, guides) {
+        if (!guides || guides.length === 0)
+            return false
+        for (let i = 0; i < guides.length; ++i) {
+            if (Math.abs(guides[i] - edgePosition) < snapThreshold)
+                return true
+        }
+        return false
+    }
+
+    function _findGuide(value, guides) {
+        for (let i = 0; i < guides.length; ++i) {
+            if (Math.abs(value - guides[i]) < snapThreshold)
+                return guides[i]
+        }
+        return undefined
+    }
+
+    // Snaps the edges that the handle moves (all four for a move, -1) to the first guide
+    // within the threshold; a move shifts the crop, a resize moves only the dragged edges.
+    function applySnapping(bounds, handleType) {
+        if (!snappingEnabled || !snapGuides) {
+            activeSnapGuides = { vertical: [], horizontal: [] }
+            return bounds
+        }
+        const vertical = snapGuides.vertical || []
+        const horizontal = snapGuides.horizontal || []
+        const S = EditorTypes.ResizeSource
+        const isMove = handleType === _move
+        const edges = {
+            left: isMove || _isWestSide(handleType),
+            right: isMove || handleType === S.East || handleType === S.NorthEast || handleType === S.SouthEast,
+            top: isMove || _isNorthSide(handleType),
+            bottom: isMove || handleType === S.South || handleType === S.SouthWest || handleType === S.SouthEast
+        }
+        let x = bounds.x, y = bounds.y, w = bounds.width, h = bounds.height
+        const usedV = []
+        const usedH = []
+
+        if (edges.left) {
+            const g = _findGuide(x, vertical)
+            if (g !== undefined) {
+                if (!isMove)
+                    w -= g - x
+                x = g
+                usedV.push(g)
+            }
+        }
+        if (edges.right && (!isMove || usedV.length === 0)) {
+            const g = _findGuide(x + w, vertical)
+            if (g !== undefined) {
+                if (isMove)
+                    x = g - w
+                else
+                    w = g - x
+                usedV.push(g)
+            }
+        }
+        if (edges.top) {
+            const g = _findGuide(y, horizontal)
+            if (g !== undefined) {
+                if (!isMove)
+                    h -= g - y
+                y = g
+                usedH.push(g)
+            }
+        }
+        if (edges.bottom && (!isMove || usedH.length === 0)) {
+            const g = _findGuide(y + h, horizontal)
+            if (g !== undefined) {
+                if (isMove)
+                    y = g - h
+                else
+                    h = g - y
+                usedH.push(g)
+            }
+        }
+        activeSnapGuides = { vertical: usedV, horizontal: usedH }
+        return Qt.rect(x, y, w, h)
+    }
+
+    // Snaps the centre of a moving rectangle to the target's centre, each axis by itself.
+    function applyRepositionSnapping(movingRect, targetRect) {
+        let x = movingRect.x, y = movingRect.y
+        const usedV = []
+        const usedH = []
+        const tcx = targetRect.x + targetRect.width / 2
+        const tcy = targetRect.y + targetRect.height / 2
+        const dx = tcx - (movingRect.x + movingRect.width / 2)
+        const dy = tcy - (movingRect.y + movingRect.height / 2)
+        if (Math.abs(dx) < snapThreshold) {
+            x += dx
+            usedV.push(tcx)
+        }
+        if (Math.abs(dy) < snapThreshold) {
+            y += dy
+            usedH.push(tcy)
+        }
+        activeSnapGuides = { vertical: usedV, horizontal: usedH }
+        return Qt.rect(x, y, movingRect.width, movingRect.height)
+    }
+
+    function clearActiveSnapGuides() {
+        activeSnapGuides = { vertical: [], horizontal: [] }
+    }
+
+    // Ends whatever crop gesture is running (a release, or a press whose grab was taken away).
+    function _endCropGesture() {
+        boundsEnded(dimensions)
+        activeHandle = EditorTypes.ResizeSource.None
+        clearActiveSnapGuides()
+    }
+
+    // Guide lines along the crop's edges, across the whole viewport.
+    Shape {
+        id: guideLines
+        objectName: "guideLines"
+        z: -1
+        visible: root.hasValidDimensions
+        x: root.viewportLeft - root.dimensions.x
+        y: root.viewportTop - root.dimensions.y
+        width: root.viewportRight - root.viewportLeft
+        height: root.viewportBottom - root.viewportTop
+
+        readonly property rect r: root.dimensions
+        readonly property bool hovered: leftHitArea.containsMouse || rightHitArea.containsMouse
+            || topHitArea.containsMouse || bottomHitArea.containsMouse
+        readonly property bool isResizing: root.activeHandle !== EditorTypes.ResizeSource.None
+        property real hitWidth: 8 / root._zoom
+
+        function _lineOpacity(ownBandHovered) {
+            if (!root._backgroundShown)
+                return 1.0
+            return isResizing || ownBandHovered ? 0.25 : 0
+        }
+        readonly property real leftLineOpacity: _lineOpacity(leftHitArea.containsMouse)
+        readonly property real rightLineOpacity: _lineOpacity(rightHitArea.containsMouse)
+        readonly property real topLineOpacity: _lineOpacity(topHitArea.containsMouse)
+        readonly property real bottomLineOpacity: _lineOpacity(bottomHitArea.containsMouse)
+
+        opacity: root._backgroundShown ? 1.0 : (root._artboardUIActive ? 0.8 : (hovered ? 0.25 : 0.15))
+        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+        GuideLinePath {
+            lineColor: Qt.rgba(root.leftStrokeColor.r, root.leftStrokeColor.g, root.leftStrokeColor.b,
+                               guideLines.leftLineOpacity)
+            startX: guideLines.r.x - root.viewportLeft; startY: 0
+            endX: startX; endY: guideLines.height
+        }
+        GuideLinePath {
+            lineColor: Qt.rgba(root.rightStrokeColor.r, root.rightStrokeColor.g, root.rightStrokeColor.b,
+                               guideLines.rightLineOpacity)
+            startX: guideLines.r.x + guideLines.r.width - root.viewportLeft; startY: 0
+            endX: startX; endY: guideLines.height
+        }
+        GuideLinePath {
+            lineColor: Qt.rgba(root.topStrokeColor.r, root.topStrokeColor.g, root.topStrokeColor.b,
+                               guideLines.topLineOpacity)
+            startX: 0; startY: guideLines.r.y - root.viewportTop
+            endX: guideLines.width; endY: startY
+        }
+        GuideLinePath {
+            lineColor: Qt.rgba(root.bottomStrokeColor.r, root.bottomStrokeColor.g, root.bottomStrokeColor.b,
+                               guideLines.bottomLineOpacity)
+            startX: 0; startY: guideLines.r.y + guideLines.r.height - root.viewportTop
+            endX: guideLines.width; endY: startY
+        }
+
+        GuideBand { id: leftHitArea; objectName: "leftHitArea"; band: guideLines; side: 0 }
+        GuideBand { id: rightHitArea; objectName: "rightHitArea"; band: guideLines; side: 1 }
+        GuideBand { id: topHitArea; objectName: "topHitArea"; band: guideLines; side: 2 }
+        GuideBand { id: bottomHitArea; objectName: "bottomHitArea"; band: guideLines; side: 3 }
+    }
+
+    // Guide lines along the background's edges; they never take the snap colour.
+    Shape {
+        id: bgGuideLines
+        objectName: "bgGuideLines"
+        z: -1
+        visible: root._backgroundShown
+        x: root.viewportLeft - root.dimensions.x
+        y: root.viewportTop - root.dimensions.y
+        width: root.viewportRight - root.viewportLeft
+        height: root.viewportBottom - root.viewportTop
+
+        readonly property rect r: root.backgroundDimensions
+        readonly property bool hovered: bgLeftHitArea.containsMouse || bgRightHitArea.containsMouse
+            || bgTopHitArea.containsMouse || bgBottomHitArea.containsMouse
+        property real hitWidth: 8 / root._zoom
+
+        opacity: root._artboardUIActive ? 0.8 : (hovered ? 0.25 : 0.15)
+        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+        GuideLinePath {
+            lineColor: root.strokeColor
+            startX: bgGuideLines.r.x - root.viewportLeft; startY: 0
+            endX: startX; endY: bgGuideLines.height
+        }
+        GuideLinePath {
+            lineColor: root.strokeColor
+            startX: bgGuideLines.r.x + bgGuideLines.r.width - root.viewportLeft; startY: 0
+            endX: startX; endY: bgGuideLines.height
+        }
+        GuideLinePath {
+            lineColor: root.strokeColor
+            startX: 0; startY: bgGuideLines.r.y - root.viewportTop
+            endX: bgGuideLines.width; endY: startY
+        }
+        GuideLinePath {
+            lineColor: root.strokeColor
+            startX: 0; startY: bgGuideLines.r.y + bgGuideLines.r.height - root.viewportTop
+            endX: bgGuideLines.width; endY: startY
+        }
+
+        GuideBand { id: bgLeftHitArea; objectName: "bgLeftHitArea"; band: bgGuideLines; side: 0 }
+        GuideBand { id: bgRightHitArea; objectName: "bgRightHitArea"; band: bgGuideLines; side: 1 }
+        GuideBand { id: bgTopHitArea; objectName: "bgTopHitArea"; band: bgGuideLines; side: 2 }
+        GuideBand { id: bgBottomHitArea; objectName: "bgBottomHitArea"; band: bgGuideLines; side: 3 }
+    }
+
+    // The crop outline; its interior moves the whole crop.
+    Rectangle {
+        id: artboardArea
+        objectName: "artboardArea"
+        z: 0
+        anchors.fill: parent
+        color: "transparent"
+        border.color: root.strokeColor
+        border.width: root.strokeWidth
+        border.pixelAligned: false
+
+        readonly property bool _chromeActive: {
+            const doc = root._document
+            const chrome = doc ? doc.windowChrome : undefined
+            return !!(chrome && chrome.indices && chrome.indices.length > 0)
+        }
+        topLeftRadius: _chromeActive ? 0 : root.innerCornerRadius
+        topRightRadius: _chromeActive ? 0 : root.innerCornerRadius
+        bottomLeftRadius: root.innerCornerRadius
+        bottomRightRadius: root.innerCornerRadius
+
+        opacity: root._artboardUIActive ? 1.0 : 0.0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+        MouseArea {
+            id: moveArea
+            objectName: "moveArea"
+            anchors.fill: parent
+            anchors.margins: root.handleSize / 2
+            hoverEnabled: true
+            cursorShape: Qt.SizeAllCursor
+
+            onPressed: mouse => {
+                root.dragStartPos = mapToGlobal(mouse.x, mouse.y)
+                root.dragOriginalBounds = root.dimensions
+                root.activeHandle = root._move
+                root.boundsStarted(root.dimensions)
+            }
+            onPositionChanged: mouse => {
+                if (root.activeHandle !== root._move)
+                    return
+                const g = mapToGlobal(mouse.x, mouse.y)
+                const dx = (g.x - root.dragStartPos.x) / root._zoom
+                const dy = (g.y - root.dragStartPos.y) / root._zoom
+                const o = root.dragOriginalBounds
+                root.boundsMoved(root.applySnapping(Qt.rect(o.x + dx, o.y + dy, o.width, o.height), root._move))
+            }
+            onReleased: {
+                if (root.activeHandle === root._move)
+                    root._endCropGesture()
+            }
+            onCanceled: {
+                if (root.activeHandle === root._move)
+                    root._endCropGesture()
+            }
+        }
+    }
+
+    // Rule-of-thirds grid.
+    Shape {
+        id: nineGrid
+        objectName: "nineGrid"
+        z: 1
+        anchors.fill: parent
+        opacity: root._artboardUIActive ? 1.0 : 0.0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+        GridLinePath { startX: root.width / 3; startY: 0; endX: startX; endY: root.height }
+        GridLinePath { startX: root.width * 2 / 3; startY: 0; endX: startX; endY: root.height }
+        GridLinePath { startX: 0; startY: root.height / 3; endX: root.width; endY: startY }
+        GridLinePath { startX: 0; startY: root.height * 2 / 3; endX: root.width; endY: startY }
+    }
+
+    // Crop resize handles: corners as brackets outside the crop's corners, edges as bars on the
+    // middle of each side, spanning the whole side for grabbing.
+    ResizeHandle {
+        objectName: "handleNorthWest"
+        handleType: EditorTypes.ResizeSource.NorthWest
+        cursorShape: Qt.SizeFDiagCursor
+        x: -root.handleSize; y: -root.handleSize
+    }
+    ResizeHandle {
+        objectName: "handleNorthEast"
+        handleType: EditorTypes.ResizeSource.NorthEast
+        cursorShape: Qt.SizeBDiagCursor
+        x: root.width; y: -root.handleSize
+    }
+    ResizeHandle {
+        objectName: "handleSouthWest"
+        handleType: EditorTypes.ResizeSource.SouthWest
+        cursorShape: Qt.SizeBDiagCursor
+        x: -root.handleSize; y: root.height
+    }
+    ResizeHandle {
+        objectName: "handleSouthEast"
+        handleType: EditorTypes.ResizeSource.SouthEast
+        cursorShape: Qt.SizeFDiagCursor
+        x: root.width; y: root.height
+    }
+    ResizeHandle {
+        objectName: "handleNorth"
+        handleType: EditorTypes.ResizeSource.North
+        cursorShape: Qt.SizeVerCursor
+        x: 0; y: -root.handleSize / 2
+        width: root.width
+    }
+    ResizeHandle {
+        objectName: "handleEast"
+        handleType: EditorTypes.ResizeSource.East
+        cursorShape: Qt.SizeHorCursor
+        x: root.width - root.handleSize / 2; y: 0
+        height: root.height
+    }
+    ResizeHandle {
+        objectName: "handleSouth"
+        handleType: EditorTypes.ResizeSource.South
+        cursorShape: Qt.SizeVerCursor
+        x: 0; y: root.height - root.handleSize / 2
+        width: root.width
+    }
+    ResizeHandle {
+        objectName: "handleWest"
+        handleType: EditorTypes.ResizeSource.West
+        cursorShape: Qt.SizeHorCursor
+        x: -root.handleSize / 2; y: 0
+        height: root.height
+    }
+
+    component GuideLinePath: ShapePath {
+        property color lineColor
+        property real endX
+        property real endY
+        strokeColor: lineColor
+        strokeWidth: root.strokeWidth
+        strokeStyle: ShapePath.DashLine
+        dashPattern: [1, 1]
+        fillColor: "transparent"
+        PathLine { x: endX; y: endY }
+    }
+
+    component GridLinePath: ShapePath {
+        property real endX
+        property real endY
+        strokeColor: Theme.colors.foregroundSubtle
+        strokeWidth: root.strokeWidth
+        strokeStyle: ShapePath.DashLine
+        dashPattern: [4, 4]
+        fillColor: "transparent"
+        PathLine { x: endX; y: endY }
+    }
+
+    // A click band along one side (0 left, 1 right, 2 top, 3 bottom) of a guide shape's
+    // rectangle, only as long as that side: a click selects the artboard tool.
+    component GuideBand: MouseArea {
+        required property Item band
+        required property int side
+        readonly property rect r: band.r
+        readonly property real h: band.hitWidth
+        readonly property real left: r.x - root.viewportLeft
+        readonly property real top: r.y - root.viewportTop
+        x: side === 0 ? left - h / 2 : side === 1 ? left + r.width - h / 2 : left
+        y: side === 2 ? top - h / 2 : side === 3 ? top + r.height - h / 2 : top
+        width: side <= 1 ? h : r.width
+        height: side <= 1 ? r.height : h
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Artboard)
+    }
+
+    component ResizeHandle: Item {
+        id: handle
+        required property int handleType
+        property int cursorShape: Qt.PointingHandCursor
+        readonly property bool isCorner: handleType === EditorTypes.ResizeSource.NorthWest
+            || handleType === EditorTypes.ResizeSource.NorthEast
+            || handleType === EditorTypes.ResizeSource.SouthWest
+            || handleType === EditorTypes.ResizeSource.SouthEast
+        readonly property bool _isHorizontalEdge: handleType === EditorTypes.ResizeSource.North
+            || handleType === EditorTypes.ResizeSource.South
+        readonly property bool _tooSmallForEdge: isCorner ? false
+            : (_isHorizontalEdge ? root.width < 3 * root.handleSize : root.height < 3 * root.handleSize)
+        property point pressPosition: Qt.point(0, 0)
+        readonly property real cornerRotation: {
+            switch (handleType) {
+            case EditorTypes.ResizeSource.NorthEast: return 90
+            case EditorTypes.ResizeSource.SouthEast: return 180
+            case EditorTypes.ResizeSource.SouthWest: return 270
+            default: return 0
+            }
+        }
+        readonly property real edgeRotation: handleType === EditorTypes.ResizeSource.East
+            || handleType === EditorTypes.ResizeSource.West ? 90 : 0
+
+        width: root.handleSize
+        height: root.handleSize
+        z: isCorner ? 11 : 10
+        opacity: root._artboardUIActive && !_tooSmallForEdge ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+        // Edge bar: a pill on the middle of the side.
+        Rectangle {
+            visible: !handle.isCorner
+            anchors.centerIn: parent
+            width: handle._isHorizontalEdge ? root.edgeLengthHorizontal : root.cropHandleThickness
+            height: handle._isHorizontalEdge ? root.cropHandleThickness : root.edgeLengthVertical
+            radius: root.cropHandleThickness / 2
+            color: Theme.colors.foreground
+            border.color: Theme.colors.accentActive
+            border.width: Theme.s(1)
+        }
+
+        // Corner bracket: an L whose corner is the handle's centre, turned to hug its corner.
+        Shape {
+            visible: handle.isCorner
+            x: handle.width / 2
+            y: handle.height / 2
+            width: 1
+            height: 1
+            transformOrigin: Item.TopLeft
+            rotation: handle.cornerRotation
+            preferredRendererType: Shape.CurveRenderer
+            ShapePath {
+                strokeColor: Theme.colors.accentActive
+                strokeWidth: root.cropHandleThickness
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                joinStyle: ShapePath.RoundJoin
+                startX: 0
+                startY: root.cornerArmLength
+                PathLine { x: 0; y: 0 }
+                PathLine { x: root.cornerArmLength; y: 0 }
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -root.handleSize / 2
+            hoverEnabled: true
+            cursorShape: handle.cursorShape
+
+            onPressed: mouse => {
+                handle.pressPosition = mapToGlobal(mouse.x, mouse.y)
+                root.activeHandle = handle.handleType
+                root.dragOriginalBounds = root.dimensions
+                root._maxSizeToastShown = false
+                root.boundsStarted(root.dimensions)
+            }
+            onPositionChanged: mouse => {
+                if (root.activeHandle !== handle.handleType)
+                    return
+                const g = mapToGlobal(mouse.x, mouse.y)
+                const dx = (g.x - handle.pressPosition.x) / root._zoom
+                const dy = (g.y - handle.pressPosition.y) / root._zoom
+                root.boundsDragged(root._proposeCropResize(handle.handleType, dx, dy))
+            }
+            onReleased: handle._release()
+            onCanceled: handle._release()
+        }
+
+        function _release() {
+            if (root.activeHandle !== handleType)
+                return
+            root._endCropGesture()
+            pressPosition = Qt.point(0, 0)
+        }
+    }
+}

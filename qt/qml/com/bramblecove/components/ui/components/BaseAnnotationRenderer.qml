@@ -1,0 +1,112 @@
+import QtQuick
+import com.bramblecove.components
+
+// The frame around one annotation's renderer. The canvas places it over the annotation's local
+// bounds grown by visualMargin on every side and puts the renderer's Loader into rendererWrapper.
+// The frame owns the effects that apply to the annotation as a whole: the drop shadow and the text
+// outline. The outline is switched by the renderer through a small protocol: a renderer with an
+// updateEffects() function also has the signal textOutlineRequested(enabled, outlineColor,
+// outlineWidth, opacity), which the frame stores and draws.
+Item {
+    id: root
+
+    property string annotationId: ""
+    property var annotation: null
+    // The loaded renderer and its Loader, set by the canvas once the renderer has loaded.
+    property Item contentItem: null
+    property Item loaderItem: null
+    // The annotation's rotation in degrees, handed to the shadow.
+    property real rotationAngle: 0
+
+    readonly property bool shadowActive: annotation !== null && annotation !== undefined
+                                         && annotation.shadowEnabled === true
+                                         && annotation.type !== EditorTypes.spotlightType
+                                         && annotation.type !== EditorTypes.redactType
+    readonly property alias contentLayer: contentContainer
+    readonly property alias rendererWrapper: wrapper
+    readonly property real visualMargin: 80
+
+    // The outline state lives here rather than in the effect, so a request that arrives before
+    // the effect can draw is kept.
+    property bool textOutlineEnabled: false
+    property color textOutlineColor: "#000000"
+    property real textOutlineWidth: 4.0
+    property real textOutlineOpacity: 1.0
+    readonly property bool textOutlineActive: visible && textOutlineEnabled
+
+    function setTextOutlineEnabled(enabled, outlineColor, outlineWidth, opacity) {
+        textOutlineEnabled = enabled
+        if (enabled) {
+            if (outlineColor !== undefined)
+                textOutlineColor = outlineColor
+            if (outlineWidth !== undefined)
+                textOutlineWidth = outlineWidth
+            textOutlineOpacity = opacity !== undefined ? opacity : 1.0
+        } else {
+            textOutlineOpacity = 1.0
+        }
+    }
+
+    function hasEffects(item) {
+        return item !== null && item !== undefined && typeof item.updateEffects === "function"
+    }
+
+    onContentItemChanged: {
+        // Ask again once the frame listens: a request made while the canvas filled the renderer's
+        // inputs came before the connection below existed.
+        if (hasEffects(contentItem))
+            Qt.callLater(contentItem.updateEffects)
+    }
+
+    Item {
+        id: contentContainer
+        anchors.fill: parent
+
+        Item {
+            id: wrapper
+            anchors.fill: parent
+            z: 0
+        }
+    }
+
+    ShadowEffect {
+        parent: contentContainer
+        anchors.fill: parent
+        z: -2
+        // The renderer's content alone casts the shadow, not the outline.
+        source: wrapper
+        rotationAngle: root.rotationAngle
+        visible: root.shadowActive
+    }
+
+    OutlineEffect {
+        parent: contentContainer
+        anchors.fill: parent
+        z: -1
+        source: contentSource
+        outlineColor: root.textOutlineColor
+        outlineWidth: root.textOutlineWidth
+        outlineOpacity: root.textOutlineOpacity
+        visible: root.textOutlineActive
+    }
+
+    // Disconnected while the outline is off, which releases its texture.
+    ShaderEffectSource {
+        id: contentSource
+        anchors.fill: parent
+        sourceItem: root.textOutlineActive ? wrapper : null
+        live: true
+        smooth: true
+        hideSource: false
+        visible: false
+    }
+
+    Connections {
+        target: root.hasEffects(root.contentItem) ? root.contentItem : null
+        ignoreUnknownSignals: true
+
+        function onTextOutlineRequested(enabled, outlineColor, outlineWidth, opacity) {
+            root.setTextOutlineEnabled(enabled, outlineColor, outlineWidth, opacity)
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Layouts
+import com.bramblecove.components
+
+// The editor's title strip: the window's caption (a drag moves the window) with the wordmark
+// in the middle, a "*" beside it while the document holds user edits, and, where the system
+// draws no caption buttons, the window's own buttons flush right.
+Item {
+    id: strip
+
+    property var windowAgent: null
+    property var targetWindow: null
+    property var document: null
+    property var captureModel: null
+    readonly property bool isMac: Qt.platform.os === "osx"
+
+    height: isMac ? 30 : 40
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.background
+    }
+
+    // The wordmark icon, tinted with the foreground colour at a quarter opacity; the centre stays
+    // blank while the icon set lacks it.
+    ThemedIconLoader {
+        id: wordmark
+        anchors.centerIn: parent
+        iconHeight: Theme.s(13)
+        source: "qrc:/qt/qml/com/bramblecove/components/icons/quillora_logo_wordmark.qml"
+        iconColor: Theme.colors.foreground
+        opacity: 0.25
+    }
+
+    Text {
+        objectName: "dirtyMarker"
+        x: wordmark.x + wordmark.width + Theme.spacing.xxs
+        anchors.verticalCenter: wordmark.verticalCenter
+        text: "*"
+        color: Theme.colors.foreground
+        opacity: 0.25
+        font: Theme.typography.labelSmall
+        visible: strip.document !== null && strip.document !== undefined && strip.document.commandStack !== null
+            && strip.document.commandStack.isDirty
+    }
+
+    RowLayout {
+        anchors.right: parent.right
+        anchors.rightMargin: strip.isMac ? 16 : 0
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        spacing: 0
+
+        Loader {
+            id: captionControls
+            Layout.alignment: Qt.AlignRight
+            Layout.fillHeight: true
+            active: !strip.isMac && !!strip.windowAgent
+            visible: active
+            sourceComponent: WindowsControls {
+                windowAgent: strip.windowAgent
+                targetWindow: strip.targetWindow
+                showMenuButton: false
+            }
+        }
+    }
+
+    Component.onCompleted: Qt.callLater(() => {
+        if (strip.windowAgent)
+            strip.windowAgent.setTitleBar(strip)
+    })
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import com.bramblecove.components
+
+// The application-wide Undo and Redo keys for one document's history; the editor carries the
+// requests out. The editor and the settings window both place one, so each set is enabled only
+// while its own window is the active one: two enabled shortcuts on one key would be ambiguous
+// and neither would fire.
+Item {
+    id: root
+
+    property var document: null
+    readonly property bool _windowActive: Window.window !== null && Window.window.active
+
+    visible: false
+
+    Shortcut {
+        objectName: "undoShortcut"
+        sequences: [StandardKey.Undo]
+        context: Qt.ApplicationShortcut
+        enabled: root._windowActive && root.document !== null && root.document.canUndo
+        onActivated: EditorEvents.undoRequested()
+    }
+
+    Shortcut {
+        objectName: "redoShortcut"
+        sequences: [StandardKey.Redo]
+        context: Qt.ApplicationShortcut
+        enabled: root._windowActive && root.document !== null && root.document.canRedo
+        onActivated: EditorEvents.redoRequested()
+    }
+}

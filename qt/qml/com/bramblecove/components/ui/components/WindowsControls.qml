@@ -1,0 +1,87 @@
+import QtQuick
+import QWindowKit
+import com.bramblecove.components
+
+// The caption buttons of a frameless window where the system draws none: minimise, maximise
+// or restore, close. The buttons are registered with the window agent one event-loop turn after
+// completion (the host sets its agent up in its own completion handler), so that the agent lets
+// their clicks through instead of treating their area as caption. Hidden buttons take no room
+// and are never registered.
+Row {
+    id: root
+
+    property var windowAgent: null
+    property var targetWindow: null
+    property bool showMenuButton: true
+    property bool showMinButton: true
+    property bool showMaxButton: true
+
+    spacing: 0
+    height: parent ? parent.height : 40
+
+    WindowsButton {
+        id: minimizeButton
+        objectName: "minimizeButton"
+        visible: root.showMinButton
+        iconType: "minimize"
+        onClicked: root.targetWindow.showMinimized()
+    }
+
+    WindowsButton {
+        id: maximizeButton
+        objectName: "maximizeButton"
+        visible: root.showMaxButton
+        iconType: "maximize"
+        onClicked: {
+            if (root.targetWindow.visibility === Window.Maximized)
+                root.targetWindow.showNormal()
+            else
+                root.targetWindow.showMaximized()
+        }
+    }
+
+    WindowsButton {
+        id: closeButton
+        objectName: "closeButton"
+        iconType: "close"
+        hoverColor: "#e81123"
+        pressedColor: "#f1707a"
+        onClicked: root.targetWindow.close()
+
+        contentItem: Item {
+            Repeater {
+                model: [45, -45]
+                Rectangle {
+                    required property int modelData
+                    anchors.centerIn: parent
+                    width: 14
+                    height: 1
+                    rotation: modelData
+                    antialiasing: true
+                    color: closeButton.hovered ? "white" : closeButton.iconColor
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: Qt.callLater(() => {
+        const agent = root.windowAgent
+        if (!agent) {
+            // A host that hands in its window but no agent has passed an unqualified reference.
+            if (Qt.platform.os !== "osx" && root.targetWindow)
+                console.warn("WindowsControls: windowAgent is undefined — caption buttons will not respond. "
+                             + "Pass a qualified reference (e.g. someLoader.agent), not `windowAgent: windowAgent`.")
+            return
+        }
+        if (root.showMinButton) {
+            agent.setSystemButton(WindowAgent.Minimize, minimizeButton)
+            agent.setHitTestVisible(minimizeButton, true)
+        }
+        if (root.showMaxButton) {
+            agent.setSystemButton(WindowAgent.Maximize, maximizeButton)
+            agent.setHitTestVisible(maximizeButton, true)
+        }
+        agent.setSystemButton(WindowAgent.Close, closeButton)
+        agent.setHitTestVisible(closeButton, true)
+    })
+}
