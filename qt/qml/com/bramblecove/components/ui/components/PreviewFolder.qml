@@ -216,7 +216,8 @@ Window {
     on_SharingChanged: if (visible) _applyPlatformOverrides()
     on_ConfirmingDeleteChanged: if (visible) _applyPlatformOverrides()
     onActiveChanged: if (visible) _applyPlatformOverrides()
-    onFlagsChanged: if (visible) _applyPlatformOverrides()
+    // A change of click-through changes the flags, which can recreate the native window.
+    on_IgnoringMouseEventsChanged: if (visible) Qt.callLater(_applyPlatformOverrides)
 
     onVisibleChanged: {
         if (_hasPlatform("setGlobalMouseTrackingEnabled"))
