@@ -81,6 +81,7 @@ const std::vector<IconCase>& iconCases()
         {"warning", {16, 16}, QRectF(QPointF(0, 0), QPointF(15.764, 14.116))},
         {"external_link", {1200, 1200}, QRectF(QPointF(30, 30), QPointF(1170, 1172.4))},
         {"quillmark", {2048, 2048}, QRectF(QPointF(164, 164), QPointF(1884, 1884))},
+        {"quillora_wordmark", {53, 11}, QRectF(QPointF(0, 0), QPointF(52.44, 10.44))},
         {"quillora_logo_wordmark", {69, 13}, QRectF(QPointF(0, 0), QPointF(68.93, 12.45))},
         {"bramblecove_wordmark", {97, 38}, QRectF(QPointF(0, 0), QPointF(96.62, 37.25))},
     };
@@ -191,14 +192,6 @@ const std::vector<Probe>& probes()
         {"quillora_logo_wordmark", {6.23, 7.5}, true}, {"quillora_logo_wordmark", {14.5, 6}, false},
     };
     return list;
-}
-
-// Icons that the interface names and that are drawn by other parts of the icon set; until
-// they land their places stay empty.
-const QStringList& notDrawnYet()
-{
-    static const QStringList names = {QStringLiteral("quillora_wordmark")};
-    return names;
 }
 
 struct Theme
@@ -484,8 +477,7 @@ private slots:
         for (auto it = whereNamed.cbegin(); it != whereNamed.cend(); ++it) {
             const QUrl url(IconBase + it.key() + QStringLiteral(".qml"));
             if (!QFile::exists(QLatin1Char(':') + url.path())) {
-                if (!notDrawnYet().contains(it.key()))
-                    faults << QStringLiteral("%1 (named in %2) does not exist").arg(url.toString(), it.value());
+                faults << QStringLiteral("%1 (named in %2) does not exist").arg(url.toString(), it.value());
                 continue;
             }
             QQmlComponent component(m_engine.get(), url);
