@@ -2,7 +2,7 @@
 // manager, capture history over a save folder of real documents, platform layer and image
 // provider. The pointer is moved and clicked with XTest, so hover comes through the global
 // mouse monitor as it does for users; the clipboard is read back by another process.
-#include "QmlTestSetup.h"
+#include "EditorTestSetup.h"
 
 #include "app/SettingsManager.h"
 #include "document/Document.h"
@@ -27,18 +27,6 @@
 #include <QTest>
 
 namespace {
-
-// What the folder reports to the analytics service.
-class AnalyticsRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    Q_INVOKABLE void recordEvent(const QString& name, const QVariantMap& segmentation)
-    {
-        events.append({name, segmentation});
-    }
-    QList<QPair<QString, QVariantMap>> events;
-};
 
 // Device motion through XTest, as a mouse makes it (a pointer warp would not reach the global
 // mouse monitor). Two moves, so that there is motion even when the pointer is already there.
@@ -75,7 +63,7 @@ class PreviewFolderTest : public QObject
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<CaptureHistoryModel> m_history;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
-    AnalyticsRecorder m_analytics;
+    RecordingAnalytics m_analytics;
 
     QQuickWindow* folder() const { return qobject_cast<QQuickWindow*>(m_windows->windowRoot(WindowManager::PreviewFolder)); }
     QString state() const { return folder() ? folder()->property("folderState").toString() : QString(); }
@@ -269,7 +257,7 @@ private slots:
         QCOMPARE(nearestPrimary(shown.pixelColor(globalCentre(newest).toPoint() + QPoint(0, -30))), QColor(Qt::blue));
 
         // Copy puts the card's image on the clipboard.
-        m_analytics.events.clear();
+        m_analytics.clear();
         clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_copy"))));
         // This process owns the clipboard: it must keep serving it while xclip reads.
         QImage pasted;
@@ -284,9 +272,11 @@ private slots:
         }
         QCOMPARE(pasted.size(), QSize(400, 300));
         QCOMPARE(nearestPrimary(pasted.pixelColor(200, 150)), QColor(Qt::blue));
-        QVERIFY(!m_analytics.events.isEmpty());
-        QCOMPARE(m_analytics.events.first().first, QStringLiteral("copy_to_clipboard"));
-        QCOMPARE(m_analytics.events.first().second.value(QStringLiteral("source")).toString(), QStringLiteral("preview_folder"));
+        QVERIFY(!m_analytics.events().isEmpty());
+        const QVariantMap copied = m_analytics.events().first().toMap();
+        QCOMPARE(copied.value(QStringLiteral("name")).toString(), QStringLiteral("copy_to_clipboard"));
+        QCOMPARE(copied.value(QStringLiteral("properties")).toMap().value(QStringLiteral("source")).toString(),
+                 QStringLiteral("preview_folder"));
     }
 
     // A capture for the folder warps in, lands as the newest card and reports the landing once.
@@ -323,13 +313,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 5000);
         QQuickItem* close = named(folder()->contentItem(), QStringLiteral("previewFolderDismiss"));
         QTRY_VERIFY(close);
-        m_analytics.events.clear();
+        m_analytics.clear();
         QPointer<QQuickWindow> window = folder();
         clickAt(globalCentre(close));
         QTRY_VERIFY_WITH_TIMEOUT(!window, 10000);
         QVERIFY(!m_windows->windowRoot(WindowManager::PreviewFolder));
-        QVERIFY(!m_analytics.events.isEmpty());
-        QCOMPARE(m_analytics.events.last().second.value(QStringLiteral("action")).toString(), QStringLiteral("dismiss_folder"));
+        QVERIFY(!m_analytics.events().isEmpty());
+        QCOMPARE(m_analytics.events().last().toMap().value(QStringLiteral("properties")).toMap()
+                     .value(QStringLiteral("action")).toString(),
+                 QStringLiteral("dismiss_folder"));
     }
 
     void cleanupTestCase()
