@@ -445,6 +445,47 @@ private slots:
         QCOMPARE(level(8.83, 14.10), 0.0);
     }
 
+    // A second tone derived from `color` keeps its own alpha whatever the alpha of `color`: the
+    // small letter of the font-size glyph at 0.6, the offset square of the shadow glyph at 0.35.
+    void derivedTonesKeepTheirAlpha_data()
+    {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<double>("alpha");
+        QTest::addColumn<QPointF>("fullTone");    // path units, painted in `color`
+        QTest::addColumn<QPointF>("derivedTone"); // path units, painted in the derived tone only
+        QTest::addColumn<double>("derivedAlpha");
+        for (double alpha : {1.0, 0.5, 0.0}) {
+            const QByteArray a = QByteArray::number(alpha);
+            QTest::newRow("font_size " + a) << QStringLiteral("font_size") << alpha << QPointF(12.2, 8)
+                                            << QPointF(0.5, 8.75) << 0.6;
+            QTest::newRow("shadow " + a) << QStringLiteral("shadow") << alpha << QPointF(1, 1)
+                                         << QPointF(10.5, 10.5) << 0.35;
+        }
+    }
+    void derivedTonesKeepTheirAlpha()
+    {
+        QFETCH(QString, icon);
+        QFETCH(double, alpha);
+        QFETCH(QPointF, fullTone);
+        QFETCH(QPointF, derivedTone);
+        QFETCH(double, derivedAlpha);
+        QQuickWindow window;
+        window.setColor(Qt::black);
+        auto created = createIcon(icon, QColor::fromRgbF(1, 1, 1, alpha));
+        QVERIFY(created);
+        auto* item = qobject_cast<QQuickItem*>(created.get());
+        const QSizeF natural(item->implicitWidth(), item->implicitHeight());
+        item->setParentItem(window.contentItem());
+        item->setSize(natural * 10);
+        window.resize((natural * 10).toSize());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+        const QImage image = window.grabWindow();
+        const auto level = [&](QPointF at) { return image.pixelColor((at * 10).toPoint()).redF(); };
+        QVERIFY2(qAbs(level(fullTone) - alpha) < 0.04, qPrintable(QString::number(level(fullTone))));
+        QVERIFY2(qAbs(level(derivedTone) - derivedAlpha) < 0.04, qPrintable(QString::number(level(derivedTone))));
+    }
+
     // Every icon path written in the interface's QML and in the native metadata names a file
     // that loads: a misspelt name would show nothing and report nothing.
     void everyNamedIconLoads()
