@@ -1,6 +1,11 @@
 #include "EditorTestSetup.h"
 
+#include "app/AfterCaptureFlow.h"
+#include "app/CaptureInitializer.h"
+#include "app/SettingsManager.h"
+
 #include "capture/CaptureImageProvider.h"
+#include "capture/CaptureLifecycle.h"
 #include "document/CompositionModel.h"
 #include "document/DocumentManager.h"
 #include "document/format/AssetManager.h"
@@ -109,6 +114,9 @@ class TestAnnotateExportEndToEnd : public QObject
     std::unique_ptr<DocumentManager> m_documents;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<CaptureInitializer> m_initializer;
+    std::unique_ptr<CaptureLifecycle> m_lifecycle;
+    std::unique_ptr<AfterCaptureFlow> m_flow;
     QImage m_captured;
     QPointer<Document> m_doc;
 
@@ -236,6 +244,7 @@ private slots:
     {
         prepareEditorTestModule();
         QVERIFY(m_files.isValid());
+        SettingsManager::instance()->setAfterCaptureMode(SettingsManager::AFTER_CAPTURE_EDIT);
         m_platform = std::make_unique<CrossPlatformManager>();
         m_documents = std::make_unique<DocumentManager>(m_platform.get());
         m_windows = std::make_unique<WindowManager>();
@@ -253,7 +262,20 @@ private slots:
         context->setContextProperty(QStringLiteral("documentManager"), m_documents.get());
         context->setContextProperty(QStringLiteral("platformManager"), m_platform.get());
         m_windows->setEngine(m_engine.get());
-        m_windows->setAnalyticsService(context->contextProperty(QStringLiteral("analytics")).value<RecordingAnalytics*>());
+        auto* analytics = context->contextProperty(QStringLiteral("analytics")).value<RecordingAnalytics*>();
+        m_windows->setAnalyticsService(analytics);
+        // The after-capture flow in the editing mode takes a completed capture into the editor.
+        m_initializer = std::make_unique<CaptureInitializer>();
+        m_lifecycle = std::make_unique<CaptureLifecycle>();
+        AfterCaptureHooks hooks;
+        hooks.isDocumentOpenInEditor = [this](Document* d) { return m_windows->isDocumentOpenInEditor(d); };
+        hooks.showDocumentInEditor = [this](Document* d, const QRect& geometry) { m_windows->showDocumentInEditor(d, geometry); };
+        m_flow = std::make_unique<AfterCaptureFlow>(m_documents.get(), SettingsManager::instance(), m_initializer.get(),
+                                                    m_lifecycle.get(), analytics, hooks);
+        connect(m_documents.get(), &DocumentManager::documentCreated, this, [this, captures](Document* d) {
+            d->captureModel()->setImageProvider(captures);
+            m_flow->onDocumentCreated(d);
+        });
 
         // The capture: a real picture of the X server's screen showing the pattern window.
         const QRect shown(QPoint(60, 60), CaptureSize);
@@ -273,9 +295,8 @@ private slots:
 
         m_doc = m_documents->createDocument();
         m_doc->setFilePath(m_files.filePath(QStringLiteral("annotated.quillpack")));
-        m_doc->captureModel()->setImageProvider(captures);
+        m_lifecycle->begin(m_doc);
         m_doc->captureModel()->setCompletedCapture(m_captured, 0);
-        m_windows->showDocumentInEditor(m_doc, QGuiApplication::primaryScreen()->geometry());
         QTRY_VERIFY_WITH_TIMEOUT(editor() && editor()->isExposed(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(editor()->property("document").value<Document*>() == m_doc
                                      && zoomable()->property("initialCenteringDone").toBool(), 30000);
@@ -284,7 +305,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_doc->isSaving() && !m_doc->isCapturingThumbnail()
                                      && !m_doc->captureModel()->captureFinalizationPending(), 30000);
 
-        // A known view: the whole capture at 1:1, clear of the utility bar on the left.
+        // A known view: the whole capture at 1:1, clear of the utility bar on the left and of
+        // the tool bar and its options panel below.
+        editor()->setGeometry(QRect(40, 20, 1600, 1000));
+        QTRY_VERIFY(editor()->height() > 900 && zoomable()->height() > 800);
         QVERIFY(QMetaObject::invokeMethod(events(), "setZoomRequested", Q_ARG(double, 1.0), Q_ARG(QPointF, QPointF(0, 0))));
         QVERIFY(QMetaObject::invokeMethod(events(), "setPanRequested", Q_ARG(QPointF, QPointF(180, 40))));
         QTRY_COMPARE(pan(), QPointF(180, 40));
@@ -294,6 +318,7 @@ private slots:
     {
         if (QQuickWindow* window = editor())
             window->hide();
+        m_flow.reset();
         m_windows.reset();
         m_engine.reset();
         m_documents.reset();
@@ -303,23 +328,26 @@ private slots:
     void annotateCropExportAndReload()
     {
         // The canvas stays clear of the tool bar and the options panel above it.
-        QQuickItem* bar = named("toolbarContainer");
+        QQuickItem* bar = named("penButton");
         QVERIFY(bar);
-        QVERIFY2(windowPointOf(QPointF(0, CaptureSize.height())).y() < bar->mapToScene(QPointF(0, 0)).y() - 80,
-                 "the editor window is too small for the capture at 1:1");
+        const int canvasBottom = windowPointOf(QPointF(0, CaptureSize.height())).y();
+        const int barTop = bar->mapToScene(QPointF(0, 0)).y();
+        QVERIFY2(canvasBottom < barTop - 100, qPrintable(QStringLiteral("the editor window (%1x%2) is too small: %3 %4")
+                                                            .arg(editor()->width()).arg(editor()->height())
+                                                            .arg(canvasBottom).arg(barTop)));
 
         using T = int;
         const Stroke strokes[] = {
             {"arrow", "shapesButton", -1, T(1), {60, 60}, {200, 60}},
             {"line", "shapesButton", 1, T(2), {240, 60}, {380, 60}},
             {"rectangle", "shapesButton", 2, T(4), {420, 20}, {580, 120}},
-            {"ellipse", "shapesButton", 3, T(5), {620, 20}, {780, 120}},
+            {"ellipse", "shapesButton", 3, T(5), {650, 20}, {790, 120}},
             {"pen", "penButton", -1, T(10), {60, 220}, {200, 240}},
-            {"highlighter", "highlighterButton", -1, T(11), {240, 220}, {380, 240}},
+            {"highlight", "highlighterButton", -1, T(11), {240, 220}, {380, 240}},
             {"spotlight", "spotlightButton", -1, T(6), {420, 180}, {560, 300}},
             {"redact", "redactButton", -1, T(8), {620, 180}, {780, 300}},
             {"text", "textToolsButton", -1, T(3), {80, 400}, {80, 400}},
-            {"stickyNote", "textToolsButton", 1, T(14), {260, 400}, {260, 400}},
+            {"sticky_note", "textToolsButton", 1, T(14), {260, 400}, {260, 400}},
             {"counter", "counterButton", -1, T(13), {470, 400}, {470, 400}},
         };
 
@@ -341,7 +369,7 @@ private slots:
                 QVERIFY(ring && ring->isVisible());
                 QQuickItem* selector = named("colorSelector");
                 const QColor before = selector->property("selectedColor").value<QColor>();
-                QVERIFY(xtestClick(ring->mapToScene(QPointF(ring->width() / 2, ring->height() - 2))));
+                QVERIFY(xtestClick(ring->mapToScene(QPointF(ring->width() * 0.2, ring->height() * 0.35))));
                 QTRY_VERIFY(selector->property("selectedColor").value<QColor>() != before);
                 chosenColour = selector->property("selectedColor").value<QColor>();
 
@@ -351,7 +379,7 @@ private slots:
                 auto* slider = control->findChild<QQuickItem*>(QStringLiteral("slider"));
                 QVERIFY(slider);
                 const double widthBefore = control->property("value").toDouble();
-                QVERIFY(xtestClickItem(slider, 0.9));
+                QVERIFY(xtestClickItem(slider, 0.6));
                 QTRY_VERIFY(control->property("value").toDouble() > widthBefore);
                 chosenWidth = control->property("value").toDouble();
                 screenshotWithPanel(QStringLiteral("rectangle-changed"));
@@ -370,7 +398,7 @@ private slots:
                     id = candidate;
             QCOMPARE(composition()->getAnnotationObject(id)->property("type").toString(), type);
             idOf.insert(type, id);
-            if (type == u"text" || type == u"stickyNote") {
+            if (type == u"text" || type == u"sticky_note") {
                 for (const char key : {'Q', 'u', 'i', 'l', 'l'})
                     QTest::keyClick(editor(), key);
                 QTest::qWait(50);
@@ -459,7 +487,9 @@ private slots:
             for (auto it = idOf.cbegin(); it != idOf.cend(); ++it) {
                 if (it.key() == u"spotlight" || it.key() == u"redact")
                     continue;
-                const QRectF bounds = composition()->getGlobalBounds(it.value()).intersected(QRectF(cropped));
+                // A straight line's bounds have no height: its stroke lies around them.
+                const QRectF bounds = composition()->getGlobalBounds(it.value()).adjusted(-4, -4, 4, 4)
+                                          .intersected(QRectF(cropped));
                 QVERIFY2(!bounds.isEmpty(), qPrintable(it.key()));
                 int strongest = 0;
                 for (double y = bounds.top() + 1; y < bounds.bottom() - 1; y += 1)
