@@ -69,19 +69,15 @@ int colourDistance(const QColor& a, const QColor& b)
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
-double luminanceSpread(const QImage& image, const QRect& area)
+// The share of pixels of an area that differ strongly from the pixel a step to their right:
+// all of them for the checker pattern, few once it is hidden.
+double patternShare(const QImage& image, const QRect& area, int step)
 {
-    double sum = 0, squares = 0;
-    int n = 0;
+    int differing = 0, n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const double l = qGray(image.pixel(x, y));
-            sum += l;
-            squares += l * l;
-            ++n;
-        }
-    const double mean = sum / n;
-    return std::sqrt(std::max(0.0, squares / n - mean * mean));
+        for (int x = area.left(); x + step <= area.right(); ++x, ++n)
+            differing += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x + step, y))) > 60;
+    return n ? double(differing) / n : 0;
 }
 
 QString screenshotPath(const QString& name)
@@ -474,8 +470,7 @@ private slots:
         for (const double scale : {1.0, 2.0}) {
             const QImage exported = exportAt(scale);
             QCOMPARE(exported.size(), cropped.size() * scale);
-            if (scale == 2.0)
-                QVERIFY(exported.save(screenshotPath(QStringLiteral("editor-export-2x.png"))));
+            QVERIFY(exported.save(screenshotPath(QStringLiteral("editor-export-%1x.png").arg(scale))));
             const auto at = [&](QPointF canvas) {
                 return exported.pixelColor(((canvas - QPointF(cropped.topLeft())) * scale).toPoint());
             };
@@ -500,9 +495,9 @@ private slots:
             // The redaction hides the checker under it.
             const QRect hidden = QRect(640, 200, 120, 80);
             const QRect exportedHidden((hidden.topLeft() - cropped.topLeft()) * scale, hidden.size() * scale);
-            QVERIFY(luminanceSpread(m_captured, hidden) > 100);
-            QVERIFY2(luminanceSpread(exported, exportedHidden) < 20,
-                     qPrintable(QString::number(luminanceSpread(exported, exportedHidden))));
+            QVERIFY(patternShare(m_captured, hidden, 4) > 0.9);
+            const double left = patternShare(exported, exportedHidden, qRound(4 * scale));
+            QVERIFY2(left < 0.3, qPrintable(QString::number(left)));
             // The colour chosen in the selector shows on the rectangle's top side (dimmed by the
             // spotlight, which keeps its hue).
             QColor strongest;
