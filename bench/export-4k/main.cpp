@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -144,7 +145,7 @@ Item {
     manager.setExportDPI(2.0 * view.devicePixelRatio());
     QList<double> renders, totals, references;
     QSize exported;
-    qint64 bytes = 0;
+    qint64 bytes = 0, referenceBytes = 0;
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -167,14 +168,16 @@ Item {
         const QImage scaled = capture.scaled(exported, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         scaled.save(files.filePath(QStringLiteral("reference.png")), "PNG");
         references << timer.nsecsElapsed() / 1e6;
+        referenceBytes = QFileInfo(files.filePath(QStringLiteral("reference.png"))).size();
     }
     say(QStringLiteral("Export of a %1x%2 artboard with 100 annotations at 2x (%3x%4, PNG %5 KiB), median of %6 runs:")
             .arg(Artboard.width()).arg(Artboard.height()).arg(exported.width()).arg(exported.height()).arg(bytes / 1024)
             .arg(Runs));
-    say(QStringLiteral("  export path: render %1 ms, render+encode+write %2 ms   | reference QImage scale + save PNG: %3 ms")
-            .arg(median(renders), 0, 'f', 1).arg(median(totals), 0, 'f', 1).arg(median(references), 0, 'f', 1));
-    session->setProperty("currentDocument", QVariant());
-    root->setProperty("document", QVariant());
+    say(QStringLiteral("  export path: render %1 ms, render+encode+write %2 ms   | reference QImage scale + save PNG: %3 ms (%4 KiB)")
+            .arg(median(renders), 0, 'f', 1).arg(median(totals), 0, 'f', 1).arg(median(references), 0, 'f', 1)
+            .arg(referenceBytes / 1024));
+    session->setProperty("currentDocument", QVariant::fromValue<QObject*>(nullptr));
+    root->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
     QCoreApplication::processEvents();
     return 0;
 }
