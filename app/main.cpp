@@ -377,6 +377,9 @@ int main(int argc, char* argv[])
     afterHooks.showDocumentInEditor = [&windowManager](Document* document, const QRect& geometry) {
         windowManager.showDocumentInEditor(document, geometry);
     };
+    afterHooks.notifyCaptureCompleted = [&windowManager](Document* document, const QRect& screen, const QRect& source) {
+        windowManager.notifyCaptureCompleted(document, screen, source);
+    };
     afterHooks.showCaptureFlash = [&windowManager](Document* document, const QString& text, const QRect& rect) {
         windowManager.showCaptureFlash(document, text, rect);
     };
@@ -520,6 +523,7 @@ int main(int argc, char* argv[])
         {HotkeyIds::delayedScreenCapture, capture(Mode::DelayedScreen)},
         {HotkeyIds::delayedWindowCapture, capture(Mode::DelayedWindow)},
         {HotkeyIds::scrollCapture, capture(Mode::ScrollingRegion)},
+        {HotkeyIds::showHistory, [&windowManager] { windowManager.togglePreviewFolder(AnalyticsEvents::ValSourceHotkey); }},
     });
 
     // Documents and images handed over by later launches and file-open events.
@@ -566,7 +570,10 @@ int main(int argc, char* argv[])
     const auto crashHandlers = qScopeGuard(uninstallCrashHandlers);
     installQuitOnTerminationSignals();
 
-    QTimer::singleShot(0, &windowManager, [&windowManager] { windowManager.prewarmEditorWindow(); });
+    QTimer::singleShot(0, &windowManager, [&windowManager] {
+        windowManager.prewarmEditorWindow();
+        windowManager.prewarmPreviewFolderWindow();
+    });
     QTimer::singleShot(0, &app, [] { LOG_INFO("Main", QStringLiteral("Event loop running")); });
     return QApplication::exec();
 }

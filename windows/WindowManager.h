@@ -137,6 +137,19 @@ public slots:
     void openDocumentOnScreen(const QString& filePath, const QRect& screenRect);
     void showSplashScreen() { showWindow(Splash); }
 
+    // The preview folder of recent captures.
+    void prewarmPreviewFolderWindow();
+    void notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry, const QRect& captureSource);
+    void togglePreviewFolder(const QString& source);
+    void togglePreviewFolder() { togglePreviewFolder(QString()); }
+    void showPreviewFolder();
+    void destroyPreviewFolderWindow();
+
+    // The processing overlay over long work.
+    void showProcessingOverlay(const QRect& screenGeometry, const QString& message, bool cancellable);
+    void setProcessingOverlayMessage(const QString& message);
+    void hideProcessingOverlay();
+
 signals:
     void processingOverlayCancelled();
     void previewFolderRestackRequested();
@@ -180,6 +193,8 @@ private:
     MediaImageProvider* m_mediaProvider = nullptr;
 
     QMap<WindowType, QObject*> m_registry;
+    QPointer<QObject> m_processingOverlay;
+    bool m_previewFolderPrewarmDone = false;
     bool m_splashActive = false;
     QList<std::function<void()>> m_deferredActions;
     bool m_permissionsSupported = false;
