@@ -5,6 +5,8 @@
 
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
 
+#include "bench/support/AppBenchEnvironment.h"
+
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
@@ -35,12 +37,6 @@ void say(const QString& line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 // A capture with detail in every pixel, so that neither path gets a cheap picture to encode.
