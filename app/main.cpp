@@ -378,6 +378,9 @@ int main(int argc, char* argv[])
     afterHooks.showDocumentInEditor = [&windowManager](Document* document, const QRect& geometry) {
         windowManager.showDocumentInEditor(document, geometry);
     };
+    afterHooks.notifyCaptureCompleted = [&windowManager](Document* document, const QRect& screen, const QRect& source) {
+        windowManager.notifyCaptureCompleted(document, screen, source);
+    };
     afterHooks.showCaptureFlash = [&windowManager](Document* document, const QString& text, const QRect& rect) {
         windowManager.showCaptureFlash(document, text, rect);
     };
@@ -534,6 +537,7 @@ int main(int argc, char* argv[])
         {HotkeyIds::delayedScreenCapture, capture(Mode::DelayedScreen)},
         {HotkeyIds::delayedWindowCapture, capture(Mode::DelayedWindow)},
         {HotkeyIds::scrollCapture, capture(Mode::ScrollingRegion)},
+        {HotkeyIds::showHistory, [&windowManager] { windowManager.togglePreviewFolder(AnalyticsEvents::ValSourceHotkey); }},
     });
 
     // Documents and images handed over by later launches and file-open events.
@@ -561,9 +565,10 @@ int main(int argc, char* argv[])
                          windowManager.showDocumentInEditor(document, QRect());
                      });
     QObject::connect(&documentManager, &DocumentManager::documentLoadError, &documentManager,
-                     [&analytics](const QString& message, const QString& source) {
+                     [&analytics, &windowManager](const QString& message, const QString& source) {
                          analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
                          LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
+                         windowManager.showDocumentLoadError(message);
                      });
     QObject::connect(&gate, &SingleInstanceProtocolHandler::raiseRequested, &gate, [&windowManager] {
         LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));
@@ -579,7 +584,10 @@ int main(int argc, char* argv[])
     const auto crashHandlers = qScopeGuard(uninstallCrashHandlers);
     installQuitOnTerminationSignals();
 
-    QTimer::singleShot(0, &windowManager, [&windowManager] { windowManager.prewarmEditorWindow(); });
+    QTimer::singleShot(0, &windowManager, [&windowManager] {
+        windowManager.prewarmEditorWindow();
+        windowManager.prewarmPreviewFolderWindow();
+    });
     QTimer::singleShot(0, &app, [] { LOG_INFO("Main", QStringLiteral("Event loop running")); });
     return QApplication::exec();
 }

@@ -19,6 +19,8 @@
 #define QUILLORA_HAS_MEDIA_PROVIDER 1
 #endif
 
+#include <QCursor>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -686,6 +688,20 @@ void WindowManager::openFlashDocumentInEditor(QObject* document)
     showDocumentInEditor(doc, QRect());
 }
 
+void WindowManager::showDocumentLoadError(const QString& message)
+{
+    if (!m_documentErrorDialog)
+        m_documentErrorDialog = createWindowFromQml(QStringLiteral("ui/DocumentErrorDialog.qml"),
+                                                    QStringLiteral("DocumentErrorDialog"));
+    if (!m_documentErrorDialog) {
+        LOG_WARN("WindowManager", QStringLiteral("Document error dialog could not be created: %1").arg(message));
+        return;
+    }
+    m_documentErrorDialog->setProperty("message", message);
+    placeOnScreenUnderCursor(m_documentErrorDialog, false);
+    QMetaObject::invokeMethod(m_documentErrorDialog, "showPrompt");
+}
+
 void WindowManager::restoreEditorZOrderAfterActivation()
 {
     QWindow* editor = editorWindow();
@@ -696,4 +712,129 @@ void WindowManager::restoreEditorZOrderAfterActivation()
         if (guard && guard->isVisible())
             macosRestoreWindowZOrder(guard);
     });
+}
+
+// --- the preview folder -------------------------------------------------------------------
+
+namespace {
+const QString kPreviewFolderQml = QStringLiteral("ui/components/PreviewFolder.qml");
+const QString kPreviewFolderName = QStringLiteral("PreviewFolder");
+} // namespace
+
+void WindowManager::prewarmPreviewFolderWindow()
+{
+    if (m_registry.value(PreviewFolder)) {
+        LOG_DEBUG("WindowManager", QStringLiteral("PreviewFolder window already exists, skipping prewarm"));
+        return;
+    }
+    if (m_previewFolderPrewarmDone) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Initial prewarm already ran, skipping preview folder prewarm"));
+        return;
+    }
+    m_previewFolderPrewarmDone = true;
+    LOG_DEBUG("WindowManager", QStringLiteral("Prewarming preview folder window"));
+    ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName);
+}
+
+void WindowManager::notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry,
+                                           const QRect& captureSource)
+{
+    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName)) {
+        LOG_WARN("WindowManager", QStringLiteral("notifyCaptureCompleted: preview folder window unavailable"));
+        return;
+    }
+    emit captureCompleted(document, captureScreenGeometry, captureSource);
+}
+
+void WindowManager::togglePreviewFolder(const QString& source)
+{
+    auto* window = qobject_cast<QWindow*>(m_registry.value(PreviewFolder));
+    if (window && window->isVisible()) {
+        LOG_DEBUG("WindowManager", QStringLiteral("togglePreviewFolder: folder visible, dismissing"));
+        emit hidePreviewFolderRequested(source);
+        return;
+    }
+    showPreviewFolder();
+}
+
+void WindowManager::showPreviewFolder()
+{
+    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName)) {
+        LOG_WARN("WindowManager", QStringLiteral("showPreviewFolder: preview folder window unavailable"));
+        return;
+    }
+    emit showPreviewFolderRequested(QCursor::pos());
+    if (QWindow* editor = editorWindow(); editor && editor->isVisible()) {
+        editor->raise();
+        editor->requestActivate();
+        LOG_DEBUG("WindowManager", QStringLiteral("showPreviewFolder: raised editor above the folder"));
+    }
+    emit previewFolderRestackRequested();
+}
+
+void WindowManager::destroyPreviewFolderWindow()
+{
+    QObject* root = m_registry.value(PreviewFolder);
+    if (!root)
+        return;
+    if (SettingsManager::instance()->performanceMode()) {
+        if (auto* window = qobject_cast<QWindow*>(root))
+            window->hide();
+        LOG_DEBUG("WindowManager", QStringLiteral("PreviewFolder window kept alive (performance mode on)"));
+        return;
+    }
+    if (auto* quick = qobject_cast<QQuickWindow*>(root))
+        quick->releaseResources();
+    m_registry.remove(PreviewFolder);
+    root->deleteLater();
+    LOG_DEBUG("WindowManager", QStringLiteral("PreviewFolder window scheduled for destruction"));
+}
+
+// --- the processing overlay ---------------------------------------------------------------
+
+void WindowManager::showProcessingOverlay(const QRect& screenGeometry, const QString& message, bool cancellable)
+{
+    hideProcessingOverlay();
+    QObject* root = createWindowFromQml(QStringLiteral("ui/ProcessingOverlay.qml"), QStringLiteral("ProcessingOverlay"));
+    auto* window = qobject_cast<QQuickWindow*>(root);
+    if (!window) {
+        delete root;
+        return;
+    }
+    m_processingOverlay = root;
+    if (!message.isEmpty())
+        root->setProperty("message", message);
+    if (cancellable) {
+        root->setProperty("cancellable", true);
+        if (root->metaObject()->indexOfSignal("cancelled()") >= 0)
+            connect(root, SIGNAL(cancelled()), this, SIGNAL(processingOverlayCancelled()));
+    }
+    if (screenGeometry.isValid()) {
+        QRect geometry = window->geometry();
+        geometry.moveCenter(screenGeometry.center());
+        window->setGeometry(geometry);
+    }
+    window->show();
+    window->raise();
+    // Wait for its first frame (or half a second) so that it is on screen before the work.
+    QEventLoop wait;
+    QTimer::singleShot(500, &wait, &QEventLoop::quit);
+    connect(window, &QQuickWindow::frameSwapped, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WindowManager::setProcessingOverlayMessage(const QString& message)
+{
+    if (m_processingOverlay && !message.isEmpty())
+        m_processingOverlay->setProperty("message", message);
+}
+
+void WindowManager::hideProcessingOverlay()
+{
+    if (!m_processingOverlay)
+        return;
+    if (auto* window = qobject_cast<QWindow*>(m_processingOverlay.data()))
+        window->hide();
+    m_processingOverlay->deleteLater();
+    m_processingOverlay.clear();
 }

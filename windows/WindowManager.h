@@ -103,6 +103,9 @@ public:
     void showCaptureFlash(Document* document, const QString& message, const QRect& screenGeometry);
     bool isDocumentHeldByFlash(const Document* document) const;
     void restoreEditorZOrderAfterActivation();
+    // Tells the user that a document file could not be opened, in the application-level error
+    // dialog (created on first use, then kept); a second error while it shows replaces the text.
+    void showDocumentLoadError(const QString& message);
 
     // The Scan Codes overlays, one per screen index, created on first need and kept (hidden
     // between scans) for later scans.
@@ -133,6 +136,19 @@ public slots:
     void openFlashDocumentInEditor(QObject* document);
     void openDocumentOnScreen(const QString& filePath, const QRect& screenRect);
     void showSplashScreen() { showWindow(Splash); }
+
+    // The preview folder of recent captures.
+    void prewarmPreviewFolderWindow();
+    void notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry, const QRect& captureSource);
+    void togglePreviewFolder(const QString& source);
+    void togglePreviewFolder() { togglePreviewFolder(QString()); }
+    void showPreviewFolder();
+    void destroyPreviewFolderWindow();
+
+    // The processing overlay over long work.
+    void showProcessingOverlay(const QRect& screenGeometry, const QString& message, bool cancellable);
+    void setProcessingOverlayMessage(const QString& message);
+    void hideProcessingOverlay();
 
 signals:
     void processingOverlayCancelled();
@@ -177,6 +193,8 @@ private:
     MediaImageProvider* m_mediaProvider = nullptr;
 
     QMap<WindowType, QObject*> m_registry;
+    QPointer<QObject> m_processingOverlay;
+    bool m_previewFolderPrewarmDone = false;
     bool m_splashActive = false;
     QList<std::function<void()>> m_deferredActions;
     bool m_permissionsSupported = false;
@@ -191,5 +209,6 @@ private:
     QString m_pendingOpenDialogDir;
     QRect m_captureEditorGeometry;
     QPointer<Document> m_flashDocument;
+    QPointer<QObject> m_documentErrorDialog;
     QRect m_flashScreenGeometry;
 };

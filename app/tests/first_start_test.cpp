@@ -30,6 +30,16 @@ QString onboardingWindow()
     return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
 }
 
+// Whether the window of that id is shown (whatever its title, which follows the step).
+bool isShown(const QString& window)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QStringLiteral(".")});
+    search.waitForFinished(10000);
+    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).contains(window);
+}
+
 // The window's top-left corner on the screen.
 QPoint windowPosition(const QString& window)
 {
@@ -100,13 +110,13 @@ private slots:
         QVERIFY2(acceptedAt.isValid(), qPrintable(storedSetting(QStringLiteral("legal/acceptedDate")).toString()));
         QVERIFY(acceptedAt >= beforeAccepting);
         QVERIFY(acceptedAt <= QDateTime::currentDateTimeUtc().addSecs(1));
-        // Accepting goes on to the walkthrough rather than closing it.
-        QVERIFY(!onboardingWindow().isEmpty());
+        // Accepting goes on to the walkthrough rather than closing it (its title is the step's).
+        QVERIFY(isShown(window));
 
         // The user closes the walkthrough through the window manager.
         QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}), 0);
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(onboardingWindow().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isShown(window), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool(), 10000);
 
         // Now the screen hotkey captures.

@@ -27,9 +27,13 @@ X11PointerMonitor::X11PointerMonitor(Kind kind, std::function<void()> onEvent)
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
     if (!input || !input->present)
         return;
+    // From XInput 2.1 on, raw events reach every client that selects them, also while another
+    // client holds a grab: with 2.0 the release of a click on one of our own windows (an
+    // implicit grab of the toolkit's connection) never arrived here, and the monitor then took
+    // every later motion for a drag.
     std::unique_ptr<xcb_input_xi_query_version_reply_t, decltype(&std::free)> version(
-        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr), &std::free);
-    if (!version || version->major_version < 2)
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr), &std::free);
+    if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1))
         return;
     m_inputOpcode = input->major_opcode;
 

@@ -4,6 +4,7 @@
 
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
+#include "document/DocumentManager.h"
 #include "document/DocumentQmlTypes.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "export/ExportQmlTypes.h"
@@ -53,28 +54,44 @@ private:
     QVariantList m_events;
 };
 
-// Makes documents with a capture model, optionally holding one captured frame.
+// Makes documents through a real document manager (whose close status the close prompts
+// read), optionally holding one captured frame.
 class EditorTestDocuments : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QObject* manager READ manager CONSTANT)
 
 public:
-    using QObject::QObject;
+    explicit EditorTestDocuments(QObject* parent = nullptr)
+        : QObject(parent)
+        , m_manager(&m_platform)
+    {
+    }
+
+    QObject* manager() { return &m_manager; }
 
     // A document whose capture is an image of the given size (no image for 0 x 0).
     Q_INVOKABLE QObject* create(int width = 0, int height = 0)
     {
-        auto* model = new CaptureModel(nullptr);
-        auto* document = new Document(model, this);
+        Document* document = m_manager.createDocument();
         if (width > 0 && height > 0) {
             QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::darkCyan);
-            model->setCompletedCapture(image, 0, 1.0);
+            document->captureModel()->setCompletedCapture(image, 0, 1.0);
         }
         return document;
     }
 
-    Q_INVOKABLE void release(QObject* document) { delete document; }
+    // Closes the document, unsaved changes and all.
+    Q_INVOKABLE void release(QObject* document)
+    {
+        if (auto* doc = qobject_cast<Document*>(document))
+            m_manager.closeDocument(doc);
+    }
+
+private:
+    CrossPlatformManager m_platform;
+    DocumentManager m_manager;
 };
 
 inline void prepareEditorTestModule()

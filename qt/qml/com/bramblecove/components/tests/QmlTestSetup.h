@@ -8,6 +8,7 @@
 #include "windows/WindowQmlTypes.h"
 
 #include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
 #include <QQuickStyle>
 
 Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
@@ -24,4 +25,19 @@ inline void prepareInterfaceModule()
     registerWindowQmlTypes();
     registerHistoryQmlTypes();
     CrossPlatformManager::registerQmlType();
+}
+
+// The bounding box the annotation canvas shows for one annotation, or null.
+inline QQuickItem* annotationBoundingBox(QQuickItem* annotationCanvas, const QString& id)
+{
+    auto* repeater = annotationCanvas ? annotationCanvas->property("overlayRepeater").value<QQuickItem*>() : nullptr;
+    if (!repeater)
+        return nullptr;
+    for (int i = 0; i < repeater->property("count").toInt(); ++i) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+        if (item && item->property("annotationId").toString() == id)
+            return item->property("boundingBox").value<QQuickItem*>();
+    }
+    return nullptr;
 }

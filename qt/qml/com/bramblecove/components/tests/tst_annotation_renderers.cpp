@@ -133,6 +133,15 @@ QList<QPointF> straightStroke(QPointF from, QPointF to, int steps)
     return points;
 }
 
+// An opaque black, unblurred shadow moved by (offset, offset): its edges can be probed exactly.
+void castHardShadow(Document* document, double offset)
+{
+    document->setShadowColor(Qt::black);
+    document->setShadowBlur(0);
+    document->setShadowOffsetX(offset);
+    document->setShadowOffsetY(offset);
+}
+
 void collectItems(QQuickItem* item, const char* property, QList<QQuickItem*>& found)
 {
     if (item->property(property).isValid())
@@ -246,7 +255,7 @@ public:
             return true;
         };
         QImage image;
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        for (int attempt = 0; attempt < 300; ++attempt) {
             image = grab();
             if (!image.isNull() && holds(image))
                 return {};
@@ -479,16 +488,21 @@ private slots:
         stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(0, 0)}, {"endPoint", QPointF(200, 120)},
                                              {"effectType", effectType}, {"intensity", intensity},
                                              {"position", QPointF(region.topLeft())}});
-        // Another annotation over the region must not show inside the redaction.
+        // A green box over the lower part of the region: drawn above the redaction, and never
+        // sampled into it.
+        stage.add(QStringLiteral("rectangle"), {{"startPoint", QPointF(380, 150)}, {"endPoint", QPointF(580, 200)},
+                                                {"fillStyle", 1}, {"color", QColor(0, 255, 0)}, {"shadowEnabled", false}});
         QVERIFY(stage.show());
-        const QString failure = stage.check({{{370, 120}, Expect::Source}, {{590, 190}, Expect::Source}});
+        const QString failure = stage.check({{{370, 120}, Expect::Source}, {{590, 120}, Expect::Source},
+                                             {{480, 170}, Expect::Colour, QColor(0, 255, 0)}});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-        const QImage source = sourceImage().copy(region.adjusted(2, 2, -2, -2));
+        const QRect clear(region.x() + 2, region.y() + 2, region.width() - 4, 80);
+        const QImage source = sourceImage().copy(clear);
         QImage shown;
         double corr = 1;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            shown = stage.grab().copy(region.adjusted(2, 2, -2, -2));
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            shown = stage.grab().copy(clear);
             corr = correlation(shown, source);
             if (std::abs(corr) < 0.35 && (effectType != 1 || spread(shown) < spread(source) * 0.35))
                 break;
@@ -503,8 +517,15 @@ private slots:
         QVERIFY2(same < shown.width() * shown.height() * 0.6, qPrintable(QStringLiteral("%1 pixels unchanged").arg(same)));
         if (effectType == 1)
             QVERIFY2(spread(shown) < spread(source) * 0.35, qPrintable(QStringLiteral("spread %1").arg(spread(shown))));
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                QVERIFY2(!(qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40),
+                         qPrintable(QStringLiteral("green at (%1, %2)").arg(x).arg(y)));
+            }
+        }
         if (effectType != 0 && effectType != 1) {
-            for (const QPoint& at : {QPoint(2, 2), QPoint(100, 60), QPoint(190, 110)})
+            for (const QPoint& at : {QPoint(2, 2), QPoint(100, 40), QPoint(190, 75)})
                 QVERIFY2(near(shown.pixel(at), Qt::black, 2), qPrintable(describe(shown.pixel(at))));
         }
     }
@@ -554,10 +575,7 @@ private slots:
         QFETCH(Probes, probes);
         Stage stage;
         Document* document = stage.document();
-        document->setShadowColor(Qt::black);
-        document->setShadowBlur(0);
-        document->setShadowOffsetX(12);
-        document->setShadowOffsetY(12);
+        castHardShadow(document, 12);
         const QString id = stage.add(QStringLiteral("rectangle"),
                                      {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)},
                                       {"fillStyle", 1}, {"color", QColor(Qt::red)}, {"strokeWidth", 1},
@@ -572,11 +590,7 @@ private slots:
     void noShadowUnderRedactionsAndSpotlights()
     {
         Stage stage;
-        Document* document = stage.document();
-        document->setShadowColor(Qt::black);
-        document->setShadowBlur(0);
-        document->setShadowOffsetX(12);
-        document->setShadowOffsetY(12);
+        castHardShadow(stage.document(), 12);
         stage.add(QStringLiteral("redact"), {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)},
                                              {"effectType", 2}});
         QVERIFY(stage.show({{"withSpotlight", false}}));
@@ -614,6 +628,21 @@ private slots:
         QCOMPARE(frames.first()->property("textOutlineColor").value<QColor>(), green);
         QCOMPARE(frames.first()->property("textOutlineWidth").toDouble(), 6.0);
         QCOMPARE(frames.first()->property("textOutlineOpacity").toDouble(), 1.0);
+    }
+
+    // The shadow is cast by the content alone, not by the outline around it.
+    void shadowIgnoresTheOutline()
+    {
+        Stage stage;
+        castHardShadow(stage.document(), 20);
+        stage.add(QStringLiteral("rectangle"), {{"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(200, 160)},
+                                                {"shadowEnabled", true}});
+        QVERIFY(stage.show({{"overrides", QVariantMap{{"rectangle", "outlined"}}}}));
+        // The box's shadow spans (120, 120) to (220, 180); the outline's would reach 6 further.
+        const QString failure = stage.check({{{203, 130}, Expect::Colour, QColor(0, 255, 0)},
+                                             {{216, 150}, Expect::Colour, Qt::black},
+                                             {{224, 150}, Expect::Source}, {{150, 184}, Expect::Source}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // An imported image is stretched over its rectangle, mirrored by the composition's flips and

@@ -245,6 +245,39 @@ private slots:
         QVERIFY(!overlay(0)->isVisible());
     }
 
+    // With a scale factor (the second run of this test) a grab has more pixels than its screen
+    // has logical ones: boxes, holes and callouts are placed in logical pixels.
+    void grabPixelsMapToTheScreensLogicalPixels()
+    {
+        showScreens({{0, {100, 100}}}, {});
+        scanAndWait();
+        QQuickWindow* window = overlay(0);
+        auto* backdrop = window->findChild<QQuickItem*>(QStringLiteral("backdrop"));
+        QVERIFY(backdrop);
+        const qreal grabWidth = backdrop->property("sourceSize").toSize().width();
+        const qreal logicalWidth = QGuiApplication::screens().at(0)->geometry().width();
+        QCOMPARE(grabWidth, logicalWidth * window->screen()->devicePixelRatio());
+        QCOMPARE(window->property("nativeScale").toReal(), logicalWidth / grabWidth);
+
+        QTRY_COMPARE(callouts(0).size(), 1);
+        QQuickItem* callout = callouts(0).first();
+        const QRectF code = callout->property("codeRect").toRectF();
+        const QRectF placed(QPointF(100, 100), QSizeF(m_codes[0].size() * 3));
+        // The symbol inside its quiet zone.
+        QVERIFY2(placed.adjusted(-2, -2, 2, 2).contains(code) && code.width() > placed.width() * 0.8,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(code.x()).arg(code.y()).arg(code.width()).arg(code.height())));
+
+        // The hole starts where the box's top edge leaves its rounded corner.
+        const QRectF box = callout->property("boxRect").toRectF();
+        const qreal radius = callout->property("boxRadius").toReal();
+        const QString path = window->property("_scrimPath").toString();
+        const QStringList hole = path.mid(path.indexOf(QLatin1Char('Z')) + 2).section(QLatin1Char('h'), 0, 0)
+                                     .split(QLatin1Char(' '));
+        QCOMPARE(hole.size(), 2);
+        QVERIFY(qAbs(hole.at(0).toDouble() - (box.x() + radius)) < 0.01);
+        QVERIFY(qAbs(hole.at(1).toDouble() - box.y()) < 0.01);
+    }
+
     void aPooledOverlayStartsAfresh()
     {
         showScreens({{0, {200, 300}}}, {{3, {300, 300}}});

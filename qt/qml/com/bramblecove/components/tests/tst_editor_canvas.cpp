@@ -132,17 +132,7 @@ class TestEditorCanvas : public QObject
                      QStringList{id});
     }
 
-    QQuickItem* boundingBoxOf(const QString& id)
-    {
-        auto* repeater = canvas()->property("overlayRepeater").value<QQuickItem*>();
-        for (int i = 0; i < repeater->property("count").toInt(); ++i) {
-            QQuickItem* item = nullptr;
-            QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
-            if (item && item->property("annotationId").toString() == id)
-                return item->property("boundingBox").value<QQuickItem*>();
-        }
-        return nullptr;
-    }
+    QQuickItem* boundingBoxOf(const QString& id) { return annotationBoundingBox(canvas(), id); }
 
     // The window point over a handle's centre (in the box's own rotated frame).
     QPoint handlePoint(QQuickItem* box, QPointF inBox) const

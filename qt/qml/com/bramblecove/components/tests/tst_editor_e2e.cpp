@@ -181,18 +181,7 @@ class TestEditorEndToEnd : public QObject
                                      && !doc->captureModel()->captureFinalizationPending(), 30000);
     }
 
-    QQuickItem* boundingBoxOf(const QString& id)
-    {
-        auto* canvas = canvasItem("annotationCanvas");
-        auto* repeater = canvas->property("overlayRepeater").value<QQuickItem*>();
-        for (int i = 0; i < repeater->property("count").toInt(); ++i) {
-            QQuickItem* item = nullptr;
-            QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
-            if (item && item->property("annotationId").toString() == id)
-                return item->property("boundingBox").value<QQuickItem*>();
-        }
-        return nullptr;
-    }
+    QQuickItem* boundingBoxOf(const QString& id) { return annotationBoundingBox(canvasItem("annotationCanvas"), id); }
 
     QObject* closePrompt() const { return editor()->findChild<QObject*>(QStringLiteral("unsavedChangesDialog")); }
 

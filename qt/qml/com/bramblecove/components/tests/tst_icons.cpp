@@ -26,6 +26,7 @@ struct IconCase
     const char* name;
     QSizeF grid;    // the path space
     QRectF painted; // what the drawing covers, in path units
+    bool unscaled = false; // drawn at design size from the top-left corner, whatever its size
 };
 
 // Painted extents in path units; stroked glyphs include their half stroke and caps.
@@ -63,6 +64,26 @@ const std::vector<IconCase>& iconCases()
         {"trash", {1200, 1200}, QRectF(QPointF(154.8, 31.2), QPointF(1044, 1168.8))},
         {"edit", {1200, 1200}, QRectF(QPointF(79.3, 79.28), QPointF(1120.67, 1120.7))},
         {"save", {1200, 1200}, QRectF(QPointF(86.4, 60), QPointF(1113.6, 1140))},
+        {"align_left", {10, 7}, QRectF(0, 0, 10, 7), true},
+        {"align_center", {10, 7}, QRectF(0, 0, 10, 7), true},
+        {"align_right", {10, 7}, QRectF(0, 0, 10, 7), true},
+        {"bold", {8, 10}, QRectF(QPointF(0.239, 0.192), QPointF(7.104, 9.192)), true},
+        {"italic", {7, 10}, QRectF(QPointF(0.54, 0.192), QPointF(6.373, 9.192)), true},
+        {"underline", {7, 10}, QRectF(QPointF(0.55, 0.192), QPointF(6.353, 9.192)), true},
+        {"strikethrough", {11, 10}, QRectF(QPointF(0.808, 0.192), QPointF(10.285, 9.192)), true},
+        {"stroke_width", {10, 9}, QRectF(QPointF(0, 0.515), QPointF(10, 8.515))},
+        {"pressure", {17, 21}, QRectF(QPointF(0, 0.09), QPointF(16.49, 20.81))},
+        {"shadow", {12, 12}, QRectF(0, 0, 12, 12)},
+        {"font_size", {13, 10}, QRectF(QPointF(0.212, 0.015), QPointF(12.601, 9.015))},
+        {"font_selection", {9, 12}, QRectF(QPointF(0.169, 0.015), QPointF(8.754, 11.015))},
+        {"chrome_macos", {6, 8}, QRectF(QPointF(0, 0), QPointF(6.001, 7.999))},
+        {"chrome_windows", {8, 8}, QRectF(0, 0, 8, 8)},
+        {"warning", {16, 16}, QRectF(QPointF(0, 0), QPointF(15.764, 14.116))},
+        {"external_link", {1200, 1200}, QRectF(QPointF(30, 30), QPointF(1170, 1172.4))},
+        {"quillmark", {2048, 2048}, QRectF(QPointF(164, 164), QPointF(1884, 1884))},
+        {"quillora_wordmark", {53, 11}, QRectF(QPointF(0, 0), QPointF(52.44, 10.44))},
+        {"quillora_logo_wordmark", {69, 13}, QRectF(QPointF(0, 0), QPointF(68.93, 12.45))},
+        {"bramblecove_wordmark", {97, 38}, QRectF(QPointF(0, 0), QPointF(96.62, 37.25))},
     };
     return cases;
 }
@@ -135,22 +156,42 @@ const std::vector<Probe>& probes()
         {"save", {300, 800}, false},              {"save", {150, 800}, true},
         {"save", {500, 300}, false},              {"save", {720, 300}, true},
         {"save", {600, 85}, true},                {"save", {1100, 80}, false},
+        {"align_left", {5, 0.5}, true},           {"align_left", {7, 3.5}, false},
+        {"align_left", {5, 2}, false},            {"align_left", {7.5, 6.5}, true},
+        {"align_center", {1.5, 3.5}, false},      {"align_center", {8.5, 3.5}, false},
+        {"align_center", {0.5, 6.5}, false},      {"align_center", {5, 6.5}, true},
+        {"align_right", {3, 3.5}, false},         {"align_right", {9.5, 3.5}, true},
+        {"align_right", {1.5, 6.5}, false},
+        {"bold", {1, 5}, true},                   {"bold", {3, 2.7}, false},
+        {"bold", {3.5, 6.5}, false},              {"bold", {6.5, 7}, true},
+        {"italic", {3.3, 5}, true},               {"italic", {1, 5}, false},
+        {"underline", {1.2, 3}, true},            {"underline", {3.4, 3}, false},
+        {"underline", {3.4, 8.8}, true},          {"underline", {3.4, 5}, false},
+        {"strikethrough", {1.5, 4.7}, true},      {"strikethrough", {9.5, 4.7}, true},
+        {"strikethrough", {5.5, 2.5}, false},     {"strikethrough", {5.4, 0.6}, true},
+        {"stroke_width", {5, 1}, true},           {"stroke_width", {5, 2}, false},
+        {"stroke_width", {5, 7}, true},
+        {"shadow", {4, 4}, true},                 {"shadow", {10.5, 10.5}, true},
+        {"shadow", {10.5, 1}, false},             {"shadow", {1, 10.5}, false},
+        {"font_size", {12.2, 8}, true},           {"font_size", {8.5, 8}, false},
+        {"font_size", {0.5, 8.5}, true},
+        {"font_selection", {7.6, 6}, true},       {"font_selection", {4.9, 9}, false},
+        {"font_selection", {0.7, 10}, true},      {"font_selection", {0.7, 3}, false},
+        {"chrome_macos", {2, 5}, true},           {"chrome_macos", {5.6, 4.3}, false},
+        {"chrome_macos", {3.8, 0.8}, true},       {"chrome_macos", {1, 1}, false},
+        {"chrome_windows", {2, 2}, true},         {"chrome_windows", {4, 4}, false},
+        {"chrome_windows", {6, 6}, true},
+        {"warning", {7.9, 7}, true},              {"warning", {6, 10}, false},
+        {"warning", {7.9, 13.4}, true},           {"warning", {7.9, 12.3}, false},
+        {"external_link", {1108.8, 91.2}, true},  {"external_link", {900, 91.2}, true},
+        {"external_link", {91.8, 700}, true},     {"external_link", {300, 700}, false},
+        {"external_link", {900, 450}, false},
+        {"quillmark", {1024, 220}, true},         {"quillmark", {1024, 400}, false},
+        {"quillmark", {1024, 1200}, true},        {"quillmark", {1024, 1600}, false},
+        {"quillora_logo_wordmark", {6.23, 0.5}, true}, {"quillora_logo_wordmark", {6.23, 1.8}, false},
+        {"quillora_logo_wordmark", {6.23, 7.5}, true}, {"quillora_logo_wordmark", {14.5, 6}, false},
     };
     return list;
-}
-
-// Icons that the interface names and that are drawn by other parts of the icon set; until
-// they land their places stay empty.
-const QStringList& notDrawnYet()
-{
-    static const QStringList names = {
-        QStringLiteral("external_link"), QStringLiteral("down_caret"), QStringLiteral("chrome_macos"),
-        QStringLiteral("chrome_windows"), QStringLiteral("shadow"), QStringLiteral("quillmark"),
-        QStringLiteral("quillora_wordmark"), QStringLiteral("bramblecove_wordmark"),
-        QStringLiteral("arrow"), QStringLiteral("pressure"), QStringLiteral("stroke_width"),
-        QStringLiteral("bold"), QStringLiteral("media"),
-    };
-    return names;
 }
 
 struct Theme
@@ -171,6 +212,7 @@ struct Sheet
 {
     QImage image;
     QList<QRect> boxes; // one per icon case, in the image's pixels
+    int rowHeight = 0;
 };
 
 } // namespace
@@ -200,38 +242,36 @@ class TestIcons : public QObject
         return icon;
     }
 
-    // All icons of the table in a grid, each in a box `height` pixels high and as wide as its
+    // All icons of the table in rows, each in a box `height` pixels high and as wide as its
     // natural aspect, in the theme's colours.
     Sheet render(int height, const Theme& theme)
     {
         const int margin = 10;
-        const int columns = 8;
+        const int rowWidth = 1800;
         QQuickWindow window;
         window.setColor(theme.background);
         std::vector<std::unique_ptr<QObject>> icons;
         Sheet sheet;
-        int cellWidth = 0;
-        for (const auto& c : iconCases())
-            cellWidth = qMax(cellWidth, qRound(height * c.grid.width() / c.grid.height()));
-        cellWidth += 2 * margin;
-        const int cellHeight = height + 2 * margin;
-        for (size_t i = 0; i < iconCases().size(); ++i) {
-            const IconCase& c = iconCases()[i];
+        sheet.rowHeight = height + 2 * margin;
+        int x = 0, y = 0, widest = 0;
+        for (const IconCase& c : iconCases()) {
             auto icon = createIcon(QString::fromLatin1(c.name), theme.foreground);
             if (!icon)
                 return {};
             auto* item = qobject_cast<QQuickItem*>(icon.get());
             const int width = qRound(height * c.grid.width() / c.grid.height());
-            const QRect box(int(i % columns) * cellWidth + margin, int(i / columns) * cellHeight + margin,
-                            width, height);
+            if (x > 0 && x + width + 2 * margin > rowWidth)
+                x = 0, y += sheet.rowHeight;
+            const QRect box(x + margin, y + margin, width, height);
+            x += width + 2 * margin;
+            widest = qMax(widest, x);
             item->setParentItem(window.contentItem());
             item->setPosition(box.topLeft());
             item->setSize(box.size());
             sheet.boxes.append(box);
             icons.push_back(std::move(icon));
         }
-        const int rows = int((iconCases().size() + columns - 1) / columns);
-        window.resize(columns * cellWidth, rows * cellHeight);
+        window.resize(widest, y + sheet.rowHeight);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window, 30000))
             return {};
@@ -289,13 +329,15 @@ private slots:
                 }
             }
             const QString name = QString::fromLatin1(c.name);
-            if (count < box.width() * box.height() / 40) {
+            // an unscaled glyph keeps its design size in the box's top-left corner
+            const QSizeF drawnAt = c.unscaled ? c.grid : QSizeF(box.size());
+            if (count < drawnAt.width() * drawnAt.height() / 40) {
                 faults << name + QStringLiteral(": nearly empty (%1 pixels)").arg(count);
                 continue;
             }
             if (outside)
                 faults << name + QStringLiteral(": paints outside its box");
-            const double sx = box.width() / c.grid.width(), sy = box.height() / c.grid.height();
+            const double sx = drawnAt.width() / c.grid.width(), sy = drawnAt.height() / c.grid.height();
             const QRectF expected(box.left() + c.painted.left() * sx, box.top() + c.painted.top() * sy,
                                   c.painted.width() * sx, c.painted.height() * sy);
             const double tolerance = 1.5 + 0.03 * height;
@@ -403,6 +445,47 @@ private slots:
         QCOMPARE(level(8.83, 14.10), 0.0);
     }
 
+    // A second tone derived from `color` keeps its own alpha whatever the alpha of `color`: the
+    // small letter of the font-size glyph at 0.6, the offset square of the shadow glyph at 0.35.
+    void derivedTonesKeepTheirAlpha_data()
+    {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<double>("alpha");
+        QTest::addColumn<QPointF>("fullTone");    // path units, painted in `color`
+        QTest::addColumn<QPointF>("derivedTone"); // path units, painted in the derived tone only
+        QTest::addColumn<double>("derivedAlpha");
+        for (double alpha : {1.0, 0.5, 0.0}) {
+            const QByteArray a = QByteArray::number(alpha);
+            QTest::newRow("font_size " + a) << QStringLiteral("font_size") << alpha << QPointF(12.2, 8)
+                                            << QPointF(0.5, 8.75) << 0.6;
+            QTest::newRow("shadow " + a) << QStringLiteral("shadow") << alpha << QPointF(1, 1)
+                                         << QPointF(10.5, 10.5) << 0.35;
+        }
+    }
+    void derivedTonesKeepTheirAlpha()
+    {
+        QFETCH(QString, icon);
+        QFETCH(double, alpha);
+        QFETCH(QPointF, fullTone);
+        QFETCH(QPointF, derivedTone);
+        QFETCH(double, derivedAlpha);
+        QQuickWindow window;
+        window.setColor(Qt::black);
+        auto created = createIcon(icon, QColor::fromRgbF(1, 1, 1, alpha));
+        QVERIFY(created);
+        auto* item = qobject_cast<QQuickItem*>(created.get());
+        const QSizeF natural(item->implicitWidth(), item->implicitHeight());
+        item->setParentItem(window.contentItem());
+        item->setSize(natural * 10);
+        window.resize((natural * 10).toSize());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+        const QImage image = window.grabWindow();
+        const auto level = [&](QPointF at) { return image.pixelColor((at * 10).toPoint()).redF(); };
+        QVERIFY2(qAbs(level(fullTone) - alpha) < 0.04, qPrintable(QString::number(level(fullTone))));
+        QVERIFY2(qAbs(level(derivedTone) - derivedAlpha) < 0.04, qPrintable(QString::number(level(derivedTone))));
+    }
+
     // Every icon path written in the interface's QML and in the native metadata names a file
     // that loads: a misspelt name would show nothing and report nothing.
     void everyNamedIconLoads()
@@ -435,8 +518,7 @@ private slots:
         for (auto it = whereNamed.cbegin(); it != whereNamed.cend(); ++it) {
             const QUrl url(IconBase + it.key() + QStringLiteral(".qml"));
             if (!QFile::exists(QLatin1Char(':') + url.path())) {
-                if (!notDrawnYet().contains(it.key()))
-                    faults << QStringLiteral("%1 (named in %2) does not exist").arg(url.toString(), it.value());
+                faults << QStringLiteral("%1 (named in %2) does not exist").arg(url.toString(), it.value());
                 continue;
             }
             QQmlComponent component(m_engine.get(), url);
@@ -467,7 +549,8 @@ private slots:
         const Sheet light = render(64, useTheme(QStringLiteral("light")));
         QVERIFY(!dark.image.isNull() && !light.image.isNull());
         const int label = 14;
-        QImage out(dark.image.width(), 2 * (dark.image.height() + label * 4), QImage::Format_RGB32);
+        const int rows = dark.image.height() / dark.rowHeight;
+        QImage out(dark.image.width(), 2 * (dark.image.height() + label * rows), QImage::Format_RGB32);
         out.fill(Qt::gray);
         QPainter painter(&out);
         QFont font = painter.font();
@@ -475,7 +558,7 @@ private slots:
         painter.setFont(font);
         int y = 0;
         for (const Sheet* sheet : {&dark, &light}) {
-            const int rowHeight = sheet->boxes.size() > 8 ? sheet->boxes[8].top() - sheet->boxes[0].top() : 84;
+            const int rowHeight = sheet->rowHeight;
             for (int row = 0; row * rowHeight < sheet->image.height(); ++row) {
                 painter.drawImage(QPoint(0, y), sheet->image, QRect(0, row * rowHeight, sheet->image.width(), rowHeight));
                 for (int i = 0; i < sheet->boxes.size(); ++i) {

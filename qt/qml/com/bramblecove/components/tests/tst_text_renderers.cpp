@@ -66,6 +66,10 @@ Window {
     function edit(annotationId) { EditorSession.editing.startEditing(annotationId, "", true) }
     function editedId() { return EditorSession.editing.editingAnnotationId }
 
+    // Takes the focus away from the edit field, as another window or an input panel does.
+    Item { id: elsewhere; objectName: "elsewhere" }
+    function focusElsewhere() { elsewhere.forceActiveFocus() }
+
     Item {
         id: wrapper
         x: 40
@@ -408,6 +412,28 @@ private slots:
         QVERIFY(editedId().isEmpty());
         QCOMPARE(annotation()->property("text").toString(), QStringLiteral("Line\ntwo"));
         QVERIFY(child(renderer, "displayContainer")->isVisible());
+    }
+
+    // The first focus puts the cursor after the text; losing the focus and getting it back
+    // keeps the cursor where the user left it, and never ends the edit.
+    void focusComingBackKeepsTheCursor()
+    {
+        QQuickItem* renderer = show(QStringLiteral("text"), QStringLiteral("TextRenderer"),
+                                    {{QStringLiteral("text"), QStringLiteral("abcdef")}});
+        QVERIFY(renderer);
+        edit();
+        QQuickItem* field = child(renderer, "textInput");
+        QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("cursorPosition").toInt(), 6);
+        QCOMPARE(field->property("selectedText").toString(), QString());
+        field->setProperty("cursorPosition", 2);
+        QMetaObject::invokeMethod(m_window.get(), "focusElsewhere");
+        QVERIFY(!field->hasActiveFocus());
+        QVERIFY(renderer->property("isEditing").toBool());
+        field->forceActiveFocus();
+        QCOMPARE(field->property("cursorPosition").toInt(), 2);
+        typeText(QStringLiteral("X"));
+        QCOMPARE(annotation()->property("text").toString(), QStringLiteral("abXcdef"));
     }
 
     // A paste over the limit keeps what fits, cut where no emoji is split in half.

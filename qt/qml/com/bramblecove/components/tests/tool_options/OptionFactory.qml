@@ -181,4 +181,34 @@ TestCase {
         compare(slot.Layout.preferredWidth, Theme.s(12))
         compare(slot.Layout.preferredHeight, Theme.s(12))
     }
+
+    // The slider's field: a typed value leaves once as one edit, clamped and rounded; the same
+    // value, text that is no number and Escape send nothing and bring the value back.
+    function test_sliderFieldCommits_data() {
+        return [
+            { tag: "typed value", typed: "12.346", key: Qt.Key_Return, sent: [12.35], shown: "12.35" },
+            { tag: "above the range", typed: "500", key: Qt.Key_Return, sent: [300], shown: "300" },
+            { tag: "the current value again", typed: "40", key: Qt.Key_Return, sent: [], shown: "40" },
+            { tag: "escape", typed: "77", key: Qt.Key_Escape, sent: [], shown: "40" },
+            { tag: "arrow step", typed: "", key: Qt.Key_Up, sent: [41], shown: "41" }
+        ]
+    }
+    function test_sliderFieldCommits(data) {
+        const factory = makeFactory({ type: "number", min: 0, max: 300 }, 40)
+        factory.valueChanged.connect((name, value) => factory.controlValue = value)
+        const finished = []
+        factory.editingFinished.connect(() => finished.push(true))
+        const field = findChild(factory.control, "valueField")
+        const slider = findChild(factory.control, "slider")
+        mouseClick(field)
+        for (const ch of data.typed)
+            keyClick(ch)
+        keyClick(data.key)
+        compare(valueSpy.count, data.sent.length)
+        if (data.sent.length > 0)
+            compare(valueSpy.signalArguments[0][1], data.sent[0])
+        compare(finished.length, data.sent.length)
+        compare(field.text, data.shown)
+        compare(slider.value, Number(data.shown))
+    }
 }

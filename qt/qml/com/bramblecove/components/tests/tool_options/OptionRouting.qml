@@ -290,4 +290,19 @@ TestCase {
         panel.minimumWidth = 0
         compare(panel.width, row.implicitWidth + 2 * (Theme.radius.sm + Theme.spacing.xs + 1))
     }
+
+    function test_clickOnThePanelCommitsATypedValue() {
+        const id = addRectangle(10)
+        const panel = showPanel()
+        const row = waitForRow(panel, "strokeWidth")
+        const field = Helpers.findNamed(row.control, "valueField")
+        mouseClick(field)
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_2)
+        keyClick(Qt.Key_5)
+        // The padding at the panel's left end, beside the first control.
+        mouseClick(panel, 2, panel.height / 2)
+        verify(!field.activeFocus)
+        compare(annotation(id).strokeWidth, 25)
+    }
 }

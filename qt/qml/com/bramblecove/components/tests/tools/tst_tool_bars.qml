@@ -205,8 +205,20 @@ TestCase {
         compare(icon.frameDuration, 17)
         tryCompare(icon, "iconScale", 1.2)
         verify(Qt.colorEqual(icon.tintColor, bar.currentToolColor))
-        EditorEvents.colorSelectorColorChanged("#ff00ff")
-        verify(Qt.colorEqual(icon.tintColor, "#ff00ff"))
+        EditorEvents.colorSelectorColorChanged("#ff0000")
+        verify(Qt.colorEqual(icon.tintColor, "#ff0000"))
+        // The tip is drawn in the tool colour.
+        waitForRendering(icon)
+        const image = grabImage(bar)
+        let red = 0
+        for (let y = 0; y < image.height; ++y) {
+            for (let x = 0; x < image.width; ++x) {
+                const c = image.pixel(x, y)
+                if (c.r > 0.5 && c.g < 0.25 && c.b < 0.25)
+                    ++red
+            }
+        }
+        verify(red > 20, red + " red pixels")
         EditorEvents.toolRequested(EditorTypes.ToolType.Highlight)
         compare(icon.tintColor.a, 0)
         tryCompare(icon, "currentFrame", 0)
@@ -368,5 +380,13 @@ TestCase {
         utilityImage.save(screenshotDir + "/utility-bar-" + data.mode + ".png")
         verify(toolImage.width === Math.ceil(toolBar.width))
         verify(utilityImage.height === Math.ceil(utilityBar.height))
+        // The shapes menu open above the bar, in the whole window.
+        const shapes = named(toolBar, "shapesButton")
+        clickCaret(shapes)
+        tryCompare(named(shapes, "popup"), "opened", true)
+        wait(200)
+        grabImage(testCase).save(screenshotDir + "/tool-bar-menu-" + data.mode + ".png")
+        keyClick(Qt.Key_Escape)
+        tryCompare(named(shapes, "popup"), "visible", false)
     }
 }

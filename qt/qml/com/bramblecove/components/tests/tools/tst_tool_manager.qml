@@ -218,6 +218,28 @@ TestCase {
         compare(row("color").colorValue, "#336699")
     }
 
+    // A bounding-box resize of a selected counter remembers its new size for the next counter;
+    // other drags and drags of unselected annotations remember nothing.
+    function test_resizeRemembersBoundsProperties_data() {
+        return [
+            { tag: "resize of the selected counter", mode: EditorTypes.DragMode.BoundingBoxHandle, selected: true, remembered: true },
+            { tag: "move of the selected counter", mode: EditorTypes.DragMode.Annotation, selected: true, remembered: false },
+            { tag: "resize of an unselected counter", mode: EditorTypes.DragMode.BoundingBoxHandle, selected: false, remembered: false }
+        ]
+    }
+
+    function test_resizeRemembersBoundsProperties(data) {
+        const counter = addAnnotation("counter", { size: 40 })
+        const other = addAnnotation("counter", { size: 40 })
+        select([data.selected ? counter : other])
+        const def = AnnotationFactory.getProperties("counter").configurableProperties.size
+        const key = AnnotationToolManager.getGlobalLastUsedKey("size", def, "shape")
+        const before = EditorSession.tools.lastUsedProperties[key]
+        doc.commandStack.updateAnnotationProperty(counter, "size", 80)
+        EditorEvents.dragSessionEnded(data.mode, counter)
+        compare(EditorSession.tools.lastUsedProperties[key], data.remembered ? 80 : before)
+    }
+
     function test_removedAnnotationInSelectionClearsTheRows() {
         const rect = addAnnotation("rectangle")
         select([rect])

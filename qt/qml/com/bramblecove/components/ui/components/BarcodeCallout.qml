@@ -107,8 +107,8 @@ Item {
         property size selRectSize: Qt.size(root.boxRect.width, root.boxRect.height)
         property color glowColor: root.glowColor
 
-        vertexShader: "qrc:/qt/qml/com/bramblecove/components/ui/shaders/codescanglow.vert.qsb"
-        fragmentShader: "qrc:/qt/qml/com/bramblecove/components/ui/shaders/codescanglow.frag.qsb"
+        vertexShader: "qrc:/shaders/ui/shaders/codescanglow.vert.qsb"
+        fragmentShader: "qrc:/shaders/ui/shaders/codescanglow.frag.qsb"
 
         NumberAnimation on time {
             from: 0

@@ -29,13 +29,8 @@ Item {
     implicitHeight: mainLayout.implicitHeight
     clip: false
 
-    function _commandStack() {
-        const document = EditorSession.currentDocument
-        return document && document.commandStack ? document.commandStack : null
-    }
-
     function _endDragSession() {
-        const stack = _commandStack()
+        const stack = EditorSession.commandStack()
         if (stack)
             stack.endDragSession()
     }

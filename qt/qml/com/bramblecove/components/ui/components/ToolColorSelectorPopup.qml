@@ -36,9 +36,9 @@ ToolPopover {
     }
 
     function _endDragSession() {
-        const document = EditorSession.currentDocument
-        if (document && document.commandStack)
-            document.commandStack.endDragSession()
+        const stack = EditorSession.commandStack()
+        if (stack)
+            stack.endDragSession()
     }
 
     function _emitEdit(newColor) {

@@ -350,9 +350,9 @@ Item {
             if (!root.wasDragging)
                 root.updateColorFromPosition(mouse.x, mouse.y)
             root.isDragging = false
-            const document = EditorSession.currentDocument
-            if (document && document.commandStack)
-                document.commandStack.endDragSession()
+            const stack = EditorSession.commandStack()
+            if (stack)
+                stack.endDragSession()
         }
     }
 }

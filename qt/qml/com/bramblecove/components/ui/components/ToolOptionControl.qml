@@ -18,13 +18,8 @@ Item {
     implicitWidth: factory.implicitWidth
     implicitHeight: factory.implicitHeight
 
-    function _commandStack() {
-        const document = EditorSession.currentDocument
-        return document && document.commandStack ? document.commandStack : null
-    }
-
     function _endDragSession() {
-        const stack = _commandStack()
+        const stack = EditorSession.commandStack()
         if (stack)
             stack.endDragSession()
     }

@@ -148,6 +148,26 @@ TestCase {
         verify(!EditorSession.drawing.isActive)
     }
 
+    function test_shift_constrains_the_first_end_point_data() {
+        return [
+            { tag: "rectangle to a square", tool: EditorTypes.ToolType.Rectangle, to: Qt.point(30, -10), x: 30, y: -30 },
+            { tag: "arrow to 0 degrees", tool: EditorTypes.ToolType.Arrow, to: Qt.point(30, 10), x: Math.sqrt(1000), y: 0 }
+        ]
+    }
+
+    function test_shift_constrains_the_first_end_point(data) {
+        EditorEvents.toolRequested(data.tool)
+        const start = Qt.point(100, 100)
+        const current = Qt.point(start.x + data.to.x, start.y + data.to.y)
+        EditorSession.handleDragStarted(start)
+        EditorSession.handleDragUpdated(start, current, Math.hypot(data.to.x, data.to.y), Qt.ShiftModifier)
+        compare(names(), ["start"])
+        const end = requests[0].properties.endPoint
+        fuzzyCompare(end.x, data.x, 0.01)
+        fuzzyCompare(end.y, data.y, 0.01)
+        EditorSession.handleDragEnded(start, current, Qt.ShiftModifier)
+    }
+
     function test_short_drag_creates_nothing() {
         EditorEvents.toolRequested(EditorTypes.ToolType.Ellipse)
         EditorSession.handleDragStarted(Qt.point(100, 100))

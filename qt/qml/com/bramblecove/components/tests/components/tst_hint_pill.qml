@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import com.bramblecove.components
-import "TestHelpers.js" as Helpers
+import "../TestHelpers.js" as Helpers
 
 TestCase {
     id: testCase

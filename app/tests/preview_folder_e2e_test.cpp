@@ -1,0 +1,126 @@
+// The real executable in its default after-capture mode, the preview folder, on a composited
+// display (without a compositing manager a transparent window cannot show): a screen capture
+// warps into the folder and lands as its newest card, the landing (not the fallback timer)
+// starts the document's first save, and the card's copy button, pressed with the real pointer,
+// puts the capture's image on the clipboard.
+#include "app/tests/RunningQuillora.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QColor kScreen(200, 30, 60);
+
+class ColourWindow : public QRasterWindow
+{
+public:
+    ColourWindow()
+    {
+        setFlags(Qt::FramelessWindowHint);
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), kScreen); }
+};
+
+bool near(const QColor& a, const QColor& b, int tolerance = 24)
+{
+    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
+           && qAbs(a.blue() - b.blue()) < tolerance;
+}
+
+// Device motion and clicks through XTest, as a mouse makes them.
+void moveTo(const QPoint& p)
+{
+    QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(p.x() + 1).arg(p.y()),
+                                              QStringLiteral("mousemove %1 %2").arg(p.x()).arg(p.y())});
+}
+
+QString visibleFolderWindow()
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                             QStringLiteral("__quillora_preview_folder__")});
+    search.waitForFinished(10000);
+    return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
+}
+
+QImage screenPicture()
+{
+    QProcess grab;
+    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    grab.waitForFinished(20000);
+    return QImage::fromData(grab.readAllStandardOutput(), "PNG");
+}
+
+} // namespace
+
+class PreviewFolderEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_saves;
+
+private slots:
+    void aCaptureLandsInTheFolderAndItsCardCopies()
+    {
+        {
+            QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+            settings.clear();
+            settings.setValue(QStringLiteral("legal/accepted"), true);
+            settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
+            settings.setValue(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview"));
+            settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures")));
+        }
+        ColourWindow cover;
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
+        moveTo(QPoint(1500, 200));
+
+        RunningQuillora app;
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+
+        // The folder shows, and its landing starts the first save.
+        QTRY_VERIFY2_WITH_TIMEOUT(!visibleFolderWindow().isEmpty(), qPrintable(app.log.right(3000)), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(m_saves.filePath(QStringLiteral("captures")))
+                                      .entryList({QStringLiteral("*.quillpack")}, QDir::Files).isEmpty(), 30000);
+        QVERIFY2(!app.logged(QStringLiteral("Reveal never settled")), qPrintable(app.log.right(3000)));
+        // The folder stands in the bottom-left corner over the screen.
+        QImage picture;
+        QTRY_VERIFY_WITH_TIMEOUT((picture = screenPicture(), !picture.isNull() && !near(picture.pixelColor(80, 950), kScreen)), 15000);
+        const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        picture.save(dir + QStringLiteral("/preview_folder_after_capture.png"));
+
+        // Hovering slides the card out; its second button copies the capture's image.
+        moveTo(QPoint(200, 950));
+        QTest::qWait(800);
+        moveTo(QPoint(188, 1000));
+        QTest::qWait(400);
+        screenPicture().save(dir + QStringLiteral("/preview_folder_card_hovered.png"));
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
+        QImage pasted;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            QProcess xclip;
+            xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                  QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+            xclip.waitForFinished(5000);
+            pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+            return !pasted.isNull();
+        }()), 15000);
+        QVERIFY(near(pasted.pixelColor(pasted.rect().center()), kScreen));
+    }
+};
+
+QTEST_MAIN(PreviewFolderEndToEnd)
+#include "preview_folder_e2e_test.moc"

@@ -1,0 +1,335 @@
+// The preview folder on a real display, built as the application builds it: the real window
+// manager, capture history over a save folder of real documents, platform layer and image
+// provider. The pointer is moved and clicked with XTest, so hover comes through the global
+// mouse monitor as it does for users; the clipboard is read back by another process.
+#include "EditorTestSetup.h"
+
+#include "app/SettingsManager.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "export/ExportQmlTypes.h"
+#include "history/CaptureHistoryImageProvider.h"
+#include "history/CaptureHistoryModel.h"
+#include "history/tests/HistoryFixture.h"
+#include "windows/WindowManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Device motion through XTest, as a mouse makes it (a pointer warp would not reach the global
+// mouse monitor). Two moves, so that there is motion even when the pointer is already there.
+void moveTo(const QPointF& p)
+{
+    const QString x = QString::number(qRound(p.x()));
+    const QString y = QString::number(qRound(p.y()));
+    QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(qRound(p.x()) + 1).arg(y),
+                                              QStringLiteral("mousemove %1 %2").arg(x, y)});
+}
+
+void clickAt(const QPointF& p)
+{
+    moveTo(p);
+    QTest::qWait(150);
+    QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
+}
+
+QColor nearestPrimary(const QColor& c)
+{
+    return QColor(c.red() > 127 ? 255 : 0, c.green() > 127 ? 255 : 0, c.blue() > 127 ? 255 : 0);
+}
+
+} // namespace
+
+class PreviewFolderTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_saves;
+    std::unique_ptr<CrossPlatformManager> m_platform;
+    std::unique_ptr<DocumentManager> m_documents;
+    std::unique_ptr<WindowManager> m_windows;
+    std::unique_ptr<CaptureHistoryModel> m_history;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    RecordingAnalytics m_analytics;
+
+    QQuickWindow* folder() const { return qobject_cast<QQuickWindow*>(m_windows->windowRoot(WindowManager::PreviewFolder)); }
+    QString state() const { return folder() ? folder()->property("folderState").toString() : QString(); }
+    QRectF rectProperty(const char* name) const { return folder()->property(name).toRectF(); }
+
+    // The card slot of row `index` in the current state, in global coordinates.
+    static void collect(QQuickItem* item, QList<QQuickItem*>& into)
+    {
+        for (QQuickItem* child : item->childItems()) {
+            into.append(child);
+            collect(child, into);
+        }
+    }
+
+    static QList<QQuickItem*> descendants(QQuickItem* item)
+    {
+        QList<QQuickItem*> all;
+        collect(item, all);
+        return all;
+    }
+
+    QQuickItem* card(int index) const
+    {
+        const QList<QQuickItem*> all = descendants(folder()->contentItem());
+        for (QQuickItem* item : all) {
+            if (item->property("cardIndex").isValid() && item->property("capturePath").isValid()
+                && item->property("cardIndex").toInt() == index)
+                return item;
+        }
+        return nullptr;
+    }
+
+    QQuickItem* named(QQuickItem* under, const QString& name) const
+    {
+        const QList<QQuickItem*> all = descendants(under);
+        for (QQuickItem* item : all)
+            if (item->objectName() == name && item->isVisible())
+                return item;
+        return nullptr;
+    }
+
+    QPointF globalCentre(QQuickItem* item) const
+    {
+        return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2));
+    }
+
+    void showFolderWithCursorAway()
+    {
+        moveTo(QPointF(1500, 200));
+        m_windows->showPreviewFolder();
+        QVERIFY(folder());
+        QVERIFY(QTest::qWaitForWindowExposed(folder(), 30000));
+        QTRY_COMPARE(state(), QStringLiteral("condensed"));
+        QTRY_COMPARE(folder()->property("_topHoveredCardIndex").toInt(), -1);
+    }
+
+    void saveScreenshot(const QString& name)
+    {
+        const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
+        QCoreApplication::setApplicationName(QStringLiteral("quillora"));
+        prepareInterfaceModule();
+        registerExportQmlTypes();
+
+        m_saves = m_root.filePath(QStringLiteral("captures"));
+        QDir().mkpath(m_saves);
+        SettingsManager* settings = SettingsManager::instance();
+        settings->setSaveDirectory(m_saves);
+        settings->setDeleteBehavior(SettingsManager::MoveToTrashWithoutAsking);
+        const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue};
+        for (int i = 0; i < colours.size(); ++i) {
+            const QString path = m_saves + QStringLiteral("/capture %1.quillpack").arg(i);
+            QVERIFY(HistoryFixture::writeDocument(path, {.frames = i + 1, .thumbnail = QSize(400, 300), .color = colours[i]}));
+            // The history lists the newest first.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-100 * (colours.size() - i)),
+                                     QFileDevice::FileModificationTime));
+        }
+
+        m_platform = std::make_unique<CrossPlatformManager>();
+        m_documents = std::make_unique<DocumentManager>(m_platform.get());
+        m_windows = std::make_unique<WindowManager>();
+        m_windows->setDocumentManager(m_documents.get());
+        m_windows->setPlatformManager(m_platform.get());
+        m_history = std::make_unique<CaptureHistoryModel>(settings);
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        auto* provider = new CaptureHistoryImageProvider;
+        m_engine->addImageProvider(QStringLiteral("capturehistory"), provider);
+        QQmlContext* context = m_engine->rootContext();
+        context->setContextProperty(QStringLiteral("captureHistoryModel"), m_history.get());
+        context->setContextProperty(QStringLiteral("windowManager"), m_windows.get());
+        context->setContextProperty(QStringLiteral("platformManager"), m_platform.get());
+        context->setContextProperty(QStringLiteral("analytics"), &m_analytics);
+        m_windows->setEngine(m_engine.get());
+        m_history->refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), 3, 10000);
+    }
+
+    // The folder, its cards and its hit areas at interface scale 1 on a 1920 x 1080 screen,
+    // in the bottom-left corner.
+    void layoutFollowsTheScreen()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow* window = folder();
+        QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->geometry());
+        QCOMPARE(window->property("expandedCardCount").toInt(), 6);
+        QCOMPARE(window->property("chromeBaseX").toReal(), 17.0);
+        QCOMPARE(window->property("chromeBaseY").toReal(), 866.0);
+        QCOMPARE(rectProperty("_hoverRect"), QRectF(17, 795, 294, 268));
+        QCOMPARE(rectProperty("_uiHitRect"), QRectF(8, 846, 235, 217));
+        // Cards sit at the stack's slot; the second and later lean by their fixed angles.
+        QTRY_VERIFY(card(2));
+        QTRY_COMPARE(card(0)->x(), 45.0);
+        QCOMPARE(card(0)->y(), 882.0);
+        QCOMPARE(card(0)->rotation(), 0.0);
+        QVERIFY(qAbs(card(1)->rotation() - (-5.855)) < 0.01);
+        QVERIFY(qAbs(card(2)->rotation() - 2.995) < 0.01);
+        // Nothing is hovered yet, and the window lets the mouse through.
+        QVERIFY(window->property("_ignoringMouseEvents").toBool());
+    }
+
+    void hoverSlidesTheCardsOutAndAClickFansThem()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow* window = folder();
+        moveTo(QPointF(80, 1000)); // over the folder graphic
+        QTRY_VERIFY2_WITH_TIMEOUT(state() == QStringLiteral("rollover"),
+                                  qPrintable(QStringLiteral("cursor %1 %2,%3 hovered %4").arg(window->property("_hasGlobalCursor").toBool())
+                                                 .arg(window->property("_globalCursor").toPointF().x())
+                                                 .arg(window->property("_globalCursor").toPointF().y())
+                                                 .arg(window->property("_globalHovered").toBool())), 5000);
+        QCOMPARE(rectProperty("_uiHitRect"), QRectF(8, 846, 312, 217));
+        QTRY_VERIFY(!window->property("_ignoringMouseEvents").toBool());
+        QTRY_COMPARE(card(0)->x(), 122.0);
+
+        moveTo(QPointF(900, 500));
+        QTRY_VERIFY2_WITH_TIMEOUT(state() == QStringLiteral("condensed"),
+                                  qPrintable(QStringLiteral("%1 cursor %2,%3 hovered %4").arg(state())
+                                                 .arg(window->property("_globalCursor").toPointF().x())
+                                                 .arg(window->property("_globalCursor").toPointF().y())
+                                                 .arg(window->property("_globalHovered").toBool())), 5000);
+
+        clickAt(QPointF(80, 1000));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 5000);
+        for (int i = 0; i < 3; ++i) {
+            QTRY_COMPARE(card(i)->x(), 122.0 + 3 * i * i);
+            QTRY_COMPARE(card(i)->y(), 882.0 - 145 * i);
+            QTRY_COMPARE(card(i)->rotation(), 2.5 * i);
+        }
+        QTest::qWait(400);
+        saveScreenshot(QStringLiteral("preview_folder_expanded.png"));
+
+        // Leaving the fan keeps it open; a press outside the footprint closes it.
+        moveTo(QPointF(1200, 300));
+        QTest::qWait(300);
+        QCOMPARE(state(), QStringLiteral("expanded"));
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 5000);
+    }
+
+    void cardsShowTheirThumbnailsAndTheBarActs()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(200, 950)); // over the slid-out newest card
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 5000);
+        QTRY_COMPARE(folder()->property("_topHoveredCardIndex").toInt(), 0);
+        QQuickItem* newest = card(0);
+        QTRY_VERIFY(newest->property("isHovered").toBool());
+        QTRY_VERIFY(named(newest, QStringLiteral("previewFolderCardThumbnail")));
+        QTRY_VERIFY(named(newest, QStringLiteral("previewFolderAction_copy")));
+        for (const char* kind : {"edit", "copy", "save", "share", "trash"})
+            QVERIFY2(named(newest, QStringLiteral("previewFolderAction_") + QLatin1String(kind)), kind);
+        QTest::qWait(300);
+        saveScreenshot(QStringLiteral("preview_folder_rollover.png"));
+        // The newest card is the last document written: blue.
+        const QImage shown = folder()->grabWindow();
+        QCOMPARE(nearestPrimary(shown.pixelColor(globalCentre(newest).toPoint() + QPoint(0, -30))), QColor(Qt::blue));
+
+        // Copy puts the card's image on the clipboard.
+        m_analytics.clear();
+        clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_copy"))));
+        // This process owns the clipboard: it must keep serving it while xclip reads.
+        QImage pasted;
+        for (int attempt = 0; attempt < 20 && pasted.isNull(); ++attempt) {
+            QProcess xclip;
+            xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                  QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+            QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 10000);
+            pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+            if (pasted.isNull())
+                QTest::qWait(250);
+        }
+        QCOMPARE(pasted.size(), QSize(400, 300));
+        QCOMPARE(nearestPrimary(pasted.pixelColor(200, 150)), QColor(Qt::blue));
+        QVERIFY(!m_analytics.events().isEmpty());
+        const QVariantMap copied = m_analytics.events().first().toMap();
+        QCOMPARE(copied.value(QStringLiteral("name")).toString(), QStringLiteral("copy_to_clipboard"));
+        QCOMPARE(copied.value(QStringLiteral("properties")).toMap().value(QStringLiteral("source")).toString(),
+                 QStringLiteral("preview_folder"));
+    }
+
+    // A capture for the folder warps in, lands as the newest card and reports the landing once.
+    void aCaptureWarpsInAndReportsTheLanding()
+    {
+        moveTo(QPointF(1500, 200));
+        QImage image(640, 400, QImage::Format_RGB32);
+        image.fill(QColor(250, 200, 0));
+        const QString png = m_root.filePath(QStringLiteral("source.png"));
+        QVERIFY(image.save(png));
+        Document* document = m_documents->createDocumentFromImage(png);
+        QVERIFY(document);
+        QSignalSpy saved(document, &Document::documentSaved);
+        document->saveAsync(m_saves + QStringLiteral("/landed.quillpack"));
+        QVERIFY(saved.wait(20000));
+
+        QSignalSpy settled(m_windows.get(), &WindowManager::captureRevealSettled);
+        m_windows->notifyCaptureCompleted(document, QGuiApplication::primaryScreen()->geometry(), QRect(600, 300, 640, 400));
+        QTRY_COMPARE(state(), QStringLiteral("incoming"));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 5000);
+        QTest::qWait(500);
+        QCOMPARE(settled.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), m_saves + QStringLiteral("/landed.quillpack"), 10000);
+    }
+
+    // The close button dismisses the folder: the window goes, and the dismissal is recorded.
+    void theCloseButtonDismissesTheFolder()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(80, 1000));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 5000);
+        QQuickItem* close = named(folder()->contentItem(), QStringLiteral("previewFolderDismiss"));
+        QTRY_VERIFY(close);
+        m_analytics.clear();
+        QPointer<QQuickWindow> window = folder();
+        clickAt(globalCentre(close));
+        QTRY_VERIFY_WITH_TIMEOUT(!window, 10000);
+        QVERIFY(!m_windows->windowRoot(WindowManager::PreviewFolder));
+        QVERIFY(!m_analytics.events().isEmpty());
+        QCOMPARE(m_analytics.events().last().toMap().value(QStringLiteral("properties")).toMap()
+                     .value(QStringLiteral("action")).toString(),
+                 QStringLiteral("dismiss_folder"));
+    }
+
+    void cleanupTestCase()
+    {
+        m_windows->destroyPreviewFolderWindow();
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_MAIN(PreviewFolderTest)
+#include "tst_preview_folder.moc"
