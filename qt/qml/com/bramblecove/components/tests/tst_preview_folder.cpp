@@ -5,6 +5,7 @@
 #include "EditorTestSetup.h"
 
 #include "app/SettingsManager.h"
+#include "capture/CaptureImageProvider.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "export/ExportQmlTypes.h"
@@ -156,14 +157,18 @@ private slots:
         m_windows = std::make_unique<WindowManager>();
         m_windows->setDocumentManager(m_documents.get());
         m_windows->setPlatformManager(m_platform.get());
+        auto* captures = new CaptureImageProvider;
+        m_windows->setImageProviders(captures, nullptr);
         m_history = std::make_unique<CaptureHistoryModel>(settings);
         m_engine = std::make_unique<QQmlApplicationEngine>();
         auto* provider = new CaptureHistoryImageProvider;
         m_engine->addImageProvider(QStringLiteral("capturehistory"), provider);
+        m_engine->addImageProvider(QStringLiteral("capture"), captures);
         QQmlContext* context = m_engine->rootContext();
         context->setContextProperty(QStringLiteral("captureHistoryModel"), m_history.get());
         context->setContextProperty(QStringLiteral("windowManager"), m_windows.get());
         context->setContextProperty(QStringLiteral("platformManager"), m_platform.get());
+        context->setContextProperty(QStringLiteral("documentManager"), m_documents.get());
         context->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         m_windows->setEngine(m_engine.get());
         m_history->refresh();
@@ -279,6 +284,39 @@ private slots:
                  QStringLiteral("preview_folder"));
     }
 
+    // With "move to the Trash without asking", the bar's trash button moves that capture to the
+    // Trash, the card goes, and the finished batch is recorded.
+    void deleteMovesTheCaptureToTheTrash()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(200, 950));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 5000);
+        QQuickItem* newest = card(0);
+        QTRY_VERIFY(named(newest, QStringLiteral("previewFolderAction_trash")));
+        const QString target = newest->property("capturePath").toString();
+        QVERIFY(QFile::exists(target));
+        m_analytics.clear();
+        clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_trash"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(target), 10000);
+        const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                + QStringLiteral("/Trash/files/") + QFileInfo(target).fileName();
+        QVERIFY2(QFile::exists(trashed), qPrintable(trashed));
+        QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), 2, 10000);
+        QTRY_VERIFY(([&] {
+            for (const QVariant& entry : m_analytics.events()) {
+                const QVariantMap event = entry.toMap();
+                const QVariantMap properties = event.value(QStringLiteral("properties")).toMap();
+                if (event.value(QStringLiteral("name")) == QStringLiteral("ui_action")
+                    && properties.value(QStringLiteral("action")) == QStringLiteral("delete_capture"))
+                    return properties.value(QStringLiteral("type")) == QStringLiteral("move_to_trash")
+                           && properties.value(QStringLiteral("count")) == QStringLiteral("1");
+            }
+            return false;
+        }()));
+    }
+
     // A capture for the folder warps in, lands as the newest card and reports the landing once.
     void aCaptureWarpsInAndReportsTheLanding()
     {
@@ -301,6 +339,27 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(settled.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), m_saves + QStringLiteral("/landed.quillpack"), 10000);
+    }
+
+    // A double-click on a card of the fan opens its capture in the editor, which dims the folder
+    // until the editor goes.
+    void aDoubleClickInTheFanOpensTheEditor()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        clickAt(QPointF(80, 1000));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 5000);
+        QTRY_COMPARE(card(0)->property("capturePath").toString(), m_saves + QStringLiteral("/landed.quillpack"));
+        QSignalSpy opened(m_windows.get(), &WindowManager::editorOpenedForDocument);
+        moveTo(QPointF(216, 920));
+        QTest::qWait(300);
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1"), QStringLiteral("mouseclick 1")});
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 20000);
+        QTRY_VERIFY(folder()->property("_disabled").toBool());
+        QCOMPARE(state(), QStringLiteral("condensed"));
+        m_windows->destroyEditorWindow();
+        QTRY_VERIFY(!folder()->property("_disabled").toBool());
     }
 
     // The close button dismisses the folder: the window goes, and the dismissal is recorded.
