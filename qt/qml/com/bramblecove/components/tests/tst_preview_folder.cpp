@@ -284,6 +284,30 @@ private slots:
                  QStringLiteral("preview_folder"));
     }
 
+    // Dragging a card carries the capture's thumbnail out as an image file.
+    void aCardDragsItsImageOut()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(200, 930));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 5000);
+        QTRY_VERIFY(card(0)->property("isHovered").toBool());
+        m_analytics.clear();
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 930"),
+                                                  QStringLiteral("mousemove 400 600"), QStringLiteral("mousemove 700 400"),
+                                                  QStringLiteral("usleep 200000"), QStringLiteral("mouseup 1")});
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            for (const QVariant& entry : m_analytics.events())
+                if (entry.toMap().value(QStringLiteral("name")) == QStringLiteral("drag_exported"))
+                    return entry.toMap().value(QStringLiteral("properties")).toMap().value(QStringLiteral("source"))
+                           == QStringLiteral("preview_folder");
+            return false;
+        }()), 10000);
+        // The drag ended (dropped on nothing) and the folder takes input again.
+        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton), 10000);
+    }
+
     // With "move to the Trash without asking", the bar's trash button moves that capture to the
     // Trash, the card goes, and the finished batch is recorded.
     void deleteMovesTheCaptureToTheTrash()
