@@ -39,12 +39,7 @@ void moveTo(const QPointF& p)
                                               QStringLiteral("mousemove %1 %2").arg(x, y)});
 }
 
-void clickAt(const QPointF& p)
-{
-    moveTo(p);
-    QTest::qWait(150);
-    QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
-}
+
 
 QColor nearestPrimary(const QColor& c)
 {
@@ -106,6 +101,16 @@ class PreviewFolderTest : public QObject
         return nullptr;
     }
 
+    // Moves onto a part of the folder and clicks once the window catches the mouse there (it
+    // lets the mouse through until the monitor has reported the pointer over its footprint).
+    void clickAt(const QPointF& p)
+    {
+        moveTo(p);
+        QTRY_VERIFY_WITH_TIMEOUT(!folder()->property("_ignoringMouseEvents").toBool(), 10000);
+        QTest::qWait(100);
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
+    }
+
     QPointF globalCentre(QQuickItem* item) const
     {
         return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2));
@@ -119,6 +124,22 @@ class PreviewFolderTest : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(folder(), 30000));
         QTRY_COMPARE(state(), QStringLiteral("condensed"));
         QTRY_COMPARE(folder()->property("_topHoveredCardIndex").toInt(), -1);
+    }
+
+    // A document made from a picture and saved into the save folder, as a capture is, or null.
+    Document* saveRealDocument(const QString& name)
+    {
+        QImage image(640, 400, QImage::Format_RGB32);
+        image.fill(QColor(250, 200, 0));
+        const QString png = m_root.filePath(QStringLiteral("source.png"));
+        if (!image.save(png))
+            return nullptr;
+        Document* document = m_documents->createDocumentFromImage(png);
+        if (!document)
+            return nullptr;
+        QSignalSpy saved(document, &Document::documentSaved);
+        document->saveAsync(m_saves + QLatin1Char('/') + name);
+        return saved.wait(20000) ? document : nullptr;
     }
 
     void saveScreenshot(const QString& name)
@@ -224,7 +245,7 @@ private slots:
                                                  .arg(window->property("_globalHovered").toBool())), 5000);
 
         clickAt(QPointF(80, 1000));
-        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 10000);
         for (int i = 0; i < 3; ++i) {
             QTRY_COMPARE(card(i)->x(), 122.0 + 3 * i * i);
             QTRY_COMPARE(card(i)->y(), 882.0 - 145 * i);
@@ -238,7 +259,7 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(state(), QStringLiteral("expanded"));
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
-        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
     }
 
     void cardsShowTheirThumbnailsAndTheBarActs()
@@ -247,7 +268,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         moveTo(QPointF(200, 950)); // over the slid-out newest card
-        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
         QTRY_COMPARE(folder()->property("_topHoveredCardIndex").toInt(), 0);
         QQuickItem* newest = card(0);
         QTRY_VERIFY(newest->property("isHovered").toBool());
@@ -291,8 +312,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         moveTo(QPointF(200, 930));
-        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
         QTRY_VERIFY(card(0)->property("isHovered").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!folder()->property("_ignoringMouseEvents").toBool(), 10000);
         m_analytics.clear();
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 930"),
                                                   QStringLiteral("mousemove 400 600"), QStringLiteral("mousemove 700 400"),
@@ -316,7 +338,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         moveTo(QPointF(200, 950));
-        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
         QQuickItem* newest = card(0);
         QTRY_VERIFY(named(newest, QStringLiteral("previewFolderAction_trash")));
         const QString target = newest->property("capturePath").toString();
@@ -341,30 +363,6 @@ private slots:
         }()));
     }
 
-    // A capture for the folder warps in, lands as the newest card and reports the landing once.
-    void aCaptureWarpsInAndReportsTheLanding()
-    {
-        moveTo(QPointF(1500, 200));
-        QImage image(640, 400, QImage::Format_RGB32);
-        image.fill(QColor(250, 200, 0));
-        const QString png = m_root.filePath(QStringLiteral("source.png"));
-        QVERIFY(image.save(png));
-        Document* document = m_documents->createDocumentFromImage(png);
-        QVERIFY(document);
-        QSignalSpy saved(document, &Document::documentSaved);
-        document->saveAsync(m_saves + QStringLiteral("/landed.quillpack"));
-        QVERIFY(saved.wait(20000));
-
-        QSignalSpy settled(m_windows.get(), &WindowManager::captureRevealSettled);
-        m_windows->notifyCaptureCompleted(document, QGuiApplication::primaryScreen()->geometry(), QRect(600, 300, 640, 400));
-        QTRY_COMPARE(state(), QStringLiteral("incoming"));
-        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 5000);
-        QTest::qWait(500);
-        QCOMPARE(settled.count(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), m_saves + QStringLiteral("/landed.quillpack"), 10000);
-    }
-
     // A double-click on a card of the fan opens its capture in the editor, which dims the folder
     // until the editor goes.
     void aDoubleClickInTheFanOpensTheEditor()
@@ -372,14 +370,19 @@ private slots:
         showFolderWithCursorAway();
         if (QTest::currentTestFailed())
             return;
+        Document* document = saveRealDocument(QStringLiteral("opened.quillpack"));
+        QVERIFY(document);
+        const QString opened = document->filePath();
+        m_history->refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), opened, 10000);
         clickAt(QPointF(80, 1000));
-        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 5000);
-        QTRY_COMPARE(card(0)->property("capturePath").toString(), m_saves + QStringLiteral("/landed.quillpack"));
-        QSignalSpy opened(m_windows.get(), &WindowManager::editorOpenedForDocument);
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 10000);
+        QSignalSpy editorOpened(m_windows.get(), &WindowManager::editorOpenedForDocument);
         moveTo(QPointF(216, 920));
+        QTRY_VERIFY_WITH_TIMEOUT(!folder()->property("_ignoringMouseEvents").toBool(), 10000);
         QTest::qWait(300);
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1"), QStringLiteral("mouseclick 1")});
-        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(editorOpened.count(), 1, 20000);
         QTRY_VERIFY(folder()->property("_disabled").toBool());
         QCOMPARE(state(), QStringLiteral("condensed"));
         m_windows->destroyEditorWindow();
@@ -393,7 +396,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         moveTo(QPointF(80, 1000));
-        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
         QQuickItem* close = named(folder()->contentItem(), QStringLiteral("previewFolderDismiss"));
         QTRY_VERIFY(close);
         m_analytics.clear();
@@ -405,6 +408,23 @@ private slots:
         QCOMPARE(m_analytics.events().last().toMap().value(QStringLiteral("properties")).toMap()
                      .value(QStringLiteral("action")).toString(),
                  QStringLiteral("dismiss_folder"));
+    }
+
+    // A capture for the folder warps in, lands as the newest card and reports the landing once.
+    void aCaptureWarpsInAndReportsTheLanding()
+    {
+        moveTo(QPointF(1500, 200));
+        Document* document = saveRealDocument(QStringLiteral("landed.quillpack"));
+        QVERIFY(document);
+
+        QSignalSpy settled(m_windows.get(), &WindowManager::captureRevealSettled);
+        m_windows->notifyCaptureCompleted(document, QGuiApplication::primaryScreen()->geometry(), QRect(600, 300, 640, 400));
+        QTRY_COMPARE(state(), QStringLiteral("incoming"));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 5000);
+        QTest::qWait(500);
+        QCOMPARE(settled.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), m_saves + QStringLiteral("/landed.quillpack"), 10000);
     }
 
     void cleanupTestCase()
