@@ -1,4 +1,4 @@
-#include "EditorTestSetup.h"
+#include "EditorAppStack.h"
 
 #include "app/AfterCaptureFlow.h"
 #include "app/CaptureInitializer.h"
@@ -106,18 +106,12 @@ class TestAnnotateExportEndToEnd : public QObject
     Q_OBJECT
 
     QTemporaryDir m_files;
-    std::unique_ptr<CrossPlatformManager> m_platform;
-    std::unique_ptr<DocumentManager> m_documents;
-    std::unique_ptr<WindowManager> m_windows;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    std::unique_ptr<CaptureInitializer> m_initializer;
-    std::unique_ptr<CaptureLifecycle> m_lifecycle;
-    std::unique_ptr<AfterCaptureFlow> m_flow;
+    EditorAppStack m_app;
     QImage m_captured;
     QPointer<Document> m_doc;
 
-    QQuickWindow* editor() const { return qobject_cast<QQuickWindow*>(m_windows->windowRoot(WindowManager::Editor)); }
-    QObject* singleton(const char* name) const { return m_engine->singletonInstance<QObject*>(Uri, QLatin1String(name)); }
+    QQuickWindow* editor() const { return qobject_cast<QQuickWindow*>(m_app.windows->windowRoot(WindowManager::Editor)); }
+    QObject* singleton(const char* name) const { return m_app.engine->singletonInstance<QObject*>(Uri, QLatin1String(name)); }
     QObject* session() const { return singleton("EditorSession"); }
     QObject* events() const { return singleton("EditorEvents"); }
     int tool() const { return session()->property("tools").value<QObject*>()->property("selectedToolType").toInt(); }
@@ -238,40 +232,8 @@ class TestAnnotateExportEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        prepareEditorTestModule();
         QVERIFY(m_files.isValid());
-        SettingsManager::instance()->setAfterCaptureMode(SettingsManager::AFTER_CAPTURE_EDIT);
-        m_platform = std::make_unique<CrossPlatformManager>();
-        m_documents = std::make_unique<DocumentManager>(m_platform.get());
-        m_windows = std::make_unique<WindowManager>();
-        m_windows->setDocumentManager(m_documents.get());
-        auto* captures = new CaptureImageProvider;
-        auto* media = new MediaImageProvider(nullptr);
-        m_windows->setImageProviders(captures, media);
-        m_windows->setPlatformManager(m_platform.get());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImageProvider(QStringLiteral("capture"), captures);
-        m_engine->addImageProvider(QStringLiteral("media"), media);
-        exposeEditorTestObjects(m_engine.get(), this);
-        QQmlContext* context = m_engine->rootContext();
-        context->setContextProperty(QStringLiteral("windowManager"), m_windows.get());
-        context->setContextProperty(QStringLiteral("documentManager"), m_documents.get());
-        context->setContextProperty(QStringLiteral("platformManager"), m_platform.get());
-        m_windows->setEngine(m_engine.get());
-        auto* analytics = context->contextProperty(QStringLiteral("analytics")).value<RecordingAnalytics*>();
-        m_windows->setAnalyticsService(analytics);
-        // The after-capture flow in the editing mode takes a completed capture into the editor.
-        m_initializer = std::make_unique<CaptureInitializer>();
-        m_lifecycle = std::make_unique<CaptureLifecycle>();
-        AfterCaptureHooks hooks;
-        hooks.isDocumentOpenInEditor = [this](Document* d) { return m_windows->isDocumentOpenInEditor(d); };
-        hooks.showDocumentInEditor = [this](Document* d, const QRect& geometry) { m_windows->showDocumentInEditor(d, geometry); };
-        m_flow = std::make_unique<AfterCaptureFlow>(m_documents.get(), SettingsManager::instance(), m_initializer.get(),
-                                                    m_lifecycle.get(), analytics, hooks);
-        connect(m_documents.get(), &DocumentManager::documentCreated, this, [this, captures](Document* d) {
-            d->captureModel()->setImageProvider(captures);
-            m_flow->onDocumentCreated(d);
-        });
+        m_app.start(this);
 
         // The capture: a real picture of the X server's screen showing the pattern window.
         const QRect shown(QPoint(60, 60), CaptureSize);
@@ -289,9 +251,9 @@ private slots:
         QCOMPARE(m_captured.size(), CaptureSize);
         QCOMPARE(m_captured.pixelColor(Checkered.topLeft() + QPoint(1, 1)), QColor(Qt::white));
 
-        m_doc = m_documents->createDocument();
+        m_doc = m_app.documents->createDocument();
         m_doc->setFilePath(m_files.filePath(QStringLiteral("annotated.quillpack")));
-        m_lifecycle->begin(m_doc);
+        m_app.lifecycle->begin(m_doc);
         m_doc->captureModel()->setCompletedCapture(m_captured, 0);
         QTRY_VERIFY_WITH_TIMEOUT(editor() && editor()->isExposed(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(editor()->property("document").value<Document*>() == m_doc
@@ -310,15 +272,7 @@ private slots:
         QTRY_COMPARE(pan(), QPointF(180, 40));
     }
 
-    void cleanupTestCase()
-    {
-        if (QQuickWindow* window = editor())
-            window->hide();
-        m_flow.reset();
-        m_windows.reset();
-        m_engine.reset();
-        m_documents.reset();
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     // Draws all twelve types, crops, exports, copies, saves and reads back.
     void annotateCropExportAndReload()
@@ -533,7 +487,7 @@ private slots:
         const QString path = m_doc->filePath();
         m_doc->saveWithThumbnailAsync(content, path);
         QTRY_VERIFY_WITH_TIMEOUT(!m_doc->isSaving() && !m_doc->isDirty(), 30000);
-        DocumentManager reader(m_platform.get());
+        DocumentManager reader(m_app.platform.get());
         Document* loaded = reader.loadDocument(path);
         QVERIFY(loaded);
         QCOMPARE(loaded->captureModel()->property("nativeSelectionMask").toRect(), cropped);

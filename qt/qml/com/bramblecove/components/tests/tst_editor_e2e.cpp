@@ -1,4 +1,4 @@
-#include "EditorTestSetup.h"
+#include "EditorAppStack.h"
 
 #include "app/AfterCaptureFlow.h"
 #include "app/CaptureInitializer.h"
@@ -81,21 +81,13 @@ class TestEditorEndToEnd : public QObject
     Q_OBJECT
 
     QTemporaryDir m_files;
-    std::unique_ptr<CrossPlatformManager> m_platform;
-    std::unique_ptr<DocumentManager> m_documents;
-    std::unique_ptr<WindowManager> m_windows;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    std::unique_ptr<CaptureInitializer> m_initializer;
-    std::unique_ptr<CaptureLifecycle> m_lifecycle;
-    std::unique_ptr<AfterCaptureFlow> m_flow;
+    EditorAppStack m_app;
     std::unique_ptr<QPointingDevice> m_touchpad;
-    RecordingAnalytics* m_analytics = nullptr;
-    CaptureImageProvider* m_provider = nullptr;
     QImage m_captured;
     int m_captures = 0;
 
-    QQuickWindow* editor() const { return qobject_cast<QQuickWindow*>(m_windows->windowRoot(WindowManager::Editor)); }
-    QObject* session() const { return m_engine->singletonInstance<QObject*>(Uri, QStringLiteral("EditorSession")); }
+    QQuickWindow* editor() const { return qobject_cast<QQuickWindow*>(m_app.windows->windowRoot(WindowManager::Editor)); }
+    QObject* session() const { return m_app.engine->singletonInstance<QObject*>(Uri, QStringLiteral("EditorSession")); }
     QObject* viewport() const { return session()->property("viewport").value<QObject*>(); }
     QObject* selection() const { return session()->property("selection").value<QObject*>(); }
     QStringList selectedIds() const { return selection()->property("selectedIds").toStringList(); }
@@ -152,9 +144,9 @@ class TestEditorEndToEnd : public QObject
         m_captured = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
         orange.hide();
         blue.hide();
-        Document* created = m_documents->createDocument();
+        Document* created = m_app.documents->createDocument();
         created->setFilePath(m_files.filePath(QStringLiteral("capture-%1.quillpack").arg(++m_captures)));
-        m_lifecycle->begin(created);
+        m_app.lifecycle->begin(created);
         created->captureModel()->setCompletedCapture(m_captured, 0);
         return created;
     }
@@ -198,53 +190,15 @@ class TestEditorEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        prepareEditorTestModule();
         QVERIFY(m_files.isValid());
-        SettingsManager::instance()->setAfterCaptureMode(SettingsManager::AFTER_CAPTURE_EDIT);
         m_touchpad = std::make_unique<QPointingDevice>(
             QStringLiteral("test touchpad"), 4343, QInputDevice::DeviceType::TouchPad, QPointingDevice::PointerType::Finger,
             QInputDevice::Capability::Position | QInputDevice::Capability::Scroll | QInputDevice::Capability::PixelScroll,
             5, 0);
-        m_platform = std::make_unique<CrossPlatformManager>();
-        m_documents = std::make_unique<DocumentManager>(m_platform.get());
-        m_windows = std::make_unique<WindowManager>();
-        m_windows->setDocumentManager(m_documents.get());
-        m_provider = new CaptureImageProvider;
-        m_windows->setImageProviders(m_provider, nullptr);
-        m_windows->setPlatformManager(m_platform.get());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImageProvider(QStringLiteral("capture"), m_provider);
-        exposeEditorTestObjects(m_engine.get(), this);
-        m_analytics = m_engine->rootContext()->contextProperty(QStringLiteral("analytics")).value<RecordingAnalytics*>();
-        QQmlContext* context = m_engine->rootContext();
-        context->setContextProperty(QStringLiteral("windowManager"), m_windows.get());
-        context->setContextProperty(QStringLiteral("documentManager"), m_documents.get());
-        context->setContextProperty(QStringLiteral("platformManager"), m_platform.get());
-        m_windows->setEngine(m_engine.get());
-        m_windows->setAnalyticsService(m_analytics);
-
-        m_initializer = std::make_unique<CaptureInitializer>();
-        m_lifecycle = std::make_unique<CaptureLifecycle>();
-        AfterCaptureHooks hooks;
-        hooks.isDocumentOpenInEditor = [this](Document* d) { return m_windows->isDocumentOpenInEditor(d); };
-        hooks.showDocumentInEditor = [this](Document* d, const QRect& geometry) { m_windows->showDocumentInEditor(d, geometry); };
-        m_flow = std::make_unique<AfterCaptureFlow>(m_documents.get(), SettingsManager::instance(), m_initializer.get(),
-                                                    m_lifecycle.get(), m_analytics, hooks);
-        connect(m_documents.get(), &DocumentManager::documentCreated, this, [this](Document* d) {
-            d->captureModel()->setImageProvider(m_provider);
-            m_flow->onDocumentCreated(d);
-        });
+        m_app.start(this);
     }
 
-    void cleanupTestCase()
-    {
-        if (QQuickWindow* window = editor())
-            window->hide();
-        m_flow.reset();
-        m_windows.reset();
-        m_engine.reset();
-        m_documents.reset();
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     void captureIsEditedSavedAndReloaded()
     {
@@ -295,7 +249,7 @@ private slots:
         QVERIFY2(near(released.x(), grabbed.x(), 0.5 / zoom() + 1e-3) && near(released.y(), grabbed.y(), 0.5 / zoom() + 1e-3),
                  qPrintable(QStringLiteral("%1,%2 -> %3,%4").arg(grabbed.x()).arg(grabbed.y()).arg(released.x()).arg(released.y())));
         // A known view for the annotation gestures.
-        QObject* events = m_engine->singletonInstance<QObject*>(Uri, QStringLiteral("EditorEvents"));
+        QObject* events = m_app.engine->singletonInstance<QObject*>(Uri, QStringLiteral("EditorEvents"));
         QVERIFY(QMetaObject::invokeMethod(events, "setZoomRequested", Q_ARG(double, 1.0), Q_ARG(QPointF, QPointF(0, 0))));
         QVERIFY(QMetaObject::invokeMethod(events, "setPanRequested", Q_ARG(QPointF, QPointF(20, 20))));
 
@@ -363,13 +317,13 @@ private slots:
             clickPromptButton("confirmButton");
         QTRY_VERIFY_WITH_TIMEOUT(!editor() || !editor()->isVisible(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(doc.isNull(), 30000);
-        const auto ended = std::count_if(m_analytics->events().cbegin(), m_analytics->events().cend(), [](const QVariant& e) {
+        const auto ended = std::count_if(m_app.analytics->events().cbegin(), m_app.analytics->events().cend(), [](const QVariant& e) {
             return e.toMap().value(QStringLiteral("name")).toString() == QLatin1String("editor_session_ended");
         });
         QCOMPARE(ended, 1);
 
         // The archive reads back with the change.
-        DocumentManager reader(m_platform.get());
+        DocumentManager reader(m_app.platform.get());
         Document* loaded = reader.loadDocument(path);
         QVERIFY(loaded);
         QCOMPARE(loaded->compositionModel()->getAnnotationIdsForFrame(0).size(), 1);
