@@ -853,8 +853,7 @@ Window {
             if (!card)
                 continue
             void card.x; void card.y; void card.rotation
-            const p = stage.mapToItem(card, px, py)
-            if (p.x >= 0 && p.x <= card.width && p.y >= 0 && p.y <= card.height)
+            if (GeometryUtils.pointInside(stage, card, px, py))
                 return i
         }
         return -1

@@ -98,10 +98,9 @@ Rectangle {
                 readonly property bool _hovered: {
                     if (!bar.hasGlobalCursor || !bar.mapRoot)
                         return false
-                    void bar.x; void bar.y; void bar.parent
-                    const p = bar.mapRoot.mapToItem(btn, bar.globalCursor.x - bar.windowOriginX,
-                                                    bar.globalCursor.y - bar.windowOriginY)
-                    return p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height
+                    void bar.x; void bar.y; void bar.parent; void width; void height
+                    return GeometryUtils.pointInside(bar.mapRoot, btn, bar.globalCursor.x - bar.windowOriginX,
+                                                     bar.globalCursor.y - bar.windowOriginY)
                 }
                 objectName: "previewFolderAction_" + modelData.kind
 

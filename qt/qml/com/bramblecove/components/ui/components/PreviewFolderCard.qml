@@ -30,8 +30,7 @@ Item {
             return false
         // Re-evaluated when the card moves or turns.
         void x; void y; void rotation; void width; void height
-        const p = mapRoot.mapToItem(card, globalCursor.x - windowOriginX, globalCursor.y - windowOriginY)
-        return p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height
+        return GeometryUtils.pointInside(mapRoot, card, globalCursor.x - windowOriginX, globalCursor.y - windowOriginY)
     }
     readonly property bool isHovered: _cursorInside && cardIndex === hoveredIndex
 
