@@ -5,7 +5,6 @@
 #include "app/CaptureInitializer.h"
 #include "app/CaptureRoutine.h"
 #include "app/CodeScanOverlays.h"
-#include "app/CoreQmlTypes.h"
 #include "app/CountdownEscapeHotkey.h"
 #include "app/CrashHandlers.h"
 #include "app/EditorTypes.h"
@@ -15,6 +14,7 @@
 #include "app/HotkeyRegistrationStatus.h"
 #include "app/Logger.h"
 #include "app/NormalizeFilePath.h"
+#include "app/QmlServices.h"
 #include "app/QuitSignals.h"
 #include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
@@ -22,14 +22,11 @@
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
-#include "document/DocumentQmlTypes.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
 #include "document/format/MediaImageProvider.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "export/ExportManager.h"
-#include "export/ExportQmlTypes.h"
-#include "history/HistoryQmlTypes.h"
 #include "platform/CrossPlatformManager.h"
 #include "recognition/BarcodeService.h"
 #include "recognition/CodeScanImageProvider.h"
@@ -40,11 +37,9 @@
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/WindowGeometry.h"
 #include "windows/WindowManager.h"
-#include "windows/WindowQmlTypes.h"
 #include "history/CaptureHistoryImageProvider.h"
 #include "history/CodeHistoryModel.h"
 #include "history/CaptureHistoryModel.h"
-#include "history/HistoryQmlTypes.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -195,13 +190,6 @@ int main(int argc, char* argv[])
     QObject::connect(&platform, &CrossPlatformManager::activeSpaceChanged, &captureLifecycle,
                      &CaptureLifecycle::activeSpaceChanged);
 
-    // Registered before the first engine: the module is imported without a version.
-    registerCoreQmlTypes();
-    registerWindowQmlTypes();
-    registerExportQmlTypes();
-    registerDocumentQmlTypes();
-    registerHistoryQmlTypes();
-    CrossPlatformManager::registerQmlType();
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
 
     QQmlApplicationEngine engine;
@@ -216,21 +204,25 @@ int main(int argc, char* argv[])
     // Declared after the engine so it goes first: it draws into the engine's "codescan" provider.
     CodeScanSession codeScanSession(&platform, &barcodeService, codeScanProvider, {});
     QObject::connect(&codeScanSession, &CodeScanSession::codeAutoCopied, &codeHistoryModel, &CodeHistoryModel::record);
-    QQmlContext* context = engine.rootContext();
-    context->setContextProperty(QStringLiteral("captureHistoryModel"), &captureHistoryModel);
-    context->setContextProperty(QStringLiteral("codeHistoryModel"), &codeHistoryModel);
-    context->setContextProperty(QStringLiteral("windowManager"), &windowManager);
-    context->setContextProperty(QStringLiteral("documentManager"), &documentManager);
-    context->setContextProperty(QStringLiteral("platformManager"), &platform);
-    context->setContextProperty(QStringLiteral("debug3DOverlay"), qEnvironmentVariableIsSet("QUILLORA_3D_DEBUG"));
-    context->setContextProperty(QStringLiteral("onboardingBenchmark"), QVariant::fromValue<QObject*>(nullptr));
-    context->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
-    context->setContextProperty(QStringLiteral("hotkeyStatus"), &hotkeyStatus);
-    context->setContextProperty(QStringLiteral("ocrService"), &ocrService);
-    context->setContextProperty(QStringLiteral("barcodeService"), &barcodeService);
-    context->setContextProperty(QStringLiteral("codeScanSession"), &codeScanSession);
-    context->setContextProperty(QStringLiteral("isDebugBuild"), false);
-    context->setContextProperty(QStringLiteral("captureLifecycle"), &captureLifecycle);
+    const std::unique_ptr<AnalyticsService> analytics = createAnalyticsService();
+    provideQmlServices(engine, {.captureHistory = &captureHistoryModel,
+                                .codeHistory = &codeHistoryModel,
+                                .windows = &windowManager,
+                                .documents = &documentManager,
+                                .platform = &platform,
+                                .hotkeyStatus = &hotkeyStatus,
+                                .ocr = &ocrService,
+                                .barcodes = &barcodeService,
+                                .codeScanSession = &codeScanSession,
+                                .captureLifecycle = &captureLifecycle,
+                                .analytics = analytics.get(),
+                                .captureInitializer = &captureInitializer});
+    // The onboarding and preview folder windows still read these names until they reach the
+    // services above as the others do.
+    engine.rootContext()->setContextProperty(QStringLiteral("captureHistoryModel"), &captureHistoryModel);
+    engine.rootContext()->setContextProperty(QStringLiteral("windowManager"), &windowManager);
+    engine.rootContext()->setContextProperty(QStringLiteral("platformManager"), &platform);
+    engine.rootContext()->setContextProperty(QStringLiteral("analytics"), analytics.get());
 
     QPointer<QObject> splash = loadRootObject(engine, QStringLiteral("ui/Splash.qml"));
     if (splash) {
@@ -262,8 +254,6 @@ int main(int argc, char* argv[])
         LOG_DEBUG("Main", QStringLiteral("ExportManager connected to DocumentManager for busy state tracking"));
     }
 
-    const std::unique_ptr<AnalyticsService> analytics = createAnalyticsService();
-    context->setContextProperty(QStringLiteral("analytics"), analytics.get());
     windowManager.setAnalyticsService(analytics.get());
     if (analytics->isEnabled()) {
         analytics->enable();
@@ -330,7 +320,6 @@ int main(int argc, char* argv[])
     // Capture start, after-capture flow and cancellation. The windows they hand captures to
     // (overlay, editor, preview folder, onboarding, permissions) are reached through the
     // capture root where it exists.
-    context->setContextProperty(QStringLiteral("captureInitializer"), &captureInitializer);
     CaptureRoutineHooks routineHooks;
     routineHooks.codeScanActive = [&codeScanSession] { return codeScanSession.isActive(); };
     routineHooks.startCodeScan = [&codeScanSession] { codeScanSession.start(); };

@@ -38,6 +38,12 @@ function(quillora_add_library name)
     add_library(${name} STATIC ${L_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_LIBS})
+    # The classes' meta-object descriptions, which the interface module's type registration
+    # reads for the native types it names (app/QmlServices.h).
+    get_target_property(automoc ${name} AUTOMOC)
+    if(automoc AND "${L_SOURCES}" MATCHES "\\.h(;|$)")
+      qt_extract_metatypes(${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

@@ -19,7 +19,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QQmlEngine>
 #include <QRegion>
 #include <QScreen>
 #include <QThreadPool>
@@ -136,13 +135,6 @@ CrossPlatformManager::~CrossPlatformManager()
     m_captureEngine.reset();
     m_permissionManager.reset();
     m_hotkeyManager.reset();
-}
-
-void CrossPlatformManager::registerQmlType()
-{
-    qmlRegisterUncreatableType<CrossPlatformManager>(
-        "com.bramblecove.components", 1, 0, "CrossPlatformManager",
-        QStringLiteral("CrossPlatformManager is exposed to QML as `platformManager`"));
 }
 
 void CrossPlatformManager::watchScreen(QScreen* screen)
@@ -711,6 +703,39 @@ bool CrossPlatformManager::isStartupEnabled()
 }
 
 // --- Window behaviour ------------------------------------------------------------------------
+
+void CrossPlatformManager::applyWindowRole(QWindow* window, WindowRole role)
+{
+    if (!window) {
+        LOG_WARN("CrossPlatformManager", QStringLiteral("Cannot give a window role to a null window"));
+        return;
+    }
+    switch (role) {
+    case WindowRole::CaptureOverlay:
+        excludeWindowFromCapture(window);
+        setWindowHidesOnDeactivate(window, false);
+        setWindowMovable(window, false);
+        setWindowJoinsAllSpaces(window, true);
+        setWindowNonActivating(window, true);
+        break;
+    case WindowRole::PreviewFolder:
+        setWindowHidesOnDeactivate(window, false);
+        setWindowHasShadow(window, false);
+        setWindowAcceptsMouseMoved(window, true);
+        setWindowJoinsAllSpaces(window, true);
+        setWindowNonActivating(window, true);
+        break;
+    case WindowRole::FloatingDialog:
+        setWindowHidesOnDeactivate(window, false);
+        setWindowHasShadow(window, false);
+        setWindowJoinsAllSpaces(window, true);
+        setWindowZOrder(window, AboveOverlay);
+        break;
+    case WindowRole::Dialog:
+        setWindowHasShadow(window, false);
+        break;
+    }
+}
 
 void CrossPlatformManager::excludeWindowFromCapture(QWindow* window)
 {

@@ -18,7 +18,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QWindow>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -42,8 +41,6 @@ class QTimer;
 class CrossPlatformManager : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("CrossPlatformManager is exposed to QML as `platformManager`")
     Q_PROPERTY(bool screenRecordingGranted READ screenRecordingGranted NOTIFY permissionsChanged)
     Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted NOTIFY permissionsChanged)
     Q_PROPERTY(QString accessibilityPermissionName READ accessibilityPermissionName CONSTANT)
@@ -54,11 +51,17 @@ public:
     enum WindowZOrder { Normal = 0, BelowPopupMenu = 1, AboveOverlay = 2 };
     Q_ENUM(WindowZOrder)
 
+    // What a window is for, which decides how the system treats it (applyWindowRole).
+    enum class WindowRole {
+        CaptureOverlay, // over a whole screen while capturing or scanning codes
+        PreviewFolder,  // the folder of recent captures, shown over other applications
+        FloatingDialog, // a prompt of the preview folder, above the capture overlays
+        Dialog,         // an application prompt that draws its own shadow
+    };
+    Q_ENUM(WindowRole)
+
     explicit CrossPlatformManager(QObject* parent = nullptr);
     ~CrossPlatformManager() override;
-
-    // Registers the type in the QML module, so that QML can name WindowZOrder.
-    static void registerQmlType();
 
     // Hotkeys (application core)
     bool registerHotkey(const QKeySequence& sequence);
@@ -127,6 +130,16 @@ public:
     Q_INVOKABLE QVariantMap getWindowAtPoint(int x, int y);
     Q_INVOKABLE QVariantList getVisibleWindowRegion(qlonglong windowId);
     Q_INVOKABLE bool needsPermissions();
+    // Gives `window` the system treatment of its role in one call:
+    //   CaptureOverlay: left out of captures, kept when the application deactivates, fixed in
+    //                   place, on every desktop, never activated by a click;
+    //   PreviewFolder:  kept when the application deactivates, no system shadow, told of mouse
+    //                   moves, on every desktop, never activated by a click;
+    //   FloatingDialog: kept when the application deactivates, no system shadow, on every
+    //                   desktop, above the capture overlays;
+    //   Dialog:         no system shadow.
+    // Safe to call again (after the native window was recreated, or on each show).
+    Q_INVOKABLE void applyWindowRole(QWindow* window, CrossPlatformManager::WindowRole role);
     Q_INVOKABLE void excludeWindowFromCapture(QWindow* window);
     Q_INVOKABLE void setWindowClickThrough(QWindow* window, bool passThrough);
     Q_INVOKABLE QRect screenAvailableGeometry(QWindow* window);

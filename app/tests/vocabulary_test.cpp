@@ -1,6 +1,5 @@
 // The shared vocabularies and the settings singleton, from native code and through QML.
 #include "app/AnalyticsEvents.h"
-#include "app/CoreQmlTypes.h"
 #include "app/EditorTypes.h"
 #include "app/HotkeyIds.h"
 #include "app/QuillpackFormat.h"
@@ -43,12 +42,6 @@ class VocabularyTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        registerCoreQmlTypes();
-        registerCoreQmlTypes(); // a second call registers nothing twice
-    }
-
     void qmlReadsTheSameTexts_data();
     void qmlReadsTheSameTexts();
     void analyticsConstantsAreSnakeCaseAndNativeOnlyOnesAreHidden();

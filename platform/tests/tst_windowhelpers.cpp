@@ -56,6 +56,8 @@ private slots:
     void joiningAllDesktopsReachesTheWindowManager();
     void savedFrontmostWindowIsSentToTheBack();
     void clickThroughAndNonActivating();
+    void windowRoleGivesItsWholeTreatment_data();
+    void windowRoleGivesItsWholeTreatment();
 };
 
 void WindowHelpersTest::initTestCase()
@@ -252,6 +254,53 @@ void WindowHelpersTest::clickThroughAndNonActivating()
     auto tool = shownWindow({100, 10, 80, 80}, Qt::Tool);
     platform.setWindowNonActivating(tool.get(), true);
     QVERIFY(tool->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
+void WindowHelpersTest::windowRoleGivesItsWholeTreatment_data()
+{
+    using Role = CrossPlatformManager::WindowRole;
+    QTest::addColumn<Role>("role");
+    QTest::addColumn<bool>("excluded");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("allDesktops");
+    QTest::addColumn<bool>("nonActivating");
+    QTest::addColumn<bool>("shadow");
+    QTest::addColumn<bool>("hidesOnDeactivate");
+    QTest::newRow("capture overlay") << Role::CaptureOverlay << true << 102 << true << true << true << false;
+    QTest::newRow("preview folder") << Role::PreviewFolder << false << 0 << true << true << false << false;
+    QTest::newRow("floating dialog") << Role::FloatingDialog << false << 103 << true << false << false << false;
+    QTest::newRow("dialog") << Role::Dialog << false << 0 << false << false << false << true;
+}
+
+// One call gives a (tool) window everything its role asks for, and nothing more.
+void WindowHelpersTest::windowRoleGivesItsWholeTreatment()
+{
+    QFETCH(CrossPlatformManager::WindowRole, role);
+    QFETCH(bool, excluded);
+    QFETCH(int, level);
+    QFETCH(bool, allDesktops);
+    QFETCH(bool, nonActivating);
+    QFETCH(bool, shadow);
+    QFETCH(bool, hidesOnDeactivate);
+    CrossPlatformManager platform;
+    auto window = shownWindow({120, 120, 160, 100}, Qt::Tool);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
+    platform.setWindowHidesOnDeactivate(window.get(), true);
+    platform.applyWindowRole(window.get(), role);
+
+    QCOMPARE(CaptureExclusions::isExcluded(window->winId()), excluded);
+    QCOMPARE(macosWindowLevel(window.get()), level);
+    QCOMPARE(bool(macosWindowCollectionBehavior(window.get()) & 0x1u), allDesktops);
+    QCOMPARE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus), nonActivating);
+    QCOMPARE(!window->flags().testFlag(Qt::NoDropShadowWindowHint), shadow);
+    const QString description = platform.describeWindowPlacement(window.get());
+    QVERIFY2(description.contains(QLatin1String("ignoresMouse=0"))
+                 && description.contains(QStringLiteral("hidesOnDeactivate=%1").arg(int(hidesOnDeactivate))),
+             qPrintable(description));
+    if (allDesktops)
+        QTRY_COMPARE(x11Property(window.get(), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu});
+
+    platform.applyWindowRole(nullptr, role);
 }
 
 QTEST_MAIN(WindowHelpersTest)

@@ -1,5 +1,4 @@
 #include "windows/WindowAgent.h"
-#include "windows/WindowQmlTypes.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -68,7 +67,7 @@ class TestWindowAgent : public QObject
     }
 
 private slots:
-    void initTestCase() { registerWindowQmlTypes(); }
+    void initTestCase() { qmlRegisterType<WindowAgent>("QWindowKit", 1, 0, "WindowAgent"); }
 
     void init()
     {

@@ -13,7 +13,6 @@
 #include "windows/WindowManager.h"
 
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickWindow>
 
 #include <memory>
@@ -41,17 +40,17 @@ public:
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImageProvider(QStringLiteral("capture"), captures);
         engine->addImageProvider(QStringLiteral("media"), media);
-        exposeEditorTestObjects(engine.get(), testObject);
-        QQmlContext* context = engine->rootContext();
-        context->setContextProperty(QStringLiteral("windowManager"), windows.get());
-        context->setContextProperty(QStringLiteral("documentManager"), documents.get());
-        context->setContextProperty(QStringLiteral("platformManager"), platform.get());
-        windows->setEngine(engine.get());
-        analytics = context->contextProperty(QStringLiteral("analytics")).value<RecordingAnalytics*>();
-        windows->setAnalyticsService(analytics);
-
         initializer = std::make_unique<CaptureInitializer>();
         lifecycle = std::make_unique<CaptureLifecycle>();
+        analytics = exposeEditorTestObjects(engine.get(), testObject,
+                                            {.windows = windows.get(),
+                                             .documents = documents.get(),
+                                             .platform = platform.get(),
+                                             .captureLifecycle = lifecycle.get(),
+                                             .captureInitializer = initializer.get()});
+        windows->setEngine(engine.get());
+        windows->setAnalyticsService(analytics);
+
         AfterCaptureHooks hooks;
         hooks.isDocumentOpenInEditor = [this](Document* d) { return windows->isDocumentOpenInEditor(d); };
         hooks.showDocumentInEditor = [this](Document* d, const QRect& geometry) { windows->showDocumentInEditor(d, geometry); };

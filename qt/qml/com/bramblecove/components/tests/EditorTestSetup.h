@@ -5,9 +5,7 @@
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
-#include "document/DocumentQmlTypes.h"
 #include "document/annotations/AnnotationFactory.h"
-#include "export/ExportQmlTypes.h"
 #include "services/AnalyticsService.h"
 
 #include <QImage>
@@ -97,13 +95,18 @@ private:
 inline void prepareEditorTestModule()
 {
     prepareInterfaceModule();
-    registerDocumentQmlTypes();
-    registerExportQmlTypes();
     AnnotationFactory::initialize();
 }
 
-inline void exposeEditorTestObjects(QQmlEngine* engine, QObject* owner)
+// Gives the engine the application's services (the analytics recording, the ones in `own`
+// taking the place of idle ones) and the test documents; `owner` keeps them.
+inline RecordingAnalytics* exposeEditorTestObjects(QQmlEngine* engine, QObject* owner, QmlServices own = {})
 {
-    engine->rootContext()->setContextProperty(QStringLiteral("analytics"), new RecordingAnalytics(owner));
+    auto* analytics = new RecordingAnalytics(owner);
+    auto* services = new TestQmlServices;
+    QObject::connect(owner, &QObject::destroyed, [services] { delete services; });
+    own.analytics = analytics;
+    services->provideTo(*engine, own);
     engine->rootContext()->setContextProperty(QStringLiteral("testDocuments"), new EditorTestDocuments(owner));
+    return analytics;
 }

@@ -8,12 +8,10 @@
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
-#include "document/DocumentQmlTypes.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/format/AssetManager.h"
 #include "document/format/MediaImageProvider.h"
-#include "export/ExportQmlTypes.h"
 
 #include <QDir>
 #include <QPainter>
@@ -281,8 +279,6 @@ private slots:
     void initTestCase()
     {
         prepareInterfaceModule();
-        registerDocumentQmlTypes();
-        registerExportQmlTypes();
         AnnotationFactory::initialize();
     }
 

@@ -4,8 +4,6 @@
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
-#include "document/DocumentQmlTypes.h"
-#include "export/ExportQmlTypes.h"
 
 #include <QDir>
 #include <QImage>
@@ -28,8 +26,6 @@ public slots:
     void applicationAvailable()
     {
         prepareInterfaceModule();
-        registerExportQmlTypes();
-        registerDocumentQmlTypes();
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -37,6 +33,8 @@ public slots:
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);
+        m_services = std::make_unique<TestQmlServices>();
+        m_services->provideTo(*engine);
 
         m_manager = std::make_unique<DocumentManager>(nullptr);
         Document* document = m_manager->createDocument();
@@ -62,6 +60,7 @@ public slots:
     }
 
 private:
+    std::unique_ptr<TestQmlServices> m_services;
     std::unique_ptr<DocumentManager> m_manager;
 };
 

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QPainter>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickWindow>
 #include <QRasterWindow>
 #include <QScreen>
@@ -69,6 +68,8 @@ class TestCaptureOverlay : public QObject
     CrossPlatformManager* m_platform = nullptr;
     CaptureImageProvider* m_provider = nullptr;
     CaptureLifecycle* m_lifecycle = nullptr;
+    WindowManager* m_windows = nullptr;
+    std::unique_ptr<TestQmlServices> m_services;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_overlay = nullptr;
     std::unique_ptr<Document> m_document;
@@ -145,8 +146,12 @@ private slots:
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_provider = new CaptureImageProvider;
         m_engine->addImageProvider(QStringLiteral("capture"), m_provider);
-        m_engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), m_platform);
-        m_engine->rootContext()->setContextProperty(QStringLiteral("captureLifecycle"), m_lifecycle);
+        // Escape goes out through the window manager, which the entry point connects to the
+        // lifecycle's cancel.
+        m_windows = new WindowManager(this);
+        connect(m_windows, &WindowManager::captureEscapePressed, m_lifecycle, &CaptureLifecycle::cancel);
+        m_services = std::make_unique<TestQmlServices>();
+        m_services->provideTo(*m_engine, {.windows = m_windows, .platform = m_platform, .captureLifecycle = m_lifecycle});
         m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Capture.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_overlay = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());

@@ -46,6 +46,7 @@ class CodeScanOverlayTest : public QObject
     CrossPlatformManager m_platform;
     BarcodeService m_barcodes;
     std::unique_ptr<CodeHistoryModel> m_history;
+    std::unique_ptr<TestQmlServices> m_services;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<CodeScanSession> m_session;
@@ -132,12 +133,12 @@ private slots:
         m_windows->setPlatformManager(&m_platform);
         m_session = std::make_unique<CodeScanSession>(&m_platform, &m_barcodes, provider, CodeScanSession::GrabFunction());
         m_overlays = std::make_unique<CodeScanOverlays>(m_session.get(), m_windows.get(), std::function<void()>());
-        QQmlContext* context = m_engine->rootContext();
-        context->setContextProperty(QStringLiteral("codeScanSession"), m_session.get());
-        context->setContextProperty(QStringLiteral("windowManager"), m_windows.get());
-        context->setContextProperty(QStringLiteral("platformManager"), &m_platform);
-        context->setContextProperty(QStringLiteral("barcodeService"), &m_barcodes);
-        context->setContextProperty(QStringLiteral("codeHistoryModel"), m_history.get());
+        m_services = std::make_unique<TestQmlServices>();
+        m_services->provideTo(*m_engine, {.codeHistory = m_history.get(),
+                                          .windows = m_windows.get(),
+                                          .platform = &m_platform,
+                                          .barcodes = &m_barcodes,
+                                          .codeScanSession = m_session.get()});
     }
 
     void cleanup()

@@ -45,6 +45,7 @@ class TestEditorCanvas : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TestQmlServices> m_services;
     std::unique_ptr<QQuickView> m_view;
     CaptureImageProvider* m_provider = nullptr;
     std::unique_ptr<Document> m_document;
@@ -160,6 +161,8 @@ private slots:
             QInputDevice::Capability::Position | QInputDevice::Capability::Scroll | QInputDevice::Capability::PixelScroll,
             5, 0);
         m_view = std::make_unique<QQuickView>();
+        m_services = std::make_unique<TestQmlServices>();
+        m_services->provideTo(*m_view->engine());
         m_provider = new CaptureImageProvider;
         m_view->engine()->addImageProvider(QStringLiteral("capture"), m_provider);
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);

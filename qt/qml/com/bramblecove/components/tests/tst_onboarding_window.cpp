@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QtQuickTest>
 
+#include <memory>
+
 // Keeps what the window reports to the analytics service, so a test can count the events.
 class AnalyticsRecorder : public QObject
 {
@@ -38,6 +40,8 @@ class Setup : public QObject
 {
     Q_OBJECT
     AnalyticsRecorder m_analytics;
+    std::unique_ptr<TestQmlServices> m_services;
+
 public slots:
     void applicationAvailable()
     {
@@ -47,6 +51,8 @@ public slots:
     }
     void qmlEngineAvailable(QQmlEngine* engine)
     {
+        m_services = std::make_unique<TestQmlServices>();
+        m_services->provideTo(*engine);
         engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);

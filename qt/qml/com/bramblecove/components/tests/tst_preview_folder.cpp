@@ -8,7 +8,6 @@
 #include "capture/CaptureImageProvider.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
-#include "export/ExportQmlTypes.h"
 #include "history/CaptureHistoryImageProvider.h"
 #include "history/CaptureHistoryModel.h"
 #include "history/tests/HistoryFixture.h"
@@ -58,6 +57,7 @@ class PreviewFolderTest : public QObject
     std::unique_ptr<DocumentManager> m_documents;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<CaptureHistoryModel> m_history;
+    std::unique_ptr<TestQmlServices> m_services;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     RecordingAnalytics m_analytics;
 
@@ -155,7 +155,6 @@ private slots:
         QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
         QCoreApplication::setApplicationName(QStringLiteral("quillora"));
         prepareInterfaceModule();
-        registerExportQmlTypes();
 
         m_saves = m_root.filePath(QStringLiteral("captures"));
         QDir().mkpath(m_saves);
@@ -185,6 +184,12 @@ private slots:
         auto* provider = new CaptureHistoryImageProvider;
         m_engine->addImageProvider(QStringLiteral("capturehistory"), provider);
         m_engine->addImageProvider(QStringLiteral("capture"), captures);
+        m_services = std::make_unique<TestQmlServices>();
+        m_services->provideTo(*m_engine, {.captureHistory = m_history.get(),
+                                          .windows = m_windows.get(),
+                                          .documents = m_documents.get(),
+                                          .platform = m_platform.get(),
+                                          .analytics = &m_analytics});
         QQmlContext* context = m_engine->rootContext();
         context->setContextProperty(QStringLiteral("captureHistoryModel"), m_history.get());
         context->setContextProperty(QStringLiteral("windowManager"), m_windows.get());

@@ -88,7 +88,9 @@ private slots:
     // logged above debug level; the first warning fails the test and names the file.
     void everyFileLoadsWithoutWarnings()
     {
+        TestQmlServices services;
         QQmlEngine engine;
+        services.provideTo(engine);
         QStringList files;
         QDirIterator it(ModuleRoot, {QStringLiteral("*.qml")}, QDir::Files,
                         QDirIterator::Subdirectories);

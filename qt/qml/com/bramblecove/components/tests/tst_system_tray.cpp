@@ -131,6 +131,7 @@ class TestSystemTray : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TestQmlServices> m_services;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     CrossPlatformManager* m_platform = nullptr;
     HotkeyRegistrationStatus* m_hotkeyStatus = nullptr;
@@ -155,9 +156,9 @@ private slots:
         s_previous = qInstallMessageHandler(recordMessage);
         m_platform = new CrossPlatformManager(this);
         m_hotkeyStatus = new HotkeyRegistrationStatus(this);
+        m_services = std::make_unique<TestQmlServices>();
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), m_platform);
-        m_engine->rootContext()->setContextProperty(QStringLiteral("hotkeyStatus"), m_hotkeyStatus);
+        m_services->provideTo(*m_engine, {.platform = m_platform, .hotkeyStatus = m_hotkeyStatus});
         m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/SystemTray.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_tray = m_engine->rootObjects().first();
@@ -292,9 +293,7 @@ private slots:
         CodeHistoryModel codes(dir.filePath(QStringLiteral("codes.json")));
         codes.record(QStringLiteral("Fish & Chips"), QStringLiteral("QR Code"));
         QQmlApplicationEngine engine;
-        engine.rootContext()->setContextProperty(QStringLiteral("platformManager"), m_platform);
-        engine.rootContext()->setContextProperty(QStringLiteral("hotkeyStatus"), m_hotkeyStatus);
-        engine.rootContext()->setContextProperty(QStringLiteral("codeHistoryModel"), &codes);
+        m_services->provideTo(engine, {.codeHistory = &codes, .platform = m_platform, .hotkeyStatus = m_hotkeyStatus});
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/SystemTray.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         QObject* menu = engine.rootObjects().first()->property("trayMenu").value<QObject*>();

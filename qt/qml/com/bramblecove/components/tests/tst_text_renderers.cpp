@@ -5,12 +5,10 @@
 
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
-#include "document/DocumentQmlTypes.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/StickyNoteAnnotation.h"
 #include "document/annotations/TextAnnotation.h"
 #include "document/commands/DocumentCommandStack.h"
-#include "export/ExportQmlTypes.h"
 
 #include <QFontDatabase>
 #include <QQmlComponent>
@@ -175,8 +173,6 @@ private slots:
     void initTestCase()
     {
         prepareInterfaceModule();
-        registerDocumentQmlTypes();
-        registerExportQmlTypes();
         // The annotation fonts, loaded as the entry point loads them before anything measures text.
         for (const char* file : {"Inter-VF.ttf", "Inter-Italic-VF.ttf"}) {
             QVERIFY(QFontDatabase::addApplicationFont(

@@ -38,14 +38,11 @@ Window {
                                           && (captureModel.frozen || captureModel.freezePending
                                               || captureModel.spaceRefreshPending)
     readonly property real _dockClearance: {
-        if (typeof platformManager === "undefined" || !platformManager
-                || typeof platformManager.screenAvailableGeometry !== "function")
-            return 0
-        var generation = platformManager.screenGeometryGeneration
+        var generation = CrossPlatformManager.screenGeometryGeneration
         var windowX = captureWindow.x
         if (generation === undefined || windowX === undefined)
             return 0
-        var avail = platformManager.screenAvailableGeometry(captureWindow)
+        var avail = CrossPlatformManager.screenAvailableGeometry(captureWindow)
         if (avail.width <= 0 || avail.height <= 0)
             return 0
         return Math.max(0, (captureWindow.y + captureWindow.height) - (avail.y + avail.height))
@@ -76,18 +73,13 @@ Window {
         readonly property int committing: 5
     }
 
-    readonly property var _lifecycle: typeof captureLifecycle !== "undefined" ? captureLifecycle : null
-    readonly property var _platform: typeof platformManager !== "undefined" ? platformManager : null
-    readonly property var _cursors: typeof CaptureUtility !== "undefined" ? CaptureUtility : null
-    readonly property var _geometry: typeof WindowGeometry !== "undefined" ? WindowGeometry : null
-
     function acceptsSession(generation) {
-        return captureWindow.visible && document !== null && _lifecycle !== null
-               && _lifecycle.active && Number(_lifecycle.generation) === generation
+        return captureWindow.visible && document !== null
+               && CaptureLifecycle.active && Number(CaptureLifecycle.generation) === generation
     }
 
     function transition(generation, toPhase) {
-        return _lifecycle !== null && _lifecycle.transition(generation, toPhase)
+        return CaptureLifecycle.transition(generation, toPhase)
     }
 
     function hideAfterCapture() {
@@ -95,31 +87,16 @@ Window {
     }
 
     function updateCaptureStage() {
-        if (typeof captureInitializer === "undefined" || !captureInitializer)
-            return
         var stage = scrollCapturePending ? AnalyticsEvents.valStageScrolling
                   : delayedCapturePending ? AnalyticsEvents.valStageCountdown
                   : AnalyticsEvents.valStageSelection
-        captureInitializer.setCaptureStage(stage)
+        CaptureInitializer.setCaptureStage(stage)
     }
 
     function applyScreenGeometry() {
         if (!captureModel || mouseAreaComponent.currentScreenIndex < 0)
             return
-        if (_geometry) {
-            _geometry.coverScreen(captureWindow, mouseAreaComponent.currentScreenIndex)
-            return
-        }
-        // Without the placement helper: cover the screen's full geometry directly.
-        var screenRect = captureModel.getScreenGeometryForIndex(mouseAreaComponent.currentScreenIndex)
-        if (screenRect.width <= 0 || screenRect.height <= 0)
-            return
-        captureWindow.minimumWidth = captureWindow.maximumWidth = screenRect.width
-        captureWindow.minimumHeight = captureWindow.maximumHeight = screenRect.height
-        captureWindow.x = screenRect.x
-        captureWindow.y = screenRect.y
-        captureWindow.width = screenRect.width
-        captureWindow.height = screenRect.height
+        WindowGeometry.coverScreen(captureWindow, mouseAreaComponent.currentScreenIndex)
     }
 
     function restoreFocusAfterPlacement(generation) {
@@ -168,18 +145,12 @@ Window {
     function cancelDelayedCapture() {
         if (!delayedCapturePending)
             return
-        if (typeof windowManager !== "undefined" && windowManager)
-            windowManager.requestCaptureCancel()
-        else if (_lifecycle)
-            _lifecycle.cancel()
+        WindowManager.requestCaptureCancel()
     }
 
     // Escape reaches the overlay only where no window registry consumes it first.
     function _cancelCapture() {
-        if (typeof windowManager !== "undefined" && windowManager)
-            windowManager.requestCaptureCancel()
-        else if (_lifecycle)
-            _lifecycle.cancel()
+        WindowManager.requestCaptureCancel()
     }
 
     function showFreezeHint() {
@@ -187,24 +158,8 @@ Window {
         freezeHintTimer.restart()
     }
 
-    function _setSelectionCursor() {
-        if (!_cursors)
-            return
-        if (captureMode === 6)
-            _cursors.restoreDefaultCursor()
-        else if (isRegionMode)
-            _cursors.setCrosshairCursor(Screen.devicePixelRatio, captureWindow)
-        else if (isWindowMode)
-            _cursors.setCameraCursor(Screen.devicePixelRatio, captureWindow)
-    }
-
-    function _restoreCursor() {
-        if (_cursors)
-            _cursors.restoreDefaultCursor()
-    }
-
     function _onShown() {
-        sessionGeneration = _lifecycle ? Number(_lifecycle.generation) : 0
+        sessionGeneration = Number(CaptureLifecycle.generation)
         captureModel.setCaptureOverlayWindow(captureWindow)
         mouseAreaComponent.resetSelection()
         delayedCapturePending = false
@@ -219,7 +174,6 @@ Window {
         freezeKeyHandler.forceActiveFocus()
         if (canFreeze)
             showFreezeHint()
-        _setSelectionCursor()
         if (captureMode === 6) {
             delayedCapturePending = true
         } else if (isRegionMode) {
@@ -237,7 +191,6 @@ Window {
     }
 
     function _onHidden() {
-        _restoreCursor()
         if (captureModel && isRegionMode && captureModel.isCapturing)
             captureModel.stopAsyncCapture()
         if (freezeEngaged)
@@ -247,8 +200,7 @@ Window {
         pendingDelayedWindow = null
         scrollCapturePending = false
         pendingScrollRect = Qt.rect(0, 0, 0, 0)
-        if (_platform)
-            _platform.setWindowClickThrough(captureWindow, false)
+        CrossPlatformManager.setWindowClickThrough(captureWindow, false)
         freezeHintTimer.stop()
         freezeHintActive = false
     }
@@ -262,8 +214,8 @@ Window {
     }
 
     onHoveredWindowChanged: {
-        if (isWindowMode && hoveredWindow && hoveredWindow.windowId !== undefined && _platform)
-            visibleRegionRects = _platform.getVisibleWindowRegion(hoveredWindow.windowId)
+        if (isWindowMode && hoveredWindow && hoveredWindow.windowId !== undefined)
+            visibleRegionRects = CrossPlatformManager.getVisibleWindowRegion(hoveredWindow.windowId)
         else
             visibleRegionRects = []
         if (isWindowMode)
@@ -271,22 +223,18 @@ Window {
     }
 
     onDelayedCapturePendingChanged: {
-        if (_platform)
-            _platform.setWindowClickThrough(captureWindow, delayedCapturePending)
+        CrossPlatformManager.setWindowClickThrough(captureWindow, delayedCapturePending)
         if (delayedCapturePending) {
             countdownGeneration = sessionGeneration
             transition(sessionGeneration, phase.countdown)
-            _restoreCursor()
         }
         updateCaptureStage()
     }
 
     onScrollCapturePendingChanged: {
-        if (_platform)
-            _platform.setWindowClickThrough(captureWindow, scrollCapturePending)
+        CrossPlatformManager.setWindowClickThrough(captureWindow, scrollCapturePending)
         if (scrollCapturePending) {
             transition(sessionGeneration, phase.scrolling)
-            _restoreCursor()
         }
         updateCaptureStage()
     }
@@ -294,7 +242,7 @@ Window {
     CaptureCompletion {
         id: completion
         targetWindow: captureWindow
-        lifecycle: captureWindow._lifecycle
+        lifecycle: CaptureLifecycle
     }
 
     CaptureKeyboardFocusRecovery {
@@ -302,17 +250,13 @@ Window {
         targetWindow: captureWindow
         focusItem: freezeKeyHandler
         acceptsSession: captureWindow.acceptsSession
-        restoreNativeFocus: function(window) {
-            return captureWindow._cursors ? captureWindow._cursors.restoreKeyboardFocus(window) : false
-        }
         onAttempted: (generation, restored) => Logger.debug("Capture", "Keyboard focus after Space change: "
                                                             + restored + " generation: " + generation)
     }
 
     // A change of the active desktop while choosing: a new generation on the same screen.
     Connections {
-        target: captureWindow._lifecycle
-        ignoreUnknownSignals: true
+        target: CaptureLifecycle
         function onRefreshRequested(generation) {
             if (!captureWindow.visible || !captureWindow.document)
                 return
@@ -326,9 +270,9 @@ Window {
             captureWindow.updateWindowGeometry()
             if (captureWindow.isRegionMode) {
                 model.refreshForActiveSpace(captureWindow._usesGlass(), captureWindow.captureMode !== 8)
-            } else if (captureWindow.isWindowMode && captureWindow._platform) {
-                var point = captureWindow._platform.cursorPosition()
-                var win = captureWindow._platform.getWindowAtPoint(point.x, point.y)
+            } else if (captureWindow.isWindowMode) {
+                var point = CrossPlatformManager.cursorPosition()
+                var win = CrossPlatformManager.getWindowAtPoint(point.x, point.y)
                 captureWindow.hoveredWindow = (win && win.windowId !== undefined) ? win : null
             }
             if (Qt.platform.os === "osx")
@@ -572,9 +516,7 @@ Window {
 
         onPositionChanged: (mouse) => {
             if (captureWindow.isWindowMode) {
-                if (!captureWindow._platform)
-                    return
-                var win = captureWindow._platform.getWindowAtPoint(Math.round(mouse.x + captureWindow.x),
+                var win = CrossPlatformManager.getWindowAtPoint(Math.round(mouse.x + captureWindow.x),
                                                                    Math.round(mouse.y + captureWindow.y))
                 captureWindow.hoveredWindow = (win && win.windowId !== undefined) ? win : null
                 return

@@ -8,7 +8,7 @@ import com.bramblecove.components
 // tells this screen's progress. Escape, a click on empty space, Open, or the focus leaving for
 // something other than a sibling overlay ends the scan on every screen.
 //
-// One window per screen, pooled by the window manager and driven by `codeScanSession`.
+// One window per screen, pooled by the window manager and driven by `CodeScanSession`.
 Window {
     id: scanWindow
 
@@ -22,11 +22,9 @@ Window {
     readonly property real nativeScale: backdrop.sourceSize.width > 0
                                         ? screenGeometry.width / backdrop.sourceSize.width : 1
     readonly property real _dockClearance: {
-        if (!_hasPlatform || typeof platformManager.screenAvailableGeometry !== "function")
-            return 0
         // Follows the window's placement.
         const bottom = scanWindow.y + scanWindow.height
-        const avail = platformManager.screenAvailableGeometry(scanWindow)
+        const avail = CrossPlatformManager.screenAvailableGeometry(scanWindow)
         if (!(avail.width > 0) || !(avail.height > 0))
             return 0
         return Math.max(0, bottom - (avail.y + avail.height))
@@ -49,10 +47,6 @@ Window {
         return path
     }
 
-    readonly property bool _hasPlatform: typeof platformManager !== "undefined" && platformManager !== null
-    readonly property bool _hasSession: typeof codeScanSession !== "undefined" && codeScanSession !== null
-    readonly property bool _hasWindowManager: typeof windowManager !== "undefined" && windowManager !== null
-
     visible: false
     color: "transparent"
     flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
@@ -62,8 +56,7 @@ Window {
     function dismiss() {
         if (!scanWindow.visible)
             return
-        if (_hasWindowManager)
-            windowManager.requestCodeScanDismiss()
+        WindowManager.requestCodeScanDismiss()
     }
 
     function applyScreenGeometry() {
@@ -72,16 +65,6 @@ Window {
 
     function updateWindowGeometry() {
         applyScreenGeometry()
-    }
-
-    function _applyPlatformOverrides() {
-        if (!_hasPlatform)
-            return
-        platformManager.excludeWindowFromCapture(scanWindow)
-        platformManager.setWindowHidesOnDeactivate(scanWindow, false)
-        platformManager.setWindowMovable(scanWindow, false)
-        platformManager.setWindowJoinsAllSpaces(scanWindow, true)
-        platformManager.setWindowNonActivating(scanWindow, true)
     }
 
     function _roundedRectPath(x, y, w, h, r) {
@@ -154,23 +137,19 @@ Window {
     }
 
     function _record(text, format) {
-        if (typeof codeHistoryModel !== "undefined" && codeHistoryModel)
-            codeHistoryModel.record(text, format)
+        CodeHistoryModel.record(text, format)
     }
 
     function _recordUse(action) {
-        if (typeof analytics === "undefined" || !analytics)
-            return
         const properties = {}
         properties[AnalyticsEvents.keyAction] = action
         properties[AnalyticsEvents.keySource] = "scan_overlay"
-        analytics.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
+        AnalyticsService.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
     }
 
     Component.onCompleted: {
-        _applyPlatformOverrides()
-        if (_hasPlatform && typeof platformManager.recreateNativeWindowAfterHide === "function")
-            platformManager.recreateNativeWindowAfterHide(scanWindow)
+        CrossPlatformManager.applyWindowRole(scanWindow, CrossPlatformManager.WindowRole.CaptureOverlay)
+        CrossPlatformManager.recreateNativeWindowAfterHide(scanWindow)
     }
 
     onVisibleChanged: {
@@ -180,7 +159,7 @@ Window {
             results = []
             failureText = ""
             _everActivated = false
-            _applyPlatformOverrides()
+            CrossPlatformManager.applyWindowRole(scanWindow, CrossPlatformManager.WindowRole.CaptureOverlay)
             updateWindowGeometry()
             keyHandler.forceActiveFocus()
             const g = screenGeometry
@@ -203,7 +182,7 @@ Window {
         if (!visible || !_everActivated)
             return
         Qt.callLater(() => {
-            if (scanWindow.visible && _hasWindowManager && !windowManager.isAnyCodeScanWindowActive())
+            if (scanWindow.visible && !WindowManager.isAnyCodeScanWindowActive())
                 scanWindow.dismiss()
         })
     }
@@ -214,8 +193,7 @@ Window {
     }
 
     Connections {
-        target: scanWindow._hasSession ? codeScanSession : null
-        ignoreUnknownSignals: true
+        target: CodeScanSession
 
         function onScreenBackdropReady(index, url) {
             if (index !== scanWindow.screenIndex || !scanWindow.visible)
@@ -310,8 +288,7 @@ Window {
                                scanWindow.screenGeometry.height - scanWindow._dockClearance)
 
             onCopyRequested: payload => {
-                if (typeof barcodeService !== "undefined" && barcodeService)
-                    barcodeService.copyToClipboard(payload)
+                BarcodeService.copyToClipboard(payload)
                 scanWindow._record(payload, modelData.format)
                 scanWindow._recordUse(AnalyticsEvents.valCopy)
             }
@@ -345,8 +322,7 @@ Window {
             if (n === 0)
                 return qsTr("No codes on this screen · Esc to close")
             if (n === 1) {
-                const copied = scanWindow._hasSession
-                               && codeScanSession.autoCopiedScreen === scanWindow.screenIndex
+                const copied = CodeScanSession.autoCopiedScreen === scanWindow.screenIndex
                 return copied ? qsTr("1 code found · copied to clipboard · Esc to close")
                               : qsTr("1 code found · Esc to close")
             }

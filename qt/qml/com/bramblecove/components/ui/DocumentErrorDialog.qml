@@ -28,9 +28,8 @@ ApplicationWindow {
     }
 
     onVisibleChanged: {
-        if (visible && typeof platformManager !== "undefined" && platformManager
-                && typeof platformManager.setWindowHasShadow === "function")
-            platformManager.setWindowHasShadow(errorWindow, false)
+        if (visible)
+            CrossPlatformManager.applyWindowRole(errorWindow, CrossPlatformManager.WindowRole.Dialog)
     }
 
     onClosing: close => {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QWindowKit
 import com.bramblecove.components
 import "utils/EditorClose.js" as EditorClose
 
@@ -80,7 +79,6 @@ ApplicationWindow {
         windowAgent.setup(editorWindow)
         windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
         editorWindow.sceneGraphInitialized.connect(() => GPUInfo.queryGPUCapabilities(editorWindow))
-        prewarmTimer.start()
     }
 
     Component.onDestruction: {
@@ -133,18 +131,6 @@ ApplicationWindow {
 
     function grabCanvasFocus() {
         zoomableCanvas.grabFocus()
-    }
-
-    Timer {
-        id: prewarmTimer
-        interval: 150
-        onTriggered: {
-            const content = editorWindow.exportableContent
-            const model = editorWindow.captureModel
-            if (content && model && model.frameCount > 0 && typeof ExportManager !== "undefined"
-                    && typeof ExportManager.prewarmCache === "function")
-                ExportManager.prewarmCache(content)
-        }
     }
 
     Timer {
@@ -229,26 +215,6 @@ ApplicationWindow {
         function onAnnotationAdded() { ++editorWindow.annotationChangeTrigger }
         function onAnnotationRemoved() { ++editorWindow.annotationChangeTrigger }
         function onAnnotationCompositionChanged() { ++editorWindow.annotationChangeTrigger }
-    }
-
-    // Edge-detected guides are made only while the artboard tool needs them.
-    function generateSnapGuidesIfNeeded() {
-        const model = captureModel
-        if (EditorSession.tools.selectedToolType !== EditorTypes.ToolType.Artboard || !model)
-            return
-        if (typeof model.hasSnapGuides === "function" && !model.hasSnapGuides()
-                && typeof model.regenerateSnapGuides === "function")
-            model.regenerateSnapGuides()
-    }
-
-    Connections {
-        target: EditorSession.tools
-        function onSelectedToolTypeChanged() { editorWindow.generateSnapGuidesIfNeeded() }
-    }
-
-    Connections {
-        target: editorWindow.captureModel
-        function onCurrentFrameChanged() { editorWindow.generateSnapGuidesIfNeeded() }
     }
 
     // --- Content ------------------------------------------------------------------------------
@@ -384,7 +350,7 @@ ApplicationWindow {
     SaveCloseDialog {
         id: unsavedChangesDialog
         objectName: "unsavedChangesDialog"
-        documents: typeof documentManager !== "undefined" ? documentManager : null
+        documents: DocumentManager
         document: editorWindow.document
 
         onAboutToShow: {
@@ -397,7 +363,7 @@ ApplicationWindow {
             editorWindow.forceClose = discard
             editorWindow.close()
         }
-        onCancelled: editorWindow.callWindowManager("clearPendingOpen")
+        onCancelled: WindowManager.clearPendingOpen()
     }
 
     ToastManager {
@@ -409,11 +375,6 @@ ApplicationWindow {
     }
 
     // --- Close sequence -----------------------------------------------------------------------
-
-    function callWindowManager(name) {
-        if (typeof windowManager !== "undefined" && windowManager && typeof windowManager[name] === "function")
-            windowManager[name]()
-    }
 
     function countsOf(doc) {
         const model = doc ? doc.compositionModel : null
@@ -429,11 +390,10 @@ ApplicationWindow {
         const doc = document
         const discard = forceClose
         forceClose = false
-        const documents = typeof documentManager !== "undefined" ? documentManager : null
-        const status = doc && documents ? documents.closeStatus(doc) : { busy: false }
+        const status = doc ? DocumentManager.closeStatus(doc) : { busy: false }
         const backgroundSave = status.canCloseInBackground === true
         if (!backgroundSave && (status.busy === true || (doc && doc.isDirty && !discard))) {
-            callWindowManager("clearPendingOpen")
+            WindowManager.clearPendingOpen()
             EditorEvents.dismissPopupsRequested()
             unsavedChangesDialog.requestExit()
             return
@@ -442,7 +402,7 @@ ApplicationWindow {
         if (discard && doc && doc.isDirty)
             recordEvent("document_closed_dirty", counts)
         recordEvent("editor_session_ended", counts)
-        EditorClose.finish(editorWindow, doc, documents, windowManager, backgroundSave)
+        EditorClose.finish(editorWindow, doc, DocumentManager, WindowManager, backgroundSave)
     }
 
     // --- Request routing ------------------------------------------------------------------
@@ -450,8 +410,7 @@ ApplicationWindow {
     readonly property var commandStack: document ? document.commandStack : null
 
     function recordEvent(name, properties) {
-        if (typeof analytics !== "undefined" && analytics)
-            analytics.recordEvent(name, properties ? properties : {})
+        AnalyticsService.recordEvent(name, properties ? properties : {})
     }
 
     function plainList(values) {
@@ -664,8 +623,7 @@ ApplicationWindow {
                 editorWindow.toast("OCR", "Adjust the artboard first.", EditorTypes.ToastState.Warning, 3000)
                 return
             }
-            if (typeof ocrService !== "undefined" && ocrService)
-                ocrService.performOcrOnFrameRegion(model, model.currentFrameIndex, rect, "editor_artboard")
+            OcrService.performOcrOnFrameRegion(model, model.currentFrameIndex, rect, "editor_artboard")
         }
     }
 
@@ -751,8 +709,7 @@ ApplicationWindow {
     }
 
     Connections {
-        target: typeof ocrService !== "undefined" ? ocrService : null
-        ignoreUnknownSignals: true
+        target: OcrService
         function onOcrCompleted(lineCount, charCount, sourceLabel) {
             editorWindow.toast("OCR", lineCount + " line" + (lineCount === 1 ? "" : "s") + " copied to clipboard.",
                                EditorTypes.ToastState.Success, 3500)
@@ -763,8 +720,7 @@ ApplicationWindow {
     }
 
     Connections {
-        target: typeof ExportManager !== "undefined" ? ExportManager : null
-        ignoreUnknownSignals: true
+        target: ExportManager
         function onExportCompleted(destination) {
             if (destination === "clipboard")
                 editorWindow.toast("Copied", "Copied to clipboard", EditorTypes.ToastState.Success, 2000)

@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Shapes
-import QWindowKit
 import com.bramblecove.components
 
 // The first-run walkthrough: the legal step, then the narrated sections of `stepScript`, with

@@ -3,9 +3,8 @@ import QtQuick.Controls.Basic
 import com.bramblecove.components
 
 // The application-level quit prompt, for a quit that can come while the editor is hidden or
-// absent. The window manager creates it on first need and calls showPrompt() and dismissPrompt()
-// by name; the window only calls back into the window manager. Hidden, never destroyed, between
-// prompts.
+// absent. Whoever hosts it creates it on first need, calls showPrompt() and dismissPrompt() and
+// carries out the answer the window emits. Hidden, never destroyed, between prompts.
 ApplicationWindow {
     id: quitWindow
 
@@ -21,31 +20,29 @@ ApplicationWindow {
     width: Math.ceil(saveDialog.width) + 2 * shadowMargin
     height: Math.ceil(saveDialog.implicitHeight) + 2 * shadowMargin
 
+    signal saveForQuitRequested()
+    signal quitConfirmed(bool discard)
+    signal quitCancelled()
+
     function showPrompt() { saveDialog.requestExit() }
     function dismissPrompt() { saveDialog.dismiss() }
 
-    function callWindowManager(name, argument) {
-        if (typeof windowManager !== "undefined" && windowManager && typeof windowManager[name] === "function")
-            windowManager[name](argument)
-    }
-
     onVisibleChanged: {
-        if (visible && typeof platformManager !== "undefined" && platformManager
-                && typeof platformManager.setWindowHasShadow === "function")
-            platformManager.setWindowHasShadow(quitWindow, false)
+        if (visible)
+            CrossPlatformManager.applyWindowRole(quitWindow, CrossPlatformManager.WindowRole.Dialog)
     }
 
     onClosing: close => {
         close.accepted = false
         saveDialog.dismiss()
-        callWindowManager("cancelQuit")
+        quitWindow.quitCancelled()
         quitWindow.hide()
     }
 
     SaveCloseDialog {
         id: saveDialog
         objectName: "quitSaveDialog"
-        documents: typeof documentManager !== "undefined" ? documentManager : null
+        documents: DocumentManager
         quitting: true
         dim: false
 
@@ -54,10 +51,10 @@ ApplicationWindow {
             quitWindow.raise()
             quitWindow.requestActivate()
         }
-        onSaveRequested: quitWindow.callWindowManager("saveDocumentsForQuit")
-        onExitRequested: discard => quitWindow.callWindowManager("confirmQuit", discard)
+        onSaveRequested: quitWindow.saveForQuitRequested()
+        onExitRequested: discard => quitWindow.quitConfirmed(discard)
         onCancelled: {
-            quitWindow.callWindowManager("cancelQuit")
+            quitWindow.quitCancelled()
             quitWindow.hide()
         }
     }

@@ -13,23 +13,10 @@ Item {
     signal showWindow(int windowType)
     signal startCapture(int mode, string source)
 
-    readonly property bool _updaterAvailable: typeof appUpdater !== "undefined" && appUpdater !== null
-    readonly property bool _ocrAvailable: typeof ocrService !== "undefined" && ocrService !== null
-                                          && ocrService.isAvailable()
-    readonly property var _windowManager: typeof windowManager !== "undefined" ? windowManager : null
-    readonly property var _platform: typeof platformManager !== "undefined" ? platformManager : null
-    readonly property var _history: typeof captureHistoryModel !== "undefined" ? captureHistoryModel : null
-    readonly property var _codes: typeof codeHistoryModel !== "undefined" ? codeHistoryModel : null
-    readonly property var _hotkeyStatus: typeof hotkeyStatus !== "undefined" ? hotkeyStatus : null
-    readonly property var _analytics: typeof analytics !== "undefined" ? analytics : null
-    readonly property var _barcodes: typeof barcodeService !== "undefined" ? barcodeService : null
+    readonly property bool _ocrAvailable: OcrService.isAvailable()
 
     readonly property string trayAutosaveName: "com.bramblecove.quillora.tray"
     readonly property string iconFolder: "qrc:/qt/qml/com/bramblecove/components/icons/"
-
-    // The window manager's type numbers (its enumeration is not reachable without the manager).
-    readonly property int windowTypeSettings: 0
-    readonly property int windowTypeOnboarding: 5
 
     // The menus, for the entry point and for tests.
     readonly property alias trayMenu: trayMenu
@@ -43,12 +30,6 @@ Item {
 
     function _capture(mode) {
         root.startCapture(mode, AnalyticsEvents.valSourceTray)
-    }
-
-    function _callPlatform(name, args) {
-        if (!_platform || typeof _platform[name] !== "function")
-            return
-        _platform[name].apply(_platform, args || [])
     }
 
     function hotkeyIssueText(count, labels) {
@@ -67,22 +48,20 @@ Item {
     }
 
     function openRecent(path) {
-        if (!path || !_windowManager)
+        if (!path)
             return
-        _windowManager.openDocumentOnScreen(path, Qt.rect(0, 0, 0, 0))
+        WindowManager.openDocumentOnScreen(path, Qt.rect(0, 0, 0, 0))
     }
 
     function useRecentCode(payload, isUrl, actionUrl) {
         if (isUrl)
             Qt.openUrlExternally(actionUrl)
-        else if (_barcodes)
-            _barcodes.copyToClipboard(payload)
-        if (_analytics) {
-            var properties = {}
-            properties[AnalyticsEvents.keyAction] = isUrl ? AnalyticsEvents.valOpenUrl : AnalyticsEvents.valCopy
-            properties[AnalyticsEvents.keySource] = AnalyticsEvents.valSourceHistory
-            _analytics.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
-        }
+        else
+            BarcodeService.copyToClipboard(payload)
+        var properties = {}
+        properties[AnalyticsEvents.keyAction] = isUrl ? AnalyticsEvents.valOpenUrl : AnalyticsEvents.valCopy
+        properties[AnalyticsEvents.keySource] = AnalyticsEvents.valSourceHistory
+        AnalyticsService.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
     }
 
     // One definition per command; the menu items only refer to it.
@@ -92,14 +71,14 @@ Item {
             readonly property var shortcut: StandardKey.Open
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { if (root._windowManager) root._windowManager.openDocument(SettingsManager.saveDirectory) }
+            function trigger() { WindowManager.openDocument(SettingsManager.saveDirectory) }
         }
         readonly property QtObject openSaveDir: QtObject {
             readonly property string text: qsTr("Open Save Folder…")
             readonly property var shortcut: ""
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { if (root._history) root._history.openSaveDirectory() }
+            function trigger() { CaptureHistoryModel.openSaveDirectory() }
         }
         readonly property QtObject captureRegion: QtObject {
             readonly property string text: qsTr("Capture Region")
@@ -183,62 +162,49 @@ Item {
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.quickAccessPanel)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { if (root._windowManager) root._windowManager.toggleQuickAccessPanel() }
+            function trigger() { root.showWindow(WindowManager.QuickAccessPanel) }
         }
         readonly property QtObject showFolderPane: QtObject {
             readonly property string text: qsTr("Show/Hide Folder Pane")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.showHistory)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { if (root._windowManager) root._windowManager.togglePreviewFolder(AnalyticsEvents.valSourceTray) }
+            function trigger() { WindowManager.togglePreviewFolder(AnalyticsEvents.valSourceTray) }
         }
         readonly property QtObject showOnboarding: QtObject {
             readonly property string text: qsTr("Show Onboarding")
             readonly property var shortcut: ""
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root.showWindow(root.windowTypeOnboarding) }
+            function trigger() { root.showWindow(WindowManager.Onboarding) }
         }
         readonly property QtObject showPermissions: QtObject {
             readonly property string text: qsTr("Show Permissions Setup")
             readonly property var shortcut: ""
             readonly property bool enabled: true
             readonly property bool visible: Qt.platform.os === "osx"
-            function trigger() { if (root._windowManager) root._windowManager.showPermissionsWindow() }
-        }
-        readonly property QtObject checkForUpdates: QtObject {
-            readonly property string text: qsTr("Check for Updates...")
-            readonly property var shortcut: ""
-            readonly property bool enabled: root._updaterAvailable && appUpdater.canCheckForUpdates
-            readonly property bool visible: root._updaterAvailable
-            function trigger() {
-                if (!root._updaterAvailable)
-                    return
-                if (root._analytics)
-                    root._analytics.recordEvent(AnalyticsEvents.updateCheckManual)
-                appUpdater.checkForUpdates()
-            }
+            function trigger() { root.showWindow(WindowManager.Permissions) }
         }
         readonly property QtObject settings: QtObject {
             readonly property string text: qsTr("Settings")
             readonly property var shortcut: StandardKey.Preferences
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root.showWindow(root.windowTypeSettings) }
+            function trigger() { root.showWindow(WindowManager.Settings) }
         }
         readonly property QtObject quit: QtObject {
             readonly property string text: qsTr("Quit quillora")
             readonly property var shortcut: ""
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { if (root._windowManager) root._windowManager.triggerEditorClose(true) }
+            function trigger() { WindowManager.triggerEditorClose(true) }
         }
     }
 
     // The bounded view of the capture history that both "Open Recent" submenus show.
     RecentCapturesProxyModel {
         id: recentCaptures
-        sourceModel: root._history
+        sourceModel: CaptureHistoryModel
         maxRows: 30
     }
 
@@ -286,7 +252,7 @@ Item {
     component OpenRecentMenu: Platform.Menu {
         id: recentMenu
         title: qsTr("Open Recent")
-        enabled: root._history !== null && root._history.count > 0
+        enabled: CaptureHistoryModel.count > 0
         Platform.MenuSeparator {}
         Platform.MenuItem {
             text: root.act.openSaveDir.text
@@ -307,15 +273,15 @@ Item {
         id: codesMenu
         title: qsTr("Recent Codes")
         visible: SettingsManager.codeHistoryEnabled
-        enabled: root._codes !== null && root._codes.count > 0
-        onAboutToShow: if (root._codes) root._codes.refreshLabels()
+        enabled: CodeHistoryModel.count > 0
+        onAboutToShow: CodeHistoryModel.refreshLabels()
         Platform.MenuSeparator {}
         Platform.MenuItem {
             text: qsTr("Clear History")
-            onTriggered: if (root._codes) root._codes.clear()
+            onTriggered: CodeHistoryModel.clear()
         }
         property Instantiator rows: Instantiator {
-            model: root._codes
+            model: CodeHistoryModel
             delegate: recentCodeDelegate
             onObjectAdded: (index, object) => codesMenu.insertItem(index, object)
             onObjectRemoved: (index, object) => codesMenu.removeItem(object)
@@ -345,8 +311,7 @@ Item {
         // Always shown where the desktop hosts tray icons.
         visible: available
 
-        readonly property bool hasUpdate: (root._updaterAvailable && appUpdater.hasUpdateAvailable)
-                                          || SettingsManager.debugFakeUpdate
+        readonly property bool hasUpdate: SettingsManager.debugFakeUpdate
         readonly property bool isMac: Qt.platform.os === "osx"
         readonly property bool isDark: Application.styleHints.colorScheme === Qt.Dark
 
@@ -363,16 +328,16 @@ Item {
 
         function applyTemplate() {
             if (isMac)
-                root._callPlatform("setTrayIconTemplate", [true])
+                CrossPlatformManager.setTrayIconTemplate(true)
         }
 
         onHasUpdateChanged: Qt.callLater(applyTemplate)
 
         Component.onCompleted: {
-            Qt.callLater(root._callPlatform, "setTrayAutosaveName", [root.trayAutosaveName])
+            Qt.callLater(() => CrossPlatformManager.setTrayAutosaveName(root.trayAutosaveName))
             Qt.callLater(applyTemplate)
-            Qt.callLater(root._callPlatform, "installHoldToQuit", [])
-            Qt.callLater(root._callPlatform, "installAppReopenHandler", [])
+            Qt.callLater(() => CrossPlatformManager.installHoldToQuit())
+            Qt.callLater(() => CrossPlatformManager.installAppReopenHandler())
             if (!available)
                 Logger.info("SystemTray", "No system tray is available on this desktop; captures stay reachable through their hotkeys")
         }
@@ -381,18 +346,17 @@ Item {
             id: trayMenu
 
             onAboutToShow: {
-                root._callPlatform("refreshStartupEnabled", [])
-                if (root._platform)
-                    launchAtStartupItem.checked = root._platform.startupEnabled
+                CrossPlatformManager.refreshStartupEnabled()
+                launchAtStartupItem.checked = CrossPlatformManager.startupEnabled
             }
 
             Platform.MenuItem {
                 id: hotkeyIssuesItem
-                readonly property int issueCount: root._hotkeyStatus ? root._hotkeyStatus.issueCount : 0
-                readonly property string issueLabels: root._hotkeyStatus ? root._hotkeyStatus.issueLabels : ""
+                readonly property int issueCount: HotkeyRegistrationStatus.issueCount
+                readonly property string issueLabels: HotkeyRegistrationStatus.issueLabels
                 text: root.hotkeyIssueText(issueCount, issueLabels)
                 visible: issueCount > 0
-                onTriggered: if (root._windowManager) root._windowManager.showSettingsAtTab(root._windowManager.tabShortcuts)
+                onTriggered: root.showWindow(WindowManager.Settings)
             }
             Platform.MenuSeparator { visible: hotkeyIssuesItem.visible }
 
@@ -425,9 +389,8 @@ Item {
             }
             Platform.MenuItem {
                 text: qsTr("Show Splash Screen")
-                onTriggered: if (root._windowManager) root._windowManager.showSplashScreen()
+                onTriggered: WindowManager.showSplashScreen()
             }
-            ActionItem { action: root.act.checkForUpdates }
             Platform.MenuSeparator {}
             ActionItem { action: root.act.settings; showShortcut: false }
             Platform.MenuSeparator {}
@@ -436,9 +399,8 @@ Item {
     }
 
     Connections {
-        target: root._platform
-        ignoreUnknownSignals: true
-        function onStartupEnabledChanged() { launchAtStartupItem.checked = root._platform.startupEnabled }
+        target: CrossPlatformManager
+        function onStartupEnabledChanged() { launchAtStartupItem.checked = CrossPlatformManager.startupEnabled }
     }
 
     // The application-wide menu bar (shown by platforms that have one).
@@ -477,7 +439,6 @@ Item {
             title: qsTr("Help")
             ActionItem { action: root.act.showOnboarding }
             ActionItem { action: root.act.showPermissions }
-            ActionItem { action: root.act.checkForUpdates }
         }
     }
 }

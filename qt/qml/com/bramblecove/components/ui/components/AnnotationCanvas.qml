@@ -285,38 +285,6 @@ Item {
         }
     }
 
-    function _probeTextLine(point) {
-        const drawing = EditorSession.drawing
-        if (EditorSession.tools.selectedToolType !== EditorTypes.ToolType.Highlight
-                || drawing.altHeld || drawing.shiftHeld) {
-            drawing.snapToLine = false
-            return
-        }
-        const cache = typeof textDetectionCache !== "undefined" ? textDetectionCache : null
-        if (!cache || !cache.available) {
-            drawing.snapToLine = false
-            return
-        }
-        const frame = currentFrame
-        if (!cache.hasResults(frame)) {
-            if (!cache.detecting && document && document.captureModel)
-                cache.detectForFrame(frame, document.captureModel)
-            drawing.snapToLine = false
-            return
-        }
-        const h = drawing.snapLineRect.height
-        const threshold = Math.max(40, h === 0 ? 40 : h)
-        const nearest = cache.findNearestLine(frame, point.x, point.y, threshold)
-        const inCrop = point.x >= dimensions.x && point.x <= dimensions.x + dimensions.width
-            && point.y >= dimensions.y && point.y <= dimensions.y + dimensions.height
-        if (nearest && nearest.width > 0 && inCrop) {
-            drawing.snapToLine = true
-            drawing.snapLineRect = Qt.rect(nearest.x, nearest.y, nearest.width, nearest.height)
-        } else {
-            drawing.snapToLine = false
-        }
-    }
-
     function _hover(point) {
         const found = findAnnotationAt(point)
         const id = found ? found : ""
@@ -332,7 +300,7 @@ Item {
         else
             cursor = _cursorForTool(EditorSession.tools.selectedToolType)
         EditorEvents.cursorShapeRequested(cursor)
-        _probeTextLine(point)
+        EditorSession.drawing.snapToLine = false
     }
 
     function _endAnnotationDrag() {

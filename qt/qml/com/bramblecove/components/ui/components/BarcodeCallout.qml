@@ -98,7 +98,7 @@ Item {
         width: root.boxRect.width + 2 * pad
         height: root.boxRect.height + 2 * pad
 
-        property real time: 0
+        property real time
         property real glowIntensity: root.hovered ? 1.0 : 0.85
         property real glowPadding: pad
         property real cornerRadius: root.boxRadius

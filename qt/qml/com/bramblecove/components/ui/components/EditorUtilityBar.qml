@@ -14,7 +14,7 @@ UtilityBar {
     showScaleSelector: true
     showDpiSelector: Screen.devicePixelRatio > 1.0
     showFormatSelector: true
-    showShareButton: typeof ShareManager !== "undefined" && ShareManager.isShareAvailable === true
+    showShareButton: false
     showCopyButton: true
     showDragButton: true
     showExportButton: true
@@ -51,9 +51,7 @@ UtilityBar {
     }
 
     function _record(name, properties) {
-        if (typeof analytics === "undefined" || !analytics || typeof analytics.recordEvent !== "function")
-            return
-        analytics.recordEvent(name, properties === undefined ? {} : properties)
+        AnalyticsService.recordEvent(name, properties === undefined ? {} : properties)
     }
 
     function _recordPreference(setting, value) {
@@ -109,11 +107,6 @@ UtilityBar {
                                  Qt.point(Math.round(anchor.x), Math.round(anchor.y)),
                                  getExportFileName(EditorSession.exportFormat))
         _recordFromEditor(AnalyticsEvents.sharedViaOs)
-    }
-
-    onExportClicked: {
-        if (typeof EditorMenuModel !== "undefined" && EditorMenuModel)
-            EditorMenuModel.exportImage()
     }
 
     onPinClicked: {

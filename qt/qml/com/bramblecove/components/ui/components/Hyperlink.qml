@@ -3,8 +3,8 @@ import com.bramblecove.components
 import QtQuick as QQ
 
 // An inline link with an optional prefix and a trailing "opens a new page" glyph. A left click
-// opens it through the website-link service (which tags the maker's links with `source`), a
-// right click on the link offers to copy the address.
+// emits opened() (no service opens and tags the maker's links in this build), a right click on
+// the link offers to copy the address.
 Row {
     id: root
 
@@ -27,8 +27,6 @@ Row {
     }
 
     function _open(link) {
-        if (typeof websiteLinks !== "undefined" && websiteLinks)
-            websiteLinks.open(link, root.source)
         root.opened()
     }
 

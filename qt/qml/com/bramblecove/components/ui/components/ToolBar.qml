@@ -146,7 +146,7 @@ Item {
     }
 
     Component.onCompleted: {
-        _ocrAvailable = typeof ocrService !== "undefined" && ocrService !== null && ocrService.isAvailable() === true
+        _ocrAvailable = OcrService.isAvailable()
         Qt.callLater(() => {
             toolBar._updateSelectedButton()
             toolBar.initialPositioning = false

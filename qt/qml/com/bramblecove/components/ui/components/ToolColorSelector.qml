@@ -50,11 +50,9 @@ Item {
     }
 
     function _recordSource(source) {
-        if (typeof analytics === "undefined" || !analytics)
-            return
         const segmentation = {}
         segmentation[AnalyticsEvents.keySource] = source
-        analytics.recordEvent(AnalyticsEvents.colorSourceUsed, segmentation)
+        AnalyticsService.recordEvent(AnalyticsEvents.colorSourceUsed, segmentation)
     }
 
     onIndicatorPositionChanged: {

@@ -1,5 +1,4 @@
 import QtQuick
-import QWindowKit
 import com.bramblecove.components
 
 // The caption buttons of a frameless window where the system draws none: minimise, maximise

@@ -147,8 +147,7 @@ Item {
     }
 
     function _recordEvent(name, properties) {
-        if (typeof analytics !== "undefined" && analytics)
-            analytics.recordEvent(name, properties)
+        AnalyticsService.recordEvent(name, properties)
     }
 
     Connections {

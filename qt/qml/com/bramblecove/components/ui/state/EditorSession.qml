@@ -382,8 +382,7 @@ QtObject {
     }
 
     function recordEvent(name, properties) {
-        if (typeof analytics !== "undefined" && analytics)
-            analytics.recordEvent(name, properties)
+        AnalyticsService.recordEvent(name, properties)
     }
 
     // The tool manager and the canvas's size limits live in their own singletons; the session

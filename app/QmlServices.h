@@ -1,0 +1,421 @@
+#pragma once
+
+#include "app/AnalyticsEvents.h"
+#include "app/CaptureInitializer.h"
+#include "app/EditorTypes.h"
+#include "app/HotkeyIds.h"
+#include "app/HotkeyRegistrationStatus.h"
+#include "app/QuillpackFormat.h"
+#include "app/SettingsManager.h"
+#include "capture/CaptureLifecycle.h"
+#include "document/DocumentManager.h"
+#include "document/annotations/AnnotationFactory.h"
+#include "document/annotations/StrokeRenderer.h"
+#include "export/ExportManager.h"
+#include "history/CaptureHistoryModel.h"
+#include "history/CodeHistoryModel.h"
+#include "history/RecentCapturesProxyModel.h"
+#include "platform/CrossPlatformManager.h"
+#include "recognition/BarcodeService.h"
+#include "recognition/CodeScanSession.h"
+#include "recognition/OcrService.h"
+#include "services/AnalyticsService.h"
+#include "windows/ColorUtil.h"
+#include "windows/ColorWheelHelper.h"
+#include "windows/GPUInfo.h"
+#include "windows/WindowAgent.h"
+#include "windows/WindowGeometry.h"
+#include "windows/WindowManager.h"
+
+#include <QQmlEngine>
+#include <QtQml/qqmlregistration.h>
+
+// The application's services as the interface reaches them. Each one is a typed singleton of
+// com.bramblecove.components named after its class (`WindowManager.showWindow(...)`), so that
+// QML and qmllint know every name and member; the instance behind it is the one the
+// application (or a test) gives the engine with provideQmlServices() before it loads a window.
+// A service left null is not there for that engine: QML that reaches it gets null and a
+// warning names it.
+//
+// The services stay owned by whoever gave them and must outlive the engine's windows.
+struct QmlServices
+{
+    CaptureHistoryModel* captureHistory = nullptr;
+    CodeHistoryModel* codeHistory = nullptr;
+    WindowManager* windows = nullptr;
+    DocumentManager* documents = nullptr;
+    CrossPlatformManager* platform = nullptr;
+    HotkeyRegistrationStatus* hotkeyStatus = nullptr;
+    OcrService* ocr = nullptr;
+    BarcodeService* barcodes = nullptr;
+    CodeScanSession* codeScanSession = nullptr;
+    CaptureLifecycle* captureLifecycle = nullptr;
+    AnalyticsService* analytics = nullptr;
+    CaptureInitializer* captureInitializer = nullptr;
+};
+
+// Gives `engine` its services; call it once per engine, before the first window is loaded
+// (a later call replaces the set for singletons not yet reached).
+void provideQmlServices(QQmlEngine& engine, const QmlServices& services);
+
+// The set given to `engine`, all null when none was.
+QmlServices qmlServicesOf(const QJSEngine* engine);
+
+namespace QmlServiceTypes {
+
+// The instance of `member` given to the engine, owned by native code.
+template <typename T>
+T* serviceFor(QJSEngine* engine, T* QmlServices::*member, const char* name)
+{
+    T* service = qmlServicesOf(engine).*member;
+    if (!service) {
+        qWarning("%s was not given to this QML engine", name);
+        return nullptr;
+    }
+    QJSEngine::setObjectOwnership(service, QJSEngine::CppOwnership);
+    return service;
+}
+
+// A vocabulary or helper object made for each engine and owned by it.
+template <typename T>
+T* engineOwned()
+{
+    return new T;
+}
+
+} // namespace QmlServiceTypes
+
+// --- the services -------------------------------------------------------------------------
+
+struct CaptureHistoryModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CaptureHistoryModel)
+    QML_NAMED_ELEMENT(CaptureHistoryModel)
+    QML_SINGLETON
+
+public:
+    static CaptureHistoryModel* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::captureHistory, "CaptureHistoryModel");
+    }
+};
+
+struct CodeHistoryModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CodeHistoryModel)
+    QML_NAMED_ELEMENT(CodeHistoryModel)
+    QML_SINGLETON
+
+public:
+    static CodeHistoryModel* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::codeHistory, "CodeHistoryModel");
+    }
+};
+
+struct WindowManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(WindowManager)
+    QML_NAMED_ELEMENT(WindowManager)
+    QML_SINGLETON
+
+public:
+    static WindowManager* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::windows, "WindowManager");
+    }
+};
+
+struct DocumentManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(DocumentManager)
+    QML_NAMED_ELEMENT(DocumentManager)
+    QML_SINGLETON
+
+public:
+    static DocumentManager* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::documents, "DocumentManager");
+    }
+};
+
+struct CrossPlatformManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CrossPlatformManager)
+    QML_NAMED_ELEMENT(CrossPlatformManager)
+    QML_SINGLETON
+
+public:
+    static CrossPlatformManager* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::platform, "CrossPlatformManager");
+    }
+};
+
+struct HotkeyRegistrationStatusForeign
+{
+    Q_GADGET
+    QML_FOREIGN(HotkeyRegistrationStatus)
+    QML_NAMED_ELEMENT(HotkeyRegistrationStatus)
+    QML_SINGLETON
+
+public:
+    static HotkeyRegistrationStatus* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::hotkeyStatus, "HotkeyRegistrationStatus");
+    }
+};
+
+struct OcrServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(OcrService)
+    QML_NAMED_ELEMENT(OcrService)
+    QML_SINGLETON
+
+public:
+    static OcrService* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::ocr, "OcrService");
+    }
+};
+
+struct BarcodeServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(BarcodeService)
+    QML_NAMED_ELEMENT(BarcodeService)
+    QML_SINGLETON
+
+public:
+    static BarcodeService* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::barcodes, "BarcodeService");
+    }
+};
+
+struct CodeScanSessionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CodeScanSession)
+    QML_NAMED_ELEMENT(CodeScanSession)
+    QML_SINGLETON
+
+public:
+    static CodeScanSession* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::codeScanSession, "CodeScanSession");
+    }
+};
+
+struct CaptureLifecycleForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CaptureLifecycle)
+    QML_NAMED_ELEMENT(CaptureLifecycle)
+    QML_SINGLETON
+
+public:
+    static CaptureLifecycle* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::captureLifecycle, "CaptureLifecycle");
+    }
+};
+
+struct AnalyticsServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AnalyticsService)
+    QML_NAMED_ELEMENT(AnalyticsService)
+    QML_SINGLETON
+
+public:
+    static AnalyticsService* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::analytics, "AnalyticsService");
+    }
+};
+
+struct CaptureInitializerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CaptureInitializer)
+    QML_NAMED_ELEMENT(CaptureInitializer)
+    QML_SINGLETON
+
+public:
+    static CaptureInitializer* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::captureInitializer, "CaptureInitializer");
+    }
+};
+
+// --- vocabularies and helpers ---------------------------------------------------------------
+
+struct SettingsManagerQmlForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SettingsManager)
+    QML_NAMED_ELEMENT(SettingsManager)
+    QML_SINGLETON
+
+public:
+    static SettingsManager* create(QQmlEngine* engine, QJSEngine* scriptEngine)
+    {
+        return SettingsManagerForeign::create(engine, scriptEngine);
+    }
+};
+
+struct AnalyticsEventsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AnalyticsEvents)
+    QML_NAMED_ELEMENT(AnalyticsEvents)
+    QML_SINGLETON
+
+public:
+    static AnalyticsEvents* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<AnalyticsEvents>(); }
+};
+
+struct EditorTypesForeign
+{
+    Q_GADGET
+    QML_FOREIGN(EditorTypes)
+    QML_NAMED_ELEMENT(EditorTypes)
+    QML_SINGLETON
+
+public:
+    static EditorTypes* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<EditorTypes>(); }
+};
+
+struct QuillpackFormatForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QuillpackFormat)
+    QML_NAMED_ELEMENT(QuillpackFormat)
+    QML_SINGLETON
+
+public:
+    static QuillpackFormat* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<QuillpackFormat>(); }
+};
+
+struct HotkeyIdsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(HotkeyIds)
+    QML_NAMED_ELEMENT(HotkeyIds)
+    QML_SINGLETON
+
+public:
+    static HotkeyIds* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<HotkeyIds>(); }
+};
+
+struct ColorUtilForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ColorUtil)
+    QML_NAMED_ELEMENT(ColorUtil)
+    QML_SINGLETON
+
+public:
+    static ColorUtil* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<ColorUtil>(); }
+};
+
+// The process-wide instance, so that the limits the editor window reads from its renderer are
+// the ones the native size checks apply.
+struct GPUInfoForeign
+{
+    Q_GADGET
+    QML_FOREIGN(GPUInfo)
+    QML_NAMED_ELEMENT(GPUInfo)
+    QML_SINGLETON
+
+public:
+    static GPUInfo* create(QQmlEngine*, QJSEngine*)
+    {
+        GPUInfo* info = GPUInfo::instance();
+        QJSEngine::setObjectOwnership(info, QJSEngine::CppOwnership);
+        return info;
+    }
+};
+
+struct ColorWheelHelperForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ColorWheelHelper)
+    QML_NAMED_ELEMENT(ColorWheelHelper)
+    QML_SINGLETON
+
+public:
+    static ColorWheelHelper* create(QQmlEngine* engine, QJSEngine* scriptEngine)
+    {
+        return ColorWheelHelper::create(engine, scriptEngine);
+    }
+};
+
+struct WindowGeometryForeign
+{
+    Q_GADGET
+    QML_FOREIGN(WindowGeometry)
+    QML_NAMED_ELEMENT(WindowGeometry)
+    QML_SINGLETON
+
+public:
+    static WindowGeometry* create(QQmlEngine* engine, QJSEngine* scriptEngine)
+    {
+        return WindowGeometry::create(engine, scriptEngine);
+    }
+};
+
+struct ExportManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ExportManager)
+    QML_NAMED_ELEMENT(ExportManager)
+    QML_SINGLETON
+
+public:
+    static ExportManager* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<ExportManager>(); }
+};
+
+struct AnnotationFactoryForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AnnotationFactory)
+    QML_NAMED_ELEMENT(AnnotationFactory)
+    QML_SINGLETON
+
+public:
+    static AnnotationFactory* create(QQmlEngine* engine, QJSEngine* scriptEngine)
+    {
+        return AnnotationFactory::create(engine, scriptEngine);
+    }
+};
+
+// --- item and model types QML creates -------------------------------------------------------
+
+struct WindowAgentForeign
+{
+    Q_GADGET
+    QML_FOREIGN(WindowAgent)
+    QML_NAMED_ELEMENT(WindowAgent)
+};
+
+struct StrokeRendererForeign
+{
+    Q_GADGET
+    QML_FOREIGN(StrokeRenderer)
+    QML_NAMED_ELEMENT(StrokeRenderer)
+};
+
+struct RecentCapturesProxyModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(RecentCapturesProxyModel)
+    QML_NAMED_ELEMENT(RecentCapturesProxyModel)
+};
