@@ -8,8 +8,13 @@
 #include "app/QuillpackFormat.h"
 #include "app/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
+#include "capture/CaptureModel.h"
+#include "document/CompositionModel.h"
+#include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/annotations/AnnotationFactory.h"
+#include "document/annotations/FreehandAnnotation.h"
+#include "document/commands/DocumentCommandStack.h"
 #include "document/annotations/StrokeRenderer.h"
 #include "export/ExportManager.h"
 #include "history/CaptureHistoryModel.h"
@@ -418,4 +423,54 @@ struct RecentCapturesProxyModelForeign
     Q_GADGET
     QML_FOREIGN(RecentCapturesProxyModel)
     QML_NAMED_ELEMENT(RecentCapturesProxyModel)
+};
+
+// --- native objects QML is handed, by their types ------------------------------------------
+
+struct DocumentForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Document)
+    QML_NAMED_ELEMENT(Document)
+    QML_UNCREATABLE("A document is created natively when a capture is initiated")
+};
+
+struct CaptureModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CaptureModel)
+    QML_NAMED_ELEMENT(CaptureModel)
+    QML_UNCREATABLE("A capture model is created natively with its document")
+};
+
+struct CompositionModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CompositionModel)
+    QML_NAMED_ELEMENT(CompositionModel)
+    QML_UNCREATABLE("CompositionModel is created and managed by Document")
+};
+
+struct DocumentCommandStackForeign
+{
+    Q_GADGET
+    QML_FOREIGN(DocumentCommandStack)
+    QML_NAMED_ELEMENT(DocumentCommandStack)
+    QML_UNCREATABLE("DocumentCommandStack is created internally as part of Document")
+};
+
+struct AnnotationForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Annotation)
+    QML_NAMED_ELEMENT(Annotation)
+    QML_UNCREATABLE("Annotation is an abstract base class")
+};
+
+struct FreehandAnnotationForeign
+{
+    Q_GADGET
+    QML_FOREIGN(FreehandAnnotation)
+    QML_NAMED_ELEMENT(FreehandAnnotation)
+    QML_UNCREATABLE("FreehandAnnotation is an abstract base class")
 };
