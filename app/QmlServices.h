@@ -9,12 +9,17 @@
 #include "app/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "document/ArtboardRect.h"
+#include "document/BackgroundFill.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/Shadow.h"
+#include "document/ToggleOption.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/FreehandAnnotation.h"
 #include "document/commands/DocumentCommandStack.h"
+#include "document/format/AssetManager.h"
 #include "document/annotations/StrokeRenderer.h"
 #include "export/ExportManager.h"
 #include "history/CaptureHistoryModel.h"
@@ -459,6 +464,14 @@ struct DocumentCommandStackForeign
     QML_UNCREATABLE("DocumentCommandStack is created internally as part of Document")
 };
 
+struct AssetManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AssetManager)
+    QML_NAMED_ELEMENT(AssetManager)
+    QML_UNCREATABLE("AssetManager is created natively with its document and reached as document.assetManager")
+};
+
 struct AnnotationForeign
 {
     Q_GADGET
@@ -473,4 +486,34 @@ struct FreehandAnnotationForeign
     QML_FOREIGN(FreehandAnnotation)
     QML_NAMED_ELEMENT(FreehandAnnotation)
     QML_UNCREATABLE("FreehandAnnotation is an abstract base class")
+};
+
+// --- the document's value types, read from QML by their fields ------------------------------
+
+struct ArtboardRectForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ArtboardRect)
+    QML_ANONYMOUS
+};
+
+struct BackgroundFillForeign
+{
+    Q_GADGET
+    QML_FOREIGN(BackgroundFill)
+    QML_ANONYMOUS
+};
+
+struct ShadowForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Shadow)
+    QML_ANONYMOUS
+};
+
+struct ToggleOptionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ToggleOption)
+    QML_ANONYMOUS
 };

@@ -49,7 +49,6 @@
 #include <QFontDatabase>
 #include <QPointer>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QScopeGuard>
@@ -217,12 +216,6 @@ int main(int argc, char* argv[])
                                 .captureLifecycle = &captureLifecycle,
                                 .analytics = analytics.get(),
                                 .captureInitializer = &captureInitializer});
-    // The onboarding and preview folder windows still read these names until they reach the
-    // services above as the others do.
-    engine.rootContext()->setContextProperty(QStringLiteral("captureHistoryModel"), &captureHistoryModel);
-    engine.rootContext()->setContextProperty(QStringLiteral("windowManager"), &windowManager);
-    engine.rootContext()->setContextProperty(QStringLiteral("platformManager"), &platform);
-    engine.rootContext()->setContextProperty(QStringLiteral("analytics"), analytics.get());
 
     QPointer<QObject> splash = loadRootObject(engine, QStringLiteral("ui/Splash.qml"));
     if (splash) {

@@ -7,7 +7,7 @@
 
 // The QR and bar codes the user copied or opened, and the single code a scan copied by itself:
 // at most 50 payloads, most recent first, kept in a private JSON file. Wi-Fi and one-time
-// password payloads are never kept. Published to QML as `codeHistoryModel`.
+// password payloads are never kept. Published to QML as the singleton `CodeHistoryModel`.
 //
 // GUI thread only.
 class CodeHistoryModel : public QAbstractListModel

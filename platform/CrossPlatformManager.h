@@ -34,7 +34,7 @@ class QTimer;
 // platform-bound (global hotkey and key recording, permissions, captures and the window list,
 // text detection, window behaviour, the login item, global mouse tracking and the
 // eyedropper). It owns the four platform objects made by PlatformFactory and answers with a
-// neutral value when one is missing. Published to QML as `platformManager`.
+// neutral value when one is missing. Published to QML as the singleton `CrossPlatformManager`.
 //
 // GUI thread, except the capture forwarding operations, which the frame thread and pool
 // threads may call too (they wait only inside the engine's bounded waits).

@@ -14,7 +14,7 @@
 
 // Scans images for QR and bar codes: runs the decoder on Qt's global pool, one task per
 // request, puts the results in reading order without duplicates, fills their links and
-// reports them with the request's label. Published to QML as `barcodeService`.
+// reports them with the request's label. Published to QML as the singleton `BarcodeService`.
 //
 // GUI thread; only the decoder runs on the pool.
 class BarcodeService : public QObject

@@ -18,7 +18,7 @@ class CrossPlatformManager;
 // One Scan Codes pass over every screen: grabs each screen once on a pool thread (the one under
 // the cursor first), hands the grabs to the "codescan" provider for the overlays' backdrops,
 // has each decoded by the barcode service, reports every screen as soon as it is known, and,
-// when the whole scan found exactly one code, copies it. Published to QML as `codeScanSession`.
+// when the whole scan found exactly one code, copies it. Published to QML as the singleton `CodeScanSession`.
 //
 // GUI thread; only the grab job runs on the pool.
 class CodeScanSession : public QObject

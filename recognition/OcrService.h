@@ -17,7 +17,7 @@ class SettingsManager;
 // Turns an image, or a rectangle of one frame of a capture, into text: one request at a time,
 // recognised on Qt's global pool through the platform's text detector, then put in reading
 // order, copied to the clipboard and, when the user asked for it, opened in a text editor.
-// Every outcome is reported by signals and as one usage event. Published to QML as `ocrService`.
+// Every outcome is reported by signals and as one usage event. Published to QML as the singleton `OcrService`.
 //
 // GUI thread; only the recognition job runs on the pool.
 class OcrService : public QObject

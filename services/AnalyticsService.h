@@ -23,7 +23,7 @@ public:
     virtual void enable() = 0;
     virtual void disable() = 0;
     virtual bool isEnabled() const = 0;
-    // Also what QML calls as analytics.recordEvent(name, properties).
+    // Also what QML calls as AnalyticsService.recordEvent(name, properties).
     Q_INVOKABLE virtual void recordEvent(const QString& name, const QVariantMap& properties = {}) = 0;
     virtual void setUserProperty(const QString& key, const QString& value) = 0;
     virtual void startSession() = 0;

@@ -10,14 +10,22 @@
 
 #include <memory>
 
-// Keeps what the window reports to the analytics service, so a test can count the events.
-class AnalyticsRecorder : public QObject
+// Keeps what the window reports to the analytics service, so a test can count the events (the
+// test file reads them back through the AnalyticsService singleton).
+class AnalyticsRecorder : public AnalyticsService
 {
     Q_OBJECT
     Q_PROPERTY(QVariantList events READ events NOTIFY eventsChanged)
 public:
     QVariantList events() const { return m_events; }
-    Q_INVOKABLE void recordEvent(const QString& name, const QVariantMap& segmentation)
+    void enable() override {}
+    void disable() override {}
+    bool isEnabled() const override { return true; }
+    void setUserProperty(const QString&, const QString&) override {}
+    void startSession() override {}
+    void endSession() override {}
+    void recordCrash(const QString&, const QString&, bool) override {}
+    Q_INVOKABLE void recordEvent(const QString& name, const QVariantMap& segmentation) override
     {
         m_events.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("segmentation"), segmentation}});
         emit eventsChanged();
@@ -52,8 +60,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         m_services = std::make_unique<TestQmlServices>();
-        m_services->provideTo(*engine);
-        engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
+        m_services->provideTo(*engine, {.analytics = &m_analytics});
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);

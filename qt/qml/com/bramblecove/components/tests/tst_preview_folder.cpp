@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -190,12 +189,6 @@ private slots:
                                           .documents = m_documents.get(),
                                           .platform = m_platform.get(),
                                           .analytics = &m_analytics});
-        QQmlContext* context = m_engine->rootContext();
-        context->setContextProperty(QStringLiteral("captureHistoryModel"), m_history.get());
-        context->setContextProperty(QStringLiteral("windowManager"), m_windows.get());
-        context->setContextProperty(QStringLiteral("platformManager"), m_platform.get());
-        context->setContextProperty(QStringLiteral("documentManager"), m_documents.get());
-        context->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         m_windows->setEngine(m_engine.get());
         m_history->refresh();
         QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), 3, 10000);

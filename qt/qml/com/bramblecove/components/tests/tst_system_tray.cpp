@@ -135,6 +135,7 @@ class TestSystemTray : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     CrossPlatformManager* m_platform = nullptr;
     HotkeyRegistrationStatus* m_hotkeyStatus = nullptr;
+    OcrService* m_ocr = nullptr;
     QObject* m_tray = nullptr;
 
     QObject* trayMenu() { return m_tray->property("trayMenu").value<QObject*>(); }
@@ -156,9 +157,10 @@ private slots:
         s_previous = qInstallMessageHandler(recordMessage);
         m_platform = new CrossPlatformManager(this);
         m_hotkeyStatus = new HotkeyRegistrationStatus(this);
+        m_ocr = new OcrService(m_platform, SettingsManager::instance(), this);
         m_services = std::make_unique<TestQmlServices>();
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_services->provideTo(*m_engine, {.platform = m_platform, .hotkeyStatus = m_hotkeyStatus});
+        m_services->provideTo(*m_engine, {.platform = m_platform, .hotkeyStatus = m_hotkeyStatus, .ocr = m_ocr});
         m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/SystemTray.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_tray = m_engine->rootObjects().first();
@@ -193,7 +195,7 @@ private slots:
         QVERIFY(!entries.at(4).shortcut.isEmpty());
         QVERIFY(entries.at(0).shortcut.isEmpty()); // "Open..." shows no shortcut in the tray
         QVERIFY(!entries.at(1).enabled);          // no capture history
-        QVERIFY(!entries.at(8).enabled);          // no text recognition
+        QCOMPARE(entries.at(8).enabled, m_ocr->isAvailable()); // text recognition where it can run
         QVERIFY(entries.at(19).checkable);
 
         SettingsManager::instance()->setExperimentalFeatures(true);
@@ -293,7 +295,8 @@ private slots:
         CodeHistoryModel codes(dir.filePath(QStringLiteral("codes.json")));
         codes.record(QStringLiteral("Fish & Chips"), QStringLiteral("QR Code"));
         QQmlApplicationEngine engine;
-        m_services->provideTo(engine, {.codeHistory = &codes, .platform = m_platform, .hotkeyStatus = m_hotkeyStatus});
+        m_services->provideTo(engine, {.codeHistory = &codes, .platform = m_platform, .hotkeyStatus = m_hotkeyStatus,
+                                       .ocr = m_ocr});
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/SystemTray.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         QObject* menu = engine.rootObjects().first()->property("trayMenu").value<QObject*>();

@@ -16,10 +16,10 @@ Window {
            | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
     title: "__quillora_capture__"
 
-    property QtObject document: null
+    property Document document: null
     property int captureMode: 0
     property bool nativeCaptureInputActive: false
-    readonly property var captureModel: document ? document.captureModel : null
+    readonly property CaptureModel captureModel: document ? document.captureModel : null
 
     property double sessionGeneration: 0
     property double countdownGeneration: 0

@@ -12,11 +12,11 @@ import "utils/EditorClose.js" as EditorClose
 ApplicationWindow {
     id: editorWindow
 
-    property var document: null
+    property Document document: null
     property bool needsZoomAdjustment: false
     property real optimalZoom: 1.0
     property bool forceClose: false
-    readonly property var captureModel: document ? document.captureModel : null
+    readonly property CaptureModel captureModel: document ? document.captureModel : null
     property rect availableScreenGeometry: WindowGeometry.availableGeometry(editorWindow)
     property int annotationChangeTrigger: 0
     readonly property var computedSnapGuides: computeSnapGuides()
@@ -407,7 +407,7 @@ ApplicationWindow {
 
     // --- Request routing ------------------------------------------------------------------
 
-    readonly property var commandStack: document ? document.commandStack : null
+    readonly property DocumentCommandStack commandStack: document ? document.commandStack : null
 
     function recordEvent(name, properties) {
         AnalyticsService.recordEvent(name, properties ? properties : {})

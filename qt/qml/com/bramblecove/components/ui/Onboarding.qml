@@ -63,7 +63,6 @@ ApplicationWindow {
 
     OnboardingScript {
         id: script
-        faqUrl: typeof AppUrls !== "undefined" ? AppUrls.faqUrl : ""
         otherProducts: storeCatalog.otherProducts
     }
 
@@ -138,14 +137,7 @@ ApplicationWindow {
         }
         if (!_finishArmed)
             return
-        if (typeof windowManager !== "undefined" && windowManager)
-            windowManager.showFirstCapturePrompt()
         close()
-    }
-
-    function _openLink(url, source) {
-        if (typeof websiteLinks !== "undefined" && websiteLinks)
-            websiteLinks.open(url, source)
     }
 
     Connections {
@@ -166,8 +158,6 @@ ApplicationWindow {
         if (!legalPending)
             SettingsManager.onboardingDontShowAgain = true
         startup.cancel()
-        if (typeof windowManager !== "undefined" && windowManager)
-            windowManager.destroyOnboardingWindow()
     }
 
     Component.onCompleted: {
@@ -290,7 +280,6 @@ ApplicationWindow {
                 id: speech
                 x: stageFrame.x + (stageFrame.width - width) / 2 + Theme.s(120)
                 y: stageFrame.y + Theme.s(56)
-                onLinkActivated: link => onboardingWindow._openLink(link, "onboarding_faq")
             }
 
             OnboardingLegalStep {
@@ -309,7 +298,6 @@ ApplicationWindow {
                 agreeButtonHeight: navFooter.advanceHeight
                 agreeButtonRadius: navFooter.advanceRadius
                 onReturningUserChosen: onboardingWindow.skipOnboarding()
-                onLinkActivated: (link, source) => onboardingWindow._openLink(link, source)
             }
 
             // ------------------------------------------------------------ settings tab

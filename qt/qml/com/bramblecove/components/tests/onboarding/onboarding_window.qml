@@ -17,7 +17,7 @@ TestCase {
         SettingsManager.onboardingDontShowAgain = false
         SettingsManager.onboardingReferralSource = ""
         SettingsManager.analyticsEnabled = true
-        analytics.clear()
+        AnalyticsService.clear()
     }
 
     function init() {
@@ -39,7 +39,7 @@ TestCase {
     }
 
     function surveyEvents() {
-        return analytics.events.filter(e => e.name === AnalyticsEvents.onboardingSurvey)
+        return AnalyticsService.events.filter(e => e.name === AnalyticsEvents.onboardingSurvey)
     }
 
     function chip(window, label) {
@@ -159,7 +159,7 @@ TestCase {
         const before = new Date()
         window.advance()
         verify(SettingsManager.legalAccepted)
-        const stored = analytics.storedValue("legal/acceptedDate")
+        const stored = AnalyticsService.storedValue("legal/acceptedDate")
         verify(stored !== undefined && String(stored).length > 0, "no acceptance date stored")
         const date = new Date(String(stored))
         verify(!isNaN(date.getTime()), String(stored))

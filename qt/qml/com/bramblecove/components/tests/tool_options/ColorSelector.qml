@@ -62,12 +62,12 @@ TestCase {
     }
     function test_wheelClickAnnouncesAndRecordsHistory(data) {
         const selector = makeSelector(data.color)
-        analytics.clear()
+        AnalyticsService.clear()
         const p = wheelPoint(selector, data.x, data.y)
         mouseClick(selector, p.x, p.y)
-        compare(analytics.events.length, 1)
-        compare(analytics.events[0].name, "color_source_used")
-        compare(analytics.events[0].properties.source, "wheel")
+        compare(AnalyticsService.events.length, 1)
+        compare(AnalyticsService.events[0].name, "color_source_used")
+        compare(AnalyticsService.events[0].properties.source, "wheel")
         compare(announceSpy.count, data.silent ? 0 : 1)
         compare(historySpy.count, 1)
         compare(historySpy.signalArguments[0][0], data.hex)

@@ -75,7 +75,7 @@ TestCase {
         EditorEvents.exportDpiChangeRequested(2.0)
         EditorEvents.exportFormatChangeRequested("PNG")
         exportCompleted.clear()
-        analytics.clear()
+        AnalyticsService.clear()
         wait(0)
     }
 
@@ -183,7 +183,7 @@ TestCase {
 
     function test_mediaAndOcrChangeNoTool() {
         const bar = makeToolBar()
-        compare(named(bar, "ocrButton").visible, false)
+        compare(named(bar, "ocrButton").visible, OcrService.isAvailable())
         compare(named(bar, "timelineButton").visible, false)
         let imports = 0
         const onImport = () => imports++
@@ -271,7 +271,7 @@ TestCase {
         chooseChip(scaleSelector, data.chip)
         compare(EditorSession.exportScale, data.scale)
         compare(named(scaleSelector, "triggerText").text, data.text)
-        const event = analytics.events[analytics.events.length - 1]
+        const event = AnalyticsService.events[AnalyticsService.events.length - 1]
         compare(event.name, AnalyticsEvents.exportPreferenceChanged)
         compare(event.properties[AnalyticsEvents.keySetting], AnalyticsEvents.valPrefScale)
         compare(event.properties[AnalyticsEvents.keyValue], String(data.scale))
@@ -320,7 +320,7 @@ TestCase {
         compare(pin.height, 80)
         verify(pin.path.indexOf("/quillora-pins/Meeting 10-30 a-b_") >= 0, pin.path)
         verify(pin.path.endsWith(".png"))
-        compare(analytics.events[analytics.events.length - 1].name, AnalyticsEvents.pinnedToScreen)
+        compare(AnalyticsService.events[AnalyticsService.events.length - 1].name, AnalyticsEvents.pinnedToScreen)
     }
 
     // The bar's column, body and whole height at interface scale 1, for the editor's set of

@@ -9,8 +9,8 @@ import com.bramblecove.components
 Item {
     id: annotationCanvas
 
-    property var compositionModel: null
-    property var document: null
+    property CompositionModel compositionModel: null
+    property Document document: null
     property int currentFrame: 0
     property real zoomLevel: 1.0
     property string imageUrl: ""

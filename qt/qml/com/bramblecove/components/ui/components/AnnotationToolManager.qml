@@ -20,7 +20,7 @@ Item {
     property var propertyIndex: ({})
     property var hashCache: ({})
     property var currentSelection: null
-    property var currentDocument: null
+    property Document currentDocument: null
     property bool _initializing: false
 
     readonly property bool hasSelectedTool: EditorSession.tools.selectedToolType !== EditorTypes.ToolType.Select

@@ -14,7 +14,7 @@ Item {
     required property var annotationTransform
     required property bool flipX
     required property bool flipY
-    required property var compositionModel
+    required property CompositionModel compositionModel
 
     readonly property real rotationAngle: annotationTransform
                                           ? Math.atan2(annotationTransform.m12, annotationTransform.m11) * 180 / Math.PI

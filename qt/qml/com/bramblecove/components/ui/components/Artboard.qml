@@ -92,7 +92,7 @@ Item {
 
     // Corner radii: the document may hold more than fits; the overlay shows the clamp and
     // never writes it back.
-    readonly property var _document: EditorSession.currentDocument
+    readonly property Document _document: EditorSession.currentDocument
     property int cornerRadius: _document ? _document.cornerRadius : 0
     property int backgroundCornerRadius: _document ? _document.backgroundCornerRadius : 0
     readonly property int maxCornerRadius: Math.max(0, Math.floor(Math.min(dimensions.width, dimensions.height) / 2))

@@ -12,7 +12,7 @@ import com.bramblecove.components
 Item {
     id: root
 
-    required property var document
+    required property Document document
     required property rect cropDimensions
     required property rect exportableBounds
     property string captureImageUrl: ""
@@ -67,7 +67,7 @@ Item {
         const raw = fill && fill.presetIndex !== undefined ? fill.presetIndex : 0
         return Math.max(0, Math.min(GradientPresets.count - 1, raw))
     }
-    readonly property var _captureModel: document ? document.captureModel : null
+    readonly property CaptureModel _captureModel: document ? document.captureModel : null
     // Only the "Capture" preset reads the capture's palette, so palette refreshes re-evaluate
     // nothing here otherwise.
     readonly property var _harmonizedColors: {

@@ -19,7 +19,7 @@ Item {
     property real blurOpacity: initialFadeComplete ? blurTargetOpacity : 1.0
     property real flashOpacity: 0
     property bool _suppressBlurAnimation: false
-    readonly property var _fadeDocument: EditorSession.currentDocument
+    readonly property Document _fadeDocument: EditorSession.currentDocument
 
     // The rounded-corner layer: one texture of at most the renderer's largest side, so that a wide
     // capture keeps its sharpness, with the same scale on both axes.

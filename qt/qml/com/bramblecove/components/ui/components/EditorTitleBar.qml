@@ -8,10 +8,10 @@ import com.bramblecove.components
 Item {
     id: strip
 
-    property var windowAgent: null
-    property var targetWindow: null
-    property var document: null
-    property var captureModel: null
+    property WindowAgent windowAgent: null
+    property Window targetWindow: null
+    property Document document: null
+    property CaptureModel captureModel: null
     readonly property bool isMac: Qt.platform.os === "osx"
 
     height: isMac ? 30 : 40

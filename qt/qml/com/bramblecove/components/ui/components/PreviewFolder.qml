@@ -70,7 +70,7 @@ Window {
         hasCursor: previewWindow._hasGlobalCursor
         disabled: previewWindow._disabled
         held: previewWindow._sharing || previewWindow._confirmingDelete
-        editorActive: typeof windowManager !== "undefined" && windowManager ? windowManager.editorActive : false
+        editorActive: WindowManager.editorActive
         cards: cardStack
         mapRoot: stage
         windowOrigin: Qt.point(previewWindow.x, previewWindow.y)
@@ -80,39 +80,21 @@ Window {
                                    : _disabled ? CrossPlatformManager.Normal : CrossPlatformManager.AboveOverlay
     readonly property bool _wantsPressTracking: visible && stage.state === "expanded"
 
-    function _hasPlatform(member) {
-        return typeof platformManager !== "undefined" && platformManager && typeof platformManager[member] === "function"
-    }
-
     // ------------------------------------------------------------------ platform treatment
+    // The folder's role, then its level, which follows what the folder is doing.
     function _applyPlatformOverrides() {
-        if (typeof platformManager === "undefined" || !platformManager)
-            return
-        if (_hasPlatform("setWindowHidesOnDeactivate"))
-            platformManager.setWindowHidesOnDeactivate(previewWindow, false)
-        if (_hasPlatform("setWindowHasShadow"))
-            platformManager.setWindowHasShadow(previewWindow, false)
-        if (_hasPlatform("setWindowAcceptsMouseMoved"))
-            platformManager.setWindowAcceptsMouseMoved(previewWindow, true)
-        if (_hasPlatform("setWindowJoinsAllSpaces"))
-            platformManager.setWindowJoinsAllSpaces(previewWindow, true)
-        if (_hasPlatform("setWindowNonActivating"))
-            platformManager.setWindowNonActivating(previewWindow, true)
-        if (_hasPlatform("setWindowZOrder")) {
-            if (_editorWindowRef)
-                platformManager.setWindowZOrder(previewWindow, _zOrder, _editorWindowRef)
-            else
-                platformManager.setWindowZOrder(previewWindow, _zOrder)
-        }
+        CrossPlatformManager.applyWindowRole(previewWindow, CrossPlatformManager.WindowRole.PreviewFolder)
+        if (_editorWindowRef)
+            CrossPlatformManager.setWindowZOrder(previewWindow, _zOrder, _editorWindowRef)
+        else
+            CrossPlatformManager.setWindowZOrder(previewWindow, _zOrder)
     }
 
     function _applyIgnoreMouseEvents() {
-        if (!_hasPlatform("setWindowClickThrough"))
-            return
         const decision = !hitTest.cursorInUiHitRect
         if (decision === _ignoringMouseEvents)
             return
-        platformManager.setWindowClickThrough(previewWindow, decision)
+        CrossPlatformManager.setWindowClickThrough(previewWindow, decision)
         _ignoringMouseEvents = decision
     }
 
@@ -122,8 +104,7 @@ Window {
         function onUiHitRectChanged() { previewWindow._applyIgnoreMouseEvents() }
     }
     on_WantsPressTrackingChanged: {
-        if (_hasPlatform("setGlobalMousePressTrackingEnabled"))
-            platformManager.setGlobalMousePressTrackingEnabled(previewWindow, _wantsPressTracking)
+        CrossPlatformManager.setGlobalMousePressTrackingEnabled(previewWindow, _wantsPressTracking)
     }
     on_SharingChanged: if (visible) _applyPlatformOverrides()
     on_ConfirmingDeleteChanged: if (visible) _applyPlatformOverrides()
@@ -132,15 +113,13 @@ Window {
     on_IgnoringMouseEventsChanged: if (visible) Qt.callLater(_applyPlatformOverrides)
 
     onVisibleChanged: {
-        if (_hasPlatform("setGlobalMouseTrackingEnabled"))
-            platformManager.setGlobalMouseTrackingEnabled(previewWindow, visible)
+        CrossPlatformManager.setGlobalMouseTrackingEnabled(previewWindow, visible)
         if (!visible) {
             deleteConfirm.dismiss()
             return
         }
         _applyPlatformOverrides()
-        if (_hasPlatform("setWindowClickThrough"))
-            platformManager.setWindowClickThrough(previewWindow, true)
+        CrossPlatformManager.setWindowClickThrough(previewWindow, true)
         _ignoringMouseEvents = true
     }
 
@@ -150,13 +129,11 @@ Window {
     }
     Component.onDestruction: {
         deleteConfirm.dismiss()
-        if (_hasPlatform("setGlobalMouseTrackingEnabled"))
-            platformManager.setGlobalMouseTrackingEnabled(previewWindow, false)
+        CrossPlatformManager.setGlobalMouseTrackingEnabled(previewWindow, false)
     }
 
     Connections {
-        target: typeof platformManager !== "undefined" ? platformManager : null
-        ignoreUnknownSignals: true
+        target: CrossPlatformManager
         function onGlobalMouseMoved(pos) {
             previewWindow._globalCursor = Qt.point(pos.x, pos.y)
             previewWindow._hasGlobalCursor = true
@@ -172,8 +149,7 @@ Window {
 
     // ------------------------------------------------------------------ window manager
     Connections {
-        target: typeof windowManager !== "undefined" ? windowManager : null
-        ignoreUnknownSignals: true
+        target: WindowManager
 
         function onCaptureStarted() {
             deleteConfirm.dismiss()
@@ -201,16 +177,16 @@ Window {
             previewWindow._editorWindowRef = editorWindow || null
             previewWindow._disabled = true
             stage.transitionTo("condensed")
-            if (previewWindow._hasPlatform("setWindowZOrder") && previewWindow._editorWindowRef)
-                platformManager.setWindowZOrder(previewWindow, CrossPlatformManager.Normal, previewWindow._editorWindowRef)
-            else if (previewWindow._hasPlatform("setWindowZOrder"))
-                platformManager.setWindowZOrder(previewWindow, CrossPlatformManager.Normal)
+            if (previewWindow._editorWindowRef)
+                CrossPlatformManager.setWindowZOrder(previewWindow, CrossPlatformManager.Normal, previewWindow._editorWindowRef)
+            else
+                CrossPlatformManager.setWindowZOrder(previewWindow, CrossPlatformManager.Normal)
         }
         function onEditorWindowDestroyed() {
             previewWindow._editorWindowRef = null
             previewWindow._disabled = false
-            if (previewWindow.visible && previewWindow._hasPlatform("setWindowZOrder"))
-                platformManager.setWindowZOrder(previewWindow, CrossPlatformManager.AboveOverlay)
+            if (previewWindow.visible)
+                CrossPlatformManager.setWindowZOrder(previewWindow, CrossPlatformManager.AboveOverlay)
         }
         function onShowPreviewFolderRequested(cursorPos) {
             warp.endPrewarmNow()
@@ -257,8 +233,7 @@ Window {
     Connections {
         target: SettingsManager
         function onSaveDirectoryChanged() {
-            if (typeof captureHistoryModel !== "undefined" && captureHistoryModel)
-                captureHistoryModel.refresh()
+            CaptureHistoryModel.refresh()
         }
     }
 
@@ -327,7 +302,7 @@ Window {
         id: dpiRefitTimer
         interval: 80
         onTriggered: {
-            if (!previewWindow.visible || warp.prewarming || typeof platformManager === "undefined" || !platformManager)
+            if (!previewWindow.visible || warp.prewarming)
                 return
             const s = previewWindow._captureScreen
             Logger.debug("PreviewFolder", "hopSettle: win " + Math.round(previewWindow.x) + "," + Math.round(previewWindow.y)
@@ -340,10 +315,8 @@ Window {
                 Logger.debug("PreviewFolder", "hopSettle: logical size mismatch - refitting")
                 previewWindow._fitToCaptureScreen()
             }
-            if (previewWindow._hasPlatform("fitWindowToItsMonitorNative"))
-                platformManager.fitWindowToItsMonitorNative(previewWindow)
-            if (previewWindow._hasPlatform("setWindowClickThrough"))
-                platformManager.setWindowClickThrough(previewWindow, true)
+            CrossPlatformManager.fitWindowToItsMonitorNative(previewWindow)
+            CrossPlatformManager.setWindowClickThrough(previewWindow, true)
             previewWindow._ignoringMouseEvents = true
         }
     }
@@ -372,7 +345,7 @@ Window {
     // ------------------------------------------------------------------ the stage
     RecentCapturesProxyModel {
         id: visibleCaptures
-        sourceModel: typeof captureHistoryModel !== "undefined" ? captureHistoryModel : null
+        sourceModel: CaptureHistoryModel
         maxRows: folderLayout.expandedCardCount
     }
 
@@ -487,12 +460,10 @@ Window {
             chrome: folderChrome
             onLanded: {
                 stage.transitionTo("condensed")
-                if (typeof captureHistoryModel !== "undefined" && captureHistoryModel)
-                    captureHistoryModel.refresh()
+                CaptureHistoryModel.refresh()
             }
             onRevealSettled: {
-                if (typeof windowManager !== "undefined" && windowManager)
-                    windowManager.notifyCaptureRevealSettled()
+                WindowManager.notifyCaptureRevealSettled()
             }
         }
 
@@ -504,8 +475,8 @@ Window {
             x: folderLayout.chromeBaseX + warp.chromeBumpX
             y: folderLayout.chromeBaseY
             mirrored: folderLayout.mirrored
-            captureCount: typeof captureHistoryModel !== "undefined" && captureHistoryModel ? captureHistoryModel.count : 0
-            sizeText: typeof captureHistoryModel !== "undefined" && captureHistoryModel ? captureHistoryModel.totalSizeText : ""
+            captureCount: CaptureHistoryModel.count
+            sizeText: CaptureHistoryModel.totalSizeText
             opacity: stage.state === "incoming" ? 0 : 1
             Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
 
@@ -564,8 +535,7 @@ Window {
 
     TapHandler {
         id: disabledClickCatcher
-        enabled: previewWindow._disabled && typeof windowManager !== "undefined" && windowManager
-                 && !windowManager.editorActive
-        onTapped: windowManager.showWindow(WindowManager.Editor)
+        enabled: previewWindow._disabled && !WindowManager.editorActive
+        onTapped: WindowManager.showWindow(WindowManager.Editor)
     }
 }

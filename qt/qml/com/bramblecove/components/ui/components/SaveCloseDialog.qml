@@ -9,7 +9,7 @@ ConfirmDialog {
     id: root
 
     property var documents: null
-    property var document: null
+    property Document document: null
     property bool quitting: false
     property var status: ({ busy: false, busyReason: "", dirtyCount: 0, error: "" })
     readonly property bool waitingForSave: graceTimer.running

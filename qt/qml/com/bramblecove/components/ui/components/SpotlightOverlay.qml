@@ -8,7 +8,7 @@ import com.bramblecove.components
 Item {
     id: root
 
-    required property var document
+    required property Document document
     // The artboard in canvas coordinates; the host places the overlay exactly on it.
     required property rect dimensions
 

@@ -26,7 +26,7 @@ QQ.TextEdit {
     // returns to the accepted one.
     property var accepts: function (candidate) { return true }
 
-    readonly property var commandStack: EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null
+    readonly property DocumentCommandStack commandStack: EditorSession.currentDocument ? EditorSession.currentDocument.commandStack : null
     readonly property string annotationType: annotation ? annotation.type : ""
 
     textFormat: QQ.TextEdit.PlainText

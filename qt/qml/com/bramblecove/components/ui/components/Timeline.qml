@@ -13,7 +13,7 @@ Item {
     readonly property real thumbnailHeight: Theme.s(36)
     property bool isDragging: false
     property real scrubX: 0
-    readonly property var captureModel: EditorSession.currentDocument ? EditorSession.currentDocument.captureModel : null
+    readonly property CaptureModel captureModel: EditorSession.currentDocument ? EditorSession.currentDocument.captureModel : null
     readonly property int frameCount: captureModel ? captureModel.frameCount : 0
     readonly property int currentFrameIndex: captureModel ? captureModel.currentFrameIndex : 0
     readonly property real frameWidth: frameCount > 0 ? timelineWidth / frameCount : 0

@@ -8,7 +8,7 @@ import com.bramblecove.components
 Item {
     id: root
 
-    property var document: null
+    property Document document: null
     readonly property bool _windowActive: Window.window !== null && Window.window.active
 
     visible: false

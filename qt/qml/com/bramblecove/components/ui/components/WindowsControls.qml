@@ -9,8 +9,8 @@ import com.bramblecove.components
 Row {
     id: root
 
-    property var windowAgent: null
-    property var targetWindow: null
+    property WindowAgent windowAgent: null
+    property Window targetWindow: null
     property bool showMenuButton: true
     property bool showMinButton: true
     property bool showMaxButton: true

@@ -471,7 +471,7 @@ Item {
                 id: blurBackdrop
                 objectName: "blurBackdrop"
                 readonly property real edge: Math.max(canvasItem.width, canvasItem.height)
-                readonly property var _doc: root._document()
+                readonly property Document _doc: root._document()
                 x: (canvasItem.width - edge) / 2
                 y: (canvasItem.height - edge) / 2
                 width: edge

@@ -23,10 +23,6 @@ ColumnLayout {
     signal returningUserChosen()
     signal linkActivated(string link, string source)
 
-    function _appUrl(name) {
-        return typeof AppUrls !== "undefined" && AppUrls[name] ? AppUrls[name] : ""
-    }
-
     spacing: Theme.spacing.sm
 
     OnboardingSectionBand {
@@ -36,7 +32,6 @@ ColumnLayout {
         id: eulaLink
         prefix: qsTr("Our")
         label: qsTr("End User License Agreement")
-        url: legalColumn._appUrl("eulaUrl")
         source: "legal"
         textColor: legalColumn.ink
     }
@@ -44,14 +39,12 @@ ColumnLayout {
         id: termsLink
         prefix: qsTr("Our")
         label: qsTr("Terms of Service")
-        url: legalColumn._appUrl("termsUrl")
         source: "legal"
         textColor: legalColumn.ink
     }
     Hyperlink {
         prefix: qsTr("Our")
         label: qsTr("Privacy Policy")
-        url: legalColumn._appUrl("privacyUrl")
         source: "legal"
         textColor: legalColumn.ink
     }

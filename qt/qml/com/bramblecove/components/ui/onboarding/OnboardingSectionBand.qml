@@ -16,10 +16,7 @@ Item {
     readonly property bool overSecond: twoLinks && bandMouse.containsMouse
                                        && bandMouse.mouseX - Theme.s(56) >= bandDivider.x
 
-    function _open(url, source) {
-        if (typeof websiteLinks !== "undefined" && websiteLinks)
-            websiteLinks.open(url, source)
-    }
+    signal linkActivated(string link, string source)
 
     readonly property url _linkGlyph: "qrc:/qt/qml/com/bramblecove/components/icons/external_link.qml"
 
@@ -44,9 +41,9 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: {
                 if (bandRoot.overSecond)
-                    bandRoot._open(bandRoot.url2, bandRoot.source2)
+                    bandRoot.linkActivated(bandRoot.url2, bandRoot.source2)
                 else
-                    bandRoot._open(bandRoot.url, bandRoot.source)
+                    bandRoot.linkActivated(bandRoot.url, bandRoot.source)
             }
         }
     }

@@ -22,12 +22,10 @@ ColumnLayout {
         if (_referralReported)
             return
         _referralReported = true
-        if (typeof analytics === "undefined" || !analytics)
-            return
         const properties = {}
         properties[AnalyticsEvents.keyValue] = SettingsManager.onboardingReferralSource !== ""
                 ? SettingsManager.onboardingReferralSource : referralUnanswered
-        analytics.recordEvent(AnalyticsEvents.onboardingSurvey, properties)
+        AnalyticsService.recordEvent(AnalyticsEvents.onboardingSurvey, properties)
     }
 
     spacing: Theme.spacing.sm

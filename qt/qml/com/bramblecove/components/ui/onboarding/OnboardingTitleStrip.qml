@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QWindowKit
 import com.bramblecove.components
 
 // The walkthrough window's own title strip: the title in the middle and, on platforms that

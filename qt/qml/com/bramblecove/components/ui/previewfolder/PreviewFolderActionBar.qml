@@ -41,11 +41,9 @@ Rectangle {
     border.color: Qt.rgba(_fgTint.r, _fgTint.g, _fgTint.b, 0.10)
 
     function _record(name, extra) {
-        if (typeof analytics === "undefined" || !analytics)
-            return
         const segmentation = extra || {}
         segmentation[AnalyticsEvents.keySource] = AnalyticsEvents.valSourcePreviewFolder
-        analytics.recordEvent(name, segmentation)
+        AnalyticsService.recordEvent(name, segmentation)
     }
 
     function _tap(kind, button) {

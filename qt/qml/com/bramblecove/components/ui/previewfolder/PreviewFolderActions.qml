@@ -23,8 +23,7 @@ Item {
     function record(name, properties) {
         const segmentation = properties || {}
         segmentation[AnalyticsEvents.keySource] = segmentation[AnalyticsEvents.keySource] || AnalyticsEvents.valSourcePreviewFolder
-        if (typeof analytics !== "undefined" && analytics)
-            analytics.recordEvent(name, segmentation)
+        AnalyticsService.recordEvent(name, segmentation)
     }
 
     function dismissFolder(source) {
@@ -33,8 +32,7 @@ Item {
         props[AnalyticsEvents.keySource] = source
         record(AnalyticsEvents.uiAction, props)
         folderWindow.visible = false
-        if (typeof windowManager !== "undefined" && windowManager)
-            windowManager.destroyPreviewFolderWindow()
+        WindowManager.destroyPreviewFolderWindow()
     }
 
     function endSharing() {
@@ -49,8 +47,7 @@ Item {
 
     function openCapture(path) {
         endShareFreeze()
-        if (typeof windowManager !== "undefined" && windowManager)
-            windowManager.openDocumentOnScreen(path, screens.captureScreenRect())
+        WindowManager.openDocumentOnScreen(path, screens.captureScreenRect())
     }
 
     // A double-click on a card of the fan opens it in the editor.
@@ -65,23 +62,22 @@ Item {
         const props = {}
         props[AnalyticsEvents.keyAction] = AnalyticsEvents.valRevealInFinder
         record(AnalyticsEvents.viewAction, props)
-        if (typeof captureHistoryModel !== "undefined" && captureHistoryModel)
-            captureHistoryModel.openSaveDirectory()
+        CaptureHistoryModel.openSaveDirectory()
     }
 
     function copy(row) {
         endShareFreeze()
-        captureHistoryModel.extractThumbnailToTempAsync(row, { action: "copy" })
+        CaptureHistoryModel.extractThumbnailToTempAsync(row, { action: "copy" })
     }
 
     function saveAs(row) {
         endShareFreeze()
-        captureHistoryModel.extractThumbnailToTempAsync(row, { action: "save" })
+        CaptureHistoryModel.extractThumbnailToTempAsync(row, { action: "save" })
     }
 
     function share(row, pos) {
         sharingCardIndex = row
-        captureHistoryModel.extractThumbnailToTempAsync(row, { action: "share", x: pos.x, y: pos.y })
+        CaptureHistoryModel.extractThumbnailToTempAsync(row, { action: "share", x: pos.x, y: pos.y })
     }
 
     function deleteCapture(path) {
@@ -90,7 +86,7 @@ Item {
     }
 
     function reveal(row) {
-        captureHistoryModel.revealInFinder(row)
+        CaptureHistoryModel.revealInFinder(row)
     }
 
     function displayNameFor(path) {
@@ -115,26 +111,23 @@ Item {
     }
 
     function runDelete(path, disposition) {
-        if (typeof captureHistoryModel === "undefined" || !captureHistoryModel)
-            return
         _pendingDeleteWasAll = path === ""
         _pendingDeleteWasTrash = disposition === CaptureHistoryModel.MoveToTrash
         if (_pendingDeleteWasAll)
-            captureHistoryModel.deleteAllCaptures(disposition)
+            CaptureHistoryModel.deleteAllCaptures(disposition)
         else
-            captureHistoryModel.deleteCapture(path, disposition)
+            CaptureHistoryModel.deleteCapture(path, disposition)
     }
 
     function cancelDelete() {
-        if (!deleting || typeof captureHistoryModel === "undefined" || !captureHistoryModel)
+        if (!deleting)
             return
-        captureHistoryModel.cancelDelete()
-        windowManager.setProcessingOverlayMessage(qsTr("Cancelling..."))
+        CaptureHistoryModel.cancelDelete()
+        WindowManager.setProcessingOverlayMessage(qsTr("Cancelling..."))
     }
 
     Connections {
-        target: typeof captureHistoryModel !== "undefined" ? captureHistoryModel : null
-        ignoreUnknownSignals: true
+        target: CaptureHistoryModel
         function onThumbnailExtracted(row, context, tempPath) {
             if (!tempPath)
                 return
@@ -146,24 +139,19 @@ Item {
                 saveAsDialog.selectedFile = ""
                 saveAsDialog.open()
             } else if (context.action === "share") {
-                actions.sharing = true
-                if (typeof ShareManager !== "undefined" && ShareManager)
-                    ShareManager.showSharePanel(tempPath, actions.folderWindow, Qt.point(context.x, context.y))
-                else
-                    actions.endSharing()
+                // No share panel on this desktop: the share ends at once.
+                actions.endSharing()
             }
         }
         function onDeleteStarted(count) {
             actions.deleting = true
-            if (typeof windowManager !== "undefined" && windowManager)
-                windowManager.showProcessingOverlay(actions.screens.captureScreenRect(),
-                                                    count === 1 ? qsTr("Deleting capture...") : qsTr("Deleting captures..."),
-                                                    true)
+            WindowManager.showProcessingOverlay(actions.screens.captureScreenRect(),
+                                                count === 1 ? qsTr("Deleting capture...") : qsTr("Deleting captures..."),
+                                                true)
         }
         function onDeleteFinished(deleted, failed, cancelled) {
             actions.deleting = false
-            if (typeof windowManager !== "undefined" && windowManager)
-                windowManager.hideProcessingOverlay()
+            WindowManager.hideProcessingOverlay()
             const props = {}
             props[AnalyticsEvents.keyAction] = actions._pendingDeleteWasAll ? AnalyticsEvents.valDeleteAllCaptures
                                                                             : AnalyticsEvents.valDeleteCapture
@@ -172,14 +160,6 @@ Item {
             props[AnalyticsEvents.keyCount] = String(deleted)
             actions.record(AnalyticsEvents.uiAction, props)
         }
-    }
-
-    Connections {
-        target: typeof ShareManager !== "undefined" ? ShareManager : null
-        ignoreUnknownSignals: true
-        function onShareCompleted(service) { actions.endSharing() }
-        function onShareCancelled() { actions.endSharing() }
-        function onShareFailed(error) { actions.endSharing() }
     }
 
     FileDialog {

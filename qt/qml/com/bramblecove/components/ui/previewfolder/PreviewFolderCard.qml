@@ -41,9 +41,9 @@ Item {
     implicitHeight: Theme.s(102)
 
     function _thumbnailSource() {
-        if (!loadEnabled || capturePath === "" || typeof captureHistoryModel === "undefined" || !captureHistoryModel)
+        if (!loadEnabled || capturePath === "")
             return ""
-        return "image://capturehistory/" + encodeURIComponent(capturePath) + "?gen=" + captureHistoryModel.scanGeneration
+        return "image://capturehistory/" + encodeURIComponent(capturePath) + "?gen=" + CaptureHistoryModel.scanGeneration
     }
 
     Rectangle {
@@ -173,17 +173,14 @@ Item {
                 return
             dragArmed = false
             dragOccurred = true
-            if (card.previewUnavailable || card.captureIndex < 0
-                    || typeof captureHistoryModel === "undefined" || !captureHistoryModel)
+            if (card.previewUnavailable || card.captureIndex < 0)
                 return
-            const path = captureHistoryModel.extractThumbnailToTemp(card.captureIndex)
+            const path = CaptureHistoryModel.extractThumbnailToTemp(card.captureIndex)
             if (!path)
                 return
-            if (typeof analytics !== "undefined" && analytics) {
-                const segmentation = {}
-                segmentation[AnalyticsEvents.keySource] = AnalyticsEvents.valSourcePreviewFolder
-                analytics.recordEvent(AnalyticsEvents.dragExported, segmentation)
-            }
+            const segmentation = {}
+            segmentation[AnalyticsEvents.keySource] = AnalyticsEvents.valSourcePreviewFolder
+            AnalyticsService.recordEvent(AnalyticsEvents.dragExported, segmentation)
             ExportManager.dragImageFile(path, card.Window.window)
         }
         onReleased: mouse => {

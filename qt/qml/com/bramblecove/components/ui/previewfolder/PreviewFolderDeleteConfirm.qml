@@ -25,15 +25,11 @@ Window {
 
     signal deleteChosen(string path, int disposition)
 
-    function _hasPlatform(member) {
-        return typeof platformManager !== "undefined" && platformManager && typeof platformManager[member] === "function"
-    }
-
     function ask(path, displayName) {
         targetPath = path
         targetName = displayName || ""
         asking = true
-        const cursor = _hasPlatform("cursorPosition") ? platformManager.cursorPosition() : Qt.point(0, 0)
+        const cursor = CrossPlatformManager.cursorPosition()
         const screen = screens.screenForPoint(cursor.x, cursor.y) || screens.captureScreenOrPrimary()
         if (screen) {
             const sx = screen.virtualX !== undefined ? screen.virtualX : 0
@@ -41,25 +37,13 @@ Window {
             x = sx + Math.round((screen.width - width) / 2)
             y = sy + Math.round((screen.height - height) / 2)
         }
-        _applyPlatformOverrides()
+        CrossPlatformManager.applyWindowRole(deleteConfirm, CrossPlatformManager.WindowRole.FloatingDialog)
         visible = true
         confirmPopup.open()
         raise()
         requestActivate()
         confirmPopup.forceActiveFocus()
-        if (_hasPlatform("describeWindowPlacement"))
-            Logger.debug("PreviewFolder", "deleteConfirm shown: " + platformManager.describeWindowPlacement(deleteConfirm))
-    }
-
-    function _applyPlatformOverrides() {
-        if (_hasPlatform("setWindowHidesOnDeactivate"))
-            platformManager.setWindowHidesOnDeactivate(deleteConfirm, false)
-        if (_hasPlatform("setWindowHasShadow"))
-            platformManager.setWindowHasShadow(deleteConfirm, false)
-        if (_hasPlatform("setWindowJoinsAllSpaces"))
-            platformManager.setWindowJoinsAllSpaces(deleteConfirm, true)
-        if (_hasPlatform("setWindowZOrder"))
-            platformManager.setWindowZOrder(deleteConfirm, CrossPlatformManager.AboveOverlay)
+        Logger.debug("PreviewFolder", "deleteConfirm shown: " + CrossPlatformManager.describeWindowPlacement(deleteConfirm))
     }
 
     function dismiss() {
@@ -71,7 +55,7 @@ Window {
         asking = false
     }
 
-    onVisibleChanged: if (visible) _applyPlatformOverrides()
+    onVisibleChanged: if (visible) CrossPlatformManager.applyWindowRole(deleteConfirm, CrossPlatformManager.WindowRole.FloatingDialog)
 
     ConfirmDialog {
         id: confirmPopup
@@ -80,8 +64,7 @@ Window {
         message: deleteConfirm.targetPath === ""
                  ? qsTr("Are you sure you want to delete every capture in this folder?")
                  : qsTr("Are you sure you want to delete “%1”?").arg(deleteConfirm.targetName)
-        detailText: deleteConfirm.targetPath === "" && typeof captureHistoryModel !== "undefined" && captureHistoryModel
-                    ? captureHistoryModel.saveDirectory : ""
+        detailText: deleteConfirm.targetPath === "" ? CaptureHistoryModel.saveDirectory : ""
         saveText: qsTr("Move to Trash")
         confirmText: qsTr("Delete")
         cancelText: qsTr("Cancel")

@@ -12,7 +12,7 @@ Item {
     // The rotation the wrapper applies around this effect, in degrees.
     property real rotationAngle: 0
 
-    readonly property var _doc: EditorSession.currentDocument
+    readonly property Document _doc: EditorSession.currentDocument
     readonly property color shadowColor: _doc ? _doc.shadowColor : "#80000000"
     readonly property real shadowBlur: _doc ? _doc.shadowBlur : 15
     readonly property real shadowOffsetX: _doc ? _doc.shadowOffsetX : 4

@@ -14,7 +14,7 @@ import com.bramblecove.components
 QtObject {
     id: session
 
-    property var currentDocument: null
+    property Document currentDocument: null
 
     readonly property color backgroundColor: {
         const doc = currentDocument
@@ -28,7 +28,7 @@ QtObject {
     property real exportDpi: 2.0
     property string exportFormat: "PNG"
     property bool toolOptionPopupOpen: false
-    readonly property bool isExporting: typeof ExportManager !== "undefined" && ExportManager.isExporting
+    readonly property bool isExporting: ExportManager.isExporting
     property bool eyedropperActive: false
 
     readonly property bool showSelectionUI: !isExporting
@@ -385,18 +385,17 @@ QtObject {
         AnalyticsService.recordEvent(name, properties)
     }
 
-    // The tool manager and the canvas's size limits live in their own singletons; the session
-    // reaches them through these so that it keeps working in a module built without them.
+    // The tool manager and the canvas's size limits live in their own singletons.
     function toolManager() {
-        return typeof AnnotationToolManager !== "undefined" ? AnnotationToolManager : null
+        return AnnotationToolManager
     }
 
     function sizeConstraints() {
-        return typeof SizeConstraints !== "undefined" ? SizeConstraints : null
+        return SizeConstraints
     }
 
     function geometryUtils() {
-        return typeof GeometryUtils !== "undefined" ? GeometryUtils : null
+        return GeometryUtils
     }
 
     function bindToolManager() {

@@ -90,7 +90,7 @@ QtObject {
     }
 
     function _settingsStore() {
-        return typeof SettingsManager !== "undefined" && SettingsManager ? SettingsManager : null
+        return SettingsManager
     }
 
     function _findAccentPreset(palettes, name) {

@@ -1,11 +1,12 @@
 import QtQml
+import QtQuick
 
 // Hides the capture overlay after a committed capture, once the event that committed it has
 // been fully dispatched, and only for the capture it served: a newer capture keeps its window.
 QtObject {
     id: completion
 
-    property var targetWindow: null
+    property Window targetWindow: null
     property var lifecycle: null
 
     function hideAfterCapture() {

@@ -5,7 +5,7 @@ import QtQuick
 QtObject {
     id: recovery
 
-    property var targetWindow: null
+    property Window targetWindow: null
     property Item focusItem: null
     property var acceptsSession: null
     property var restoreNativeFocus: null

@@ -28,7 +28,7 @@ QtObject {
 
     readonly property int currentLevel: {
         let name = "INFO"
-        if (typeof SettingsManager !== "undefined" && SettingsManager && SettingsManager.logLevel)
+        if (SettingsManager.logLevel)
             name = SettingsManager.logLevel
         return _levelFromName(name)
     }

@@ -29,7 +29,7 @@ TestCase {
         EditorSession.currentDocument = document
         EditorSession.viewport.devicePixelRatio = 1.0
         EditorSession.reset()
-        analytics.clear()
+        AnalyticsService.clear()
         requests = []
     }
 
@@ -57,13 +57,13 @@ TestCase {
         EditorEvents.toolRequested(EditorTypes.ToolType.Arrow)
         compare(EditorSession.selection.selectedIds, [])
         verify(EditorSession.isCreating)
-        const selected = analytics.events.filter(e => e.name === AnalyticsEvents.toolSelected)
+        const selected = AnalyticsService.events.filter(e => e.name === AnalyticsEvents.toolSelected)
         compare(selected.map(e => e.properties[AnalyticsEvents.keyTool]), ["pan", "arrow"])
         EditorEvents.toolDeselected()
         compare(EditorSession.tools.selectedToolType, EditorTypes.ToolType.Select)
-        compare(analytics.events.filter(e => e.name === AnalyticsEvents.toolSelected).length, 2)
+        compare(AnalyticsService.events.filter(e => e.name === AnalyticsEvents.toolSelected).length, 2)
         EditorEvents.selectModeRequested()
-        compare(analytics.events[analytics.events.length - 1].properties[AnalyticsEvents.keyTool], "select")
+        compare(AnalyticsService.events[AnalyticsService.events.length - 1].properties[AnalyticsEvents.keyTool], "select")
     }
 
     function test_clicks_select_and_clear() {

@@ -19,7 +19,7 @@ TestCase {
         EditorSession.currentDocument = document
         EditorSession.viewport.devicePixelRatio = 1.0
         EditorSession.reset()
-        analytics.clear()
+        AnalyticsService.clear()
         selectionSpy.clear()
     }
 
@@ -37,7 +37,7 @@ TestCase {
     }
 
     function eventsNamed(name) {
-        return analytics.events.filter(e => e.name === name)
+        return AnalyticsService.events.filter(e => e.name === name)
     }
 
     function test_updateSelection_forms_data() {
