@@ -312,7 +312,7 @@ QString CrossPlatformManager::buildRecordedHotkey(QKeyEvent* event) const
     if (modifiers & (Qt::ShiftModifier | Qt::AltModifier)) {
         // Shift or Alt may have turned the key into another character ("@" for Shift+2): the
         // first of the key and the key without modifiers that has a name is the one recorded.
-        for (int candidate : {key, unmodifiedQtKey(event->nativeScanCode())}) {
+        for (int candidate : {key, sys::unmodifiedQtKey(event->nativeScanCode())}) {
             const int keyPart = candidate & kUnnamedKey;
             if (!m_hotkeyManager->keyDisplayName(keyPart, 0, Qt::NoModifier).isEmpty()) {
                 key = keyPart;

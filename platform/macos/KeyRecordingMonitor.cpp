@@ -40,14 +40,14 @@ bool isRecordableKey(int key)
 }
 
 struct KeyRecordingMonitor {
-    std::unique_ptr<KeyboardCapture> capture;
+    std::unique_ptr<sys::KeyboardCapture> capture;
     KeyRecordingCallback callback;
     qint64 pressedKeyCode = -1;
     int recordedKey = 0;
     int recordedModifiers = 0;
     bool delivered = false;
 
-    void onKey(const KeyboardCapture::KeyEvent& event)
+    void onKey(const sys::KeyboardCapture::KeyEvent& event)
     {
         if (!isRecordableKey(event.qtKey))
             return;
@@ -88,8 +88,8 @@ void* macosInstallKeyRecordingMonitor(KeyRecordingCallback callback)
     auto monitor = std::make_unique<KeyRecordingMonitor>();
     monitor->callback = std::move(callback);
     KeyRecordingMonitor* raw = monitor.get();
-    monitor->capture = KeyboardCapture::take(
-        focusWindow->winId(), [raw](const KeyboardCapture::KeyEvent& event) { raw->onKey(event); });
+    monitor->capture = sys::KeyboardCapture::take(
+        focusWindow->winId(), [raw](const sys::KeyboardCapture::KeyEvent& event) { raw->onKey(event); });
     if (!monitor->capture)
         return nullptr;
     return monitor.release();

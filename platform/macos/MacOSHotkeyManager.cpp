@@ -119,7 +119,7 @@ bool MacOSHotkeyManager::conflictsWithSystemShortcut(const QKeySequence& sequenc
 {
     if (sequence.isEmpty())
         return false;
-    KeyGrabber* grabber = KeyGrabber::instance();
+    sys::KeyGrabber* grabber = sys::KeyGrabber::instance();
     if (!grabber)
         return false;
     const QKeyCombination combination = sequence[0];
@@ -129,15 +129,15 @@ bool MacOSHotkeyManager::conflictsWithSystemShortcut(const QKeySequence& sequenc
     if (grabber->isGrabbed(key, modifiers))
         return false;
     switch (grabber->grab(key, modifiers)) {
-    case KeyGrabber::GrabResult::Grabbed:
+    case sys::KeyGrabber::GrabResult::Grabbed:
         grabber->ungrab(key, modifiers);
         return false;
-    case KeyGrabber::GrabResult::HeldElsewhere:
+    case sys::KeyGrabber::GrabResult::HeldElsewhere:
         LOG_INFO("MacOSHotkeyManager",
                  QStringLiteral("Hotkey %1 is held by another program of the desktop").arg(portable(sequence)));
         return true;
-    case KeyGrabber::GrabResult::UnknownKey:
-    case KeyGrabber::GrabResult::NoDisplay:
+    case sys::KeyGrabber::GrabResult::UnknownKey:
+    case sys::KeyGrabber::GrabResult::NoDisplay:
         return false;
     }
     return false;

@@ -1,6 +1,6 @@
 #include "platform/macos/MacosActiveSpaceObserver.h"
 
-#include "platform/capture_sys/DesktopWatcher.h"
+#include "platform/sys/DesktopWatcher.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -18,7 +18,7 @@ void* macosObserveActiveSpaceOf(QObject* manager)
 {
     QPointer<QObject> guard(manager);
     auto* token = new ObserverToken;
-    token->handle = capsys::DesktopWatcher::shared()->onActiveDesktopChanged([guard] {
+    token->handle = sys::DesktopWatcher::instance()->onActiveDesktopChanged([guard] {
         if (!guard)
             return;
         QMetaObject::invokeMethod(guard.data(), [guard] {
@@ -34,6 +34,6 @@ void macosRemoveActiveSpaceObserver(void* handle)
     if (!handle)
         return;
     auto* token = static_cast<ObserverToken*>(handle);
-    capsys::DesktopWatcher::shared()->remove(token->handle);
+    sys::DesktopWatcher::instance()->remove(token->handle);
     delete token;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/capture_sys/CaptureTypes.h"
+#include "platform/sys/CaptureTypes.h"
 
 #include <QImage>
 #include <QList>
@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace capsys {
+namespace sys {
 
 class X11Connection;
 
@@ -72,4 +72,4 @@ private:
     bool m_shmBroken = false;
 };
 
-} // namespace capsys
+} // namespace sys

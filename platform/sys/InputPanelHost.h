@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace capsys {
+namespace sys {
 
 // A pointer event that reached one of the input panels.
 struct PanelPointerEvent
@@ -49,7 +49,7 @@ public:
 
     // The process's host, made on first use on the GUI thread; never null (it answers
     // available() false without a display server).
-    static InputPanelHost* shared();
+    static InputPanelHost* instance();
 };
 
-} // namespace capsys
+} // namespace sys

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace capsys {
+namespace sys {
 
 // One worker thread running posted jobs in order, with timers that run on the same thread.
 // post() and postAndWait() may be called from any thread; postAndWait() runs the job inline
@@ -34,4 +34,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-} // namespace capsys
+} // namespace sys

@@ -1,12 +1,12 @@
-#include "platform/capture_sys/x11/X11DesktopWatcher.h"
+#include "platform/sys/X11DesktopWatcher.h"
 
-#include "platform/capture_sys/x11/X11Connection.h"
+#include "platform/sys/X11Connection.h"
 
 #include <QSocketNotifier>
 
 #include <cstdlib>
 
-namespace capsys {
+namespace sys {
 
 X11DesktopWatcher::X11DesktopWatcher(std::unique_ptr<X11Connection> connection) : m_x(std::move(connection))
 {
@@ -59,13 +59,10 @@ void X11DesktopWatcher::readEvents()
     }
 }
 
-DesktopWatcher* DesktopWatcher::shared()
+DesktopWatcher* DesktopWatcher::instance()
 {
-    static auto* watcher = new X11DesktopWatcher([] {
-        QString error;
-        return X11Connection::open(&error);
-    }());
+    static auto* watcher = new X11DesktopWatcher(X11Connection::open());
     return watcher;
 }
 
-} // namespace capsys
+} // namespace sys

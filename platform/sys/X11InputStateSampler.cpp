@@ -1,12 +1,12 @@
-#include "platform/capture_sys/x11/X11InputStateSampler.h"
+#include "platform/sys/X11InputStateSampler.h"
 
-#include "platform/capture_sys/DisplayRegistry.h"
-#include "platform/capture_sys/x11/X11Connection.h"
+#include "platform/sys/DisplayRegistry.h"
+#include "platform/sys/X11Connection.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace capsys {
+namespace sys {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::unique_ptr<InputStateSampler> InputStateSampler::create()
     return std::make_unique<X11InputStateSampler>(std::move(connection));
 }
 
-} // namespace capsys
+} // namespace sys

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/capture_sys/DesktopWatcher.h"
+#include "platform/sys/DesktopWatcher.h"
 
 #include <QHash>
 
@@ -8,7 +8,7 @@
 
 class QSocketNotifier;
 
-namespace capsys {
+namespace sys {
 
 class X11Connection;
 
@@ -32,4 +32,4 @@ private:
     quint32 m_currentDesktopAtom = 0;
 };
 
-} // namespace capsys
+} // namespace sys

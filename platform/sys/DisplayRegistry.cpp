@@ -1,4 +1,4 @@
-#include "platform/capture_sys/DisplayRegistry.h"
+#include "platform/sys/DisplayRegistry.h"
 
 #include <QGuiApplication>
 #include <QMutex>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QThread>
 
-namespace capsys {
+namespace sys {
 
 namespace {
 
@@ -145,4 +145,4 @@ QPointF DisplayRegistry::nativeToLogical(const QPointF& native)
     return native;
 }
 
-} // namespace capsys
+} // namespace sys

@@ -5,6 +5,8 @@
 
 class QWindow;
 
+namespace sys {
+
 // The native windows of this process that are left out of every capture (grabs and stream
 // frames). The capture engine composes frames without them whenever they intersect the area.
 //
@@ -21,3 +23,5 @@ public:
     static bool isEmpty();
     static QList<quint64> excludedIds();
 };
+
+} // namespace sys

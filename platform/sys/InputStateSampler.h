@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace capsys {
+namespace sys {
 
 // The pointer and keyboard state at one moment. Held keys can reconstruct typed text: samples
 // stay in memory and are never logged.
@@ -28,4 +28,4 @@ public:
     static std::unique_ptr<InputStateSampler> create();
 };
 
-} // namespace capsys
+} // namespace sys

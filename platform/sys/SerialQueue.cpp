@@ -1,4 +1,4 @@
-#include "platform/capture_sys/SerialQueue.h"
+#include "platform/sys/SerialQueue.h"
 
 #include <QDeadlineTimer>
 
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-namespace capsys {
+namespace sys {
 
 struct SerialQueue::State
 {
@@ -153,4 +153,4 @@ void SerialQueue::disarmTimer(quint64 handle)
     m_state->timers.erase(handle);
 }
 
-} // namespace capsys
+} // namespace sys

@@ -10,7 +10,7 @@
 
 // Value types of the capture OS layer. Coordinates are logical unless a name says native
 // (device pixels of the X screen).
-namespace capsys {
+namespace sys {
 
 // How an operation of the OS layer failed.
 struct CaptureFailure
@@ -75,4 +75,4 @@ struct FrameFormat
     int queueDepth = 2;
 };
 
-} // namespace capsys
+} // namespace sys

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/capture_sys/FrameGrabber.h"
+#include "platform/sys/FrameGrabber.h"
 
 #include <memory>
 
-namespace capsys {
+namespace sys {
 
 class SerialQueue;
 class X11Connection;
@@ -30,4 +30,4 @@ private:
     std::unique_ptr<SerialQueue> m_queue;
 };
 
-} // namespace capsys
+} // namespace sys

@@ -1,7 +1,7 @@
-#include "platform/capture_sys/x11/X11InputPanels.h"
+#include "platform/sys/X11InputPanels.h"
 
-#include "platform/capture_sys/DisplayRegistry.h"
-#include "platform/capture_sys/x11/X11Connection.h"
+#include "platform/sys/DisplayRegistry.h"
+#include "platform/sys/X11Connection.h"
 
 #include <QSocketNotifier>
 
@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-namespace capsys {
+namespace sys {
 
 namespace {
 
@@ -241,14 +241,11 @@ void X11InputPanels::readEvents()
         m_notifier->setEnabled(false);
 }
 
-InputPanelHost* InputPanelHost::shared()
+InputPanelHost* InputPanelHost::instance()
 {
     // Lives as long as the process: the server ends its grab when the connection closes.
-    static auto* host = new X11InputPanels([] {
-        QString error;
-        return X11Connection::open(&error);
-    }());
+    static auto* host = new X11InputPanels(X11Connection::open());
     return host;
 }
 
-} // namespace capsys
+} // namespace sys

@@ -1,10 +1,10 @@
-#include "platform/capture_sys/x11/X11FrameStream.h"
+#include "platform/sys/X11FrameStream.h"
 
-#include "platform/capture_sys/CaptureExclusions.h"
-#include "platform/capture_sys/SerialQueue.h"
-#include "platform/capture_sys/x11/X11Capturer.h"
-#include "platform/capture_sys/x11/X11Connection.h"
-#include "platform/capture_sys/x11/X11FrameGrabber.h"
+#include "platform/sys/CaptureExclusions.h"
+#include "platform/sys/SerialQueue.h"
+#include "platform/sys/X11Capturer.h"
+#include "platform/sys/X11Connection.h"
+#include "platform/sys/X11FrameGrabber.h"
 
 #include <QDeadlineTimer>
 #include <QHash>
@@ -18,7 +18,7 @@
 #include <mutex>
 #include <thread>
 
-namespace capsys {
+namespace sys {
 
 namespace {
 
@@ -37,7 +37,7 @@ struct StreamWorker
     void run(FrameStream::Done startDone)
     {
         QString error;
-        std::unique_ptr<X11Connection> x = X11Connection::open(&error);
+        std::unique_ptr<X11Connection> x = X11Connection::openForCapture(&error);
         if (!x) {
             startDone(CaptureFailure::failed(CaptureFailure::Failed, error));
             return;
@@ -281,4 +281,4 @@ std::unique_ptr<FrameStream> X11FrameStreamFactory::create(const CaptureScope& s
     return std::make_unique<X11FrameStream>(scope, format);
 }
 
-} // namespace capsys
+} // namespace sys

@@ -1,4 +1,4 @@
-#include "platform/capture_sys/CaptureExclusions.h"
+#include "platform/sys/CaptureExclusions.h"
 
 #include <QEvent>
 #include <QHash>
@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QWindow>
+
+namespace sys {
 
 namespace {
 
@@ -115,3 +117,5 @@ QList<quint64> CaptureExclusions::excludedIds()
     QMutexLocker lock(&exclusionMutex());
     return excludedSet().values();
 }
+
+} // namespace sys

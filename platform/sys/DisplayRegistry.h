@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/capture_sys/CaptureTypes.h"
+#include "platform/sys/CaptureTypes.h"
 
 #include <QList>
 
 // The application's screens as capture displays: a snapshot of QGuiApplication::screens(),
 // taken on the GUI thread and refreshed when screens come, go or change, readable from any
 // thread (the capture workers never touch QScreen themselves).
-namespace capsys {
+namespace sys {
 
 class DisplayRegistry
 {
@@ -28,4 +28,4 @@ public:
     static QPointF nativeToLogical(const QPointF& native);
 };
 
-} // namespace capsys
+} // namespace sys

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/capture_sys/CaptureTypes.h"
+#include "platform/sys/CaptureTypes.h"
 
 #include <QList>
 
-namespace capsys {
+namespace sys {
 
 // What is on screen: the window list of the display server. Thread-safe; each call makes its
 // own round trips and returns a snapshot.
@@ -17,4 +17,4 @@ public:
     virtual QList<ContentWindow> windowsFrontToBack() = 0;
 };
 
-} // namespace capsys
+} // namespace sys

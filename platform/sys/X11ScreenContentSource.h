@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/capture_sys/ScreenContentSource.h"
+#include "platform/sys/ScreenContentSource.h"
 
 #include <memory>
 
-namespace capsys {
+namespace sys {
 
 class X11Connection;
 
@@ -22,4 +22,4 @@ private:
     std::unique_ptr<X11Connection> m_x;
 };
 
-} // namespace capsys
+} // namespace sys

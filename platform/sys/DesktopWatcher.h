@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace capsys {
+namespace sys {
 
 // Changes of the active desktop (workspace). Callbacks run on the GUI thread.
 class DesktopWatcher
@@ -15,7 +15,7 @@ public:
     virtual void remove(quint64 handle) = 0;
 
     // The process's watcher, made on first use on the GUI thread; never null.
-    static DesktopWatcher* shared();
+    static DesktopWatcher* instance();
 };
 
-} // namespace capsys
+} // namespace sys

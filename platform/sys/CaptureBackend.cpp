@@ -1,17 +1,17 @@
-#include "platform/capture_sys/CaptureBackend.h"
+#include "platform/sys/CaptureBackend.h"
 
-#include "platform/capture_sys/x11/X11Connection.h"
-#include "platform/capture_sys/x11/X11FrameGrabber.h"
-#include "platform/capture_sys/x11/X11FrameStream.h"
-#include "platform/capture_sys/x11/X11ScreenContentSource.h"
+#include "platform/sys/X11Connection.h"
+#include "platform/sys/X11FrameGrabber.h"
+#include "platform/sys/X11FrameStream.h"
+#include "platform/sys/X11ScreenContentSource.h"
 
-namespace capsys {
+namespace sys {
 
 std::unique_ptr<CaptureBackend> makeCaptureBackend()
 {
     auto backend = std::make_unique<CaptureBackend>();
     QString error;
-    std::unique_ptr<X11Connection> grabberConnection = X11Connection::open(&error);
+    std::unique_ptr<X11Connection> grabberConnection = X11Connection::openForCapture(&error);
     std::unique_ptr<X11Connection> listConnection = grabberConnection ? X11Connection::open(&error) : nullptr;
     if (!grabberConnection || !listConnection) {
         backend->unavailableReason = error;
@@ -23,4 +23,4 @@ std::unique_ptr<CaptureBackend> makeCaptureBackend()
     return backend;
 }
 
-} // namespace capsys
+} // namespace sys

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/capture_sys/FrameStream.h"
+#include "platform/sys/FrameStream.h"
 
 #include <memory>
 
-namespace capsys {
+namespace sys {
 
 // The live stream: a worker with its own X connection grabs the display whenever a top-level
 // window other than the excluded ones reports damage, or the stacking changes, at most every
@@ -16,4 +16,4 @@ public:
     std::unique_ptr<FrameStream> create(const CaptureScope& scope, const FrameFormat& format) override;
 };
 
-} // namespace capsys
+} // namespace sys

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/capture_sys/CaptureTypes.h"
+#include "platform/sys/CaptureTypes.h"
 
 #include <QImage>
 
 #include <functional>
 
-namespace capsys {
+namespace sys {
 
 // One-shot images of a display, a window or an area. grab() returns at once; done runs on the
 // grabber's own worker with a premultiplied ARGB32 image in device pixels, or a null image and
@@ -20,4 +20,4 @@ public:
     virtual void grab(const CaptureScope& scope, const FrameFormat& format, Done done) = 0;
 };
 
-} // namespace capsys
+} // namespace sys

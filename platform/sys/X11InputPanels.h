@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/capture_sys/InputPanelHost.h"
+#include "platform/sys/InputPanelHost.h"
 
 #include <QSet>
 
@@ -10,7 +10,7 @@
 
 class QSocketNotifier;
 
-namespace capsys {
+namespace sys {
 
 class X11Connection;
 
@@ -44,4 +44,4 @@ private:
     std::atomic<bool> m_grabbed{false};
 };
 
-} // namespace capsys
+} // namespace sys

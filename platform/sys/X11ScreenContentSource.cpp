@@ -1,15 +1,15 @@
-#include "platform/capture_sys/x11/X11ScreenContentSource.h"
+#include "platform/sys/X11ScreenContentSource.h"
 
-#include "platform/capture_sys/CaptureExclusions.h"
-#include "platform/capture_sys/DisplayRegistry.h"
-#include "platform/capture_sys/x11/X11Connection.h"
+#include "platform/sys/CaptureExclusions.h"
+#include "platform/sys/DisplayRegistry.h"
+#include "platform/sys/X11Connection.h"
 
 #include <QCoreApplication>
 
 #include <cstdlib>
 #include <cstring>
 
-namespace capsys {
+namespace sys {
 
 namespace {
 
@@ -153,4 +153,4 @@ QList<ContentWindow> X11ScreenContentSource::windowsFrontToBack()
     return result;
 }
 
-} // namespace capsys
+} // namespace sys

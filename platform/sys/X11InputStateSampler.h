@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/capture_sys/InputStateSampler.h"
+#include "platform/sys/InputStateSampler.h"
 
 #include <memory>
 
-namespace capsys {
+namespace sys {
 
 class X11Connection;
 
@@ -25,4 +25,4 @@ private:
     std::unique_ptr<X11Connection> m_x;
 };
 
-} // namespace capsys
+} // namespace sys

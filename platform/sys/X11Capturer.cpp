@@ -1,6 +1,6 @@
-#include "platform/capture_sys/x11/X11Capturer.h"
+#include "platform/sys/X11Capturer.h"
 
-#include "platform/capture_sys/x11/X11Connection.h"
+#include "platform/sys/X11Connection.h"
 
 #include <QPainter>
 
@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace capsys {
+namespace sys {
 
 namespace {
 
@@ -453,4 +453,4 @@ void X11Capturer::drawCursor(QImage& image, const QPoint& nativeOrigin)
     free(cursor);
 }
 
-} // namespace capsys
+} // namespace sys

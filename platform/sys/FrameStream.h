@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/capture_sys/CaptureTypes.h"
+#include "platform/sys/CaptureTypes.h"
 
 #include <QImage>
 
 #include <functional>
 #include <memory>
 
-namespace capsys {
+namespace sys {
 
 class SerialQueue;
 
@@ -36,4 +36,4 @@ public:
                                                 const FrameFormat& format) = 0;
 };
 
-} // namespace capsys
+} // namespace sys

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/capture_sys/FrameGrabber.h"
-#include "platform/capture_sys/FrameStream.h"
-#include "platform/capture_sys/ScreenContentSource.h"
+#include "platform/sys/FrameGrabber.h"
+#include "platform/sys/FrameStream.h"
+#include "platform/sys/ScreenContentSource.h"
 
 #include <QString>
 
 #include <memory>
 
-namespace capsys {
+namespace sys {
 
 // The capture services of the display server, made once by the capture engine. Members are
 // null where the session cannot be captured (no X server: a Wayland session without X11, or
@@ -25,4 +25,4 @@ struct CaptureBackend
 
 std::unique_ptr<CaptureBackend> makeCaptureBackend();
 
-} // namespace capsys
+} // namespace sys

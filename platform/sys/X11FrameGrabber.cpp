@@ -1,13 +1,13 @@
-#include "platform/capture_sys/x11/X11FrameGrabber.h"
+#include "platform/sys/X11FrameGrabber.h"
 
-#include "platform/capture_sys/CaptureExclusions.h"
-#include "platform/capture_sys/SerialQueue.h"
-#include "platform/capture_sys/x11/X11Capturer.h"
-#include "platform/capture_sys/x11/X11Connection.h"
+#include "platform/sys/CaptureExclusions.h"
+#include "platform/sys/SerialQueue.h"
+#include "platform/sys/X11Capturer.h"
+#include "platform/sys/X11Connection.h"
 
 #include <QSet>
 
-namespace capsys {
+namespace sys {
 
 namespace {
 
@@ -112,4 +112,4 @@ QImage X11FrameGrabber::grabNow(X11Connection* x, X11Capturer* capturer, const C
     return image;
 }
 
-} // namespace capsys
+} // namespace sys
