@@ -13,6 +13,7 @@
 #include "platform/macos/MacosActiveSpaceObserver.h"
 #include "platform/macos/PermissionProbe.h"
 #include "platform/sys/KeyboardCapture.h"
+#include "platform/sys/PointerMonitor.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -114,22 +115,11 @@ CrossPlatformManager::CrossPlatformManager(QObject* parent)
 
 CrossPlatformManager::~CrossPlatformManager()
 {
-    macosRemoveActiveSpaceObserver(m_activeSpaceObserver);
-    m_activeSpaceObserver = nullptr;
-    if (m_keyRecording) {
-        m_keyRecording = false;
-        if (QCoreApplication::instance())
-            QCoreApplication::instance()->removeEventFilter(this);
-        if (m_keyRecordingMonitor)
-            macosRemoveKeyRecordingMonitor(m_keyRecordingMonitor);
-        m_keyRecordingMonitor = nullptr;
-    }
-    if (m_mouseMovedMonitor)
-        macosRemoveGlobalMouseMovedMonitor(m_mouseMovedMonitor);
-    if (m_mousePressMonitor)
-        macosRemoveGlobalMousePressMonitor(m_mousePressMonitor);
-    m_mouseMovedMonitor = nullptr;
-    m_mousePressMonitor = nullptr;
+    m_activeSpaceObserver.reset();
+    if (m_keyRecording)
+        endKeyRecording();
+    m_mouseMovedMonitor.reset();
+    m_mousePressMonitor.reset();
     m_mouseMoveRequests.onActiveChanged = nullptr;
     m_mousePressRequests.onActiveChanged = nullptr;
     m_textDetector.reset();
@@ -235,10 +225,7 @@ void CrossPlatformManager::endKeyRecording()
     m_keyRecording = false;
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
-    if (m_keyRecordingMonitor) {
-        macosRemoveKeyRecordingMonitor(m_keyRecordingMonitor);
-        m_keyRecordingMonitor = nullptr;
-    }
+    m_keyRecordingMonitor.reset();
 }
 
 void CrossPlatformManager::onKeyMonitorResult(int key, int modifiers)
@@ -917,20 +904,16 @@ void CrossPlatformManager::setGlobalMousePressTrackingEnabled(QObject* owner, bo
 
 void CrossPlatformManager::updateGlobalMouseTracking(bool active)
 {
-    if (active && !m_mouseMovedMonitor) {
+    if (active && !m_mouseMovedMonitor)
         m_mouseMovedMonitor = macosInstallGlobalMouseMovedMonitor([this](QPointF pos) { emit globalMouseMoved(pos); });
-    } else if (!active && m_mouseMovedMonitor) {
-        macosRemoveGlobalMouseMovedMonitor(m_mouseMovedMonitor);
-        m_mouseMovedMonitor = nullptr;
-    }
+    else if (!active)
+        m_mouseMovedMonitor.reset();
 }
 
 void CrossPlatformManager::updateGlobalMousePressTracking(bool active)
 {
-    if (active && !m_mousePressMonitor) {
+    if (active && !m_mousePressMonitor)
         m_mousePressMonitor = macosInstallGlobalMousePressMonitor([this](QPointF pos) { emit globalMousePressed(pos); });
-    } else if (!active && m_mousePressMonitor) {
-        macosRemoveGlobalMousePressMonitor(m_mousePressMonitor);
-        m_mousePressMonitor = nullptr;
-    }
+    else if (!active)
+        m_mousePressMonitor.reset();
 }

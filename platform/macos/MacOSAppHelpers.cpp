@@ -107,22 +107,12 @@ private:
 HoldToQuitFilter* s_holdToQuit = nullptr;
 QPointer<QObject> s_reopenTarget;
 
-struct MouseMonitor {
-    std::unique_ptr<sys::PointerMonitor> monitor;
-    std::function<void(QPointF)> callback;
-};
-
-void* installMouseMonitor(sys::PointerMonitor::Kind kind, std::function<void(QPointF)> callback)
+std::unique_ptr<sys::PointerMonitor> installMouseMonitor(sys::PointerMonitor::Kind kind,
+                                                         std::function<void(QPointF)> callback)
 {
     if (!callback)
         return nullptr;
-    auto record = std::make_unique<MouseMonitor>();
-    record->callback = std::move(callback);
-    MouseMonitor* raw = record.get();
-    record->monitor = sys::PointerMonitor::start(kind, [raw] { raw->callback(QPointF(QCursor::pos())); });
-    if (!record->monitor)
-        return nullptr;
-    return record.release();
+    return sys::PointerMonitor::start(kind, [callback = std::move(callback)] { callback(QPointF(QCursor::pos())); });
 }
 
 std::optional<QCursor> s_eyedropperCursor;
@@ -185,24 +175,14 @@ void macosInstallHoldToQuit(QObject* target)
     s_holdToQuit->target = target;
 }
 
-void* macosInstallGlobalMouseMovedMonitor(std::function<void(QPointF)> callback)
+std::unique_ptr<sys::PointerMonitor> macosInstallGlobalMouseMovedMonitor(std::function<void(QPointF)> callback)
 {
     return installMouseMonitor(sys::PointerMonitor::Kind::Motion, std::move(callback));
 }
 
-void* macosInstallGlobalMousePressMonitor(std::function<void(QPointF)> callback)
+std::unique_ptr<sys::PointerMonitor> macosInstallGlobalMousePressMonitor(std::function<void(QPointF)> callback)
 {
     return installMouseMonitor(sys::PointerMonitor::Kind::LeftButtonPress, std::move(callback));
-}
-
-void macosRemoveGlobalMouseMovedMonitor(void* handle)
-{
-    delete static_cast<MouseMonitor*>(handle);
-}
-
-void macosRemoveGlobalMousePressMonitor(void* handle)
-{
-    delete static_cast<MouseMonitor*>(handle);
 }
 
 QVariantList macosSampleScreenColors(int x, int y, int radius)

@@ -283,14 +283,13 @@ private slots:
     {
         auto* listener = new SpaceListener;
         QSignalSpy changed(listener, &SpaceListener::activeSpaceChanged);
-        void* handle = macosObserveActiveSpace(listener);
+        std::unique_ptr<ActiveSpaceObserver> observer = macosObserveActiveSpace(listener);
         QVERIFY(run(QStringLiteral("xprop"), {"-root", "-f", "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP", "1"}));
         QTRY_COMPARE(changed.count(), 1);
         delete listener;
         QVERIFY(run(QStringLiteral("xprop"), {"-root", "-f", "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP", "0"}));
         QTest::qWait(100); // a change after the manager is gone reaches nobody
-        macosRemoveActiveSpaceObserver(handle);
-        macosRemoveActiveSpaceObserver(nullptr);
+        observer.reset();
     }
 };
 
