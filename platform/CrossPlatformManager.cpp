@@ -61,8 +61,6 @@ CrossPlatformManager::CrossPlatformManager(QObject* parent)
     m_textDetector = PlatformFactory::createTextDetector();
 
     if (m_hotkeyManager) {
-        connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyActivated, this,
-                &CrossPlatformManager::onHotkeyActivated);
         connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyConflict, this,
                 &CrossPlatformManager::onHotkeyConflict);
     }
@@ -169,6 +167,11 @@ void CrossPlatformManager::unregisterHotkey()
         m_hotkeyManager->unregisterHotkey();
 }
 
+GlobalHotkey* CrossPlatformManager::registeredHotkey() const
+{
+    return m_hotkeyManager ? m_hotkeyManager->registeredHotkey() : nullptr;
+}
+
 bool CrossPlatformManager::conflictsWithSystemShortcut(const QString& sequence)
 {
     if (!m_hotkeyManager)
@@ -180,12 +183,6 @@ bool CrossPlatformManager::conflictsWithSystemShortcut(const QString& sequence)
 int CrossPlatformManager::normalizeCaptureModifier(int qtKey)
 {
     return m_hotkeyManager ? m_hotkeyManager->normalizeModifierKey(qtKey) : qtKey;
-}
-
-void CrossPlatformManager::onHotkeyActivated()
-{
-    LOG_DEBUG("CrossPlatformManager", QStringLiteral("Hotkey activated"));
-    emit hotkeyActivated();
 }
 
 void CrossPlatformManager::onHotkeyConflict(HotkeyConflict conflict)

@@ -66,9 +66,12 @@ public:
     // Registers the type in the QML module, so that QML can name WindowZOrder.
     static void registerQmlType();
 
-    // Hotkeys (application core)
+    // Hotkeys (application core). A press of the registered combination is the activated()
+    // signal of registeredHotkey(), null while nothing is registered; every registration makes
+    // a new one.
     bool registerHotkey(const QKeySequence& sequence);
     void unregisterHotkey();
+    GlobalHotkey* registeredHotkey() const;
     bool isKeyRecording() const { return m_keyRecording; }
 
     // Permissions
@@ -169,7 +172,6 @@ signals:
     void activeSpaceChanged();
     void startupEnabledChanged();
     void nativeWindowRecreated(QWindow* window);
-    void hotkeyActivated();
     void hotkeyConflict(HotkeyConflict conflict);
     void keyRecorded(QString hotkey);
     void keyRecordingCanceled();
@@ -189,7 +191,6 @@ signals:
     void screenGeometryGenerationChanged();
 
 private slots:
-    void onHotkeyActivated();
     void onHotkeyConflict(HotkeyConflict conflict);
     void onPermissionStatusChanged(PermissionStatus status);
     void onPermissionGranted();
