@@ -251,7 +251,7 @@ bool MacOSCaptureEngine::initializeSCStream(int screen)
     const QSize size = scope.displayNative.size();
     m_stream->start([call, screen, size](CaptureFailure failure) {
         if (failure.ok()) {
-            LOG_INFO("MacOSCaptureEngine", QStringLiteral("SCStream started for screen %1 (%2x%3)")
+            LOG_INFO("MacOSCaptureEngine", QStringLiteral("Frame stream started for screen %1 (%2x%3)")
                                                .arg(screen).arg(size.width()).arg(size.height()));
         } else {
             LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Failed to start capture: %1").arg(failure.text));
@@ -261,7 +261,7 @@ bool MacOSCaptureEngine::initializeSCStream(int screen)
     });
     if (!call->done.tryAcquire(1, kCallTimeoutMs)) {
         call->waiting = false;
-        LOG_ERROR("MacOSCaptureEngine", QStringLiteral("SCStream start timed out"));
+        LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Frame stream start timed out"));
         lock.unlock();
         stopSCStream();
         return false;
@@ -299,7 +299,7 @@ void MacOSCaptureEngine::stopSCStream()
             m_captureQueue->postAndWait([] {});
         m_stream.reset();
         m_streamDelegate.reset();
-        LOG_DEBUG("MacOSCaptureEngine", QStringLiteral("SCStream stopped"));
+        LOG_DEBUG("MacOSCaptureEngine", QStringLiteral("Frame stream stopped"));
     }
     m_streamScreen = -1;
     m_cachedFilter.reset();
@@ -313,7 +313,7 @@ void MacOSCaptureEngine::stopSCStream()
         m_latestPixelBufferScreen = -1;
         m_latestCGImageScreen = -1;
     }
-    LOG_DEBUG("MacOSCaptureEngine", QStringLiteral("Cleared cached frames (QImage, pixel buffer, CGImage)"));
+    LOG_DEBUG("MacOSCaptureEngine", QStringLiteral("Cleared cached frames"));
 }
 
 void MacOSCaptureEngine::stopCapture()
@@ -502,7 +502,7 @@ QImage MacOSCaptureEngine::captureScreen(int screen)
         if (!m_latestPixelBuffer.isNull() && m_latestPixelBufferScreen == screen)
             return m_latestPixelBuffer;
     }
-    LOG_WARN("MacOSCaptureEngine", QStringLiteral("SCStream not providing frames, falling back to native capture"));
+    LOG_WARN("MacOSCaptureEngine", QStringLiteral("Frame stream not providing frames, falling back to a one-shot grab"));
     return captureScreenNative(screen);
 }
 
@@ -642,7 +642,7 @@ QImage MacOSCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QW
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);
     if (image.isNull()) {
-        LOG_WARN("MacOSCaptureEngine", QStringLiteral("CGWindowListCreateImage returned null"));
+        LOG_WARN("MacOSCaptureEngine", QStringLiteral("Window-list grab returned no image"));
         return QImage();
     }
     return image;

@@ -241,7 +241,7 @@ void macosSetWindowNonActivating(QWindow* window, bool nonActivating)
     if (!window)
         return;
     if (window->type() != Qt::Tool) {
-        LOG_WARN("macOS", QStringLiteral("Non-activating requested on a window that is not an NSPanel "
+        LOG_WARN("macOS", QStringLiteral("Non-activating requested on a window that is not a tool window "
                                          "(needs Qt::Tool) — ignoring"));
         return;
     }
