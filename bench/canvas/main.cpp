@@ -97,7 +97,9 @@ int main(int argc, char* argv[])
     const QString imagePath = files.filePath(QStringLiteral("capture.png"));
     screenLike(QSize(3840, 2160)).save(imagePath);
 
+    TestQmlServices services;
     QQuickView view;
+    services.provideTo(*view.engine());
     auto* provider = new CaptureImageProvider;
     view.engine()->addImageProvider(QStringLiteral("capture"), provider);
     view.setResizeMode(QQuickView::SizeRootObjectToView);

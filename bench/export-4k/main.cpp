@@ -71,7 +71,9 @@ int main(int argc, char* argv[])
     const QString imagePath = files.filePath(QStringLiteral("capture.png"));
     capture.save(imagePath);
 
+    TestQmlServices services;
     QQuickView view;
+    services.provideTo(*view.engine());
     auto* provider = new CaptureImageProvider;
     view.engine()->addImageProvider(QStringLiteral("capture"), provider);
     view.setResizeMode(QQuickView::SizeRootObjectToView);

@@ -288,7 +288,7 @@ void WindowHelpersTest::windowRoleGivesItsWholeTreatment()
     platform.setWindowHidesOnDeactivate(window.get(), true);
     platform.applyWindowRole(window.get(), role);
 
-    QCOMPARE(CaptureExclusions::isExcluded(window->winId()), excluded);
+    QCOMPARE(sys::CaptureExclusions::isExcluded(window->winId()), excluded);
     QCOMPARE(macosWindowLevel(window.get()), level);
     QCOMPARE(bool(macosWindowCollectionBehavior(window.get()) & 0x1u), allDesktops);
     QCOMPARE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus), nonActivating);

@@ -54,20 +54,19 @@ public:
     // Gives `engine` the set, each service in `own` taking the place of this set's one.
     void provideTo(QQmlEngine& engine, const QmlServices& own = {})
     {
-        QmlServices set = own;
-        set.captureHistory = set.captureHistory ? set.captureHistory : &m_captureHistory;
-        set.codeHistory = set.codeHistory ? set.codeHistory : &m_codeHistory;
-        set.windows = set.windows ? set.windows : &m_windows;
-        set.documents = set.documents ? set.documents : &m_documents;
-        set.platform = set.platform ? set.platform : &m_platform;
-        set.hotkeyStatus = set.hotkeyStatus ? set.hotkeyStatus : &m_hotkeyStatus;
-        set.ocr = set.ocr ? set.ocr : &m_ocr;
-        set.barcodes = set.barcodes ? set.barcodes : &m_barcodes;
-        set.codeScanSession = set.codeScanSession ? set.codeScanSession : &m_codeScanSession;
-        set.captureLifecycle = set.captureLifecycle ? set.captureLifecycle : &m_captureLifecycle;
-        set.analytics = set.analytics ? set.analytics : &m_analytics;
-        set.captureInitializer = set.captureInitializer ? set.captureInitializer : &m_captureInitializer;
-        provideQmlServices(engine, set);
+        const auto pick = [](auto* given, auto* idle) { return given ? given : idle; };
+        provideQmlServices(engine, {.captureHistory = pick(own.captureHistory, &m_captureHistory),
+                                    .codeHistory = pick(own.codeHistory, &m_codeHistory),
+                                    .windows = pick(own.windows, &m_windows),
+                                    .documents = pick(own.documents, &m_documents),
+                                    .platform = pick(own.platform, &m_platform),
+                                    .hotkeyStatus = pick(own.hotkeyStatus, &m_hotkeyStatus),
+                                    .ocr = pick(own.ocr, &m_ocr),
+                                    .barcodes = pick(own.barcodes, &m_barcodes),
+                                    .codeScanSession = pick(own.codeScanSession, &m_codeScanSession),
+                                    .captureLifecycle = pick(own.captureLifecycle, &m_captureLifecycle),
+                                    .analytics = pick(own.analytics, static_cast<AnalyticsService*>(&m_analytics)),
+                                    .captureInitializer = pick(own.captureInitializer, &m_captureInitializer)});
     }
 
 private:

@@ -292,7 +292,7 @@ Item {
     }
 
     function getDocumentProperties(group) {
-        if (!currentDocument || typeof currentDocument.collectPropertiesByGroup !== "function")
+        if (!currentDocument)
             return {}
         return currentDocument.collectPropertiesByGroup(group) || {}
     }
