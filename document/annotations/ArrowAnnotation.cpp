@@ -1,6 +1,5 @@
 #include "document/annotations/ArrowAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QLineF>
@@ -92,10 +91,12 @@ ArrowAnnotation::ArrowAnnotation(QObject* parent)
 {
 }
 
-void ArrowAnnotation::registerType()
+const AnnotationRegistration& ArrowAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("arrow"),
-                                                          []() -> Annotation* { return new ArrowAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("arrow"), EditorTypes::ToolType::Arrow, QStringLiteral("A"),
+        QStringLiteral("ArrowRenderer"), []() -> Annotation* { return new ArrowAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec ArrowAnnotation::spec() const

@@ -138,7 +138,7 @@ public:
 
     explicit ArrowAnnotation(QObject* parent = nullptr);
 
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     Style style() const { return m_style; }
     QPointF startPoint() const { return m_startPoint; }
@@ -170,7 +170,7 @@ public:
     void setColor(const QColor& color);
     void setShadowEnabled(const bool& enabled);
 
-    QString type() const override { return QStringLiteral("arrow"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     QList<ControlPoint> getControlPoints() const override;
     bool updateControlPoint(const QString& id, const QPointF& position) override;

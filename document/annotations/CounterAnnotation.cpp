@@ -1,6 +1,5 @@
 #include "document/annotations/CounterAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/PropertyMetadataCollector.h"
 #include "document/annotations/ShapeGeometry.h"
 #include "document/format/PropertySerializer.h"
@@ -14,10 +13,12 @@ CounterAnnotation::CounterAnnotation(QObject* parent)
 {
 }
 
-void CounterAnnotation::registerType()
+const AnnotationRegistration& CounterAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("counter"),
-                                                          []() -> Annotation* { return new CounterAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("counter"), EditorTypes::ToolType::Counter, QStringLiteral("C"),
+        QStringLiteral("CounterRenderer"), []() -> Annotation* { return new CounterAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec CounterAnnotation::spec() const

@@ -56,7 +56,7 @@ public:
     Q_ENUM(CounterStyle)
 
     explicit CounterAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     double size() const { return m_size; }
     CounterStyle counterStyle() const { return m_counterStyle; }
@@ -67,7 +67,7 @@ public:
     void setColor(const QColor& value);
     void setShadowEnabled(const bool& value);
 
-    QString type() const override { return QStringLiteral("counter"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     bool updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source) override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;

@@ -1,6 +1,5 @@
 #include "document/annotations/EllipseAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtMath>
@@ -12,10 +11,12 @@ EllipseAnnotation::EllipseAnnotation(QObject* parent)
 {
 }
 
-void EllipseAnnotation::registerType()
+const AnnotationRegistration& EllipseAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("ellipse"),
-                                                          []() -> Annotation* { return new EllipseAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("ellipse"), EditorTypes::ToolType::Ellipse, QStringLiteral("O"),
+        QStringLiteral("EllipseRenderer"), []() -> Annotation* { return new EllipseAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec EllipseAnnotation::spec() const

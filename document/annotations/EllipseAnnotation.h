@@ -54,7 +54,7 @@ public:
     Q_ENUM(FillStyle)
 
     explicit EllipseAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     double strokeWidth() const { return m_strokeWidth; }
     QColor color() const { return m_color; }
@@ -66,7 +66,7 @@ public:
     void setFillStyle(const FillStyle& style);
     void setShadowEnabled(const bool& enabled);
 
-    QString type() const override { return QStringLiteral("ellipse"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;

@@ -36,9 +36,9 @@ class HighlighterAnnotation : public StyledStrokeAnnotation
 
 public:
     explicit HighlighterAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
-    QString type() const override { return QStringLiteral("highlight"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     PerfectFreehand::StrokeOptions getFreehandOptions() const override;
 

@@ -1,6 +1,5 @@
 #include "document/annotations/LineAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <cmath>
@@ -24,10 +23,12 @@ LineAnnotation::LineAnnotation(QObject* parent)
 {
 }
 
-void LineAnnotation::registerType()
+const AnnotationRegistration& LineAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("line"),
-                                                          []() -> Annotation* { return new LineAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("line"), EditorTypes::ToolType::Line, QStringLiteral("L"),
+        QStringLiteral("LineRenderer"), []() -> Annotation* { return new LineAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec LineAnnotation::spec() const

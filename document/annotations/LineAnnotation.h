@@ -64,7 +64,7 @@ public:
     Q_ENUM(CapStyle)
 
     explicit LineAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     QPointF startPoint() const { return m_startPoint; }
     QPointF endPoint() const { return m_endPoint; }
@@ -82,7 +82,7 @@ public:
     void setColor(const QColor& color);
     void setShadowEnabled(const bool& enabled);
 
-    QString type() const override { return QStringLiteral("line"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     QList<ControlPoint> getControlPoints() const override;
     bool updateControlPoint(const QString& id, const QPointF& position) override;

@@ -1,6 +1,5 @@
 #include "document/annotations/MediaAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QCborValue>
@@ -13,10 +12,12 @@ MediaAnnotation::MediaAnnotation(QObject* parent)
 {
 }
 
-void MediaAnnotation::registerType()
+const AnnotationRegistration& MediaAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("media"),
-                                                          []() -> Annotation* { return new MediaAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("media"), EditorTypes::ToolType::Media, QString(),
+        QStringLiteral("MediaRenderer"), []() -> Annotation* { return new MediaAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec MediaAnnotation::spec() const

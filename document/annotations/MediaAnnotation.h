@@ -50,7 +50,7 @@ class MediaAnnotation : public CornerAnnotation
 public:
 
     explicit MediaAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     QString assetId() const { return m_assetId; }
     int originalWidth() const { return m_originalWidth; }
@@ -62,7 +62,7 @@ public:
     void setShadowEnabled(const bool& value);
     Q_INVOKABLE double originalAspectRatio() const;
 
-    QString type() const override { return QStringLiteral("media"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;

@@ -36,9 +36,9 @@ class PenAnnotation : public StyledStrokeAnnotation
 
 public:
     explicit PenAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
-    QString type() const override { return QStringLiteral("pen"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     PerfectFreehand::StrokeOptions getFreehandOptions() const override;
 

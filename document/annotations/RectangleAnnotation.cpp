@@ -1,6 +1,5 @@
 #include "document/annotations/RectangleAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtMath>
@@ -12,10 +11,12 @@ RectangleAnnotation::RectangleAnnotation(QObject* parent)
 {
 }
 
-void RectangleAnnotation::registerType()
+const AnnotationRegistration& RectangleAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("rectangle"),
-                                                          []() -> Annotation* { return new RectangleAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("rectangle"), EditorTypes::ToolType::Rectangle, QStringLiteral("R"),
+        QStringLiteral("RectangleRenderer"), []() -> Annotation* { return new RectangleAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec RectangleAnnotation::spec() const

@@ -62,7 +62,7 @@ public:
     Q_ENUM(FillStyle)
 
     explicit RectangleAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     double strokeWidth() const { return m_strokeWidth; }
     CornerStyle cornerStyle() const { return m_cornerStyle; }
@@ -76,7 +76,7 @@ public:
     void setFillStyle(const FillStyle& style);
     void setShadowEnabled(const bool& enabled);
 
-    QString type() const override { return QStringLiteral("rectangle"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;

@@ -1,6 +1,5 @@
 #include "document/annotations/RedactAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtMath>
@@ -12,10 +11,12 @@ RedactAnnotation::RedactAnnotation(QObject* parent)
 {
 }
 
-void RedactAnnotation::registerType()
+const AnnotationRegistration& RedactAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("redact"),
-                                                          []() -> Annotation* { return new RedactAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("redact"), EditorTypes::ToolType::Redact, QStringLiteral("X"),
+        QStringLiteral("RedactRenderer"), []() -> Annotation* { return new RedactAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec RedactAnnotation::spec() const

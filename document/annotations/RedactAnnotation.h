@@ -42,14 +42,14 @@ public:
     Q_ENUM(EffectType)
 
     explicit RedactAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     EffectType effectType() const { return m_effectType; }
     double intensity() const { return m_intensity; }
     void setEffectType(const EffectType& value);
     void setIntensity(const double& value);
 
-    QString type() const override { return QStringLiteral("redact"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;

@@ -1,6 +1,5 @@
 #include "document/annotations/SpotlightAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtMath>
@@ -12,10 +11,12 @@ SpotlightAnnotation::SpotlightAnnotation(QObject* parent)
 {
 }
 
-void SpotlightAnnotation::registerType()
+const AnnotationRegistration& SpotlightAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("spotlight"),
-                                                          []() -> Annotation* { return new SpotlightAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("spotlight"), EditorTypes::ToolType::Spotlight, QStringLiteral("S"),
+        QStringLiteral("SpotlightRenderer"), []() -> Annotation* { return new SpotlightAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec SpotlightAnnotation::spec() const

@@ -34,12 +34,12 @@ public:
     Q_ENUM(Shape)
 
     explicit SpotlightAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     Shape shape() const { return m_shape; }
     void setShape(const Shape& value);
 
-    QString type() const override { return QStringLiteral("spotlight"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;

@@ -1,6 +1,5 @@
 #include "document/annotations/StickyNoteAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 #include "document/annotations/TextAnnotation.h"
 
@@ -34,10 +33,12 @@ StickyNoteAnnotation::StickyNoteAnnotation(QObject* parent)
     m_textFormatting.options = TextAnnotation::formattingOptions();
 }
 
-void StickyNoteAnnotation::registerType()
+const AnnotationRegistration& StickyNoteAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("sticky_note"),
-                                                          []() -> Annotation* { return new StickyNoteAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("sticky_note"), EditorTypes::ToolType::StickyNote, QStringLiteral("N"),
+        QStringLiteral("StickyNoteRenderer"), []() -> Annotation* { return new StickyNoteAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec StickyNoteAnnotation::spec() const

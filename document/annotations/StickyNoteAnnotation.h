@@ -78,7 +78,7 @@ public:
     static constexpr double MIN_WIDTH = 80.0;
 
     explicit StickyNoteAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     QPointF startPoint() const { return m_startPoint; }
     QPointF endPoint() const { return m_endPoint; }
@@ -113,7 +113,7 @@ public:
         return TextAnnotation::limitText(text, maxLength);
     }
 
-    QString type() const override { return QStringLiteral("sticky_note"); }
+    QString type() const override { return registration().type; }
     void finalizeCreation() override;
     AnnotationSpec spec() const override;
     QList<ControlPoint> getControlPoints() const override;

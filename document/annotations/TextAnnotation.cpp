@@ -1,6 +1,5 @@
 #include "document/annotations/TextAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/PropertyMetadataCollector.h"
 #include "document/annotations/ShapeGeometry.h"
 
@@ -47,10 +46,12 @@ TextAnnotation::TextAnnotation(QObject* parent)
     updateBoundsFromFontSize();
 }
 
-void TextAnnotation::registerType()
+const AnnotationRegistration& TextAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("text"),
-                                                          []() -> Annotation* { return new TextAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("text"), EditorTypes::ToolType::Text, QStringLiteral("T"),
+        QStringLiteral("TextRenderer"), []() -> Annotation* { return new TextAnnotation(); }};
+    return registration;
 }
 
 QList<OptionItem> TextAnnotation::alignmentOptions()

@@ -107,7 +107,7 @@ public:
     static constexpr double MAX_UNCOMMITTED_WIDTH = 2000.0;
 
     explicit TextAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     QPointF startPoint() const { return m_startPoint; }
     QPointF endPoint() const { return m_endPoint; }
@@ -158,7 +158,7 @@ public:
     static bool boxContains(const QPointF& a, const QPointF& b, const QPointF& point, double tolerance);
     static bool boxIntersects(const QPointF& a, const QPointF& b, const QRectF& rect);
 
-    QString type() const override { return QStringLiteral("text"); }
+    QString type() const override { return registration().type; }
     void finalizeCreation() override;
     AnnotationSpec spec() const override;
     QList<ControlPoint> getControlPoints() const override;

@@ -77,7 +77,7 @@ Item {
             initializeSharedProperties(ids)
             return
         }
-        const typeString = EditorTypes.toolTypeToString(toolType)
+        const typeString = AnnotationFactory.toolTypeToString(toolType)
         if (typeString === "") {
             selectedProperties = null
             if (toolType === EditorTypes.ToolType.Artboard)
@@ -607,7 +607,7 @@ Item {
 
     function getDefaultProperties() {
         const lastUsed = EditorSession.tools.lastUsedProperties || {}
-        const typeString = EditorTypes.toolTypeToString(EditorSession.tools.selectedToolType)
+        const typeString = AnnotationFactory.toolTypeToString(EditorSession.tools.selectedToolType)
         const metadata = typeString !== "" ? factory.getProperties(typeString) : null
         const group = metadata && metadata.defaultsGroup ? metadata.defaultsGroup : ""
         const toolDefs = metadata && metadata.configurableProperties ? metadata.configurableProperties : {}
