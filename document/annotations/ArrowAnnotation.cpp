@@ -102,8 +102,6 @@ const AnnotationRegistration& ArrowAnnotation::registration()
 AnnotationSpec ArrowAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Draw Arrow");
-    s.icon = QStringLiteral("icons/arrow.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::OnSelect);

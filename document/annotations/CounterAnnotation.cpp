@@ -24,8 +24,6 @@ const AnnotationRegistration& CounterAnnotation::registration()
 AnnotationSpec CounterAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Place Counter");
-    s.icon = QStringLiteral("icons/counter_bullet.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 1;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

@@ -22,8 +22,6 @@ const AnnotationRegistration& EllipseAnnotation::registration()
 AnnotationSpec EllipseAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Draw Ellipse");
-    s.icon = QStringLiteral("icons/ellipse.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

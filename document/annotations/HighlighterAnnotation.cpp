@@ -16,8 +16,6 @@ const AnnotationRegistration& HighlighterAnnotation::registration()
 AnnotationSpec HighlighterAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Highlighter");
-    s.icon = QStringLiteral("icons/highlight.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

@@ -34,8 +34,6 @@ const AnnotationRegistration& LineAnnotation::registration()
 AnnotationSpec LineAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Draw Line");
-    s.icon = QStringLiteral("icons/line.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::OnSelect);

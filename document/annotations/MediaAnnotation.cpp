@@ -23,8 +23,6 @@ const AnnotationRegistration& MediaAnnotation::registration()
 AnnotationSpec MediaAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Add Media");
-    s.icon = QStringLiteral("icons/media.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

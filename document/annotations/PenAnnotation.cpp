@@ -16,8 +16,6 @@ const AnnotationRegistration& PenAnnotation::registration()
 AnnotationSpec PenAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Pen");
-    s.icon = QStringLiteral("icons/pen.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

@@ -22,8 +22,6 @@ const AnnotationRegistration& RectangleAnnotation::registration()
 AnnotationSpec RectangleAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Draw Rectangle");
-    s.icon = QStringLiteral("icons/rectangle.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

@@ -22,8 +22,6 @@ const AnnotationRegistration& RedactAnnotation::registration()
 AnnotationSpec RedactAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Redact Region");
-    s.icon = QStringLiteral("icons/redact.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

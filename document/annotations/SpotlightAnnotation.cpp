@@ -22,8 +22,6 @@ const AnnotationRegistration& SpotlightAnnotation::registration()
 AnnotationSpec SpotlightAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Draw Spotlight - Highlight area with darkened surroundings");
-    s.icon = QStringLiteral("icons/spotlight.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

@@ -44,8 +44,6 @@ const AnnotationRegistration& StickyNoteAnnotation::registration()
 AnnotationSpec StickyNoteAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Place Sticky Note");
-    s.icon = QStringLiteral("icons/sticky_note.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 1;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

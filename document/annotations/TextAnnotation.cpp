@@ -117,8 +117,6 @@ QString TextAnnotation::limitText(const QString& text, int maxLength)
 AnnotationSpec TextAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Draw Text");
-    s.icon = QStringLiteral("icons/text.qml");
     s.cursor = Qt::IBeamCursor;
     s.requiredPoints = 1;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
