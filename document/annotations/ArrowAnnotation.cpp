@@ -252,22 +252,6 @@ void ArrowAnnotation::setHasDoubleHead(const bool& doubleHead)
     emit geometryChanged();
 }
 
-void ArrowAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
-void ArrowAnnotation::setShadowEnabled(const bool& enabled)
-{
-    if (enabled == m_shadowEnabled)
-        return;
-    m_shadowEnabled = enabled;
-    emit shadowEnabledChanged();
-}
-
 // Geometry ------------------------------------------------------------------------------------
 
 QPointF ArrowAnnotation::bezierPointAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/annotations/Annotation.h"
+#include "document/annotations/AnnotationStyle.h"
 
 #include <QColor>
 #include <QList>
@@ -34,8 +35,8 @@ class ArrowAnnotation : public Annotation
                    DESIGNABLE false)
     Q_PROPERTY(bool rounded READ rounded WRITE setRounded NOTIFY roundedChanged)
     Q_PROPERTY(bool hasDoubleHead READ hasDoubleHead WRITE setHasDoubleHead NOTIFY hasDoubleHeadChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
+    ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
+    ANNOTATION_SHADOW(true)
     Q_CLASSINFO("strokeWidth.min", "2.0")
     Q_CLASSINFO("strokeWidth.max", "500.0")
     Q_CLASSINFO("taperRatio.min", "0.0")
@@ -81,8 +82,6 @@ public:
     double headLengthRatio() const { return m_headLengthRatio; }
     bool rounded() const { return m_rounded; }
     bool hasDoubleHead() const { return m_hasDoubleHead; }
-    QColor color() const { return m_color; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
 
     void setStyle(const Style& style);
     void setStartPoint(const QPointF& point);
@@ -96,8 +95,6 @@ public:
     void setHeadLengthRatio(const double& ratio);
     void setRounded(const bool& rounded);
     void setHasDoubleHead(const bool& doubleHead);
-    void setColor(const QColor& color);
-    void setShadowEnabled(const bool& enabled);
 
     QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
@@ -139,8 +136,6 @@ signals:
     void headLengthRatioChanged();
     void roundedChanged();
     void hasDoubleHeadChanged();
-    void colorChanged();
-    void shadowEnabledChanged();
 
 private:
     QPointF curvePointAt(double t) const;
@@ -165,6 +160,4 @@ private:
     double m_headLengthRatio = 1.0;
     bool m_rounded = false;
     bool m_hasDoubleHead = false;
-    QColor m_color = QColor(QStringLiteral("#A2EAEB"));
-    bool m_shadowEnabled = true;
 };

@@ -42,22 +42,6 @@ void CounterAnnotation::setCounterStyle(const CounterStyle& value)
     emit counterStyleChanged();
 }
 
-void CounterAnnotation::setColor(const QColor& value)
-{
-    if (value == m_color)
-        return;
-    m_color = value;
-    emit colorChanged();
-}
-
-void CounterAnnotation::setShadowEnabled(const bool& value)
-{
-    if (value == m_shadowEnabled)
-        return;
-    m_shadowEnabled = value;
-    emit shadowEnabledChanged();
-}
-
 QCborMap CounterAnnotation::toCbor() const
 {
     return Annotation::toCbor();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/annotations/AnnotationStyle.h"
 #include "document/annotations/CornerAnnotation.h"
 
 #include <QColor>
@@ -16,8 +17,8 @@ class CounterAnnotation : public CornerAnnotation
     QML_ELEMENT
     Q_PROPERTY(double size READ size WRITE setSize NOTIFY sizeChanged)
     Q_PROPERTY(CounterStyle counterStyle READ counterStyle WRITE setCounterStyle NOTIFY counterStyleChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
+    ANNOTATION_COLOR(QColor(QStringLiteral("#F88020")))
+    ANNOTATION_SHADOW(true)
     Q_CLASSINFO("size.min", "10.0")
     Q_CLASSINFO("size.max", "999.0")
 
@@ -30,12 +31,8 @@ public:
 
     double size() const { return m_size; }
     CounterStyle counterStyle() const { return m_counterStyle; }
-    QColor color() const { return m_color; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
     void setSize(const double& value);
     void setCounterStyle(const CounterStyle& value);
-    void setColor(const QColor& value);
-    void setShadowEnabled(const bool& value);
 
     QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
@@ -50,12 +47,8 @@ public:
 signals:
     void sizeChanged();
     void counterStyleChanged();
-    void colorChanged();
-    void shadowEnabledChanged();
 
 private:
     double m_size = 60.0;
     CounterStyle m_counterStyle = Sticker;
-    QColor m_color = QColor(QStringLiteral("#F88020"));
-    bool m_shadowEnabled = true;
 };

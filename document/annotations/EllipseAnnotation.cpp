@@ -30,38 +30,6 @@ AnnotationSpec EllipseAnnotation::spec() const
     return s;
 }
 
-void EllipseAnnotation::setStrokeWidth(const double& width)
-{
-    if (qFuzzyCompare(width, m_strokeWidth))
-        return;
-    m_strokeWidth = width;
-    emit strokeWidthChanged();
-}
-
-void EllipseAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
-void EllipseAnnotation::setFillStyle(const FillStyle& style)
-{
-    if (style == m_fillStyle)
-        return;
-    m_fillStyle = style;
-    emit fillStyleChanged();
-}
-
-void EllipseAnnotation::setShadowEnabled(const bool& enabled)
-{
-    if (enabled == m_shadowEnabled)
-        return;
-    m_shadowEnabled = enabled;
-    emit shadowEnabledChanged();
-}
-
 bool EllipseAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const
 {
     const double tolerance = getScaledTolerance(m_strokeWidth * 0.5 + 5.0, toleranceMultiplier);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/annotations/AnnotationStyle.h"
 #include "document/annotations/CornerAnnotation.h"
 
 #include <QColor>
@@ -12,29 +13,16 @@ class EllipseAnnotation : public CornerAnnotation
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(FillStyle fillStyle READ fillStyle WRITE setFillStyle NOTIFY fillStyleChanged)
-    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
+    ANNOTATION_STROKE_WIDTH(6.0)
+    ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
+    ANNOTATION_FILL_STYLE(Open)
+    ANNOTATION_SHADOW(true)
     Q_CLASSINFO("strokeWidth.min", "0.1")
     Q_CLASSINFO("strokeWidth.max", "40.0")
 
 public:
-    enum FillStyle { Open = 0, Filled = 1 };
-    Q_ENUM(FillStyle)
-
     explicit EllipseAnnotation(QObject* parent = nullptr);
     static const AnnotationRegistration& registration();
-
-    double strokeWidth() const { return m_strokeWidth; }
-    QColor color() const { return m_color; }
-    FillStyle fillStyle() const { return m_fillStyle; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
-
-    void setStrokeWidth(const double& width);
-    void setColor(const QColor& color);
-    void setFillStyle(const FillStyle& style);
-    void setShadowEnabled(const bool& enabled);
 
     QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
@@ -45,14 +33,5 @@ public:
     using Annotation::containsPoint;
 
 signals:
-    void strokeWidthChanged();
-    void colorChanged();
-    void fillStyleChanged();
-    void shadowEnabledChanged();
-
 private:
-    double m_strokeWidth = 6.0;
-    QColor m_color = QColor(QStringLiteral("#A2EAEB"));
-    FillStyle m_fillStyle = Open;
-    bool m_shadowEnabled = true;
 };

@@ -81,36 +81,12 @@ void LineAnnotation::setControlPoint(const QPointF& point)
     emit geometryChanged();
 }
 
-void LineAnnotation::setStrokeWidth(const double& width)
-{
-    if (qFuzzyCompare(width, m_strokeWidth))
-        return;
-    m_strokeWidth = width;
-    emit strokeWidthChanged();
-}
-
 void LineAnnotation::setCapStyle(const CapStyle& style)
 {
     if (style == m_capStyle)
         return;
     m_capStyle = style;
     emit capStyleChanged();
-}
-
-void LineAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
-void LineAnnotation::setShadowEnabled(const bool& enabled)
-{
-    if (enabled == m_shadowEnabled)
-        return;
-    m_shadowEnabled = enabled;
-    emit shadowEnabledChanged();
 }
 
 bool LineAnnotation::isBent() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/annotations/Annotation.h"
+#include "document/annotations/AnnotationStyle.h"
 
 #include <QColor>
 #include <QPointF>
@@ -17,10 +18,10 @@ class LineAnnotation : public Annotation
     Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint NOTIFY endPointChanged DESIGNABLE false)
     Q_PROPERTY(QPointF controlPoint READ controlPoint WRITE setControlPoint NOTIFY controlPointChanged
                    DESIGNABLE false)
-    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
+    ANNOTATION_STROKE_WIDTH(12.0)
     Q_PROPERTY(CapStyle capStyle READ capStyle WRITE setCapStyle NOTIFY capStyleChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
+    ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
+    ANNOTATION_SHADOW(true)
     Q_CLASSINFO("strokeWidth.min", "0.1")
     Q_CLASSINFO("strokeWidth.max", "40.0")
 
@@ -34,18 +35,12 @@ public:
     QPointF startPoint() const { return m_startPoint; }
     QPointF endPoint() const { return m_endPoint; }
     QPointF controlPoint() const { return m_controlPoint; }
-    double strokeWidth() const { return m_strokeWidth; }
     CapStyle capStyle() const { return m_capStyle; }
-    QColor color() const { return m_color; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
 
     void setStartPoint(const QPointF& point);
     void setEndPoint(const QPointF& point);
     void setControlPoint(const QPointF& point);
-    void setStrokeWidth(const double& width);
     void setCapStyle(const CapStyle& style);
-    void setColor(const QColor& color);
-    void setShadowEnabled(const bool& enabled);
 
     QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
@@ -62,10 +57,7 @@ signals:
     void startPointChanged();
     void endPointChanged();
     void controlPointChanged();
-    void strokeWidthChanged();
     void capStyleChanged();
-    void colorChanged();
-    void shadowEnabledChanged();
 
 private:
     QPointF curvePointAt(double t) const;
@@ -76,8 +68,5 @@ private:
     QPointF m_startPoint;
     QPointF m_endPoint = QPointF(100, 0);
     QPointF m_controlPoint;
-    double m_strokeWidth = 12.0;
     CapStyle m_capStyle = Round;
-    QColor m_color = QColor(QStringLiteral("#A2EAEB"));
-    bool m_shadowEnabled = true;
 };

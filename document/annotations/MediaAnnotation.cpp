@@ -55,14 +55,6 @@ void MediaAnnotation::setOriginalHeight(const int& value)
     emit originalHeightChanged();
 }
 
-void MediaAnnotation::setShadowEnabled(const bool& value)
-{
-    if (value == m_shadowEnabled)
-        return;
-    m_shadowEnabled = value;
-    emit shadowEnabledChanged();
-}
-
 double MediaAnnotation::originalAspectRatio() const
 {
     return m_originalHeight < 1 ? 1.0 : double(m_originalWidth) / double(m_originalHeight);

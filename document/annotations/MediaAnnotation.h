@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/annotations/AnnotationStyle.h"
 #include "document/annotations/CornerAnnotation.h"
 
 #include <QPointF>
@@ -15,21 +16,18 @@ class MediaAnnotation : public CornerAnnotation
     Q_PROPERTY(QString assetId READ assetId WRITE setAssetId NOTIFY assetIdChanged DESIGNABLE false)
     Q_PROPERTY(int originalWidth READ originalWidth WRITE setOriginalWidth NOTIFY originalWidthChanged DESIGNABLE false)
     Q_PROPERTY(int originalHeight READ originalHeight WRITE setOriginalHeight NOTIFY originalHeightChanged DESIGNABLE false)
-    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
+    ANNOTATION_SHADOW(true)
 
 public:
-
     explicit MediaAnnotation(QObject* parent = nullptr);
     static const AnnotationRegistration& registration();
 
     QString assetId() const { return m_assetId; }
     int originalWidth() const { return m_originalWidth; }
     int originalHeight() const { return m_originalHeight; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
     void setAssetId(const QString& value);
     void setOriginalWidth(const int& value);
     void setOriginalHeight(const int& value);
-    void setShadowEnabled(const bool& value);
     Q_INVOKABLE double originalAspectRatio() const;
 
     QString type() const override { return registration().type; }
@@ -44,11 +42,9 @@ signals:
     void assetIdChanged();
     void originalWidthChanged();
     void originalHeightChanged();
-    void shadowEnabledChanged();
 
 private:
     QString m_assetId;
     int m_originalWidth = 0;
     int m_originalHeight = 0;
-    bool m_shadowEnabled = true;
 };

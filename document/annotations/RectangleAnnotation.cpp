@@ -30,44 +30,12 @@ AnnotationSpec RectangleAnnotation::spec() const
     return s;
 }
 
-void RectangleAnnotation::setStrokeWidth(const double& width)
-{
-    if (qFuzzyCompare(width, m_strokeWidth))
-        return;
-    m_strokeWidth = width;
-    emit strokeWidthChanged();
-}
-
 void RectangleAnnotation::setCornerStyle(const CornerStyle& style)
 {
     if (style == m_cornerStyle)
         return;
     m_cornerStyle = style;
     emit cornerStyleChanged();
-}
-
-void RectangleAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
-void RectangleAnnotation::setFillStyle(const FillStyle& style)
-{
-    if (style == m_fillStyle)
-        return;
-    m_fillStyle = style;
-    emit fillStyleChanged();
-}
-
-void RectangleAnnotation::setShadowEnabled(const bool& enabled)
-{
-    if (enabled == m_shadowEnabled)
-        return;
-    m_shadowEnabled = enabled;
-    emit shadowEnabledChanged();
 }
 
 bool RectangleAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const

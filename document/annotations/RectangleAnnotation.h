@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/annotations/AnnotationStyle.h"
 #include "document/annotations/CornerAnnotation.h"
 
 #include <QColor>
@@ -12,34 +13,24 @@ class RectangleAnnotation : public CornerAnnotation
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
+    ANNOTATION_STROKE_WIDTH(6.0)
     Q_PROPERTY(CornerStyle cornerStyle READ cornerStyle WRITE setCornerStyle NOTIFY cornerStyleChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(FillStyle fillStyle READ fillStyle WRITE setFillStyle NOTIFY fillStyleChanged)
-    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
+    ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
+    ANNOTATION_FILL_STYLE(Open)
+    ANNOTATION_SHADOW(true)
     Q_CLASSINFO("strokeWidth.min", "0.1")
     Q_CLASSINFO("strokeWidth.max", "40.0")
 
 public:
     enum CornerStyle { Sharp = 0, Rounded = 1 };
     Q_ENUM(CornerStyle)
-    enum FillStyle { Open = 0, Filled = 1 };
-    Q_ENUM(FillStyle)
 
     explicit RectangleAnnotation(QObject* parent = nullptr);
     static const AnnotationRegistration& registration();
 
-    double strokeWidth() const { return m_strokeWidth; }
     CornerStyle cornerStyle() const { return m_cornerStyle; }
-    QColor color() const { return m_color; }
-    FillStyle fillStyle() const { return m_fillStyle; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
 
-    void setStrokeWidth(const double& width);
     void setCornerStyle(const CornerStyle& style);
-    void setColor(const QColor& color);
-    void setFillStyle(const FillStyle& style);
-    void setShadowEnabled(const bool& enabled);
 
     QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
@@ -50,16 +41,8 @@ public:
     using Annotation::containsPoint;
 
 signals:
-    void strokeWidthChanged();
     void cornerStyleChanged();
-    void colorChanged();
-    void fillStyleChanged();
-    void shadowEnabledChanged();
 
 private:
-    double m_strokeWidth = 6.0;
     CornerStyle m_cornerStyle = Sharp;
-    QColor m_color = QColor(QStringLiteral("#A2EAEB"));
-    FillStyle m_fillStyle = Open;
-    bool m_shadowEnabled = true;
 };

@@ -132,14 +132,6 @@ void StickyNoteAnnotation::setTextFormatting(const ToggleOption& formatting)
     emit geometryChanged();
 }
 
-void StickyNoteAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
 double StickyNoteAnnotation::noteWidth() const
 {
     return std::abs(m_endPoint.x() - m_startPoint.x());

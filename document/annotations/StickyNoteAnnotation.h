@@ -2,6 +2,7 @@
 
 #include "document/ToggleOption.h"
 #include "document/annotations/Annotation.h"
+#include "document/annotations/AnnotationStyle.h"
 #include "document/annotations/TextAnnotation.h"
 
 #include <QColor>
@@ -25,8 +26,8 @@ class StickyNoteAnnotation : public Annotation
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged DESIGNABLE false STORED false)
     Q_PROPERTY(ToggleOption textAlignment READ textAlignment WRITE setTextAlignment NOTIFY textAlignmentChanged)
     Q_PROPERTY(ToggleOption textFormatting READ textFormatting WRITE setTextFormatting NOTIFY textFormattingChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(bool shadowEnabled MEMBER m_shadowEnabled NOTIFY shadowEnabledChanged)
+    ANNOTATION_COLOR(QColor(QStringLiteral("#FCE19C")))
+    ANNOTATION_SHADOW(true)
     Q_CLASSINFO("fontSize.min", "8.0")
     Q_CLASSINFO("fontSize.max", "300.0")
 
@@ -46,8 +47,6 @@ public:
     double fontSize() const { return m_fontSize; }
     ToggleOption textAlignment() const { return m_textAlignment; }
     ToggleOption textFormatting() const { return m_textFormatting; }
-    QColor color() const { return m_color; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
 
     void setStartPoint(const QPointF& point);
     void setEndPoint(const QPointF& point);
@@ -56,7 +55,6 @@ public:
     void setFontSize(double size);
     void setTextAlignment(const ToggleOption& alignment);
     void setTextFormatting(const ToggleOption& formatting);
-    void setColor(const QColor& color);
 
     // The largest whole pixel size at which the text fits inside the padded box.
     Q_INVOKABLE double computeFittedFontSize() const;
@@ -94,8 +92,6 @@ signals:
     void fontSizeChanged();
     void textAlignmentChanged();
     void textFormattingChanged();
-    void colorChanged();
-    void shadowEnabledChanged();
 
 private:
     double noteWidth() const;
@@ -110,8 +106,6 @@ private:
     double m_fontSize = 24.0;
     ToggleOption m_textAlignment;
     ToggleOption m_textFormatting;
-    QColor m_color = QColor(QStringLiteral("#FCE19C"));
-    bool m_shadowEnabled = true;
     QString m_cachedMinWidthText;
     double m_cachedMinWidthAspect = 0.0;
     double m_cachedMinWidth = 0.0;

@@ -245,14 +245,6 @@ void TextAnnotation::setTextFormatting(const ToggleOption& formatting)
     emit textFormattingChanged();
 }
 
-void TextAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
 void TextAnnotation::setWidthCommitted(bool committed)
 {
     if (committed == m_widthCommitted)

@@ -3,6 +3,7 @@
 #include "app/EditorTypes.h"
 #include "document/ToggleOption.h"
 #include "document/annotations/Annotation.h"
+#include "document/annotations/AnnotationStyle.h"
 #include "document/annotations/VariableAxes.h"
 
 #include <QColor>
@@ -31,10 +32,10 @@ class TextAnnotation : public Annotation
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(ToggleOption textAlignment READ textAlignment WRITE setTextAlignment NOTIFY textAlignmentChanged)
     Q_PROPERTY(ToggleOption textFormatting READ textFormatting WRITE setTextFormatting NOTIFY textFormattingChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
     Q_PROPERTY(bool widthCommitted READ widthCommitted WRITE setWidthCommitted NOTIFY widthCommittedChanged
                    DESIGNABLE false)
-    Q_PROPERTY(bool shadowEnabled MEMBER m_shadowEnabled NOTIFY shadowEnabledChanged)
+    ANNOTATION_SHADOW(true)
     Q_PROPERTY(double largestWordWidth READ largestWordWidth NOTIFY largestWordWidthChanged DESIGNABLE false
                    STORED false)
     Q_PROPERTY(bool isHeightClamped READ isHeightClamped NOTIFY isHeightClampedChanged DESIGNABLE false
@@ -58,9 +59,7 @@ public:
     double fontSize() const { return m_fontSize; }
     ToggleOption textAlignment() const { return m_textAlignment; }
     ToggleOption textFormatting() const { return m_textFormatting; }
-    QColor color() const { return m_color; }
     bool widthCommitted() const { return m_widthCommitted; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
     bool isHeightClamped() const { return m_isHeightClamped; }
     // The widest word of the text in the measuring font, computed afresh on every read.
     double largestWordWidth() const { return calculateLargestWordWidth(); }
@@ -75,7 +74,6 @@ public:
     void setFontSize(double size);
     void setTextAlignment(const ToggleOption& alignment);
     void setTextFormatting(const ToggleOption& formatting);
-    void setColor(const QColor& color);
     void setWidthCommitted(bool committed);
 
     // The text's size: wrapped inside maxWidth when it is positive, else on its natural lines.
@@ -122,9 +120,7 @@ signals:
     void fontSizeChanged();
     void textAlignmentChanged();
     void textFormattingChanged();
-    void colorChanged();
     void widthCommittedChanged();
-    void shadowEnabledChanged();
     void largestWordWidthChanged();
     void isHeightClampedChanged();
 
@@ -149,9 +145,7 @@ private:
     double m_fontSize = 24.0;
     ToggleOption m_textAlignment;
     ToggleOption m_textFormatting;
-    QColor m_color = QColor(QStringLiteral("#A2EAEB"));
     bool m_widthCommitted = false;
-    bool m_shadowEnabled = true;
     bool m_isHeightClamped = false;
     bool m_isRestoring = false;
 };
