@@ -65,6 +65,8 @@ private:
     bool writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath,
                       QStringList* expected);
     bool validateArchive(const QString& temporaryPath, const QStringList& expectedEntries);
-    bool extractFrames(ZipArchive& archive, const QStringList& names, const QString& framesFolder);
+    static qint64 declaredFramesSize(const QCborMap& captureData);
+    bool extractFrames(ZipArchive& archive, const QStringList& names, const QCborMap& captureData,
+                       const QString& framesFolder);
     bool loadAssetEntries(ZipArchive& archive, const QStringList& names, AssetManager* store);
 };
