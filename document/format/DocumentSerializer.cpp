@@ -1,5 +1,6 @@
 #include "document/format/DocumentSerializer.h"
 
+#include "app/FilePaths.h"
 #include "app/Logger.h"
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
@@ -538,6 +539,12 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     LOG_INFO("DocumentSerializer", QStringLiteral("Loading document from: %1").arg(filePath));
     if (!document) {
         emit error(QStringLiteral("Document is null"), QStringLiteral("loadDocument"));
+        return false;
+    }
+    // A FIFO or a device would block the reader for ever, whoever handed it over.
+    if (!isRegularFile(filePath)) {
+        LOG_ERROR("DocumentSerializer", QStringLiteral("Not a regular file: %1").arg(filePath));
+        emit error(QStringLiteral("This capture cannot be opened: it is not a file."), QStringLiteral("loadDocument"));
         return false;
     }
     LoadingGuard loading(document);
