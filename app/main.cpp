@@ -493,7 +493,7 @@ int main(int argc, char* argv[])
     // A closed document lets go of its frames, cached images, undo history and imported images
     // at once; the document itself goes later.
     QObject::connect(&documentManager, &DocumentManager::documentClosed, &documentManager,
-                     [captureProvider, historyProvider, &captureHistoryModel](Document* document) {
+                     [captureProvider, historyProvider, mediaProvider, &captureHistoryModel](Document* document) {
                          LOG_INFO("Main", QStringLiteral("Document closed: %1 - cleaning up heavy data").arg(document->title()));
                          const QString path = document->filePath();
                          if (!path.isEmpty() && !QFile::exists(path)) {
@@ -510,6 +510,7 @@ int main(int argc, char* argv[])
                              LOG_DEBUG("Main", QStringLiteral("Cleared DocumentCommandStack"));
                          }
                          if (document->assetManager()) {
+                             mediaProvider->releaseAssetManager(document->assetManager());
                              document->assetManager()->clear();
                              LOG_DEBUG("Main", QStringLiteral("Cleared AssetManager cache"));
                          }
