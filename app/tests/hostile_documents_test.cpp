@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -133,6 +134,22 @@ private slots:
         QCOMPARE(readFile(path), file);
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("hostile.quillpack")});
+    }
+
+    // A FIFO named like a document, given as the first launch's argument: nothing opens it (a
+    // reader would wait for a writer for ever), and the application runs and quits.
+    void aFifoGivenAtLaunchIsNotRead()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("waiting.quillpack"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        RunningQuillora quillora({path});
+        QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
+                                  qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
+        QVERIFY2(quillora.logged(QStringLiteral("it is no regular file")), qPrintable(quillora.log.right(4000)));
+        QVERIFY(!quillora.logged(QStringLiteral("Loading document from")));
+        ::kill(pid_t(quillora.process.processId()), SIGTERM);
+        QVERIFY2(quillora.process.waitForFinished(kAnswerTimeoutMs), qPrintable(quillora.log.right(4000)));
     }
 };
 
