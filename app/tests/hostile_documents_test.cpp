@@ -26,18 +26,6 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-qint64 peakMemoryKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 } // namespace
 
 class HostileDocumentsTest : public QObject
@@ -122,7 +110,7 @@ private slots:
         // The first launch opens its argument before its event loop runs; SIGTERM quits from there.
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
                                   qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
-        const qint64 peak = peakMemoryKiB(quillora.process.processId());
+        const qint64 peak = RunningQuillora::peakMemoryKiB(quillora.process.processId());
         QVERIFY2(peak > 0 && peak < kMaxPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
 
         ::kill(pid_t(quillora.process.processId()), SIGTERM);

@@ -3,6 +3,7 @@
 // 10, 100 and 1,000 rectangles (rows of 40, 50 pixels apart, so that all lie on the capture),
 // each beside the same capture without annotations in the same run. The first launch opens the
 // file given as its argument.
+#include "app/tests/RunningQuillora.h"
 #include "bench/support/AppBenchEnvironment.h"
 #include "document/tests/HostileDocuments.h"
 
@@ -24,18 +25,6 @@ struct Figures
     double peakMiB = 0;
 };
 
-qint64 peakKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 std::optional<Figures> openOnce(const QString& file)
 {
     QTemporaryDir root;
@@ -52,7 +41,7 @@ std::optional<Figures> openOnce(const QString& file)
     }
     if (!log.contains("Editor drew its first frame"))
         return std::nullopt;
-    const Figures figures{double(timer.elapsed()), double(peakKiB(app.processId())) / 1024.0};
+    const Figures figures{double(timer.elapsed()), double(RunningQuillora::peakMemoryKiB(app.processId())) / 1024.0};
     app.terminate();
     if (!app.waitForFinished(30000))
         app.kill();
