@@ -25,6 +25,7 @@
 #include "document/DocumentQmlTypes.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
+#include "document/format/DocumentSerializer.h"
 #include "document/format/MediaImageProvider.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "export/ExportManager.h"
@@ -170,6 +171,9 @@ int main(int argc, char* argv[])
     AnnotationFactory::initialize();
     SettingsManager* settings = SettingsManager::instance();
     settings->pinUpdateChannelToBuild();
+    // Saves killed before their rename left temporary archives in the save folder: complete
+    // ones become documents again before the history lists the folder, the rest go.
+    DocumentSerializer::recoverInterruptedSaves(settings->saveDirectory());
 
     CrossPlatformManager platform;
     auto* captureProvider = new CaptureImageProvider;

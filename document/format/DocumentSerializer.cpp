@@ -241,6 +241,68 @@ QString DocumentSerializer::getDefaultCapturesDirectory()
     return folder;
 }
 
+namespace {
+
+// Whether a left-over temporary archive holds a whole document: it opens, every entry reads
+// back against its CRC within its kind's cap, and its manifest and annotations decode.
+bool isCompleteArchive(const QString& path)
+{
+    ZipArchive archive;
+    if (!archive.openForReading(path))
+        return false;
+    bool manifestOk = false;
+    bool annotationsOk = false;
+    for (const QString& name : archive.entryNames()) {
+        const qint64 cap = name.endsWith(QLatin1String(".cbor")) ? kMaxAnnotationsSize : kMaxImageEntrySize;
+        const QByteArray bytes = archive.readEntry(name, cap);
+        if (bytes.isEmpty() && archive.entryUncompressedSize(name) != 0)
+            return false;
+        if (name == kManifestEntry) {
+            bool decoded = false;
+            const QCborMap manifest = decodeCborMap(bytes, &decoded);
+            manifestOk = decoded && checkManifestCompatibility(manifest).isEmpty();
+        } else if (name == kAnnotationsEntry) {
+            decodeCborMap(bytes, &annotationsOk);
+        }
+    }
+    return manifestOk && annotationsOk && archive.close();
+}
+
+} // namespace
+
+QStringList DocumentSerializer::recoverInterruptedSaves(const QString& folder)
+{
+    QStringList recovered;
+    if (folder.isEmpty())
+        return recovered;
+    const QString marker = kExtension + QStringLiteral(".tmp.");
+    const QFileInfoList leftovers = QDir(folder).entryInfoList({QStringLiteral("*") + marker + QStringLiteral("??????")},
+                                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& info : leftovers) {
+        const QString path = info.absoluteFilePath();
+        if (!isRegularFile(path))
+            continue;
+        if (!isCompleteArchive(path)) {
+            if (QFile::remove(path))
+                LOG_INFO("DocumentSerializer", QStringLiteral("Removed what an interrupted save left: %1").arg(path));
+            continue;
+        }
+        const QString base = info.fileName().left(info.fileName().lastIndexOf(marker));
+        QString target = QDir(folder).filePath(base + kExtension);
+        for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
+            const QString suffix = n == 1 ? QStringLiteral(" (recovered)") : QStringLiteral(" (recovered %1)").arg(n);
+            target = QDir(folder).filePath(base + suffix + kExtension);
+        }
+        if (QFile::rename(path, target)) {
+            LOG_INFO("DocumentSerializer", QStringLiteral("Recovered the capture an interrupted save left: %1").arg(target));
+            recovered.append(target);
+        } else {
+            LOG_WARN("DocumentSerializer", QStringLiteral("Could not recover %1 as %2").arg(path, target));
+        }
+    }
+    return recovered;
+}
+
 bool DocumentSerializer::isSafeEntryFileName(const QString& entryName)
 {
     if (entryName.startsWith(QLatin1Char('/')) || entryName.contains(QLatin1Char('\\')))

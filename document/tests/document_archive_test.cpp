@@ -613,6 +613,42 @@ private slots:
         auto document = newDocument();
         QVERIFY(load(document.get(), target).ok);
         QCOMPARE(document->captureModel()->frameCount(), 3);
+
+        // The next start finishes or removes what the kill left: no temporary file stays, and
+        // whatever was recovered opens.
+        for (const QString& recovered : DocumentSerializer::recoverInterruptedSaves(m_dir.path())) {
+            auto again = newDocument();
+            QVERIFY2(load(again.get(), recovered).ok, qPrintable(recovered));
+        }
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.tmp.*")}), QStringList());
+        QCOMPARE(readFile(target), before);
+    }
+
+    void interruptedSavesAreRecoveredOrRemoved()
+    {
+        QTemporaryDir folder;
+        const QByteArray good = readFile(m_good);
+        const auto put = [&folder](const QString& name, const QByteArray& bytes) {
+            QFile file(folder.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(put(QStringLiteral("alone.quillpack.tmp.Ab12Cd"), good));
+        QVERIFY(put(QStringLiteral("taken.quillpack"), "the document the user has"));
+        QVERIFY(put(QStringLiteral("taken.quillpack.tmp.Ef34Gh"), good));
+        QVERIFY(put(QStringLiteral("cut.quillpack.tmp.Ij56Kl"), good.left(good.size() / 2)));
+        QVERIFY(put(QStringLiteral("notes.tmp.Mn78Op"), "not ours"));
+
+        QStringList recovered = DocumentSerializer::recoverInterruptedSaves(folder.path());
+        recovered.sort();
+        QCOMPARE(recovered, (QStringList{folder.filePath(QStringLiteral("alone.quillpack")),
+                                         folder.filePath(QStringLiteral("taken (recovered).quillpack"))}));
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("alone.quillpack"))), good);
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("taken (recovered).quillpack"))), good);
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("taken.quillpack"))), QByteArray("the document the user has"));
+        QStringList left = QDir(folder.path()).entryList(QDir::Files);
+        left.sort();
+        QCOMPARE(left, (QStringList{QStringLiteral("alone.quillpack"), QStringLiteral("notes.tmp.Mn78Op"),
+                                    QStringLiteral("taken (recovered).quillpack"), QStringLiteral("taken.quillpack")}));
     }
 };
 
