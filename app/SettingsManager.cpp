@@ -15,6 +15,7 @@
 #include <QMetaEnum>
 #include <QMutexLocker>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <atomic>
 #include <cmath>
@@ -100,6 +101,22 @@ void keepAside(const QString& path, const QString& why)
         LOG_ERROR("SettingsManager", QStringLiteral("The settings file %1 %2 and cannot be moved aside").arg(path, why));
 }
 
+// Whether a settings file is text as QSettings writes it: UTF-8 without NUL bytes. Anything else
+// (UTF-16, binary garbage) reads as nothing and would be rewritten with defaults.
+bool isSettingsText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // unreadable for want of rights: QSettings says so itself, and writes nothing
+    const QByteArray bytes = file.read(16 << 20);
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes); // decoding is lazy: the text must be made
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
 // The settings as QSettings reads them, after a look at the file: a FIFO or a device would stop
 // the start-up in the read, and a file QSettings cannot parse would be rewritten with defaults.
 QSettings* openSettings(QObject* parent)
@@ -114,6 +131,8 @@ QSettings* openSettings(QObject* parent)
         + QStringLiteral(".conf");
     if (QFileInfo::exists(path) && !isRegularFile(path))
         keepAside(path, QStringLiteral("is no regular file"));
+    else if (QFileInfo::exists(path) && !isSettingsText(path))
+        keepAside(path, QStringLiteral("is no settings text"));
     auto* settings = new QSettings(parent);
     if (settings->status() == QSettings::FormatError) {
         delete settings;

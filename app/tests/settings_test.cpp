@@ -762,6 +762,8 @@ void SettingsTest::unreadableSettingsFilesAreKeptAside_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("FIFO") << "fifo";
     QTest::newRow("folder") << "folder";
+    QTest::newRow("UTF-16 text") << "utf16";
+    QTest::newRow("binary garbage") << "garbage";
 }
 
 // A settings file that cannot be read is moved aside under a name of its own, never read into a
@@ -773,10 +775,20 @@ void SettingsTest::unreadableSettingsFilesAreKeptAside()
     QSettings().clear();
     QFile::remove(path);
     const QByteArray native = QFile::encodeName(path);
-    if (kind == QLatin1String("fifo"))
+    QByteArray content;
+    if (kind == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
-    else
+    } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
+    } else {
+        const QString text = QStringLiteral("[legal]\naccepted=true\n");
+        content = kind == QLatin1String("utf16")
+            ? QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)
+            : QByteArray("\x89\x00\xc3\x28 not settings \xff", 18);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
     {
         SettingsManager store;
         QCOMPARE(store.captureDelaySeconds(), 5);
@@ -787,6 +799,11 @@ void SettingsTest::unreadableSettingsFilesAreKeptAside()
                                                               QDir::AllEntries | QDir::System);
     QCOMPARE(aside.size(), 1);
     QVERIFY(QFileInfo(QFileInfo(path).dir().filePath(aside.first())).exists());
+    if (!content.isEmpty()) {
+        QFile kept(QFileInfo(path).dir().filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+    }
     QFileInfo(path).dir().remove(aside.first());
     QDir(QFileInfo(path).dir().filePath(aside.first())).removeRecursively();
 }
