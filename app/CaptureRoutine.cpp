@@ -7,6 +7,7 @@
 #include "app/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "capture/StreamTeardown.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/commands/DocumentCommandStack.h"
@@ -17,7 +18,6 @@
 
 #include <QCursor>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -40,21 +40,6 @@ bool needsStillUnderOverlay(int mode)
 }
 
 } // namespace
-
-void runWhenFutureFinished(CrossPlatformManager* platform, QObject* context, std::function<void()> callback)
-{
-    if (!platform->m_captureThreadRetirement.isRunning()) {
-        callback();
-        return;
-    }
-    auto* watcher = new QFutureWatcher<void>(context);
-    QObject::connect(watcher, &QFutureWatcher<void>::finished, context,
-                     [platform, context, watcher, callback = std::move(callback)]() mutable {
-                         watcher->deleteLater();
-                         runWhenFutureFinished(platform, context, std::move(callback));
-                     });
-    watcher->setFuture(platform->m_captureThreadRetirement);
-}
 
 namespace {
 
@@ -81,7 +66,7 @@ void CaptureRoutine::requestCaptureStart(int mode, const QString& source)
         startCaptureSession(mode, source);
         return;
     }
-    runWhenFutureFinished(m_platform, m_initializer, [this, mode, source, number, counter = m_requestCounter] {
+    StreamTeardown::whenSettled(m_initializer, [this, mode, source, number, counter = m_requestCounter] {
         if (*counter == number)
             startCaptureSession(mode, source);
     });

@@ -6,7 +6,6 @@
 #include "platform/TextLineRegion.h"
 #include "platform/WindowInfo.h"
 
-#include <QFuture>
 #include <QImage>
 #include <QKeySequence>
 #include <QObject>
@@ -91,11 +90,6 @@ public:
     QImage captureFrameImage();
     QList<WindowInfo> listWindows();
     PlatformCaptureEngine* getCaptureEngine() const { return m_captureEngine.get(); }
-
-    // The stream stop of the most recently retired frame thread of any capture model; empty
-    // (not running) at first. Read and replaced only on the GUI thread, by the capture models'
-    // retirements; a new capture waits for it before it starts the stream again.
-    QFuture<void> m_captureThreadRetirement;
 
     // Text detection (worker threads)
     bool isTextDetectionAvailable();
