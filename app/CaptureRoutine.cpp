@@ -161,7 +161,6 @@ void CaptureRoutine::startCaptureSession(int mode, const QString& source)
     LOG_DEBUG("Main", QStringLiteral("Starting capture session with mode %1").arg(overlayMode));
     const bool cursorModes = mode == int(Mode::Screen) || mode == int(Mode::DelayedRegion)
                              || mode == int(Mode::DelayedScreen) || mode == int(Mode::DelayedWindow);
-    m_platform->setShowCursor(cursorModes ? m_settings->showCursorOnCaptures() : false);
 
     const QString modeValue = mode == int(Mode::FrozenRegion) ? AnalyticsEvents::ValModeFrozenRegion
                                                               : CaptureInitializer::captureModeAnalyticsValue(mode);
@@ -189,6 +188,7 @@ void CaptureRoutine::startCaptureSession(int mode, const QString& source)
     Document* document = m_documents->createDocument();
     const qulonglong generation = m_lifecycle->begin(document);
     if (CaptureModel* model = document->captureModel()) {
+        model->setShowCursor(cursorModes && m_settings->showCursorOnCaptures());
         // Cancels only while this document is still the live capture.
         QObject::connect(model, &CaptureModel::errorOccurred, m_lifecycle, [lifecycle = m_lifecycle, generation](const QString&) {
             if (lifecycle->accepts(generation))

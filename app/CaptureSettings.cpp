@@ -19,6 +19,8 @@ CaptureModel::Options modelOptions(const SettingsManager& settings)
                                                           settings.maxRollingWindowDuration())
                                                  : 1.0;
     options.rollingWindowMs = qRound(seconds * 1000.0);
+    options.capture.includeCaptureUi = settings.includeCaptureUi();
+    options.capture.includeWindowShadows = settings.includeWindowShadows();
     return options;
 }
 
@@ -28,7 +30,8 @@ void follow(SettingsManager* settings, DocumentManager* documents)
     update();
     for (auto changed : {&SettingsManager::captureStorageFormatChanged, &SettingsManager::captureStorageQualityChanged,
                          &SettingsManager::captureOriginalResolutionChanged,
-                         &SettingsManager::rollingWindowDurationChanged})
+                         &SettingsManager::rollingWindowDurationChanged, &SettingsManager::includeCaptureUiChanged,
+                         &SettingsManager::includeWindowShadowsChanged})
         QObject::connect(settings, changed, documents, update);
 }
 

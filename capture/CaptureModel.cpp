@@ -21,7 +21,6 @@
 #include <limits>
 
 #include "app/Logger.h"
-#include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureThread.h"
 #include "capture/CaptureRecordCodec.h"
@@ -339,6 +338,7 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
         m_captureThread->setFramesPath(dir);
     }
     m_captureThread->storageOptions = m_options.storage;
+    m_captureThread->captureOptions = m_options.capture;
 
     m_captureThread->setWindowDuration(m_options.rollingWindowMs);
     m_captureThread->startCapturing(kTargetFps, m_capturedScreenIndex, needsLivePreview, needsRollingBuffer);
@@ -399,8 +399,9 @@ void CaptureModel::stopAsyncCapture()
     if (frozenStill) {
         frames = {m_frozen->frame()};
         m_fullImage = m_frozen->image();
-    } else if (frames.size() < 2 && m_platform && SettingsManager::instance()->includeWindowShadows()) {
-        const QImage shadowed = m_platform->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data());
+    } else if (frames.size() < 2 && m_platform && m_options.capture.includeWindowShadows) {
+        const QImage shadowed =
+            m_platform->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data(), m_options.capture);
         if (!shadowed.isNull())
             confirmImage = shadowed;
     }
@@ -813,16 +814,16 @@ void CaptureModel::captureFullScreen()
     m_capturedScreenIndex = getScreenIndexAtCursor();
     m_capturedScreenGeometry = getScreenGeometry();
     if (m_platform)
-        m_platform->prepareCaptureForScreen(m_capturedScreenIndex);
+        m_platform->prepareCaptureForScreen(m_capturedScreenIndex, m_options.capture);
 
     QImage image;
-    if (m_platform && SettingsManager::instance()->includeWindowShadows()) {
-        image = m_platform->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data());
+    if (m_platform && m_options.capture.includeWindowShadows) {
+        image = m_platform->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data(), m_options.capture);
         if (!image.isNull())
             LOG_DEBUG("CaptureModel", QStringLiteral("Full-screen capture via CG (shadow-inclusive)"));
     }
     if (image.isNull() && m_platform) {
-        image = m_platform->captureScreen(m_capturedScreenIndex);
+        image = m_platform->captureScreen(m_capturedScreenIndex, m_options.capture);
         m_platform->stopCapture();
     }
     if (image.isNull()) {
@@ -846,7 +847,7 @@ void CaptureModel::captureWindowById(qlonglong windowId, int x, int y, int w, in
     m_capturedScreenIndex = ScreenGeometry::screenIndexAt(centre);
     m_capturedScreenGeometry = getScreenGeometryForIndex(m_capturedScreenIndex);
 
-    const QImage image = m_platform ? m_platform->captureWindow(windowId) : QImage();
+    const QImage image = m_platform ? m_platform->captureWindow(windowId, m_options.capture) : QImage();
     if (image.isNull()) {
         onCaptureError(QStringLiteral("Window capture failed for windowId %1").arg(windowId));
         return;
@@ -927,8 +928,7 @@ void CaptureModel::freeze()
     QWindow* overlay = m_captureOverlayWindow.data();
     if (overlay)
         overlay->winId();
-    m_frozen->grab(m_platform, m_capturedScreenGeometry, SettingsManager::instance()->includeWindowShadows(), overlay,
-                   m_lastFrameWrite, diskIndex);
+    m_frozen->grab(m_platform, m_capturedScreenGeometry, m_options.capture, overlay, m_lastFrameWrite, diskIndex);
 }
 
 void CaptureModel::onFreezeGrabbed(const QImage& image, const QPoint& cursor, int diskIndex)
@@ -982,8 +982,8 @@ bool CaptureModel::freezeOnOpen(bool persistToDisk)
     }
     m_capturedScreenIndex = getScreenIndexAtCursor();
     m_capturedScreenGeometry = getScreenGeometry();
-    const QImage image = m_platform->captureArea(m_capturedScreenGeometry,
-                                                 SettingsManager::instance()->includeWindowShadows(), nullptr);
+    const QImage image = m_platform->captureArea(m_capturedScreenGeometry, m_options.capture.includeWindowShadows,
+                                                 nullptr, m_options.capture);
     if (image.isNull()) {
         LOG_WARN("CaptureModel", QStringLiteral("freezeOnOpen(): screen grab failed — opening live"));
         return false;

@@ -30,6 +30,7 @@
 #include "capture/CaptureStoragePass.h"
 #include "capture/FrameData.h"
 #include "capture/FrozenSnapshot.h"
+#include "platform/CaptureOptions.h"
 
 class CaptureImageProvider;
 class CaptureThread;
@@ -87,12 +88,13 @@ public:
     // Bound of the post-capture debug delay taken from the environment.
     static constexpr int kMaxDebugDelayMs = 60000;
 
-    // What the creator decides for the captures of this model: how frames are stored and how
-    // long the rolling buffer reaches back.
+    // What the creator decides for the captures of this model: how frames are stored, how
+    // long the rolling buffer reaches back and what the grabs show besides the screen.
     struct Options
     {
         CaptureStorage::Options storage;
         int rollingWindowMs = 1000;
+        CaptureOptions capture;
     };
 
     explicit CaptureModel(CrossPlatformManager* platform, QObject* parent = nullptr);
@@ -117,6 +119,8 @@ public:
     // A text-recognition capture: its frames are read once and never stored, so no
     // finalization is marked pending for them. Set by the capture routine before any frame.
     void setTextRecognitionCapture(bool textRecognition) { m_textRecognitionCapture = textRecognition; }
+    // Whether this capture's grabs draw the pointer; the capture routine decides it by mode.
+    void setShowCursor(bool show) { m_options.capture.showCursor = show; }
 
     QString ensureTempFramesDir() const;
     QString resolveFramePath(int index) const;

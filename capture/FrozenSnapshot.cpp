@@ -26,8 +26,8 @@ QString FrozenSnapshot::url() const
     return m_frozen ? QStringLiteral("image://capture/frozen?%1").arg(m_version) : QString();
 }
 
-void FrozenSnapshot::grab(CrossPlatformManager* platform, const QRect& geometry, bool withShadows, QWindow* overlay,
-                          const QFuture<void>& lastWrite, int diskIndex)
+void FrozenSnapshot::grab(CrossPlatformManager* platform, const QRect& geometry, const CaptureOptions& options,
+                          QWindow* overlay, const QFuture<void>& lastWrite, int diskIndex)
 {
     const QFuture<void> previousGrab = m_lastGrab;
     const QPoint cursor = QCursor::pos();
@@ -45,8 +45,8 @@ void FrozenSnapshot::grab(CrossPlatformManager* platform, const QRect& geometry,
             write.waitForFinished();
         if (cancel->load(std::memory_order_acquire))
             return QImage();
-        if (withShadows) {
-            const QImage shadowed = platform->captureArea(geometry, true, overlay);
+        if (options.includeWindowShadows) {
+            const QImage shadowed = platform->captureArea(geometry, true, overlay, options);
             if (!shadowed.isNull())
                 return shadowed;
             LOG_WARN("CaptureModel", QStringLiteral("freeze(): CG shadow grab failed — falling back to SCK (no shadows)"));
@@ -56,7 +56,7 @@ void FrozenSnapshot::grab(CrossPlatformManager* platform, const QRect& geometry,
             return frame;
         if (cancel->load(std::memory_order_acquire))
             return QImage();
-        return platform->captureArea(geometry, false, overlay);
+        return platform->captureArea(geometry, false, overlay, options);
     });
     grab.then(this, [this, request, cursor, diskIndex](const QImage& image) {
         if (request != m_request)

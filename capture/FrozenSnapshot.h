@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "capture/FrameData.h"
+#include "platform/CaptureOptions.h"
 
 class CaptureImageProvider;
 class CrossPlatformManager;
@@ -49,9 +50,10 @@ public:
     int nextDiskIndex() { return kDiskIndexBase + ++m_counter; }
 
     // Grabs `geometry` of the screen on Qt's global pool after the previous grab and
-    // `lastWrite`: with shadows through the window list first, then the stream's frame, then
-    // the plain area. Reports `grabbed` unless cancelled or overtaken first.
-    void grab(CrossPlatformManager* platform, const QRect& geometry, bool withShadows, QWindow* overlay,
+    // `lastWrite`: with window shadows (when the options have them) through the window list
+    // first, then the stream's frame, then the plain area. Reports `grabbed` unless cancelled
+    // or overtaken first.
+    void grab(CrossPlatformManager* platform, const QRect& geometry, const CaptureOptions& options, QWindow* overlay,
               const QFuture<void>& lastWrite, int diskIndex);
     // The running grab reports nothing.
     void cancelGrab();

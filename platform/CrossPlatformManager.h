@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CaptureOptions.h"
 #include "platform/GlobalMouseTrackingRequests.h"
 #include "platform/HotkeyConflict.h"
 #include "platform/PermissionStatus.h"
@@ -77,12 +78,13 @@ public:
     QString getPermissionInstructions();
     QString getPlatformName() const;
 
-    // Capture forwarding
-    QImage captureScreen(int screen);
-    QImage captureDesktop(int screen);
-    QImage captureWindow(qint64 windowId);
-    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window);
-    void prepareCaptureForScreen(int screen);
+    // Capture forwarding, each with the options of the capture it serves
+    QImage captureScreen(int screen, const CaptureOptions& options = CaptureOptions());
+    QImage captureDesktop(int screen, const CaptureOptions& options = CaptureOptions());
+    QImage captureWindow(qint64 windowId, const CaptureOptions& options = CaptureOptions());
+    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window,
+                       const CaptureOptions& options = CaptureOptions());
+    void prepareCaptureForScreen(int screen, const CaptureOptions& options = CaptureOptions());
     void stopCapture();
     void warmupCaptureStream();
     void invalidateCachedFrame();
@@ -115,8 +117,6 @@ public:
     Q_INVOKABLE void startPermissionPolling();
     Q_INVOKABLE void stopPermissionPolling();
     Q_INVOKABLE void refreshPermissions();
-    Q_INVOKABLE void setShowCursor(bool show);
-    Q_INVOKABLE bool showCursor();
     Q_INVOKABLE QVariantList getWindowList();
     Q_INVOKABLE QVariantMap getWindowAtPoint(int x, int y);
     Q_INVOKABLE QVariantList getVisibleWindowRegion(qlonglong windowId);

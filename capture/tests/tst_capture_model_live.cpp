@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 
-#include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "platform/CrossPlatformManager.h"
@@ -103,6 +102,7 @@ private:
     {
         CaptureModel::Options options;
         options.storage.format = QStringLiteral("png");
+        options.capture.includeWindowShadows = false;
         return options;
     }
 
@@ -110,7 +110,6 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        SettingsManager::instance()->setIncludeWindowShadows(false);
         m_platform = new CrossPlatformManager(this);
         QVERIFY(m_platform->getCaptureEngine());
     }
@@ -130,7 +129,7 @@ private slots:
         ColourWindow window(Qt::red, m_windowRect);
         window.showAndWait();
 
-        CaptureModel::Options options;
+        CaptureModel::Options options = pngStorage();
         options.storage.format = format;
         CaptureModel model(m_platform, options);
         model.setImageProvider(&m_provider);
