@@ -1,32 +1,71 @@
 #include "capture/StreamTeardown.h"
 
+#include <QList>
+#include <QPointer>
+
+#include <utility>
+
 namespace {
 
-QFuture<void>& lastStop()
+struct Waiter
 {
-    static QFuture<void> stop;
-    return stop;
+    QPointer<QObject> context;
+    std::function<void()> callback;
+};
+
+struct Teardown
+{
+    QFuture<void> last;
+    QList<Waiter> waiters;
+    // The context of the one continuation each stop gets: a future runs only one continuation,
+    // so the waiters wait here, not on the future.
+    QObject* context = nullptr;
+};
+
+Teardown& teardown()
+{
+    static Teardown state;
+    return state;
+}
+
+// Runs the waiters once no stop runs any more; a newer stop that still runs settles them itself.
+void settle()
+{
+    Teardown& state = teardown();
+    if (state.last.isRunning())
+        return;
+    const QList<Waiter> waiters = std::exchange(state.waiters, {});
+    for (const Waiter& waiter : waiters)
+        if (waiter.context)
+            waiter.callback();
 }
 
 } // namespace
 
 QFuture<void> StreamTeardown::last()
 {
-    return lastStop();
+    return teardown().last;
 }
 
 void StreamTeardown::setLast(const QFuture<void>& stop)
 {
-    lastStop() = stop;
+    Teardown& state = teardown();
+    state.last = stop;
+    if (!state.context)
+        state.context = new QObject();
+    const auto settleWaiters = [] { settle(); };
+    if (state.last.isRunning())
+        state.last.then(state.context, settleWaiters).onCanceled(state.context, settleWaiters);
+    else
+        QMetaObject::invokeMethod(state.context, settleWaiters, Qt::QueuedConnection);
 }
 
 void StreamTeardown::whenSettled(QObject* context, std::function<void()> callback)
 {
-    QFuture<void> stop = lastStop();
-    if (!stop.isRunning()) {
+    Teardown& state = teardown();
+    if (!state.last.isRunning()) {
         callback();
         return;
     }
-    const auto again = [context, callback] { whenSettled(context, callback); };
-    stop.then(context, again).onCanceled(context, again);
+    state.waiters.append({context, std::move(callback)});
 }

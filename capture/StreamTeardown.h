@@ -19,7 +19,8 @@ public:
     static QFuture<void> last();
     static void setLast(const QFuture<void>& stop);
 
-    // Runs `callback` on the context's thread once the last stop has ended, waiting again for
-    // a stop queued meanwhile. Destroying the context drops the callback.
+    // Runs `callback` once the last stop has ended, waiting again for a stop queued meanwhile;
+    // at once when none runs. Any number of callers may wait. Destroying the context drops the
+    // callback.
     static void whenSettled(QObject* context, std::function<void()> callback);
 };

@@ -7,7 +7,7 @@
 
 // The wait of a new capture for the stream stops of retired frame threads: at once when none
 // runs, after the stop that runs, after a stop queued while it waited, after a cancelled stop,
-// and never once its context is gone.
+// for every waiter of one stop, and never once its context is gone.
 class StreamTeardownTest : public QObject
 {
     Q_OBJECT
@@ -55,6 +55,20 @@ private slots:
         QTRY_COMPARE(runs, 1);
         QTest::qWait(20);
         QCOMPARE(runs, 1);
+    }
+
+    void everyWaiterRuns()
+    {
+        QPromise<void> stop;
+        stop.start();
+        StreamTeardown::setLast(stop.future());
+        QObject context;
+        int first = 0, second = 0;
+        StreamTeardown::whenSettled(&context, [&first] { ++first; });
+        StreamTeardown::whenSettled(&context, [&second] { ++second; });
+        stop.finish();
+        QTRY_COMPARE(first, 1);
+        QTRY_COMPARE(second, 1);
     }
 
     void contextGoneDropsTheCallback()
