@@ -195,8 +195,8 @@ void CaptureRoutine::startCaptureSession(int mode, const QString& source)
                 lifecycle->cancel();
         });
     }
-    // Read through the meta-object by the capture model and the after-capture flow; the
-    // property has no writer, so it is set through the document itself.
+    // The document hands the flag to its capture model; the after-capture flow reads it
+    // through the meta-object.
     document->setTextRecognitionCapture(overlayMode == int(Mode::OcrRegion));
     const QString path = QDir::cleanPath(usableSaveDirectory(m_settings) + QLatin1Char('/')
                                          + DocumentSerializer::generateCaptureFilename(document->createdAt()));
