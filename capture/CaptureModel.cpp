@@ -28,6 +28,7 @@
 #include "capture/FrameFiles.h"
 #include "capture/FrameThreadRetirement.h"
 #include "capture/FrozenSnapshot.h"
+#include "capture/FutureWatch.h"
 #include "capture/ScreenGeometry.h"
 #include "capture/StreamTeardown.h"
 #include "capture/PaletteExtraction.h"
@@ -421,11 +422,12 @@ void CaptureModel::stopAsyncCapture()
         return;
     }
     const quint64 generation = m_captureGeneration;
-    m_retiredFramesFuture.then(this, [this, generation, confirmImage, frozenStill](const QList<FrameData>& retired) {
-        if (generation != m_captureGeneration || m_cancelled)
-            return;
-        finishAsyncCapture(retired, confirmImage, frozenStill);
-    });
+    whenFinished(m_retiredFramesFuture, this,
+                 [this, generation, confirmImage, frozenStill](const QFuture<QList<FrameData>>& retired) {
+                     if (generation != m_captureGeneration || m_cancelled)
+                         return;
+                     finishAsyncCapture(retired.result(), confirmImage, frozenStill);
+                 });
 }
 
 void CaptureModel::markFinalizationPending()
@@ -508,15 +510,17 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
         const FrameData last = frames.last();
         const QFuture<CaptureStorage::Result> lastOwnWrite = ownWriteOf(last);
         const QFuture<void> pendingWrites = m_pendingWritesFuture;
-        QtConcurrent::run(QThreadPool::globalInstance(), [last, lastOwnWrite, dir, pendingWrites]() {
+        const QFuture<QImage> decode = QtConcurrent::run(QThreadPool::globalInstance(), [last, lastOwnWrite, dir,
+                                                                                        pendingWrites]() {
             QFuture<void> writes = pendingWrites;
             writes.waitForFinished();
             return CaptureStorage::readFrame(FrameFiles::pathInDir(last, dir, lastOwnWrite),
                                              QSize(last.width, last.height));
-        }).then(this, [this, frames, generation, timer](const QImage& decoded) {
+        });
+        whenFinished(decode, this, [this, frames, generation, timer](const QFuture<QImage>& decoded) {
             if (generation != m_captureGeneration)
                 return;
-            m_fullImage = decoded;
+            m_fullImage = decoded.result();
             if (m_fullImage.isNull()) {
                 onCaptureError(QStringLiteral("Could not decode the confirmed capture frame"));
                 return;
@@ -681,15 +685,15 @@ void CaptureModel::runCollapse(const QRect& crop, const QList<int>& indices, qui
     const int delayMs = qBound(0, qEnvironmentVariableIntValue("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS"),
                                kMaxDebugDelayMs);
     // The indices cover the confirmed frames; a list replaced since then is cut to what exists.
-    FrameCollapse::signatures(&m_privatePool, paths, sizes, crop, indices, delayMs)
-        .then(this, [this, frames, generation, timer](const QList<QImage>& signatures) {
-            if (generation != m_captureGeneration)
-                return;
-            LOG_INFO("CaptureModel", QStringLiteral("Confirm: signature decode took %1 ms (%2 frames)")
-                                         .arg(timer.elapsed())
-                                         .arg(frames.size()));
-            applyFrameCollapse(frames, signatures);
-        });
+    whenFinished(FrameCollapse::signatures(&m_privatePool, paths, sizes, crop, indices, delayMs), this,
+                 [this, frames, generation, timer](const QFuture<QList<QImage>>& signatures) {
+                     if (generation != m_captureGeneration)
+                         return;
+                     LOG_INFO("CaptureModel", QStringLiteral("Confirm: signature decode took %1 ms (%2 frames)")
+                                                  .arg(timer.elapsed())
+                                                  .arg(frames.size()));
+                     applyFrameCollapse(frames, signatures.result());
+                 });
 }
 
 QList<FrameData> CaptureModel::dropDuplicateFrames(const QList<FrameData>& frames,
@@ -1023,15 +1027,14 @@ void CaptureModel::beginPostCaptureWork()
         QElapsedTimer timer;
         timer.start();
         const quint64 generation = m_captureGeneration;
-        const auto release = [this, generation, timer]() {
+        const auto release = [this, generation, timer](const QFuture<void>&) {
             if (generation != m_captureGeneration || m_cancelled)
                 return;
             LOG_INFO("CaptureModel", QStringLiteral("Post-capture work released after %1 ms").arg(timer.elapsed()));
             m_postCaptureHeld = false;
             beginPostCaptureWork();
         };
-        // A cancelled write has ended too.
-        (writeUnfinished ? m_lastFrameWrite : m_retirementFuture).then(this, release).onCanceled(this, release);
+        whenFinished(writeUnfinished ? m_lastFrameWrite : m_retirementFuture, this, release);
         return;
     }
     m_phase = Phase::Finalizing;
@@ -1265,10 +1268,12 @@ void CaptureModel::requestPaletteExtraction()
         return;
     const QRect selection = getNativeSelectionMask();
     m_paletteRunning = true;
-    QtConcurrent::run(&m_privatePool, [cached, path, size, selection]() {
+    const QFuture<QList<QColor>> extraction = QtConcurrent::run(&m_privatePool, [cached, path, size, selection]() {
         const QImage frame = cached.isNull() ? CaptureStorage::readFrame(path, size) : cached;
         return PaletteExtraction::harmonizedPalette(frame, selection);
-    }).then(this, [this](const QList<QColor>& palette) {
+    });
+    whenFinished(extraction, this, [this](const QFuture<QList<QColor>>& extracted) {
+        const QList<QColor> palette = extracted.result();
         m_paletteRunning = false;
         if (palette != m_harmonizedPalette) {
             m_harmonizedPalette = palette;
@@ -1387,9 +1392,11 @@ void CaptureModel::triggerAsyncLoad()
                                                : QSize(-1, -1);
     const int generation = m_frameLoadGeneration;
     m_frameLoadInFlight = true;
-    QtConcurrent::run(QThreadPool::globalInstance(), [path, size]() {
+    const QFuture<QImage> load = QtConcurrent::run(QThreadPool::globalInstance(), [path, size]() {
         return CaptureStorage::readFrame(path, size);
-    }).then(this, [this, generation, id](const QImage& image) {
+    });
+    whenFinished(load, this, [this, generation, id](const QFuture<QImage>& loaded) {
+        const QImage image = loaded.result();
         m_frameLoadInFlight = false;
         if (generation != m_frameLoadGeneration) {
             triggerAsyncLoad();

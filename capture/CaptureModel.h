@@ -50,7 +50,7 @@ class QScreen;
 //
 // Threads: every function, slot, handler and signal runs on the GUI thread. Heavy work (frame
 // decoding, signatures, storage, grabs of the freeze, the retirement of a frame thread) runs on
-// thread pools and returns through continuations; late results are dropped by the frame-thread
+// thread pools and returns through future watchers; late results are dropped by the frame-thread
 // and capture generations.
 class CaptureModel : public QObject
 {

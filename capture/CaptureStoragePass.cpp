@@ -8,6 +8,7 @@
 #include "app/AnalyticsEvents.h"
 #include "app/Logger.h"
 #include "capture/FrameFiles.h"
+#include "capture/FutureWatch.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ void CaptureStoragePass::start(const QList<Job>& jobs, const std::shared_ptr<QTe
                 stored.currentImage = result.image;
         },
         QtConcurrent::OrderedReduce | QtConcurrent::SequentialReduce);
-    m_future.then(this, [this, ticket](QFuture<StoredFrames> pass) {
+    whenFinished(m_future, this, [this, ticket](const QFuture<StoredFrames>& pass) {
         emit completed(ticket, pass.resultCount() > 0 ? pass.result() : StoredFrames());
     });
 }

@@ -8,6 +8,7 @@
 
 #include "app/Logger.h"
 #include "capture/CaptureImageProvider.h"
+#include "capture/FutureWatch.h"
 #include "platform/CrossPlatformManager.h"
 
 namespace {
@@ -58,9 +59,10 @@ void FrozenSnapshot::grab(CrossPlatformManager* platform, const QRect& geometry,
             return QImage();
         return platform->captureArea(geometry, false, overlay, options);
     });
-    grab.then(this, [this, request, cursor, diskIndex](const QImage& image) {
+    whenFinished(grab, this, [this, request, cursor, diskIndex](const QFuture<QImage>& taken) {
         if (request != m_request)
             return;
+        const QImage image = taken.result();
         m_pending = false;
         emit pendingChanged();
         emit grabbed(image, cursor, diskIndex);

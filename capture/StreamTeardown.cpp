@@ -1,5 +1,7 @@
 #include "capture/StreamTeardown.h"
 
+#include "capture/FutureWatch.h"
+
 #include <QList>
 #include <QPointer>
 
@@ -17,8 +19,7 @@ struct Teardown
 {
     QFuture<void> last;
     QList<Waiter> waiters;
-    // The context of the one continuation each stop gets: a future runs only one continuation,
-    // so the waiters wait here, not on the future.
+    // The context of the one watcher each stop gets; the waiters wait here.
     QObject* context = nullptr;
 };
 
@@ -53,11 +54,7 @@ void StreamTeardown::setLast(const QFuture<void>& stop)
     state.last = stop;
     if (!state.context)
         state.context = new QObject();
-    const auto settleWaiters = [] { settle(); };
-    if (state.last.isRunning())
-        state.last.then(state.context, settleWaiters).onCanceled(state.context, settleWaiters);
-    else
-        QMetaObject::invokeMethod(state.context, settleWaiters, Qt::QueuedConnection);
+    whenFinished(state.last, state.context, [](const QFuture<void>&) { settle(); });
 }
 
 void StreamTeardown::whenSettled(QObject* context, std::function<void()> callback)
