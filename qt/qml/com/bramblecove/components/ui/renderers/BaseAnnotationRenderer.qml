@@ -20,8 +20,6 @@ Item {
 
     readonly property bool shadowActive: annotation !== null && annotation !== undefined
                                          && annotation.shadowEnabled === true
-                                         && annotation.type !== EditorTypes.spotlightType
-                                         && annotation.type !== EditorTypes.redactType
     readonly property alias contentLayer: contentContainer
     readonly property alias rendererWrapper: wrapper
     readonly property real visualMargin: 80
@@ -69,14 +67,17 @@ Item {
         }
     }
 
-    ShadowEffect {
+    // Made only while the annotation casts a shadow: its blur holds textures of its own.
+    Loader {
         parent: contentContainer
         anchors.fill: parent
         z: -2
-        // The renderer's content alone casts the shadow, not the outline.
-        source: wrapper
-        rotationAngle: root.rotationAngle
-        visible: root.shadowActive
+        active: root.shadowActive
+        sourceComponent: ShadowEffect {
+            // The renderer's content alone casts the shadow, not the outline.
+            source: wrapper
+            rotationAngle: root.rotationAngle
+        }
     }
 
     OutlineEffect {
