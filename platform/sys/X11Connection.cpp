@@ -55,7 +55,7 @@ xcb_atom_t X11Connection::atom(const char* name)
         xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(key.size()), key.constData());
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(m_connection, cookie, nullptr), &std::free);
-    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     if (value != XCB_ATOM_NONE)
         m_atoms.insert(key, value);
     return value;
