@@ -456,9 +456,9 @@ private slots:
         QTest::addColumn<double>("derivedAlpha");
         for (double alpha : {1.0, 0.5, 0.0}) {
             const QByteArray a = QByteArray::number(alpha);
-            QTest::newRow("font_size " + a) << QStringLiteral("font_size") << alpha << QPointF(12.2, 8)
+            QTest::newRow(("font_size " + a).constData()) << QStringLiteral("font_size") << alpha << QPointF(12.2, 8)
                                             << QPointF(0.5, 8.75) << 0.6;
-            QTest::newRow("shadow " + a) << QStringLiteral("shadow") << alpha << QPointF(1, 1)
+            QTest::newRow(("shadow " + a).constData()) << QStringLiteral("shadow") << alpha << QPointF(1, 1)
                                          << QPointF(10.5, 10.5) << 0.35;
         }
     }
