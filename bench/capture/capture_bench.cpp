@@ -9,7 +9,7 @@
 #include "capture/CaptureStorage.h"
 #include "capture/CaptureThread.h"
 #include "platform/CrossPlatformManager.h"
-#include "platform/capture_sys/CaptureExclusions.h"
+#include "platform/sys/CaptureExclusions.h"
 #include "platform/macos/MacOSCaptureEngine.h"
 
 #include <QCoreApplication>
@@ -262,7 +262,7 @@ int runChild(int argc, char** argv)
     benchFrameThread(&platform, QStringLiteral("without overlay, no frame files (grabs only)"), false);
 
     FilledWindow overlay(screenRect.adjusted(100, 100, -100, -100), QColor(255, 0, 255, 255), false);
-    CaptureExclusions::setExcluded(&overlay, true);
+    sys::CaptureExclusions::setExcluded(&overlay, true);
     overlay.show();
     if (!QTest::qWaitForWindowExposed(&overlay)) {
         say(QStringLiteral("The overlay was never shown; no figures with it"));
