@@ -481,7 +481,7 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("topRow");
-        for (const QString icon : {QStringLiteral("redact"), QStringLiteral("blur")}) {
+        for (const QString& icon : {QStringLiteral("redact"), QStringLiteral("blur")}) {
             QTest::newRow(qPrintable(icon + QStringLiteral(" dark")))
                 << icon << QStringLiteral("dark")
                 << QStringList{"#808080", "#cdcdcd", "#666666", "#4d4d4d", "#f3f3f3", "#a6a6a6"};
