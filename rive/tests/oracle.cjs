@@ -121,6 +121,7 @@ async function main() {
     const renderer = rive.makeRenderer(canvas);
     for (const spec of specs) {
       const [index, seconds] = spec.split(':').map(Number);
+      const artboard = file.artboardByIndex(0);  // fresh: no value left over from another frame
       const instance = new rive.LinearAnimationInstance(artboard.animationByIndex(index), artboard);
       instance.advance(seconds);
       instance.apply(1);
