@@ -601,14 +601,20 @@ std::unique_ptr<File> File::import(const uint8_t* data, size_t size, Factory*, I
   if (major != 7)
     return fail(ImportResult::unsupportedVersion);
 
+  // A property key, 0 ending a list of them; false when the data is cut or the key out of range.
+  auto readKey = [&reader](uint32_t& key) {
+    const uint64_t k = reader.readVarUint();
+    key = uint32_t(k);
+    return !reader.failed() && k <= kNone;
+  };
   std::vector<uint32_t> tocKeys;
   for (;;) {
-    const uint64_t k = reader.readVarUint();
-    if (reader.failed() || k > kNone)
+    uint32_t k;
+    if (!readKey(k))
       return fail(ImportResult::malformed);
     if (k == 0)
       break;
-    tocKeys.push_back(uint32_t(k));
+    tocKeys.push_back(k);
     if (tocKeys.size() > size)
       return fail(ImportResult::malformed);
   }
@@ -631,8 +637,8 @@ std::unique_ptr<File> File::import(const uint8_t* data, size_t size, Factory*, I
     Object object;
     object.type = uint16_t(typeKey);
     for (;;) {
-      const uint64_t k = reader.readVarUint();
-      if (reader.failed() || k > kNone)
+      uint32_t k;
+      if (!readKey(k))
         return fail(ImportResult::malformed);
       if (k == 0)
         break;

@@ -133,13 +133,8 @@ bool StateMachineInstance::advanceAndApply(float seconds) {
   m_events.clear();
   bool keepGoing = false;
   for (Layer& layer : m_layers) {
-    const bool first = layer.state == kNone;
-    // A chain of transitions may resolve in one advance; each state is entered at most once.
-    for (size_t guard = 0; guard <= layer.def->states.size(); ++guard)
-      if (!tryTransition(layer))
-        break;
-    if (first && m_changedStates.empty())
-      keepGoing = true;
+    // The playing state advances first; transitions then look at where it got to, and a
+    // state they enter starts from its beginning on this frame.
     if (layer.animation) {
       const float speed = layer.def->states[layer.state].speed;
       if (layer.animation->advance(seconds * speed))
@@ -152,6 +147,14 @@ bool StateMachineInstance::advanceAndApply(float seconds) {
       layer.mixTime += seconds;
       keepGoing = true;
     }
+    layer.stateTime += seconds;
+    const bool first = layer.state == kNone;
+    // A chain of transitions may resolve in one advance; each state is entered at most once.
+    for (size_t guard = 0; guard <= layer.def->states.size(); ++guard)
+      if (!tryTransition(layer))
+        break;
+    if (first && m_changedStates.empty())
+      keepGoing = true;
     const float mix = layer.mixDuration > 0 ? std::min(1.0f, layer.mixTime / layer.mixDuration) : 1.0f;
     if (layer.previous)
       layer.previous->apply(1.0f);
@@ -159,7 +162,6 @@ bool StateMachineInstance::advanceAndApply(float seconds) {
       layer.animation->apply(mix);
     if (mix >= 1.0f)
       layer.previous.reset();
-    layer.stateTime += seconds;
   }
   for (SMIInput& input : m_inputs)
     input.m_fired = false;

@@ -2,6 +2,7 @@
 // against. Usage:
 //   node oracle.cjs NODE_MODULES FILE.riv summary
 //   node oracle.cjs NODE_MODULES FILE.riv frames OUTDIR ANIMATION_INDEX:SECONDS ...
+//   node oracle.cjs NODE_MODULES FILE.riv machine OUTDIR MACHINE_INDEX ACCENT_ARGB|none SECONDS ...
 //   node oracle.cjs NODE_MODULES FILE.riv bench SIZE FRAMES
 // summary prints one JSON line; a refused file prints {"refused": true}.
 'use strict';
@@ -122,13 +123,41 @@ async function main() {
     for (const spec of specs) {
       const [index, seconds] = spec.split(':').map(Number);
       const artboard = file.artboardByIndex(0);  // fresh: no value left over from another frame
-      const instance = new rive.LinearAnimationInstance(artboard.animationByIndex(index), artboard);
-      instance.advance(seconds);
-      instance.apply(1);
+      const instance = index < artboard.animationCount()
+          ? new rive.LinearAnimationInstance(artboard.animationByIndex(index), artboard) : null;
+      if (instance) {
+        instance.advance(seconds);
+        instance.apply(1);
+      }
       artboard.advance(0);
       drawFrame(rive, renderer, artboard, w, h);
       fs.writeFileSync(path.join(outDir, `${index}-${seconds}.png`), canvas.toBuffer('image/png'));
-      instance.delete();
+      if (instance) instance.delete();
+    }
+    return;
+  }
+  if (command === 'machine') {
+    // One state machine advanced in 1/60 s steps, optionally bound to the artboard's default
+    // view-model instance with its accentColor set; a frame at each requested time.
+    const [outDir, machineIndex, accent, ...times] = rest;
+    const w = Math.round(b.maxX - b.minX), h = Math.round(b.maxY - b.minY);
+    const canvas = napi.createCanvas(w, h);
+    const renderer = rive.makeRenderer(canvas);
+    const sm = new rive.StateMachineInstance(artboard.stateMachineByIndex(Number(machineIndex)), artboard);
+    if (accent !== 'none') {
+      const vmi = file.defaultArtboardViewModel(artboard).defaultInstance();
+      vmi.color('accentColor').value = Number(accent) | 0;
+      sm.bindViewModelInstance(vmi);
+    }
+    let elapsed = 0, step = 0;
+    for (const t of times.map(Number)) {
+      while (elapsed + 1e-6 < t) {
+        sm.advanceAndApply(1 / 60);
+        artboard.advance(1 / 60);
+        elapsed = ++step / 60;
+      }
+      drawFrame(rive, renderer, artboard, w, h);
+      fs.writeFileSync(path.join(outDir, `machine-${machineIndex}-${t}.png`), canvas.toBuffer('image/png'));
     }
     return;
   }

@@ -8,11 +8,14 @@
 #include "rive/runtime/ArtboardInstance.h"
 #include "rive/runtime/RivWriter.h"
 #include "rive/runtime/StateMachineInstance.h"
+#include "rive/runtime/ViewModelInstance.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -169,6 +172,35 @@ QByteArray squareWithUnknownKey(bool packSixteenCodesPerWord) {
   return bytes.left(wordsStart) + packed + bytes.mid(wordsStart + 4 * ((keys + 3) / 4));
 }
 
+// A 100x100 artboard showing an embedded 32x32 picture (four coloured quarters) centred at
+// (50, 50), and again at half opacity and rotated at (20, 80).
+QByteArray embeddedImageFile() {
+  QImage picture(32, 32, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  {
+    QPainter p(&picture);
+    p.fillRect(0, 0, 16, 16, QColor(220, 40, 40));
+    p.fillRect(16, 0, 16, 16, QColor(40, 160, 60));
+    p.fillRect(0, 16, 16, 16, QColor(40, 80, 220));
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  RivWriter w;
+  w.beginObject(type::Backboard), w.endObject();
+  w.beginObject(type::ImageAsset), w.stringProperty(key::AssetName, "quarters"), w.floatProperty(key::AssetWidth, 32),
+      w.floatProperty(key::AssetHeight, 32), w.endObject();
+  w.beginObject(type::FileAssetContents), w.stringProperty(key::AssetBytes, png.toStdString()), w.endObject();
+  w.beginObject(type::Artboard), w.stringProperty(key::Name, "Picture"), w.floatProperty(key::Width, 100),
+      w.floatProperty(key::Height, 100), w.endObject();
+  w.beginObject(type::Image), w.uintProperty(key::ImageAssetId, 0), w.floatProperty(key::X, 50),
+      w.floatProperty(key::Y, 50), w.endObject();
+  w.beginObject(type::Image), w.uintProperty(key::ImageAssetId, 0), w.floatProperty(key::X, 20),
+      w.floatProperty(key::Y, 80), w.floatProperty(key::Rotation, 0.5f), w.floatProperty(key::Opacity, 0.5f), w.endObject();
+  return bytesOf(w);
+}
+
 }  // namespace
 
 class RiveOracleTest : public QObject {
@@ -204,6 +236,7 @@ private slots:
     QTest::newRow("features") << features;
     QTest::newRow("onboarding") << readFile(QStringLiteral(QUILLORA_BINARY_DIR "/assets/onboarding.riv"));
     QTest::newRow("monitor texture") << readFile(QStringLiteral(QUILLORA_BINARY_DIR "/assets/monitor_texture.riv"));
+    QTest::newRow("embedded image") << embeddedImageFile();
     QTest::newRow("empty table of contents") << withoutTableOfContents(square);
     QTest::newRow("minor 4") << withVersion(features, 7, 4);
     QTest::newRow("minor 99") << withVersion(features, 7, 99);
@@ -247,7 +280,7 @@ private slots:
         specs << QStringLiteral("%1:%2").arg(a).arg(double(duration * share));
     }
     if (specs.isEmpty())
-      return;
+      specs << QStringLiteral("0:0");  // a still: the artboard as authored
     const QString frames = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
     QDir().mkpath(frames);
     oracle(QStringList{path, "frames", frames} + specs);
@@ -264,6 +297,74 @@ private slots:
         m_dir.setAutoRemove(false);
       }
       QVERIFY2(share <= 0.01, qPrintable("frame " + spec + " differs from the real runtime's"));
+    }
+  }
+
+  void stateMachinesMatchTheRealRuntime_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("machine");
+    QTest::addColumn<QString>("accent");
+    const QByteArray monitor = readFile(QStringLiteral(QUILLORA_BINARY_DIR "/assets/monitor_texture.riv"));
+    const char* names[] = {"shortcuts", "capture_history", "screenshots", "editor"};
+    for (int i = 0; i < 4; ++i)
+      QTest::newRow(qPrintable(QStringLiteral("monitor texture %1, accent bound").arg(names[i])))
+          << monitor << i << QString::number(0xFF22AA44u);
+    QTest::newRow("monitor texture shortcuts, unbound") << monitor << 0 << QStringLiteral("none");
+    QTest::newRow("onboarding how-to") << readFile(QStringLiteral(QUILLORA_BINARY_DIR "/assets/onboarding.riv")) << 0
+                                       << QStringLiteral("none");
+    QTest::newRow("features") << composeFixture("features") << 0 << QStringLiteral("none");
+  }
+
+  void stateMachinesMatchTheRealRuntime() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, machine);
+    QFETCH(QString, accent);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(',');
+    const QString path = m_dir.filePath(tag + ".riv");
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    const QString frames = m_dir.filePath(tag);
+    QDir().mkpath(frames);
+    const QStringList times{"0.5", "1.5", "3"};
+    oracle(QStringList{path, "machine", frames, QString::number(machine), accent} + times);
+
+    auto file = load(bytes);
+    QVERIFY(file);
+    auto artboard = file->artboardAt(0);
+    auto instance = artboard->stateMachineAt(size_t(machine));
+    QVERIFY(instance);
+    if (accent != "none") {
+      auto vmi = file->createDefaultViewModelInstance(artboard.get());
+      QVERIFY(vmi);
+      QVERIFY(vmi->setColor("accentColor", accent.toUInt()));
+      instance->bindViewModelInstance(vmi);
+    }
+    int step = 0;
+    for (const QString& time : times) {
+      while (step / 60.0 + 1e-6 < time.toDouble()) {
+        instance->advanceAndApply(1.0f / 60);
+        ++step;
+      }
+      QImage mine(int(artboard->width()), int(artboard->height()), QImage::Format_ARGB32_Premultiplied);
+      mine.fill(Qt::transparent);
+      {
+        QPainter painter(&mine);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterRenderer renderer(&painter);
+        artboard->draw(&renderer);
+      }
+      const QImage reference(QStringLiteral("%1/machine-%2-%3.png").arg(frames).arg(machine).arg(time));
+      QVERIFY2(!reference.isNull(), qPrintable("no oracle frame at " + time));
+      const double share = differingShare(mine, reference);
+      if (share > 0.01) {
+        mine.save(QStringLiteral("%1/ours-%2-%3.png").arg(frames).arg(machine).arg(time));
+        qWarning("state machine frame at %s s differs in %.2f%% of its pixels (kept in %s)", qPrintable(time),
+                 share * 100, qPrintable(frames));
+        m_dir.setAutoRemove(false);
+      }
+      QVERIFY2(share <= 0.01, qPrintable("state machine frame at " + time + " s differs from the real runtime's"));
     }
   }
 };

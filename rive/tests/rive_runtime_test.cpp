@@ -220,7 +220,6 @@ private slots:
     machine->advanceAndApply(0.2f);
     QCOMPARE(machine->stateChangedCount(), size_t(0));
     machine->advanceAndApply(0.4f);
-    machine->advanceAndApply(0.016f);
     std::vector<std::string> changes;
     for (size_t i = 0; i < machine->stateChangedCount(); ++i)
       changes.push_back(machine->stateName(machine->stateChangedByIndex(i)));
