@@ -57,7 +57,6 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
     m_dimensions = QSize(0, 0);
     if (m_captureModel) {
         m_captureModel->setParent(this);
-        m_captureModel->setDocument(this);
         connectCaptureModel();
         updateDimensionsFromCapture();
         updateCanvasSizeFromCapture();
@@ -87,6 +86,13 @@ Document::~Document()
 {
     LOG_INFO("Document", QStringLiteral("Destroying document: %1").arg(m_title));
     emit documentClosed();
+}
+
+void Document::setTextRecognitionCapture(bool textRecognition)
+{
+    m_textRecognitionCapture = textRecognition;
+    if (m_captureModel)
+        m_captureModel->setTextRecognitionCapture(textRecognition);
 }
 
 void Document::connectCaptureModel()
@@ -336,7 +342,7 @@ void Document::setFrameFlipX(bool flip)
         return;
     m_frameFlipX = flip;
     emit frameFlipXChanged();
-    LOG_DEBUG("Document", QStringLiteral("Frame flipX changed: %1").arg(flip ? "true" : "false"));
+    LOG_DEBUG("Document", QStringLiteral("Frame flipX changed: %1").arg(QLatin1StringView(flip ? "true" : "false")));
 }
 
 void Document::setFrameFlipY(bool flip)
@@ -345,7 +351,7 @@ void Document::setFrameFlipY(bool flip)
         return;
     m_frameFlipY = flip;
     emit frameFlipYChanged();
-    LOG_DEBUG("Document", QStringLiteral("Frame flipY changed: %1").arg(flip ? "true" : "false"));
+    LOG_DEBUG("Document", QStringLiteral("Frame flipY changed: %1").arg(QLatin1StringView(flip ? "true" : "false")));
 }
 
 void Document::setShadowBlur(double blur)
