@@ -32,12 +32,17 @@ endfunction()
 
 # quillora_add_library(NAME [SOURCES ...] [LIBS ...]): a subsystem library. A folder whose
 # subsystem has no code yet gets an interface library, so the graph of targets stays whole.
+# In a strict build a library's own sources say how every literal becomes a QString
+# (QStringLiteral, u""_s, QLatin1StringView); tests may write plain literals.
 function(quillora_add_library name)
   cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
   if(L_SOURCES)
     add_library(${name} STATIC ${L_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_LIBS})
+    if(QUILLORA_STRICT)
+      target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

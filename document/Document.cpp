@@ -336,7 +336,7 @@ void Document::setFrameFlipX(bool flip)
         return;
     m_frameFlipX = flip;
     emit frameFlipXChanged();
-    LOG_DEBUG("Document", QStringLiteral("Frame flipX changed: %1").arg(flip ? "true" : "false"));
+    LOG_DEBUG("Document", QStringLiteral("Frame flipX changed: %1").arg(QLatin1StringView(flip ? "true" : "false")));
 }
 
 void Document::setFrameFlipY(bool flip)
@@ -345,7 +345,7 @@ void Document::setFrameFlipY(bool flip)
         return;
     m_frameFlipY = flip;
     emit frameFlipYChanged();
-    LOG_DEBUG("Document", QStringLiteral("Frame flipY changed: %1").arg(flip ? "true" : "false"));
+    LOG_DEBUG("Document", QStringLiteral("Frame flipY changed: %1").arg(QLatin1StringView(flip ? "true" : "false")));
 }
 
 void Document::setShadowBlur(double blur)

@@ -23,8 +23,6 @@ ExportCache::ExportCache(DocumentCommandStack* commandStack, QObject* parent)
     , m_commandStack(commandStack)
     , m_tempDir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillora-exportcache-XXXXXX")))
 {
-    if (!m_tempDir->isValid())
-        LOG_ERROR("ExportCache", QStringLiteral("Failed to create temp dir: %1").arg(m_tempDir->errorString()));
     if (m_commandStack)
         connect(m_commandStack.data(), &DocumentCommandStack::undoIndexChanged, this, &ExportCache::onUndoIndexChanged);
 }
@@ -151,7 +149,6 @@ void ExportCache::dispatchGrab(QQuickItem* item, const ImageKey& key)
                                  .arg(target.width()).arg(target.height()));
     QSharedPointer<QQuickItemGrabResult> result = item->grabToImage(target);
     if (!result) {
-        LOG_ERROR("ExportCache", QStringLiteral("grabToImage returned null"));
         QList<ErrorCallback> errors;
         if (InFlight* flight = findInFlight(key))
             errors = flight->errorCallbacks;
@@ -205,7 +202,7 @@ void ExportCache::requestFilePath(QQuickItem* item, const ImageKey& key, const Q
 {
     if (!m_tempDir || !m_tempDir->isValid()) {
         if (onError)
-            onError(QStringLiteral("Export cache temp dir unavailable"));
+            onError(QStringLiteral("Export cache temp dir unavailable: %1").arg(m_tempDir ? m_tempDir->errorString() : QString()));
         return;
     }
     const QString fk = fileKey(format, quality, fileName);

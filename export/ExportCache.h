@@ -29,7 +29,7 @@ Q_MOC_INCLUDE(<QQuickItem>)
 //
 // GUI thread only: requests, grab completions, undo-index changes, encoding and file writes.
 // Answers come through callbacks, either during the call (refusals) or later from the event
-// loop.
+// loop. A failure is not logged here: it goes to the error callback, whose caller logs it.
 class ExportCache : public QObject
 {
     Q_OBJECT

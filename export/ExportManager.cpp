@@ -104,7 +104,7 @@ void ExportManager::setExporting(bool exporting)
     if (m_exporting == exporting)
         return;
     m_exporting = exporting;
-    LOG_DEBUG("ExportManager", QStringLiteral("setExporting(%1)").arg(exporting ? "true" : "false"));
+    LOG_DEBUG("ExportManager", QStringLiteral("setExporting(%1)").arg(QLatin1StringView(exporting ? "true" : "false")));
     emit isExportingChanged();
 }
 
@@ -393,7 +393,7 @@ void ExportManager::startNativeDragFromView(QWindow* view, const QImage& image, 
     drag->deleteLater();
     const bool dropped = action != Qt::IgnoreAction;
     LOG_INFO("ExportManager", QStringLiteral("Native drag ended: %1 (operation: %2)")
-                                  .arg(dropped ? "dropped" : "cancelled").arg(int(action)));
+                                  .arg(QLatin1StringView(dropped ? "dropped" : "cancelled")).arg(int(action)));
     if (completion)
         QTimer::singleShot(0, QCoreApplication::instance(), [completion, dropped] { completion(dropped); });
 }

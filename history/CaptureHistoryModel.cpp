@@ -203,7 +203,7 @@ void CaptureHistoryModel::scanFromSaveDirectory()
         }
         if (adoptable) {
             LOG_INFO("CaptureHistory", QStringLiteral("scan: adopted %1 pending entr%2 in place (no reset)")
-                                           .arg(adopted.size()).arg(adopted.size() == 1 ? "y" : "ies"));
+                                           .arg(adopted.size()).arg(QLatin1StringView(adopted.size() == 1 ? "y" : "ies")));
             for (int i = 0; i < list.size(); ++i) {
                 Entry& row = m_entries[i];
                 if (row.mtime == list.at(i).mtime && row.fileSize == list.at(i).fileSize)
@@ -223,7 +223,7 @@ void CaptureHistoryModel::scanFromSaveDirectory()
     emit scanGenerationChanged();
     LOG_INFO("CaptureHistory", QStringLiteral("scan: RESET %1 -> %2 entries (gen %3, dirChanged=%4)")
                                    .arg(m_entries.size()).arg(list.size()).arg(m_scanGeneration)
-                                   .arg(dirChanged ? "yes" : "no"));
+                                   .arg(QLatin1StringView(dirChanged ? "yes" : "no")));
     beginResetModel();
     m_entries = list;
     m_totalBytes = total;

@@ -468,10 +468,8 @@ void WindowManager::showEditorWithOptimalSize(const QSize& contentSize, const QR
     LOG_INFO("WindowManager", QStringLiteral("showEditorWithOptimalSize called with content size: %1x%2")
                                   .arg(contentSize.width()).arg(contentSize.height()));
     QObject* root = ensureEditorWindow();
-    if (!root) {
-        LOG_WARN("WindowManager", QStringLiteral("Editor window not found or could not be created"));
+    if (!root)
         return;
-    }
     auto* window = qobject_cast<QWindow*>(root);
     if (!window) {
         LOG_WARN("WindowManager", QStringLiteral("Could not get editor window"));
@@ -745,10 +743,8 @@ void WindowManager::prewarmPreviewFolderWindow()
 void WindowManager::notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry,
                                            const QRect& captureSource)
 {
-    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName)) {
-        LOG_WARN("WindowManager", QStringLiteral("notifyCaptureCompleted: preview folder window unavailable"));
+    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName))
         return;
-    }
     emit captureCompleted(document, captureScreenGeometry, captureSource);
 }
 
@@ -765,10 +761,8 @@ void WindowManager::togglePreviewFolder(const QString& source)
 
 void WindowManager::showPreviewFolder()
 {
-    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName)) {
-        LOG_WARN("WindowManager", QStringLiteral("showPreviewFolder: preview folder window unavailable"));
+    if (!ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName))
         return;
-    }
     emit showPreviewFolderRequested(QCursor::pos());
     if (QWindow* editor = editorWindow(); editor && editor->isVisible()) {
         editor->raise();

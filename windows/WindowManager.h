@@ -88,6 +88,7 @@ public:
     void runAfterStartupSplash(std::function<void()> action);
 
     QObject* windowRoot(WindowType type) const { return m_registry.value(type); }
+    // A window made from a file of the module, or null after logging why it could not be made.
     QObject* createWindowFromQml(const QString& qmlPath, const QString& windowName);
     QObject* ensureWindow(WindowType type, const QString& qmlPath, const QString& windowName,
                           const std::function<void(QObject*)>& onCreated = {});

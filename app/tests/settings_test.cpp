@@ -229,7 +229,7 @@ void SettingsTest::readAppliesDefaultAndReadRule()
 
     seed(key, stored);
     SettingsManager store;
-    const QVariant actual = propertyOf(store, property.toLatin1()).read(&store);
+    const QVariant actual = propertyOf(store, property.toLatin1().constData()).read(&store);
     QVERIFY2(sameValue(actual, expected), qPrintable(actual.toString()));
 }
 
@@ -317,7 +317,7 @@ void SettingsTest::writeAppliesWriteRule()
 
     seed(key, before);
     SettingsManager store;
-    const QMetaProperty meta = propertyOf(store, property.toLatin1());
+    const QMetaProperty meta = propertyOf(store, property.toLatin1().constData());
     QSignalSpy spy(&store, meta.notifySignal());
     QVERIFY(meta.write(&store, written));
 

@@ -249,7 +249,10 @@ int runChild(int argc, char** argv)
                        QColor(150, 60, 40), false);
     left.show();
     right.show();
-    QTest::qWaitForWindowExposed(&right);
+    if (!QTest::qWaitForWindowExposed(&right)) {
+        say(QStringLiteral("The backdrop windows were never shown; no figures"));
+        return 1;
+    }
     QTest::qWait(200);
 
     CrossPlatformManager platform;
@@ -261,7 +264,10 @@ int runChild(int argc, char** argv)
     FilledWindow overlay(screenRect.adjusted(100, 100, -100, -100), QColor(255, 0, 255, 255), false);
     sys::CaptureExclusions::setExcluded(&overlay, true);
     overlay.show();
-    QTest::qWaitForWindowExposed(&overlay);
+    if (!QTest::qWaitForWindowExposed(&overlay)) {
+        say(QStringLiteral("The overlay was never shown; no figures with it"));
+        return 1;
+    }
     QTest::qWait(200);
     benchGrabs(engine, screenRect, QStringLiteral("with excluded overlay"));
     benchFrameThread(&platform, QStringLiteral("with excluded overlay"));

@@ -118,7 +118,10 @@ void exportFigures(const QString& scratch)
     item->setParentItem(view.contentItem());
     view.resize(960, 540);
     view.show();
-    QTest::qWaitForWindowExposed(&view);
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        say(QStringLiteral("The export scene was never shown; no export figures"));
+        return;
+    }
 
     ExportManager manager;
     manager.setExportDPI(2.0);

@@ -53,7 +53,7 @@ void CounterAnnotation::fromCbor(const QCborMap& map)
     // Restoring `size` goes through setSize, which puts the square back at the origin; the stored
     // corners are applied again after it so that a counter reopens where it was left.
     QCborMap corners;
-    for (const QString key : {QStringLiteral("startPoint"), QStringLiteral("endPoint")}) {
+    for (const QString& key : {QStringLiteral("startPoint"), QStringLiteral("endPoint")}) {
         if (map.contains(key))
             corners.insert(key, map.value(key));
     }

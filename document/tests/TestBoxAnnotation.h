@@ -27,7 +27,7 @@ public:
 
     static void registerTypes()
     {
-        for (const QString type : {QStringLiteral("test_box"), QStringLiteral("counter")})
+        for (const QString& type : {QStringLiteral("test_box"), QStringLiteral("counter")})
             AnnotationFactory::instance()->registerAnnotationType(
                 {.type = type, .create = [type]() { return new TestBoxAnnotation(type); }});
     }

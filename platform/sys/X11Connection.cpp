@@ -132,7 +132,7 @@ xcb_atom_t X11Connection::atom(const char* name)
     }
     const auto cookie = xcb_intern_atom(m_connection, 0, quint16(key.size()), key.constData());
     const auto reply = owned(xcb_intern_atom_reply(m_connection, cookie, nullptr));
-    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     if (value != XCB_ATOM_NONE) {
         QMutexLocker lock(&m_atomMutex);
         m_atoms.insert(key, value);

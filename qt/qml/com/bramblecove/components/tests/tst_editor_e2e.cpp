@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 // A capture taken on the test's private X server and confirmed in the editing after-capture
 // mode travels the application's own path (after-capture flow, window manager) into the
@@ -162,7 +163,8 @@ class TestEditorEndToEnd : public QObject
         if (!QTest::qWaitFor([this, captured] { return document() == captured && zoomable()->property("initialCenteringDone").toBool(); }, 30000))
             return nullptr;
         editor()->requestActivate();
-        QTest::qWaitForWindowActive(editor(), 10000);
+        // Activation is best effort: a display without a window manager may not grant it.
+        std::ignore = QTest::qWaitForWindowActive(editor(), 10000);
         return captured;
     }
 

@@ -481,7 +481,7 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("topRow");
-        for (const QString icon : {QStringLiteral("redact"), QStringLiteral("blur")}) {
+        for (const QString& icon : {QStringLiteral("redact"), QStringLiteral("blur")}) {
             QTest::newRow(qPrintable(icon + QStringLiteral(" dark")))
                 << icon << QStringLiteral("dark")
                 << QStringList{"#808080", "#cdcdcd", "#666666", "#4d4d4d", "#f3f3f3", "#a6a6a6"};
@@ -568,9 +568,9 @@ private slots:
         QTest::addColumn<double>("derivedAlpha");
         for (double alpha : {1.0, 0.5, 0.0}) {
             const QByteArray a = QByteArray::number(alpha);
-            QTest::newRow("font_size " + a) << QStringLiteral("font_size") << alpha << QPointF(12.2, 8)
+            QTest::newRow(("font_size " + a).constData()) << QStringLiteral("font_size") << alpha << QPointF(12.2, 8)
                                             << QPointF(0.5, 8.75) << 0.6;
-            QTest::newRow("shadow " + a) << QStringLiteral("shadow") << alpha << QPointF(1, 1)
+            QTest::newRow(("shadow " + a).constData()) << QStringLiteral("shadow") << alpha << QPointF(1, 1)
                                          << QPointF(10.5, 10.5) << 0.35;
         }
     }
