@@ -7,6 +7,7 @@
 #include "app/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "capture/StreamTeardown.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/commands/DocumentCommandStack.h"
@@ -17,7 +18,6 @@
 
 #include <QCursor>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -40,21 +40,6 @@ bool needsStillUnderOverlay(int mode)
 }
 
 } // namespace
-
-void runWhenFutureFinished(CrossPlatformManager* platform, QObject* context, std::function<void()> callback)
-{
-    if (!platform->m_captureThreadRetirement.isRunning()) {
-        callback();
-        return;
-    }
-    auto* watcher = new QFutureWatcher<void>(context);
-    QObject::connect(watcher, &QFutureWatcher<void>::finished, context,
-                     [platform, context, watcher, callback = std::move(callback)]() mutable {
-                         watcher->deleteLater();
-                         runWhenFutureFinished(platform, context, std::move(callback));
-                     });
-    watcher->setFuture(platform->m_captureThreadRetirement);
-}
 
 namespace {
 
@@ -81,7 +66,7 @@ void CaptureRoutine::requestCaptureStart(int mode, const QString& source)
         startCaptureSession(mode, source);
         return;
     }
-    runWhenFutureFinished(m_platform, m_initializer, [this, mode, source, number, counter = m_requestCounter] {
+    StreamTeardown::whenSettled(m_initializer, [this, mode, source, number, counter = m_requestCounter] {
         if (*counter == number)
             startCaptureSession(mode, source);
     });
@@ -176,7 +161,6 @@ void CaptureRoutine::startCaptureSession(int mode, const QString& source)
     LOG_DEBUG("Main", QStringLiteral("Starting capture session with mode %1").arg(overlayMode));
     const bool cursorModes = mode == int(Mode::Screen) || mode == int(Mode::DelayedRegion)
                              || mode == int(Mode::DelayedScreen) || mode == int(Mode::DelayedWindow);
-    m_platform->setShowCursor(cursorModes ? m_settings->showCursorOnCaptures() : false);
 
     const QString modeValue = mode == int(Mode::FrozenRegion) ? AnalyticsEvents::ValModeFrozenRegion
                                                               : CaptureInitializer::captureModeAnalyticsValue(mode);
@@ -204,14 +188,15 @@ void CaptureRoutine::startCaptureSession(int mode, const QString& source)
     Document* document = m_documents->createDocument();
     const qulonglong generation = m_lifecycle->begin(document);
     if (CaptureModel* model = document->captureModel()) {
+        model->setShowCursor(cursorModes && m_settings->showCursorOnCaptures());
         // Cancels only while this document is still the live capture.
         QObject::connect(model, &CaptureModel::errorOccurred, m_lifecycle, [lifecycle = m_lifecycle, generation](const QString&) {
             if (lifecycle->accepts(generation))
                 lifecycle->cancel();
         });
     }
-    // Read through the meta-object by the capture model and the after-capture flow; the
-    // property has no writer, so it is set through the document itself.
+    // The document hands the flag to its capture model; the after-capture flow reads it
+    // through the meta-object.
     document->setTextRecognitionCapture(overlayMode == int(Mode::OcrRegion));
     const QString path = QDir::cleanPath(usableSaveDirectory(m_settings) + QLatin1Char('/')
                                          + DocumentSerializer::generateCaptureFilename(document->createdAt()));

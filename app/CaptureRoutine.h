@@ -15,10 +15,6 @@ class Document;
 class DocumentManager;
 class SettingsManager;
 
-// Runs callback on the GUI thread once the facade's capture-thread retirement is not running,
-// reading the retirement anew after each wait. Never runs when context goes first.
-void runWhenFutureFinished(CrossPlatformManager* platform, QObject* context, std::function<void()> callback);
-
 // Where the capture routine reaches windows and sessions that live elsewhere. Each hook may be
 // empty: the window it stands for does not exist in this build, and the routine goes on as
 // when that window is closed.

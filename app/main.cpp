@@ -4,6 +4,7 @@
 #include "app/CaptureCancellation.h"
 #include "app/CaptureInitializer.h"
 #include "app/CaptureRoutine.h"
+#include "app/CaptureSettings.h"
 #include "app/CodeScanOverlays.h"
 #include "app/CoreQmlTypes.h"
 #include "app/CountdownEscapeHotkey.h"
@@ -179,6 +180,7 @@ int main(int argc, char* argv[])
     auto* captureProvider = new CaptureImageProvider;
     auto* mediaProvider = new MediaImageProvider(nullptr);
     DocumentManager documentManager(&platform);
+    CaptureSettings::follow(settings, &documentManager);
     WindowManager windowManager;
     windowManager.setDocumentManager(&documentManager);
     windowManager.setImageProviders(captureProvider, mediaProvider);

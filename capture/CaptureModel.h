@@ -3,7 +3,6 @@
 #include <QCborMap>
 #include <QElapsedTimer>
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -23,28 +22,36 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
+#include "capture/CaptureRecord.h"
 #include "capture/CaptureStorage.h"
+#include "capture/CaptureStoragePass.h"
 #include "capture/FrameData.h"
+#include "capture/FrozenSnapshot.h"
+#include "platform/CaptureOptions.h"
 
 class CaptureImageProvider;
 class CaptureThread;
 class CrossPlatformManager;
 class QScreen;
 
-// One capture's frames from the moment the capture overlay opens until they are final: the
-// rolling buffer and its confirmation, one-shot screen, window and stitched captures, the screen
-// freeze, the near-duplicate collapse, the storage of the frames, the capture data in CBOR and
-// the current frame's image in the "capture" image provider. The frames live as image files in
-// a temporary frames directory that the model owns; only the current frame is held in memory.
+// The QML face of one capture, from the moment the capture overlay opens until its frames are
+// final. The capture moves through one Phase: Idle, Live (the rolling buffer), Confirming (a
+// selection stopped it), Captured (the frames are set, also by one-shot screen, window and
+// stitched captures), Finalizing (post-capture work) and Stored. Beside the phase a live capture
+// may be frozen on a still. The model drives the rooms that do the work: the frozen still
+// (FrozenSnapshot), the near-duplicate collapse (FrameCollapse), the storage pass
+// (CaptureStoragePass), the retirement of the frame thread (FrameThreadRetirement), the capture
+// data in CBOR (CaptureRecordCodec) and the screens (ScreenGeometry). The frames live as image
+// files in a temporary frames directory that the model owns; only the current frame is held in
+// memory, in the "capture" image provider.
 //
 // Threads: every function, slot, handler and signal runs on the GUI thread. Heavy work (frame
 // decoding, signatures, storage, grabs of the freeze, the retirement of a frame thread) runs on
-// thread pools and returns through future watchers; late results are dropped by the
-// frame-thread and capture generations.
+// thread pools and returns through future watchers; late results are dropped by the frame-thread
+// and capture generations.
 class CaptureModel : public QObject
 {
     Q_OBJECT
@@ -78,52 +85,67 @@ class CaptureModel : public QObject
     Q_PROPERTY(QVariantList harmonizedPalette READ harmonizedPalette NOTIFY harmonizedPaletteChanged)
 
 public:
-    // What one storage pass produced, in frame order.
-    struct StoredFrames
-    {
-        QList<FrameData> frames;
-        QImage currentImage;
-        QList<QString> warnings;
-        QList<CaptureStorage::Result> results;
-    };
-
-    // Largest frame side accepted from stored capture data; larger sizes are treated as
-    // missing and read from the frame file's header instead.
-    static constexpr int kMaxFrameSide = 32768;
     // Bound of the post-capture debug delay taken from the environment.
     static constexpr int kMaxDebugDelayMs = 60000;
 
+    // What the creator decides for the captures of this model: how frames are stored, how
+    // long the rolling buffer reaches back and what the grabs show besides the screen.
+    struct Options
+    {
+        CaptureStorage::Options storage;
+        int rollingWindowMs = 1000;
+        CaptureOptions capture;
+    };
+
     explicit CaptureModel(CrossPlatformManager* platform, QObject* parent = nullptr);
+    CaptureModel(CrossPlatformManager* platform, const Options& options, QObject* parent = nullptr);
     ~CaptureModel() override;
 
-    // The document that adopted this model; not owned (the document is the model's parent).
-    // Taken as a QObject: the capture library lies below the document library.
-    void setDocument(QObject* document);
+    // Where one capture stands. Frozen is beside the phase (FrozenSnapshot): a live capture may
+    // select on a still.
+    enum class Phase {
+        Idle,       // no capture running: new, discarded, or holding a document's frames
+        Live,       // the rolling buffer runs
+        Confirming, // a selection stopped the buffer; its frames are being confirmed
+        Captured,   // the frames are set; post-capture work has not begun
+        Finalizing, // post-capture work runs: the duplicate collapse and the storage pass
+        Stored,     // the frames are final
+    };
+
+    Phase phase() const { return m_phase; }
+    // Set while a confirmed selection's frames are being confirmed; post-capture work waits.
+    bool confirmFinalizePending() const { return m_phase == Phase::Confirming; }
+
+    // A text-recognition capture: its frames are read once and never stored, so no
+    // finalization is marked pending for them. Set by the capture routine before any frame.
+    void setTextRecognitionCapture(bool textRecognition) { m_textRecognitionCapture = textRecognition; }
+    // Whether this capture's grabs draw the pointer; the capture routine decides it by mode.
+    void setShowCursor(bool show) { m_options.capture.showCursor = show; }
 
     QString ensureTempFramesDir() const;
     QString resolveFramePath(int index) const;
-    int frameCount() const { return int(m_frames.size()); }
-    int currentFrameIndex() const { return m_frames.isEmpty() ? 0 : m_currentFrameIndex; }
+    int frameCount() const { return int(m_record.frames.size()); }
+    int currentFrameIndex() const { return m_record.frames.isEmpty() ? 0 : m_record.currentFrameIndex; }
     bool isCapturing() const;
     QRect selectionCropPx(const QSize& frameSize) const;
     QRect getNativeSelectionMask() const;
-    QList<FrameData> frames() const { return m_frames; }
-    QUuid captureId() const { return m_captureId; }
-    double devicePixelRatio() const { return m_devicePixelRatio; }
-    qint64 timestamp() const { return m_timestamp; }
-    int capturedScreenIndex() const { return m_capturedScreenIndexRecord; }
-    QRect capturedScreenGeometry() const { return m_capturedScreenGeometryRecord; }
+    QList<FrameData> frames() const { return m_record.frames; }
+    QUuid captureId() const { return m_record.captureId; }
+    double devicePixelRatio() const { return m_record.devicePixelRatio; }
+    qint64 timestamp() const { return m_record.timestamp; }
+    int capturedScreenIndex() const { return m_record.capturedScreenIndex; }
+    QRect capturedScreenGeometry() const { return m_record.capturedScreenGeometry; }
 
-    QRect selectionMask() const { return m_selectionMask; }
-    QRect currentSelection() const { return m_currentSelection; }
+    QRect selectionMask() const { return m_record.selectionMask; }
+    QRect currentSelection() const { return m_record.currentSelection; }
     bool captureFinalizationPending() const { return m_captureFinalizationPending; }
-    bool hasScreenshot() const { return !m_frames.isEmpty(); }
+    bool hasScreenshot() const { return !m_record.frames.isEmpty(); }
     bool framesReady() const { return m_framesReady && !m_spaceRefreshPending; }
     bool spaceRefreshPending() const { return m_spaceRefreshPending; }
     int liveThumbnailVersion() const { return m_liveThumbnailVersion; }
     int livePreviewVersion() const { return m_livePreviewVersion; }
-    bool frozen() const { return m_frozen; }
-    bool freezePending() const { return m_freezePending; }
+    bool frozen() const { return m_frozen->isFrozen(); }
+    bool freezePending() const { return m_frozen->isPending(); }
     QString frozenFrameUrl() const;
     bool hasMultipleFrames() const;
     int mediaWidth() const;
@@ -147,16 +169,6 @@ public:
     QImage loadSelectionImage() const;
 
     void finishAsyncCapture(const QList<FrameData>& frames, const QImage& confirmImage, bool frozenStill);
-    void finalizeCaptureAndShowEditor(const QList<FrameData>& frames);
-    void releaseLivePreview();
-    QList<FrameData> dropDuplicateFrames(const QList<FrameData>& frames, const QList<QImage>& signatures);
-    void applyFrameCollapse(const QList<FrameData>& frames, const QList<QImage>& signatures);
-    void queueDeferredFrameWrite(const QImage& image, int diskIndex);
-    void applyFrozenSnapshot(const QImage& image, const QPoint& cursor, int diskIndex);
-    void clearFrozenSnapshot();
-    void prepareCaptureStorage();
-    void captureDevicePixelRatio();
-    void triggerAsyncLoad();
 
     // Waits, without a time limit, for every retirement and frame-storage job of any model.
     // Called once when the application quits.
@@ -165,9 +177,6 @@ public:
     // Raises the process-wide image reader allocation limit to what tall stitched captures
     // need; never lowers a higher limit. Called at start-up and by every model.
     static void raiseImageAllocationLimit();
-
-    // The file the frame thread wrote for a disk index (WebP or PNG), empty when there is none.
-    static QString liveFramePath(const QString& dir, int diskIndex);
 
     Q_INVOKABLE QString frameFilePath(int frameIndex) const { return resolveFramePath(frameIndex); }
     Q_INVOKABLE QSize frameCanvasSize(int index) const;
@@ -248,13 +257,21 @@ public slots:
 private slots:
     void onFramesCaptured(int count);
     void onCaptureError(const QString& error);
+    void onFreezeGrabbed(const QImage& image, const QPoint& cursor, int diskIndex);
 
 private:
     using DirShare = std::shared_ptr<QTemporaryDir>;
 
-    static QThreadPool* retirementPool();
-    static QString framePathInDir(const FrameData& frame, const QString& dir,
-                                  const QFuture<CaptureStorage::Result>& ownWrite);
+    void finalizeCaptureAndShowEditor(const QList<FrameData>& frames);
+    void releaseLivePreview();
+    QList<FrameData> dropDuplicateFrames(const QList<FrameData>& frames, const QList<QImage>& signatures);
+    void applyFrameCollapse(const QList<FrameData>& frames, const QList<QImage>& signatures);
+    void queueDeferredFrameWrite(const QImage& image, int diskIndex);
+    void applyFrozenSnapshot(const QImage& image, const QPoint& cursor, int diskIndex);
+    void clearFrozenSnapshot();
+    void prepareCaptureStorage();
+    void captureDevicePixelRatio();
+    void triggerAsyncLoad();
     QFuture<CaptureStorage::Result> ownWriteOf(const FrameData& frame) const;
     static FrameData singleFrameRecord(const QImage& image);
     static bool isUsable(const FrameData& frame);
@@ -265,53 +282,36 @@ private:
     void finalizationStep();
     void installSingleFrame(const QImage& image, const QString& noPathError,
                             const QString& infoLine, const QRect& editorRect);
-    void completeConfirmation(); // clears the confirm-finalize flag and re-issues a held request
+    void completeConfirmation(); // leaves Confirming and re-issues a held request
+    // Moves to `next`; entering Idle or Live ends what a previous capture left pending.
+    void enterPhase(Phase next);
     void runCollapse(const QRect& crop, const QList<int>& indices, quint64 generation);
-    void completeStoragePass(QFutureWatcher<StoredFrames>* watcher, quint64 generation,
-                             const QElapsedTimer& passTimer, const CaptureStorage::Options& options);
-    void resetFrameRecord();
-    bool isTextRecognitionCapture() const;
+    void completeStoragePass(quint64 generation, const CaptureStoragePass::StoredFrames& stored);
     QString frameProviderId(int index) const;
 
-    // Capture record.
-    QUuid m_captureId;
-    QList<FrameData> m_frames;
-    int m_currentFrameIndex = 0;
-    QRect m_selectionMask;
-    double m_devicePixelRatio = 0.0;
-    QRect m_currentSelection;
-    qint64 m_timestamp = 0;
-    int m_capturedScreenIndexRecord = 0;
-    QRect m_capturedScreenGeometryRecord;
+    CaptureRecord m_record;
 
     CaptureImageProvider* m_imageProvider = nullptr;
     CrossPlatformManager* m_platform = nullptr;
     CaptureThread* m_captureThread = nullptr;
+    Phase m_phase = Phase::Idle;
+    bool m_textRecognitionCapture = false;
+
+    // Live: the rolling buffer and its first frame.
     bool m_framesReady = false;
+    bool m_selectionCommitted = false;
     int m_liveThumbnailVersion = 0;
     int m_livePreviewVersion = 0;
 
-    // Freeze.
-    bool m_frozen = false;
-    bool m_freezePending = false;
-    QImage m_frozenImage;
-    FrameData m_frozenFrame;
-    int m_frozenVersion = 0;
-    int m_frozenFrameCounter = 0;
-    quint64 m_freezeRequest = 0;
-    std::shared_ptr<std::atomic<bool>> m_freezeCancel;
-    QFuture<void> m_lastFreezeGrab;
-    bool m_frozenAtOpen = false;
+    FrozenSnapshot* m_frozen = new FrozenSnapshot(this);
 
     bool m_cancelled = false;
     bool m_spaceRefreshPending = false;
-    bool m_selectionCommitted = false;
     quint64 m_frameThreadGeneration = 0;
     QFuture<void> m_retirementFuture;
     QFuture<void> m_pendingWritesFuture;
     QFuture<QList<FrameData>> m_retiredFramesFuture;
     QFuture<void> m_lastFrameWrite;
-    QPointer<QObject> m_document;
     QPointer<QWindow> m_captureOverlayWindow;
     mutable DirShare m_tempDir;
     mutable bool m_tempDirTried = false;
@@ -320,16 +320,13 @@ private:
     QRect m_capturedScreenGeometry;
     QString m_providerId;
     quint64 m_captureGeneration = 0;
-    std::function<void()> m_deferredPostCaptureJob;
-    bool m_confirmFinalizePending = false;
-    bool m_captureFinalizationPending = false;
 
     // Post-capture work and storage.
-    bool m_postCaptureStarted = false;
+    std::function<void()> m_deferredPostCaptureJob;
+    bool m_captureFinalizationPending = false;
     bool m_postCaptureHeld = false;
-    CaptureStorage::Options m_storageOptions;
-    int m_storageState = 0;
-    QFuture<StoredFrames> m_storageFuture;
+    Options m_options;
+    CaptureStoragePass* m_storagePass = new CaptureStoragePass(this);
     QElapsedTimer m_finalizationTimer;
     int m_providerRevision = 0;
 

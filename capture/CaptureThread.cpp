@@ -78,7 +78,7 @@ void CaptureThread::startCapturing(int targetFps, int screen, bool livePreview, 
                                   .arg(boolText(livePreview), boolText(rollingBuffer), m_framesPath));
     PlatformCaptureEngine* engine = m_platform ? m_platform->getCaptureEngine() : nullptr;
     if (m_livePreview && engine) {
-        engine->switchToScreen(m_cursorScreen.load());
+        engine->switchToScreen(m_cursorScreen.load(), captureOptions);
         registerPreviewCallback(engine);
         m_previewCallbackRegistered = true;
     }
@@ -220,9 +220,9 @@ void CaptureThread::switchToScreen(int screen)
     if (m_platform) {
         PlatformCaptureEngine* engine = m_platform->getCaptureEngine();
         if (m_livePreview && engine)
-            engine->switchToScreen(screen);
+            engine->switchToScreen(screen, captureOptions);
         else
-            m_platform->prepareCaptureForScreen(screen);
+            m_platform->prepareCaptureForScreen(screen, captureOptions);
     }
     LOG_DEBUG("CaptureThread", QStringLiteral("Switched to screen %1").arg(screen));
 }
@@ -261,7 +261,7 @@ void CaptureThread::run()
 {
     LOG_DEBUG("CaptureThread", QStringLiteral("Capture thread started"));
     if (m_rollingBuffer && !m_livePreview && m_platform)
-        m_platform->prepareCaptureForScreen(m_cursorScreen.load());
+        m_platform->prepareCaptureForScreen(m_cursorScreen.load(), captureOptions);
     if (!m_livePreview && !m_firstFrameSignalled.exchange(true))
         emit firstFrameReady();
 
@@ -370,7 +370,7 @@ FrameData CaptureThread::captureSingleFrame()
 
     QImage image = m_platform->captureFrameImage();
     if (image.isNull())
-        image = m_platform->captureScreen(m_requestedScreen.load());
+        image = m_platform->captureScreen(m_requestedScreen.load(), captureOptions);
     if (image.isNull())
         return FrameData();
 

@@ -2,6 +2,7 @@
 
 #include "capture/CaptureStorage.h"
 #include "capture/FrameData.h"
+#include "platform/CaptureOptions.h"
 
 #include <QFuture>
 #include <QHash>
@@ -54,8 +55,10 @@ public:
     int getCurrentMouseScreen() const;
     void registerPreviewCallback(PlatformCaptureEngine* engine);
 
-    // The frame-storage options; the capture model copies its own in before each start.
+    // The frame-storage and capture options; the capture model copies its own in before each
+    // start.
     CaptureStorage::Options storageOptions;
+    CaptureOptions captureOptions;
 
     int currentFps() const { return m_fps.load(); }
     bool isCapturing() const { return m_running.load(); }

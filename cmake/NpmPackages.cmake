@@ -3,6 +3,8 @@
 set(QUILLORA_NPM_DIR ${CMAKE_BINARY_DIR}/npm)
 
 # quillora_npm_package(<name> <version>): installs <name>@<version> unless that version is there.
+# Each install is saved to the folder's package.json, so a later install keeps the earlier ones
+# (npm prunes whatever the manifest does not list).
 function(quillora_npm_package name version)
   set(manifest ${QUILLORA_NPM_DIR}/node_modules/${name}/package.json)
   if(EXISTS ${manifest})
@@ -17,7 +19,7 @@ function(quillora_npm_package name version)
   message(STATUS "Installing ${name}@${version} from npm")
   execute_process(
     COMMAND ${NPM_EXECUTABLE} install --prefix ${QUILLORA_NPM_DIR} --no-audit --no-fund
-            --no-save --ignore-scripts ${name}@${version}
+            --ignore-scripts ${name}@${version}
     RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
   if(NOT result EQUAL 0 OR NOT EXISTS ${manifest})
     message(FATAL_ERROR "npm could not install ${name}@${version}:\n${errors}")

@@ -57,7 +57,6 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
     m_dimensions = QSize(0, 0);
     if (m_captureModel) {
         m_captureModel->setParent(this);
-        m_captureModel->setDocument(this);
         connectCaptureModel();
         updateDimensionsFromCapture();
         updateCanvasSizeFromCapture();
@@ -87,6 +86,13 @@ Document::~Document()
 {
     LOG_INFO("Document", QStringLiteral("Destroying document: %1").arg(m_title));
     emit documentClosed();
+}
+
+void Document::setTextRecognitionCapture(bool textRecognition)
+{
+    m_textRecognitionCapture = textRecognition;
+    if (m_captureModel)
+        m_captureModel->setTextRecognitionCapture(textRecognition);
 }
 
 void Document::connectCaptureModel()

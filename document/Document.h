@@ -301,7 +301,7 @@ public:
     bool artboardSyncGuard() const { return m_artboardSyncGuard; }
 
     // Set by the capture start for a text-recognition capture, before any frame is captured.
-    void setTextRecognitionCapture(bool textRecognition) { m_textRecognitionCapture = textRecognition; }
+    void setTextRecognitionCapture(bool textRecognition);
     bool isTextRecognitionCapture() const { return m_textRecognitionCapture; }
 
     void markAsClean();

@@ -34,7 +34,7 @@ DocumentManager::~DocumentManager()
 
 Document* DocumentManager::makeDocument()
 {
-    auto* captureModel = new CaptureModel(m_platformManager, nullptr);
+    auto* captureModel = new CaptureModel(m_platformManager, m_captureOptions, nullptr);
     return new Document(captureModel, this);
 }
 

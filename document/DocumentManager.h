@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "capture/CaptureModel.h"
+
 class CrossPlatformManager;
 class Document;
 
@@ -27,6 +29,10 @@ class DocumentManager : public QObject
 public:
     explicit DocumentManager(CrossPlatformManager* platformManager, QObject* parent = nullptr);
     ~DocumentManager() override;
+
+    // The options every capture model made from now on is given; a model keeps the options it
+    // was made with.
+    void setCaptureOptions(const CaptureModel::Options& options) { m_captureOptions = options; }
 
     Q_INVOKABLE Document* currentDocument() const { return m_currentDocument; }
     Q_INVOKABLE Document* getFirstDirtyDocument() const;
@@ -79,6 +85,7 @@ private:
     bool isExporting() const;
 
     CrossPlatformManager* m_platformManager = nullptr;
+    CaptureModel::Options m_captureOptions;
     Document* m_currentDocument = nullptr;
     QList<Document*> m_documents;
     QHash<Document*, QString> m_saveErrors;

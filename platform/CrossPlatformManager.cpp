@@ -499,30 +499,31 @@ bool CrossPlatformManager::logMissingEngine() const
     return true;
 }
 
-QImage CrossPlatformManager::captureScreen(int screen)
+QImage CrossPlatformManager::captureScreen(int screen, const CaptureOptions& options)
 {
-    return logMissingEngine() ? QImage() : m_captureEngine->captureScreen(screen);
+    return logMissingEngine() ? QImage() : m_captureEngine->captureScreen(screen, options);
 }
 
-QImage CrossPlatformManager::captureDesktop(int screen)
+QImage CrossPlatformManager::captureDesktop(int screen, const CaptureOptions& options)
 {
-    return logMissingEngine() ? QImage() : m_captureEngine->captureDesktop(screen);
+    return logMissingEngine() ? QImage() : m_captureEngine->captureDesktop(screen, options);
 }
 
-QImage CrossPlatformManager::captureWindow(qint64 windowId)
+QImage CrossPlatformManager::captureWindow(qint64 windowId, const CaptureOptions& options)
 {
-    return logMissingEngine() ? QImage() : m_captureEngine->captureWindow(windowId);
+    return logMissingEngine() ? QImage() : m_captureEngine->captureWindow(windowId, options);
 }
 
-QImage CrossPlatformManager::captureArea(const QRect& rect, bool useWindowList, QWindow* window)
+QImage CrossPlatformManager::captureArea(const QRect& rect, bool useWindowList, QWindow* window,
+                                         const CaptureOptions& options)
 {
-    return logMissingEngine() ? QImage() : m_captureEngine->captureArea(rect, useWindowList, window);
+    return logMissingEngine() ? QImage() : m_captureEngine->captureArea(rect, useWindowList, window, options);
 }
 
-void CrossPlatformManager::prepareCaptureForScreen(int screen)
+void CrossPlatformManager::prepareCaptureForScreen(int screen, const CaptureOptions& options)
 {
     if (!logMissingEngine())
-        m_captureEngine->prepareForScreen(screen);
+        m_captureEngine->prepareForScreen(screen, options);
 }
 
 void CrossPlatformManager::stopCapture()
@@ -560,17 +561,6 @@ QImage CrossPlatformManager::captureFrameImage()
 QList<WindowInfo> CrossPlatformManager::listWindows()
 {
     return m_captureEngine ? m_captureEngine->listWindows() : QList<WindowInfo>();
-}
-
-void CrossPlatformManager::setShowCursor(bool show)
-{
-    if (m_captureEngine)
-        m_captureEngine->m_showCursor.store(show);
-}
-
-bool CrossPlatformManager::showCursor()
-{
-    return m_captureEngine ? m_captureEngine->m_showCursor.load() : false;
 }
 
 bool CrossPlatformManager::needsPermissions()

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/CaptureOptions.h"
 #include "platform/GlobalMouseTrackingRequests.h"
 #include "platform/HotkeyConflict.h"
 #include "platform/PermissionStatus.h"
 #include "platform/TextLineRegion.h"
 #include "platform/WindowInfo.h"
 
-#include <QFuture>
 #include <QImage>
 #include <QKeySequence>
 #include <QObject>
@@ -87,12 +87,13 @@ public:
     QString getPermissionInstructions();
     QString getPlatformName() const;
 
-    // Capture forwarding
-    QImage captureScreen(int screen);
-    QImage captureDesktop(int screen);
-    QImage captureWindow(qint64 windowId);
-    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window);
-    void prepareCaptureForScreen(int screen);
+    // Capture forwarding, each with the options of the capture it serves
+    QImage captureScreen(int screen, const CaptureOptions& options = CaptureOptions());
+    QImage captureDesktop(int screen, const CaptureOptions& options = CaptureOptions());
+    QImage captureWindow(qint64 windowId, const CaptureOptions& options = CaptureOptions());
+    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window,
+                       const CaptureOptions& options = CaptureOptions());
+    void prepareCaptureForScreen(int screen, const CaptureOptions& options = CaptureOptions());
     void stopCapture();
     void warmupCaptureStream();
     void invalidateCachedFrame();
@@ -100,11 +101,6 @@ public:
     QImage captureFrameImage();
     QList<WindowInfo> listWindows();
     PlatformCaptureEngine* getCaptureEngine() const { return m_captureEngine.get(); }
-
-    // The stream stop of the most recently retired frame thread of any capture model; empty
-    // (not running) at first. Read and replaced only on the GUI thread, by the capture models'
-    // retirements; a new capture waits for it before it starts the stream again.
-    QFuture<void> m_captureThreadRetirement;
 
     // Text detection (worker threads)
     bool isTextDetectionAvailable();
@@ -130,8 +126,6 @@ public:
     Q_INVOKABLE void startPermissionPolling();
     Q_INVOKABLE void stopPermissionPolling();
     Q_INVOKABLE void refreshPermissions();
-    Q_INVOKABLE void setShowCursor(bool show);
-    Q_INVOKABLE bool showCursor();
     Q_INVOKABLE QVariantList getWindowList();
     Q_INVOKABLE QVariantMap getWindowAtPoint(int x, int y);
     Q_INVOKABLE QVariantList getVisibleWindowRegion(qlonglong windowId);

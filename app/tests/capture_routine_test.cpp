@@ -7,6 +7,7 @@
 #include "app/EditorTypes.h"
 #include "app/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
+#include "capture/StreamTeardown.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
@@ -137,7 +138,7 @@ void CaptureRoutineTest::onlyTheNewestWaitingRequestStarts()
     // The previous capture's frame thread is still being retired.
     QPromise<void> retirement;
     retirement.start();
-    platform.m_captureThreadRetirement = retirement.future();
+    StreamTeardown::setLast(retirement.future());
     initializer.startCapture(int(Mode::Window), AnalyticsEvents::ValSourceHotkey);
     initializer.startCapture(int(Mode::FrozenRegion), AnalyticsEvents::ValSourceHotkey);
     QCoreApplication::processEvents();

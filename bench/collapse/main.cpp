@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "capture/CaptureStorage.h"
@@ -117,14 +116,15 @@ double collapseFromFilesMs(const QStringList& paths, QThreadPool* pool, int* kep
 // model asks for the editor; beside one grab of the whole screen by the same engine.
 void confirmationToEditor()
 {
-    SettingsManager::instance()->setRollingWindowDuration(1.0);
-    SettingsManager::instance()->setIncludeWindowShadows(false);
+    CaptureModel::Options options;
+    options.rollingWindowMs = 1000;
+    options.capture.includeWindowShadows = false;
     CrossPlatformManager platform;
     CaptureImageProvider provider;
     QList<double> confirm, grab;
     int frames = 0;
     for (int run = 0; run < 5; ++run) {
-        CaptureModel model(&platform);
+        CaptureModel model(&platform, options);
         model.setImageProvider(&provider);
         QElapsedTimer wait;
         wait.start();

@@ -8,7 +8,6 @@
 
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
-#include "app/SettingsManager.h"
 #include "capture/CaptureStorage.h"
 
 // The capture model's frames without a live capture: confirming a buffer of frame files,
@@ -46,6 +45,13 @@ private:
         return frames;
     }
 
+    static CaptureModel::Options pngStorage()
+    {
+        CaptureModel::Options options;
+        options.storage.format = QStringLiteral("png");
+        return options;
+    }
+
     static void confirmAndFinalize(CaptureModel& model, const QList<FrameData>& frames)
     {
         QSignalSpy editor(&model, &CaptureModel::showEditor);
@@ -62,7 +68,6 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        SettingsManager::instance()->setCaptureStorageFormat(QStringLiteral("png"));
     }
 
     void collapse_data()
@@ -83,7 +88,7 @@ private slots:
         QFETCH(QList<int>, levels);
         QFETCH(QList<int>, keptIndices);
         CaptureImageProvider provider;
-        CaptureModel model(nullptr);
+        CaptureModel model(nullptr, pngStorage());
         model.setImageProvider(&provider);
         QList<QImage> images;
         for (int level : levels)
@@ -128,12 +133,12 @@ private slots:
         QFETCH(QString, qualityKey);
         QFETCH(int, qualityValue);
         QFETCH(bool, storedFile);
-        SettingsManager::instance()->setCaptureStorageFormat(format);
-        SettingsManager::instance()->setCaptureStorageQuality(quality);
+        CaptureModel::Options options;
+        options.storage.format = format;
+        options.storage.quality = quality;
         CaptureImageProvider provider;
-        CaptureModel model(nullptr);
+        CaptureModel model(nullptr, options);
         model.setImageProvider(&provider);
-        SettingsManager::instance()->setCaptureStorageFormat(QStringLiteral("png"));
 
         QImage pattern(300, 200, QImage::Format_RGB32);
         for (int y = 0; y < 200; ++y)
@@ -172,10 +177,39 @@ private slots:
         QCOMPARE(model.toCbor().value(QStringLiteral("version")).toInteger(), storedFile ? 2 : 1);
     }
 
+    void phaseRunsFromConfirmationToStoredFrames()
+    {
+        using Phase = CaptureModel::Phase;
+        CaptureModel model(nullptr, pngStorage());
+        QCOMPARE(model.phase(), Phase::Idle);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
+        model.finishAsyncCapture(writeFrames(model, {solid(QSize(40, 30), Qt::red), solid(QSize(40, 30), Qt::blue)}),
+                                 QImage(), false);
+        QCOMPARE(model.phase(), Phase::Confirming);
+        QVERIFY(model.confirmFinalizePending());
+
+        // Held while the confirmation runs, then re-issued by it.
+        model.beginPostCaptureWork();
+        QVERIFY(editor.wait(5000) || editor.count() == 1);
+        QVERIFY(!model.confirmFinalizePending());
+        QVERIFY(model.phase() == Phase::Finalizing || model.phase() == Phase::Stored);
+        QVERIFY(finalized.wait(10000) || finalized.count() == 1);
+        QCOMPARE(model.phase(), Phase::Stored);
+        QVERIFY(!model.captureFinalizationPending());
+
+        model.beginPostCaptureWork();
+        QCOMPARE(finalized.count(), 1);
+
+        model.discardCaptureBuffer();
+        QCOMPARE(model.phase(), Phase::Idle);
+        QCOMPARE(model.frameCount(), 2);
+    }
+
     void navigationThroughProvider()
     {
         CaptureImageProvider provider;
-        CaptureModel model(nullptr);
+        CaptureModel model(nullptr, pngStorage());
         model.setImageProvider(&provider);
         const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};
         QList<QImage> images;
@@ -229,7 +263,7 @@ private slots:
         file.close();
 
         CaptureImageProvider provider;
-        CaptureModel model(nullptr);
+        CaptureModel model(nullptr, pngStorage());
         model.setImageProvider(&provider);
         QVERIFY(!model.setImageFile(text));
         QCOMPARE(model.frameCount(), 0);
@@ -250,7 +284,7 @@ private slots:
 
     void cborRoundTrip()
     {
-        CaptureModel model(nullptr);
+        CaptureModel model(nullptr, pngStorage());
         confirmAndFinalize(model, writeFrames(model, {solid(QSize(50, 40), Qt::red), solid(QSize(50, 40), Qt::blue)}));
         model.updateCurrentSelection(5, 6, 20, 10);
         const QCborMap map = model.toCbor();
@@ -337,7 +371,7 @@ private slots:
         QFETCH(QCborMap, map);
         QFETCH(bool, accepted);
         QFETCH(QString, error);
-        CaptureModel model(nullptr);
+        CaptureModel model(nullptr, pngStorage());
         QSignalSpy errors(&model, &CaptureModel::importError);
         QCOMPARE(model.fromCbor(map), accepted);
         if (!error.isEmpty()) {
@@ -371,7 +405,7 @@ private slots:
         rect.insert(QStringLiteral("height"), 2);
         map.insert(QStringLiteral("selectionMask"), rect);
 
-        CaptureModel model(nullptr);
+        CaptureModel model(nullptr, pngStorage());
         QSignalSpy warnings(&model, &CaptureModel::versionWarning);
         QVERIFY(model.fromCbor(map));
         QCOMPARE(warnings.count(), 0);
@@ -410,7 +444,7 @@ private slots:
 
     void exportWithMissingFrame()
     {
-        CaptureModel model(nullptr);
+        CaptureModel model(nullptr, pngStorage());
         const QList<FrameData> frames = writeFrames(model, {solid(QSize(8, 8), Qt::red), solid(QSize(8, 8), Qt::green),
                                                             solid(QSize(8, 8), Qt::blue)});
         model.setMultiFrameCapture(frames);
@@ -431,7 +465,7 @@ private slots:
         QImageReader::setAllocationLimit(256);
         QImage tall(2000, 36000, QImage::Format_RGB32);
         tall.fill(QColor(30, 60, 90));
-        CaptureModel model(nullptr);
+        CaptureModel model(nullptr, pngStorage());
         QVERIFY(QImageReader::allocationLimit() >= 1024);
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         model.setCompletedCapture(tall, -1, 2.0, QRect());
@@ -469,7 +503,7 @@ private slots:
         QFETCH(QRect, source);
         QFETCH(QRect, editorRect);
         QFETCH(QSize, logicalSize);
-        CaptureModel model(nullptr);
+        CaptureModel model(nullptr, pngStorage());
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         model.setCompletedCapture(solid(QSize(600, 1801), Qt::white), screenIndex, ratio, source);
         QCOMPARE(editor.count(), 1);
@@ -481,7 +515,7 @@ private slots:
 
     void cancelledModelTakesNoCapture()
     {
-        CaptureModel model(nullptr);
+        CaptureModel model(nullptr, pngStorage());
         model.cancelCapture();
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         QSignalSpy errors(&model, &CaptureModel::errorOccurred);
@@ -498,10 +532,8 @@ private slots:
 
     void textRecognitionCaptureIsNotFinalized()
     {
-        QObject document;
-        document.setProperty("textRecognitionCapture", true);
-        CaptureModel model(nullptr);
-        model.setDocument(&document);
+        CaptureModel model(nullptr, pngStorage());
+        model.setTextRecognitionCapture(true);
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         QSignalSpy pending(&model, &CaptureModel::captureFinalizationPendingChanged);
         model.setCompletedCapture(solid(QSize(40, 20), Qt::red), 0);
@@ -512,7 +544,7 @@ private slots:
 
     void selectionGeometry()
     {
-        CaptureModel model(nullptr);
+        CaptureModel model(nullptr, pngStorage());
         QVERIFY(model.selectionCropPx(QSize(2880, 1800)).isNull());
         QCOMPARE(model.getNativeSelectionMask(), QRect());
     }

@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 
-#include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "platform/CrossPlatformManager.h"
@@ -99,12 +98,18 @@ private:
         return false;
     }
 
+    static CaptureModel::Options pngStorage()
+    {
+        CaptureModel::Options options;
+        options.storage.format = QStringLiteral("png");
+        options.capture.includeWindowShadows = false;
+        return options;
+    }
+
 private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        SettingsManager::instance()->setIncludeWindowShadows(false);
-        SettingsManager::instance()->setCaptureStorageFormat(QStringLiteral("png"));
         m_platform = new CrossPlatformManager(this);
         QVERIFY(m_platform->getCaptureEngine());
     }
@@ -124,9 +129,9 @@ private slots:
         ColourWindow window(Qt::red, m_windowRect);
         window.showAndWait();
 
-        SettingsManager::instance()->setCaptureStorageFormat(format);
-        CaptureModel model(m_platform);
-        SettingsManager::instance()->setCaptureStorageFormat(QStringLiteral("png"));
+        CaptureModel::Options options = pngStorage();
+        options.storage.format = format;
+        CaptureModel model(m_platform, options);
         model.setImageProvider(&m_provider);
         QSignalSpy ready(&model, &CaptureModel::framesReadyChanged);
         QSignalSpy editor(&model, &CaptureModel::showEditor);
@@ -191,7 +196,7 @@ private slots:
 
     void overlayHiddenWithoutSelectionDoesNotConfirm()
     {
-        CaptureModel model(m_platform);
+        CaptureModel model(m_platform, pngStorage());
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         QSignalSpy errors(&model, &CaptureModel::errorOccurred);
         model.startAsyncCapture(false, true);
@@ -218,7 +223,7 @@ private slots:
     {
         ColourWindow window(QColor(0, 0, 255), m_windowRect);
         window.showAndWait();
-        CaptureModel model(m_platform);
+        CaptureModel model(m_platform, pngStorage());
         model.setImageProvider(&m_provider);
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         model.captureFullScreen();
@@ -244,7 +249,7 @@ private slots:
         ColourWindow cover(Qt::black, QRect(m_windowRect.x() + 20, m_windowRect.y() + 20, 60, 60));
         cover.showAndWait();
 
-        CaptureModel model(m_platform);
+        CaptureModel model(m_platform, pngStorage());
         model.setImageProvider(&m_provider);
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         model.captureWindowById(qlonglong(window.winId()), m_windowRect.x(), m_windowRect.y(),
@@ -269,7 +274,7 @@ private slots:
     {
         ColourWindow window(Qt::cyan, m_windowRect);
         window.showAndWait();
-        CaptureModel model(m_platform);
+        CaptureModel model(m_platform, pngStorage());
         model.setImageProvider(&m_provider);
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         model.startAsyncCapture(false, true);
@@ -300,7 +305,7 @@ private slots:
     {
         ColourWindow window(Qt::yellow, m_windowRect);
         window.showAndWait();
-        CaptureModel model(m_platform);
+        CaptureModel model(m_platform, pngStorage());
         QVERIFY(model.freezeOnOpen(false));
         QVERIFY(model.frozen());
         QVERIFY(!model.freezeOnOpen(true)); // already frozen
@@ -330,7 +335,7 @@ private slots:
     {
         ColourWindow window(Qt::darkCyan, m_windowRect);
         window.showAndWait();
-        CaptureModel model(m_platform);
+        CaptureModel model(m_platform, pngStorage());
         model.setImageProvider(&m_provider);
         QSignalSpy errors(&model, &CaptureModel::errorOccurred);
         model.startAsyncCapture(false, true);
@@ -357,7 +362,7 @@ private slots:
     {
         QString dir;
         {
-            CaptureModel model(m_platform);
+            CaptureModel model(m_platform, pngStorage());
             model.startAsyncCapture(false, true);
             QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
             dir = model.ensureTempFramesDir();
@@ -378,7 +383,7 @@ private slots:
     void previewOnlyCaptureWritesNoFrames()
     {
         // A scrolling region: live preview images for the reticle, no rolling buffer.
-        CaptureModel model(m_platform);
+        CaptureModel model(m_platform, pngStorage());
         model.setImageProvider(&m_provider);
         model.startAsyncCapture(true, false);
         QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
@@ -393,7 +398,7 @@ private slots:
 
     void unfreezeWhilePendingStaysLive()
     {
-        CaptureModel model(m_platform);
+        CaptureModel model(m_platform, pngStorage());
         model.startAsyncCapture(false, true);
         QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
         model.freeze();

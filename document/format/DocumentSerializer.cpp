@@ -3,6 +3,7 @@
 #include "app/FilePaths.h"
 #include "app/Logger.h"
 #include "capture/CaptureModel.h"
+#include "capture/CaptureRecordCodec.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/format/AssetManager.h"
@@ -709,7 +710,7 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
 qint64 DocumentSerializer::declaredFramesSize(const QCborMap& captureData)
 {
     const auto side = [](const QCborMap& record, const QString& key) {
-        return qint64(qBound(0, CborSerializationUtils::toInt(record.value(key), 0), CaptureModel::kMaxFrameSide));
+        return qint64(qBound(0, CborSerializationUtils::toInt(record.value(key), 0), CaptureRecordCodec::kMaxFrameSide));
     };
     qint64 total = 0;
     const QCborArray records = captureData.value(QStringLiteral("frameData")).toArray();

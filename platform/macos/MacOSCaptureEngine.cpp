@@ -1,7 +1,6 @@
 #include "platform/macos/MacOSCaptureEngine.h"
 
 #include "app/Logger.h"
-#include "app/SettingsManager.h"
 #include "platform/sys/CaptureBackend.h"
 #include "platform/sys/DisplayRegistry.h"
 #include "platform/sys/SerialQueue.h"
@@ -73,8 +72,6 @@ MacOSCaptureEngine::MacOSCaptureEngine()
       m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     DisplayRegistry::attach();
-    // Made here, on the GUI thread, before any capture thread reads a setting.
-    SettingsManager::instance();
     m_permissionGranted = m_backend->available();
     if (!m_backend->available())
         LOG_WARN("MacOSCaptureEngine",
@@ -151,11 +148,8 @@ int MacOSCaptureEngine::currentScreen()
     return m_currentScreen.load();
 }
 
-void MacOSCaptureEngine::prepareForScreen(int screen)
+void MacOSCaptureEngine::prepareForScreen(int screen, const CaptureOptions& options)
 {
-    const bool includeCaptureUi = SettingsManager::instance()->includeCaptureUi();
-    const bool includeShadows = SettingsManager::instance()->includeWindowShadows();
-    const bool showCursor = m_showCursor.load();
     if (!m_backend->available()) {
         LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Failed to get shareable content: %1")
                                             .arg(m_backend->unavailableReason));
@@ -171,10 +165,10 @@ void MacOSCaptureEngine::prepareForScreen(int screen)
     scope.mode = CaptureScope::DisplayExcept;
     scope.displayId = display.id;
     scope.displayNative = display.nativeFrame;
-    scope.excludeOwnWindows = !includeCaptureUi;
+    scope.excludeOwnWindows = !options.includeCaptureUi;
     FrameFormat format;
-    format.drawCursor = showCursor;
-    format.includeShadows = includeShadows;
+    format.drawCursor = options.showCursor;
+    format.includeShadows = options.includeWindowShadows;
 
     QMutexLocker lock(&m_streamMutex);
     m_cachedFilter = scope;
@@ -187,7 +181,7 @@ void MacOSCaptureEngine::prepareForScreen(int screen)
                                        .arg(display.nativeFrame.height()));
 }
 
-void MacOSCaptureEngine::switchToScreen(int screen)
+void MacOSCaptureEngine::switchToScreen(int screen, const CaptureOptions& options)
 {
     // One switch at a time: a check-then-stop-then-start that two threads interleave would
     // leave a stream running that nobody holds.
@@ -196,15 +190,15 @@ void MacOSCaptureEngine::switchToScreen(int screen)
         return;
     LOG_DEBUG("MacOSCaptureEngine", QStringLiteral("Switching to screen %1").arg(screen));
     stopSCStream();
-    if (initializeSCStream(screen)) {
+    if (initializeSCStream(screen, options)) {
         m_currentScreen = screen;
         m_streamScreen = screen;
     }
 }
 
-bool MacOSCaptureEngine::initializeSCStream(int screen)
+bool MacOSCaptureEngine::initializeSCStream(int screen, const CaptureOptions& options)
 {
-    prepareForScreen(screen);
+    prepareForScreen(screen, options);
     {
         QMutexLocker lock(&m_streamMutex);
         if (!m_cachedFilter || !m_cachedConfig) {
@@ -481,14 +475,14 @@ QImage MacOSCaptureEngine::grabBounded(const CaptureScope& scope, const FrameFor
     return call->image;
 }
 
-QImage MacOSCaptureEngine::captureScreen(int screen)
+QImage MacOSCaptureEngine::captureScreen(int screen, const CaptureOptions& options)
 {
     if (!screenPermissionCurrentlyGranted()) {
         emit captureError(QStringLiteral("Screen recording permission required"));
         return QImage();
     }
     if (!m_streamRunning.load() || m_streamScreen.load() != screen) {
-        switchToScreen(screen);
+        switchToScreen(screen, options);
         QThread::msleep(50);
     }
     if (!screenPermissionCurrentlyGranted()) {
@@ -503,19 +497,19 @@ QImage MacOSCaptureEngine::captureScreen(int screen)
             return m_latestPixelBuffer;
     }
     LOG_WARN("MacOSCaptureEngine", QStringLiteral("Frame stream not providing frames, falling back to a one-shot grab"));
-    return captureScreenNative(screen);
+    return captureScreenNative(screen, options);
 }
 
-QImage MacOSCaptureEngine::captureScreenNative(int screen)
+QImage MacOSCaptureEngine::captureScreenNative(int screen, const CaptureOptions& options)
 {
     const DisplayInfo display = DisplayRegistry::displayForScreenIndex(screen);
     CaptureScope scope;
     scope.mode = CaptureScope::DisplayExcept;
     scope.displayId = display.id;
     scope.displayNative = display.nativeFrame;
-    scope.excludeOwnWindows = !SettingsManager::instance()->includeCaptureUi();
+    scope.excludeOwnWindows = !options.includeCaptureUi;
     FrameFormat format;
-    format.drawCursor = m_showCursor.load();
+    format.drawCursor = options.showCursor;
     bool timedOut = false;
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);
@@ -529,7 +523,7 @@ QImage MacOSCaptureEngine::captureScreenNative(int screen)
     return image;
 }
 
-QImage MacOSCaptureEngine::captureDesktop(int screen)
+QImage MacOSCaptureEngine::captureDesktop(int screen, const CaptureOptions& options)
 {
     if (!screenPermissionCurrentlyGranted()) {
         emit captureError(QStringLiteral("Screen recording permission required"));
@@ -541,7 +535,7 @@ QImage MacOSCaptureEngine::captureDesktop(int screen)
     scope.displayId = display.id;
     scope.displayNative = display.nativeFrame;
     FrameFormat format;
-    format.drawCursor = m_showCursor.load();
+    format.drawCursor = options.showCursor;
     bool timedOut = false;
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);
@@ -553,28 +547,28 @@ QImage MacOSCaptureEngine::captureDesktop(int screen)
         if (!failure.ok())
             LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Desktop capture failed: %1").arg(failure.text));
         LOG_WARN("MacOSCaptureEngine", QStringLiteral("Desktop-only capture not available, falling back to full screen capture"));
-        return captureScreen(screen);
+        return captureScreen(screen, options);
     }
     LOG_INFO("MacOSCaptureEngine", QStringLiteral("Desktop capture complete: %1x%2").arg(image.width()).arg(image.height()));
     return image;
 }
 
-QImage MacOSCaptureEngine::captureWindow(qint64 windowId)
+QImage MacOSCaptureEngine::captureWindow(qint64 windowId, const CaptureOptions& options)
 {
     if (!screenPermissionCurrentlyGranted()) {
         emit captureError(QStringLiteral("Screen recording permission required"));
         return QImage();
     }
-    return captureWindowNative(windowId);
+    return captureWindowNative(windowId, options);
 }
 
-QImage MacOSCaptureEngine::captureWindowNative(qint64 windowId)
+QImage MacOSCaptureEngine::captureWindowNative(qint64 windowId, const CaptureOptions& options)
 {
     CaptureScope scope;
     scope.mode = CaptureScope::OnlyWindow;
     scope.window = quint64(quint32(windowId));
     FrameFormat format;
-    format.drawCursor = m_showCursor.load();
+    format.drawCursor = options.showCursor;
     bool timedOut = false;
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);
@@ -611,7 +605,8 @@ QRect MacOSCaptureEngine::logicalToNative(const QRect& rect) const
                  QSize(qRound(rect.width() * dpr), qRound(rect.height() * dpr)));
 }
 
-QImage MacOSCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QWindow* window)
+QImage MacOSCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QWindow* window,
+                                       const CaptureOptions& options)
 {
     if (!screenPermissionCurrentlyGranted()) {
         emit captureError(QStringLiteral("Screen recording permission required"));
@@ -620,7 +615,7 @@ QImage MacOSCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QW
     if (rect.left() > rect.right() || rect.top() > rect.bottom())
         return QImage();
     if (!useWindowList)
-        return captureAreaNative(rect);
+        return captureAreaNative(rect, options);
 
     const QRect area(rect.left(), rect.top(), rect.right() - rect.left() + 1, rect.bottom() - rect.top() + 1);
     const QRect native = logicalToNative(area);
@@ -637,7 +632,7 @@ QImage MacOSCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QW
     scope.displayNative = display.nativeFrame;
     FrameFormat format;
     format.sourceNative = native;
-    format.drawCursor = m_showCursor.load();
+    format.drawCursor = options.showCursor;
     bool timedOut = false;
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);
@@ -648,10 +643,8 @@ QImage MacOSCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QW
     return image;
 }
 
-QImage MacOSCaptureEngine::captureAreaNative(const QRect& rect)
+QImage MacOSCaptureEngine::captureAreaNative(const QRect& rect, const CaptureOptions& options)
 {
-    const bool includeCaptureUi = SettingsManager::instance()->includeCaptureUi();
-    const bool includeShadows = SettingsManager::instance()->includeWindowShadows();
     const QRect area(rect.left(), rect.top(), rect.right() - rect.left() + 1, rect.bottom() - rect.top() + 1);
     const QRect native = logicalToNative(area);
     bool found = false;
@@ -662,11 +655,11 @@ QImage MacOSCaptureEngine::captureAreaNative(const QRect& rect)
     scope.mode = CaptureScope::DisplayExcept;
     scope.displayId = display.id;
     scope.displayNative = display.nativeFrame;
-    scope.excludeOwnWindows = !includeCaptureUi;
+    scope.excludeOwnWindows = !options.includeCaptureUi;
     FrameFormat format;
     format.sourceNative = native;
-    format.drawCursor = m_showCursor.load();
-    format.includeShadows = includeShadows;
+    format.drawCursor = options.showCursor;
+    format.includeShadows = options.includeWindowShadows;
     bool timedOut = false;
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);

@@ -42,17 +42,18 @@ public:
     void setClock(std::function<qint64()> nowMs);
 
 public slots:
-    QImage captureScreen(int screen) override;
-    QImage captureWindow(qint64 windowId) override;
-    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window) override;
+    QImage captureScreen(int screen, const CaptureOptions& options = CaptureOptions()) override;
+    QImage captureWindow(qint64 windowId, const CaptureOptions& options = CaptureOptions()) override;
+    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window,
+                       const CaptureOptions& options = CaptureOptions()) override;
     CaptureCapabilities getCapabilities() override;
-    QImage captureDesktop(int screen) override;
+    QImage captureDesktop(int screen, const CaptureOptions& options = CaptureOptions()) override;
     QList<WindowInfo> listWindows() override;
     WindowInfo getWindowAtPoint(const QPoint& point) override;
     QList<QRect> getVisibleRegion(qint64 windowId) override;
-    void switchToScreen(int screen) override;
+    void switchToScreen(int screen, const CaptureOptions& options = CaptureOptions()) override;
     int currentScreen() override;
-    void prepareForScreen(int screen) override;
+    void prepareForScreen(int screen, const CaptureOptions& options = CaptureOptions()) override;
     void stopCapture() override;
     void warmupStream() override;
     QImage latestFrameImage() override;
@@ -66,15 +67,15 @@ public:
     QImage getLatestFrame();
     // A frame of the live stream (called on the capture queue).
     void processSampleBuffer(const QImage& frame, int generation);
-    bool initializeSCStream(int screen);
+    bool initializeSCStream(int screen, const CaptureOptions& options);
     void stopSCStream();
     bool screenPermissionCurrentlyGranted();
     bool isStreamRunning() const { return m_streamRunning.load(); }
     int streamGeneration() const { return m_streamGeneration.load(); }
 
-    QImage captureScreenNative(int screen);
-    QImage captureWindowNative(qint64 windowId);
-    QImage captureAreaNative(const QRect& rect);
+    QImage captureScreenNative(int screen, const CaptureOptions& options);
+    QImage captureWindowNative(qint64 windowId, const CaptureOptions& options);
+    QImage captureAreaNative(const QRect& rect, const CaptureOptions& options);
 
     // Marks the permission declined, as a failed query that the system refused does; the next
     // permission check turns it into the revoked signal.

@@ -135,7 +135,9 @@ void WindowHelpersTest::excludedWindowIsLeftOutOfScreenCaptures()
     platform.excludeWindowFromCapture(&window);
     QTest::qWait(100);
 
-    const QImage screen = platform.captureScreen(0);
+    CaptureOptions options;
+    options.includeCaptureUi = includeCaptureUi;
+    const QImage screen = platform.captureScreen(0, options);
     QVERIFY(!screen.isNull());
     const QPoint centre = window.frameGeometry().center() * screen.devicePixelRatio();
     const bool red = QColor(screen.pixel(centre)) == QColor(250, 20, 20);

@@ -1,6 +1,5 @@
 #include "QmlTestSetup.h"
 
-#include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
@@ -85,7 +84,9 @@ class TestCaptureOverlay : public QObject
     void beginCapture(int mode)
     {
         endCapture();
-        m_document = std::make_unique<Document>(new CaptureModel(m_platform));
+        CaptureModel::Options options;
+        options.capture.includeWindowShadows = false;
+        m_document = std::make_unique<Document>(new CaptureModel(m_platform, options));
         m_document->setFilePath(m_saveDir.filePath(QStringLiteral("capture-%1.quillpack").arg(++m_captures)));
         model()->setImageProvider(m_provider);
         m_lifecycle->begin(m_document.get());
@@ -124,7 +125,6 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        SettingsManager::instance()->setIncludeWindowShadows(false);
         prepareInterfaceModule();
         m_platform = new CrossPlatformManager(this);
         QVERIFY(m_platform->getCaptureEngine());

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCborMap>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "capture/CaptureRecord.h"
+
+// The capture data of a document file ("frames/metadata.cbor") and the frame images exported
+// beside it. Decoding accepts damaged data: values of the wrong type or outside their range
+// take their defaults, and only a frame file name that could leave the frames directory fails
+// the whole record.
+//
+// Pure functions, safe on any thread; they log under "CaptureModel".
+class CaptureRecordCodec
+{
+public:
+    // Largest frame side accepted from stored capture data; larger sizes are treated as
+    // missing and read from the frame file's header instead.
+    static constexpr int kMaxFrameSide = 32768;
+
+    struct Decoded
+    {
+        bool ok = false;
+        CaptureRecord record;   // what was read, also when reading failed part-way
+        QString versionWarning; // set for data of a newer format
+        QString error;          // the failure shown to the user, empty when none
+    };
+
+    CaptureRecordCodec() = delete;
+
+    // The record as CBOR; version 2 when a frame has a stored file, else 1.
+    static QCborMap encode(const CaptureRecord& record);
+    static Decoded decode(const QCborMap& cbor);
+
+    // Reads the sizes that the decoded record lacks from the frame images (one per frame, in
+    // frame order); returns how many frames failed, with a message for each in `errors` where
+    // the image was unreadable.
+    static int readMissingFrameSizes(QList<FrameData>& frames, const QList<QByteArray>& frameData,
+                                     QStringList* errors);
+
+    // Encodes `count` frames, each loaded by `load`, in `format` at `quality`; a frame that
+    // cannot be loaded or encoded gives an empty entry and a message in `errors`.
+    static QList<QByteArray> encodeFrames(int count, const std::function<QPixmap(int)>& load, const QString& format,
+                                          int quality, QStringList* errors);
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+
+class QScreen;
+
+// The screens as a capture sees them: the screen under the cursor (the primary screen when the
+// cursor is on none), screens by their position in QGuiApplication::screens(), the virtual
+// desktop, and the conversion between logical and native pixels at a capture's scale.
+//
+// GUI thread.
+namespace ScreenGeometry {
+
+QScreen* screenAtCursor();
+// The position of the screen under the cursor, 0 when it is not in the list.
+int screenIndexAtCursor();
+// The screen whose geometry contains `point`, else 0.
+int screenIndexAt(const QPoint& point);
+QRect geometryAtCursor();
+// QRect() for an index outside the list.
+QRect geometryForIndex(int screenIndex);
+QRect virtualDesktop();
+QList<QRect> allGeometries();
+
+QRectF toLogical(const QRectF& native, double scale);
+QRectF toNative(const QRectF& logical, double scale);
+
+} // namespace ScreenGeometry

@@ -1,0 +1,254 @@
+#include "rive/runtime/StateMachineInstance.h"
+
+#include "rive/runtime/ArtboardInstance.h"
+#include "rive/runtime/LinearAnimationInstance.h"
+
+#include <algorithm>
+
+namespace rive {
+namespace {
+enum ListenerType : uint32_t { Enter = 0, Exit = 1, Down = 2, Up = 3, Move = 4 };
+}
+
+StateMachineInstance::StateMachineInstance(const StateMachine* machine, ArtboardInstance* artboard)
+    : m_machine(machine), m_artboard(artboard) {
+  for (const StateMachineInputDef& def : machine->inputs) {
+    SMIInput input;
+    input.m_type = def.type;
+    input.m_name = def.name;
+    input.m_number = def.number;
+    input.m_boolean = def.boolean;
+    m_inputs.push_back(std::move(input));
+  }
+  for (const StateMachineLayerDef& def : machine->layers) {
+    Layer layer;
+    layer.def = &def;
+    m_layers.push_back(std::move(layer));
+  }
+  m_hovered.assign(machine->listeners.size(), false);
+}
+
+StateMachineInstance::~StateMachineInstance() = default;
+
+SMIInput* StateMachineInstance::inputNamed(const std::string& name) {
+  for (SMIInput& input : m_inputs)
+    if (input.type() != InputType::none && input.name() == name)
+      return &input;
+  return nullptr;
+}
+
+bool StateMachineInstance::conditionsHold(const StateTransitionDef& transition) const {
+  for (const TransitionCondition& c : transition.conditions) {
+    const SMIInput& input = m_inputs[c.inputId];
+    switch (c.type) {
+      case type::TransitionTriggerCondition:
+        if (!input.fired()) return false;
+        break;
+      case type::TransitionBoolCondition:
+        if (input.boolean() != (c.op == 0)) return false;
+        break;
+      case type::TransitionNumberCondition: {
+        const float v = input.number();
+        bool ok = false;
+        switch (c.op) {
+          case 0: ok = v == c.value; break;
+          case 1: ok = v != c.value; break;
+          case 2: ok = v <= c.value; break;
+          case 3: ok = v >= c.value; break;
+          case 4: ok = v < c.value; break;
+          case 5: ok = v > c.value; break;
+        }
+        if (!ok) return false;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool StateMachineInstance::exitTimeReached(const Layer& layer, const StateTransitionDef& transition) const {
+  if (!(transition.flags & StateTransitionDef::EnableExitTime) || !layer.animation)
+    return true;
+  float exit = float(transition.exitTime) / 1000.0f;
+  if (transition.flags & StateTransitionDef::ExitTimeIsPercentage)
+    exit = float(transition.exitTime) / 100.0f * layer.animation->animation()->durationSeconds();
+  return layer.animation->totalTime() >= exit;
+}
+
+void StateMachineInstance::fireEvents(const std::vector<FireEvent>& events, uint32_t occurs) {
+  for (const FireEvent& e : events)
+    if (e.occurs == occurs)
+      m_events.push_back(e.eventId);
+}
+
+void StateMachineInstance::enterState(Layer& layer, uint32_t index, const StateTransitionDef* via) {
+  const auto& states = layer.def->states;
+  if (layer.state != kNone)
+    fireEvents(states[layer.state].events, 1);
+  if (via)
+    fireEvents(via->events, 0);
+  layer.state = index;
+  const LayerStateDef& state = states[index];
+  m_changedStates.push_back(&state);
+  fireEvents(state.events, 0);
+  float mix = 0;
+  if (via && via->duration > 0) {
+    mix = float(via->duration) / 1000.0f;
+    if ((via->flags & StateTransitionDef::DurationIsPercentage) && layer.animation)
+      mix = float(via->duration) / 100.0f * layer.animation->animation()->durationSeconds();
+  }
+  layer.previous = mix > 0 ? std::move(layer.animation) : nullptr;
+  layer.mixDuration = mix;
+  layer.mixTime = 0;
+  layer.animation.reset();
+  if (state.type == type::AnimationState && state.animationId != kNone)
+    layer.animation = m_artboard->animationAt(state.animationId);
+  layer.stateTime = 0;
+}
+
+bool StateMachineInstance::tryTransition(Layer& layer) {
+  const auto& states = layer.def->states;
+  auto attempt = [&](uint32_t from) {
+    for (const StateTransitionDef& t : states[from].transitions) {
+      if (t.flags & StateTransitionDef::Disabled)
+        continue;
+      if (t.stateTo == layer.state && from == layer.def->any)
+        continue;  // the any state does not restart the state already playing
+      if (!conditionsHold(t) || (from == layer.state && !exitTimeReached(layer, t)))
+        continue;
+      enterState(layer, t.stateTo, &t);
+      return true;
+    }
+    return false;
+  };
+  if (layer.state == kNone)
+    layer.state = layer.def->entry;
+  if (attempt(layer.def->any))
+    return true;
+  return attempt(layer.state);
+}
+
+bool StateMachineInstance::advanceAndApply(float seconds) {
+  m_changedStates.clear();
+  m_events.clear();
+  bool keepGoing = false;
+  for (Layer& layer : m_layers) {
+    // The playing state advances first; transitions then look at where it got to, and a
+    // state they enter starts from its beginning on this frame.
+    if (layer.animation) {
+      const float speed = layer.def->states[layer.state].speed;
+      if (layer.animation->advance(seconds * speed))
+        keepGoing = true;
+      for (uint32_t e : layer.animation->firedEvents())
+        m_events.push_back(e);
+    }
+    if (layer.previous) {
+      layer.previous->advance(seconds);
+      layer.mixTime += seconds;
+      keepGoing = true;
+    }
+    layer.stateTime += seconds;
+    const bool first = layer.state == kNone;
+    // A chain of transitions may resolve in one advance; each state is entered at most once.
+    for (size_t guard = 0; guard <= layer.def->states.size(); ++guard)
+      if (!tryTransition(layer))
+        break;
+    if (first && m_changedStates.empty())
+      keepGoing = true;
+    const float mix = layer.mixDuration > 0 ? std::min(1.0f, layer.mixTime / layer.mixDuration) : 1.0f;
+    if (layer.previous)
+      layer.previous->apply(1.0f);
+    if (layer.animation)
+      layer.animation->apply(mix);
+    if (mix >= 1.0f)
+      layer.previous.reset();
+  }
+  for (SMIInput& input : m_inputs)
+    input.m_fired = false;
+  m_artboard->advance(seconds);
+  m_changedSinceAdvance = false;
+  return keepGoing || !m_changedStates.empty();
+}
+
+const LayerStateDef* StateMachineInstance::stateChangedByIndex(size_t index) const {
+  return index < m_changedStates.size() ? m_changedStates[index] : nullptr;
+}
+
+std::string StateMachineInstance::stateName(const LayerStateDef* state) const {
+  if (!state)
+    return {};
+  if (state->type == type::ExitState)
+    return "exit";
+  if (state->type == type::AnimationState && state->animationId < m_artboard->animationCount())
+    return m_artboard->animationNameAt(state->animationId);
+  return {};
+}
+
+size_t StateMachineInstance::currentAnimationCount() const {
+  size_t n = 0;
+  for (const Layer& layer : m_layers)
+    n += layer.animation ? 1 : 0;
+  return n;
+}
+
+const LinearAnimationInstance* StateMachineInstance::currentAnimationByIndex(size_t index) const {
+  for (const Layer& layer : m_layers)
+    if (layer.animation && index-- == 0)
+      return layer.animation.get();
+  return nullptr;
+}
+
+std::string StateMachineInstance::reportedEventAt(size_t index) const {
+  if (index >= m_events.size() || m_artboard->isNull(m_events[index]))
+    return {};
+  return m_artboard->component(m_events[index]).s(key::Name);
+}
+
+HitResult StateMachineInstance::pointerEvent(QPointF position, uint32_t kind) {
+  m_events.clear();
+  HitResult result = HitResult::none;
+  const auto& listeners = m_machine->listeners;
+  for (size_t i = 0; i < listeners.size(); ++i) {
+    const StateMachineListenerDef& listener = listeners[i];
+    const bool inside = kind != Exit && m_artboard->hitTest(listener.targetId, position);
+    if (inside)
+      result = HitResult::hit;
+    bool fires = false;
+    switch (listener.listenerType) {
+      case Enter: fires = inside && !m_hovered[i]; break;
+      case Exit: fires = !inside && m_hovered[i]; break;
+      case Down: fires = inside && kind == Down; break;
+      case Up: fires = inside && kind == Up; break;
+      case Move: fires = inside && kind == Move; break;
+    }
+    m_hovered[i] = inside;
+    if (!fires)
+      continue;
+    for (const ListenerActionDef& action : listener.actions) {
+      if (action.type == type::ListenerFireEvent) {
+        m_events.push_back(action.eventId);
+        continue;
+      }
+      SMIInput& input = m_inputs[action.inputId];
+      switch (action.type) {
+        case type::ListenerBoolChange:
+          input.m_boolean = action.boolValue == 2 ? !input.m_boolean : action.boolValue == 1;
+          break;
+        case type::ListenerNumberChange: input.m_number = action.numberValue; break;
+        case type::ListenerTriggerChange: input.m_fired = true; break;
+      }
+    }
+  }
+  return result;
+}
+
+HitResult StateMachineInstance::pointerDown(QPointF position, int) { return pointerEvent(position, Down); }
+HitResult StateMachineInstance::pointerMove(QPointF position, float, int) { return pointerEvent(position, Move); }
+HitResult StateMachineInstance::pointerUp(QPointF position, int) { return pointerEvent(position, Up); }
+HitResult StateMachineInstance::pointerExit(QPointF position, int) { return pointerEvent(position, Exit); }
+
+void StateMachineInstance::bindViewModelInstance(rcp<ViewModelInstance> instance) {
+  m_artboard->bindViewModelInstance(std::move(instance));
+}
+
+}  // namespace rive
