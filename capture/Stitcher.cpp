@@ -1,0 +1,250 @@
+#include "capture/Stitcher.h"
+
+#include <QPainter>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Positions whose sampled bands differ from the stitched band by less than this (in mean gray
+// levels) are measured again on every column.
+constexpr double TieMargin = 0.25;
+// On every column, a position is as good as the best when it differs by no more than one gray
+// level on a thousandth of the band's pixels: a grab moves whole rows, so the right position
+// matches exactly, and one that differs in a single thin mark is told apart.
+constexpr double FullTieMargin = 0.001;
+// At most this many equally good rivals are checked before a frame counts as ambiguous.
+constexpr int MaxRivals = 64;
+constexpr int MaxAlternatives = 5;
+
+QImage toGray(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+} // namespace
+
+Stitcher::Stitcher(const Config& config)
+    : m_config(config)
+{
+}
+
+void Stitcher::clear()
+{
+    m_image = QImage();
+}
+
+const char* Stitcher::resultName(AppendResult result)
+{
+    switch (result) {
+    case Seeded: return "Seeded";
+    case Appended: return "Appended";
+    case NoScroll: return "NoScroll";
+    case NoMatch: return "NoMatch";
+    case SizeLimitReached: return "SizeLimitReached";
+    }
+    return "?";
+}
+
+double Stitcher::meanAbsDiffGrayscale(const QImage& a, int rowA, const QImage& b, int rowB, int rows,
+                                      int columnStep)
+{
+    const int width = a.width();
+    if (rows < 1 || width < 1)
+        return 0.0;
+    const int step = columnStep < 2 ? 1 : columnStep;
+    const int columns = (width - 1) / step + 1;
+    long long sum = 0;
+    for (int r = 0; r < rows; ++r) {
+        const uchar* lineA = a.constScanLine(rowA + r);
+        const uchar* lineB = b.constScanLine(rowB + r);
+        for (int x = 0; x < width; x += step)
+            sum += std::abs(int(lineA[x]) - int(lineB[x]));
+    }
+    return double(sum) / (double(rows) * double(columns));
+}
+
+// The rows of the stitched image directly above its bottom band must reappear above the band
+// in the frame. A stitched image too short to hold them cannot contradict the position.
+bool Stitcher::verify(const QImage& grayFrame, int dy, int band, int columnStep, double* average) const
+{
+    const int height = m_image.height();
+    const int context = height - (dy + band);
+    *average = -1.0;
+    if (context < 0)
+        return true;
+    if (dy == 0)
+        return true;
+    const QImage above = toGray(m_image.copy(0, height - band - dy, m_image.width(), dy));
+    *average = meanAbsDiffGrayscale(above, 0, grayFrame, 0, dy, columnStep);
+    return *average <= m_config.verifyThreshold;
+}
+
+Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
+{
+    m_lastResult = NoMatch;
+    m_lastDy = -1;
+    m_lastPrimaryAvg = -1.0;
+    m_lastVerifyAvg = -1.0;
+    m_lastNewRows = 0;
+    m_lastAmbiguous = false;
+    const auto finish = [this](AppendResult result) { return m_lastResult = result; };
+
+    if (input.isNull())
+        return finish(NoMatch);
+    QImage frame = input.convertToFormat(QImage::Format_RGB32);
+    if (frame.devicePixelRatio() != 1.0)
+        frame.setDevicePixelRatio(1.0);
+    if (m_image.isNull()) {
+        m_image = frame;
+        return finish(Seeded);
+    }
+    if (frame.width() != m_image.width())
+        return finish(NoMatch);
+
+    const int height = m_image.height();
+    const int band = std::min(height, m_config.overlapRows);
+    if (band < 1 || frame.height() <= band)
+        return finish(NoMatch);
+    const int firstDy = std::max(m_config.minDy, 0);
+    const int dyStep = m_config.dyStep < 2 ? 1 : m_config.dyStep;
+    const int sampleColumns = m_config.sampleColumns < 2 ? 1 : m_config.sampleColumns;
+    const int columnStep = std::max(1, frame.width() / sampleColumns);
+
+    const QImage grayFrame = toGray(frame);
+    const QImage grayBand = toGray(m_image.copy(0, height - band, m_image.width(), band));
+
+    // The band found at the very top of the frame: a frame with nothing to place it by (a blank
+    // page). Content that repeats can pass this on the sampled columns alone, and its rows below
+    // would then be lost, so the columns between the samples must not differ more.
+    const double unchanged = meanAbsDiffGrayscale(grayBand, 0, grayFrame, 0, band, columnStep);
+    if (unchanged <= m_config.primaryThreshold
+        && meanAbsDiffGrayscale(grayBand, 0, grayFrame, 0, band, 1) <= unchanged + FullTieMargin) {
+        m_lastDy = 0;
+        m_lastPrimaryAvg = unchanged;
+        return finish(NoScroll);
+    }
+
+    QList<int> positions;
+    for (int dy = firstDy; dy <= frame.height() - band; dy += dyStep)
+        positions.append(dy);
+    if (positions.isEmpty()) {
+        m_lastPrimaryAvg = std::numeric_limits<double>::max();
+        return finish(NoMatch);
+    }
+    const auto measure = [&](int dy) {
+        return Candidate{dy, meanAbsDiffGrayscale(grayBand, 0, grayFrame, dy, band, columnStep)};
+    };
+    const auto collect = [](QList<Candidate>& list, const Candidate& c) { list.append(c); };
+    const QList<Candidate> candidates = QtConcurrent::blockingMappedReduced<QList<Candidate>>(
+        QThreadPool::globalInstance(), positions, measure, collect, QtConcurrent::OrderedReduce);
+
+    Candidate best;
+    for (const Candidate& c : candidates) {
+        if (c.avg <= best.avg)
+            best = c;
+    }
+    m_lastDy = best.dy;
+    m_lastPrimaryAvg = best.avg;
+    if (best.dy < 0 || best.avg > m_config.primaryThreshold)
+        return finish(NoMatch);
+    if (best.dy == 0)
+        return finish(NoScroll);
+
+    double verified = -1.0;
+    bool passed = verify(grayFrame, best.dy, band, columnStep, &verified);
+    if (verified >= 0.0)
+        m_lastVerifyAvg = verified;
+    if (!passed) {
+        QList<Candidate> alternatives;
+        for (const Candidate& c : candidates) {
+            if (c.avg <= m_config.primaryThreshold && c.dy != best.dy && c.dy >= 1)
+                alternatives.append(c);
+        }
+        std::stable_sort(alternatives.begin(), alternatives.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.avg < b.avg; });
+        for (int i = 0; i < std::min<int>(MaxAlternatives, int(alternatives.size())); ++i) {
+            double average = -1.0;
+            if (verify(grayFrame, alternatives[i].dy, band, columnStep, &average)) {
+                best = alternatives[i];
+                m_lastDy = best.dy;
+                m_lastPrimaryAvg = best.avg;
+                m_lastVerifyAvg = average;
+                passed = true;
+                break;
+            }
+        }
+        if (!passed)
+            return finish(NoMatch);
+    }
+
+    // Content that repeats (a list of like rows, a blank stretch) can match as well at another
+    // position. The sampled columns may have stepped over what tells the positions apart, so
+    // equally good rivals are measured again on every column; when one still matches as well
+    // and its rows agree too, the frame cannot be placed and is refused rather than stitched
+    // at a guess.
+    QList<Candidate> rivals{best};
+    for (const Candidate& c : candidates) {
+        if (c.dy != best.dy && c.dy >= 1 && c.avg <= best.avg + TieMargin && c.avg <= m_config.primaryThreshold)
+            rivals.append(c);
+    }
+    if (rivals.size() > 1) {
+        if (rivals.size() > MaxRivals + 1) {
+            m_lastAmbiguous = true;
+            return finish(NoMatch);
+        }
+        for (Candidate& rival : rivals)
+            rival.avg = meanAbsDiffGrayscale(grayBand, 0, grayFrame, rival.dy, band, 1);
+        double fewest = std::numeric_limits<double>::max();
+        for (const Candidate& rival : rivals)
+            fewest = std::min(fewest, rival.avg);
+        QList<Candidate> standing;
+        QList<double> standingVerify;
+        for (const Candidate& rival : rivals) {
+            double average = -1.0;
+            if (rival.avg <= fewest + FullTieMargin && verify(grayFrame, rival.dy, band, 1, &average)) {
+                standing.append(rival);
+                standingVerify.append(average);
+            }
+        }
+        if (standing.size() != 1) {
+            m_lastAmbiguous = standing.size() > 1;
+            return finish(NoMatch);
+        }
+        if (standing.first().dy != best.dy) {
+            best = standing.first(); // plainly the better match once every column counts
+            m_lastDy = best.dy;
+            m_lastPrimaryAvg = best.avg;
+            m_lastVerifyAvg = standingVerify.first();
+        }
+    }
+    return finish(append(frame, best.dy, band));
+}
+
+Stitcher::AppendResult Stitcher::append(const QImage& frame, int dy, int band)
+{
+    const int height = m_image.height();
+    int newRows = frame.height() - (dy + band);
+    if (newRows <= 0)
+        return NoScroll;
+    if (m_config.maxHeight > 0) {
+        const int room = m_config.maxHeight - height;
+        if (room <= 0)
+            return SizeLimitReached;
+        newRows = std::min(newRows, room);
+    }
+    m_lastNewRows = newRows;
+    QImage grown(m_image.width(), height + newRows, QImage::Format_RGB32);
+    if (grown.isNull())
+        return NoMatch;
+    QPainter painter(&grown);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, m_image);
+    painter.drawImage(QPoint(0, height), frame, QRect(0, dy + band, frame.width(), newRows));
+    painter.end();
+    m_image = grown;
+    return Appended;
+}

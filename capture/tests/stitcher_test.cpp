@@ -1,0 +1,267 @@
+// Stitching grabs of a scrolled page: the results of each step, a whole page put back together
+// exactly, and content that repeats, where a guessed overlap would corrupt the image silently.
+#include "capture/Stitcher.h"
+
+#include <QPainter>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int FrameHeight = 300;
+
+// A page of bands of varied height, shade and extent: no stretch of it repeats.
+QImage variedPage(int width, int height)
+{
+    QImage page(width, height, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    quint32 seed = 12345;
+    const auto next = [&seed](int limit) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % quint32(limit));
+    };
+    for (int y = 0; y < height;) {
+        const int rows = 4 + next(24);
+        painter.fillRect(next(width / 3), y, width / 3 + next(2 * width / 3), rows,
+                         QColor(next(256), next(256), next(256)));
+        y += rows + next(6);
+    }
+    return page;
+}
+
+// A list of like items, one every `period` rows. With `numbered`, each item also carries a mark
+// of its own in columns that a sparse sampling of every fifth column never reads.
+QImage listPage(int width, int height, int period, bool numbered)
+{
+    QImage page(width, height, QImage::Format_RGB32);
+    page.fill(QColor(245, 245, 245));
+    QPainter painter(&page);
+    for (int item = 0; item * period < height; ++item) {
+        const int top = item * period;
+        painter.fillRect(20, top + 8, width / 2, period / 3, QColor(60, 60, 60));
+        if (numbered) {
+            for (int bit = 0; bit < 10; ++bit) {
+                if (item & (1 << bit))
+                    painter.fillRect(width - 200 + bit * 15 + 2, top + 8, 1, period / 3, Qt::black);
+            }
+        }
+    }
+    return page;
+}
+
+QImage frameAt(const QImage& page, int offset)
+{
+    return page.copy(0, offset, page.width(), FrameHeight);
+}
+
+QImage gray(int width, int height, int level)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(level);
+    return image;
+}
+
+} // namespace
+
+class StitcherTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstFrameSeedsTheImage()
+    {
+        Stitcher stitcher;
+        QImage frame = frameAt(variedPage(400, 600), 0).convertToFormat(QImage::Format_ARGB32);
+        frame.setDevicePixelRatio(2.0);
+        QCOMPARE(stitcher.appendFrame(QImage()), Stitcher::NoMatch);
+        QCOMPARE(stitcher.appendFrame(frame), Stitcher::Seeded);
+        QCOMPARE(stitcher.image().format(), QImage::Format_RGB32);
+        QCOMPARE(stitcher.image().devicePixelRatio(), 1.0);
+        QCOMPARE(stitcher.image().size(), QSize(400, FrameHeight));
+    }
+
+    // One append after a seed, by what the frame shows.
+    void appendResults_data()
+    {
+        QTest::addColumn<int>("scrolledBy");
+        QTest::addColumn<int>("widthChange");
+        QTest::addColumn<int>("frameHeight");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("newRows");
+        QTest::newRow("same frame") << 0 << 0 << FrameHeight << int(Stitcher::NoScroll) << FrameHeight - 80 << 0;
+        QTest::newRow("up by 30") << 30 << 0 << FrameHeight << int(Stitcher::Appended) << FrameHeight - 110 << 30;
+        QTest::newRow("up by 150") << 150 << 0 << FrameHeight << int(Stitcher::Appended) << FrameHeight - 230 << 150;
+        QTest::newRow("a pixel wider") << 30 << 1 << FrameHeight << int(Stitcher::NoMatch) << -1 << 0;
+        QTest::newRow("a pixel narrower") << 30 << -1 << FrameHeight << int(Stitcher::NoMatch) << -1 << 0;
+        QTest::newRow("as tall as the band") << 30 << 0 << 80 << int(Stitcher::NoMatch) << -1 << 0;
+        // past the overlap nothing of the band is left to find
+        QTest::newRow("up by more than the overlap") << 260 << 0 << FrameHeight << int(Stitcher::NoMatch) << -1 << 0;
+    }
+    void appendResults()
+    {
+        QFETCH(int, scrolledBy);
+        QFETCH(int, widthChange);
+        QFETCH(int, frameHeight);
+        QFETCH(int, result);
+        QFETCH(int, dy);
+        QFETCH(int, newRows);
+        const QImage page = variedPage(400, 1200);
+        Stitcher stitcher;
+        stitcher.appendFrame(frameAt(page, 100));
+        const QImage frame = page.copy(0, 100 + scrolledBy, 400 + widthChange, frameHeight);
+        QCOMPARE(int(stitcher.appendFrame(frame)), result);
+        QCOMPARE(int(stitcher.lastResult()), result);
+        if (dy >= 0)
+            QCOMPARE(stitcher.lastDy(), dy);
+        QCOMPARE(stitcher.lastNewRows(), newRows);
+        QCOMPARE(stitcher.image().height(), FrameHeight + newRows);
+        QCOMPARE(stitcher.image(), page.copy(0, 100, 400, FrameHeight + newRows));
+    }
+
+    void aUniformFrameIsUnchanged()
+    {
+        QImage blank(400, FrameHeight, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        Stitcher stitcher;
+        stitcher.appendFrame(blank);
+        QCOMPARE(stitcher.appendFrame(blank), Stitcher::NoScroll);
+        QCOMPARE(stitcher.lastDy(), 0);
+    }
+
+    void scrollingThroughAPageRebuildsItExactly()
+    {
+        const QImage page = variedPage(640, 2400);
+        Stitcher stitcher;
+        int offset = 0;
+        stitcher.appendFrame(frameAt(page, offset));
+        for (int step : {7, 23, 61, 130, 0, 1, 200, 45, 90, 180, 33, 120, 150, 210, 77, 160, 99, 140, 55}) {
+            offset += step;
+            if (offset + FrameHeight > page.height())
+                break;
+            const Stitcher::AppendResult result = stitcher.appendFrame(frameAt(page, offset));
+            QVERIFY2(result == (step == 0 ? Stitcher::NoScroll : Stitcher::Appended),
+                     qPrintable(QStringLiteral("scroll of %1: %2").arg(step).arg(Stitcher::resultName(result))));
+        }
+        QCOMPARE(stitcher.image(), page.copy(0, 0, 640, offset + FrameHeight));
+    }
+
+    // The rows above the band decide between positions whose bands match alike.
+    void theRowsAboveTheBandConfirmTheMatch()
+    {
+        QImage page = variedPage(400, 1200);
+        // two identical bands 100 rows apart, with different rows above each
+        const QImage band = page.copy(0, 500, 400, 80);
+        QPainter(&page).drawImage(0, 400, band);
+        Stitcher stitcher;
+        stitcher.appendFrame(page.copy(0, 280, 400, FrameHeight)); // ends with the band at 500
+        QCOMPARE(stitcher.appendFrame(page.copy(0, 330, 400, FrameHeight)), Stitcher::Appended);
+        QCOMPARE(stitcher.lastNewRows(), 50);
+        QCOMPARE(stitcher.image(), page.copy(0, 280, 400, FrameHeight + 50));
+    }
+
+    // Items that differ only in columns the sparse sampling skips tie there; every column then
+    // tells them apart.
+    void likeItemsAreToldApartOnEveryColumn()
+    {
+        const QImage page = listPage(1000, 2000, 40, true);
+        Stitcher stitcher;
+        int offset = 0;
+        stitcher.appendFrame(frameAt(page, offset));
+        for (int step : {50, 90, 130, 60, 30, 170}) {
+            offset += step;
+            QCOMPARE(stitcher.appendFrame(frameAt(page, offset)), Stitcher::Appended);
+            QVERIFY(!stitcher.lastAmbiguous());
+        }
+        QCOMPARE(stitcher.image(), page.copy(0, 0, 1000, offset + FrameHeight));
+    }
+
+    // Items that are exactly alike leave several scrolls possible: the frame is refused, never
+    // stitched at the smallest one.
+    void identicalItemsAreRefusedNotGuessed()
+    {
+        const QImage page = listPage(1000, 2000, 40, false);
+        Stitcher stitcher;
+        stitcher.appendFrame(frameAt(page, 0));
+        QCOMPARE(stitcher.appendFrame(frameAt(page, 50)), Stitcher::NoMatch);
+        QVERIFY(stitcher.lastAmbiguous());
+        QCOMPARE(stitcher.image(), frameAt(page, 0));
+    }
+
+    // A caret that blinks in a page that did not move is no scroll.
+    void aBlinkingCaretIsNoScroll()
+    {
+        QImage page = variedPage(400, 1200);
+        Stitcher stitcher;
+        stitcher.appendFrame(frameAt(page, 100));
+        QPainter(&page).fillRect(200, 100 + 260, 2, 18, Qt::black);
+        QCOMPARE(stitcher.appendFrame(frameAt(page, 100)), Stitcher::NoScroll);
+        QCOMPARE(stitcher.image().height(), FrameHeight);
+    }
+
+    void theHeightLimitCutsTheLastRowsAndThenStops()
+    {
+        const QImage page = variedPage(400, 1400);
+        Stitcher::Config config;
+        config.maxHeight = 1000;
+        Stitcher stitcher(config);
+        int offset = 0;
+        stitcher.appendFrame(frameAt(page, offset));
+        while (stitcher.image().height() < 990) {
+            offset += std::min(100, 990 - stitcher.image().height());
+            QCOMPARE(stitcher.appendFrame(frameAt(page, offset)), Stitcher::Appended);
+        }
+        QCOMPARE(stitcher.image().height(), 990);
+        QCOMPARE(stitcher.appendFrame(frameAt(page, offset + 30)), Stitcher::Appended);
+        QCOMPARE(stitcher.lastNewRows(), 10);
+        QCOMPARE(stitcher.appendFrame(frameAt(page, offset + 60)), Stitcher::SizeLimitReached);
+        QCOMPARE(stitcher.image().height(), 1000);
+        QCOMPARE(stitcher.image(), page.copy(0, 0, 400, 1000));
+    }
+
+    void clearDropsTheImage()
+    {
+        Stitcher stitcher;
+        stitcher.appendFrame(frameAt(variedPage(400, 600), 0));
+        stitcher.clear();
+        QVERIFY(stitcher.image().isNull());
+        QCOMPARE(stitcher.appendFrame(frameAt(variedPage(400, 600), 0)), Stitcher::Seeded);
+    }
+
+    void meanDifference_data()
+    {
+        QTest::addColumn<int>("levelA");
+        QTest::addColumn<int>("levelB");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("identical") << 90 << 90 << 10 << 0.0;
+        QTest::newRow("no rows") << 0 << 255 << 0 << 0.0;
+        QTest::newRow("black against white") << 0 << 255 << 10 << 255.0;
+        QTest::newRow("ten levels apart") << 100 << 110 << 4 << 10.0;
+    }
+    void meanDifference()
+    {
+        QFETCH(int, levelA);
+        QFETCH(int, levelB);
+        QFETCH(int, rows);
+        QFETCH(double, expected);
+        QCOMPARE(Stitcher::meanAbsDiffGrayscale(gray(101, 10, levelA), 0, gray(101, 10, levelB), 0, rows, 7),
+                 expected);
+    }
+
+    // Columns 0, step, 2 x step ... are read, and the sum is divided by the columns read.
+    void meanDifferenceSamplesEveryStepthColumn()
+    {
+        QImage a = gray(10, 1, 0);
+        const QImage b = gray(10, 1, 0);
+        a.scanLine(0)[3] = 200; // read with step 3 (columns 0, 3, 6, 9), skipped with step 2
+        QCOMPARE(Stitcher::meanAbsDiffGrayscale(a, 0, b, 0, 1, 3), 50.0);
+        QCOMPARE(Stitcher::meanAbsDiffGrayscale(a, 0, b, 0, 1, 2), 0.0);
+        QCOMPARE(Stitcher::meanAbsDiffGrayscale(a, 0, b, 0, 1, 1), 20.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(StitcherTest)
+#include "stitcher_test.moc"
