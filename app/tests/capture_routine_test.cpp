@@ -109,8 +109,12 @@ void CaptureRoutineTest::refusalsAndRecoveries()
         afterEditorClose();
     }
 
+    // A start may wait for the stream that an earlier capture is still stopping.
+    if (starts)
+        QTRY_VERIFY(documents.documents().size() > before);
+    else
+        QVERIFY(documents.documents().size() == before);
     QCOMPARE(called.contains(calledHook), !calledHook.isEmpty());
-    QCOMPARE(documents.documents().size() > before, starts);
     QCOMPARE(initializer.captureMode(), starts ? AnalyticsEvents::ValModeRegion : QString());
     if (starts) {
         QVERIFY(lifecycle.isActive());
