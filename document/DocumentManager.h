@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+class CaptureImageProvider;
 class CrossPlatformManager;
 class Document;
 
@@ -43,6 +44,11 @@ public:
     // `isExporting` property and `isExportingChanged` signal take part in the busy state, and
     // it is told the current document through its `setActiveDocument(Document*)`.
     void setExportManager(QObject* exportManager);
+    // The "capture" image provider: every new capture's model draws into it, and a closed
+    // document's images leave it.
+    void setCaptureImageProvider(CaptureImageProvider* provider);
+    // The undo limit of the documents made from now on.
+    void setUndoLimit(int limit) { m_undoLimit = limit; }
 
 public slots:
     Document* createDocument();
@@ -53,6 +59,9 @@ public slots:
     bool closeAllDocuments();
     Document* loadDocument(const QString& filePath);
     Document* createDocumentFromImage(const QString& imagePath);
+    // A document file, or a new document of a supported image file; null when it cannot be
+    // read (a document's reader reports through documentLoadError).
+    Document* openFile(const QString& path);
 
 signals:
     void documentCreated(Document* document);
@@ -76,6 +85,7 @@ private:
     void adoptDocument(Document* document);
     void connectDocumentSignals(Document* document);
     void removeDocument(Document* document);
+    void releaseHeavyData(Document* document);
     bool isExporting() const;
 
     CrossPlatformManager* m_platformManager = nullptr;
@@ -83,4 +93,6 @@ private:
     QList<Document*> m_documents;
     QHash<Document*, QString> m_saveErrors;
     QPointer<QObject> m_exportManager;
+    QPointer<CaptureImageProvider> m_captureProvider;
+    int m_undoLimit = -1;
 };

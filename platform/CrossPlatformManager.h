@@ -3,6 +3,7 @@
 #include "platform/GlobalMouseTrackingRequests.h"
 #include "platform/HotkeyConflict.h"
 #include "platform/PermissionStatus.h"
+#include "platform/PlatformCaptureEngine.h"
 #include "platform/TextLineRegion.h"
 #include "platform/WindowInfo.h"
 
@@ -22,7 +23,6 @@
 
 #include <memory>
 
-class PlatformCaptureEngine;
 class PlatformHotkeyManager;
 class PlatformPermissionManager;
 class PlatformTextDetector;
@@ -127,7 +127,10 @@ public:
     Q_INVOKABLE QVariantMap getWindowAtPoint(int x, int y);
     Q_INVOKABLE QVariantList getVisibleWindowRegion(qlonglong windowId);
     Q_INVOKABLE bool needsPermissions();
+    // Keeps the window out of captures, or, while the capture interface is to be included,
+    // lets captures show it (still above other windows).
     Q_INVOKABLE void excludeWindowFromCapture(QWindow* window);
+    void setCaptureUiIncluded(bool included) { m_captureUiIncluded = included; }
     Q_INVOKABLE void setWindowClickThrough(QWindow* window, bool passThrough);
     Q_INVOKABLE QRect screenAvailableGeometry(QWindow* window);
     Q_INVOKABLE void setWindowZOrder(QWindow* window, WindowZOrder level, QWindow* relativeTo);
@@ -172,7 +175,7 @@ signals:
     void permissionRevoked();
     void permissionsChanged();
     void captureCompleted(QImage screenshot);
-    void captureError(QString error);
+    void captureError(QString error, PlatformCaptureEngine::CaptureErrorKind kind);
     void globalMouseMoved(QPointF pos);
     void globalMousePressed(QPointF pos);
     void quitGestureStarted();
@@ -189,7 +192,6 @@ private slots:
     void onPermissionGranted();
     void onPermissionRevoked();
     void onCaptureCompleted(QImage screenshot);
-    void onCaptureError(QString error);
 
 private:
     struct PermissionResults {
@@ -235,4 +237,5 @@ private:
     bool m_lastScreenRecordingGranted = false;
     bool m_lastAccessibilityGranted = false;
     bool m_screenRecordingRevoked = false;
+    bool m_captureUiIncluded = false;
 };

@@ -29,6 +29,10 @@ class PlatformCaptureEngine : public QObject
 public:
     using PreviewCallback = std::function<void(const QImage&)>;
 
+    // Why a capture failed: the screen recording permission is missing, or the grab failed.
+    enum class CaptureErrorKind { PermissionRequired, GrabFailed };
+    Q_ENUM(CaptureErrorKind)
+
     ~PlatformCaptureEngine() override = default;
 
     // Whether captures draw the mouse cursor; written by the facade, read by the engine
@@ -37,7 +41,7 @@ public:
 
 signals:
     void captureCompleted(QImage screenshot);
-    void captureError(QString error);
+    void captureError(QString error, PlatformCaptureEngine::CaptureErrorKind kind);
     void screenRecordingPermissionRevoked();
     void screenRecordingPermissionRestored();
 

@@ -484,7 +484,7 @@ QImage MacOSCaptureEngine::grabBounded(const CaptureScope& scope, const FrameFor
 QImage MacOSCaptureEngine::captureScreen(int screen)
 {
     if (!screenPermissionCurrentlyGranted()) {
-        emit captureError(QStringLiteral("Screen recording permission required"));
+        emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
     }
     if (!m_streamRunning.load() || m_streamScreen.load() != screen) {
@@ -492,7 +492,7 @@ QImage MacOSCaptureEngine::captureScreen(int screen)
         QThread::msleep(50);
     }
     if (!screenPermissionCurrentlyGranted()) {
-        emit captureError(QStringLiteral("Screen recording permission required"));
+        emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
     }
     {
@@ -520,11 +520,9 @@ QImage MacOSCaptureEngine::captureScreenNative(int screen)
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);
     if (timedOut) {
-        LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Screen capture timed out"));
-        emit captureError(QStringLiteral("Screen capture timed out"));
+        emit captureError(QStringLiteral("Screen capture timed out"), CaptureErrorKind::GrabFailed);
     } else if (image.isNull()) {
-        LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Screen capture failed: %1").arg(failure.text));
-        emit captureError(QStringLiteral("Screen capture failed: %1").arg(failure.text));
+        emit captureError(QStringLiteral("Screen capture failed: %1").arg(failure.text), CaptureErrorKind::GrabFailed);
     }
     return image;
 }
@@ -532,7 +530,7 @@ QImage MacOSCaptureEngine::captureScreenNative(int screen)
 QImage MacOSCaptureEngine::captureDesktop(int screen)
 {
     if (!screenPermissionCurrentlyGranted()) {
-        emit captureError(QStringLiteral("Screen recording permission required"));
+        emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
     }
     const DisplayInfo display = DisplayRegistry::displayForScreenIndex(screen);
@@ -562,7 +560,7 @@ QImage MacOSCaptureEngine::captureDesktop(int screen)
 QImage MacOSCaptureEngine::captureWindow(qint64 windowId)
 {
     if (!screenPermissionCurrentlyGranted()) {
-        emit captureError(QStringLiteral("Screen recording permission required"));
+        emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
     }
     return captureWindowNative(windowId);
@@ -579,8 +577,7 @@ QImage MacOSCaptureEngine::captureWindowNative(qint64 windowId)
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);
     if (timedOut) {
-        LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Window capture timed out"));
-        emit captureError(QStringLiteral("Window capture timed out"));
+        emit captureError(QStringLiteral("Window capture timed out"), CaptureErrorKind::GrabFailed);
         return QImage();
     }
     if (image.isNull()) {
@@ -614,7 +611,7 @@ QRect MacOSCaptureEngine::logicalToNative(const QRect& rect) const
 QImage MacOSCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QWindow* window)
 {
     if (!screenPermissionCurrentlyGranted()) {
-        emit captureError(QStringLiteral("Screen recording permission required"));
+        emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
     }
     if (rect.left() > rect.right() || rect.top() > rect.bottom())
@@ -671,8 +668,7 @@ QImage MacOSCaptureEngine::captureAreaNative(const QRect& rect)
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);
     if (timedOut) {
-        LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Area capture timed out"));
-        emit captureError(QStringLiteral("Area capture timed out"));
+        emit captureError(QStringLiteral("Area capture timed out"), CaptureErrorKind::GrabFailed);
         return QImage();
     }
     if (image.isNull())

@@ -131,7 +131,7 @@ private slots:
         m_windows->setEngine(m_engine.get());
         m_windows->setPlatformManager(&m_platform);
         m_session = std::make_unique<CodeScanSession>(&m_platform, &m_barcodes, provider, CodeScanSession::GrabFunction());
-        m_overlays = std::make_unique<CodeScanOverlays>(m_session.get(), m_windows.get(), std::function<void()>());
+        m_overlays = std::make_unique<CodeScanOverlays>(m_session.get(), m_windows.get());
         QQmlContext* context = m_engine->rootContext();
         context->setContextProperty(QStringLiteral("codeScanSession"), m_session.get());
         context->setContextProperty(QStringLiteral("windowManager"), m_windows.get());
