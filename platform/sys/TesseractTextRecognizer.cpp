@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace sys {
+
 namespace {
 
 const QString kMissingData = QStringLiteral(
@@ -251,3 +253,5 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
     }
     return lines;
 }
+
+} // namespace sys

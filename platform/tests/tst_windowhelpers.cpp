@@ -1,7 +1,7 @@
 // Window behaviour on a private X server with a window manager: capture exclusion, levels,
 // desktops, stacking save and restore, click-through and non-activating panels.
 #include "platform/CrossPlatformManager.h"
-#include "platform/capture_sys/CaptureExclusions.h"
+#include "platform/sys/CaptureExclusions.h"
 #include "platform/macos/MacOSWindowHelpers.h"
 #include "platform/sys/DesktopWindows.h"
 #include "platform/sys/X11Connection.h"
@@ -27,13 +27,13 @@ std::unique_ptr<QRasterWindow> shownWindow(QRect geometry, Qt::WindowFlags flags
 
 QList<quint32> x11Property(QWindow* window, const char* name, xcb_atom_t type)
 {
-    X11Connection* x = X11Connection::shared();
-    return x->cardinalProperty(static_cast<xcb_window_t>(window->winId()), x->atom(name), type);
+    sys::X11Connection* x = sys::X11Connection::shared();
+    return x->cardinalList(static_cast<xcb_window_t>(window->winId()), x->atom(name), type);
 }
 
 bool hasState(QWindow* window, const char* state)
 {
-    return x11Property(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(X11Connection::shared()->atom(state));
+    return x11Property(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(sys::X11Connection::shared()->atom(state));
 }
 
 } // namespace
@@ -59,8 +59,8 @@ private slots:
 
 void WindowHelpersTest::initTestCase()
 {
-    QVERIFY(X11Connection::shared());
-    QVERIFY(DesktopWindows::instance());
+    QVERIFY(sys::X11Connection::shared());
+    QVERIFY(sys::DesktopWindows::instance());
 }
 
 void WindowHelpersTest::exclusionReachesTheCaptureSet_data()
@@ -84,7 +84,7 @@ void WindowHelpersTest::exclusionReachesTheCaptureSet()
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
     platform.excludeWindowFromCapture(window.get());
 
-    QCOMPARE(CaptureExclusions::isExcluded(window->winId()), excluded);
+    QCOMPARE(sys::CaptureExclusions::isExcluded(window->winId()), excluded);
     // Level 102 either way: above other windows.
     QCOMPARE(macosWindowLevel(window.get()), 102);
     QTRY_VERIFY(hasState(window.get(), "_NET_WM_STATE_ABOVE"));
@@ -94,7 +94,7 @@ void WindowHelpersTest::exclusionReachesTheCaptureSet()
 
     const quint64 id = window->winId();
     window.reset();
-    QVERIFY(!CaptureExclusions::isExcluded(id));
+    QVERIFY(!sys::CaptureExclusions::isExcluded(id));
     platform.excludeWindowFromCapture(nullptr);
 }
 
@@ -210,7 +210,7 @@ void WindowHelpersTest::joiningAllDesktopsReachesTheWindowManager()
 
 void WindowHelpersTest::savedFrontmostWindowIsSentToTheBack()
 {
-    DesktopWindows* desktop = DesktopWindows::instance();
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     auto back = shownWindow({300, 300, 200, 200});
     QVERIFY(QTest::qWaitForWindowExposed(back.get(), 30000));
     auto front = shownWindow({350, 350, 200, 200});
