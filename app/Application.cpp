@@ -88,6 +88,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_analytics(std::move(analytics))
 {
     m_documents->setCaptureImageProvider(m_captureProvider);
+    m_documents->setMediaImageProvider(m_mediaProvider);
     m_documents->setUndoLimit(m_settings->undoStackLimit());
     connect(m_settings, &SettingsManager::undoStackLimitChanged, m_documents.get(),
             [this] { m_documents->setUndoLimit(m_settings->undoStackLimit()); });

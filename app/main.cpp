@@ -6,6 +6,7 @@
 #include "app/QuitSignals.h"
 #include "app/SettingsManager.h"
 #include "document/DocumentQmlTypes.h"
+#include "document/format/DocumentSerializer.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "export/ExportQmlTypes.h"
 #include "history/HistoryQmlTypes.h"
@@ -97,6 +98,9 @@ int main(int argc, char* argv[])
 
     AnnotationFactory::initialize();
     SettingsManager::instance()->pinUpdateChannelToBuild();
+    // Saves killed before their rename left temporary archives in the save folder: complete
+    // ones become documents again before the history lists the folder, the rest go.
+    DocumentSerializer::recoverInterruptedSaves(SettingsManager::instance()->saveDirectory());
     registerQmlTypes();
 
     Application application(createAnalyticsService());

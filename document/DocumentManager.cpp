@@ -8,6 +8,7 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
 #include "document/format/DocumentSerializer.h"
+#include "document/format/MediaImageProvider.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +39,11 @@ DocumentManager::~DocumentManager()
 void DocumentManager::setCaptureImageProvider(CaptureImageProvider* provider)
 {
     m_captureProvider = provider;
+}
+
+void DocumentManager::setMediaImageProvider(MediaImageProvider* provider)
+{
+    m_mediaProvider = provider;
 }
 
 Document* DocumentManager::makeDocument()
@@ -116,8 +122,11 @@ void DocumentManager::releaseHeavyData(Document* document)
     }
     if (document->commandStack())
         document->commandStack()->clear();
-    if (document->assetManager())
+    if (document->assetManager()) {
+        if (m_mediaProvider)
+            m_mediaProvider->releaseAssetManager(document->assetManager());
         document->assetManager()->clear();
+    }
     LOG_DEBUG("DocumentManager", QStringLiteral("Released the frames, undo history and images of %1").arg(document->title()));
 }
 

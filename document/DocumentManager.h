@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 class CaptureImageProvider;
+class MediaImageProvider;
 class CrossPlatformManager;
 class Document;
 
@@ -47,6 +48,8 @@ public:
     // The "capture" image provider: every new capture's model draws into it, and a closed
     // document's images leave it.
     void setCaptureImageProvider(CaptureImageProvider* provider);
+    // The "media" image provider, which lets go of a closed document's imported images.
+    void setMediaImageProvider(MediaImageProvider* provider);
     // The undo limit of the documents made from now on.
     void setUndoLimit(int limit) { m_undoLimit = limit; }
 
@@ -94,5 +97,6 @@ private:
     QHash<Document*, QString> m_saveErrors;
     QPointer<QObject> m_exportManager;
     QPointer<CaptureImageProvider> m_captureProvider;
+    QPointer<MediaImageProvider> m_mediaProvider;
     int m_undoLimit = -1;
 };
