@@ -114,10 +114,15 @@ Window {
                         sy + screen.height - folderHeight - marginFromEdge)
     }
 
+    // What the hit areas are without a screen; made once, as the Qt object is gone when these
+    // bindings run a last time while the engine is torn down at quit.
+    readonly property rect _noHoverRect: Qt.rect(-1, -1, 0, 0)
+    readonly property rect _noUiHitRect: Qt.rect(-9999, -9999, 0, 0)
+
     readonly property rect _hoverRect: {
         const screen = _captureScreenOrPrimary()
         if (!screen)
-            return Qt.rect(-1, -1, 0, 0)
+            return _noHoverRect
         const g = _graphicGlobalOrigin(screen)
         const span = _mirrorSpan(0, Math.max(condensedCardRelX, rolloverCardRelX) + cardWidth)
         return Qt.rect(g.x + span[0], g.y - cardHeight / 2, span[1] - span[0], folderHeight + cardHeight / 2)
@@ -126,7 +131,7 @@ Window {
     readonly property rect _uiHitRect: {
         const screen = _captureScreenOrPrimary()
         if (!screen || stage.state === "incoming")
-            return Qt.rect(-9999, -9999, 0, 0)
+            return _noUiHitRect
         const g = _graphicGlobalOrigin(screen)
         let right
         if (stage.state === "expanded")
@@ -358,7 +363,8 @@ Window {
     function _captureScreenOrPrimary() {
         if (_captureScreen)
             return _captureScreen
-        const screens = Qt.application.screens
+        // Qt.application is gone while the engine is torn down at quit, when bindings still run.
+        const screens = Qt.application ? Qt.application.screens : []
         return screens.length > 0 ? screens[0] : null
     }
 

@@ -148,6 +148,8 @@ Item {
     Component.onCompleted: {
         _ocrAvailable = typeof ocrService !== "undefined" && ocrService !== null && ocrService.isAvailable() === true
         Qt.callLater(() => {
+            if (!toolBar) // destroyed meanwhile, with its window
+                return
             toolBar._updateSelectedButton()
             toolBar.initialPositioning = false
         })
