@@ -10,6 +10,7 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 class GlobalHotkeysTest : public QObject
@@ -77,6 +78,10 @@ void GlobalHotkeysTest::sharedCombinationIsReportedAndTheEarlierOneRuns()
     HotkeyRegistrationStatus status;
     GlobalHotkeys hotkeys(&platform, settings, &status, [] { return false; });
     QStringList ran;
+    // Only two of the table's hotkeys have actions here; the second one's combination is taken.
+    const QuilloraTest::AllowedWarnings others{"Hotkey \\[\\w+\\] has no action handler — skipped"};
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Hotkey \\[screenCapture\\] FAILED to register: Meta\\+Shift\\+W"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Hotkey issues: Screen capture"));
     hotkeys.registerAll({
         {HotkeyIds::windowCapture, [&] { ran << HotkeyIds::windowCapture; }},
         {HotkeyIds::screenCapture, [&] { ran << HotkeyIds::screenCapture; }},

@@ -100,6 +100,14 @@ class DocumentArchiveTest : public QObject
 {
     Q_OBJECT
 
+    // The warnings its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"Failed to load some annotations",
+                                                   "Maximum supported image dimension is 65500 pixels",
+                                                   "Entry not found: manifest\\.cbor",
+                                                   "Failed to load asset metadata",
+                                                   "Frame \\d+ not found",
+                                                   "Failed to decode asset"};
+
 private:
     QTemporaryDir m_dir;
     QString m_good;
@@ -186,8 +194,8 @@ private slots:
         QVERIFY(metadata.contains(QStringLiteral("artboardRect")));
         QCOMPARE(QImage::fromData(zip.readEntry(QStringLiteral("thumbnail.jpg")), "JPEG").size(), QSize(320, 200));
 
-        if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
-            QSKIP("unzip is not installed");
+        // The build installs unzip (scripts/debian13-packages.txt).
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(), "unzip is not installed");
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), m_good});
         QVERIFY(unzip.waitForFinished(30000));
@@ -521,7 +529,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     DocumentArchiveTest test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return QuilloraTest::exec(&test, argc, argv);
 }
 
 #include "document_archive_test.moc"

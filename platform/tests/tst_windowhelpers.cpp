@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRasterWindow>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -96,6 +97,7 @@ void WindowHelpersTest::exclusionReachesTheCaptureSet()
     const quint64 id = window->winId();
     window.reset();
     QVERIFY(!CaptureExclusions::isExcluded(id));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot exclude null window from capture"));
     platform.excludeWindowFromCapture(nullptr);
     SettingsManager::instance()->setIncludeCaptureUi(false);
 }
@@ -247,6 +249,7 @@ void WindowHelpersTest::clickThroughAndNonActivating()
     QVERIFY(!plain->flags().testFlag(Qt::WindowTransparentForInput));
 
     // Only tool windows become non-activating panels.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Non-activating requested on a window that is not an NSPanel"));
     platform.setWindowNonActivating(plain.get(), true);
     QVERIFY(!plain->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     auto tool = shownWindow({100, 10, 80, 80}, Qt::Tool);

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -70,6 +71,8 @@ void SingleInstanceTest::secondLaunchHandsOverItsArgument_data()
 void SingleInstanceTest::secondLaunchHandsOverItsArgument()
 {
     QFETCH(QString, kind);
+    if (kind == "missing")
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Second instance sent a path that is no existing file: .*; raising"));
     SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
     QVERIFY(gate.isPrimary());
     gate.setReady();
@@ -160,6 +163,8 @@ void SingleInstanceTest::unfinishedAndOversizedHandOversAreDropped()
     QSignalSpy files(&gate, &SingleInstanceProtocolHandler::fileOpenRequested);
     QSignalSpy raises(&gate, &SingleInstanceProtocolHandler::raiseRequested);
 
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Second instance left after 20 bytes of an unfinished hand-over; ignored"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refused a hand-over of \\d+ bytes"));
     // A length that promises more than comes: the part that came is not taken for the whole.
     QLocalSocket cut;
     cut.connectToServer(gate.socketPath());

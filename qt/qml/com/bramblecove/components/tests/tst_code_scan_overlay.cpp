@@ -306,7 +306,7 @@ int main(int argc, char** argv)
         return 1;
     QApplication app(argc, argv);
     CodeScanOverlayTest test;
-    return QTest::qExec(&test, argc, argv);
+    return QuilloraTest::exec(&test, argc, argv);
 }
 
 #include "tst_code_scan_overlay.moc"

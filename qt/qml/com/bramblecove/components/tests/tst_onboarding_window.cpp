@@ -47,6 +47,7 @@ public slots:
     }
     void qmlEngineAvailable(QQmlEngine* engine)
     {
+        QuilloraTest::failOnWarnings();
         engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);

@@ -3,8 +3,10 @@
 #include "app/HotkeyIds.h"
 #include "app/HotkeyRegistrationStatus.h"
 #include "app/SettingsManager.h"
+#include "document/DocumentManager.h"
 #include "history/CodeHistoryModel.h"
 #include "platform/CrossPlatformManager.h"
+#include "windows/WindowManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,6 +136,8 @@ class TestSystemTray : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     CrossPlatformManager* m_platform = nullptr;
     HotkeyRegistrationStatus* m_hotkeyStatus = nullptr;
+    DocumentManager* m_documents = nullptr;
+    WindowManager* m_windows = nullptr;
     QObject* m_tray = nullptr;
 
     QObject* trayMenu() { return m_tray->property("trayMenu").value<QObject*>(); }
@@ -156,6 +160,14 @@ private slots:
         m_platform = new CrossPlatformManager(this);
         m_hotkeyStatus = new HotkeyRegistrationStatus(this);
         m_engine = std::make_unique<QQmlApplicationEngine>();
+        // The window manager the application gives the tray, so its items reach the real object.
+        m_documents = new DocumentManager(m_platform, this);
+        m_windows = new WindowManager(this);
+        m_windows->setDocumentManager(m_documents);
+        m_windows->setPlatformManager(m_platform);
+        m_windows->setEngine(m_engine.get());
+        m_engine->rootContext()->setContextProperty(QStringLiteral("windowManager"), m_windows);
+        m_engine->rootContext()->setContextProperty(QStringLiteral("documentManager"), m_documents);
         m_engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), m_platform);
         m_engine->rootContext()->setContextProperty(QStringLiteral("hotkeyStatus"), m_hotkeyStatus);
         m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/SystemTray.qml")));
