@@ -57,12 +57,11 @@ void GlobalHotkeys::registerAll(const QHash<QString, Action>& actions)
             } else {
                 const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::NativeText);
                 registered = m_platform->registerHotkey(sequence);
+                binding.hotkey = m_platform->registeredHotkey();
                 LOG_INFO("Main", QStringLiteral("Hotkey [%1] %2: %3")
                                      .arg(def.id, registered ? QStringLiteral("registered") : QStringLiteral("FAILED"),
                                           portable(sequence)));
             }
-            connect(m_platform, &CrossPlatformManager::hotkeyActivated, this,
-                    [this, index = m_bindings.size()] { onHotkeyPressed(m_bindings.at(index)); });
         } else {
             auto* hotkey = new GlobalHotkey(QCoreApplication::instance());
             binding.hotkey = hotkey;
@@ -77,11 +76,10 @@ void GlobalHotkeys::registerAll(const QHash<QString, Action>& actions)
                 LOG_DEBUG("Main", QStringLiteral("Hotkey [%1] gated off — not registered").arg(def.id));
             else
                 LOG_WARN("Main", QStringLiteral("Hotkey [%1] FAILED to register: %2").arg(def.id, text));
-            connect(hotkey, &GlobalHotkey::activated, this,
-                    [this, index = m_bindings.size()] { onHotkeyPressed(m_bindings.at(index)); });
         }
         m_status->recordOutcome(def.id, wanted, registered);
         m_bindings.append(binding);
+        listenToPresses(m_bindings.size() - 1);
     }
 
     refreshHotkeyIssues();
@@ -121,6 +119,12 @@ void GlobalHotkeys::refreshHotkeyIssues()
     if (!labels.isEmpty() && joined != m_status->issueLabels())
         LOG_WARN("Main", QStringLiteral("Hotkey issues: %1").arg(joined));
     m_status->setIssues(int(labels.size()), joined);
+}
+
+void GlobalHotkeys::listenToPresses(qsizetype index)
+{
+    if (GlobalHotkey* hotkey = m_bindings.at(index).hotkey)
+        connect(hotkey, &GlobalHotkey::activated, this, [this, index] { onHotkeyPressed(m_bindings.at(index)); });
 }
 
 void GlobalHotkeys::onHotkeyPressed(const Binding& binding)
@@ -164,13 +168,14 @@ void GlobalHotkeys::logHotkeyConflict(const HotkeyConflict& conflict)
 void GlobalHotkeys::reregisterHotkey(const QString& id, const QString& value)
 {
     LOG_INFO("Main", QStringLiteral("Hotkey [%1] updated to: %2").arg(id, value.isEmpty() ? QStringLiteral("(unset)") : value));
-    Binding* binding = nullptr;
-    for (Binding& candidate : m_bindings) {
-        if (candidate.id == id)
-            binding = &candidate;
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < m_bindings.size(); ++i) {
+        if (m_bindings.at(i).id == id)
+            index = i;
     }
-    if (!binding)
+    if (index < 0)
         return;
+    Binding* binding = &m_bindings[index];
     const HotkeyDef* def = findHotkey(id);
     bool wanted = false;
     bool outcome = false;
@@ -180,6 +185,8 @@ void GlobalHotkeys::reregisterHotkey(const QString& id, const QString& value)
             if (open) {
                 const QKeySequence sequence = QKeySequence::fromString(value, QKeySequence::NativeText);
                 outcome = m_platform->registerHotkey(sequence);
+                binding->hotkey = m_platform->registeredHotkey();
+                listenToPresses(index);
                 wanted = true;
                 LOG_INFO("Main", QStringLiteral("Region hotkey re-registered: %1 for: %2")
                                      .arg(outcome ? QStringLiteral("success") : QStringLiteral("failed"), portable(sequence)));

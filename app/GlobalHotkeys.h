@@ -14,10 +14,12 @@ class HotkeyRegistrationStatus;
 class SettingsManager;
 struct HotkeyConflict;
 
-// The global hotkeys of the hotkey table, kept in step with their settings: the region capture
-// through the platform facade's hotkey manager, every other one as a GlobalHotkey. A press
-// runs the hotkey's action unless a key is being recorded, a code scan runs, or an earlier
-// hotkey owns the same combination. GUI thread.
+// The global hotkeys of the hotkey table, kept in step with their settings. Each binding hears
+// its combination through a GlobalHotkey: the region capture's is the platform hotkey
+// manager's, registered through the facade, which reports a refused combination as a conflict
+// with suggestions; every other one is made here. A press runs the hotkey's action unless a
+// key is being recorded, a code scan runs, or an earlier hotkey owns the same combination.
+// GUI thread.
 class GlobalHotkeys : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,9 @@ private:
         Action action;
     };
 
+    // Runs the binding's presses through onHotkeyPressed; called again whenever the binding
+    // gets a new hotkey object.
+    void listenToPresses(qsizetype index);
     void onHotkeyPressed(const Binding& binding);
     void scheduleIssueScan();
 

@@ -3,7 +3,7 @@
 #include "app/Logger.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCaptureEngine.h"
-#include "platform/capture_sys/InputStateSampler.h"
+#include "platform/sys/InputStateSampler.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -32,7 +32,7 @@ void makePrivateFolder(const QString& path)
 } // namespace
 
 CaptureThread::CaptureThread(CrossPlatformManager* platform, QObject* parent)
-    : QThread(parent), m_platform(platform), m_input(capsys::InputStateSampler::create())
+    : QThread(parent), m_platform(platform), m_input(sys::InputStateSampler::create())
 {
     storageOptions = {QStringLiteral("webp"), 85, true};
 }
@@ -360,7 +360,7 @@ FrameData CaptureThread::captureSingleFrame()
     }
     FrameData frame;
     frame.timestamp = QDateTime::currentMSecsSinceEpoch();
-    const capsys::InputSample input = m_input->sample();
+    const sys::InputSample input = m_input->sample();
     frame.inputEvent.mouseX = input.cursorLogical.x();
     frame.inputEvent.mouseY = input.cursorLogical.y();
     frame.inputEvent.buttons = input.buttons;

@@ -19,7 +19,7 @@
 class CrossPlatformManager;
 class PlatformCaptureEngine;
 
-namespace capsys {
+namespace sys {
 class InputStateSampler;
 }
 
@@ -101,5 +101,5 @@ private:
     int m_dropped = 0;
     QString m_framesPath;
     std::atomic<int> m_nextFrame{0};
-    std::unique_ptr<capsys::InputStateSampler> m_input;
+    std::unique_ptr<sys::InputStateSampler> m_input;
 };

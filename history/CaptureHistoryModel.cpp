@@ -547,7 +547,7 @@ void CaptureHistoryModel::revealInFinder(int row)
 {
     if (row < 0 || row >= m_entries.size())
         return;
-    FileManagerReveal::showItem(m_entries.at(row).path);
+    sys::FileManagerReveal::showItem(m_entries.at(row).path);
 }
 
 void CaptureHistoryModel::openSaveDirectory()

@@ -13,6 +13,7 @@
 #include "platform/macos/MacosActiveSpaceObserver.h"
 #include "platform/macos/PermissionProbe.h"
 #include "platform/sys/KeyboardCapture.h"
+#include "platform/sys/PointerMonitor.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -60,8 +61,6 @@ CrossPlatformManager::CrossPlatformManager(QObject* parent)
     m_textDetector = PlatformFactory::createTextDetector();
 
     if (m_hotkeyManager) {
-        connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyActivated, this,
-                &CrossPlatformManager::onHotkeyActivated);
         connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyConflict, this,
                 &CrossPlatformManager::onHotkeyConflict);
     }
@@ -114,22 +113,11 @@ CrossPlatformManager::CrossPlatformManager(QObject* parent)
 
 CrossPlatformManager::~CrossPlatformManager()
 {
-    macosRemoveActiveSpaceObserver(m_activeSpaceObserver);
-    m_activeSpaceObserver = nullptr;
-    if (m_keyRecording) {
-        m_keyRecording = false;
-        if (QCoreApplication::instance())
-            QCoreApplication::instance()->removeEventFilter(this);
-        if (m_keyRecordingMonitor)
-            macosRemoveKeyRecordingMonitor(m_keyRecordingMonitor);
-        m_keyRecordingMonitor = nullptr;
-    }
-    if (m_mouseMovedMonitor)
-        macosRemoveGlobalMouseMovedMonitor(m_mouseMovedMonitor);
-    if (m_mousePressMonitor)
-        macosRemoveGlobalMousePressMonitor(m_mousePressMonitor);
-    m_mouseMovedMonitor = nullptr;
-    m_mousePressMonitor = nullptr;
+    m_activeSpaceObserver.reset();
+    if (m_keyRecording)
+        endKeyRecording();
+    m_mouseMovedMonitor.reset();
+    m_mousePressMonitor.reset();
     m_mouseMoveRequests.onActiveChanged = nullptr;
     m_mousePressRequests.onActiveChanged = nullptr;
     m_textDetector.reset();
@@ -179,6 +167,11 @@ void CrossPlatformManager::unregisterHotkey()
         m_hotkeyManager->unregisterHotkey();
 }
 
+GlobalHotkey* CrossPlatformManager::registeredHotkey() const
+{
+    return m_hotkeyManager ? m_hotkeyManager->registeredHotkey() : nullptr;
+}
+
 bool CrossPlatformManager::conflictsWithSystemShortcut(const QString& sequence)
 {
     if (!m_hotkeyManager)
@@ -190,12 +183,6 @@ bool CrossPlatformManager::conflictsWithSystemShortcut(const QString& sequence)
 int CrossPlatformManager::normalizeCaptureModifier(int qtKey)
 {
     return m_hotkeyManager ? m_hotkeyManager->normalizeModifierKey(qtKey) : qtKey;
-}
-
-void CrossPlatformManager::onHotkeyActivated()
-{
-    LOG_DEBUG("CrossPlatformManager", QStringLiteral("Hotkey activated"));
-    emit hotkeyActivated();
 }
 
 void CrossPlatformManager::onHotkeyConflict(HotkeyConflict conflict)
@@ -235,10 +222,7 @@ void CrossPlatformManager::endKeyRecording()
     m_keyRecording = false;
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
-    if (m_keyRecordingMonitor) {
-        macosRemoveKeyRecordingMonitor(m_keyRecordingMonitor);
-        m_keyRecordingMonitor = nullptr;
-    }
+    m_keyRecordingMonitor.reset();
 }
 
 void CrossPlatformManager::onKeyMonitorResult(int key, int modifiers)
@@ -312,7 +296,7 @@ QString CrossPlatformManager::buildRecordedHotkey(QKeyEvent* event) const
     if (modifiers & (Qt::ShiftModifier | Qt::AltModifier)) {
         // Shift or Alt may have turned the key into another character ("@" for Shift+2): the
         // first of the key and the key without modifiers that has a name is the one recorded.
-        for (int candidate : {key, unmodifiedQtKey(event->nativeScanCode())}) {
+        for (int candidate : {key, sys::unmodifiedQtKey(event->nativeScanCode())}) {
             const int keyPart = candidate & kUnnamedKey;
             if (!m_hotkeyManager->keyDisplayName(keyPart, 0, Qt::NoModifier).isEmpty()) {
                 key = keyPart;
@@ -917,20 +901,16 @@ void CrossPlatformManager::setGlobalMousePressTrackingEnabled(QObject* owner, bo
 
 void CrossPlatformManager::updateGlobalMouseTracking(bool active)
 {
-    if (active && !m_mouseMovedMonitor) {
+    if (active && !m_mouseMovedMonitor)
         m_mouseMovedMonitor = macosInstallGlobalMouseMovedMonitor([this](QPointF pos) { emit globalMouseMoved(pos); });
-    } else if (!active && m_mouseMovedMonitor) {
-        macosRemoveGlobalMouseMovedMonitor(m_mouseMovedMonitor);
-        m_mouseMovedMonitor = nullptr;
-    }
+    else if (!active)
+        m_mouseMovedMonitor.reset();
 }
 
 void CrossPlatformManager::updateGlobalMousePressTracking(bool active)
 {
-    if (active && !m_mousePressMonitor) {
+    if (active && !m_mousePressMonitor)
         m_mousePressMonitor = macosInstallGlobalMousePressMonitor([this](QPointF pos) { emit globalMousePressed(pos); });
-    } else if (!active && m_mousePressMonitor) {
-        macosRemoveGlobalMousePressMonitor(m_mousePressMonitor);
-        m_mousePressMonitor = nullptr;
-    }
+    else if (!active)
+        m_mousePressMonitor.reset();
 }

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+class ActiveSpaceObserver;
+class GlobalHotkey;
 class PlatformCaptureEngine;
 class PlatformHotkeyManager;
 class PlatformPermissionManager;
@@ -30,6 +32,10 @@ class QKeyEvent;
 class QScreen;
 class QTimer;
 
+namespace sys {
+class KeyboardCapture;
+class PointerMonitor;
+}
 
 // The platform facade: the one object through which the application reaches everything
 // platform-bound (global hotkey and key recording, permissions, captures and the window list,
@@ -60,9 +66,12 @@ public:
     // Registers the type in the QML module, so that QML can name WindowZOrder.
     static void registerQmlType();
 
-    // Hotkeys (application core)
+    // Hotkeys (application core). A press of the registered combination is the activated()
+    // signal of registeredHotkey(), null while nothing is registered; every registration makes
+    // a new one.
     bool registerHotkey(const QKeySequence& sequence);
     void unregisterHotkey();
+    GlobalHotkey* registeredHotkey() const;
     bool isKeyRecording() const { return m_keyRecording; }
 
     // Permissions
@@ -163,7 +172,6 @@ signals:
     void activeSpaceChanged();
     void startupEnabledChanged();
     void nativeWindowRecreated(QWindow* window);
-    void hotkeyActivated();
     void hotkeyConflict(HotkeyConflict conflict);
     void keyRecorded(QString hotkey);
     void keyRecordingCanceled();
@@ -183,7 +191,6 @@ signals:
     void screenGeometryGenerationChanged();
 
 private slots:
-    void onHotkeyActivated();
     void onHotkeyConflict(HotkeyConflict conflict);
     void onPermissionStatusChanged(PermissionStatus status);
     void onPermissionGranted();
@@ -214,14 +221,14 @@ private:
 
     std::unique_ptr<PlatformHotkeyManager> m_hotkeyManager;
     int m_screenGeometryGeneration = 0;
-    void* m_activeSpaceObserver = nullptr;
+    std::unique_ptr<ActiveSpaceObserver> m_activeSpaceObserver;
     std::unique_ptr<PlatformPermissionManager> m_permissionManager;
     std::unique_ptr<PlatformCaptureEngine> m_captureEngine;
     std::unique_ptr<PlatformTextDetector> m_textDetector;
     GlobalMouseTrackingRequests m_mouseMoveRequests;
     GlobalMouseTrackingRequests m_mousePressRequests;
-    void* m_mouseMovedMonitor = nullptr;
-    void* m_mousePressMonitor = nullptr;
+    std::unique_ptr<sys::PointerMonitor> m_mouseMovedMonitor;
+    std::unique_ptr<sys::PointerMonitor> m_mousePressMonitor;
     QTimer* m_eyedropperTimer = nullptr;
     QSet<QWindow*> m_recreateWatchedWindows;
     bool m_keyRecording = false;
@@ -229,7 +236,7 @@ private:
     bool m_startupEnabledKnown = false;
     // Raised by every login-item refresh: only the newest refresh's answer is applied.
     quint64 m_startupRefreshGeneration = 0;
-    void* m_keyRecordingMonitor = nullptr;
+    std::unique_ptr<sys::KeyboardCapture> m_keyRecordingMonitor;
     quint64 m_keyRecordingGeneration = 0;
     QTimer* m_permissionTimer = nullptr;
     bool m_lastScreenRecordingGranted = false;

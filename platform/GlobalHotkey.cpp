@@ -20,7 +20,7 @@ QHash<quint64, GlobalHotkey*>& registry()
     return hotkeys;
 }
 
-void ensureDispatch(KeyGrabber* grabber)
+void ensureDispatch(sys::KeyGrabber* grabber)
 {
     if (grabber->onPressed)
         return;
@@ -57,7 +57,7 @@ bool GlobalHotkey::isRegistered() const
 {
     if (!m_registered)
         return false;
-    KeyGrabber* grabber = KeyGrabber::instance();
+    sys::KeyGrabber* grabber = sys::KeyGrabber::instance();
     return grabber && grabber->isGrabbed(m_key, m_modifiers);
 }
 
@@ -108,21 +108,21 @@ bool GlobalHotkey::registerCombination()
         m_lastFailure = Failure::HeldInThisProcess;
         return false;
     }
-    KeyGrabber* grabber = KeyGrabber::instance();
+    sys::KeyGrabber* grabber = sys::KeyGrabber::instance();
     if (!grabber) {
         m_lastFailure = Failure::NoDisplay;
         return false;
     }
     switch (grabber->grab(m_key, m_modifiers)) {
-    case KeyGrabber::GrabResult::Grabbed:
+    case sys::KeyGrabber::GrabResult::Grabbed:
         break;
-    case KeyGrabber::GrabResult::HeldElsewhere:
+    case sys::KeyGrabber::GrabResult::HeldElsewhere:
         m_lastFailure = Failure::HeldByAnotherProgram;
         return false;
-    case KeyGrabber::GrabResult::UnknownKey:
+    case sys::KeyGrabber::GrabResult::UnknownKey:
         m_lastFailure = Failure::UnsupportedKey;
         return false;
-    case KeyGrabber::GrabResult::NoDisplay:
+    case sys::KeyGrabber::GrabResult::NoDisplay:
         m_lastFailure = Failure::NoDisplay;
         return false;
     }
@@ -139,6 +139,6 @@ void GlobalHotkey::unregisterCombination()
     if (registry().value(key) != this)
         return;
     registry().remove(key);
-    if (KeyGrabber* grabber = KeyGrabber::instance())
+    if (sys::KeyGrabber* grabber = sys::KeyGrabber::instance())
         grabber->ungrab(m_key, m_modifiers);
 }

@@ -8,24 +8,24 @@
 
 std::unique_ptr<PlatformHotkeyManager> PlatformFactory::createHotkeyManager()
 {
-    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating macOS hotkey manager"));
+    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating the hotkey manager (X11 key grabs)"));
     return std::make_unique<MacOSHotkeyManager>(nullptr);
 }
 
 std::unique_ptr<PlatformPermissionManager> PlatformFactory::createPermissionManager()
 {
-    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating macOS permission manager"));
+    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating the permission manager (X11 needs no permissions)"));
     return std::make_unique<MacOSPermissionManager>(nullptr);
 }
 
 std::unique_ptr<PlatformCaptureEngine> PlatformFactory::createCaptureEngine()
 {
-    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating macOS capture engine"));
+    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating the capture engine (X11)"));
     return std::make_unique<MacOSCaptureEngine>();
 }
 
 std::unique_ptr<PlatformTextDetector> PlatformFactory::createTextDetector()
 {
-    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating macOS text detector (Vision)"));
+    LOG_DEBUG("PlatformFactory", QStringLiteral("Creating the text detector (Tesseract)"));
     return std::make_unique<MacOSTextDetector>();
 }

@@ -20,6 +20,7 @@ class GlobalHotkeysTest : public QObject
 private slots:
     void statusSignalsOnlyChanges();
     void sharedCombinationIsReportedAndTheEarlierOneRuns();
+    void regionHotkeyRunsItsActionAndFollowsItsSetting();
     void escapeCancelsOnlyDuringTheCountdown();
 };
 
@@ -100,6 +101,36 @@ void GlobalHotkeysTest::sharedCombinationIsReportedAndTheEarlierOneRuns()
     QTRY_COMPARE(status.issueCount(), 0);
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+k")}), 0);
     QTRY_COMPARE(ran, (QStringList{HotkeyIds::windowCapture, HotkeyIds::screenCapture}));
+}
+
+void GlobalHotkeysTest::regionHotkeyRunsItsActionAndFollowsItsSetting()
+{
+    SettingsManager* settings = SettingsManager::instance();
+    settings->setHotkey(HotkeyIds::regionCapture, QStringLiteral("Meta+Shift+Y"));
+    CrossPlatformManager platform;
+    HotkeyRegistrationStatus status;
+    GlobalHotkeys hotkeys(&platform, settings, &status, [] { return false; });
+    int ran = 0;
+    hotkeys.registerAll({{HotkeyIds::regionCapture, [&] { ++ran; }}});
+    QVERIFY(status.isRegistered(HotkeyIds::regionCapture));
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+y")}), 0);
+    QTRY_COMPARE(ran, 1);
+
+    // Re-registered under a new combination: the old one is let go, the new one runs once.
+    settings->setHotkey(HotkeyIds::regionCapture, QStringLiteral("Meta+Shift+U"));
+    QVERIFY(status.isRegistered(HotkeyIds::regionCapture));
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+y")}), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+u")}), 0);
+    QTRY_COMPARE(ran, 2);
+
+    // While a hotkey is being recorded, pressing this one records its combination instead.
+    QSignalSpy recorded(&platform, &CrossPlatformManager::keyRecorded);
+    platform.startKeyRecording();
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+u")}), 0);
+    QTRY_COMPARE(recorded.count(), 1);
+    QCOMPARE(recorded.first().first().toString(), QStringLiteral("Meta+Shift+U"));
+    QCOMPARE(ran, 2);
+    QVERIFY(!platform.isKeyRecording());
 }
 
 QTEST_MAIN(GlobalHotkeysTest)

@@ -9,7 +9,7 @@
 #include "capture/CaptureStorage.h"
 #include "capture/CaptureThread.h"
 #include "platform/CrossPlatformManager.h"
-#include "platform/capture_sys/CaptureExclusions.h"
+#include "platform/sys/CaptureExclusions.h"
 #include "platform/macos/MacOSCaptureEngine.h"
 
 #include <QCoreApplication>
@@ -259,7 +259,7 @@ int runChild(int argc, char** argv)
     benchFrameThread(&platform, QStringLiteral("without overlay, no frame files (grabs only)"), false);
 
     FilledWindow overlay(screenRect.adjusted(100, 100, -100, -100), QColor(255, 0, 255, 255), false);
-    CaptureExclusions::setExcluded(&overlay, true);
+    sys::CaptureExclusions::setExcluded(&overlay, true);
     overlay.show();
     QTest::qWaitForWindowExposed(&overlay);
     QTest::qWait(200);

@@ -1,9 +1,9 @@
 #include "platform/macos/CaptureSession.h"
 
 #include "app/Logger.h"
-#include "platform/capture_sys/DesktopWatcher.h"
-#include "platform/capture_sys/DisplayRegistry.h"
-#include "platform/capture_sys/InputPanelHost.h"
+#include "platform/sys/DesktopWatcher.h"
+#include "platform/sys/DisplayRegistry.h"
+#include "platform/sys/InputPanelHost.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -93,14 +93,14 @@ void CaptureSession::start()
     m_connections << connect(m_window.data(), &QObject::destroyed, qApp, stopWhateverIsCurrent);
     m_connections << connect(qApp, &QCoreApplication::aboutToQuit, qApp, stopWhateverIsCurrent);
 
-    capsys::InputPanelHost* host = capsys::InputPanelHost::shared();
+    sys::InputPanelHost* host = sys::InputPanelHost::instance();
     const quint64 generation = m_generation;
-    host->onPointerEvent = [generation](quint64 panel, const capsys::PanelPointerEvent& event) {
+    host->onPointerEvent = [generation](quint64 panel, const sys::PanelPointerEvent& event) {
         std::shared_ptr<CaptureSession> session = currentSession();
         if (session && session->generation() == generation)
             session->forward(panel, event);
     };
-    m_desktopHandle = capsys::DesktopWatcher::shared()->onActiveDesktopChanged([generation] {
+    m_desktopHandle = sys::DesktopWatcher::instance()->onActiveDesktopChanged([generation] {
         std::shared_ptr<CaptureSession> session = currentSession();
         if (!session || session->generation() != generation)
             return;
@@ -138,7 +138,7 @@ void CaptureSession::stop()
     m_connections.clear();
     m_screenConnections.clear();
     if (m_desktopHandle != 0)
-        capsys::DesktopWatcher::shared()->remove(m_desktopHandle);
+        sys::DesktopWatcher::instance()->remove(m_desktopHandle);
     m_desktopHandle = 0;
     m_cursor = QImage();
 }
@@ -152,7 +152,7 @@ void CaptureSession::copyOverrideCursor()
     m_cursor = pixmap.toImage();
     // The hot spot is given in device-independent pixels of the pixmap.
     m_cursorHotSpot = cursor->hotSpot() * pixmap.devicePixelRatio();
-    capsys::InputPanelHost::shared()->setCaptureCursor(m_cursor, m_cursorHotSpot);
+    sys::InputPanelHost::instance()->setCaptureCursor(m_cursor, m_cursorHotSpot);
 }
 
 void CaptureSession::queueRefresh()
@@ -172,9 +172,9 @@ void CaptureSession::queueRefresh()
 
 void CaptureSession::makePanels()
 {
-    capsys::InputPanelHost* host = capsys::InputPanelHost::shared();
+    sys::InputPanelHost* host = sys::InputPanelHost::instance();
     const QList<QScreen*> screens = QGuiApplication::screens();
-    const QList<capsys::DisplayInfo> displays = capsys::DisplayRegistry::displays();
+    const QList<sys::DisplayInfo> displays = sys::DisplayRegistry::displays();
     for (int i = 0; i < screens.size() && i < displays.size(); ++i) {
         const quint64 window = host->createPanel(displays.at(i).nativeFrame);
         if (window != 0)
@@ -205,7 +205,7 @@ void CaptureSession::closePanels()
         m_window->setKeyboardGrabEnabled(false);
     }
     m_inputWindow = 0;
-    capsys::InputPanelHost* host = capsys::InputPanelHost::shared();
+    sys::InputPanelHost* host = sys::InputPanelHost::instance();
     for (const Panel& panel : std::as_const(m_panels))
         host->closePanel(panel.window);
     m_panels.clear();
@@ -222,7 +222,7 @@ void CaptureSession::applyOwnership(bool force, const QPointF& position)
     if (m_panels.isEmpty())
         makePanels();
     const Panel* panel = panelAt(position);
-    if (!panel || !capsys::InputPanelHost::shared()->isOnActiveDesktop(panel->window)) {
+    if (!panel || !sys::InputPanelHost::instance()->isOnActiveDesktop(panel->window)) {
         m_mouse.release();
         trace("suspended");
         return;
@@ -264,7 +264,7 @@ void CaptureSession::followCursorDisplay(const QPointF& position)
     m_entered = false;
 }
 
-void CaptureSession::forward(quint64 panel, const capsys::PanelPointerEvent& event)
+void CaptureSession::forward(quint64 panel, const sys::PanelPointerEvent& event)
 {
     Q_UNUSED(panel);
     if (!isLive())
@@ -277,11 +277,11 @@ void CaptureSession::forward(quint64 panel, const capsys::PanelPointerEvent& eve
 
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButton button = Qt::NoButton;
-    if (event.type == capsys::PanelPointerEvent::Down) {
+    if (event.type == sys::PanelPointerEvent::Down) {
         type = QEvent::MouseButtonPress;
         button = event.button;
         m_buttons |= button;
-    } else if (event.type == capsys::PanelPointerEvent::Up) {
+    } else if (event.type == sys::PanelPointerEvent::Up) {
         type = QEvent::MouseButtonRelease;
         button = event.button;
         m_buttons &= ~button;

@@ -14,7 +14,7 @@
 class QScreen;
 class QWindow;
 
-namespace capsys {
+namespace sys {
 struct PanelPointerEvent;
 }
 
@@ -48,7 +48,7 @@ public:
     void queueRefresh();
     void closePanels();
     // A pointer event from one of the panels.
-    void forward(quint64 panel, const capsys::PanelPointerEvent& event);
+    void forward(quint64 panel, const sys::PanelPointerEvent& event);
 
     static std::shared_ptr<CaptureSession> current();
 

@@ -39,15 +39,15 @@ bool isRecordableKey(int key)
     }
 }
 
+// The recording state, owned by the keyboard capture's receiver.
 struct KeyRecordingMonitor {
-    std::unique_ptr<KeyboardCapture> capture;
     KeyRecordingCallback callback;
     qint64 pressedKeyCode = -1;
     int recordedKey = 0;
     int recordedModifiers = 0;
     bool delivered = false;
 
-    void onKey(const KeyboardCapture::KeyEvent& event)
+    void onKey(const sys::KeyboardCapture::KeyEvent& event)
     {
         if (!isRecordableKey(event.qtKey))
             return;
@@ -77,7 +77,7 @@ struct KeyRecordingMonitor {
 
 } // namespace
 
-void* macosInstallKeyRecordingMonitor(KeyRecordingCallback callback)
+std::unique_ptr<sys::KeyboardCapture> macosInstallKeyRecordingMonitor(KeyRecordingCallback callback)
 {
     if (!callback || !QCoreApplication::instance())
         return nullptr;
@@ -85,17 +85,7 @@ void* macosInstallKeyRecordingMonitor(KeyRecordingCallback callback)
     QWindow* focusWindow = qGuiApp ? QGuiApplication::focusWindow() : nullptr;
     if (!focusWindow || QGuiApplication::applicationState() != Qt::ApplicationActive)
         return nullptr;
-    auto monitor = std::make_unique<KeyRecordingMonitor>();
-    monitor->callback = std::move(callback);
-    KeyRecordingMonitor* raw = monitor.get();
-    monitor->capture = KeyboardCapture::take(
-        focusWindow->winId(), [raw](const KeyboardCapture::KeyEvent& event) { raw->onKey(event); });
-    if (!monitor->capture)
-        return nullptr;
-    return monitor.release();
-}
-
-void macosRemoveKeyRecordingMonitor(void* handle)
-{
-    delete static_cast<KeyRecordingMonitor*>(handle);
+    return sys::KeyboardCapture::take(focusWindow->winId(),
+                                      [monitor = KeyRecordingMonitor{std::move(callback)}](
+                                          const sys::KeyboardCapture::KeyEvent& event) mutable { monitor.onKey(event); });
 }

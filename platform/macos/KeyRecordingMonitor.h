@@ -1,6 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+namespace sys {
+class KeyboardCapture;
+}
 
 // While the user records a hotkey, the key recording monitor takes the keyboard, so that even
 // combinations the desktop keeps for itself are seen, and records one key with its modifiers:
@@ -16,8 +21,7 @@
 
 using KeyRecordingCallback = std::function<void(int key, int modifiers)>;
 
+// The monitor records while the returned capture lives; destroying it gives the keyboard back.
 // Null when the callback is empty, the application is not the active one, or the keyboard
 // cannot be taken (no display, another client holds it); nothing is left behind then.
-void* macosInstallKeyRecordingMonitor(KeyRecordingCallback callback);
-// Gives the keyboard back and destroys the monitor; a null handle does nothing.
-void macosRemoveKeyRecordingMonitor(void* handle);
+std::unique_ptr<sys::KeyboardCapture> macosInstallKeyRecordingMonitor(KeyRecordingCallback callback);

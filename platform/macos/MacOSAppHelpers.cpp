@@ -107,22 +107,12 @@ private:
 HoldToQuitFilter* s_holdToQuit = nullptr;
 QPointer<QObject> s_reopenTarget;
 
-struct MouseMonitor {
-    std::unique_ptr<PointerMonitor> monitor;
-    std::function<void(QPointF)> callback;
-};
-
-void* installMouseMonitor(PointerMonitor::Kind kind, std::function<void(QPointF)> callback)
+std::unique_ptr<sys::PointerMonitor> installMouseMonitor(sys::PointerMonitor::Kind kind,
+                                                         std::function<void(QPointF)> callback)
 {
     if (!callback)
         return nullptr;
-    auto record = std::make_unique<MouseMonitor>();
-    record->callback = std::move(callback);
-    MouseMonitor* raw = record.get();
-    record->monitor = PointerMonitor::start(kind, [raw] { raw->callback(QPointF(QCursor::pos())); });
-    if (!record->monitor)
-        return nullptr;
-    return record.release();
+    return sys::PointerMonitor::start(kind, [callback = std::move(callback)] { callback(QPointF(QCursor::pos())); });
 }
 
 std::optional<QCursor> s_eyedropperCursor;
@@ -185,24 +175,14 @@ void macosInstallHoldToQuit(QObject* target)
     s_holdToQuit->target = target;
 }
 
-void* macosInstallGlobalMouseMovedMonitor(std::function<void(QPointF)> callback)
+std::unique_ptr<sys::PointerMonitor> macosInstallGlobalMouseMovedMonitor(std::function<void(QPointF)> callback)
 {
-    return installMouseMonitor(PointerMonitor::Kind::Motion, std::move(callback));
+    return installMouseMonitor(sys::PointerMonitor::Kind::Motion, std::move(callback));
 }
 
-void* macosInstallGlobalMousePressMonitor(std::function<void(QPointF)> callback)
+std::unique_ptr<sys::PointerMonitor> macosInstallGlobalMousePressMonitor(std::function<void(QPointF)> callback)
 {
-    return installMouseMonitor(PointerMonitor::Kind::LeftButtonPress, std::move(callback));
-}
-
-void macosRemoveGlobalMouseMovedMonitor(void* handle)
-{
-    delete static_cast<MouseMonitor*>(handle);
-}
-
-void macosRemoveGlobalMousePressMonitor(void* handle)
-{
-    delete static_cast<MouseMonitor*>(handle);
+    return installMouseMonitor(sys::PointerMonitor::Kind::LeftButtonPress, std::move(callback));
 }
 
 QVariantList macosSampleScreenColors(int x, int y, int radius)
@@ -271,14 +251,14 @@ void macosSetStartupEnabled(bool on)
     QString error;
     if (on) {
         const QString program = QCoreApplication::applicationFilePath();
-        if (XdgAutostart::enable(kAutostartId, QStringLiteral("Quillora"), program, {}, &error))
+        if (sys::XdgAutostart::enable(kAutostartId, QStringLiteral("Quillora"), program, {}, &error))
             LOG_INFO("macOS", QStringLiteral("Registered as login item via XDG autostart"));
         else
             LOG_ERROR("macOS", QStringLiteral("XDG autostart register failed: %1")
                                    .arg(error.isEmpty() ? QStringLiteral("unknown error") : error));
         return;
     }
-    if (XdgAutostart::disable(kAutostartId, &error))
+    if (sys::XdgAutostart::disable(kAutostartId, &error))
         LOG_INFO("macOS", QStringLiteral("Unregistered as login item via XDG autostart"));
     else
         LOG_WARN("macOS", QStringLiteral("XDG autostart unregister failed: %1")
@@ -287,5 +267,5 @@ void macosSetStartupEnabled(bool on)
 
 bool macosIsStartupEnabled()
 {
-    return XdgAutostart::isEnabled(kAutostartId);
+    return sys::XdgAutostart::isEnabled(kAutostartId);
 }

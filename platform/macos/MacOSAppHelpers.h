@@ -5,9 +5,14 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 class QObject;
 class QWindow;
+
+namespace sys {
+class PointerMonitor;
+}
 
 // Application-wide behaviour: the tray item's name and tint, background responsiveness, the
 // application-icon click, the hold-to-quit gesture, global mouse monitors, screen colours
@@ -30,12 +35,10 @@ void macosInstallAppReopenHandler(QObject* target);
 // "quitGestureConfirmed" (queued, by name).
 void macosInstallHoldToQuit(QObject* target);
 
-// The callback receives the cursor position (QCursor::pos()) on each report. Null when no
-// monitor could be made.
-void* macosInstallGlobalMouseMovedMonitor(std::function<void(QPointF)> callback);
-void* macosInstallGlobalMousePressMonitor(std::function<void(QPointF)> callback);
-void macosRemoveGlobalMouseMovedMonitor(void* handle);
-void macosRemoveGlobalMousePressMonitor(void* handle);
+// The callback receives the cursor position (QCursor::pos()) on each report, for as long as the
+// returned monitor lives. Null when no monitor could be made.
+std::unique_ptr<sys::PointerMonitor> macosInstallGlobalMouseMovedMonitor(std::function<void(QPointF)> callback);
+std::unique_ptr<sys::PointerMonitor> macosInstallGlobalMousePressMonitor(std::function<void(QPointF)> callback);
 
 // (2 * radius + 1)^2 colour names ("#rrggbb") of the screen around the global point, row by
 // row from the top-left; empty for a negative radius or a failed grab.

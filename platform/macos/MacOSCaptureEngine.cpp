@@ -2,9 +2,9 @@
 
 #include "app/Logger.h"
 #include "app/SettingsManager.h"
-#include "platform/capture_sys/CaptureBackend.h"
-#include "platform/capture_sys/DisplayRegistry.h"
-#include "platform/capture_sys/SerialQueue.h"
+#include "platform/sys/CaptureBackend.h"
+#include "platform/sys/DisplayRegistry.h"
+#include "platform/sys/SerialQueue.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,11 +20,11 @@
 
 #include <cmath>
 
-using capsys::CaptureFailure;
-using capsys::CaptureScope;
-using capsys::DisplayInfo;
-using capsys::DisplayRegistry;
-using capsys::FrameFormat;
+using sys::CaptureFailure;
+using sys::CaptureScope;
+using sys::DisplayInfo;
+using sys::DisplayRegistry;
+using sys::FrameFormat;
 
 namespace {
 
@@ -67,8 +67,8 @@ struct MacOSCaptureEngine::StreamReceiver
 };
 
 MacOSCaptureEngine::MacOSCaptureEngine()
-    : m_backend(capsys::makeCaptureBackend()),
-      m_captureQueue(std::make_unique<capsys::SerialQueue>(QStringLiteral("com.bramblecove.quillora.capture"))),
+    : m_backend(sys::makeCaptureBackend()),
+      m_captureQueue(std::make_unique<sys::SerialQueue>(QStringLiteral("com.bramblecove.quillora.capture"))),
       m_permissionDeclined(std::make_shared<std::atomic<bool>>(false)),
       m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
@@ -123,7 +123,7 @@ void MacOSCaptureEngine::probeScreenRecordingPermission()
     // The probe opens a fresh connection: the answer is whether a capture can reach the
     // display server now.
     QThreadPool::globalInstance()->start([guard, declined] {
-        std::unique_ptr<capsys::CaptureBackend> probe = capsys::makeCaptureBackend();
+        std::unique_ptr<sys::CaptureBackend> probe = sys::makeCaptureBackend();
         const bool success = probe->available();
         if (success)
             declined->store(false);
@@ -251,7 +251,7 @@ bool MacOSCaptureEngine::initializeSCStream(int screen)
     const QSize size = scope.displayNative.size();
     m_stream->start([call, screen, size](CaptureFailure failure) {
         if (failure.ok()) {
-            LOG_INFO("MacOSCaptureEngine", QStringLiteral("SCStream started for screen %1 (%2x%3)")
+            LOG_INFO("MacOSCaptureEngine", QStringLiteral("Frame stream started for screen %1 (%2x%3)")
                                                .arg(screen).arg(size.width()).arg(size.height()));
         } else {
             LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Failed to start capture: %1").arg(failure.text));
@@ -261,7 +261,7 @@ bool MacOSCaptureEngine::initializeSCStream(int screen)
     });
     if (!call->done.tryAcquire(1, kCallTimeoutMs)) {
         call->waiting = false;
-        LOG_ERROR("MacOSCaptureEngine", QStringLiteral("SCStream start timed out"));
+        LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Frame stream start timed out"));
         lock.unlock();
         stopSCStream();
         return false;
@@ -299,7 +299,7 @@ void MacOSCaptureEngine::stopSCStream()
             m_captureQueue->postAndWait([] {});
         m_stream.reset();
         m_streamDelegate.reset();
-        LOG_DEBUG("MacOSCaptureEngine", QStringLiteral("SCStream stopped"));
+        LOG_DEBUG("MacOSCaptureEngine", QStringLiteral("Frame stream stopped"));
     }
     m_streamScreen = -1;
     m_cachedFilter.reset();
@@ -313,7 +313,7 @@ void MacOSCaptureEngine::stopSCStream()
         m_latestPixelBufferScreen = -1;
         m_latestCGImageScreen = -1;
     }
-    LOG_DEBUG("MacOSCaptureEngine", QStringLiteral("Cleared cached frames (QImage, pixel buffer, CGImage)"));
+    LOG_DEBUG("MacOSCaptureEngine", QStringLiteral("Cleared cached frames"));
 }
 
 void MacOSCaptureEngine::stopCapture()
@@ -502,7 +502,7 @@ QImage MacOSCaptureEngine::captureScreen(int screen)
         if (!m_latestPixelBuffer.isNull() && m_latestPixelBufferScreen == screen)
             return m_latestPixelBuffer;
     }
-    LOG_WARN("MacOSCaptureEngine", QStringLiteral("SCStream not providing frames, falling back to native capture"));
+    LOG_WARN("MacOSCaptureEngine", QStringLiteral("Frame stream not providing frames, falling back to a one-shot grab"));
     return captureScreenNative(screen);
 }
 
@@ -642,7 +642,7 @@ QImage MacOSCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QW
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);
     if (image.isNull()) {
-        LOG_WARN("MacOSCaptureEngine", QStringLiteral("CGWindowListCreateImage returned null"));
+        LOG_WARN("MacOSCaptureEngine", QStringLiteral("Window-list grab returned no image"));
         return QImage();
     }
     return image;
@@ -695,15 +695,15 @@ CaptureCapabilities MacOSCaptureEngine::getCapabilities()
 
 // --- the window list -------------------------------------------------------------------
 
-QList<WindowInfo> MacOSCaptureEngine::passingWindows(QList<capsys::ContentWindow>* raw)
+QList<WindowInfo> MacOSCaptureEngine::passingWindows(QList<sys::ContentWindow>* raw)
 {
     QList<WindowInfo> result;
     if (!m_backend->available())
         return result;
-    const QList<capsys::ContentWindow> windows = m_backend->content->windowsFrontToBack();
+    const QList<sys::ContentWindow> windows = m_backend->content->windowsFrontToBack();
     if (raw)
         *raw = windows;
-    for (const capsys::ContentWindow& window : windows) {
+    for (const sys::ContentWindow& window : windows) {
         if (window.ours && window.excludedFromCapture)
             continue;
         if (window.logicalFrame.width() < 1 || window.logicalFrame.height() < 1)
@@ -739,14 +739,14 @@ WindowInfo MacOSCaptureEngine::getWindowAtPoint(const QPoint& point)
 
 QList<QRect> MacOSCaptureEngine::getVisibleRegion(qint64 windowId)
 {
-    QList<capsys::ContentWindow> raw;
+    QList<sys::ContentWindow> raw;
     const QList<WindowInfo> passing = passingWindows(&raw);
     QSet<qint64> passingIds;
     for (const WindowInfo& window : passing)
         passingIds.insert(window.windowId);
     QList<QRect> occluders;
     std::optional<QRect> target;
-    for (const capsys::ContentWindow& window : raw) {
+    for (const sys::ContentWindow& window : raw) {
         const QRect bounds(int(window.logicalFrame.x()), int(window.logicalFrame.y()),
                            int(window.logicalFrame.width()), int(window.logicalFrame.height()));
         if (quint32(window.id) == quint32(windowId)) {

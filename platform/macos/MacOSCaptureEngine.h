@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/PlatformCaptureEngine.h"
-#include "platform/capture_sys/CaptureTypes.h"
+#include "platform/sys/CaptureTypes.h"
 
 #include <QImage>
 #include <QList>
@@ -13,11 +13,11 @@
 #include <memory>
 #include <optional>
 
-namespace capsys {
+namespace sys {
 class FrameStream;
 class SerialQueue;
 struct CaptureBackend;
-} // namespace capsys
+} // namespace sys
 
 // The capture engine over the X server: one live stream at a time for the chosen screen, the
 // capture scope and format prepared for that screen, the latest frame under a mutex (turned
@@ -83,19 +83,19 @@ public:
 private:
     struct StreamReceiver;
 
-    QImage grabBounded(const capsys::CaptureScope& scope, const capsys::FrameFormat& format,
-                       bool* timedOut, capsys::CaptureFailure* failure);
-    QList<WindowInfo> passingWindows(QList<capsys::ContentWindow>* raw = nullptr);
+    QImage grabBounded(const sys::CaptureScope& scope, const sys::FrameFormat& format,
+                       bool* timedOut, sys::CaptureFailure* failure);
+    QList<WindowInfo> passingWindows(QList<sys::ContentWindow>* raw = nullptr);
     QRect logicalToNative(const QRect& rect) const;
 
-    std::unique_ptr<capsys::CaptureBackend> m_backend;
+    std::unique_ptr<sys::CaptureBackend> m_backend;
 
     std::atomic<int> m_streamGeneration{0};
-    std::unique_ptr<capsys::FrameStream> m_stream;
+    std::unique_ptr<sys::FrameStream> m_stream;
     std::shared_ptr<StreamReceiver> m_streamDelegate;
-    std::unique_ptr<capsys::SerialQueue> m_captureQueue;
-    std::optional<capsys::CaptureScope> m_cachedFilter;
-    std::optional<capsys::FrameFormat> m_cachedConfig;
+    std::unique_ptr<sys::SerialQueue> m_captureQueue;
+    std::optional<sys::CaptureScope> m_cachedFilter;
+    std::optional<sys::FrameFormat> m_cachedConfig;
     int m_cachedScreen = -1; // the screen the cached scope belongs to
     std::atomic<bool> m_permissionGranted{false};
     std::shared_ptr<std::atomic<bool>> m_permissionDeclined;

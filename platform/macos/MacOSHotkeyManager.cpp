@@ -5,6 +5,8 @@
 #include "platform/HotkeyDef.h"
 #include "platform/sys/KeyGrabber.h"
 
+#include <memory>
+
 namespace {
 
 const QString kConflictingApp = QStringLiteral("System or unknown application");
@@ -24,24 +26,17 @@ MacOSHotkeyManager::MacOSHotkeyManager(QObject* parent)
 MacOSHotkeyManager::~MacOSHotkeyManager()
 {
     unregisterHotkey();
-    delete qhotkeyObject;
 }
 
 bool MacOSHotkeyManager::registerHotkey(const QKeySequence& sequence)
 {
     unregisterHotkey();
-    currentSequence = sequence;
+    m_sequence = sequence;
 
-    if (conflictsWithSystemShortcut(sequence) && tryEventTapRegistration()) {
-        usingEventTap = true;
-        LOG_INFO("MacOSHotkeyManager",
-                 QStringLiteral("Registered hotkey using Event Tap (system-level interception): %1")
-                     .arg(portable(sequence)));
-        return true;
-    }
-    if (tryQHotkeyFallback(sequence)) {
-        usingEventTap = false;
-        LOG_INFO("MacOSHotkeyManager", QStringLiteral("Registered hotkey using QHotkey (Carbon): %1")
+    // X11 cannot take a combination over from the client that grabbed it: one the desktop holds
+    // for its own shortcuts fails here like any other held combination, with a conflict.
+    if (grabHotkey(sequence)) {
+        LOG_INFO("MacOSHotkeyManager", QStringLiteral("Registered hotkey with an X11 key grab: %1")
                                            .arg(portable(sequence)));
         return true;
     }
@@ -56,52 +51,36 @@ bool MacOSHotkeyManager::registerHotkey(const QKeySequence& sequence)
     return false;
 }
 
-bool MacOSHotkeyManager::tryEventTapRegistration()
+bool MacOSHotkeyManager::grabHotkey(const QKeySequence& sequence)
 {
-    // X11 has no way to take a combination over from the client that grabbed it.
-    LOG_DEBUG("MacOSHotkeyManager",
-              QStringLiteral("A combination held by another client cannot be intercepted on X11"));
-    return false;
-}
-
-bool MacOSHotkeyManager::tryQHotkeyFallback(const QKeySequence& sequence)
-{
-    const QKeySequence converted = qhotkeySequence(portable(sequence));
-    delete qhotkeyObject;
-    auto* hotkey = new GlobalHotkey(converted, true, this);
-    if (!hotkey->isRegistered()) {
-        delete hotkey;
+    auto hotkey = std::make_unique<GlobalHotkey>(qhotkeySequence(portable(sequence)), true, this);
+    if (!hotkey->isRegistered())
         return false;
-    }
-    qhotkeyObject = hotkey;
-    connect(hotkey, &GlobalHotkey::activated, this, &MacOSHotkeyManager::onQHotkeyActivated);
+    m_hotkey = hotkey.release();
     return true;
 }
 
 void MacOSHotkeyManager::unregisterHotkey()
 {
-    if (!currentSequence.isEmpty() || usingEventTap || qhotkeyObject) {
-        const QString hotkeyState = !qhotkeyObject               ? QStringLiteral("none")
-                                    : qhotkeyObject->isRegistered() ? QStringLiteral("registered")
-                                                                    : QStringLiteral("stale");
-        LOG_INFO("MacOSHotkeyManager",
-                 QStringLiteral("Unregistering hotkey '%1' (eventTap=%2, qhotkey=%3)")
-                     .arg(portable(currentSequence),
-                          usingEventTap ? QStringLiteral("yes") : QStringLiteral("no"), hotkeyState));
+    if (!m_sequence.isEmpty() || m_hotkey) {
+        const QString grabState = !m_hotkey                 ? QStringLiteral("none")
+                                  : m_hotkey->isRegistered() ? QStringLiteral("held")
+                                                             : QStringLiteral("stale");
+        LOG_INFO("MacOSHotkeyManager", QStringLiteral("Unregistering hotkey '%1' (key grab: %2)")
+                                           .arg(portable(m_sequence), grabState));
     }
-    if (qhotkeyObject) {
-        qhotkeyObject->setRegistered(false);
-        delete qhotkeyObject;
-    }
-    currentSequence = QKeySequence();
-    usingEventTap = false;
+    delete m_hotkey;
+    m_sequence = QKeySequence();
 }
 
 bool MacOSHotkeyManager::isHotkeyRegistered() const
 {
-    if (usingEventTap)
-        return false;
-    return qhotkeyObject && qhotkeyObject->isRegistered();
+    return m_hotkey && m_hotkey->isRegistered();
+}
+
+GlobalHotkey* MacOSHotkeyManager::registeredHotkey() const
+{
+    return m_hotkey;
 }
 
 bool MacOSHotkeyManager::isSystemShortcut(const QKeySequence& sequence)
@@ -119,7 +98,7 @@ bool MacOSHotkeyManager::conflictsWithSystemShortcut(const QKeySequence& sequenc
 {
     if (sequence.isEmpty())
         return false;
-    KeyGrabber* grabber = KeyGrabber::instance();
+    sys::KeyGrabber* grabber = sys::KeyGrabber::instance();
     if (!grabber)
         return false;
     const QKeyCombination combination = sequence[0];
@@ -129,15 +108,15 @@ bool MacOSHotkeyManager::conflictsWithSystemShortcut(const QKeySequence& sequenc
     if (grabber->isGrabbed(key, modifiers))
         return false;
     switch (grabber->grab(key, modifiers)) {
-    case KeyGrabber::GrabResult::Grabbed:
+    case sys::KeyGrabber::GrabResult::Grabbed:
         grabber->ungrab(key, modifiers);
         return false;
-    case KeyGrabber::GrabResult::HeldElsewhere:
+    case sys::KeyGrabber::GrabResult::HeldElsewhere:
         LOG_INFO("MacOSHotkeyManager",
                  QStringLiteral("Hotkey %1 is held by another program of the desktop").arg(portable(sequence)));
         return true;
-    case KeyGrabber::GrabResult::UnknownKey:
-    case KeyGrabber::GrabResult::NoDisplay:
+    case sys::KeyGrabber::GrabResult::UnknownKey:
+    case sys::KeyGrabber::GrabResult::NoDisplay:
         return false;
     }
     return false;
@@ -188,16 +167,4 @@ QKeySequence MacOSHotkeyManager::suggestOptimalHotkey(const QKeySequence& sequen
     const QStringList alternatives = suggestAlternatives(sequence);
     return QKeySequence(alternatives.isEmpty() ? QStringLiteral("Meta+Shift+9") : alternatives.first(),
                         QKeySequence::NativeText);
-}
-
-void MacOSHotkeyManager::onNativeHotkeyActivated()
-{
-    LOG_DEBUG("MacOSHotkeyManager", QStringLiteral("Native hotkey activated: %1").arg(portable(currentSequence)));
-    emit hotkeyActivated();
-}
-
-void MacOSHotkeyManager::onQHotkeyActivated()
-{
-    LOG_DEBUG("MacOSHotkeyManager", QStringLiteral("QHotkey fallback activated: %1").arg(portable(currentSequence)));
-    emit hotkeyActivated();
 }

@@ -7,10 +7,10 @@
 
 class GlobalHotkey;
 
-// The platform's one global hotkey (the region-capture hotkey), over GlobalHotkey's key grabs.
-// A combination that another program of the desktop already holds (the window manager's own
-// shortcuts among them) cannot be taken over on X11: registering it fails with a conflict and
-// suggested alternatives, and conflictsWithSystemShortcut() finds such combinations with a
+// The platform's one global hotkey (the region-capture hotkey), a GlobalHotkey over an X11 key
+// grab. A combination that another program of the desktop already holds (the window manager's
+// own shortcuts among them) cannot be taken over on X11: registering it fails with a conflict
+// and suggested alternatives, and conflictsWithSystemShortcut() finds such combinations with a
 // probing grab.
 //
 // GUI thread only.
@@ -25,6 +25,7 @@ public:
     bool registerHotkey(const QKeySequence& sequence) override;
     void unregisterHotkey() override;
     bool isHotkeyRegistered() const override;
+    GlobalHotkey* registeredHotkey() const override;
     bool isSystemShortcut(const QKeySequence& sequence) override;
     bool conflictsWithSystemShortcut(const QKeySequence& sequence) override;
     QStringList getConflictingApps(const QKeySequence& sequence) override;
@@ -32,15 +33,9 @@ public:
     QStringList suggestAlternatives(const QKeySequence& sequence) override;
     QKeySequence suggestOptimalHotkey(const QKeySequence& sequence) override;
 
-private slots:
-    void onNativeHotkeyActivated();
-    void onQHotkeyActivated();
-
 private:
-    bool tryEventTapRegistration();
-    bool tryQHotkeyFallback(const QKeySequence& sequence);
+    bool grabHotkey(const QKeySequence& sequence);
 
-    QPointer<GlobalHotkey> qhotkeyObject;
-    QKeySequence currentSequence;
-    bool usingEventTap = false;
+    QPointer<GlobalHotkey> m_hotkey;
+    QKeySequence m_sequence;
 };

@@ -4,7 +4,7 @@
 #include "platform/sys/TesseractTextRecognizer.h"
 
 MacOSTextDetector::MacOSTextDetector()
-    : m_recognizer(std::make_unique<TesseractTextRecognizer>())
+    : m_recognizer(std::make_unique<sys::TesseractTextRecognizer>())
 {
 }
 
@@ -22,13 +22,13 @@ QList<TextLineRegion> MacOSTextDetector::detectTextLines(const QImage& image, bo
         return regions;
 
     QString error;
-    const QList<TextRecognizer::Line> lines = m_recognizer->recognizeLines(image, accurate, &error);
+    const QList<sys::TextRecognizer::Line> lines = m_recognizer->recognizeLines(image, accurate, &error);
     if (!error.isEmpty()) {
         LOG_ERROR("MacOSTextDetector", QStringLiteral("Text detection failed: %1").arg(error));
         return regions;
     }
     regions.reserve(lines.size());
-    for (const TextRecognizer::Line& line : lines)
+    for (const sys::TextRecognizer::Line& line : lines)
         regions.append(TextLineRegion{QRectF(line.box), line.confidence, line.text});
 
     LOG_DEBUG("MacOSTextDetector", QStringLiteral("Detected %1 text regions in %2x%3 image (accurate=%4)")

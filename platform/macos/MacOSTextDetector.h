@@ -4,7 +4,9 @@
 
 #include <memory>
 
+namespace sys {
 class TextRecognizer;
+}
 
 // The platform's text detection, over the OS layer's recogniser (Tesseract). Fast detection
 // reads characters alone at the image's own size; accurate detection adds the English word
@@ -22,5 +24,5 @@ public:
     QList<TextLineRegion> detectTextLines(const QImage& image, bool accurate) override;
 
 private:
-    std::unique_ptr<TextRecognizer> m_recognizer;
+    std::unique_ptr<sys::TextRecognizer> m_recognizer;
 };

@@ -2,7 +2,7 @@
 
 #include "app/Logger.h"
 #include "app/SettingsManager.h"
-#include "platform/capture_sys/CaptureExclusions.h"
+#include "platform/sys/CaptureExclusions.h"
 #include "platform/macos/CaptureSession.h"
 #include "platform/sys/DesktopWindows.h"
 
@@ -50,7 +50,7 @@ quint64 nativeId(QWindow* window)
 void applyLevel(QWindow* window, int level)
 {
     window->setProperty(kLevelProperty, level);
-    DesktopWindows* desktop = DesktopWindows::instance();
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     if (!desktop)
         return;
     const quint64 id = nativeId(window);
@@ -122,7 +122,7 @@ void macosExcludeWindowFromCapture(QWindow* window)
     }
     const bool readOnly = SettingsManager::instance()->includeCaptureUi();
     window->setProperty(kSharingProperty, readOnly ? kSharingReadOnly : kSharingNone);
-    CaptureExclusions::setExcluded(window, !readOnly);
+    sys::CaptureExclusions::setExcluded(window, !readOnly);
     window->setFlag(Qt::NoDropShadowWindowHint, true);
     applyLevel(window, kLevelOverlay);
     LOG_INFO("macOS", QStringLiteral("Window sharingType set to %1")
@@ -157,7 +157,7 @@ void macosSetWindowAcceptsMouseMoved(QWindow* window, bool accepts)
 
 bool macosCompositingManagerRunning()
 {
-    DesktopWindows* desktop = DesktopWindows::instance();
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     return desktop && desktop->compositingManagerRunning();
 }
 
@@ -178,7 +178,7 @@ void macosDemoteWindowBelow(QWindow* window, QWindow* reference)
     if (!window || !window->handle())
         return;
     applyLevel(window, kLevelNormal);
-    DesktopWindows* desktop = DesktopWindows::instance();
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     if (reference && reference->handle() && desktop) {
         desktop->stackBelow(nativeId(window), nativeId(reference));
         LOG_DEBUG("macOS", QStringLiteral("Folder demoted to normal level, ordered below editor"));
@@ -212,7 +212,7 @@ void macosSetWindowJoinsAllSpaces(QWindow* window, bool joinAll)
         behavior &= ~(kJoinsAllSpaces | kStationary | kFullScreenAuxiliary);
     }
     setBehavior(window, behavior);
-    if (DesktopWindows* desktop = DesktopWindows::instance())
+    if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
         desktop->setOnAllDesktops(nativeId(window), joinAll);
     LOG_DEBUG("macOS", QStringLiteral("Window joinsAllSpaces %1").arg(onOff(joinAll)));
 }
@@ -230,7 +230,7 @@ void macosSetWindowMovesToActiveSpace(QWindow* window, bool moves)
     }
     setBehavior(window, behavior);
     if (moves) {
-        if (DesktopWindows* desktop = DesktopWindows::instance())
+        if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
             desktop->moveToCurrentDesktop(nativeId(window));
     }
     LOG_DEBUG("macOS", QStringLiteral("Window movesToActiveSpace %1").arg(onOff(moves)));
@@ -241,7 +241,7 @@ void macosSetWindowNonActivating(QWindow* window, bool nonActivating)
     if (!window)
         return;
     if (window->type() != Qt::Tool) {
-        LOG_WARN("macOS", QStringLiteral("Non-activating requested on a window that is not an NSPanel "
+        LOG_WARN("macOS", QStringLiteral("Non-activating requested on a window that is not a tool window "
                                          "(needs Qt::Tool) — ignoring"));
         return;
     }
@@ -270,7 +270,7 @@ QString macosDescribeWindowPlacement(QWindow* window)
     const quint64 id = nativeId(window);
     if (id == 0)
         return QStringLiteral("no NSWindow");
-    DesktopWindows* desktop = DesktopWindows::instance();
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     const bool onActiveDesktop = desktop ? desktop->isOnCurrentDesktop(id) : true;
     const int sharing = window->property(kSharingProperty).isValid()
                             ? window->property(kSharingProperty).toInt()
@@ -305,7 +305,7 @@ void macosSaveWindowZOrder(QWindow* window)
     if (!window)
         return;
     s_savedWindowAbove = 0;
-    DesktopWindows* desktop = DesktopWindows::instance();
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     if (!desktop)
         return;
     const quint64 id = nativeId(window);
@@ -320,7 +320,7 @@ void macosSaveWindowZOrder(QWindow* window)
 
 void macosRestoreWindowZOrder(QWindow* window)
 {
-    DesktopWindows* desktop = DesktopWindows::instance();
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     if (!window || !desktop)
         return;
     if (s_savedWindowAbove != 0)

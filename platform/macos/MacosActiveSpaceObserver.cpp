@@ -1,24 +1,14 @@
 #include "platform/macos/MacosActiveSpaceObserver.h"
 
-#include "platform/capture_sys/DesktopWatcher.h"
+#include "platform/sys/DesktopWatcher.h"
 
 #include <QMetaObject>
 #include <QPointer>
 
-namespace {
-
-struct ObserverToken
-{
-    quint64 handle = 0;
-};
-
-} // namespace
-
-void* macosObserveActiveSpaceOf(QObject* manager)
+std::unique_ptr<ActiveSpaceObserver> macosObserveActiveSpaceOf(QObject* manager)
 {
     QPointer<QObject> guard(manager);
-    auto* token = new ObserverToken;
-    token->handle = capsys::DesktopWatcher::shared()->onActiveDesktopChanged([guard] {
+    const quint64 handle = sys::DesktopWatcher::instance()->onActiveDesktopChanged([guard] {
         if (!guard)
             return;
         QMetaObject::invokeMethod(guard.data(), [guard] {
@@ -26,14 +16,10 @@ void* macosObserveActiveSpaceOf(QObject* manager)
                 QMetaObject::invokeMethod(guard.data(), "activeSpaceChanged", Qt::DirectConnection);
         }, Qt::AutoConnection);
     });
-    return token;
+    return std::make_unique<ActiveSpaceObserver>(handle);
 }
 
-void macosRemoveActiveSpaceObserver(void* handle)
+ActiveSpaceObserver::~ActiveSpaceObserver()
 {
-    if (!handle)
-        return;
-    auto* token = static_cast<ObserverToken*>(handle);
-    capsys::DesktopWatcher::shared()->remove(token->handle);
-    delete token;
+    sys::DesktopWatcher::instance()->remove(m_watcherHandle);
 }

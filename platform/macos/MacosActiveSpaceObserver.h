@@ -2,16 +2,30 @@
 
 #include <QObject>
 
+#include <memory>
+
 // Tells the platform facade that the user switched to another desktop: the facade's constructor
-// registers the observer and keeps the handle, its destructor removes it. The observer emits the
-// manager's signal activeSpaceChanged() on the GUI thread, and nothing once the manager is gone.
+// registers the observer and keeps it, its destructor destroys it, which removes it. The observer
+// emits the manager's signal activeSpaceChanged() on the GUI thread, and nothing once the
+// manager is gone.
 //
 // The manager is any QObject with that signal (the facade, CrossPlatformManager).
-void* macosObserveActiveSpaceOf(QObject* manager);
-void macosRemoveActiveSpaceObserver(void* handle);
+class ActiveSpaceObserver
+{
+public:
+    explicit ActiveSpaceObserver(quint64 watcherHandle) : m_watcherHandle(watcherHandle) {}
+    ~ActiveSpaceObserver();
+    ActiveSpaceObserver(const ActiveSpaceObserver&) = delete;
+    ActiveSpaceObserver& operator=(const ActiveSpaceObserver&) = delete;
+
+private:
+    quint64 m_watcherHandle;
+};
+
+std::unique_ptr<ActiveSpaceObserver> macosObserveActiveSpaceOf(QObject* manager);
 
 template <typename Manager>
-void* macosObserveActiveSpace(Manager* manager)
+std::unique_ptr<ActiveSpaceObserver> macosObserveActiveSpace(Manager* manager)
 {
     return macosObserveActiveSpaceOf(static_cast<QObject*>(manager));
 }

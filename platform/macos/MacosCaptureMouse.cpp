@@ -1,8 +1,8 @@
 #include "platform/macos/MacosCaptureMouse.h"
 
 #include "app/Logger.h"
-#include "platform/capture_sys/InputPanelHost.h"
-#include "platform/capture_sys/SerialQueue.h"
+#include "platform/sys/InputPanelHost.h"
+#include "platform/sys/SerialQueue.h"
 
 #include <QDeadlineTimer>
 
@@ -21,7 +21,7 @@ MacosCaptureMouseApi macosCaptureMouseApi()
     const int disabled = qEnvironmentVariableIntValue("QUILLORA_CAPTURE_CURSOR_DISABLE_MOUSE_CAPTURE", &ok);
     if (ok && disabled != 0)
         return MacosCaptureMouseApi();
-    capsys::InputPanelHost* host = capsys::InputPanelHost::shared();
+    sys::InputPanelHost* host = sys::InputPanelHost::instance();
     if (!host->available())
         return MacosCaptureMouseApi();
     MacosCaptureMouseApi api;
@@ -37,7 +37,7 @@ MacosCaptureMouseApi macosCaptureMouseApi()
 struct MacosCaptureMouse::State
 {
     MacosCaptureMouseApi api;
-    std::unique_ptr<capsys::SerialQueue> queue;
+    std::unique_ptr<sys::SerialQueue> queue;
     bool hasTimer = false;
     quint64 timer = 0; // armed timer handle, 0 when disarmed
     std::atomic<bool> owned{false};
@@ -137,7 +137,7 @@ struct MacosCaptureMouse::State
 MacosCaptureMouse::MacosCaptureMouse(MacosCaptureMouseApi api) : m_state(std::make_unique<State>())
 {
     m_state->api = std::move(api);
-    m_state->queue = std::make_unique<capsys::SerialQueue>(QStringLiteral("quillora.capture-input-ownership"));
+    m_state->queue = std::make_unique<sys::SerialQueue>(QStringLiteral("quillora.capture-input-ownership"));
     m_state->hasTimer = m_state->api.renewalIntervalMs != 0 && bool(m_state->api.setEventCapture);
     m_state->lastHeartbeatMs = monotonicMs();
 }

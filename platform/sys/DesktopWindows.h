@@ -3,6 +3,8 @@
 #include <QList>
 #include <QtGlobal>
 
+namespace sys {
+
 // What the window manager does with our top-level windows: keeping them above others, showing
 // them on every desktop, and their place in the stacking order. Windows are native window ids
 // (QWindow::winId()). The X11 implementation speaks EWMH to the window manager, and writes
@@ -33,3 +35,5 @@ public:
     // window shows whatever its pixels hold rather than the screen under it.
     virtual bool compositingManagerRunning() = 0;
 };
+
+} // namespace sys

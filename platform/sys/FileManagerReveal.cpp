@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+namespace sys {
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.FileManager1");
@@ -50,3 +52,5 @@ void FileManagerReveal::showItem(const QString& filePath)
             fallBack(absolute, reply.error().name());
     });
 }
+
+} // namespace sys

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace sys {
+
 // Shows a file selected in the desktop's file manager: asks the session bus's
 // "org.freedesktop.FileManager1" to show the item and, when no file manager answers (no
 // session bus, no such service, an error reply), opens the file's folder instead through
@@ -15,3 +17,5 @@ public:
     // Opens the file's folder as a local-file URL; the outcome is ignored.
     static void openContainingFolder(const QString& filePath);
 };
+
+} // namespace sys

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace sys {
+
 // Passive grabs of key combinations on the whole desktop: the global hotkeys' way of hearing a
 // combination whatever window has the focus. A combination is a Qt key with Qt modifiers
 // (Meta is the Super key). The X11 implementation is X11KeyGrabber.
@@ -34,3 +36,5 @@ public:
     std::function<void(int qtKey, Qt::KeyboardModifiers modifiers)> onPressed;
     std::function<void(int qtKey, Qt::KeyboardModifiers modifiers)> onReleased;
 };
+
+} // namespace sys

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace sys {
+
 // Takes the whole keyboard for a while, so that every key press reaches this process first,
 // including the combinations other programs of the desktop keep for themselves. The X11
 // implementation is X11KeyboardCapture (an active keyboard grab).
@@ -35,3 +37,5 @@ public:
 // The Qt key that a key of the current keyboard produces without modifiers (the "2" under
 // "@"); 0 when it has none or there is no display. nativeKey is QKeyEvent::nativeScanCode().
 int unmodifiedQtKey(quint32 nativeKey);
+
+} // namespace sys

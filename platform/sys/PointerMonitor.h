@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+namespace sys {
+
 // Tells of pointer motion and left-button presses anywhere on the desktop, over other
 // programs' windows as well as ours. Motion with a button held (a drag) is not reported. The
 // X11 implementation is X11PointerMonitor (XInput 2 raw events on the root window).
@@ -18,3 +20,5 @@ public:
     // Null when there is no display or the server lacks XInput 2.
     static std::unique_ptr<PointerMonitor> start(Kind kind, std::function<void()> onEvent);
 };
+
+} // namespace sys

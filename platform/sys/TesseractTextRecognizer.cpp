@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace sys {
+
 namespace {
 
 const QString kMissingData = QStringLiteral(
@@ -329,3 +331,5 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
     }
     return lines;
 }
+
+} // namespace sys

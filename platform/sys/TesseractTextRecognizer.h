@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+namespace sys {
+
 // TextRecognizer over the Tesseract 5 API with its English data. Loaded engines are kept in a
 // process-wide pool, one per concurrent recognition and mode, so only the first recognition
 // pays for loading. Transparent pixels are flattened onto white first; with language correction
@@ -29,3 +31,5 @@ public:
 private:
     std::chrono::milliseconds m_timeLimit;
 };
+
+} // namespace sys

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+namespace sys {
+
 // Lines of printed text in an image: the OS layer's recogniser. The Tesseract implementation
 // is TesseractTextRecognizer.
 //
@@ -30,3 +32,5 @@ public:
     virtual QList<Line> recognizeLines(const QImage& image, bool languageCorrection,
                                        QString* error) = 0;
 };
+
+} // namespace sys

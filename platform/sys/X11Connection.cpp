@@ -1,27 +1,103 @@
 #include "platform/sys/X11Connection.h"
 
-#include <cstdlib>
-#include <memory>
+#include "platform/sys/DisplayServer.h"
 
-X11Connection::X11Connection()
+#include <QMutexLocker>
+
+#include <xcb/composite.h>
+#include <xcb/damage.h>
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace sys {
+
+namespace {
+
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+ReplyPtr<Reply> owned(Reply* reply)
 {
-    int defaultScreen = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &defaultScreen);
+    return ReplyPtr<Reply>(reply, &std::free);
+}
+
+} // namespace
+
+std::unique_ptr<X11Connection> X11Connection::open(QString* error)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        if (error)
+            *error = QStringLiteral("No X11 display (DISPLAY is not set)");
+        return nullptr;
+    }
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(display, &screenNumber);
     if (!connection || xcb_connection_has_error(connection)) {
         if (connection)
             xcb_disconnect(connection);
-        return;
+        if (error)
+            *error = QStringLiteral("Cannot connect to the X11 display %1").arg(QString::fromLocal8Bit(display));
+        return nullptr;
     }
-    m_connection = connection;
+    std::unique_ptr<X11Connection> result(new X11Connection);
+    result->m_connection = connection;
     int index = 0;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
-         xcb_screen_next(&it), ++index) {
-        m_roots.append(it.data->root);
-        if (index == defaultScreen)
-            m_defaultRoot = it.data->root;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it), ++index) {
+        result->m_roots.append(it.data->root);
+        if (index == screenNumber)
+            result->m_screen = it.data;
     }
-    if (m_defaultRoot == XCB_WINDOW_NONE && !m_roots.isEmpty())
-        m_defaultRoot = m_roots.first();
+    if (!result->m_screen) {
+        if (error)
+            *error = QStringLiteral("The X11 display has no screen %1").arg(screenNumber);
+        return nullptr;
+    }
+    return result;
+}
+
+std::unique_ptr<X11Connection> X11Connection::openForCapture(QString* error)
+{
+    std::unique_ptr<X11Connection> result = open(error);
+    if (result)
+        result->queryCaptureExtensions();
+    return result;
+}
+
+void X11Connection::queryCaptureExtensions()
+{
+    xcb_connection_t* c = m_connection;
+    const auto shmCookie = xcb_shm_query_version(c);
+    const auto compositeCookie = xcb_composite_query_version(c, 0, 4);
+    const auto damageCookie = xcb_damage_query_version(c, 1, 1);
+    const auto xfixesCookie = xcb_xfixes_query_version(c, 4, 0);
+
+    if (auto reply = owned(xcb_shm_query_version_reply(c, shmCookie, nullptr)))
+        m_hasShm = reply->shared_pixmaps || reply->major_version >= 1;
+    if (auto reply = owned(xcb_composite_query_version_reply(c, compositeCookie, nullptr)))
+        m_hasComposite = reply->major_version > 0 || reply->minor_version >= 2;
+    if (auto reply = owned(xcb_damage_query_version_reply(c, damageCookie, nullptr))) {
+        m_hasDamage = true;
+        m_damageEventBase = xcb_get_extension_data(c, &xcb_damage_id)->first_event;
+    }
+    if (auto reply = owned(xcb_xfixes_query_version_reply(c, xfixesCookie, nullptr))) {
+        m_hasXFixes = reply->major_version >= 1;
+        m_xfixesEventBase = xcb_get_extension_data(c, &xcb_xfixes_id)->first_event;
+    }
+    if (m_hasComposite) {
+        xcb_composite_redirect_subwindows(c, root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        xcb_flush(c);
+    }
+}
+
+X11Connection* X11Connection::shared()
+{
+    static X11Connection* connection = open().release();
+    return connection;
 }
 
 X11Connection::~X11Connection()
@@ -30,51 +106,70 @@ X11Connection::~X11Connection()
         xcb_disconnect(m_connection);
 }
 
-X11Connection* X11Connection::shared()
+int X11Connection::fd() const
 {
-    static X11Connection* connection = [] {
-        auto* made = new X11Connection;
-        if (!made->isValid()) {
-            delete made;
-            return static_cast<X11Connection*>(nullptr);
-        }
-        return made;
-    }();
-    return connection;
+    return xcb_get_file_descriptor(m_connection);
+}
+
+int X11Connection::bitsPerPixel(int depth) const
+{
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    for (xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == depth)
+            return it.data->bits_per_pixel;
+    }
+    return 0;
 }
 
 xcb_atom_t X11Connection::atom(const char* name)
 {
-    if (!m_connection)
-        return XCB_ATOM_NONE;
     const QByteArray key(name);
-    const auto found = m_atoms.constFind(key);
-    if (found != m_atoms.constEnd())
-        return *found;
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(key.size()), key.constData());
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(m_connection, cookie, nullptr), &std::free);
+    {
+        QMutexLocker lock(&m_atomMutex);
+        const auto found = m_atoms.constFind(key);
+        if (found != m_atoms.constEnd())
+            return found.value();
+    }
+    const auto cookie = xcb_intern_atom(m_connection, 0, quint16(key.size()), key.constData());
+    const auto reply = owned(xcb_intern_atom_reply(m_connection, cookie, nullptr));
     const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
-    if (value != XCB_ATOM_NONE)
+    if (value != XCB_ATOM_NONE) {
+        QMutexLocker lock(&m_atomMutex);
         m_atoms.insert(key, value);
+    }
     return value;
 }
 
-QList<quint32> X11Connection::cardinalProperty(xcb_window_t window, xcb_atom_t property,
-                                               xcb_atom_t type)
+QByteArray X11Connection::property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                                   quint32 maxLongs)
 {
-    QList<quint32> values;
-    if (!m_connection || window == XCB_WINDOW_NONE || property == XCB_ATOM_NONE)
-        return values;
-    const auto cookie = xcb_get_property(m_connection, 0, window, property, type, 0, 1024);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
-    if (!reply || reply->format != 32)
-        return values;
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
-    for (int i = 0; i < count; ++i)
-        values.append(data[i]);
+    if (window == XCB_WINDOW_NONE || property == XCB_ATOM_NONE)
+        return {};
+    const auto cookie = xcb_get_property(m_connection, 0, window, property, type, 0, maxLongs);
+    const auto reply = owned(xcb_get_property_reply(m_connection, cookie, nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE || (type != XCB_ATOM_ANY && reply->type != type))
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+QList<quint32> X11Connection::cardinalList(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    if (window == XCB_WINDOW_NONE || property == XCB_ATOM_NONE)
+        return {};
+    const auto cookie = xcb_get_property(m_connection, 0, window, property, type, 0, 65536);
+    const auto reply = owned(xcb_get_property_reply(m_connection, cookie, nullptr));
+    if (!reply || reply->format != 32 || (type != XCB_ATOM_ANY && reply->type != type))
+        return {};
+    QList<quint32> values(xcb_get_property_value_length(reply.get()) / 4);
+    if (!values.isEmpty())
+        std::memcpy(values.data(), xcb_get_property_value(reply.get()), size_t(values.size()) * 4);
     return values;
 }
+
+bool displayServerReachable()
+{
+    return X11Connection::open() != nullptr;
+}
+
+} // namespace sys

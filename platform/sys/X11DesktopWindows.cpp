@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace sys {
+
 namespace {
 
 template <typename T>
@@ -47,11 +49,11 @@ void X11DesktopWindows::sync()
 bool X11DesktopWindows::windowManagerRuns()
 {
     const xcb_atom_t check = m_x.atom("_NET_SUPPORTING_WM_CHECK");
-    const QList<quint32> onRoot = m_x.cardinalProperty(m_x.defaultRoot(), check, XCB_ATOM_WINDOW);
+    const QList<quint32> onRoot = m_x.cardinalList(m_x.root(), check, XCB_ATOM_WINDOW);
     if (onRoot.isEmpty() || onRoot.first() == XCB_WINDOW_NONE)
         return false;
     // A stale root property outlives its manager: the child window must point to itself.
-    const QList<quint32> onChild = m_x.cardinalProperty(onRoot.first(), check, XCB_ATOM_WINDOW);
+    const QList<quint32> onChild = m_x.cardinalList(onRoot.first(), check, XCB_ATOM_WINDOW);
     return !onChild.isEmpty() && onChild.first() == onRoot.first();
 }
 
@@ -72,7 +74,7 @@ void X11DesktopWindows::sendToRoot(xcb_window_t window, xcb_atom_t type, const q
     event.type = type;
     for (int i = 0; i < 5; ++i)
         event.data.data32[i] = data[i];
-    xcb_send_event(m_x.connection(), 0, m_x.defaultRoot(),
+    xcb_send_event(m_x.connection(), 0, m_x.root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
 }
@@ -87,7 +89,7 @@ void X11DesktopWindows::setState(xcb_window_t window, const char* state, bool on
         sync();
         return;
     }
-    QList<quint32> states = m_x.cardinalProperty(window, netWmState, XCB_ATOM_ATOM);
+    QList<quint32> states = m_x.cardinalList(window, netWmState, XCB_ATOM_ATOM);
     states.removeAll(stateAtom);
     if (on)
         states.append(stateAtom);
@@ -103,14 +105,14 @@ void X11DesktopWindows::setKeepAbove(quint64 window, bool above)
 
 bool X11DesktopWindows::keepsAbove(quint64 window)
 {
-    return m_x.cardinalProperty(static_cast<xcb_window_t>(window), m_x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM)
+    return m_x.cardinalList(static_cast<xcb_window_t>(window), m_x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM)
         .contains(m_x.atom("_NET_WM_STATE_ABOVE"));
 }
 
 bool X11DesktopWindows::compositingManagerRunning()
 {
     // A compositing manager owns the selection _NET_WM_CM_S<screen> while it runs.
-    const int screen = std::max(0, int(m_x.roots().indexOf(m_x.defaultRoot())));
+    const int screen = std::max(0, int(m_x.roots().indexOf(m_x.root())));
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
     const xcb_get_selection_owner_cookie_t cookie =
         xcb_get_selection_owner(m_x.connection(), m_x.atom(name.constData()));
@@ -122,7 +124,7 @@ bool X11DesktopWindows::compositingManagerRunning()
 quint32 X11DesktopWindows::currentDesktop()
 {
     const QList<quint32> current =
-        m_x.cardinalProperty(m_x.defaultRoot(), m_x.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+        m_x.cardinalList(m_x.root(), m_x.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
     return current.isEmpty() ? 0 : current.first();
 }
 
@@ -154,7 +156,7 @@ void X11DesktopWindows::moveToCurrentDesktop(quint64 window)
 
 bool X11DesktopWindows::isOnCurrentDesktop(quint64 window)
 {
-    const QList<quint32> desktop = m_x.cardinalProperty(static_cast<xcb_window_t>(window),
+    const QList<quint32> desktop = m_x.cardinalList(static_cast<xcb_window_t>(window),
                                                         m_x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
     // A window the manager has not placed on a desktop shows wherever the user is.
     return desktop.isEmpty() || desktop.first() == kAllDesktops || desktop.first() == currentDesktop();
@@ -217,8 +219,8 @@ QList<quint64> X11DesktopWindows::stackingFrontToBack()
 {
     QList<quint64> frontToBack;
     if (windowManagerRuns()) {
-        const QList<quint32> bottomToTop = m_x.cardinalProperty(
-            m_x.defaultRoot(), m_x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+        const QList<quint32> bottomToTop = m_x.cardinalList(
+            m_x.root(), m_x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
         for (auto it = bottomToTop.crbegin(); it != bottomToTop.crend(); ++it) {
             if (isMapped(*it))
                 frontToBack.append(*it);
@@ -227,7 +229,7 @@ QList<quint64> X11DesktopWindows::stackingFrontToBack()
     }
     xcb_connection_t* c = m_x.connection();
     Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, m_x.defaultRoot()), nullptr), &std::free);
+        xcb_query_tree_reply(c, xcb_query_tree(c, m_x.root()), nullptr), &std::free);
     if (!tree)
         return frontToBack;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -241,3 +243,5 @@ QList<quint64> X11DesktopWindows::stackingFrontToBack()
     }
     return frontToBack;
 }
+
+} // namespace sys

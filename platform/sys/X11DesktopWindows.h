@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+namespace sys {
+
 class X11Connection;
 
 // DesktopWindows over EWMH (_NET_WM_STATE, _NET_WM_DESKTOP, _NET_RESTACK_WINDOW and
@@ -40,3 +42,5 @@ private:
 
     X11Connection& m_x;
 };
+
+} // namespace sys

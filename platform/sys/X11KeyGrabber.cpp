@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace sys {
+
 namespace {
 
 template <typename T>
@@ -41,10 +43,10 @@ KeyGrabber* KeyGrabber::instance()
 
 X11KeyGrabber::X11KeyGrabber()
 {
-    if (!m_connection.isValid())
+    if (!m_connection)
         return;
-    xcb_connection_t* c = m_connection.connection();
-    m_keyboard.load(m_connection);
+    xcb_connection_t* c = m_connection->connection();
+    m_keyboard.load(*m_connection);
 
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
     if (xkb && xkb->present) {
@@ -83,8 +85,8 @@ X11KeyGrabber::~X11KeyGrabber()
 {
     for (const Combination& combination : std::as_const(m_grabs))
         releaseCombination(combination);
-    if (m_connection.isValid())
-        xcb_flush(m_connection.connection());
+    if (m_connection)
+        xcb_flush(m_connection->connection());
 }
 
 quint64 X11KeyGrabber::keyOf(int qtKey, Qt::KeyboardModifiers modifiers)
@@ -103,7 +105,7 @@ QList<quint16> X11KeyGrabber::lockVariants(quint16 modifiers) const
 
 KeyGrabber::GrabResult X11KeyGrabber::grab(int qtKey, Qt::KeyboardModifiers modifiers)
 {
-    if (!m_connection.isValid())
+    if (!m_connection)
         return GrabResult::NoDisplay;
     const quint64 key = keyOf(qtKey, modifiers);
     if (m_grabs.value(key).active)
@@ -131,9 +133,9 @@ KeyGrabber::GrabResult X11KeyGrabber::grabCombination(Combination& combination)
     if (combination.keycodes.isEmpty())
         return GrabResult::UnknownKey;
 
-    xcb_connection_t* c = m_connection.connection();
+    xcb_connection_t* c = m_connection->connection();
     QList<xcb_void_cookie_t> cookies;
-    for (xcb_window_t root : m_connection.roots()) {
+    for (xcb_window_t root : m_connection->roots()) {
         for (xcb_keycode_t keycode : std::as_const(combination.keycodes)) {
             for (quint16 variant : lockVariants(combination.x11Modifiers))
                 cookies.append(xcb_grab_key_checked(c, 1, root, variant, keycode,
@@ -162,12 +164,12 @@ KeyGrabber::GrabResult X11KeyGrabber::grabCombination(Combination& combination)
 
 void X11KeyGrabber::releaseCombination(const Combination& combination)
 {
-    xcb_connection_t* c = m_connection.connection();
+    xcb_connection_t* c = m_connection->connection();
     if (!c)
         return;
     // Ungrabbing only ever releases this client's own grabs, so a combination that another
     // client holds stays theirs.
-    for (xcb_window_t root : m_connection.roots()) {
+    for (xcb_window_t root : m_connection->roots()) {
         for (xcb_keycode_t keycode : combination.keycodes) {
             for (quint16 variant : lockVariants(combination.x11Modifiers))
                 xcb_ungrab_key(c, keycode, root, variant);
@@ -184,7 +186,7 @@ void X11KeyGrabber::ungrab(int qtKey, Qt::KeyboardModifiers modifiers)
     for (xcb_keycode_t keycode : std::as_const(found->keycodes))
         m_keysDown.remove(keycode);
     m_grabs.erase(found);
-    xcb_flush(m_connection.connection());
+    xcb_flush(m_connection->connection());
     scheduleRead();
 }
 
@@ -195,7 +197,7 @@ bool X11KeyGrabber::isGrabbed(int qtKey, Qt::KeyboardModifiers modifiers) const
 
 void X11KeyGrabber::readEvents()
 {
-    xcb_connection_t* c = m_connection.connection();
+    xcb_connection_t* c = m_connection->connection();
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         const quint8 type = event->response_type & 0x7f;
         if (type == XCB_KEY_PRESS) {
@@ -266,7 +268,7 @@ void X11KeyGrabber::regrabAll()
 {
     for (const Combination& combination : std::as_const(m_grabs))
         releaseCombination(combination);
-    m_keyboard.load(m_connection);
+    m_keyboard.load(*m_connection);
     m_keysDown.clear();
     for (auto it = m_grabs.begin(); it != m_grabs.end(); ++it) {
         it->active = grabCombination(*it) == GrabResult::Grabbed;
@@ -275,8 +277,10 @@ void X11KeyGrabber::regrabAll()
                      QStringLiteral("Hotkey key %1 could not be grabbed again after a keyboard mapping change")
                          .arg(it->qtKey));
     }
-    xcb_flush(m_connection.connection());
+    xcb_flush(m_connection->connection());
     scheduleRead();
     LOG_DEBUG("X11KeyGrabber", QStringLiteral("Keyboard mapping changed; %1 hotkeys grabbed again")
                                    .arg(m_grabs.size()));
 }
+
+} // namespace sys

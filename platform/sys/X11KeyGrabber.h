@@ -9,7 +9,11 @@
 #include <QObject>
 #include <QSet>
 
+#include <memory>
+
 class QSocketNotifier;
+
+namespace sys {
 
 // KeyGrabber over xcb_grab_key on every root, each combination grabbed with and without Caps
 // Lock and NumLock so that the lock keys do not change what it means. It has its own
@@ -24,7 +28,7 @@ public:
     X11KeyGrabber();
     ~X11KeyGrabber() override;
 
-    bool isValid() const { return m_connection.isValid(); }
+    bool isValid() const { return m_connection != nullptr; }
 
     GrabResult grab(int qtKey, Qt::KeyboardModifiers modifiers) override;
     void ungrab(int qtKey, Qt::KeyboardModifiers modifiers) override;
@@ -50,7 +54,7 @@ private:
 
     static quint64 keyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 
-    X11Connection m_connection;
+    std::unique_ptr<X11Connection> m_connection = X11Connection::open();
     X11Keyboard m_keyboard;
     QSocketNotifier* m_notifier = nullptr;
     quint8 m_xkbFirstEvent = 0;
@@ -59,3 +63,5 @@ private:
     // Keycodes of grabbed combinations that are down, to drop auto-repeated presses.
     QSet<xcb_keycode_t> m_keysDown;
 };
+
+} // namespace sys

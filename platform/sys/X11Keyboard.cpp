@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace sys {
+
 namespace {
 
 template <typename T>
@@ -197,3 +199,5 @@ Qt::KeyboardModifiers X11Keyboard::toQtModifiers(quint16 state) const
         modifiers |= Qt::MetaModifier;
     return modifiers;
 }
+
+} // namespace sys

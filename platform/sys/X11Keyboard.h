@@ -6,6 +6,8 @@
 
 #include <xcb/xcb.h>
 
+namespace sys {
+
 class X11Connection;
 
 // The keyboard mapping of one connection: keycodes and keysyms, and which modifier bits carry
@@ -40,3 +42,5 @@ private:
     quint16 m_superMask = XCB_MOD_MASK_4;
     quint16 m_numLockMask = XCB_MOD_MASK_2;
 };
+
+} // namespace sys

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace sys {
+
 namespace {
 
 template <typename T>
@@ -29,9 +31,9 @@ std::unique_ptr<KeyboardCapture> KeyboardCapture::take(quint64 focusWindow, Rece
 X11KeyboardCapture::X11KeyboardCapture(quint64 focusWindow, Receiver receiver)
     : m_receiver(std::move(receiver))
 {
-    xcb_connection_t* c = m_connection.connection();
-    if (!c || !m_keyboard.load(m_connection))
+    if (!m_connection || !m_keyboard.load(*m_connection))
         return;
+    xcb_connection_t* c = m_connection->connection();
 
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
     if (xkb && xkb->present) {
@@ -48,7 +50,7 @@ X11KeyboardCapture::X11KeyboardCapture(quint64 focusWindow, Receiver receiver)
         xcb_grab_keyboard_reply(c,
                                 xcb_grab_keyboard(c, 0,
                                                   focusWindow ? static_cast<xcb_window_t>(focusWindow)
-                                                              : m_connection.defaultRoot(),
+                                                              : m_connection->root(),
                                                   XCB_CURRENT_TIME,
                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
                                 nullptr),
@@ -65,14 +67,14 @@ X11KeyboardCapture::X11KeyboardCapture(quint64 focusWindow, Receiver receiver)
 X11KeyboardCapture::~X11KeyboardCapture()
 {
     if (m_grabbed) {
-        xcb_ungrab_keyboard(m_connection.connection(), XCB_CURRENT_TIME);
-        xcb_flush(m_connection.connection());
+        xcb_ungrab_keyboard(m_connection->connection(), XCB_CURRENT_TIME);
+        xcb_flush(m_connection->connection());
     }
 }
 
 void X11KeyboardCapture::readEvents()
 {
-    xcb_connection_t* c = m_connection.connection();
+    xcb_connection_t* c = m_connection->connection();
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         const quint8 type = event->response_type & 0x7f;
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
@@ -91,7 +93,7 @@ void X11KeyboardCapture::readEvents()
             m_receiver(keyEvent);
         }
         if (type == XCB_MAPPING_NOTIFY)
-            m_keyboard.load(m_connection);
+            m_keyboard.load(*m_connection);
         std::free(event);
     }
 }
@@ -105,3 +107,5 @@ int unmodifiedQtKey(quint32 nativeKey)
         return 0;
     return keyboard.qtKeyForKeycode(static_cast<xcb_keycode_t>(nativeKey));
 }
+
+} // namespace sys

@@ -7,7 +7,11 @@
 #include <QObject>
 #include <QSet>
 
+#include <memory>
+
 class QSocketNotifier;
+
+namespace sys {
 
 // KeyboardCapture as an active grab of the keyboard on the focused window, on a connection of
 // its own read through a socket notifier. Grabbing on the focus window itself makes the server
@@ -26,10 +30,12 @@ public:
 private:
     void readEvents();
 
-    X11Connection m_connection;
+    std::unique_ptr<X11Connection> m_connection = X11Connection::open();
     X11Keyboard m_keyboard;
     Receiver m_receiver;
     QSocketNotifier* m_notifier = nullptr;
     QSet<quint32> m_keysDown;
     bool m_grabbed = false;
 };
+
+} // namespace sys

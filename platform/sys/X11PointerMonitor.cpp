@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace sys {
+
 std::unique_ptr<PointerMonitor> PointerMonitor::start(Kind kind, std::function<void()> onEvent)
 {
     if (!onEvent)
@@ -21,9 +23,9 @@ X11PointerMonitor::X11PointerMonitor(Kind kind, std::function<void()> onEvent)
     : m_kind(kind)
     , m_onEvent(std::move(onEvent))
 {
-    xcb_connection_t* c = m_connection.connection();
-    if (!c)
+    if (!m_connection)
         return;
+    xcb_connection_t* c = m_connection->connection();
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
     if (!input || !input->present)
         return;
@@ -43,7 +45,7 @@ X11PointerMonitor::X11PointerMonitor(Kind kind, std::function<void()> onEvent)
     } selection = {{XCB_INPUT_DEVICE_ALL_MASTER, 1},
                    XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
                        XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
-    for (xcb_window_t root : m_connection.roots())
+    for (xcb_window_t root : m_connection->roots())
         xcb_input_xi_select_events(c, root, 1, &selection.head);
     xcb_flush(c);
 
@@ -56,7 +58,7 @@ X11PointerMonitor::X11PointerMonitor(Kind kind, std::function<void()> onEvent)
 
 void X11PointerMonitor::readEvents()
 {
-    xcb_connection_t* c = m_connection.connection();
+    xcb_connection_t* c = m_connection->connection();
     bool moved = false;
     bool pressed = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
@@ -92,3 +94,5 @@ void X11PointerMonitor::readEvents()
     if ((m_kind == Kind::Motion && moved) || (m_kind == Kind::LeftButtonPress && pressed))
         m_onEvent();
 }
+
+} // namespace sys

@@ -5,7 +5,11 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QSocketNotifier;
+
+namespace sys {
 
 // PointerMonitor over XInput 2 raw motion and button events selected on the root window, on a
 // connection of its own read through a socket notifier. Raw events reach every client that
@@ -22,7 +26,7 @@ public:
 private:
     void readEvents();
 
-    X11Connection m_connection;
+    std::unique_ptr<X11Connection> m_connection = X11Connection::open();
     Kind m_kind;
     std::function<void()> m_onEvent;
     QSocketNotifier* m_notifier = nullptr;
@@ -30,3 +34,5 @@ private:
     int m_buttonsDown = 0;
     bool m_valid = false;
 };
+
+} // namespace sys

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+namespace sys {
+
 QString XdgAutostart::entryPath(const QString& id)
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -119,3 +121,5 @@ bool XdgAutostart::isEnabled(const QString& id)
     }
     return true;
 }
+
+} // namespace sys

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace sys {
+
 // The login item of a freedesktop desktop: an XDG autostart entry ("<id>.desktop" in
 // $XDG_CONFIG_HOME/autostart) that starts a program when the user logs in. Written
 // atomically, so a crash or a full disk never leaves half an entry.
@@ -26,3 +28,5 @@ public:
     // "%" is doubled, and the whole value is then escaped as a desktop-file string.
     static QString execArgument(const QString& argument);
 };
+
+} // namespace sys

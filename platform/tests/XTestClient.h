@@ -19,7 +19,7 @@
 class XTestClient
 {
 public:
-    XTestClient() { m_keyboard.load(m_x); }
+    XTestClient() { m_keyboard.load(*m_x); }
 
     xcb_keycode_t keycode(int qtKey) const
     {
@@ -29,7 +29,7 @@ public:
 
     void key(xcb_keycode_t keycode, bool down)
     {
-        xcb_test_fake_input(m_x.connection(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode,
+        xcb_test_fake_input(m_x->connection(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode,
                             XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         sync();
     }
@@ -47,14 +47,14 @@ public:
 
     void moveTo(int x, int y)
     {
-        xcb_test_fake_input(m_x.connection(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_x.defaultRoot(),
+        xcb_test_fake_input(m_x->connection(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_x->root(),
                             static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
         sync();
     }
 
     void button(int button, bool down)
     {
-        xcb_test_fake_input(m_x.connection(), down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+        xcb_test_fake_input(m_x->connection(), down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
                             static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         sync();
     }
@@ -62,17 +62,17 @@ public:
     // A passive grab of the combination; false when another client holds it.
     bool grab(int qtKey, Qt::KeyboardModifiers modifiers)
     {
-        auto cookie = xcb_grab_key_checked(m_x.connection(), 1, m_x.defaultRoot(),
+        auto cookie = xcb_grab_key_checked(m_x->connection(), 1, m_x->root(),
                                            m_keyboard.toX11Modifiers(modifiers), keycode(qtKey),
                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-            xcb_request_check(m_x.connection(), cookie), &std::free);
+            xcb_request_check(m_x->connection(), cookie), &std::free);
         return !error;
     }
 
     void ungrab(int qtKey, Qt::KeyboardModifiers modifiers)
     {
-        xcb_ungrab_key(m_x.connection(), keycode(qtKey), m_x.defaultRoot(),
+        xcb_ungrab_key(m_x->connection(), keycode(qtKey), m_x->root(),
                        m_keyboard.toX11Modifiers(modifiers));
         sync();
     }
@@ -80,7 +80,7 @@ public:
     // Gives the keysyms of `from` to the spare keycode `to` and empties `from`.
     void moveKey(xcb_keycode_t from, xcb_keycode_t to)
     {
-        xcb_connection_t* c = m_x.connection();
+        xcb_connection_t* c = m_x->connection();
         std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
             xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, from, 1), nullptr), &std::free);
         QVERIFY(mapping);
@@ -91,16 +91,16 @@ public:
         xcb_change_keyboard_mapping(c, 1, to, static_cast<uint8_t>(per), syms.constData());
         xcb_change_keyboard_mapping(c, 1, from, static_cast<uint8_t>(per), empty.constData());
         sync();
-        m_keyboard.load(m_x);
+        m_keyboard.load(*m_x);
     }
 
     void sync()
     {
-        std::free(xcb_get_input_focus_reply(m_x.connection(), xcb_get_input_focus(m_x.connection()),
+        std::free(xcb_get_input_focus_reply(m_x->connection(), xcb_get_input_focus(m_x->connection()),
                                             nullptr));
     }
 
 private:
-    X11Connection m_x;
-    X11Keyboard m_keyboard;
+    std::unique_ptr<sys::X11Connection> m_x = sys::X11Connection::open();
+    sys::X11Keyboard m_keyboard;
 };

@@ -1,7 +1,7 @@
 // The capture engine against a real X server: windows drawn by the test in known colours are
 // grabbed as screens, areas, single windows and stream frames; our excluded windows never show.
 
-#include "platform/capture_sys/CaptureExclusions.h"
+#include "platform/sys/CaptureExclusions.h"
 #include "platform/macos/MacOSCaptureEngine.h"
 
 #include <QGuiApplication>
@@ -164,11 +164,11 @@ void CaptureEngineTest::excludedWindowNeverAppearsInGrabsOrStreamFrames()
     ColourWindow below(QColor(0, 128, 255), QRect(0, 0, 800, 600), QStringLiteral("below"));
     ColourWindow overlay(magenta, QRect(100, 100, 400, 300), QStringLiteral("overlay"));
     below.showAndWait();
-    CaptureExclusions::setExcluded(&overlay, true);
+    sys::CaptureExclusions::setExcluded(&overlay, true);
     overlay.showAndWait();
     overlay.raise();
     QTest::qWait(100);
-    QVERIFY(CaptureExclusions::isExcluded(quint64(overlay.winId())));
+    QVERIFY(sys::CaptureExclusions::isExcluded(quint64(overlay.winId())));
     const QRect o = placed(overlay);
 
     const QImage screen = m_engine->captureScreen(0);
@@ -203,7 +203,7 @@ void CaptureEngineTest::excludedWindowNeverAppearsInGrabsOrStreamFrames()
     QCOMPARE(countColour(m_engine->latestFrameImage(), magenta), 0);
 
     // Shown again once it is no longer excluded.
-    CaptureExclusions::setExcluded(&overlay, false);
+    sys::CaptureExclusions::setExcluded(&overlay, false);
     QVERIFY(countColour(m_engine->captureArea(placed(overlay), false, nullptr), magenta) > 0);
 }
 

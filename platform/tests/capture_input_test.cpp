@@ -3,7 +3,7 @@
 // the overlay as Qt mouse events, and the grab is given back when the overlay stops being live.
 // The renewal and error paths use a table of calls that fail on demand.
 
-#include "platform/capture_sys/InputStateSampler.h"
+#include "platform/sys/InputStateSampler.h"
 #include "platform/macos/CaptureSession.h"
 #include "platform/macos/MacosActiveSpaceObserver.h"
 #include "platform/macos/MacosCaptureMouse.h"
@@ -265,15 +265,15 @@ private slots:
 
     void inputSamplesCarryHeldKeysAndButtons()
     {
-        std::unique_ptr<capsys::InputStateSampler> sampler = capsys::InputStateSampler::create();
+        std::unique_ptr<sys::InputStateSampler> sampler = sys::InputStateSampler::create();
         QVERIFY(run(QStringLiteral("xdotool"), {"mousemove", "40", "50", "keydown", "Shift_L", "keydown", "a", "keydown", "Super_L", "mousedown", "3"}));
-        const capsys::InputSample held = sampler->sample();
+        const sys::InputSample held = sampler->sample();
         QVERIFY(run(QStringLiteral("xdotool"), {"mouseup", "3", "keyup", "Super_L", "keyup", "a", "keyup", "Shift_L"}));
         QCOMPARE(held.cursorLogical, QPoint(40, 50));
         QCOMPARE(held.buttons, 2);
         QCOMPARE(held.modifiers, int(Qt::ShiftModifier | Qt::MetaModifier));
         QCOMPARE(held.keysDown, (QList<int>{0, 55, 56})); // A, Command (Super), Shift
-        const capsys::InputSample released = sampler->sample();
+        const sys::InputSample released = sampler->sample();
         QCOMPARE(released.buttons, 0);
         QCOMPARE(released.modifiers, 0);
         QVERIFY(released.keysDown.isEmpty());
@@ -283,14 +283,13 @@ private slots:
     {
         auto* listener = new SpaceListener;
         QSignalSpy changed(listener, &SpaceListener::activeSpaceChanged);
-        void* handle = macosObserveActiveSpace(listener);
+        std::unique_ptr<ActiveSpaceObserver> observer = macosObserveActiveSpace(listener);
         QVERIFY(run(QStringLiteral("xprop"), {"-root", "-f", "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP", "1"}));
         QTRY_COMPARE(changed.count(), 1);
         delete listener;
         QVERIFY(run(QStringLiteral("xprop"), {"-root", "-f", "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP", "0"}));
         QTest::qWait(100); // a change after the manager is gone reaches nobody
-        macosRemoveActiveSpaceObserver(handle);
-        macosRemoveActiveSpaceObserver(nullptr);
+        observer.reset();
     }
 };
 

@@ -61,9 +61,10 @@ void GlobalHotkeysTest::registeredHotkeyFiresOnKeyPress()
     QFETCH(int, lockKey);
 
     MacOSHotkeyManager manager;
-    QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);
     QVERIFY(manager.registerHotkey(QKeySequence(hotkey, QKeySequence::PortableText)));
     QVERIFY(manager.isHotkeyRegistered());
+    QVERIFY(manager.registeredHotkey());
+    QSignalSpy activated(manager.registeredHotkey(), &GlobalHotkey::activated);
 
     XTestClient other;
     if (lockKey)
@@ -156,6 +157,7 @@ void GlobalHotkeysTest::unregisterReleasesTheGrab()
         QVERIFY(!other.grab(Qt::Key_J, Qt::MetaModifier | Qt::AltModifier));
         manager.unregisterHotkey();
         QVERIFY(!manager.isHotkeyRegistered());
+        QVERIFY(!manager.registeredHotkey());
         QVERIFY(other.grab(Qt::Key_J, Qt::MetaModifier | Qt::AltModifier));
         other.ungrab(Qt::Key_J, Qt::MetaModifier | Qt::AltModifier);
         QVERIFY(manager.registerHotkey(sequence("Meta+Alt+J")));

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using sys::XdgAutostart;
+
 namespace {
 
 std::unique_ptr<QRasterWindow> activeWindow()

@@ -12,6 +12,9 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 
+using sys::TesseractTextRecognizer;
+using sys::TextRecognizer;
+
 namespace {
 
 struct Rendered {

@@ -2,7 +2,7 @@
 // desktops, stacking save and restore, click-through and non-activating panels.
 #include "app/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
-#include "platform/capture_sys/CaptureExclusions.h"
+#include "platform/sys/CaptureExclusions.h"
 #include "platform/macos/MacOSWindowHelpers.h"
 #include "platform/sys/DesktopWindows.h"
 #include "platform/sys/X11Connection.h"
@@ -29,13 +29,13 @@ std::unique_ptr<QRasterWindow> shownWindow(QRect geometry, Qt::WindowFlags flags
 
 QList<quint32> x11Property(QWindow* window, const char* name, xcb_atom_t type)
 {
-    X11Connection* x = X11Connection::shared();
-    return x->cardinalProperty(static_cast<xcb_window_t>(window->winId()), x->atom(name), type);
+    sys::X11Connection* x = sys::X11Connection::shared();
+    return x->cardinalList(static_cast<xcb_window_t>(window->winId()), x->atom(name), type);
 }
 
 bool hasState(QWindow* window, const char* state)
 {
-    return x11Property(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(X11Connection::shared()->atom(state));
+    return x11Property(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(sys::X11Connection::shared()->atom(state));
 }
 
 } // namespace
@@ -61,8 +61,8 @@ private slots:
 
 void WindowHelpersTest::initTestCase()
 {
-    QVERIFY(X11Connection::shared());
-    QVERIFY(DesktopWindows::instance());
+    QVERIFY(sys::X11Connection::shared());
+    QVERIFY(sys::DesktopWindows::instance());
 }
 
 void WindowHelpersTest::exclusionReachesTheCaptureSet_data()
@@ -86,7 +86,7 @@ void WindowHelpersTest::exclusionReachesTheCaptureSet()
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
     platform.excludeWindowFromCapture(window.get());
 
-    QCOMPARE(CaptureExclusions::isExcluded(window->winId()), excluded);
+    QCOMPARE(sys::CaptureExclusions::isExcluded(window->winId()), excluded);
     // Level 102 either way: above other windows.
     QCOMPARE(macosWindowLevel(window.get()), 102);
     QTRY_VERIFY(hasState(window.get(), "_NET_WM_STATE_ABOVE"));
@@ -96,7 +96,7 @@ void WindowHelpersTest::exclusionReachesTheCaptureSet()
 
     const quint64 id = window->winId();
     window.reset();
-    QVERIFY(!CaptureExclusions::isExcluded(id));
+    QVERIFY(!sys::CaptureExclusions::isExcluded(id));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot exclude null window from capture"));
     platform.excludeWindowFromCapture(nullptr);
     SettingsManager::instance()->setIncludeCaptureUi(false);
@@ -215,7 +215,7 @@ void WindowHelpersTest::joiningAllDesktopsReachesTheWindowManager()
 
 void WindowHelpersTest::savedFrontmostWindowIsSentToTheBack()
 {
-    DesktopWindows* desktop = DesktopWindows::instance();
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     auto back = shownWindow({300, 300, 200, 200});
     QVERIFY(QTest::qWaitForWindowExposed(back.get(), 30000));
     auto front = shownWindow({350, 350, 200, 200});

@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -84,6 +85,57 @@ const std::vector<IconCase>& iconCases()
         {"quillora_wordmark", {53, 11}, QRectF(QPointF(0, 0), QPointF(52.44, 10.44))},
         {"quillora_logo_wordmark", {69, 13}, QRectF(QPointF(0, 0), QPointF(68.93, 12.45))},
         {"bramblecove_wordmark", {97, 38}, QRectF(QPointF(0, 0), QPointF(96.62, 37.25))},
+        {"info", {16, 16}, QRectF(QPointF(0.8, 0.8), QPointF(15.2, 15.2))},
+        {"arrow", {24, 24}, QRectF(QPointF(4, 5), QPointF(19, 20))},
+        {"down_caret", {8, 6}, QRectF(QPointF(0.25, 1.25), QPointF(7.75, 5.75))},
+        {"lock", {12, 14}, QRectF(QPointF(0, 0.2), QPointF(12, 14))},
+        {"unlock", {12, 14}, QRectF(QPointF(0, 0.2), QPointF(12, 14))},
+        // the fillet tapers to nothing at its two tips
+        {"panel_convex_corner", {7, 6}, QRectF(QPointF(0.35, 0), QPointF(7, 5.7))},
+        {"scrub", {30, 20}, QRectF(QPointF(2, 2), QPointF(28, 19.75))},
+        {"sticky_note", {24, 24}, QRectF(QPointF(3.1, 3.1), QPointF(20.9, 20.9))},
+        {"media", {24, 24}, QRectF(QPointF(2.1, 4.1), QPointF(21.9, 19.9))},
+        {"image_broken", {24, 24}, QRectF(QPointF(2.25, 2.25), QPointF(21.75, 21.75))},
+        {"media_frames", {1200, 1200}, QRectF(0, 0, 1200, 1200)},
+        // the shaft's round caps reach past the grid: the drawing is not clipped
+        {"up_right_arrow", {9, 9}, QRectF(QPointF(0.3, 0.3), QPointF(9.7, 9.7))},
+        {"arrow_size", {12, 12}, QRectF(0, 0, 12, 12)},
+        {"fill_color", {12, 12}, QRectF(0, 0, 12, 12)},
+        {"drop", {7, 10}, QRectF(0, 0, 7, 10)},
+        {"rounded_corners", {11, 11}, QRectF(QPointF(0.5, 0.754), QPointF(10.5, 10.254))},
+        {"dim_w", {10, 6}, QRectF(QPointF(0, 0), QPointF(9.44, 5.28))},
+        {"dim_h", {6, 8}, QRectF(QPointF(0, 0), QPointF(5.48, 7.25))},
+        {"constraint", {1200, 1200}, QRectF(QPointF(180, 180), QPointF(1020, 1020))},
+        {"chrome_none", {10, 10}, QRectF(0, 0, 10, 10)},
+        {"cursor", {24, 24}, QRectF(QPointF(6, 1), QPointF(20, 23))},
+        {"blur", {30, 21}, QRectF(QPointF(0, 0.5), QPointF(30, 20.5))},
+        {"bg_none", {10, 10}, QRectF(0, 0, 10, 10)},
+        {"bg_solid", {10, 10}, QRectF(QPointF(0.5, 0.5), QPointF(9.5, 9.5))},
+        {"bg_gradient", {10, 10}, QRectF(QPointF(0.5, 0.5), QPointF(9.5, 9.5))},
+        {"bg_image", {10, 10}, QRectF(0, 0, 10, 10)},
+        {"close", {10, 10}, QRectF(QPointF(1.25, 1.25), QPointF(8.75, 8.75))},
+        {"plus", {10, 10}, QRectF(QPointF(1.25, 1.25), QPointF(8.75, 8.75))},
+        {"minus", {10, 10}, QRectF(QPointF(1.25, 4.25), QPointF(8.75, 5.75))},
+        {"history_arrow", {7, 7}, QRectF(0, 0, 6.5, 6.5)},
+        {"success", {16, 16}, QRectF(QPointF(0.8, 0.8), QPointF(15.2, 15.2))},
+        {"error", {16, 16}, QRectF(QPointF(0.8, 0.8), QPointF(15.2, 15.2))},
+        {"warning_fill", {1200, 1200}, QRectF(QPointF(30.15, 100.5), QPointF(1170.01, 1099.22))},
+        {"windows_key", {16, 16}, QRectF(1, 1, 14, 14)},
+        {"store_apple", {13, 16}, QRectF(QPointF(0, 0), QPointF(12.69, 15.6))},
+        {"store_windows", {13, 13}, QRectF(QPointF(0, 0), QPointF(12.05, 12.05))},
+        {"play", {9, 10}, QRectF(QPointF(0, 0), QPointF(8.82, 9.9))},
+        {"pause", {10, 11}, QRectF(QPointF(0, 0), QPointF(9.17, 11))},
+        {"add_image", {28, 21}, QRectF(QPointF(0, 0.5), QPointF(28, 20.5))},
+        {"bulleted_list", {11, 12}, QRectF(QPointF(0, 0.485), QPointF(10.7249, 11.4851))},
+        {"permissions/checkmark", {1200, 1200}, QRectF(QPointF(175.92, 175.74), QPointF(1023.61, 1024.18))},
+        {"permissions/recording", {1200, 1200}, QRectF(QPointF(32.16, 32.16), QPointF(1167.84, 1167.84))},
+        {"permissions/accessibility", {1200, 1200}, QRectF(QPointF(39.47, 39.47), QPointF(1160.53, 1160.53))},
+        {"permissions/quicklook", {1200, 1200}, QRectF(QPointF(37.8, 42.75), QPointF(1161.6, 1165.4))},
+        {"social_x", {24, 24}, QRectF(QPointF(0.26, 0), QPointF(22.98, 24))},
+        {"social_instagram", {24, 24}, QRectF(0, 0, 24, 24)},
+        {"social_threads", {24, 24}, QRectF(QPointF(1.47, 0), QPointF(22.53, 24))},
+        {"social_facebook", {24, 24}, QRectF(0, 0, 24, 24)},
+        {"social_linkedin", {56.693, 56.693}, QRectF(QPointF(3.49, 4.67), QPointF(52.92, 54.41))},
     };
     return cases;
 }
@@ -190,6 +242,58 @@ const std::vector<Probe>& probes()
         {"quillmark", {1024, 1200}, true},        {"quillmark", {1024, 1600}, false},
         {"quillora_logo_wordmark", {6.23, 0.5}, true}, {"quillora_logo_wordmark", {6.23, 1.8}, false},
         {"quillora_logo_wordmark", {6.23, 7.5}, true}, {"quillora_logo_wordmark", {14.5, 6}, false},
+        {"drop", {3.5, 7}, true},                 {"drop", {1, 1}, false},
+        {"rounded_corners", {1, 3}, true},        {"rounded_corners", {1, 5.5}, false},
+        {"rounded_corners", {5.5, 5.5}, false},
+        {"dim_w", {1, 2}, true},                  {"dim_w", {2.97, 1.5}, false},
+        {"dim_h", {1, 4}, true},                  {"dim_h", {2.8, 5.5}, false},
+        {"constraint", {600, 600}, false},        {"constraint", {200, 600}, true},
+        {"constraint", {840, 840}, true},         {"constraint", {700, 700}, false},
+        {"chrome_none", {5, 5}, true},            {"chrome_none", {3, 5}, false},
+        {"cursor", {13, 8.25}, true},             {"cursor", {12, 12}, false},
+        {"bg_none", {5, 5}, true},                {"bg_none", {3, 5}, false},
+        {"bg_solid", {5, 5}, true},               {"bg_gradient", {5, 2}, true},
+        {"bg_image", {3, 3}, true},               {"bg_image", {5, 2}, false},
+        {"bg_image", {7, 6}, true},
+        {"close", {5, 5}, true},                  {"close", {5, 2}, false},
+        {"plus", {5, 5}, true},                   {"plus", {2.5, 2.5}, false},
+        {"minus", {5, 5}, true},                  {"minus", {5, 2.5}, false},
+        {"history_arrow", {3.25, 3.25}, true},    {"history_arrow", {3.25, 0.25}, true},
+        {"history_arrow", {2, 3.25}, false},      {"history_arrow", {0.43, 2.2}, false},
+        {"history_arrow", {0.7, 1.2}, true},
+        {"success", {10, 7}, true},               {"success", {8, 4}, false},
+        {"error", {8, 8}, true},                  {"error", {8, 4}, false},
+        {"warning_fill", {600, 300}, true},       {"warning_fill", {600, 600}, false},
+        {"warning_fill", {600, 903}, false},      {"warning_fill", {400, 900}, true},
+        {"windows_key", {4, 4}, true},            {"windows_key", {8, 8}, false},
+        {"store_windows", {3, 3}, true},          {"store_windows", {6.02, 3}, false},
+        {"store_apple", {5, 9}, true},            {"store_apple", {11.6, 8.3}, false},
+        {"store_apple", {7.9, 1.8}, true},        {"store_apple", {6.5, 3.95}, false},
+        {"play", {4, 5}, true},                   {"pause", {4.6, 5.5}, false},
+        {"pause", {1.8, 5.5}, true},
+        {"add_image", {22, 6.5}, false},          {"add_image", {14, 14}, true},
+        {"add_image", {12.6, 5.4}, false},
+        {"bulleted_list", {1.6, 2}, true},        {"bulleted_list", {3.7, 2}, false},
+        {"bulleted_list", {7, 6}, true},          {"bulleted_list", {7, 4}, false},
+        {"permissions/checkmark", {600, 300}, true}, {"permissions/checkmark", {452, 692}, false},
+        {"permissions/recording", {600, 600}, true}, {"permissions/recording", {600, 230}, false},
+        {"permissions/recording", {600, 90}, true},
+        {"permissions/accessibility", {600, 234}, true}, {"permissions/accessibility", {600, 100}, true},
+        {"permissions/accessibility", {400, 600}, false}, {"permissions/accessibility", {400, 381}, true},
+        {"permissions/quicklook", {755, 449}, false}, {"permissions/quicklook", {755, 100}, true},
+        {"permissions/quicklook", {200, 1000}, true}, {"permissions/quicklook", {200, 300}, false},
+        {"social_linkedin", {28, 10}, true},      {"social_linkedin", {14.1, 16.1}, false},
+        {"social_linkedin", {26, 35}, false},
+        {"info", {8, 8}, true},                   {"info", {8, 6.3}, false},
+        {"down_caret", {4, 4.5}, true},           {"down_caret", {4, 2}, false},
+        {"unlock", {6, 10}, true},                {"unlock", {6, 1}, true},
+        {"lock", {6, 10}, true},
+        {"panel_convex_corner", {6.5, 0.5}, true}, {"panel_convex_corner", {1, 5}, false},
+        {"sticky_note", {12, 4}, true},           {"sticky_note", {10, 10}, false},
+        {"media", {12, 5}, true},                 {"media", {8, 8}, false},
+        {"image_broken", {12, 12}, true},         {"image_broken", {6, 8}, false},
+        {"up_right_arrow", {5, 5}, true},         {"up_right_arrow", {2, 2}, false},
+        {"arrow", {12, 12}, true},                {"arrow", {6, 6}, false},
     };
     return list;
 }
@@ -316,30 +420,32 @@ private slots:
             const IconCase& c = iconCases()[size_t(i)];
             const QRect box = sheet.boxes[i];
             const QRect around = box.adjusted(-9, -9, 9, 9);
+            const QString name = QString::fromLatin1(c.name);
+            // an unscaled glyph keeps its design size in the box's top-left corner
+            const QSizeF drawnAt = c.unscaled ? c.grid : QSizeF(box.size());
+            const double sx = drawnAt.width() / c.grid.width(), sy = drawnAt.height() / c.grid.height();
+            const QRectF expected(box.left() + c.painted.left() * sx, box.top() + c.painted.top() * sy,
+                                  c.painted.width() * sx, c.painted.height() * sy);
+            // a drawing may only reach past its box where its table says it does
+            const QRectF reach = QRectF(box).united(expected).adjusted(-1, -1, 1, 1);
             int minX = INT_MAX, minY = INT_MAX, maxX = -1, maxY = -1, count = 0;
             bool outside = false;
             for (int y = around.top(); y <= around.bottom(); ++y) {
                 for (int x = around.left(); x <= around.right(); ++x) {
                     if (!differs(sheet.image.pixel(x, y), theme.background))
                         continue;
-                    if (!box.adjusted(-1, -1, 1, 1).contains(x, y))
+                    if (!reach.contains(x, y))
                         outside = true;
                     minX = qMin(minX, x), maxX = qMax(maxX, x), minY = qMin(minY, y), maxY = qMax(maxY, y);
                     ++count;
                 }
             }
-            const QString name = QString::fromLatin1(c.name);
-            // an unscaled glyph keeps its design size in the box's top-left corner
-            const QSizeF drawnAt = c.unscaled ? c.grid : QSizeF(box.size());
             if (count < drawnAt.width() * drawnAt.height() / 40) {
                 faults << name + QStringLiteral(": nearly empty (%1 pixels)").arg(count);
                 continue;
             }
             if (outside)
                 faults << name + QStringLiteral(": paints outside its box");
-            const double sx = drawnAt.width() / c.grid.width(), sy = drawnAt.height() / c.grid.height();
-            const QRectF expected(box.left() + c.painted.left() * sx, box.top() + c.painted.top() * sy,
-                                  c.painted.width() * sx, c.painted.height() * sy);
             const double tolerance = 1.5 + 0.03 * height;
             const QRectF drawn(minX, minY, maxX + 1 - minX, maxY + 1 - minY);
             if (qAbs(drawn.left() - expected.left()) > tolerance || qAbs(drawn.top() - expected.top()) > tolerance
@@ -372,23 +478,29 @@ private slots:
     // The redaction mosaic takes its greys from the theme whatever colour its host gives it.
     void redactionGreysFollowTheTheme_data()
     {
+        QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("topRow");
-        QTest::newRow("dark") << QStringLiteral("dark")
-                              << QStringList{"#808080", "#cdcdcd", "#666666", "#4d4d4d", "#f3f3f3", "#a6a6a6"};
-        QTest::newRow("light") << QStringLiteral("light")
-                               << QStringList{"#666666", "#b3b3b3", "#4c4c4c", "#333333", "#d9d9d9", "#8c8c8c"};
+        for (const QString icon : {QStringLiteral("redact"), QStringLiteral("blur")}) {
+            QTest::newRow(qPrintable(icon + QStringLiteral(" dark")))
+                << icon << QStringLiteral("dark")
+                << QStringList{"#808080", "#cdcdcd", "#666666", "#4d4d4d", "#f3f3f3", "#a6a6a6"};
+            QTest::newRow(qPrintable(icon + QStringLiteral(" light")))
+                << icon << QStringLiteral("light")
+                << QStringList{"#666666", "#b3b3b3", "#4c4c4c", "#333333", "#d9d9d9", "#8c8c8c"};
+        }
     }
     void redactionGreysFollowTheTheme()
     {
+        QFETCH(QString, icon);
         QFETCH(QString, mode);
         QFETCH(QStringList, topRow);
         useTheme(mode);
         QQuickWindow window;
         window.setColor(Qt::black);
-        auto icon = createIcon(QStringLiteral("redact"), QColor(Qt::red));
-        QVERIFY(icon);
-        auto* item = qobject_cast<QQuickItem*>(icon.get());
+        auto created = createIcon(icon, QColor(Qt::red));
+        QVERIFY(created);
+        auto* item = qobject_cast<QQuickItem*>(created.get());
         item->setParentItem(window.contentItem());
         item->setSize(QSizeF(60, 42));
         window.resize(60, 42);
@@ -527,6 +639,26 @@ private slots:
                 faults << QStringLiteral("%1: %2").arg(url.toString(), component.errorString());
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The table above covers the whole set: an icon file that no case draws would go unchecked.
+    void everyIconOfTheSetIsDrawn()
+    {
+        QSet<QString> drawn;
+        for (const IconCase& c : iconCases())
+            drawn.insert(QString::fromLatin1(c.name));
+        const QString folder = QStringLiteral(":/qt/qml/com/bramblecove/components/icons/");
+        QStringList undrawn;
+        QDirIterator it(folder, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            const QString name = it.next().mid(folder.size()).chopped(4);
+            ++files;
+            if (!drawn.contains(name))
+                undrawn << name;
+        }
+        QVERIFY(files > 0);
+        QVERIFY2(undrawn.isEmpty(), qPrintable(QStringLiteral("not in the icon table: ") + undrawn.join(QLatin1String(", "))));
     }
 
     // Icons are no types of the module: their folder's own qmldir only points back to it, so

@@ -82,10 +82,10 @@ TestCase {
             readonly property var panels: [one, two, three, four]
             width: 300
             height: 200
-            Onboarding.StepPanel { id: one; step: 1; current: strip.current }
-            Onboarding.StepPanel { id: two; step: 2; current: strip.current }
-            Onboarding.StepPanel { id: three; step: 3; current: strip.current }
-            Onboarding.StepPanel { id: four; step: 4; current: strip.current }
+            OnboardingStepPanel { id: one; step: 1; current: strip.current }
+            OnboardingStepPanel { id: two; step: 2; current: strip.current }
+            OnboardingStepPanel { id: three; step: 3; current: strip.current }
+            OnboardingStepPanel { id: four; step: 4; current: strip.current }
         }
     }
 
@@ -110,11 +110,11 @@ TestCase {
 
     Component {
         id: bandComponent
-        Onboarding.SectionBand {}
+        OnboardingSectionBand {}
     }
     Component {
         id: bulbComponent
-        Onboarding.OnboardingLightbulb {}
+        OnboardingLightbulb {}
     }
 
     function test_sectionBandAndLightbulb() {

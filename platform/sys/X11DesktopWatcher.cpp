@@ -1,0 +1,68 @@
+#include "platform/sys/X11DesktopWatcher.h"
+
+#include "platform/sys/X11Connection.h"
+
+#include <QSocketNotifier>
+
+#include <cstdlib>
+
+namespace sys {
+
+X11DesktopWatcher::X11DesktopWatcher(std::unique_ptr<X11Connection> connection) : m_x(std::move(connection))
+{
+    if (!m_x)
+        return;
+    m_currentDesktopAtom = m_x->atom("_NET_CURRENT_DESKTOP");
+    const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(m_x->connection(), m_x->root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_x->connection());
+    m_notifier = std::make_unique<QSocketNotifier>(m_x->fd(), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { readEvents(); });
+}
+
+X11DesktopWatcher::~X11DesktopWatcher() = default;
+
+quint64 X11DesktopWatcher::onActiveDesktopChanged(std::function<void()> callback)
+{
+    const quint64 handle = m_nextHandle++;
+    m_callbacks.insert(handle, std::move(callback));
+    return handle;
+}
+
+void X11DesktopWatcher::remove(quint64 handle)
+{
+    m_callbacks.remove(handle);
+}
+
+void X11DesktopWatcher::readEvents()
+{
+    bool changed = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->connection())) {
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            changed = changed || property->atom == m_currentDesktopAtom;
+        }
+        free(event);
+    }
+    if (xcb_connection_has_error(m_x->connection()))
+        m_notifier->setEnabled(false);
+    if (!changed)
+        return;
+    // A callback may remove itself or others: run over a copy, checking each is still there.
+    const QList<quint64> handles = m_callbacks.keys();
+    for (quint64 handle : handles) {
+        auto it = m_callbacks.constFind(handle);
+        if (it != m_callbacks.constEnd()) {
+            const std::function<void()> callback = it.value();
+            callback();
+        }
+    }
+}
+
+DesktopWatcher* DesktopWatcher::instance()
+{
+    static auto* watcher = new X11DesktopWatcher(X11Connection::open());
+    return watcher;
+}
+
+} // namespace sys

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/sys/DesktopWatcher.h"
+
+#include <QHash>
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace sys {
+
+class X11Connection;
+
+// Watches the root's _NET_CURRENT_DESKTOP on a private connection, read on the GUI thread.
+class X11DesktopWatcher : public DesktopWatcher
+{
+public:
+    explicit X11DesktopWatcher(std::unique_ptr<X11Connection> connection);
+    ~X11DesktopWatcher() override;
+
+    quint64 onActiveDesktopChanged(std::function<void()> callback) override;
+    void remove(quint64 handle) override;
+
+private:
+    void readEvents();
+
+    std::unique_ptr<X11Connection> m_x;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QHash<quint64, std::function<void()>> m_callbacks;
+    quint64 m_nextHandle = 1;
+    quint32 m_currentDesktopAtom = 0;
+};
+
+} // namespace sys

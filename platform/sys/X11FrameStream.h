@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/sys/FrameStream.h"
+
+#include <memory>
+
+namespace sys {
+
+// The live stream: a worker with its own X connection grabs the display whenever a top-level
+// window other than the excluded ones reports damage, or the stacking changes, at most every
+// 16 ms (60 frames a second). Frames go to the receiver's queue; at most queueDepth of them
+// wait there at once, later ones are dropped until the receiver catches up.
+class X11FrameStreamFactory : public FrameStreamFactory
+{
+public:
+    std::unique_ptr<FrameStream> create(const CaptureScope& scope, const FrameFormat& format) override;
+};
+
+} // namespace sys

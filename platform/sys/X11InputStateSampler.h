@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/sys/InputStateSampler.h"
+
+#include <memory>
+
+namespace sys {
+
+class X11Connection;
+
+// query_pointer and query_keymap on a private connection, both in one round trip; key codes
+// are translated from evdev to the design's virtual key codes.
+class X11InputStateSampler : public InputStateSampler
+{
+public:
+    explicit X11InputStateSampler(std::unique_ptr<X11Connection> connection);
+    ~X11InputStateSampler() override;
+
+    InputSample sample() override;
+
+    // The design's virtual key code of an evdev key code; -1 for keys it has none for.
+    static int virtualKeyForEvdev(int evdev);
+
+private:
+    std::unique_ptr<X11Connection> m_x;
+};
+
+} // namespace sys

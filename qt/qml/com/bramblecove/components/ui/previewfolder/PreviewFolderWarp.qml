@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Window
+import com.bramblecove.components
+
+// A new capture's flight into the folder: the captured region warps from where it was taken
+// onto the top card's slot while the folder fades in, and the folder gives a small bump when it
+// lands. The warp's shader is compiled once ahead of time in a tiny off-screen window, so that
+// the first capture does not stutter.
+Item {
+    id: warp
+
+    property Window folderWindow
+    property PreviewFolderLayout layout: PreviewFolderLayout {}
+    property Item chrome
+    property int anchorCorner: SettingsManager.previewFolderCorner
+
+    readonly property int durationMs: 500
+    readonly property int topCardRevealAtMs: Math.round(durationMs * 0.85)
+    property bool playing: false
+    property bool topCardRevealed: false
+    property bool prewarming: false
+    property real chromeBumpX: 0
+    property bool _settleNotifyPending: false
+    readonly property bool overlayShown: loader.item !== null
+
+    readonly property url _overlayUrl: Qt.resolvedUrl("CaptureWarpOverlay.qml")
+
+    // The warp has landed: the top card stands in its slot.
+    signal landed()
+    // The folder has come to rest after a landing.
+    signal revealSettled()
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        asynchronous: false
+    }
+
+    // A capture is on its way: its card stays hidden until the warp brings it in.
+    function expect() {
+        topCardRevealed = false
+        playing = true
+    }
+
+    function prewarm() {
+        if (prewarming || loader.source.toString() !== "" || folderWindow.visible)
+            return
+        prewarming = true
+        prewarmCleanup.origX = folderWindow.x
+        prewarmCleanup.origY = folderWindow.y
+        prewarmCleanup.origW = folderWindow.width
+        prewarmCleanup.origH = folderWindow.height
+        folderWindow.setGeometry(-10000, -10000, 4, 4)
+        folderWindow.visible = true
+        loader.setSource(_overlayUrl, {
+            sourceImagePath: "", sourceRect: Qt.rect(0, 0, 1, 1), nativeSourceRect: Qt.rect(0, 0, 1, 1),
+            targetRect: Qt.rect(0, 0, 2, 2), cardRect: Qt.rect(0, 0, 2, 2), windowOrigin: Qt.point(0, 0),
+            anchorCorner: 0
+        })
+        if (loader.item)
+            loader.item.play()
+        prewarmCleanup.restart()
+    }
+
+    function _cleanupPrewarm() {
+        if (!prewarming)
+            return
+        loader.source = ""
+        folderWindow.visible = false
+        folderWindow.setGeometry(prewarmCleanup.origX, prewarmCleanup.origY, prewarmCleanup.origW, prewarmCleanup.origH)
+        prewarming = false
+    }
+
+    function endPrewarmNow() {
+        if (!prewarming)
+            return
+        prewarmCleanup.stop()
+        _cleanupPrewarm()
+    }
+
+    Timer {
+        id: prewarmCleanup
+        property real origX: 0
+        property real origY: 0
+        property real origW: 0
+        property real origH: 0
+        interval: 150
+        onTriggered: warp._cleanupPrewarm()
+    }
+
+    function play(document, captureSource) {
+        if (!document || !document.captureModel)
+            return
+        let selection = (captureSource && captureSource.width > 0 && captureSource.height > 0)
+            ? captureSource : document.captureModel.selectionMask
+        if (!selection || !(selection.width > 0) || !(selection.height > 0)) {
+            Logger.warn("PreviewFolder", "_playWarp: empty selection: " + JSON.stringify(selection))
+            return
+        }
+        const cardX = layout.chromeBaseX + layout.cardRelX(layout.rolloverCardRelX)
+        const cardY = layout.cardBaseY
+        const cardWidth = layout.cardWidth
+        const cardHeight = layout.cardHeight
+        const sourceAspect = selection.width / selection.height
+        const cardAspect = cardWidth / cardHeight
+        let w, h
+        if (sourceAspect > cardAspect) {
+            w = cardWidth
+            h = cardWidth / sourceAspect
+        } else {
+            h = cardHeight
+            w = cardHeight * sourceAspect
+        }
+        const path = document.filePath()
+        if (!path) {
+            Logger.warn("PreviewFolder", "_playWarp: document has no file path")
+            return
+        }
+        loader.setSource(_overlayUrl, {
+            sourceImagePath: "image://capturehistory/" + encodeURIComponent(path),
+            sourceRect: Qt.rect(selection.x, selection.y, selection.width, selection.height),
+            nativeSourceRect: Qt.rect(0, 0, 0, 0),
+            targetRect: Qt.rect(cardX + (cardWidth - w) / 2, cardY + (cardHeight - h) / 2, w, h),
+            cardRect: Qt.rect(cardX, cardY, cardWidth, cardHeight),
+            windowOrigin: Qt.point(0, 0),
+            anchorCorner: warp.anchorCorner
+        })
+        const overlay = loader.item
+        if (!overlay)
+            return
+        playing = true
+        overlay.finished.connect(_onLanded)
+        overlay.play()
+        topCardRevealTimer.restart()
+        chromeRevealAnim.restart()
+    }
+
+    function _onLanded() {
+        playing = false
+        loader.source = ""
+        landed()
+        _settleNotifyPending = true
+        chromeBumpAnim.restart()
+    }
+
+    Timer {
+        id: topCardRevealTimer
+        interval: warp.topCardRevealAtMs
+        onTriggered: warp.topCardRevealed = true
+    }
+
+    NumberAnimation {
+        id: chromeRevealAnim
+        target: warp.chrome
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: warp.durationMs
+        easing.type: Easing.OutCubic
+    }
+
+    SequentialAnimation {
+        id: chromeBumpAnim
+        PauseAnimation { duration: 260 }
+        NumberAnimation {
+            target: warp; property: "chromeBumpX"; from: 0
+            to: warp.layout.mirrored ? 4 : -4; duration: 80; easing.type: Easing.OutQuad
+        }
+        NumberAnimation { target: warp; property: "chromeBumpX"; to: 0; duration: 240; easing.type: Easing.OutCubic }
+        onFinished: {
+            if (!warp._settleNotifyPending)
+                return
+            warp._settleNotifyPending = false
+            warp.revealSettled()
+        }
+    }
+}
