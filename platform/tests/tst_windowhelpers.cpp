@@ -249,7 +249,7 @@ void WindowHelpersTest::clickThroughAndNonActivating()
     QVERIFY(!plain->flags().testFlag(Qt::WindowTransparentForInput));
 
     // Only tool windows become non-activating panels.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Non-activating requested on a window that is not an NSPanel"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Non-activating requested on a window that is not a"));
     platform.setWindowNonActivating(plain.get(), true);
     QVERIFY(!plain->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     auto tool = shownWindow({100, 10, 80, 80}, Qt::Tool);

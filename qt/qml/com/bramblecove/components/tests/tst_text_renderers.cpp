@@ -106,9 +106,6 @@ class TextRenderersTest : public QObject
 {
     Q_OBJECT
 
-    // The warnings its negative cases provoke on purpose.
-    const QuilloraTest::AllowedWarnings m_provoked{"No shared properties found, clearing model"};
-
 private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
