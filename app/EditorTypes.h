@@ -3,29 +3,17 @@
 #include <QObject>
 #include <QString>
 
-// The editor's shared enumerations, the annotation type string of each creation tool and the
-// conversions between the two, for native code and for QML (the singleton EditorTypes, where
-// enumerations are written qualified: EditorTypes.ToolType.Arrow). Stateless.
+// The editor's shared enumerations, for native code and for QML (the singleton EditorTypes, where
+// enumerations are written qualified: EditorTypes.ToolType.Arrow). Stateless. Which annotation
+// type a creation tool makes is the annotation factory's to say.
 class EditorTypes : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString arrowType READ arrowType CONSTANT)
-    Q_PROPERTY(QString lineType READ lineType CONSTANT)
-    Q_PROPERTY(QString textType READ textType CONSTANT)
-    Q_PROPERTY(QString rectangleType READ rectangleType CONSTANT)
-    Q_PROPERTY(QString ellipseType READ ellipseType CONSTANT)
-    Q_PROPERTY(QString spotlightType READ spotlightType CONSTANT)
-    Q_PROPERTY(QString redactType READ redactType CONSTANT)
-    Q_PROPERTY(QString mediaType READ mediaType CONSTANT)
-    Q_PROPERTY(QString counterType READ counterType CONSTANT)
-    Q_PROPERTY(QString penType READ penType CONSTANT)
-    Q_PROPERTY(QString highlightType READ highlightType CONSTANT)
-    Q_PROPERTY(QString stickyNoteType READ stickyNoteType CONSTANT)
 
 public:
     using QObject::QObject;
 
-    // The tool of the editor; the twelve creation tools each create one annotation type.
+    // The tool of the editor; each creation tool creates the annotation type registered for it.
     enum class ToolType {
         Select = 0,
         Arrow = 1,
@@ -114,23 +102,4 @@ public:
         ScanCodes = 10,
     };
     Q_ENUM(CaptureMode)
-
-    // The annotation type string of a creation tool; empty for Select, Pan, Artboard, Timeline
-    // and any number outside the enumeration, which is how a creation tool is told apart.
-    Q_INVOKABLE static QString toolTypeToString(EditorTypes::ToolType type);
-    // The creation tool of an exact type string; Select for anything else.
-    Q_INVOKABLE static EditorTypes::ToolType stringToToolType(const QString& str);
-
-    QString arrowType() const { return QStringLiteral("arrow"); }
-    QString lineType() const { return QStringLiteral("line"); }
-    QString textType() const { return QStringLiteral("text"); }
-    QString rectangleType() const { return QStringLiteral("rectangle"); }
-    QString ellipseType() const { return QStringLiteral("ellipse"); }
-    QString spotlightType() const { return QStringLiteral("spotlight"); }
-    QString redactType() const { return QStringLiteral("redact"); }
-    QString mediaType() const { return QStringLiteral("media"); }
-    QString counterType() const { return QStringLiteral("counter"); }
-    QString penType() const { return QStringLiteral("pen"); }
-    QString highlightType() const { return QStringLiteral("highlight"); }
-    QString stickyNoteType() const { return QStringLiteral("sticky_note"); }
 };

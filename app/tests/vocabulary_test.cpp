@@ -1,7 +1,6 @@
 // The shared vocabularies and the settings singleton, from native code and through QML.
 #include "app/AnalyticsEvents.h"
 #include "app/CoreQmlTypes.h"
-#include "app/EditorTypes.h"
 #include "app/HotkeyIds.h"
 #include "app/QuillpackFormat.h"
 #include "app/SettingsManager.h"
@@ -53,9 +52,6 @@ private slots:
     void qmlReadsTheSameTexts();
     void analyticsConstantsAreSnakeCaseAndNativeOnlyOnesAreHidden();
     void qmlCannotAssignConstants();
-    void toolTypeConversions_data();
-    void toolTypeConversions();
-    void creationToolsRoundTrip();
     void settingsSingletonIsTheProcessStore();
 };
 
@@ -76,10 +72,6 @@ void VocabularyTest::qmlReadsTheSameTexts_data()
     QTest::newRow("qualified None of resizes") << "EditorTypes.ResizeSource.None" << QVariant(0);
     QTest::newRow("unqualified visibility") << "EditorTypes.OnEdit" << QVariant(2);
     QTest::newRow("capture mode") << "EditorTypes.CaptureMode.ScanCodes" << QVariant(10);
-    QTest::newRow("type string") << "EditorTypes.stickyNoteType" << QVariant(QStringLiteral("sticky_note"));
-    QTest::newRow("conversion") << "EditorTypes.toolTypeToString(EditorTypes.ToolType.Highlight)"
-                                << QVariant(QStringLiteral("highlight"));
-    QTest::newRow("reverse conversion") << "EditorTypes.stringToToolType('pen')" << QVariant(10);
     QTest::newRow("settings enum") << "SettingsManager.Glass" << QVariant(2);
     QTest::newRow("settings value") << "SettingsManager.captureStorageFormat" << QVariant(QStringLiteral("webp"));
     QTest::newRow("the module's own files beside them") << "typeof Logger.info" << QVariant(QStringLiteral("function"));
@@ -99,7 +91,7 @@ void VocabularyTest::analyticsConstantsAreSnakeCaseAndNativeOnlyOnesAreHidden()
 {
     AnalyticsEvents events;
     const QMetaObject* meta = events.metaObject();
-    QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 174);
+    QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 162);
     static const QRegularExpression snakeCase(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
@@ -125,43 +117,6 @@ void VocabularyTest::qmlCannotAssignConstants()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("read-only property"));
     QMetaObject::invokeMethod(object.get(), "attempt");
     QCOMPARE(evaluate(engine, QStringLiteral("AnalyticsEvents.toolSelected")).toString(), QStringLiteral("tool_selected"));
-}
-
-void VocabularyTest::toolTypeConversions_data()
-{
-    QTest::addColumn<int>("tool");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("select") << 0 << "";
-    QTest::newRow("pan") << 7 << "";
-    QTest::newRow("artboard") << 9 << "";
-    QTest::newRow("timeline") << 15 << "";
-    QTest::newRow("below range") << -1 << "";
-    QTest::newRow("above range") << 16 << "";
-    QTest::newRow("sticky note has an underscore") << 14 << "sticky_note";
-    QTest::newRow("highlight is the bare word") << 11 << "highlight";
-}
-
-void VocabularyTest::toolTypeConversions()
-{
-    QFETCH(int, tool);
-    QFETCH(QString, text);
-    QCOMPARE(EditorTypes::toolTypeToString(EditorTypes::ToolType(tool)), text);
-}
-
-void VocabularyTest::creationToolsRoundTrip()
-{
-    int creationTools = 0;
-    for (int i = 0; i <= 15; ++i) {
-        const auto tool = EditorTypes::ToolType(i);
-        const QString text = EditorTypes::toolTypeToString(tool);
-        if (text.isEmpty())
-            continue;
-        ++creationTools;
-        QCOMPARE(EditorTypes::stringToToolType(text), tool);
-    }
-    QCOMPARE(creationTools, 12);
-    for (const char* other : {"", "Arrow", "sticky note", " pen", "pen ", "select"})
-        QCOMPARE(EditorTypes::stringToToolType(QString::fromLatin1(other)), EditorTypes::ToolType::Select);
 }
 
 void VocabularyTest::settingsSingletonIsTheProcessStore()

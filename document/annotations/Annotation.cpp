@@ -52,8 +52,6 @@ QVariantMap Annotation::properties() const
 {
     const AnnotationSpec s = spec();
     QVariantMap map;
-    map.insert(QStringLiteral("tooltip"), s.tooltip);
-    map.insert(QStringLiteral("icon"), s.icon);
     map.insert(QStringLiteral("cursor"), s.cursor);
     map.insert(QStringLiteral("requiredPoints"), s.requiredPoints);
     map.insert(QStringLiteral("controlPointVisibility"), s.controlPointVisibility);

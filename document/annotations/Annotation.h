@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EditorTypes.h"
+#include "document/annotations/AnnotationRegistration.h"
 #include "document/annotations/AnnotationSpec.h"
 #include "document/annotations/ControlPoint.h"
 

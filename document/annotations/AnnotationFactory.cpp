@@ -38,56 +38,100 @@ AnnotationFactory* AnnotationFactory::create(QQmlEngine* qmlEngine, QJSEngine* j
 void AnnotationFactory::initialize()
 {
     AnnotationFactory* factory = instance();
-    // The concrete annotation classes register themselves here, each through its static
-    // registerType(), in the order of the tool bar.
-    ArrowAnnotation::registerType();
-    LineAnnotation::registerType();
-    RectangleAnnotation::registerType();
-    EllipseAnnotation::registerType();
-    TextAnnotation::registerType();
-    SpotlightAnnotation::registerType();
-    RedactAnnotation::registerType();
-    MediaAnnotation::registerType();
-    CounterAnnotation::registerType();
-    PenAnnotation::registerType();
-    HighlighterAnnotation::registerType();
-    StickyNoteAnnotation::registerType();
-    qDebug() << "AnnotationFactory initialized with" << factory->m_creators.size() << "types";
+    for (const AnnotationRegistration* registration : {
+             &ArrowAnnotation::registration(),
+             &LineAnnotation::registration(),
+             &RectangleAnnotation::registration(),
+             &EllipseAnnotation::registration(),
+             &TextAnnotation::registration(),
+             &SpotlightAnnotation::registration(),
+             &RedactAnnotation::registration(),
+             &MediaAnnotation::registration(),
+             &CounterAnnotation::registration(),
+             &PenAnnotation::registration(),
+             &HighlighterAnnotation::registration(),
+             &StickyNoteAnnotation::registration(),
+         })
+        factory->registerAnnotationType(*registration);
+    qDebug() << "AnnotationFactory initialized with" << factory->m_registrations.size() << "types";
 }
 
-bool AnnotationFactory::registerAnnotationType(const QString& type, Creator creator)
+bool AnnotationFactory::registerAnnotationType(const AnnotationRegistration& registration)
 {
-    if (type.isEmpty()) {
+    if (registration.type.isEmpty()) {
         qWarning() << "Cannot register annotation with empty type string";
         return false;
     }
-    if (m_creators.contains(type)) {
-        qWarning() << "Annotation type" << type << "is already registered";
+    if (m_indexOfType.contains(registration.type)) {
+        qWarning() << "Annotation type" << registration.type << "is already registered";
         return false;
     }
-    m_creators.insert(type, std::move(creator));
-    qDebug() << "Registered annotation type:" << type;
+    m_indexOfType.insert(registration.type, m_registrations.size());
+    m_registrations.append(registration);
+    qDebug() << "Registered annotation type:" << registration.type;
     return true;
+}
+
+const AnnotationRegistration* AnnotationFactory::find(const QString& type) const
+{
+    const auto it = m_indexOfType.constFind(type);
+    return it == m_indexOfType.constEnd() ? nullptr : &m_registrations.at(*it);
 }
 
 Annotation* AnnotationFactory::createAnnotation(const QString& type) const
 {
-    const auto it = m_creators.constFind(type);
-    if (it == m_creators.constEnd() || !*it) {
+    const AnnotationRegistration* registration = find(type);
+    if (!registration || !registration->create) {
         qWarning() << "Unknown annotation type:" << type;
         return nullptr;
     }
-    return (*it)();
+    return registration->create();
 }
 
 QStringList AnnotationFactory::registeredTypes() const
 {
-    return m_creators.keys();
+    QStringList types;
+    types.reserve(m_registrations.size());
+    for (const AnnotationRegistration& registration : m_registrations)
+        types.append(registration.type);
+    return types;
+}
+
+QVariantList AnnotationFactory::registrations() const
+{
+    QVariantList list;
+    list.reserve(m_registrations.size());
+    for (const AnnotationRegistration& registration : m_registrations) {
+        list.append(QVariantMap{
+            {QStringLiteral("type"), registration.type},
+            {QStringLiteral("tool"), int(registration.tool)},
+            {QStringLiteral("shortcut"), registration.shortcut},
+            {QStringLiteral("renderer"), registration.renderer},
+        });
+    }
+    return list;
+}
+
+QString AnnotationFactory::toolTypeToString(EditorTypes::ToolType type) const
+{
+    if (type == EditorTypes::ToolType::Select)
+        return {};
+    for (const AnnotationRegistration& registration : m_registrations) {
+        if (registration.tool == type)
+            return registration.type;
+    }
+    return {};
+}
+
+EditorTypes::ToolType AnnotationFactory::stringToToolType(const QString& str) const
+{
+    const AnnotationRegistration* registration = find(str);
+    return registration ? registration->tool : EditorTypes::ToolType::Select;
 }
 
 QVariantMap AnnotationFactory::getProperties(const QString& type) const
 {
-    if (!m_creators.contains(type)) {
+    if (!find(type)) {
         qWarning() << "Cannot get properties for unregistered type:" << type;
         return {};
     }

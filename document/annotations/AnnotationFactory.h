@@ -1,20 +1,23 @@
 #pragma once
 
+#include "app/EditorTypes.h"
+#include "document/annotations/AnnotationRegistration.h"
+
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
-class Annotation;
 class QJSEngine;
 class QQmlEngine;
 
-// The process-wide registry that turns an annotation type string into a new annotation. Created
-// on first use without a parent and never deleted. Its messages are plain Qt debug and warning
-// messages.
+// The process-wide registry of annotation types: it turns a type string into a new annotation
+// and tells the editor which tool creates which type, with the tool's key and the renderer that
+// draws it. Created on first use without a parent and never deleted. Its messages are plain Qt
+// debug and warning messages.
 //
 // GUI thread only: the table is filled at start-up and only read afterwards.
 class AnnotationFactory : public QObject
@@ -24,24 +27,33 @@ class AnnotationFactory : public QObject
     QML_SINGLETON
 
 public:
-    using Creator = std::function<Annotation*()>;
-
     static AnnotationFactory* instance();
     static AnnotationFactory* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
-    // Registers every annotation type once, at start-up.
+    // Registers every annotation type once, at start-up, in the order of the tool bar.
     static void initialize();
 
-    bool registerAnnotationType(const QString& type, Creator creator);
+    bool registerAnnotationType(const AnnotationRegistration& registration);
     // A new, parentless, unfinalized annotation owned by the caller; null for an unknown type.
     Annotation* createAnnotation(const QString& type) const;
     QStringList registeredTypes() const;
 
     Q_INVOKABLE QVariantMap getProperties(const QString& type) const;
     Q_INVOKABLE QStringList getRegisteredTypes() const { return registeredTypes(); }
+    // The registered types in registration order, each as a map of its record: "type", "tool"
+    // (an EditorTypes::ToolType value), "shortcut" and "renderer".
+    Q_INVOKABLE QVariantList registrations() const;
+    // The annotation type string a creation tool creates; empty for a tool that creates none
+    // (Select, Pan, Artboard, Timeline) and for any number outside the enumeration.
+    Q_INVOKABLE QString toolTypeToString(EditorTypes::ToolType type) const;
+    // The creation tool of an exact type string; Select for anything else.
+    Q_INVOKABLE EditorTypes::ToolType stringToToolType(const QString& str) const;
 
 private:
     AnnotationFactory() = default;
 
-    QHash<QString, Creator> m_creators;
+    const AnnotationRegistration* find(const QString& type) const;
+
+    QList<AnnotationRegistration> m_registrations;
+    QHash<QString, qsizetype> m_indexOfType;
     static AnnotationFactory* s_instance;
 };

@@ -1,6 +1,5 @@
 #include "document/annotations/ArrowAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QLineF>
@@ -92,17 +91,17 @@ ArrowAnnotation::ArrowAnnotation(QObject* parent)
 {
 }
 
-void ArrowAnnotation::registerType()
+const AnnotationRegistration& ArrowAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("arrow"),
-                                                          []() -> Annotation* { return new ArrowAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("arrow"), EditorTypes::ToolType::Arrow, QStringLiteral("A"),
+        QStringLiteral("ArrowRenderer"), []() -> Annotation* { return new ArrowAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec ArrowAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Draw Arrow");
-    s.icon = QStringLiteral("icons/arrow.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::OnSelect);
@@ -251,22 +250,6 @@ void ArrowAnnotation::setHasDoubleHead(const bool& doubleHead)
     m_hasDoubleHead = doubleHead;
     emit hasDoubleHeadChanged();
     emit geometryChanged();
-}
-
-void ArrowAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
-void ArrowAnnotation::setShadowEnabled(const bool& enabled)
-{
-    if (enabled == m_shadowEnabled)
-        return;
-    m_shadowEnabled = enabled;
-    emit shadowEnabledChanged();
 }
 
 // Geometry ------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/annotations/Annotation.h"
+#include "document/annotations/AnnotationStyle.h"
 
 #include <QColor>
 #include <QList>
@@ -34,91 +35,20 @@ class ArrowAnnotation : public Annotation
                    DESIGNABLE false)
     Q_PROPERTY(bool rounded READ rounded WRITE setRounded NOTIFY roundedChanged)
     Q_PROPERTY(bool hasDoubleHead READ hasDoubleHead WRITE setHasDoubleHead NOTIFY hasDoubleHeadChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
-
-    Q_CLASSINFO("style.displayName", "Style")
-    Q_CLASSINFO("style.tooltip", "Arrow head and tail preset")
-    Q_CLASSINFO("style.icon", "")
-    Q_CLASSINFO("style.uiOrder", "0")
-    Q_CLASSINFO("style.group", "")
-    Q_CLASSINFO("startPoint.displayName", "Start Point")
-    Q_CLASSINFO("startPoint.tooltip", "Starting point of the arrow")
-    Q_CLASSINFO("startPoint.icon", "")
-    Q_CLASSINFO("startPoint.uiOrder", "0")
-    Q_CLASSINFO("startPoint.group", "")
-    Q_CLASSINFO("endPoint.displayName", "End Point")
-    Q_CLASSINFO("endPoint.tooltip", "Ending point of the arrow")
-    Q_CLASSINFO("endPoint.icon", "")
-    Q_CLASSINFO("endPoint.uiOrder", "0")
-    Q_CLASSINFO("endPoint.group", "")
-    Q_CLASSINFO("controlPoint.displayName", "Control Point")
-    Q_CLASSINFO("controlPoint.tooltip", "Control point for curved arrow")
-    Q_CLASSINFO("controlPoint.icon", "")
-    Q_CLASSINFO("controlPoint.uiOrder", "0")
-    Q_CLASSINFO("controlPoint.group", "")
-    Q_CLASSINFO("strokeWidth.displayName", "Width")
-    Q_CLASSINFO("strokeWidth.tooltip", "Body width")
-    Q_CLASSINFO("strokeWidth.icon", "icons/stroke_width.qml")
+    ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
+    ANNOTATION_SHADOW(true)
     Q_CLASSINFO("strokeWidth.min", "2.0")
     Q_CLASSINFO("strokeWidth.max", "500.0")
-    Q_CLASSINFO("strokeWidth.uiOrder", "0")
-    Q_CLASSINFO("strokeWidth.group", "")
-    Q_CLASSINFO("taperRatio.displayName", "Taper")
-    Q_CLASSINFO("taperRatio.tooltip", "Tail taper amount")
-    Q_CLASSINFO("taperRatio.icon", "")
     Q_CLASSINFO("taperRatio.min", "0.0")
     Q_CLASSINFO("taperRatio.max", "2.0")
-    Q_CLASSINFO("taperRatio.uiOrder", "0")
-    Q_CLASSINFO("taperRatio.group", "")
-    Q_CLASSINFO("headTaperRatio.displayName", "Head Taper")
-    Q_CLASSINFO("headTaperRatio.tooltip", "Head base taper amount")
-    Q_CLASSINFO("headTaperRatio.icon", "")
     Q_CLASSINFO("headTaperRatio.min", "0.0")
     Q_CLASSINFO("headTaperRatio.max", "1.0")
-    Q_CLASSINFO("headTaperRatio.uiOrder", "0")
-    Q_CLASSINFO("headTaperRatio.group", "")
-    Q_CLASSINFO("headTaperOffset.displayName", "Head Taper Offset")
-    Q_CLASSINFO("headTaperOffset.tooltip", "Head base offset toward tip")
-    Q_CLASSINFO("headTaperOffset.icon", "")
     Q_CLASSINFO("headTaperOffset.min", "0.0")
     Q_CLASSINFO("headTaperOffset.max", "0.8")
-    Q_CLASSINFO("headTaperOffset.uiOrder", "0")
-    Q_CLASSINFO("headTaperOffset.group", "")
-    Q_CLASSINFO("headWidthRatio.displayName", "Head Width")
-    Q_CLASSINFO("headWidthRatio.tooltip", "Head width multiplier")
-    Q_CLASSINFO("headWidthRatio.icon", "")
     Q_CLASSINFO("headWidthRatio.min", "0.5")
     Q_CLASSINFO("headWidthRatio.max", "5.0")
-    Q_CLASSINFO("headWidthRatio.uiOrder", "0")
-    Q_CLASSINFO("headWidthRatio.group", "")
-    Q_CLASSINFO("headLengthRatio.displayName", "Head Length")
-    Q_CLASSINFO("headLengthRatio.tooltip", "Head length multiplier")
-    Q_CLASSINFO("headLengthRatio.icon", "")
     Q_CLASSINFO("headLengthRatio.min", "0.3")
     Q_CLASSINFO("headLengthRatio.max", "3.0")
-    Q_CLASSINFO("headLengthRatio.uiOrder", "0")
-    Q_CLASSINFO("headLengthRatio.group", "")
-    Q_CLASSINFO("rounded.displayName", "Rounded")
-    Q_CLASSINFO("rounded.tooltip", "Round arrow corners")
-    Q_CLASSINFO("rounded.icon", "")
-    Q_CLASSINFO("rounded.uiOrder", "1")
-    Q_CLASSINFO("rounded.group", "")
-    Q_CLASSINFO("hasDoubleHead.displayName", "Double Head")
-    Q_CLASSINFO("hasDoubleHead.tooltip", "Add arrow head at both ends")
-    Q_CLASSINFO("hasDoubleHead.icon", "")
-    Q_CLASSINFO("hasDoubleHead.uiOrder", "2")
-    Q_CLASSINFO("hasDoubleHead.group", "")
-    Q_CLASSINFO("color.displayName", "Color")
-    Q_CLASSINFO("color.tooltip", "Annotation color")
-    Q_CLASSINFO("color.icon", "")
-    Q_CLASSINFO("color.uiOrder", "100")
-    Q_CLASSINFO("color.group", "")
-    Q_CLASSINFO("shadowEnabled.displayName", "Shadow")
-    Q_CLASSINFO("shadowEnabled.tooltip", "Enable drop shadow")
-    Q_CLASSINFO("shadowEnabled.icon", "icons/shadow.qml")
-    Q_CLASSINFO("shadowEnabled.uiOrder", "90")
-    Q_CLASSINFO("shadowEnabled.group", "shadow")
 
 public:
     enum Style { Normal = 0, Pointy = 1, Fancy = 2 };
@@ -138,7 +68,7 @@ public:
 
     explicit ArrowAnnotation(QObject* parent = nullptr);
 
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     Style style() const { return m_style; }
     QPointF startPoint() const { return m_startPoint; }
@@ -152,8 +82,6 @@ public:
     double headLengthRatio() const { return m_headLengthRatio; }
     bool rounded() const { return m_rounded; }
     bool hasDoubleHead() const { return m_hasDoubleHead; }
-    QColor color() const { return m_color; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
 
     void setStyle(const Style& style);
     void setStartPoint(const QPointF& point);
@@ -167,10 +95,8 @@ public:
     void setHeadLengthRatio(const double& ratio);
     void setRounded(const bool& rounded);
     void setHasDoubleHead(const bool& doubleHead);
-    void setColor(const QColor& color);
-    void setShadowEnabled(const bool& enabled);
 
-    QString type() const override { return QStringLiteral("arrow"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     QList<ControlPoint> getControlPoints() const override;
     bool updateControlPoint(const QString& id, const QPointF& position) override;
@@ -210,8 +136,6 @@ signals:
     void headLengthRatioChanged();
     void roundedChanged();
     void hasDoubleHeadChanged();
-    void colorChanged();
-    void shadowEnabledChanged();
 
 private:
     QPointF curvePointAt(double t) const;
@@ -236,6 +160,4 @@ private:
     double m_headLengthRatio = 1.0;
     bool m_rounded = false;
     bool m_hasDoubleHead = false;
-    QColor m_color = QColor(QStringLiteral("#A2EAEB"));
-    bool m_shadowEnabled = true;
 };

@@ -1,6 +1,5 @@
 #include "document/annotations/CounterAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/PropertyMetadataCollector.h"
 #include "document/annotations/ShapeGeometry.h"
 #include "document/format/PropertySerializer.h"
@@ -14,17 +13,17 @@ CounterAnnotation::CounterAnnotation(QObject* parent)
 {
 }
 
-void CounterAnnotation::registerType()
+const AnnotationRegistration& CounterAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("counter"),
-                                                          []() -> Annotation* { return new CounterAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("counter"), EditorTypes::ToolType::Counter, QStringLiteral("C"),
+        QStringLiteral("CounterRenderer"), []() -> Annotation* { return new CounterAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec CounterAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Place Counter");
-    s.icon = QStringLiteral("icons/counter_bullet.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 1;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
@@ -41,22 +40,6 @@ void CounterAnnotation::setCounterStyle(const CounterStyle& value)
         return;
     m_counterStyle = value;
     emit counterStyleChanged();
-}
-
-void CounterAnnotation::setColor(const QColor& value)
-{
-    if (value == m_color)
-        return;
-    m_color = value;
-    emit colorChanged();
-}
-
-void CounterAnnotation::setShadowEnabled(const bool& value)
-{
-    if (value == m_shadowEnabled)
-        return;
-    m_shadowEnabled = value;
-    emit shadowEnabledChanged();
 }
 
 QCborMap CounterAnnotation::toCbor() const

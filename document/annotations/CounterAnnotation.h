@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/annotations/AnnotationStyle.h"
 #include "document/annotations/CornerAnnotation.h"
 
 #include <QColor>
@@ -16,58 +17,24 @@ class CounterAnnotation : public CornerAnnotation
     QML_ELEMENT
     Q_PROPERTY(double size READ size WRITE setSize NOTIFY sizeChanged)
     Q_PROPERTY(CounterStyle counterStyle READ counterStyle WRITE setCounterStyle NOTIFY counterStyleChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
-    Q_CLASSINFO("startPoint.displayName", "Start Point")
-    Q_CLASSINFO("startPoint.tooltip", "First corner of the bounding box")
-    Q_CLASSINFO("startPoint.icon", "")
-    Q_CLASSINFO("startPoint.uiOrder", "0")
-    Q_CLASSINFO("startPoint.group", "")
-    Q_CLASSINFO("endPoint.displayName", "End Point")
-    Q_CLASSINFO("endPoint.tooltip", "Opposite corner of the bounding box")
-    Q_CLASSINFO("endPoint.icon", "")
-    Q_CLASSINFO("endPoint.uiOrder", "0")
-    Q_CLASSINFO("endPoint.group", "")
-    Q_CLASSINFO("size.displayName", "Size")
-    Q_CLASSINFO("size.tooltip", "Counter diameter")
-    Q_CLASSINFO("size.icon", "icons/counter_size.qml")
+    ANNOTATION_COLOR(QColor(QStringLiteral("#F88020")))
+    ANNOTATION_SHADOW(true)
     Q_CLASSINFO("size.min", "10.0")
     Q_CLASSINFO("size.max", "999.0")
-    Q_CLASSINFO("size.uiOrder", "0")
-    Q_CLASSINFO("size.group", "")
-    Q_CLASSINFO("counterStyle.displayName", "Style")
-    Q_CLASSINFO("counterStyle.tooltip", "Counter visual style")
-    Q_CLASSINFO("counterStyle.icon", "")
-    Q_CLASSINFO("counterStyle.uiOrder", "1")
-    Q_CLASSINFO("counterStyle.group", "")
-    Q_CLASSINFO("color.displayName", "Color")
-    Q_CLASSINFO("color.tooltip", "Counter color")
-    Q_CLASSINFO("color.icon", "")
-    Q_CLASSINFO("color.uiOrder", "100")
-    Q_CLASSINFO("color.group", "")
-    Q_CLASSINFO("shadowEnabled.displayName", "Shadow")
-    Q_CLASSINFO("shadowEnabled.tooltip", "Enable drop shadow")
-    Q_CLASSINFO("shadowEnabled.icon", "icons/shadow.qml")
-    Q_CLASSINFO("shadowEnabled.uiOrder", "90")
-    Q_CLASSINFO("shadowEnabled.group", "shadow")
 
 public:
     enum CounterStyle { Sticker = 0, Filled = 1, Open = 2 };
     Q_ENUM(CounterStyle)
 
     explicit CounterAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     double size() const { return m_size; }
     CounterStyle counterStyle() const { return m_counterStyle; }
-    QColor color() const { return m_color; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
     void setSize(const double& value);
     void setCounterStyle(const CounterStyle& value);
-    void setColor(const QColor& value);
-    void setShadowEnabled(const bool& value);
 
-    QString type() const override { return QStringLiteral("counter"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     bool updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source) override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
@@ -80,12 +47,8 @@ public:
 signals:
     void sizeChanged();
     void counterStyleChanged();
-    void colorChanged();
-    void shadowEnabledChanged();
 
 private:
     double m_size = 60.0;
     CounterStyle m_counterStyle = Sticker;
-    QColor m_color = QColor(QStringLiteral("#F88020"));
-    bool m_shadowEnabled = true;
 };

@@ -1,6 +1,5 @@
 #include "document/annotations/EllipseAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtMath>
@@ -12,55 +11,23 @@ EllipseAnnotation::EllipseAnnotation(QObject* parent)
 {
 }
 
-void EllipseAnnotation::registerType()
+const AnnotationRegistration& EllipseAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("ellipse"),
-                                                          []() -> Annotation* { return new EllipseAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("ellipse"), EditorTypes::ToolType::Ellipse, QStringLiteral("O"),
+        QStringLiteral("EllipseRenderer"), []() -> Annotation* { return new EllipseAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec EllipseAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Draw Ellipse");
-    s.icon = QStringLiteral("icons/ellipse.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
     s.showBoundingBox = true;
     s.defaultsGroup = QStringLiteral("shape");
     return s;
-}
-
-void EllipseAnnotation::setStrokeWidth(const double& width)
-{
-    if (qFuzzyCompare(width, m_strokeWidth))
-        return;
-    m_strokeWidth = width;
-    emit strokeWidthChanged();
-}
-
-void EllipseAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
-void EllipseAnnotation::setFillStyle(const FillStyle& style)
-{
-    if (style == m_fillStyle)
-        return;
-    m_fillStyle = style;
-    emit fillStyleChanged();
-}
-
-void EllipseAnnotation::setShadowEnabled(const bool& enabled)
-{
-    if (enabled == m_shadowEnabled)
-        return;
-    m_shadowEnabled = enabled;
-    emit shadowEnabledChanged();
 }
 
 bool EllipseAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const

@@ -1,23 +1,21 @@
 #include "document/annotations/HighlighterAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
-
 HighlighterAnnotation::HighlighterAnnotation(QObject* parent)
     : StyledStrokeAnnotation(45.0, QColor::fromRgba64(0xFFFF, 0xF0F0, 0x1F1F, 0x6666), 25.0, false, parent)
 {
 }
 
-void HighlighterAnnotation::registerType()
+const AnnotationRegistration& HighlighterAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("highlight"),
-                                                          []() -> Annotation* { return new HighlighterAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("highlight"), EditorTypes::ToolType::Highlight, QStringLiteral("H"),
+        QStringLiteral("HighlighterRenderer"), []() -> Annotation* { return new HighlighterAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec HighlighterAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Highlighter");
-    s.icon = QStringLiteral("icons/highlight.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

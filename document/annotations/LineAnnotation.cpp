@@ -1,6 +1,5 @@
 #include "document/annotations/LineAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <cmath>
@@ -24,17 +23,17 @@ LineAnnotation::LineAnnotation(QObject* parent)
 {
 }
 
-void LineAnnotation::registerType()
+const AnnotationRegistration& LineAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("line"),
-                                                          []() -> Annotation* { return new LineAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("line"), EditorTypes::ToolType::Line, QStringLiteral("L"),
+        QStringLiteral("LineRenderer"), []() -> Annotation* { return new LineAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec LineAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Draw Line");
-    s.icon = QStringLiteral("icons/line.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::OnSelect);
@@ -82,36 +81,12 @@ void LineAnnotation::setControlPoint(const QPointF& point)
     emit geometryChanged();
 }
 
-void LineAnnotation::setStrokeWidth(const double& width)
-{
-    if (qFuzzyCompare(width, m_strokeWidth))
-        return;
-    m_strokeWidth = width;
-    emit strokeWidthChanged();
-}
-
 void LineAnnotation::setCapStyle(const CapStyle& style)
 {
     if (style == m_capStyle)
         return;
     m_capStyle = style;
     emit capStyleChanged();
-}
-
-void LineAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
-void LineAnnotation::setShadowEnabled(const bool& enabled)
-{
-    if (enabled == m_shadowEnabled)
-        return;
-    m_shadowEnabled = enabled;
-    emit shadowEnabledChanged();
 }
 
 bool LineAnnotation::isBent() const

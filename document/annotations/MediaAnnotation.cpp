@@ -1,6 +1,5 @@
 #include "document/annotations/MediaAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QCborValue>
@@ -13,17 +12,17 @@ MediaAnnotation::MediaAnnotation(QObject* parent)
 {
 }
 
-void MediaAnnotation::registerType()
+const AnnotationRegistration& MediaAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("media"),
-                                                          []() -> Annotation* { return new MediaAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("media"), EditorTypes::ToolType::Media, QString(),
+        QStringLiteral("MediaRenderer"), []() -> Annotation* { return new MediaAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec MediaAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Add Media");
-    s.icon = QStringLiteral("icons/media.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
@@ -54,14 +53,6 @@ void MediaAnnotation::setOriginalHeight(const int& value)
         return;
     m_originalHeight = value;
     emit originalHeightChanged();
-}
-
-void MediaAnnotation::setShadowEnabled(const bool& value)
-{
-    if (value == m_shadowEnabled)
-        return;
-    m_shadowEnabled = value;
-    emit shadowEnabledChanged();
 }
 
 double MediaAnnotation::originalAspectRatio() const

@@ -1,23 +1,21 @@
 #include "document/annotations/PenAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
-
 PenAnnotation::PenAnnotation(QObject* parent)
     : StyledStrokeAnnotation(15.0, QColor(QStringLiteral("#00BFFF")), 70.0, true, parent)
 {
 }
 
-void PenAnnotation::registerType()
+const AnnotationRegistration& PenAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("pen"),
-                                                          []() -> Annotation* { return new PenAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("pen"), EditorTypes::ToolType::Pen, QStringLiteral("P"),
+        QStringLiteral("PenRenderer"), []() -> Annotation* { return new PenAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec PenAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Pen");
-    s.icon = QStringLiteral("icons/pen.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

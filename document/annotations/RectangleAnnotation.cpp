@@ -1,6 +1,5 @@
 #include "document/annotations/RectangleAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtMath>
@@ -12,17 +11,17 @@ RectangleAnnotation::RectangleAnnotation(QObject* parent)
 {
 }
 
-void RectangleAnnotation::registerType()
+const AnnotationRegistration& RectangleAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("rectangle"),
-                                                          []() -> Annotation* { return new RectangleAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("rectangle"), EditorTypes::ToolType::Rectangle, QStringLiteral("R"),
+        QStringLiteral("RectangleRenderer"), []() -> Annotation* { return new RectangleAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec RectangleAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Draw Rectangle");
-    s.icon = QStringLiteral("icons/rectangle.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
@@ -31,44 +30,12 @@ AnnotationSpec RectangleAnnotation::spec() const
     return s;
 }
 
-void RectangleAnnotation::setStrokeWidth(const double& width)
-{
-    if (qFuzzyCompare(width, m_strokeWidth))
-        return;
-    m_strokeWidth = width;
-    emit strokeWidthChanged();
-}
-
 void RectangleAnnotation::setCornerStyle(const CornerStyle& style)
 {
     if (style == m_cornerStyle)
         return;
     m_cornerStyle = style;
     emit cornerStyleChanged();
-}
-
-void RectangleAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
-void RectangleAnnotation::setFillStyle(const FillStyle& style)
-{
-    if (style == m_fillStyle)
-        return;
-    m_fillStyle = style;
-    emit fillStyleChanged();
-}
-
-void RectangleAnnotation::setShadowEnabled(const bool& enabled)
-{
-    if (enabled == m_shadowEnabled)
-        return;
-    m_shadowEnabled = enabled;
-    emit shadowEnabledChanged();
 }
 
 bool RectangleAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const

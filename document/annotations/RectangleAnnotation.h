@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/annotations/AnnotationStyle.h"
 #include "document/annotations/CornerAnnotation.h"
 
 #include <QColor>
@@ -12,71 +13,26 @@ class RectangleAnnotation : public CornerAnnotation
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
+    ANNOTATION_STROKE_WIDTH(6.0)
     Q_PROPERTY(CornerStyle cornerStyle READ cornerStyle WRITE setCornerStyle NOTIFY cornerStyleChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(FillStyle fillStyle READ fillStyle WRITE setFillStyle NOTIFY fillStyleChanged)
-    Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
-    Q_CLASSINFO("startPoint.displayName", "Start Point")
-    Q_CLASSINFO("startPoint.tooltip", "First corner of the rectangle")
-    Q_CLASSINFO("startPoint.icon", "")
-    Q_CLASSINFO("startPoint.uiOrder", "0")
-    Q_CLASSINFO("startPoint.group", "")
-    Q_CLASSINFO("endPoint.displayName", "End Point")
-    Q_CLASSINFO("endPoint.tooltip", "Opposite corner of the rectangle")
-    Q_CLASSINFO("endPoint.icon", "")
-    Q_CLASSINFO("endPoint.uiOrder", "0")
-    Q_CLASSINFO("endPoint.group", "")
-    Q_CLASSINFO("strokeWidth.displayName", "Width")
-    Q_CLASSINFO("strokeWidth.tooltip", "Stroke width")
-    Q_CLASSINFO("strokeWidth.icon", "icons/stroke_width.qml")
+    ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
+    ANNOTATION_FILL_STYLE(Open)
+    ANNOTATION_SHADOW(true)
     Q_CLASSINFO("strokeWidth.min", "0.1")
     Q_CLASSINFO("strokeWidth.max", "40.0")
-    Q_CLASSINFO("strokeWidth.uiOrder", "1")
-    Q_CLASSINFO("strokeWidth.group", "")
-    Q_CLASSINFO("cornerStyle.displayName", "Corners")
-    Q_CLASSINFO("cornerStyle.tooltip", "Corner style")
-    Q_CLASSINFO("cornerStyle.icon", "")
-    Q_CLASSINFO("cornerStyle.uiOrder", "2")
-    Q_CLASSINFO("cornerStyle.group", "")
-    Q_CLASSINFO("color.displayName", "Color")
-    Q_CLASSINFO("color.tooltip", "Annotation color")
-    Q_CLASSINFO("color.icon", "")
-    Q_CLASSINFO("color.uiOrder", "100")
-    Q_CLASSINFO("color.group", "")
-    Q_CLASSINFO("fillStyle.displayName", "Fill")
-    Q_CLASSINFO("fillStyle.tooltip", "Annotation fill style")
-    Q_CLASSINFO("fillStyle.icon", "")
-    Q_CLASSINFO("fillStyle.uiOrder", "3")
-    Q_CLASSINFO("fillStyle.group", "")
-    Q_CLASSINFO("shadowEnabled.displayName", "Shadow")
-    Q_CLASSINFO("shadowEnabled.tooltip", "Enable drop shadow")
-    Q_CLASSINFO("shadowEnabled.icon", "icons/shadow.qml")
-    Q_CLASSINFO("shadowEnabled.uiOrder", "90")
-    Q_CLASSINFO("shadowEnabled.group", "shadow")
 
 public:
     enum CornerStyle { Sharp = 0, Rounded = 1 };
     Q_ENUM(CornerStyle)
-    enum FillStyle { Open = 0, Filled = 1 };
-    Q_ENUM(FillStyle)
 
     explicit RectangleAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
-    double strokeWidth() const { return m_strokeWidth; }
     CornerStyle cornerStyle() const { return m_cornerStyle; }
-    QColor color() const { return m_color; }
-    FillStyle fillStyle() const { return m_fillStyle; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
 
-    void setStrokeWidth(const double& width);
     void setCornerStyle(const CornerStyle& style);
-    void setColor(const QColor& color);
-    void setFillStyle(const FillStyle& style);
-    void setShadowEnabled(const bool& enabled);
 
-    QString type() const override { return QStringLiteral("rectangle"); }
+    QString type() const override { return registration().type; }
     AnnotationSpec spec() const override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;
@@ -85,16 +41,8 @@ public:
     using Annotation::containsPoint;
 
 signals:
-    void strokeWidthChanged();
     void cornerStyleChanged();
-    void colorChanged();
-    void fillStyleChanged();
-    void shadowEnabledChanged();
 
 private:
-    double m_strokeWidth = 6.0;
     CornerStyle m_cornerStyle = Sharp;
-    QColor m_color = QColor(QStringLiteral("#A2EAEB"));
-    FillStyle m_fillStyle = Open;
-    bool m_shadowEnabled = true;
 };

@@ -1,6 +1,5 @@
 #include "document/annotations/RedactAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtMath>
@@ -12,17 +11,17 @@ RedactAnnotation::RedactAnnotation(QObject* parent)
 {
 }
 
-void RedactAnnotation::registerType()
+const AnnotationRegistration& RedactAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("redact"),
-                                                          []() -> Annotation* { return new RedactAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("redact"), EditorTypes::ToolType::Redact, QStringLiteral("X"),
+        QStringLiteral("RedactRenderer"), []() -> Annotation* { return new RedactAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec RedactAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Redact Region");
-    s.icon = QStringLiteral("icons/redact.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

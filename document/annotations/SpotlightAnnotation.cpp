@@ -1,6 +1,5 @@
 #include "document/annotations/SpotlightAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QtMath>
@@ -12,17 +11,17 @@ SpotlightAnnotation::SpotlightAnnotation(QObject* parent)
 {
 }
 
-void SpotlightAnnotation::registerType()
+const AnnotationRegistration& SpotlightAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("spotlight"),
-                                                          []() -> Annotation* { return new SpotlightAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("spotlight"), EditorTypes::ToolType::Spotlight, QStringLiteral("S"),
+        QStringLiteral("SpotlightRenderer"), []() -> Annotation* { return new SpotlightAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec SpotlightAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Draw Spotlight - Highlight area with darkened surroundings");
-    s.icon = QStringLiteral("icons/spotlight.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 2;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);

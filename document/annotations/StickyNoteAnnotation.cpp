@@ -1,6 +1,5 @@
 #include "document/annotations/StickyNoteAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/ShapeGeometry.h"
 #include "document/annotations/TextAnnotation.h"
 
@@ -34,17 +33,17 @@ StickyNoteAnnotation::StickyNoteAnnotation(QObject* parent)
     m_textFormatting.options = TextAnnotation::formattingOptions();
 }
 
-void StickyNoteAnnotation::registerType()
+const AnnotationRegistration& StickyNoteAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("sticky_note"),
-                                                          []() -> Annotation* { return new StickyNoteAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("sticky_note"), EditorTypes::ToolType::StickyNote, QStringLiteral("N"),
+        QStringLiteral("StickyNoteRenderer"), []() -> Annotation* { return new StickyNoteAnnotation(); }};
+    return registration;
 }
 
 AnnotationSpec StickyNoteAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Place Sticky Note");
-    s.icon = QStringLiteral("icons/sticky_note.qml");
     s.cursor = Qt::CrossCursor;
     s.requiredPoints = 1;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
@@ -131,14 +130,6 @@ void StickyNoteAnnotation::setTextFormatting(const ToggleOption& formatting)
     emit textFormattingChanged();
     m_cachedMinWidthText.clear();
     emit geometryChanged();
-}
-
-void StickyNoteAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
 }
 
 double StickyNoteAnnotation::noteWidth() const

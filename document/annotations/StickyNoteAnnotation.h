@@ -2,6 +2,7 @@
 
 #include "document/ToggleOption.h"
 #include "document/annotations/Annotation.h"
+#include "document/annotations/AnnotationStyle.h"
 #include "document/annotations/TextAnnotation.h"
 
 #include <QColor>
@@ -25,50 +26,10 @@ class StickyNoteAnnotation : public Annotation
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged DESIGNABLE false STORED false)
     Q_PROPERTY(ToggleOption textAlignment READ textAlignment WRITE setTextAlignment NOTIFY textAlignmentChanged)
     Q_PROPERTY(ToggleOption textFormatting READ textFormatting WRITE setTextFormatting NOTIFY textFormattingChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(bool shadowEnabled MEMBER m_shadowEnabled NOTIFY shadowEnabledChanged)
-    Q_CLASSINFO("startPoint.displayName", "Start Point")
-    Q_CLASSINFO("startPoint.tooltip", "Top-left corner of note")
-    Q_CLASSINFO("startPoint.icon", "")
-    Q_CLASSINFO("startPoint.uiOrder", "0")
-    Q_CLASSINFO("startPoint.group", "")
-    Q_CLASSINFO("endPoint.displayName", "End Point")
-    Q_CLASSINFO("endPoint.tooltip", "Bottom-right corner of note")
-    Q_CLASSINFO("endPoint.icon", "")
-    Q_CLASSINFO("endPoint.uiOrder", "0")
-    Q_CLASSINFO("endPoint.group", "")
-    Q_CLASSINFO("text.displayName", "Text")
-    Q_CLASSINFO("text.tooltip", "Note content")
-    Q_CLASSINFO("text.icon", "")
-    Q_CLASSINFO("text.uiOrder", "0")
-    Q_CLASSINFO("text.group", "")
-    Q_CLASSINFO("fontSize.displayName", "Size")
-    Q_CLASSINFO("fontSize.tooltip", "Font size")
-    Q_CLASSINFO("fontSize.icon", "")
+    ANNOTATION_COLOR(QColor(QStringLiteral("#FCE19C")))
+    ANNOTATION_SHADOW(true)
     Q_CLASSINFO("fontSize.min", "8.0")
     Q_CLASSINFO("fontSize.max", "300.0")
-    Q_CLASSINFO("fontSize.uiOrder", "0")
-    Q_CLASSINFO("fontSize.group", "")
-    Q_CLASSINFO("textAlignment.displayName", "Alignment")
-    Q_CLASSINFO("textAlignment.tooltip", "Text alignment")
-    Q_CLASSINFO("textAlignment.icon", "")
-    Q_CLASSINFO("textAlignment.uiOrder", "2")
-    Q_CLASSINFO("textAlignment.group", "")
-    Q_CLASSINFO("textFormatting.displayName", "Formatting")
-    Q_CLASSINFO("textFormatting.tooltip", "Text formatting")
-    Q_CLASSINFO("textFormatting.icon", "")
-    Q_CLASSINFO("textFormatting.uiOrder", "3")
-    Q_CLASSINFO("textFormatting.group", "")
-    Q_CLASSINFO("color.displayName", "Color")
-    Q_CLASSINFO("color.tooltip", "Note background color")
-    Q_CLASSINFO("color.icon", "")
-    Q_CLASSINFO("color.uiOrder", "100")
-    Q_CLASSINFO("color.group", "")
-    Q_CLASSINFO("shadowEnabled.displayName", "Shadow")
-    Q_CLASSINFO("shadowEnabled.tooltip", "Enable drop shadow")
-    Q_CLASSINFO("shadowEnabled.icon", "icons/shadow.qml")
-    Q_CLASSINFO("shadowEnabled.uiOrder", "90")
-    Q_CLASSINFO("shadowEnabled.group", "shadow")
 
 public:
     static constexpr double NOTE_PADDING = 24.0;
@@ -78,7 +39,7 @@ public:
     static constexpr double MIN_WIDTH = 80.0;
 
     explicit StickyNoteAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     QPointF startPoint() const { return m_startPoint; }
     QPointF endPoint() const { return m_endPoint; }
@@ -86,8 +47,6 @@ public:
     double fontSize() const { return m_fontSize; }
     ToggleOption textAlignment() const { return m_textAlignment; }
     ToggleOption textFormatting() const { return m_textFormatting; }
-    QColor color() const { return m_color; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
 
     void setStartPoint(const QPointF& point);
     void setEndPoint(const QPointF& point);
@@ -96,7 +55,6 @@ public:
     void setFontSize(double size);
     void setTextAlignment(const ToggleOption& alignment);
     void setTextFormatting(const ToggleOption& formatting);
-    void setColor(const QColor& color);
 
     // The largest whole pixel size at which the text fits inside the padded box.
     Q_INVOKABLE double computeFittedFontSize() const;
@@ -113,7 +71,7 @@ public:
         return TextAnnotation::limitText(text, maxLength);
     }
 
-    QString type() const override { return QStringLiteral("sticky_note"); }
+    QString type() const override { return registration().type; }
     void finalizeCreation() override;
     AnnotationSpec spec() const override;
     QList<ControlPoint> getControlPoints() const override;
@@ -134,8 +92,6 @@ signals:
     void fontSizeChanged();
     void textAlignmentChanged();
     void textFormattingChanged();
-    void colorChanged();
-    void shadowEnabledChanged();
 
 private:
     double noteWidth() const;
@@ -150,8 +106,6 @@ private:
     double m_fontSize = 24.0;
     ToggleOption m_textAlignment;
     ToggleOption m_textFormatting;
-    QColor m_color = QColor(QStringLiteral("#FCE19C"));
-    bool m_shadowEnabled = true;
     QString m_cachedMinWidthText;
     double m_cachedMinWidthAspect = 0.0;
     double m_cachedMinWidth = 0.0;

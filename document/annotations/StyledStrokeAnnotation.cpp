@@ -3,10 +3,10 @@
 StyledStrokeAnnotation::StyledStrokeAnnotation(double strokeWidth, const QColor& color, double thinning,
                                                bool shadowEnabled, QObject* parent)
     : FreehandAnnotation(parent)
-    , m_strokeWidth(strokeWidth)
     , m_color(color)
-    , m_thinning(thinning)
     , m_shadowEnabled(shadowEnabled)
+    , m_strokeWidth(strokeWidth)
+    , m_thinning(thinning)
 {
 }
 
@@ -19,14 +19,6 @@ void StyledStrokeAnnotation::setStrokeWidth(const double& width)
     emit strokeWidthChanged();
 }
 
-void StyledStrokeAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
 void StyledStrokeAnnotation::setThinning(const double& thinning)
 {
     if (qFuzzyCompare(thinning, m_thinning))
@@ -36,10 +28,3 @@ void StyledStrokeAnnotation::setThinning(const double& thinning)
     emit thinningChanged();
 }
 
-void StyledStrokeAnnotation::setShadowEnabled(const bool& enabled)
-{
-    if (enabled == m_shadowEnabled)
-        return;
-    m_shadowEnabled = enabled;
-    emit shadowEnabledChanged();
-}

@@ -1,6 +1,5 @@
 #include "document/annotations/TextAnnotation.h"
 
-#include "document/annotations/AnnotationFactory.h"
 #include "document/annotations/PropertyMetadataCollector.h"
 #include "document/annotations/ShapeGeometry.h"
 
@@ -47,10 +46,12 @@ TextAnnotation::TextAnnotation(QObject* parent)
     updateBoundsFromFontSize();
 }
 
-void TextAnnotation::registerType()
+const AnnotationRegistration& TextAnnotation::registration()
 {
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("text"),
-                                                          []() -> Annotation* { return new TextAnnotation(); });
+    static const AnnotationRegistration registration{
+        QStringLiteral("text"), EditorTypes::ToolType::Text, QStringLiteral("T"),
+        QStringLiteral("TextRenderer"), []() -> Annotation* { return new TextAnnotation(); }};
+    return registration;
 }
 
 QList<OptionItem> TextAnnotation::alignmentOptions()
@@ -116,8 +117,6 @@ QString TextAnnotation::limitText(const QString& text, int maxLength)
 AnnotationSpec TextAnnotation::spec() const
 {
     AnnotationSpec s;
-    s.tooltip = QStringLiteral("Draw Text");
-    s.icon = QStringLiteral("icons/text.qml");
     s.cursor = Qt::IBeamCursor;
     s.requiredPoints = 1;
     s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
@@ -244,14 +243,6 @@ void TextAnnotation::setTextFormatting(const ToggleOption& formatting)
     updateBoundsFromFontSize();
     emit largestWordWidthChanged();
     emit textFormattingChanged();
-}
-
-void TextAnnotation::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
 }
 
 void TextAnnotation::setWidthCommitted(bool committed)

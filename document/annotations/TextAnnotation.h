@@ -3,6 +3,7 @@
 #include "app/EditorTypes.h"
 #include "document/ToggleOption.h"
 #include "document/annotations/Annotation.h"
+#include "document/annotations/AnnotationStyle.h"
 #include "document/annotations/VariableAxes.h"
 
 #include <QColor>
@@ -31,83 +32,23 @@ class TextAnnotation : public Annotation
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(ToggleOption textAlignment READ textAlignment WRITE setTextAlignment NOTIFY textAlignmentChanged)
     Q_PROPERTY(ToggleOption textFormatting READ textFormatting WRITE setTextFormatting NOTIFY textFormattingChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    ANNOTATION_COLOR(QColor(QStringLiteral("#A2EAEB")))
     Q_PROPERTY(bool widthCommitted READ widthCommitted WRITE setWidthCommitted NOTIFY widthCommittedChanged
                    DESIGNABLE false)
-    Q_PROPERTY(bool shadowEnabled MEMBER m_shadowEnabled NOTIFY shadowEnabledChanged)
+    ANNOTATION_SHADOW(true)
     Q_PROPERTY(double largestWordWidth READ largestWordWidth NOTIFY largestWordWidthChanged DESIGNABLE false
                    STORED false)
     Q_PROPERTY(bool isHeightClamped READ isHeightClamped NOTIFY isHeightClampedChanged DESIGNABLE false
                    STORED false)
-    Q_CLASSINFO("startPoint.displayName", "Start Point")
-    Q_CLASSINFO("startPoint.tooltip", "Top-left corner of text")
-    Q_CLASSINFO("startPoint.icon", "")
-    Q_CLASSINFO("startPoint.uiOrder", "0")
-    Q_CLASSINFO("startPoint.group", "")
-    Q_CLASSINFO("endPoint.displayName", "End Point")
-    Q_CLASSINFO("endPoint.tooltip", "Bottom-right corner of text")
-    Q_CLASSINFO("endPoint.icon", "")
-    Q_CLASSINFO("endPoint.uiOrder", "0")
-    Q_CLASSINFO("endPoint.group", "")
-    Q_CLASSINFO("text.displayName", "Text")
-    Q_CLASSINFO("text.tooltip", "Text content")
-    Q_CLASSINFO("text.icon", "")
-    Q_CLASSINFO("text.uiOrder", "0")
-    Q_CLASSINFO("text.group", "")
-    Q_CLASSINFO("fontName.displayName", "Font Name")
-    Q_CLASSINFO("fontName.tooltip", "Font family name")
-    Q_CLASSINFO("fontName.icon", "")
-    Q_CLASSINFO("fontName.uiOrder", "0")
-    Q_CLASSINFO("fontName.group", "")
-    Q_CLASSINFO("variableAxes.displayName", "Variable Axes")
-    Q_CLASSINFO("variableAxes.tooltip", "Variable font axes (weight, width, optical size)")
-    Q_CLASSINFO("variableAxes.icon", "")
-    Q_CLASSINFO("variableAxes.uiOrder", "0")
-    Q_CLASSINFO("variableAxes.group", "")
-    Q_CLASSINFO("fontStyle.displayName", "Font")
-    Q_CLASSINFO("fontStyle.tooltip", "Font style")
-    Q_CLASSINFO("fontStyle.icon", "icons/font_selection.qml")
-    Q_CLASSINFO("fontStyle.uiOrder", "1")
-    Q_CLASSINFO("fontStyle.group", "")
-    Q_CLASSINFO("fontSize.displayName", "Size")
-    Q_CLASSINFO("fontSize.tooltip", "Font size")
-    Q_CLASSINFO("fontSize.icon", "icons/font_size.qml")
     Q_CLASSINFO("fontSize.min", "8.0")
     Q_CLASSINFO("fontSize.max", "300.0")
-    Q_CLASSINFO("fontSize.uiOrder", "2")
-    Q_CLASSINFO("fontSize.group", "")
-    Q_CLASSINFO("textAlignment.displayName", "Alignment")
-    Q_CLASSINFO("textAlignment.tooltip", "Text alignment")
-    Q_CLASSINFO("textAlignment.icon", "")
-    Q_CLASSINFO("textAlignment.uiOrder", "3")
-    Q_CLASSINFO("textAlignment.group", "")
-    Q_CLASSINFO("textFormatting.displayName", "Formatting")
-    Q_CLASSINFO("textFormatting.tooltip", "Text formatting")
-    Q_CLASSINFO("textFormatting.icon", "")
-    Q_CLASSINFO("textFormatting.uiOrder", "4")
-    Q_CLASSINFO("textFormatting.group", "")
-    Q_CLASSINFO("color.displayName", "Color")
-    Q_CLASSINFO("color.tooltip", "Text color")
-    Q_CLASSINFO("color.icon", "")
-    Q_CLASSINFO("color.uiOrder", "100")
-    Q_CLASSINFO("color.group", "")
-    Q_CLASSINFO("widthCommitted.displayName", "Width Committed")
-    Q_CLASSINFO("widthCommitted.tooltip", "Width constraint committed")
-    Q_CLASSINFO("widthCommitted.icon", "")
-    Q_CLASSINFO("widthCommitted.uiOrder", "0")
-    Q_CLASSINFO("widthCommitted.group", "")
-    Q_CLASSINFO("shadowEnabled.displayName", "Shadow")
-    Q_CLASSINFO("shadowEnabled.tooltip", "Enable drop shadow")
-    Q_CLASSINFO("shadowEnabled.icon", "icons/shadow.qml")
-    Q_CLASSINFO("shadowEnabled.uiOrder", "90")
-    Q_CLASSINFO("shadowEnabled.group", "shadow")
 
 public:
     static constexpr double MAX_TEXT_HEIGHT = 2048.0;
     static constexpr double MAX_UNCOMMITTED_WIDTH = 2000.0;
 
     explicit TextAnnotation(QObject* parent = nullptr);
-    static void registerType();
+    static const AnnotationRegistration& registration();
 
     QPointF startPoint() const { return m_startPoint; }
     QPointF endPoint() const { return m_endPoint; }
@@ -118,9 +59,7 @@ public:
     double fontSize() const { return m_fontSize; }
     ToggleOption textAlignment() const { return m_textAlignment; }
     ToggleOption textFormatting() const { return m_textFormatting; }
-    QColor color() const { return m_color; }
     bool widthCommitted() const { return m_widthCommitted; }
-    bool shadowEnabled() const { return m_shadowEnabled; }
     bool isHeightClamped() const { return m_isHeightClamped; }
     // The widest word of the text in the measuring font, computed afresh on every read.
     double largestWordWidth() const { return calculateLargestWordWidth(); }
@@ -135,7 +74,6 @@ public:
     void setFontSize(double size);
     void setTextAlignment(const ToggleOption& alignment);
     void setTextFormatting(const ToggleOption& formatting);
-    void setColor(const QColor& color);
     void setWidthCommitted(bool committed);
 
     // The text's size: wrapped inside maxWidth when it is positive, else on its natural lines.
@@ -158,7 +96,7 @@ public:
     static bool boxContains(const QPointF& a, const QPointF& b, const QPointF& point, double tolerance);
     static bool boxIntersects(const QPointF& a, const QPointF& b, const QRectF& rect);
 
-    QString type() const override { return QStringLiteral("text"); }
+    QString type() const override { return registration().type; }
     void finalizeCreation() override;
     AnnotationSpec spec() const override;
     QList<ControlPoint> getControlPoints() const override;
@@ -182,9 +120,7 @@ signals:
     void fontSizeChanged();
     void textAlignmentChanged();
     void textFormattingChanged();
-    void colorChanged();
     void widthCommittedChanged();
-    void shadowEnabledChanged();
     void largestWordWidthChanged();
     void isHeightClampedChanged();
 
@@ -209,9 +145,7 @@ private:
     double m_fontSize = 24.0;
     ToggleOption m_textAlignment;
     ToggleOption m_textFormatting;
-    QColor m_color = QColor(QStringLiteral("#A2EAEB"));
     bool m_widthCommitted = false;
-    bool m_shadowEnabled = true;
     bool m_isHeightClamped = false;
     bool m_isRestoring = false;
 };

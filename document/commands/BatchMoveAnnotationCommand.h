@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/commands/CommandId.h"
+
 #include <QMap>
 #include <QPointF>
 #include <QStringList>
@@ -19,7 +21,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 2001; }
+    int id() const override { return CommandId::BatchMove; }
     bool mergeWith(const QUndoCommand* other) override;
 
 private:

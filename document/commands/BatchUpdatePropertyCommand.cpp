@@ -2,8 +2,8 @@
 
 #include "app/Logger.h"
 #include "document/Document.h"
+#include "document/commands/CommandId.h"
 
-#include <QHash>
 #include <QObject>
 
 BatchUpdatePropertyCommand::BatchUpdatePropertyCommand(Document* document, DocumentCommandStack* stack,
@@ -61,7 +61,7 @@ void BatchUpdatePropertyCommand::undo()
 
 int BatchUpdatePropertyCommand::id() const
 {
-    return 2003 + int(qHash(QStringView(m_property), 0) % 97);
+    return CommandId::hashed(CommandId::BatchPropertyBase, CommandId::BatchPropertySpan, m_property);
 }
 
 bool BatchUpdatePropertyCommand::mergeWith(const QUndoCommand* other)

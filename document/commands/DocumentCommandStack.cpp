@@ -5,6 +5,7 @@
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/commands/AddAnnotationCommand.h"
+#include "document/commands/CommandId.h"
 #include "document/commands/PasteAnnotationsCommand.h"
 #include "document/commands/RemoveAnnotationsCommand.h"
 #include "document/commands/BatchMoveAnnotationCommand.h"
@@ -809,7 +810,8 @@ void DocumentCommandStack::setTitle(const QString& title)
     Document* document = m_document;
     pushCommand(new PropertyCommand<QString>(
         tr("Change Title"), [document] { return document->title(); },
-        [document](const QString& value) { document->assignTitle(value); }, title, 1));
+        [document](const QString& value) { document->assignTitle(value); }, title,
+        CommandId::Title));
     LOG_DEBUG("DocumentCommandStack", QStringLiteral("Title command pushed: %1").arg(title));
 }
 
@@ -820,7 +822,8 @@ void DocumentCommandStack::setDimensions(const QSize& dimensions)
     Document* document = m_document;
     pushCommand(new PropertyCommand<QSize>(
         tr("Change Dimensions"), [document] { return document->dimensions(); },
-        [document](const QSize& value) { document->assignDimensions(value); }, dimensions, 2));
+        [document](const QSize& value) { document->assignDimensions(value); },
+        dimensions, CommandId::Dimensions));
     LOG_DEBUG("DocumentCommandStack", QStringLiteral("Dimensions command pushed: %1x%2")
                                           .arg(dimensions.width()).arg(dimensions.height()));
 }

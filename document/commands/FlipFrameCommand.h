@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/commands/CommandId.h"
+
 #include <QPointer>
 #include <QUndoCommand>
 
@@ -16,7 +18,7 @@ public:
 
     void undo() override { toggle(); }
     void redo() override { toggle(); }
-    int id() const override { return -1; }
+    int id() const override { return CommandId::NeverMerge; }
 
 private:
     void toggle();

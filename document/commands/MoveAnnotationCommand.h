@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/commands/CommandId.h"
+
 #include <QPointF>
 #include <QString>
 #include <QTransform>
@@ -19,7 +21,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1001; }
+    int id() const override { return CommandId::MoveAnnotation; }
     bool mergeWith(const QUndoCommand* other) override;
 
 private:

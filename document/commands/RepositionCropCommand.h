@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/commands/CommandId.h"
+
 #include <QPointer>
 #include <QRect>
 #include <QUndoCommand>
@@ -19,7 +21,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 15; }
+    int id() const override { return CommandId::RepositionCrop; }
     bool mergeWith(const QUndoCommand* other) override;
 
     void applyCropWithFixedBackground(const QRect& crop);

@@ -2,6 +2,7 @@
 
 #include "document/ArtboardRect.h"
 #include "document/BackgroundFill.h"
+#include "document/commands/CommandId.h"
 
 #include <QPointer>
 #include <QRect>
@@ -21,7 +22,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return -1; }
+    int id() const override { return CommandId::NeverMerge; }
 
     void applyState(const QRect& selection, int paddingTop, int paddingRight, int paddingBottom,
                     int paddingLeft, const BackgroundFill& fill, const ArtboardRect& artboard);

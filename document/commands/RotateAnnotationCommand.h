@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/commands/CommandId.h"
+
 #include <QString>
 #include <QTransform>
 #include <QUndoCommand>
@@ -18,7 +20,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1002; }
+    int id() const override { return CommandId::RotateAnnotation; }
     bool mergeWith(const QUndoCommand* other) override;
 
 private:

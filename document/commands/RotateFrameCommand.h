@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/commands/CommandId.h"
+
 #include <QPointer>
 #include <QUndoCommand>
 
@@ -16,7 +18,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return -1; }
+    int id() const override { return CommandId::NeverMerge; }
 
 private:
     QPointer<Document> m_document;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/commands/CommandId.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QUndoCommand>
@@ -17,7 +19,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 9; }
+    int id() const override { return CommandId::Selection; }
     // A later selection of the same ids adds nothing: it is dropped.
     bool mergeWith(const QUndoCommand* other) override;
 

@@ -1,8 +1,8 @@
 #include "document/commands/UpdateAnnotationPropertyCommand.h"
 
 #include "document/Document.h"
+#include "document/commands/CommandId.h"
 
-#include <QHash>
 #include <QObject>
 
 UpdateAnnotationPropertyCommand::UpdateAnnotationPropertyCommand(Document* document, DocumentCommandStack* stack,
@@ -42,7 +42,8 @@ void UpdateAnnotationPropertyCommand::undo()
 
 int UpdateAnnotationPropertyCommand::id() const
 {
-    return 100 + int(qHash(QStringView(m_property), 0) % 100);
+    return CommandId::hashed(CommandId::AnnotationPropertyBase, CommandId::AnnotationPropertySpan,
+                             m_property);
 }
 
 bool UpdateAnnotationPropertyCommand::mergeWith(const QUndoCommand* other)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/commands/CommandId.h"
+
 #include <QPointer>
 #include <QRect>
 #include <QUndoCommand>
@@ -17,7 +19,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 14; }
+    int id() const override { return CommandId::BackgroundBounds; }
     bool mergeWith(const QUndoCommand* other) override;
 
 private:

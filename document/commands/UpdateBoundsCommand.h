@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/EditorTypes.h"
+#include "document/commands/CommandId.h"
+#include "document/commands/ScaledAnnotationState.h"
 
 #include <QRectF>
 #include <QString>
 #include <QUndoCommand>
-
-#include "document/commands/ScaledAnnotationState.h"
 
 class Document;
 class DocumentCommandStack;
@@ -25,7 +25,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1005; }
+    int id() const override { return CommandId::UpdateBounds; }
     bool mergeWith(const QUndoCommand* other) override;
 
 private:

@@ -1,9 +1,9 @@
 #include "document/commands/UpdateControlPointCommand.h"
 
 #include "document/Document.h"
+#include "document/commands/CommandId.h"
 #include "document/commands/DocumentCommandStack.h"
 
-#include <QHash>
 #include <QObject>
 
 UpdateControlPointCommand::UpdateControlPointCommand(Document* document, DocumentCommandStack* stack,
@@ -53,7 +53,7 @@ void UpdateControlPointCommand::undo()
 
 int UpdateControlPointCommand::id() const
 {
-    return 200 + int(qHash(QStringView(m_controlPointId), 0) % 100);
+    return CommandId::hashed(CommandId::ControlPointBase, CommandId::ControlPointSpan, m_controlPointId);
 }
 
 bool UpdateControlPointCommand::mergeWith(const QUndoCommand* other)

@@ -5,10 +5,10 @@
 #include "document/Document.h"
 #include "document/Shadow.h"
 #include "document/ToggleOption.h"
+#include "document/commands/CommandId.h"
 #include "document/commands/DocumentCommandStack.h"
 
 #include <QColor>
-#include <QHash>
 #include <QMetaProperty>
 #include <QObject>
 
@@ -114,8 +114,8 @@ void UpdateDocumentPropertyCommand::undo()
 
 int UpdateDocumentPropertyCommand::id() const
 {
-    const size_t hash = qHash(QStringView(m_propertyName), size_t(0));
-    return 11 + int(quint64(hash) % 88);
+    return CommandId::hashed(CommandId::DocumentPropertyBase, CommandId::DocumentPropertySpan,
+                             m_propertyName);
 }
 
 bool UpdateDocumentPropertyCommand::mergeWith(const QUndoCommand* other)

@@ -52,7 +52,6 @@ public:
     AnnotationSpec spec() const override
     {
         AnnotationSpec s;
-        s.tooltip = QStringLiteral("Styled");
         s.requiredPoints = 2;
         s.defaultsGroup = QStringLiteral("styled");
         return s;

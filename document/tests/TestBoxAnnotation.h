@@ -28,7 +28,8 @@ public:
     static void registerTypes()
     {
         for (const QString type : {QStringLiteral("test_box"), QStringLiteral("counter")})
-            AnnotationFactory::instance()->registerAnnotationType(type, [type]() { return new TestBoxAnnotation(type); });
+            AnnotationFactory::instance()->registerAnnotationType(
+                {.type = type, .create = [type]() { return new TestBoxAnnotation(type); }});
     }
 
     QString type() const override { return m_type; }

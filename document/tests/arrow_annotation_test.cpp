@@ -57,7 +57,6 @@ private slots:
         QCOMPARE(arrow->color(), QColor(QStringLiteral("#A2EAEB")));
         QVERIFY(arrow->shadowEnabled());
         const AnnotationSpec spec = arrow->spec();
-        QCOMPARE(spec.tooltip, QStringLiteral("Draw Arrow"));
         QCOMPARE(spec.requiredPoints, 2);
         QCOMPARE(spec.defaultsGroup, QStringLiteral("shape"));
         const QVariantMap panel =

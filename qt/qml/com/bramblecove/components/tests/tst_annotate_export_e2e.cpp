@@ -118,7 +118,24 @@ class TestAnnotateExportEndToEnd : public QObject
     QObject* viewport() const { return session()->property("viewport").value<QObject*>(); }
     double zoom() const { return viewport()->property("zoom").toDouble(); }
     QPointF pan() const { return viewport()->property("pan").toPointF(); }
-    QQuickItem* named(const char* name) const { return editor()->findChild<QQuickItem*>(QLatin1String(name)); }
+    // An item of the editor by object name; items a Repeater made (the tool bar's buttons) have
+    // no object parent, so the visual tree is searched as well.
+    QQuickItem* named(const char* name) const
+    {
+        if (QQuickItem* child = editor()->findChild<QQuickItem*>(QLatin1String(name)))
+            return child;
+        return visualChild(editor()->contentItem(), QLatin1String(name));
+    }
+    static QQuickItem* visualChild(QQuickItem* item, QLatin1String name)
+    {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = visualChild(child, name))
+                return found;
+        }
+        return nullptr;
+    }
     QQuickItem* zoomable() const { return named("zoomableCanvas"); }
     QPoint windowPointOf(QPointF canvasPoint) const { return zoomable()->mapToScene(pan() + zoom() * canvasPoint).toPoint(); }
     CompositionModel* composition() const { return m_doc->compositionModel(); }

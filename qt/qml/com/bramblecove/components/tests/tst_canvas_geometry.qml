@@ -36,12 +36,12 @@ TestCase {
     }
     function test_paintBands(data) {
         const canvas = createTemporaryObject(canvasComponent, testCase)
-        const redaction = canvas.paintZ(EditorTypes.redactType, data.layer)
-        const arrow = canvas.paintZ(EditorTypes.arrowType, data.layer)
+        const redaction = canvas.paintZ("redact", data.layer)
+        const arrow = canvas.paintZ("arrow", data.layer)
         verify(redaction > 0 && redaction < 400, redaction)
         verify(arrow > 500 && arrow < 1500, arrow)
-        verify(canvas.paintZ(EditorTypes.arrowType, data.layer + 1) > arrow)
-        verify(canvas.paintZ(EditorTypes.redactType, data.layer + 1) > redaction)
+        verify(canvas.paintZ("arrow", data.layer + 1) > arrow)
+        verify(canvas.paintZ("redact", data.layer + 1) > redaction)
     }
 
     function fuzzyPoint(actual, x, y) {

@@ -75,7 +75,7 @@ TestCase {
         Theme.setThemeMode(data.mode)
         const stage = createTemporaryObject(stageComponent, testCase)
         EditorSession.tools.selectedToolType = data.type === "artboard" ? EditorTypes.ToolType.Artboard
-                                                                        : EditorTypes.stringToToolType(data.type)
+                                                                        : AnnotationFactory.stringToToolType(data.type)
         tryVerify(() => AnnotationToolManager.propertiesModel.count > 0, 3000, "rows of " + data.type)
         wait(50)
         const image = save(stage, "tool-options-" + data.type + "-" + data.mode + ".png")

@@ -197,8 +197,7 @@ TestCase {
         const ellipse = addAnnotation("ellipse", { color: "#aa0000" })
         useTool(EditorTypes.ToolType.Arrow)
         select([rect])
-        compare(AnnotationToolManager.selectedProperties.tooltip,
-                AnnotationFactory.getProperties("rectangle").tooltip)
+        compare(AnnotationToolManager.selectedProperties.tooltip, "Draw Rectangle")
         compare(row("color").colorValue, "#336699")
         const info = AnnotationToolManager.getSelectedTypesInfo()
         compare(info.isMixed, false)
@@ -214,7 +213,7 @@ TestCase {
         // Clearing the selection with the arrow tool active brings the arrow's own rows back.
         select([])
         tryVerify(() => AnnotationToolManager.selectedProperties
-                        && AnnotationToolManager.selectedProperties.tooltip === AnnotationFactory.getProperties("arrow").tooltip)
+                        && AnnotationToolManager.selectedProperties.tooltip === "Draw Arrow")
         compare(row("color").colorValue, "#336699")
     }
 
@@ -349,6 +348,56 @@ TestCase {
         const tools = AnnotationToolManager.getAvailableTools()
         verify(tools.indexOf("arrow") >= 0 && tools.indexOf("counter") >= 0)
         compare(new Set(tools).size, tools.length)
+    }
+
+    // Every tool's type has its texts in the catalogue and every option its class makes
+    // configurable a label and a place: a new type or option without them fails here.
+    function test_catalogueDescribesEveryToolAndOption() {
+        let tools = 0
+        for (const registration of AnnotationFactory.registrations()) {
+            if (registration.tool === EditorTypes.ToolType.Select)
+                continue
+            ++tools
+            const type = registration.type
+            const entry = AnnotationCatalog.of(type)
+            verify(entry.label !== "" && entry.tooltip !== "" && entry.icon !== "", type)
+            verify(["shapes", "text", "tiles", "single"].indexOf(entry.toolBarGroup) >= 0, type)
+            const metadata = AnnotationCatalog.describe(type, AnnotationFactory.getProperties(type))
+            compare(metadata.tooltip, entry.tooltip)
+            for (const name in metadata.configurableProperties) {
+                const def = metadata.configurableProperties[name]
+                verify(def.displayName && def.tooltip, type + "." + name + " has no label")
+                verify(def.uiOrder !== 999, type + "." + name + " has no place")
+            }
+        }
+        compare(tools, 12)
+    }
+
+    // A type's own fields lie over the shared description; the range stays the class's.
+    function test_catalogueLayersTypeFieldsOverSharedOnes_data() {
+        return [
+            { tag: "shared width", type: "rectangle", name: "strokeWidth",
+              expected: { displayName: "Width", tooltip: "Stroke width", icon: "icons/stroke_width.qml", uiOrder: 1,
+                          min: 0.1, max: 40 } },
+            { tag: "pen's own label", type: "pen", name: "strokeWidth",
+              expected: { displayName: "Size", tooltip: "Pen stroke size", icon: "icons/stroke_width.qml", uiOrder: 1 } },
+            { tag: "ellipse's own order", type: "ellipse", name: "fillStyle",
+              expected: { displayName: "Fill", uiOrder: 2 } },
+            { tag: "counter's own tooltip", type: "counter", name: "color",
+              expected: { displayName: "Color", tooltip: "Counter color", uiOrder: 100 } },
+            { tag: "shadow group", type: "arrow", name: "shadowEnabled",
+              expected: { group: "shadow", icon: "icons/shadow.qml", uiOrder: 90 } },
+            { tag: "type's own option", type: "spotlight", name: "shape",
+              expected: { displayName: "Shape", group: "spotlight", type: "enum" } }
+        ]
+    }
+
+    function test_catalogueLayersTypeFieldsOverSharedOnes(data) {
+        const metadata = AnnotationCatalog.describe(data.type, AnnotationFactory.getProperties(data.type))
+        const def = metadata.configurableProperties[data.name]
+        verify(def, data.name)
+        for (const key in data.expected)
+            compare(def[key], data.expected[key], key)
     }
 
     function test_resetEmptiesAndComesBack() {

@@ -31,20 +31,11 @@ Item {
         return Qt.rect(0, 0, 0, 0)
     }
     readonly property rect exportableDimensions: backgroundDimensions.width > 0 ? backgroundDimensions : dimensions
+    // The renderer of each registered annotation type, by type string.
     readonly property var annotationComponents: {
         const map = {}
-        map[EditorTypes.arrowType] = ModuleComponents.component("ArrowRenderer")
-        map[EditorTypes.lineType] = ModuleComponents.component("LineRenderer")
-        map[EditorTypes.rectangleType] = ModuleComponents.component("RectangleRenderer")
-        map[EditorTypes.ellipseType] = ModuleComponents.component("EllipseRenderer")
-        map[EditorTypes.textType] = ModuleComponents.component("TextRenderer")
-        map[EditorTypes.spotlightType] = ModuleComponents.component("SpotlightRenderer")
-        map[EditorTypes.redactType] = ModuleComponents.component("RedactRenderer")
-        map[EditorTypes.mediaType] = ModuleComponents.component("MediaRenderer")
-        map[EditorTypes.counterType] = ModuleComponents.component("CounterRenderer")
-        map[EditorTypes.penType] = ModuleComponents.component("PenRenderer")
-        map[EditorTypes.highlightType] = ModuleComponents.component("HighlighterRenderer")
-        map[EditorTypes.stickyNoteType] = ModuleComponents.component("StickyNoteRenderer")
+        for (const registration of AnnotationFactory.registrations())
+            map[registration.type] = ModuleComponents.component(registration.renderer)
         return map
     }
     readonly property alias annotationRepeater: annotationRepeater
@@ -79,8 +70,8 @@ Item {
         return 0.5 + 0.5 * layer / (1 + Math.abs(layer))
     }
     function paintZ(type, layer) {
-        return type === EditorTypes.redactType ? 1 + 398 * _layerFraction(layer)
-                                               : 1001 + 498 * _layerFraction(layer)
+        return AnnotationCatalog.of(type).beneathSpotlight ? 1 + 398 * _layerFraction(layer)
+                                                           : 1001 + 498 * _layerFraction(layer)
     }
 
     function _zoom() {
@@ -269,20 +260,22 @@ Item {
         return null
     }
 
-    function _cursorForTool(toolType) {
-        const T = EditorTypes.ToolType
-        switch (toolType) {
-        case T.Text:
-            return Qt.IBeamCursor
-        case T.Pen:
-        case T.Highlight:
-            return Qt.BlankCursor
-        case T.Arrow: case T.Line: case T.Rectangle: case T.Ellipse: case T.Spotlight:
-        case T.Redact: case T.Counter: case T.StickyNote: case T.Media:
-            return Qt.CrossCursor
-        default:
-            return Qt.ArrowCursor
+    // The cursor of each creation tool: its type's own, except for the freehand tools, whose brush
+    // outline is the cursor.
+    readonly property var _toolCursors: {
+        const cursors = {}
+        for (const registration of AnnotationFactory.registrations()) {
+            if (registration.tool === EditorTypes.ToolType.Select)
+                continue
+            const metadata = AnnotationFactory.getProperties(registration.type)
+            cursors[registration.tool] = metadata.continuousDrawing ? Qt.BlankCursor : metadata.cursor
         }
+        return cursors
+    }
+
+    function _cursorForTool(toolType) {
+        const cursor = _toolCursors[toolType]
+        return cursor !== undefined ? cursor : Qt.ArrowCursor
     }
 
     function _probeTextLine(point) {
@@ -680,33 +673,21 @@ Item {
                 bounds: overlayWrapper.annotationBounds
                 isVisible: overlayWrapper.boundingBoxVisible
                 cursorRotation: overlayWrapper.rotationAngle
-                showRotationControls: !(overlayWrapper.annotation && overlayWrapper.annotation.type === EditorTypes.redactType)
+                showRotationControls: !overlayWrapper.annotation || AnnotationCatalog.of(overlayWrapper.annotation.type).rotatable
                 showResizeHandles: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
-                visibleHandles: overlayWrapper.annotation && overlayWrapper.annotation.type === EditorTypes.textType ? 12 : 255
+                visibleHandles: overlayWrapper.annotation ? AnnotationCatalog.of(overlayWrapper.annotation.type).resizeHandles : 255
                 customAspectRatio: {
                     const a = overlayWrapper.annotation
                     if (!a)
                         return 0
-                    if (a.type === EditorTypes.mediaType) {
-                        const ratio = typeof a.originalAspectRatio === "function" ? a.originalAspectRatio() : 0
-                        return ratio ? ratio : 0
-                    }
-                    if (a.type === EditorTypes.counterType)
-                        return 1.0
-                    if (a.type === EditorTypes.stickyNoteType) {
-                        void overlayWrapper.annotationBounds
-                        const w = Math.abs(a.endPoint.x - a.startPoint.x)
-                        const h = Math.abs(a.endPoint.y - a.startPoint.y)
-                        return w > 0 && h > 0 ? w / h : 3.5 / 4.0
-                    }
-                    return 0
+                    void overlayWrapper.annotationBounds
+                    return AnnotationCatalog.of(a.type).aspectRatio(a)
                 }
                 constrainedByDefault: {
                     const a = overlayWrapper.annotation
                     if (!a)
                         return false
-                    return a.type === EditorTypes.mediaType || a.type === EditorTypes.counterType
-                        || a.type === EditorTypes.stickyNoteType
+                    return AnnotationCatalog.of(a.type).keepsAspect
                         || (!!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained)
                 }
                 alwaysConstrained: !!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained

@@ -66,7 +66,7 @@ Item {
     function _takeMetadataOfFirst(ids) {
         const type = getAnnotationType(ids[0])
         if (type)
-            selectedProperties = factory.getProperties(type)
+            selectedProperties = _metadataOf(type)
     }
 
     function updateSelectedPropertiesFromTool() {
@@ -77,7 +77,7 @@ Item {
             initializeSharedProperties(ids)
             return
         }
-        const typeString = EditorTypes.toolTypeToString(toolType)
+        const typeString = AnnotationFactory.toolTypeToString(toolType)
         if (typeString === "") {
             selectedProperties = null
             if (toolType === EditorTypes.ToolType.Artboard)
@@ -86,7 +86,7 @@ Item {
                 _clearModel()
             return
         }
-        selectedProperties = factory.getProperties(typeString)
+        selectedProperties = _metadataOf(typeString)
         initializeProperties()
     }
 
@@ -120,22 +120,19 @@ Item {
         currentDocument = null
     }
 
-    // The metadata of a registered type; an empty map, without the factory's warning, for any
-    // other (the tool bar asks for every tool's icon, registered or not).
-    function _registeredMetadata(type) {
-        return factory.getRegisteredTypes().indexOf(type) >= 0 ? factory.getProperties(type) : ({})
+    // The tool metadata of a type as the panel shows it: the factory's with the catalogue's texts
+    // and icons.
+    function _metadataOf(type) {
+        return AnnotationCatalog.describe(type, factory.getProperties(type))
     }
 
     function getToolIcon(type) {
-        const metadata = _registeredMetadata(type)
-        if (!metadata || !metadata.icon)
-            return ""
-        return "qrc:/qt/qml/com/bramblecove/components/" + metadata.icon
+        const icon = AnnotationCatalog.of(type).icon
+        return icon ? "qrc:/qt/qml/com/bramblecove/components/" + icon : ""
     }
 
     function getToolTooltip(type) {
-        const metadata = _registeredMetadata(type)
-        return metadata && metadata.tooltip ? metadata.tooltip : ""
+        return AnnotationCatalog.of(type).tooltip
     }
 
     function getAvailableTools() {
@@ -251,7 +248,7 @@ Item {
         const firstType = getAnnotationType(annotationIds[0])
         if (!firstType)
             return null
-        const firstMetadata = factory.getProperties(firstType)
+        const firstMetadata = _metadataOf(firstType)
         if (!firstMetadata || !firstMetadata.configurableProperties)
             return null
         const shared = Object.assign({}, firstMetadata.configurableProperties)
@@ -259,7 +256,7 @@ Item {
             const type = getAnnotationType(annotationIds[i])
             if (!type)
                 return null
-            const metadata = factory.getProperties(type)
+            const metadata = _metadataOf(type)
             if (!metadata || !metadata.configurableProperties)
                 return null
             const other = metadata.configurableProperties
@@ -592,7 +589,7 @@ Item {
     }
 
     function _recordAnnotationValues(annotation, names) {
-        const metadata = factory.getProperties(annotation.type)
+        const metadata = _metadataOf(annotation.type)
         const configurable = metadata ? metadata.configurableProperties : undefined
         if (!configurable)
             return
@@ -609,8 +606,8 @@ Item {
 
     function getDefaultProperties() {
         const lastUsed = EditorSession.tools.lastUsedProperties || {}
-        const typeString = EditorTypes.toolTypeToString(EditorSession.tools.selectedToolType)
-        const metadata = typeString !== "" ? factory.getProperties(typeString) : null
+        const typeString = AnnotationFactory.toolTypeToString(EditorSession.tools.selectedToolType)
+        const metadata = typeString !== "" ? _metadataOf(typeString) : null
         const group = metadata && metadata.defaultsGroup ? metadata.defaultsGroup : ""
         const toolDefs = metadata && metadata.configurableProperties ? metadata.configurableProperties : {}
         const result = {}

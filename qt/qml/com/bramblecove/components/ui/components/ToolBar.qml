@@ -20,16 +20,10 @@ Item {
         _entry(EditorTypes.ToolType.Select, "Select", _assets + "cursor_select.png"),
         { type: EditorTypes.ToolType.Pan, text: "Pan", icon: _assets + "hand_open.png", shortcut: "" }
     ]
-    readonly property var shapeTools: [
-        _entry(EditorTypes.ToolType.Arrow, "Arrow", AnnotationToolManager.getToolIcon(EditorTypes.arrowType)),
-        _entry(EditorTypes.ToolType.Line, "Line", AnnotationToolManager.getToolIcon(EditorTypes.lineType)),
-        _entry(EditorTypes.ToolType.Rectangle, "Rectangle", AnnotationToolManager.getToolIcon(EditorTypes.rectangleType)),
-        _entry(EditorTypes.ToolType.Ellipse, "Ellipse", AnnotationToolManager.getToolIcon(EditorTypes.ellipseType))
-    ]
-    readonly property var textTools: [
-        _entry(EditorTypes.ToolType.Text, "Text", AnnotationToolManager.getToolIcon(EditorTypes.textType)),
-        _entry(EditorTypes.ToolType.StickyNote, "Sticky Note", AnnotationToolManager.getToolIcon(EditorTypes.stickyNoteType))
-    ]
+    readonly property var shapeTools: _toolsOf("shapes")
+    readonly property var textTools: _toolsOf("text")
+    readonly property var tileTools: _toolsOf("tiles")
+    readonly property var singleTools: _toolsOf("single")
     readonly property bool _hasMultipleFrames: {
         const doc = EditorSession.currentDocument
         return !!doc && !!doc.captureModel && doc.captureModel.hasMultipleFrames === true
@@ -41,6 +35,22 @@ Item {
     function _entry(type, text, icon) {
         const key = EditorSession.toolShortcuts[type]
         return { type: type, text: text, icon: icon, shortcut: key ? key : "" }
+    }
+
+    // The creation tools of one tool-bar group, in the order the factory registered their types.
+    function _toolsOf(group) {
+        const entries = []
+        for (const registration of AnnotationFactory.registrations()) {
+            const catalog = AnnotationCatalog.of(registration.type)
+            if (registration.tool === EditorTypes.ToolType.Select || catalog.toolBarGroup !== group)
+                continue
+            const entry = _entry(registration.tool, catalog.label, AnnotationToolManager.getToolIcon(registration.type))
+            entry.annotationType = registration.type
+            entry.sprite = catalog.sprite
+            entry.importsMedia = catalog.importsMedia
+            entries.push(entry)
+        }
+        return entries
     }
 
     function _popupModel(entries) {
@@ -236,26 +246,19 @@ Item {
                 Layout.bottomMargin: Theme.spacing.md
             }
 
-            ToolTile {
-                id: penButton
-                objectName: "penButton"
-                toolType: EditorTypes.ToolType.Pen
-                sprite: "pen"
-                iconName: "penIcon"
-                tooltip: toolBar._tooltip(EditorTypes.ToolType.Pen, "Pen")
-                Layout.leftMargin: -Theme.spacing.sm
-                Layout.rightMargin: -Theme.spacing.lg
-            }
-
-            ToolTile {
-                id: highlighterButton
-                objectName: "highlighterButton"
-                toolType: EditorTypes.ToolType.Highlight
-                sprite: "highlighter"
-                iconName: "highlighterIcon"
-                tooltip: toolBar._tooltip(EditorTypes.ToolType.Highlight, "Highlighter")
-                Layout.leftMargin: -Theme.spacing.lg
-                Layout.rightMargin: -Theme.spacing.sm
+            Repeater {
+                model: toolBar.tileTools
+                delegate: ToolTile {
+                    required property var modelData
+                    required property int index
+                    objectName: modelData.sprite + "Button"
+                    toolType: modelData.type
+                    sprite: modelData.sprite
+                    iconName: modelData.sprite + "Icon"
+                    tooltip: toolBar._tooltip(modelData.type, modelData.text)
+                    Layout.leftMargin: index === 0 ? -Theme.spacing.sm : -Theme.spacing.lg
+                    Layout.rightMargin: index === toolBar.tileTools.length - 1 ? -Theme.spacing.sm : -Theme.spacing.lg
+                }
             }
 
             VerticalDivider {
@@ -274,7 +277,7 @@ Item {
                     const entry = toolBar.shapeTools[selectedPopupIndex] || toolBar.shapeTools[0]
                     return toolBar._tooltip(entry.type, entry.text)
                 }
-                onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Arrow)
+                onClicked: EditorEvents.toolRequested(toolBar.shapeTools[0].type)
                 onPopupItemClicked: index => toolBar._chooseFromGroup(toolBar.shapeTools, index)
             }
 
@@ -288,44 +291,26 @@ Item {
                     const entry = toolBar.textTools[selectedPopupIndex] || toolBar.textTools[0]
                     return toolBar._tooltip(entry.type, entry.text)
                 }
-                onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Text)
+                onClicked: EditorEvents.toolRequested(toolBar.textTools[0].type)
                 onPopupItemClicked: index => toolBar._chooseFromGroup(toolBar.textTools, index)
             }
 
-            ToolBarButton {
-                objectName: "spotlightButton"
-                Layout.alignment: Qt.AlignVCenter
-                iconSource: AnnotationToolManager.getToolIcon(EditorTypes.spotlightType)
-                isSelected: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Spotlight
-                tooltip: toolBar._tooltip(EditorTypes.ToolType.Spotlight, "Spotlight")
-                onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Spotlight)
-            }
-
-            ToolBarButton {
-                objectName: "redactButton"
-                Layout.alignment: Qt.AlignVCenter
-                iconSource: AnnotationToolManager.getToolIcon(EditorTypes.redactType)
-                isSelected: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Redact
-                tooltip: toolBar._tooltip(EditorTypes.ToolType.Redact, "Redact")
-                onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Redact)
-            }
-
-            ToolBarButton {
-                objectName: "mediaButton"
-                Layout.alignment: Qt.AlignVCenter
-                iconSource: "qrc:/qt/qml/com/bramblecove/components/icons/media.qml"
-                isSelected: false
-                tooltip: "Media"
-                onClicked: EditorEvents.mediaImportRequested()
-            }
-
-            ToolBarButton {
-                objectName: "counterButton"
-                Layout.alignment: Qt.AlignVCenter
-                iconSource: AnnotationToolManager.getToolIcon(EditorTypes.counterType)
-                isSelected: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Counter
-                tooltip: toolBar._tooltip(EditorTypes.ToolType.Counter, "Counter")
-                onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Counter)
+            Repeater {
+                model: toolBar.singleTools
+                delegate: ToolBarButton {
+                    required property var modelData
+                    objectName: modelData.annotationType + "Button"
+                    Layout.alignment: Qt.AlignVCenter
+                    iconSource: modelData.icon
+                    isSelected: !modelData.importsMedia && EditorSession.tools.selectedToolType === modelData.type
+                    tooltip: toolBar._tooltip(modelData.type, modelData.text)
+                    onClicked: {
+                        if (modelData.importsMedia)
+                            EditorEvents.mediaImportRequested()
+                        else
+                            EditorEvents.toolRequested(modelData.type)
+                    }
+                }
             }
 
             VerticalDivider {

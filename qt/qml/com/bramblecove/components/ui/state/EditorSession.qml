@@ -49,22 +49,17 @@ QtObject {
     property real aspectRatio: 0
     property rect aspectReferenceBounds: Qt.rect(0, 0, 0, 0)
 
+    // The key of every tool: the creation tools' keys come with their annotation types'
+    // registrations.
     readonly property var toolShortcuts: {
         const keys = {}
         keys[EditorTypes.ToolType.Select] = "V"
-        keys[EditorTypes.ToolType.Arrow] = "A"
-        keys[EditorTypes.ToolType.Line] = "L"
-        keys[EditorTypes.ToolType.Pen] = "P"
-        keys[EditorTypes.ToolType.Highlight] = "H"
-        keys[EditorTypes.ToolType.Text] = "T"
-        keys[EditorTypes.ToolType.Rectangle] = "R"
-        keys[EditorTypes.ToolType.Ellipse] = "O"
-        keys[EditorTypes.ToolType.Counter] = "C"
-        keys[EditorTypes.ToolType.Spotlight] = "S"
-        keys[EditorTypes.ToolType.Redact] = "X"
         keys[EditorTypes.ToolType.Artboard] = "B"
-        keys[EditorTypes.ToolType.StickyNote] = "N"
         keys[EditorTypes.ToolType.Timeline] = "F"
+        for (const registration of AnnotationFactory.registrations()) {
+            if (registration.tool !== EditorTypes.ToolType.Select && registration.shortcut !== "")
+                keys[registration.tool] = registration.shortcut
+        }
         return keys
     }
 
@@ -267,28 +262,17 @@ QtObject {
         return key ? name + " (" + key + ")" : name
     }
 
+    // A creation tool is reported by its annotation type string.
     function toolTypeToAnalyticsValue(toolType) {
         switch (toolType) {
         case EditorTypes.ToolType.Select: return AnalyticsEvents.valSelect
-        case EditorTypes.ToolType.Arrow: return AnalyticsEvents.valArrow
-        case EditorTypes.ToolType.Line: return AnalyticsEvents.valLine
-        case EditorTypes.ToolType.Text: return AnalyticsEvents.valText
-        case EditorTypes.ToolType.StickyNote: return AnalyticsEvents.valStickyNote
-        case EditorTypes.ToolType.Rectangle: return AnalyticsEvents.valRectangle
-        case EditorTypes.ToolType.Ellipse: return AnalyticsEvents.valEllipse
-        case EditorTypes.ToolType.Spotlight: return AnalyticsEvents.valSpotlight
-        case EditorTypes.ToolType.Redact: return AnalyticsEvents.valRedact
-        case EditorTypes.ToolType.Pen: return AnalyticsEvents.valPen
-        case EditorTypes.ToolType.Highlight: return AnalyticsEvents.valHighlight
-        case EditorTypes.ToolType.Media: return AnalyticsEvents.valMedia
-        case EditorTypes.ToolType.Counter: return AnalyticsEvents.valCounter
         case EditorTypes.ToolType.Pan: return AnalyticsEvents.valPan
-        default: return EditorTypes.toolTypeToString(toolType)
+        default: return AnnotationFactory.toolTypeToString(toolType)
         }
     }
 
     function isCreationTool(toolType) {
-        return EditorTypes.toolTypeToString(toolType) !== ""
+        return AnnotationFactory.toolTypeToString(toolType) !== ""
     }
 
     function startPan() {
@@ -446,7 +430,7 @@ QtObject {
     }
 
     function toolMetadata() {
-        const typeString = EditorTypes.toolTypeToString(tools.selectedToolType)
+        const typeString = AnnotationFactory.toolTypeToString(tools.selectedToolType)
         const metadata = AnnotationFactory.getProperties(typeString)
         return { typeString: typeString, metadata: metadata ? metadata : ({}) }
     }
@@ -678,7 +662,7 @@ QtObject {
     }
 
     function editableValue(annotation) {
-        const toolType = EditorTypes.stringToToolType(annotation.type)
+        const toolType = AnnotationFactory.stringToToolType(annotation.type)
         if (toolType === EditorTypes.ToolType.Text || toolType === EditorTypes.ToolType.StickyNote)
             return { editable: true, value: annotation.text ? annotation.text : "" }
         if (toolType === EditorTypes.ToolType.Pen || toolType === EditorTypes.ToolType.Highlight)
@@ -787,7 +771,7 @@ QtObject {
             let deleted = false
             const annotation = session.annotationObject(annotationId)
             if (annotation && annotationType !== "" && annotation.type === annotationType
-                    && EditorTypes.stringToToolType(annotationType) === EditorTypes.ToolType.Text
+                    && AnnotationFactory.stringToToolType(annotationType) === EditorTypes.ToolType.Text
                     && String(value === undefined || value === null ? "" : value).trim() === "") {
                 deleted = true
                 EditorEvents.annotationRemoveRequested(annotationId)

@@ -20,8 +20,6 @@ Item {
 
     readonly property bool shadowActive: annotation !== null && annotation !== undefined
                                          && annotation.shadowEnabled === true
-                                         && annotation.type !== EditorTypes.spotlightType
-                                         && annotation.type !== EditorTypes.redactType
     readonly property alias contentLayer: contentContainer
     readonly property alias rendererWrapper: wrapper
     readonly property real visualMargin: 80
