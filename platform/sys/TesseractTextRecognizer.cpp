@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QPainter>
-#include <QThread>
-#include <QThreadPool>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -15,10 +13,8 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -101,30 +97,8 @@ public:
     EnginePool()
     {
         // Engines hold entries of Tesseract's own static cache: they must go before it does,
-        // at the end of the application rather than among the static destructors, once the
-        // recognitions their callers gave up on have ended.
-        qAddPostRoutine([] {
-            instance().waitForRunningJobs();
-            instance().clear();
-        });
-    }
-
-    // A recognition runs on a thread of its own (see recognizeLines); these count them.
-    void jobStarted()
-    {
-        std::lock_guard lock(m_jobsMutex);
-        ++m_runningJobs;
-    }
-    void jobEnded()
-    {
-        std::lock_guard lock(m_jobsMutex);
-        --m_runningJobs;
-        m_jobsEnded.notify_all();
-    }
-    void waitForRunningJobs()
-    {
-        std::unique_lock lock(m_jobsMutex);
-        m_jobsEnded.wait_for(lock, std::chrono::seconds(60), [this] { return m_runningJobs == 0; });
+        // at the end of the application rather than among the static destructors.
+        qAddPostRoutine([] { instance().clear(); });
     }
 
     void clear()
@@ -160,65 +134,21 @@ private:
 
     QMutex m_mutex;
     std::map<QByteArray, std::vector<std::unique_ptr<tesseract::TessBaseAPI>>> m_idle;
-    std::mutex m_jobsMutex;
-    std::condition_variable m_jobsEnded;
-    int m_runningJobs = 0;
 };
 
-// The threads recognitions run on. They are kept rather than made per job: each one sets up
-// Tesseract's and OpenMP's per-thread state once.
-QThreadPool& recognitionThreads()
+// The engine asks this between words whether to stop; past the deadline the answer is yes, and
+// the job remembers that it was stopped rather than finished.
+struct JobDeadline
 {
-    static QThreadPool* pool = [] {
-        auto* threads = new QThreadPool;
-        threads->setExpiryTimeout(-1);
-        threads->setMaxThreadCount(qMax(4, 2 * QThread::idealThreadCount()));
-        return threads;
-    }();
-    return *pool;
-}
-
-// One recognition, run on one of those threads. The engine asks `cancel` between words whether to
-// stop; past the deadline the answer is yes. Its layout phase asks nothing, and can run far past
-// the limit on a busy page: the caller waits only until the deadline, marks the job stopped and
-// returns, and the job ends on its own thread, its engine going back to the pool afterwards.
-struct RecognitionJob
-{
-    std::unique_ptr<EnginePool::Lease> lease;
-    QImage input;
     std::chrono::steady_clock::time_point end;
-    std::atomic<bool> expired{false};
-    tesseract::ETEXT_DESC monitor;
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    int status = -1;
+    bool expired = false;
 
     static bool cancel(void* self, int /*words*/)
     {
-        auto* job = static_cast<RecognitionJob*>(self);
-        if (!job->expired && std::chrono::steady_clock::now() >= job->end)
-            job->expired = true;
-        return job->expired;
-    }
-
-    static void run(const std::shared_ptr<RecognitionJob>& job)
-    {
-        limitOpenMpToThisThread();
-        const int status = job->lease->get()->Recognize(&job->monitor);
-        std::lock_guard lock(job->mutex);
-        job->status = status;
-        job->done = true;
-        job->finished.notify_all();
-    }
-
-    // True when the job finished before its deadline; otherwise it is marked stopped.
-    bool waitUntilDeadline()
-    {
-        std::unique_lock lock(mutex);
-        if (!finished.wait_until(lock, end, [this] { return done; }))
-            expired = true;
-        return done && !expired;
+        auto* deadline = static_cast<JobDeadline*>(self);
+        if (!deadline->expired && std::chrono::steady_clock::now() >= deadline->end)
+            deadline->expired = true;
+        return deadline->expired;
     }
 };
 
@@ -261,9 +191,8 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
     QList<Line> lines;
     if (image.isNull())
         return lines;
-    auto job = std::make_shared<RecognitionJob>();
-    job->lease = EnginePool::instance().take(languageCorrection);
-    tesseract::TessBaseAPI* engine = job->lease->get();
+    const std::unique_ptr<EnginePool::Lease> lease = EnginePool::instance().take(languageCorrection);
+    tesseract::TessBaseAPI* engine = lease->get();
     if (!engine) {
         if (error)
             *error = kMissingData;
@@ -274,27 +203,20 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
                               qMax(image.width(), image.height()) <= kLargestSideToEnlarge
                           ? kAccurateScale
                           : 1;
-    job->end = std::chrono::steady_clock::now() + m_timeLimit;
-    job->input = flattenedForRecognition(image);
+    QImage input = flattenedForRecognition(image);
     if (scale != 1)
-        job->input = job->input.scaled(job->input.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage& input = job->input;
+        input = input.scaled(input.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    limitOpenMpToThisThread();
     engine->SetImage(input.constBits(), input.width(), input.height(), 3,
                      static_cast<int>(input.bytesPerLine()));
     engine->SetSourceResolution(kScreenDpi * scale);
-    job->monitor.cancel = &RecognitionJob::cancel;
-    job->monitor.cancel_this = job.get();
-    EnginePool::instance().jobStarted();
-    // The engine goes back to the pool with the last reference to the job: here once the results
-    // are read, on the job's thread when the caller gave up on it.
-    recognitionThreads().start([job]() mutable {
-        RecognitionJob::run(job);
-        job.reset();
-        EnginePool::instance().jobEnded();
-    });
-    const bool finished = job->waitUntilDeadline();
-    const int status = job->status;
-    if (!finished) {
+    JobDeadline deadline{std::chrono::steady_clock::now() + m_timeLimit};
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &JobDeadline::cancel;
+    monitor.cancel_this = &deadline;
+    const int status = engine->Recognize(&monitor);
+    if (deadline.expired) {
         LOG_WARN("TesseractTextRecognizer", QStringLiteral("Recognition of a %1x%2 image stopped after %3 ms")
                                                 .arg(image.width())
                                                 .arg(image.height())

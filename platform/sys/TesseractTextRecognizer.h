@@ -10,10 +10,9 @@ namespace sys {
 // process-wide pool, one per concurrent recognition and mode, so only the first recognition
 // pays for loading. Transparent pixels are flattened onto white first; with language correction
 // small images are enlarged twice, which Tesseract reads markedly better at screen sizes.
-// Each recognition is bounded in time: one that runs past its limit is reported as an error when
-// the limit is reached, its layout phase included, and is stopped through the engine's own
-// cancel callback at the next word; its engine then goes back to the pool and serves the next
-// recognition.
+// Each recognition is bounded in time: one that runs past its limit is stopped through the
+// engine's own cancel callback and reported as an error; its engine goes back to the pool and
+// serves the next recognition.
 class TesseractTextRecognizer : public TextRecognizer
 {
 public:
