@@ -17,6 +17,9 @@ class GlobalHotkeysTest : public QObject
 {
     Q_OBJECT
 
+    // The tests give actions to a few of the table's hotkeys only.
+    const QuilloraTest::AllowedWarnings m_unhandled{"has no action handler — skipped"};
+
 private slots:
     void statusSignalsOnlyChanges();
     void sharedCombinationIsReportedAndTheEarlierOneRuns();
@@ -79,8 +82,7 @@ void GlobalHotkeysTest::sharedCombinationIsReportedAndTheEarlierOneRuns()
     HotkeyRegistrationStatus status;
     GlobalHotkeys hotkeys(&platform, settings, &status, [] { return false; });
     QStringList ran;
-    // Only two of the table's hotkeys have actions here; the second one's combination is taken.
-    const QuilloraTest::AllowedWarnings others{"Hotkey \\[\\w+\\] has no action handler — skipped"};
+    // The second one's combination is taken.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Hotkey \\[screenCapture\\] FAILED to register: Meta\\+Shift\\+W"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Hotkey issues: Screen capture"));
     hotkeys.registerAll({
