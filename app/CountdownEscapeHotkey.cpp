@@ -36,6 +36,12 @@ void syncCountdownEscapeHotkey(CountdownEscapeState& state)
         if (lifecycle->accepts(generation) && lifecycle->phase() == CaptureLifecycle::Countdown)
             lifecycle->cancel();
     });
+    // The lifecycle ends a capture whose document goes without a word: the grab goes with the
+    // document, or Escape would stay taken from every other application.
+    if (QObject* owner = lifecycle->owner()) {
+        QObject::connect(owner, &QObject::destroyed, hotkey, [&state] { syncCountdownEscapeHotkey(state); },
+                         Qt::QueuedConnection);
+    }
     hotkey->setRegistered(true);
 }
 

@@ -1,6 +1,7 @@
 #include "app/SettingsManager.h"
 
 #include "app/BuildInfo.h"
+#include "app/FilePaths.h"
 #include "app/Logger.h"
 #include "platform/HotkeyDef.h"
 
@@ -8,11 +9,13 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QKeySequence>
 #include <QMetaEnum>
 #include <QMutexLocker>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <atomic>
 #include <cmath>
@@ -85,11 +88,65 @@ double boundedScale(double value, double low, double high)
     return std::isnan(value) ? low : qBound(low, value, high);
 }
 
+// Moves an unreadable settings file out of the way under a name of its own, so that nothing it
+// held is overwritten by the next write.
+void keepAside(const QString& path, const QString& why)
+{
+    const QString aside = path + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (QFile::rename(path, aside))
+        LOG_WARN("SettingsManager", QStringLiteral("The settings file %1 %2; it was kept as %3 and the defaults apply")
+                                        .arg(path, why, aside));
+    else
+        LOG_ERROR("SettingsManager", QStringLiteral("The settings file %1 %2 and cannot be moved aside").arg(path, why));
+}
+
+// Whether a settings file is text as QSettings writes it: UTF-8 without NUL bytes. Anything else
+// (UTF-16, binary garbage) reads as nothing and would be rewritten with defaults.
+bool isSettingsText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // unreadable for want of rights: QSettings says so itself, and writes nothing
+    const QByteArray bytes = file.read(16 << 20);
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes); // decoding is lazy: the text must be made
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
+// The settings as QSettings reads them, after a look at the file: a FIFO or a device would stop
+// the start-up in the read, and a file QSettings cannot parse would be rewritten with defaults.
+QSettings* openSettings(QObject* parent)
+{
+    // Where QSettings keeps the user's file on this system; asked of QSettings itself it would
+    // already have read it.
+    const QString organization = QCoreApplication::organizationName().isEmpty()
+        ? QStringLiteral("Unknown Organization") : QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+        + (application.isEmpty() ? organization : organization + QLatin1Char('/') + application)
+        + QStringLiteral(".conf");
+    if (QFileInfo::exists(path) && !isRegularFile(path))
+        keepAside(path, QStringLiteral("is no regular file"));
+    else if (QFileInfo::exists(path) && !isSettingsText(path))
+        keepAside(path, QStringLiteral("is no settings text"));
+    auto* settings = new QSettings(parent);
+    if (settings->status() == QSettings::FormatError) {
+        delete settings;
+        keepAside(path, QStringLiteral("cannot be read"));
+        settings = new QSettings(parent);
+    }
+    return settings;
+}
+
 } // namespace
 
 SettingsManager::SettingsManager(QObject* parent)
     : QObject(parent)
-    , m_settings(new QSettings(this))
+    , m_settings(openSettings(this))
 {
     if (!s_storeConstructed.exchange(true))
         LOG_DEBUG("SettingsManager", QStringLiteral("Settings store: %1").arg(m_settings->fileName()));
@@ -194,7 +251,10 @@ void SettingsManager::setOcrOpenEditorAfterCopy(bool value)
 
 QString SettingsManager::saveDirectory() const
 {
-    return readValue(Key::saveDirectory, getDefaultSaveDirectory()).toString();
+    // A relative folder (written by hand) means one in the home folder, whatever the working
+    // folder of the launch.
+    const QString folder = readValue(Key::saveDirectory, getDefaultSaveDirectory()).toString();
+    return folder.isEmpty() || QDir::isAbsolutePath(folder) ? folder : QDir::home().filePath(folder);
 }
 
 void SettingsManager::setSaveDirectory(const QString& value)

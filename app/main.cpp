@@ -25,6 +25,7 @@
 #include "document/DocumentQmlTypes.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
+#include "document/format/DocumentSerializer.h"
 #include "document/format/MediaImageProvider.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "export/ExportManager.h"
@@ -170,6 +171,9 @@ int main(int argc, char* argv[])
     AnnotationFactory::initialize();
     SettingsManager* settings = SettingsManager::instance();
     settings->pinUpdateChannelToBuild();
+    // Saves killed before their rename left temporary archives in the save folder: complete
+    // ones become documents again before the history lists the folder, the rest go.
+    DocumentSerializer::recoverInterruptedSaves(settings->saveDirectory());
 
     CrossPlatformManager platform;
     auto* captureProvider = new CaptureImageProvider;
@@ -493,7 +497,7 @@ int main(int argc, char* argv[])
     // A closed document lets go of its frames, cached images, undo history and imported images
     // at once; the document itself goes later.
     QObject::connect(&documentManager, &DocumentManager::documentClosed, &documentManager,
-                     [captureProvider, historyProvider, &captureHistoryModel](Document* document) {
+                     [captureProvider, historyProvider, mediaProvider, &captureHistoryModel](Document* document) {
                          LOG_INFO("Main", QStringLiteral("Document closed: %1 - cleaning up heavy data").arg(document->title()));
                          const QString path = document->filePath();
                          if (!path.isEmpty() && !QFile::exists(path)) {
@@ -510,6 +514,7 @@ int main(int argc, char* argv[])
                              LOG_DEBUG("Main", QStringLiteral("Cleared DocumentCommandStack"));
                          }
                          if (document->assetManager()) {
+                             mediaProvider->releaseAssetManager(document->assetManager());
                              document->assetManager()->clear();
                              LOG_DEBUG("Main", QStringLiteral("Cleared AssetManager cache"));
                          }

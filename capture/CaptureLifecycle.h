@@ -32,6 +32,8 @@ public:
     Q_INVOKABLE bool accepts(qulonglong generation) const;
     Q_INVOKABLE bool transition(qulonglong generation, CaptureLifecycle::Phase phase);
     bool complete(QObject* owner);
+    // What the running capture belongs to (its document), or null.
+    QObject* owner() const { return m_owner.data(); }
     // Cancels a capture left active although the overlay is gone and nothing works on it.
     bool cancelIfAbandoned(bool overlayVisible, bool captureBusy);
 

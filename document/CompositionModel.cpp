@@ -5,6 +5,7 @@
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/format/CborSerializationUtils.h"
+#include "document/format/LoadedAnnotationBounds.h"
 #include "windows/GPUInfo.h"
 #include "windows/TransformHelper.h"
 
@@ -550,7 +551,17 @@ bool CompositionModel::fromCbor(const QCborMap& bundle)
         }
         AnnotationRecord record;
         record.composition.fromCbor(element.value(QStringLiteral("composition")).toMap());
-        const QCborMap annotationData = element.value(QStringLiteral("annotation")).toMap();
+        // What a file says is bounded to what the editor could have made before anything is
+        // laid out from it: no work below depends on the size of a stored number or text.
+        bool transformCut = false;
+        bool dataCut = false;
+        record.composition.transform =
+            LoadedAnnotationBounds::boundedTransform(record.composition.transform, &transformCut);
+        const QCborMap storedData = element.value(QStringLiteral("annotation")).toMap();
+        const QCborMap annotationData = LoadedAnnotationBounds::boundedAnnotationData(storedData, &dataCut);
+        if (transformCut || dataCut)
+            LOG_WARN("CompositionModel", QStringLiteral("Annotation %1 holds values beyond what the editor makes; "
+                                                        "they were bounded").arg(id));
         const QString type = annotationData.value(QStringLiteral("type")).toString();
         Annotation* annotation = nullptr;
         if (!type.isEmpty()) {
@@ -564,7 +575,7 @@ bool CompositionModel::fromCbor(const QCborMap& bundle)
             annotation->finalizeCreation();
         } else {
             // Keep what could not be read, so that saving the document writes it back.
-            record.storedData = annotationData;
+            record.storedData = storedData;
         }
         record.annotation = annotation;
         if (auto old = entries.find(id); old != entries.end()) {

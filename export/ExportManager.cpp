@@ -1,5 +1,6 @@
 #include "export/ExportManager.h"
 
+#include "app/FilePaths.h"
 #include "app/Logger.h"
 #include "document/Document.h"
 #include "export/ImageEncoder.h"
@@ -262,18 +263,10 @@ QByteArray ExportManager::encodeImage(const QImage& image, const QString& format
 QString ExportManager::clipboardDirPath()
 {
     const QString path = QDir::tempPath() + QStringLiteral("/quillora-") + QString::number(::getuid());
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-        LOG_WARN("ExportManager", QStringLiteral("Cannot create the clipboard folder %1").arg(path));
-        return {};
-    }
-    struct stat info = {};
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
+    if (ensurePrivateFolder(path).isEmpty()) {
         LOG_WARN("ExportManager", QStringLiteral("The clipboard folder %1 is not ours; no file is offered").arg(path));
         return {};
     }
-    if ((info.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        return {};
     return path;
 }
 
@@ -579,14 +572,23 @@ void ExportManager::startDragWithFile(QPointer<QQuickWindow> window, const QImag
 
 QString ExportManager::pinTempDirPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/quillora-pins");
+    // Under our own cache folder, private: a shared temporary folder lets another local user
+    // take the name first or read the pinned images.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
+        return QString();
+    const QString folder = ensurePrivateFolder(cache + QStringLiteral("/quillora-pins"));
+    if (folder.isEmpty())
+        LOG_WARN("ExportManager", QStringLiteral("The pin folder %1/quillora-pins is not ours; no pin is saved").arg(cache));
+    return folder;
 }
 
 void ExportManager::sweepStalePinTempFiles()
 {
-    const QDir dir(pinTempDirPath());
-    if (!dir.exists())
+    const QString folder = pinTempDirPath();
+    if (folder.isEmpty())
         return;
+    const QDir dir(folder);
     int removed = 0;
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
     for (const QFileInfo& info : files) {
@@ -633,9 +635,9 @@ void ExportManager::pinToScreen(QQuickItem* exportableContent, double scale, con
             image = image.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             LOG_DEBUG("ExportManager", QStringLiteral("Pin image capped to %1x%2").arg(image.width()).arg(image.height()));
         }
-        QDir().mkpath(pinTempDirPath());
-        const QString path = pinTempDirPath() + QLatin1Char('/') + pinFileName(name, QDateTime::currentMSecsSinceEpoch());
-        if (!image.save(path, "PNG")) {
+        const QString folder = pinTempDirPath();
+        const QString path = folder + QLatin1Char('/') + pinFileName(name, QDateTime::currentMSecsSinceEpoch());
+        if (folder.isEmpty() || !image.save(path, "PNG")) {
             LOG_ERROR("ExportManager", QStringLiteral("pinToScreen: failed to save temp file: %1").arg(path));
             self->setExporting(false);
             emit self->exportFailed(QStringLiteral("Failed to save pin file: %1").arg(path));

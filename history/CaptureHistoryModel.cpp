@@ -654,10 +654,11 @@ CaptureHistoryModel::BatchResult CaptureHistoryModel::runDeleteBatch(QPointer<Ca
             }
         }
         result.deleted += int(done.size());
-        if (done.isEmpty() || !model)
+        if (done.isEmpty())
             continue;
-        // The model's rows change on its own thread only; it may be gone by the time this runs.
-        QMetaObject::invokeMethod(model.data(), [model, done] {
+        // The model's rows change on its own thread, the application's, and only there is the
+        // pointer to it read: the model may be gone by the time this runs.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [model, done] {
             if (model)
                 model->retireDeletedRows(done);
         }, Qt::QueuedConnection);

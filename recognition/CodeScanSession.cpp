@@ -33,7 +33,8 @@ CodeScanSession::~CodeScanSession()
 {
     if (m_cancel)
         m_cancel->store(true, std::memory_order_release);
-    m_future.waitForFinished();
+    for (QFuture<void>& job : m_jobs)
+        job.waitForFinished();
 }
 
 QRect CodeScanSession::screenGeometry(int screenIndex) const
@@ -91,7 +92,8 @@ void CodeScanSession::start()
     // The destructor waits for the job, and a queued call to a destroyed session is dropped, so
     // the job may hold the session's address.
     CodeScanSession* self = this;
-    m_future = QtConcurrent::run(QThreadPool::globalInstance(),
+    m_jobs.removeIf([](const QFuture<void>& job) { return job.isFinished(); });
+    m_jobs.append(QtConcurrent::run(QThreadPool::globalInstance(),
                                  [self, sessionId = m_sessionId, cancel = m_cancel, grab = m_grab, order, rects,
                                   platform = m_platform] {
         for (qsizetype k = 0; k < order.size(); ++k) {
@@ -107,7 +109,7 @@ void CodeScanSession::start()
         // A dismissed scan leaves the stream alone: a capture started since then may be using it.
         if (platform && !cancel->load(std::memory_order_acquire))
             platform->stopCapture();
-    });
+    }));
 }
 
 void CodeScanSession::onGrabbed(int sessionId, int screenIndex, const QImage& image)

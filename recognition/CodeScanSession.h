@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QList>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -88,5 +89,7 @@ private:
     int m_totalCodes = 0;
     int m_autoCopiedScreen = -1;
     std::shared_ptr<std::atomic<bool>> m_cancel;
-    QFuture<void> m_future;
+    // Every grab job still running: a dismissed scan's job may outlive a newer one, and each uses
+    // the session and the platform facade until it ends.
+    QList<QFuture<void>> m_jobs;
 };

@@ -9,6 +9,8 @@
 #include <QFileOpenEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QtEndian>
@@ -26,6 +28,10 @@ constexpr int kWriteTimeoutMs = 1000;
 // The running instance answers from its event loop, which may still be finishing its start-up.
 constexpr int kAcknowledgeTimeoutMs = 5000;
 constexpr char kAcknowledgement = 0x06;
+// Hand-overs are one short message each: more open at once than this is a flood, and a peer that
+// says nothing for this long is not a later launch of ours.
+constexpr int kMaxOpenConnections = 8;
+constexpr int kSilentPeerTimeoutMs = 5000;
 
 // The user id of the process at the other end of a local socket, or -1 when it cannot be told.
 qint64 peerUid(const QLocalSocket* socket)
@@ -59,6 +65,9 @@ SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serv
         const QString& argument = arguments.at(i);
         if (argument.startsWith(urlPrefix))
             urlCandidate = argument;
+        else if (isFilePath(argument) && QFileInfo::exists(argument) && !isRegularFile(argument))
+            // A FIFO or a device would block the reader for ever.
+            LOG_WARN("Protocol", QStringLiteral("Ignoring %1: it is no regular file").arg(argument));
         else if (isFilePath(argument))
             // The running instance has another working folder: hand over the absolute path.
             fileCandidate = normalizeFilePath(argument);
@@ -123,19 +132,23 @@ SingleInstanceProtocolHandler::~SingleInstanceProtocolHandler()
 
 QString SingleInstanceProtocolHandler::socketFolder()
 {
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString folder = base.isEmpty() ? QDir::tempPath() + QStringLiteral("/quillora-%1").arg(getuid())
-                                    : base + QStringLiteral("/quillora");
-    const QByteArray native = QFile::encodeName(folder);
-    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        return ensurePrivateFolder(runtime + QStringLiteral("/quillora"));
+    // Without a runtime folder the shared temporary folder comes first. Another local user can
+    // create our name there before us; a folder that is not ours sends us to one under our own
+    // cache folder, which nobody else can take.
+    const QString shared = ensurePrivateFolder(QDir::tempPath() + QStringLiteral("/quillora-%1").arg(getuid()));
+    if (!shared.isEmpty())
+        return shared;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
         return QString();
-    struct stat info{};
-    // lstat: a symbolic link put there by someone else is not our folder.
-    if (lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
-        return QString();
-    if ((info.st_mode & 0777) != 0700 && chmod(native.constData(), 0700) != 0)
-        return QString();
-    return folder;
+    const QString fallback = ensurePrivateFolder(cache + QStringLiteral("/quillora-socket"));
+    if (!fallback.isEmpty())
+        LOG_WARN("Protocol", QStringLiteral("%1/quillora-%2 is not ours; the single-instance socket lives in %3")
+                                 .arg(QDir::tempPath()).arg(getuid()).arg(fallback));
+    return fallback;
 }
 
 void SingleInstanceProtocolHandler::listen()
@@ -155,9 +168,12 @@ void SingleInstanceProtocolHandler::listen()
 
 void SingleInstanceProtocolHandler::handleIncomingConnection()
 {
-    QLocalSocket* socket = m_server->nextPendingConnection();
-    if (!socket)
-        return;
+    while (QLocalSocket* socket = m_server->nextPendingConnection())
+        acceptConnection(socket);
+}
+
+void SingleInstanceProtocolHandler::acceptConnection(QLocalSocket* socket)
+{
     const qint64 uid = peerUid(socket);
     if (uid != qint64(getuid())) {
         LOG_WARN("Protocol", QStringLiteral("Refused a connection from another user (uid %1)").arg(uid));
@@ -165,6 +181,14 @@ void SingleInstanceProtocolHandler::handleIncomingConnection()
         socket->deleteLater();
         return;
     }
+    if (m_openConnections >= kMaxOpenConnections) {
+        LOG_WARN("Protocol", QStringLiteral("Refused a connection: %1 hand-overs are already open").arg(m_openConnections));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_openConnections;
+    connect(socket, &QObject::destroyed, this, [this] { --m_openConnections; });
 
     auto message = std::make_shared<IncomingMessage>();
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, message] {
@@ -204,6 +228,15 @@ void SingleInstanceProtocolHandler::handleIncomingConnection()
         }
         socket->deleteLater();
     });
+    QTimer::singleShot(kSilentPeerTimeoutMs, socket, [socket, message] {
+        if (message->handled)
+            return;
+        message->handled = true;
+        LOG_WARN("Protocol", QStringLiteral("Dropped a connection that sent no complete hand-over within %1 ms")
+                                 .arg(kSilentPeerTimeoutMs));
+        socket->abort();
+        socket->deleteLater();
+    });
     // Bytes that came with the connection are already buffered.
     if (socket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(socket, "readyRead", Qt::QueuedConnection);
@@ -218,7 +251,7 @@ void SingleInstanceProtocolHandler::handleMessage(const QString& text)
     }
     if (isFilePath(text)) {
         const QFileInfo info(text);
-        if (!info.isAbsolute() || !info.isFile()) {
+        if (!info.isAbsolute() || !isRegularFile(text)) {
             LOG_WARN("Protocol", QStringLiteral("Second instance sent a path that is no existing file: %1; raising").arg(text));
             emit raiseRequested();
             return;

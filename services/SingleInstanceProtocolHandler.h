@@ -54,6 +54,7 @@ private:
     void handOver(const QString& message);
     void listen();
     void handleIncomingConnection();
+    void acceptConnection(QLocalSocket* socket);
     void readMessage(QLocalSocket* socket);
     void handleMessage(const QString& text);
     bool isFilePath(const QString& text) const;
@@ -65,6 +66,7 @@ private:
     bool m_primary = false;
     bool m_handOverFailed = false;
     bool m_ready = false;
+    int m_openConnections = 0;
     QList<ProtocolCommand> m_pendingCommands;
     QStringList m_pendingFiles;
 };

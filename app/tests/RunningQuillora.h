@@ -6,6 +6,7 @@
 // printed (a TypeError, a ReferenceError, a call of something that is not a function), is
 // reported as a warning, which fails the test unless it is a known fault.
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -41,6 +42,19 @@ public:
     }
     RunningQuillora(const RunningQuillora&) = delete;
     RunningQuillora& operator=(const RunningQuillora&) = delete;
+
+    // The peak resident memory of a process in KiB (VmHWM), or -1 when it cannot be read.
+    static qint64 peakMemoryKiB(qint64 pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+        return -1;
+    }
 
     bool logged(const QString& text)
     {

@@ -7,11 +7,14 @@
 #include "app/HotkeyRegistrationStatus.h"
 #include "app/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/GlobalHotkey.h"
 
 #include <QProcess>
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <memory>
 
 class GlobalHotkeysTest : public QObject
 {
@@ -25,6 +28,7 @@ private slots:
     void sharedCombinationIsReportedAndTheEarlierOneRuns();
     void regionHotkeyRunsItsActionAndFollowsItsSetting();
     void escapeCancelsOnlyDuringTheCountdown();
+    void escapeIsReleasedWhenTheCountdownsDocumentGoes();
 };
 
 void GlobalHotkeysTest::escapeCancelsOnlyDuringTheCountdown()
@@ -44,6 +48,18 @@ void GlobalHotkeysTest::escapeCancelsOnlyDuringTheCountdown()
     QVERIFY(lifecycle.transition(generation, CaptureLifecycle::Countdown));
     QCOMPARE(pressEscape(), 0);
     QTRY_COMPARE(lifecycle.phase(), CaptureLifecycle::Canceled);
+}
+
+void GlobalHotkeysTest::escapeIsReleasedWhenTheCountdownsDocumentGoes()
+{
+    CaptureLifecycle lifecycle;
+    installCountdownEscapeHotkey(&lifecycle);
+    auto owner = std::make_unique<QObject>();
+    QVERIFY(lifecycle.transition(lifecycle.begin(owner.get()), CaptureLifecycle::Countdown));
+    // Not cancelled: the document goes (closed, saved away), and the capture with it.
+    owner.reset();
+    GlobalHotkey probe(QKeySequence(Qt::Key_Escape), false);
+    QTRY_VERIFY((probe.setRegistered(true), probe.isRegistered()));
 }
 
 void GlobalHotkeysTest::statusSignalsOnlyChanges()

@@ -14,6 +14,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(QVariant)
 
 namespace {
@@ -118,6 +120,8 @@ private slots:
     void constantsAndDerivedValues();
     void instanceIsOneStoreOwnedByTheApplication();
     void workerThreadsSeeTheLastWrittenCaptureSettings();
+    void unreadableSettingsFilesAreKeptAside_data();
+    void unreadableSettingsFilesAreKeptAside();
 };
 
 void SettingsTest::readAppliesDefaultAndReadRule_data()
@@ -137,6 +141,8 @@ void SettingsTest::readAppliesDefaultAndReadRule_data()
     row("ocrTextEditorPath default", "ocrTextEditorPath", "ocr/textEditorPath", kAbsent, QString());
     row("ocrOpenEditorAfterCopy default", "ocrOpenEditorAfterCopy", "ocr/openEditorAfterCopy", kAbsent, true);
     row("saveDirectory default", "saveDirectory", "capture/saveDirectory", kAbsent, pictures(QStringLiteral("quillora")));
+    row("relative saveDirectory is in the home folder", "saveDirectory", "capture/saveDirectory",
+        QStringLiteral("Captures/shots"), QDir::home().filePath(QStringLiteral("Captures/shots")));
     row("imageQuality default", "imageQuality", "capture/imageQuality", kAbsent, 90);
     row("captureStorageFormat default", "captureStorageFormat", "capture/storageFormat", kAbsent, QStringLiteral("webp"));
     row("captureStorageQuality default", "captureStorageQuality", "capture/storageQuality", kAbsent, 85);
@@ -749,6 +755,57 @@ void SettingsTest::workerThreadsSeeTheLastWrittenCaptureSettings()
         return std::pair{store.includeCaptureUi(), store.includeWindowShadows()};
     }).result();
     QCOMPARE(seen, std::pair(true, false));
+}
+
+void SettingsTest::unreadableSettingsFilesAreKeptAside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("UTF-16 text") << "utf16";
+    QTest::newRow("binary garbage") << "garbage";
+}
+
+// A settings file that cannot be read is moved aside under a name of its own, never read into a
+// stop nor overwritten; the store starts from the defaults.
+void SettingsTest::unreadableSettingsFilesAreKeptAside()
+{
+    QFETCH(QString, kind);
+    const QString path = QSettings().fileName();
+    QSettings().clear();
+    QFile::remove(path);
+    const QByteArray native = QFile::encodeName(path);
+    QByteArray content;
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        const QString text = QStringLiteral("[legal]\naccepted=true\n");
+        content = kind == QLatin1String("utf16")
+            ? QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)
+            : QByteArray("\x89\x00\xc3\x28 not settings \xff", 18);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    {
+        SettingsManager store;
+        QCOMPARE(store.captureDelaySeconds(), 5);
+    }
+    const QFileInfo info(path);
+    QVERIFY(!info.exists() || info.isFile());
+    const QStringList aside = QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".unreadable-*")},
+                                                              QDir::AllEntries | QDir::System);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(QFileInfo(QFileInfo(path).dir().filePath(aside.first())).exists());
+    if (!content.isEmpty()) {
+        QFile kept(QFileInfo(path).dir().filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+    }
+    QFileInfo(path).dir().remove(aside.first());
+    QDir(QFileInfo(path).dir().filePath(aside.first())).removeRecursively();
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

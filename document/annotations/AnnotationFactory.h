@@ -19,6 +19,11 @@ class QQmlEngine;
 // draws it. Created on first use without a parent and never deleted. Its messages are plain Qt
 // debug and warning messages.
 //
+// A new annotation type is its class with its registration(), a line in initialize(), its tool
+// in EditorTypes::ToolType, its entry in the interface module's AnnotationCatalog and its
+// renderer in the module's renderers folder; the tool bar, the canvas, the shortcuts and the
+// analytics take it from there.
+//
 // GUI thread only: the table is filled at start-up and only read afterwards.
 class AnnotationFactory : public QObject
 {

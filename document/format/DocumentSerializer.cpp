@@ -1,10 +1,12 @@
 #include "document/format/DocumentSerializer.h"
 
+#include "app/FilePaths.h"
 #include "app/Logger.h"
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/format/AssetManager.h"
+#include "document/format/CborSerializationUtils.h"
 #include "document/format/ManifestCompatibility.h"
 #include "document/format/StateSerializer.h"
 #include "document/format/ZipArchive.h"
@@ -47,6 +49,15 @@ constexpr qint64 kMaxAssetIndexSize = 16 << 20;
 constexpr qint64 kMaxCaptureDataSize = 64 << 20;
 constexpr qint64 kMaxAnnotationsSize = 256 << 20;
 constexpr qint64 kMaxImageEntrySize = 512 << 20;
+// All frames of one document together, whatever the frames they declare: a file that asks for
+// more is refused before it fills the temporary folder.
+constexpr qint64 kMaxExtractedFramesSize = qint64(2) << 30;
+// A stored frame is an encoded image of the size its record declares; no encoding of w x h
+// pixels needs more than four bytes a pixel and a margin.
+constexpr qint64 kFrameEncodingMargin = 1 << 20;
+// More annotations than anyone places on a capture; a file with more is refused, not opened at
+// the cost of every one of them.
+constexpr qsizetype kMaxAnnotations = 10000;
 
 constexpr int kThumbnailMaxSide = 2048;
 constexpr int kThumbnailQuality = 85;
@@ -228,6 +239,68 @@ QString DocumentSerializer::getDefaultCapturesDirectory()
         return QString();
     }
     return folder;
+}
+
+namespace {
+
+// Whether a left-over temporary archive holds a whole document: it opens, every entry reads
+// back against its CRC within its kind's cap, and its manifest and annotations decode.
+bool isCompleteArchive(const QString& path)
+{
+    ZipArchive archive;
+    if (!archive.openForReading(path))
+        return false;
+    bool manifestOk = false;
+    bool annotationsOk = false;
+    for (const QString& name : archive.entryNames()) {
+        const qint64 cap = name.endsWith(QLatin1String(".cbor")) ? kMaxAnnotationsSize : kMaxImageEntrySize;
+        const QByteArray bytes = archive.readEntry(name, cap);
+        if (bytes.isEmpty() && archive.entryUncompressedSize(name) != 0)
+            return false;
+        if (name == kManifestEntry) {
+            bool decoded = false;
+            const QCborMap manifest = decodeCborMap(bytes, &decoded);
+            manifestOk = decoded && checkManifestCompatibility(manifest).isEmpty();
+        } else if (name == kAnnotationsEntry) {
+            decodeCborMap(bytes, &annotationsOk);
+        }
+    }
+    return manifestOk && annotationsOk && archive.close();
+}
+
+} // namespace
+
+QStringList DocumentSerializer::recoverInterruptedSaves(const QString& folder)
+{
+    QStringList recovered;
+    if (folder.isEmpty())
+        return recovered;
+    const QString marker = kExtension + QStringLiteral(".tmp.");
+    const QFileInfoList leftovers = QDir(folder).entryInfoList({QStringLiteral("*") + marker + QStringLiteral("??????")},
+                                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& info : leftovers) {
+        const QString path = info.absoluteFilePath();
+        if (!isRegularFile(path))
+            continue;
+        if (!isCompleteArchive(path)) {
+            if (QFile::remove(path))
+                LOG_INFO("DocumentSerializer", QStringLiteral("Removed what an interrupted save left: %1").arg(path));
+            continue;
+        }
+        const QString base = info.fileName().left(info.fileName().lastIndexOf(marker));
+        QString target = QDir(folder).filePath(base + kExtension);
+        for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
+            const QString suffix = n == 1 ? QStringLiteral(" (recovered)") : QStringLiteral(" (recovered %1)").arg(n);
+            target = QDir(folder).filePath(base + suffix + kExtension);
+        }
+        if (QFile::rename(path, target)) {
+            LOG_INFO("DocumentSerializer", QStringLiteral("Recovered the capture an interrupted save left: %1").arg(target));
+            recovered.append(target);
+        } else {
+            LOG_WARN("DocumentSerializer", QStringLiteral("Could not recover %1 as %2").arg(path, target));
+        }
+    }
+    return recovered;
 }
 
 bool DocumentSerializer::isSafeEntryFileName(const QString& entryName)
@@ -530,6 +603,12 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
         emit error(QStringLiteral("Document is null"), QStringLiteral("loadDocument"));
         return false;
     }
+    // A FIFO or a device would block the reader for ever, whoever handed it over.
+    if (!isRegularFile(filePath)) {
+        LOG_ERROR("DocumentSerializer", QStringLiteral("Not a regular file: %1").arg(filePath));
+        emit error(QStringLiteral("This capture cannot be opened: it is not a file."), QStringLiteral("loadDocument"));
+        return false;
+    }
     LoadingGuard loading(document);
 
     ZipArchive archive;
@@ -563,27 +642,32 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     document->setFilePath(filePath);
 
     if (CaptureModel* capture = document->captureModel()) {
-        const QString framesFolder = capture->ensureTempFramesDir();
-        if (!framesFolder.isEmpty() && !extractFrames(archive, names, framesFolder))
-            return false;
+        // The frame records come first: they say how many frames there are and how large they
+        // can be, which bounds the extraction.
+        QCborMap captureData;
+        bool hasCaptureData = false;
         if (archive.hasEntry(kCaptureDataEntry)) {
             const QByteArray bytes = archive.readEntry(kCaptureDataEntry, kMaxCaptureDataSize);
             bool ok = false;
-            const QCborMap captureData = decodeCborMap(bytes, &ok);
+            captureData = decodeCborMap(bytes, &ok);
             // An entry that is there but cannot be read is damage, not the absence of data.
             if (!ok && archive.entryUncompressedSize(kCaptureDataEntry) != 0) {
                 LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to load capture metadata"));
                 emit error(QStringLiteral("Failed to load capture metadata"), QStringLiteral("loadCaptureData"));
                 return false;
             }
-            if (!bytes.isEmpty()) {
-                if (!loadCaptureData(capture, captureData, framesFolder))
-                    return false;
-                if (document->dimensions().width() < 1 || document->dimensions().height() < 1) {
-                    LOG_DEBUG("DocumentSerializer",
-                              QStringLiteral("Forcing dimension update from restored capture selection"));
-                    document->updateDimensionsFromCapture();
-                }
+            hasCaptureData = !bytes.isEmpty();
+        }
+        const QString framesFolder = capture->ensureTempFramesDir();
+        if (!framesFolder.isEmpty() && !extractFrames(archive, names, captureData, framesFolder))
+            return false;
+        if (hasCaptureData) {
+            if (!loadCaptureData(capture, captureData, framesFolder))
+                return false;
+            if (document->dimensions().width() < 1 || document->dimensions().height() < 1) {
+                LOG_DEBUG("DocumentSerializer",
+                          QStringLiteral("Forcing dimension update from restored capture selection"));
+                document->updateDimensionsFromCapture();
             }
         }
     }
@@ -622,25 +706,71 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     return true;
 }
 
-bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& names,
-                                       const QString& framesFolder)
+qint64 DocumentSerializer::declaredFramesSize(const QCborMap& captureData)
 {
-    int extracted = 0;
+    const auto side = [](const QCborMap& record, const QString& key) {
+        return qint64(qBound(0, CborSerializationUtils::toInt(record.value(key), 0), CaptureModel::kMaxFrameSide));
+    };
+    qint64 total = 0;
+    const QCborArray records = captureData.value(QStringLiteral("frameData")).toArray();
+    for (const QCborValue& value : records) {
+        const QCborMap record = value.toMap();
+        const qint64 width = qMax(side(record, QStringLiteral("width")), side(record, QStringLiteral("storedWidth")));
+        const qint64 height = qMax(side(record, QStringLiteral("height")), side(record, QStringLiteral("storedHeight")));
+        const qint64 frame = width > 0 && height > 0 ? 4 * width * height + kFrameEncodingMargin : kMaxImageEntrySize;
+        total += qMin(frame, kMaxImageEntrySize);
+        if (total >= kMaxExtractedFramesSize)
+            return kMaxExtractedFramesSize;
+    }
+    return total;
+}
+
+bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& names,
+                                       const QCborMap& captureData, const QString& framesFolder)
+{
+    // No more frame files than the records declare, and no more bytes than frames of their
+    // sizes can take: a file that says otherwise stops the extraction at once, and what it had
+    // written goes.
+    const qsizetype declared = captureData.value(QStringLiteral("frameData")).toArray().size();
+    const qint64 budget = declaredFramesSize(captureData);
+    qint64 used = 0;
+    QStringList written;
+    const auto fail = [this, &written](const QString& message) {
+        for (const QString& path : std::as_const(written))
+            QFile::remove(path);
+        emit error(message, QStringLiteral("loadDocument"));
+        return false;
+    };
     for (const QString& name : names) {
-        if (!name.startsWith(kFramesPrefix) || name.endsWith(QLatin1String("metadata.cbor"))
-            || name == kFramesPrefix)
+        if (!name.startsWith(kFramesPrefix) || name == kCaptureDataEntry || name == kFramesPrefix)
             continue;
         const QString fileName = QFileInfo(name).fileName();
         if (fileName.isEmpty())
             continue;
-        if (!archive.extractEntry(name, framesFolder + QLatin1Char('/') + fileName, kMaxImageEntrySize)) {
-            LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to extract frame: %1").arg(name));
-            emit error(QStringLiteral("Failed to read %1 from the archive").arg(name), QStringLiteral("loadDocument"));
-            return false;
+        if (written.size() >= declared) {
+            LOG_WARN("DocumentSerializer", QStringLiteral("Ignoring frame entries beyond the %1 the capture declares")
+                                               .arg(declared));
+            break;
         }
-        ++extracted;
+        const qint64 size = archive.entryUncompressedSize(name);
+        const qint64 limit = qMin(kMaxImageEntrySize, budget - used);
+        if (size < 0 || size > limit) {
+            LOG_ERROR("DocumentSerializer", QStringLiteral("Frame %1 (%2 bytes) exceeds what the capture declares "
+                                                           "(%3 bytes left of %4)")
+                                                .arg(name).arg(size).arg(limit).arg(budget));
+            return fail(QStringLiteral("This capture is damaged: its frames are larger than the frames it lists. "
+                                       "Your capture has not been changed."));
+        }
+        const QString path = framesFolder + QLatin1Char('/') + fileName;
+        if (!archive.extractEntry(name, path, limit)) {
+            LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to extract frame: %1").arg(name));
+            QFile::remove(path);
+            return fail(QStringLiteral("Failed to read %1 from the archive").arg(name));
+        }
+        written.append(path);
+        used += QFileInfo(path).size();
     }
-    LOG_INFO("DocumentSerializer", QStringLiteral("Extracted %1 frames to temp dir").arg(extracted));
+    LOG_INFO("DocumentSerializer", QStringLiteral("Extracted %1 frames to temp dir").arg(written.size()));
     return true;
 }
 
@@ -753,6 +883,14 @@ bool DocumentSerializer::loadCompositionData(CompositionModel* model, const QCbo
 {
     if (!model)
         return false;
+    const qsizetype count = bundle.value(QStringLiteral("annotations")).toArray().size();
+    if (count > kMaxAnnotations) {
+        LOG_ERROR("DocumentSerializer", QStringLiteral("Refusing %1 annotations (at most %2)").arg(count).arg(kMaxAnnotations));
+        emit error(QStringLiteral("This capture has more annotations than Quillora can open (%1; at most %2). "
+                                  "Your capture has not been changed.").arg(count).arg(kMaxAnnotations),
+                   QStringLiteral("loadCompositionData"));
+        return false;
+    }
     connect(model, &CompositionModel::versionWarning, this,
             [this](const QString& message) { emit warning(message, QStringLiteral("CompositionModel")); });
     if (StateSerializer::deserializeCompositionModel(model, bundle))

@@ -52,6 +52,13 @@ public:
     static QString generateUniqueCapturePath(const QString& folder, const QDateTime& dateTime);
     static QString getDefaultCapturesDirectory();
 
+    // What saves killed before their rename left in `folder` (a "<name>.quillpack.tmp.XXXXXX"
+    // beside their target): a complete one, whose every entry reads and whose manifest this
+    // version accepts, becomes the document "<name>.quillpack" or, when that name is taken,
+    // "<name> (recovered).quillpack" (then "(recovered 2)", ...); an incomplete one is removed.
+    // Returns the recovered documents. Meant for the start, when no save of ours runs.
+    static QStringList recoverInterruptedSaves(const QString& folder);
+
     // The thumbnail as stored: longer side at most 2048 pixels, JPEG at quality 85.
     static QByteArray encodeThumbnail(const QImage& image);
     // Whether an entry's file name may be used as a file name in a folder of ours.
@@ -65,6 +72,8 @@ private:
     bool writeArchive(const DocumentSaveSnapshot& snapshot, const QString& temporaryPath,
                       QStringList* expected);
     bool validateArchive(const QString& temporaryPath, const QStringList& expectedEntries);
-    bool extractFrames(ZipArchive& archive, const QStringList& names, const QString& framesFolder);
+    static qint64 declaredFramesSize(const QCborMap& captureData);
+    bool extractFrames(ZipArchive& archive, const QStringList& names, const QCborMap& captureData,
+                       const QString& framesFolder);
     bool loadAssetEntries(ZipArchive& archive, const QStringList& names, AssetManager* store);
 };

@@ -1,13 +1,14 @@
 #include "document/format/ManifestCompatibility.h"
 
 namespace {
-constexpr int kSupportedMajor = 1;
-constexpr int kSupportedMinor = 1;
+constexpr qint64 kSupportedMajor = 1;
+constexpr qint64 kSupportedMinor = 1;
 
-int readVersionPart(const QCborMap& version, const char* key)
+// Versions are compared as stored, never narrowed: 2^63 - 1 is newer than anything, not -1.
+qint64 readVersionPart(const QCborMap& version, const char* key)
 {
     const QCborValue value = version.value(QLatin1String(key));
-    return value.isInteger() ? int(value.toInteger()) : 0;
+    return value.isInteger() ? value.toInteger() : 0;
 }
 } // namespace
 
@@ -20,8 +21,8 @@ QString checkManifestCompatibility(const QCborMap& manifest)
             "This capture has an invalid file manifest. Your capture has not been changed.");
     }
     const QCborMap reader = manifest.value(QStringLiteral("minReaderVersion")).toMap();
-    const int readerMajor = readVersionPart(reader, "major");
-    const int readerMinor = readVersionPart(reader, "minor");
+    const qint64 readerMajor = readVersionPart(reader, "major");
+    const qint64 readerMinor = readVersionPart(reader, "minor");
     if (readerMajor > kSupportedMajor
         || (readerMajor == kSupportedMajor && readerMinor > kSupportedMinor)) {
         return QStringLiteral("Update Quillora to open this capture. It was saved in a newer file "
@@ -29,7 +30,7 @@ QString checkManifestCompatibility(const QCborMap& manifest)
                               "been changed.")
             .arg(readerMajor).arg(readerMinor).arg(kSupportedMajor).arg(kSupportedMinor);
     }
-    const int formatMajor = int(format.value(QStringLiteral("major")).toInteger());
+    const qint64 formatMajor = format.value(QStringLiteral("major")).toInteger();
     if (formatMajor >= 2) {
         return QStringLiteral("Update Quillora to open this capture. It was saved in a newer file "
                               "format (%1; this version supports %2). Your capture has not been "

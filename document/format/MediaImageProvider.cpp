@@ -17,6 +17,13 @@ void MediaImageProvider::setAssetManager(AssetManager* assetManager)
     m_assetManager = assetManager;
 }
 
+void MediaImageProvider::releaseAssetManager(const AssetManager* assetManager)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_assetManager == assetManager)
+        m_assetManager = nullptr;
+}
+
 AssetManager* MediaImageProvider::assetManager() const
 {
     QMutexLocker locker(&m_mutex);

@@ -18,6 +18,9 @@ public:
     ~MediaImageProvider() override;
 
     void setAssetManager(AssetManager* assetManager);
+    // Detaches the provider when it serves `assetManager`, which is about to go (a closed
+    // document); another store it serves stays.
+    void releaseAssetManager(const AssetManager* assetManager);
     AssetManager* assetManager() const;
 
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;

@@ -145,7 +145,38 @@ bool ZipArchive::locate(const QString& name)
     const QByteArray encoded = name.toUtf8();
     if (encoded.isEmpty() || encoded.contains('\0'))
         return false;
-    return unzLocateFile(static_cast<unzFile>(m_handle), encoded.constData(), 1) == UNZ_OK;
+    if (!m_indexed)
+        indexEntries();
+    const auto it = m_index.constFind(encoded);
+    if (it == m_index.constEnd())
+        return false;
+    unz64_file_pos position;
+    position.pos_in_zip_directory = it->directoryOffset;
+    position.num_of_file = it->entryNumber;
+    return unzGoToFilePos64(static_cast<unzFile>(m_handle), &position) == UNZ_OK;
+}
+
+// One pass over the central directory. Of two entries with one name the first is found, as a
+// search from the start would find it.
+void ZipArchive::indexEntries()
+{
+    m_indexed = true;
+    m_index.clear();
+    unzFile handle = static_cast<unzFile>(m_handle);
+    if (unzGoToFirstFile(handle) != UNZ_OK)
+        return;
+    QByteArray name(65536, Qt::Uninitialized);
+    do {
+        unz_file_info64 info = {};
+        if (unzGetCurrentFileInfo64(handle, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
+            continue;
+        unz64_file_pos position;
+        if (unzGetFilePos64(handle, &position) != UNZ_OK)
+            continue;
+        const QByteArray key(name.constData(), qsizetype(qMin<quint64>(info.size_filename, quint64(name.size() - 1))));
+        if (!m_index.contains(key))
+            m_index.insert(key, EntryPosition{position.pos_in_zip_directory, position.num_of_file});
+    } while (m_index.size() <= kMaxEntries && unzGoToNextFile(handle) == UNZ_OK);
 }
 
 QByteArray ZipArchive::readEntry(const QString& name, qint64 maxSize)
@@ -296,6 +327,8 @@ bool ZipArchive::close()
         err = unzClose(static_cast<unzFile>(m_handle));
     m_handle = nullptr;
     m_isWriter = false;
+    m_indexed = false;
+    m_index.clear();
     if (err != 0) {
         LOG_ERROR("ZipArchive", QStringLiteral("Failed to finalize archive (err=%1)").arg(err));
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,8 @@
 // Archives come from anywhere, so reading is bounded: an archive with more than kMaxEntries
 // entries is refused, each read is capped by the size its caller allows, declared sizes that no
 // deflate stream can produce are refused, and running out of memory is an error, not a crash.
+// Entries are found through an index of the central directory built on the first look-up, so
+// that reading every entry of a large archive costs one pass, not one pass per entry.
 // Files are created exclusively: an existing file or link at the path is removed first, never
 // followed.
 //
@@ -40,8 +43,17 @@ public:
     bool close();
 
 private:
+    struct EntryPosition
+    {
+        quint64 directoryOffset = 0;
+        quint64 entryNumber = 0;
+    };
+
     bool locate(const QString& name);
+    void indexEntries();
 
     void* m_handle = nullptr;
     bool m_isWriter = false;
+    bool m_indexed = false;
+    QHash<QByteArray, EntryPosition> m_index;
 };

@@ -1,6 +1,10 @@
 #include "ArchiveFixture.h"
+#include "HostileDocuments.h"
 
 #include "app/Logger.h"
+#include "document/annotations/RedactAnnotation.h"
+#include "document/annotations/TextAnnotation.h"
+#include "document/format/LoadedAnnotationBounds.h"
 #include "document/format/ManifestCompatibility.h"
 
 #include <QCborStreamWriter>
@@ -250,6 +254,17 @@ private slots:
         QCborMap floatMajor{{QStringLiteral("formatVersion"),
                              QCborMap{{QStringLiteral("major"), 1.0}, {QStringLiteral("minor"), 0}}}};
         QTest::newRow("float major") << floatMajor << damaged;
+        // Compared as stored: the largest major is newer, not -1 after a narrowing.
+        QCborMap hugeMajor{{QStringLiteral("formatVersion"),
+                            QCborMap{{QStringLiteral("major"), std::numeric_limits<qint64>::max()},
+                                     {QStringLiteral("minor"), 0}}}};
+        QTest::newRow("major 2^63-1") << hugeMajor
+            << "Update Quillora to open this capture. It was saved in a newer file format (9223372036854775807; this version supports 1). Your capture has not been changed.";
+        QCborMap hugeReader = manifestWith(1, 0, 1, 0);
+        hugeReader.insert(QStringLiteral("minReaderVersion"),
+                          QCborMap{{QStringLiteral("major"), qint64(1) << 32}, {QStringLiteral("minor"), 0}});
+        QTest::newRow("reader major 2^32") << hugeReader
+            << "Update Quillora to open this capture. It was saved in a newer file format (4294967296.0; this version supports 1.1). Your capture has not been changed.";
         QTest::newRow("empty") << QCborMap() << damaged;
     }
 
@@ -323,6 +338,20 @@ private slots:
                     e.append({QStringLiteral("assets/../../escaped.png"), "x", false});
                 },
                 "The capture contains an unsafe file name: assets/../../escaped.png", "loadDocument");
+        variant("more annotations than a document holds",
+                replace("annotations.cbor", HostileDocuments::rectangles(10001)),
+                "This capture has more annotations than Quillora can open (10001; at most 10000). Your capture has not been changed.",
+                "loadCompositionData");
+        variant("frame larger than its record allows", [](QList<Entry>& e) {
+                    for (Entry& x : e) {
+                        if (x.name == QLatin1String("frames/frame_0.png")) {
+                            x.data = QByteArray(4 << 20, 'f');
+                            x.compress = true;
+                        }
+                    }
+                },
+                "This capture is damaged: its frames are larger than the frames it lists. Your capture has not been changed.",
+                "loadDocument");
         variant("control character in a name", [](QList<Entry>& e) {
                     e.append({QStringLiteral("frames/a\nb.png"), "x", false});
                 },
@@ -374,6 +403,114 @@ private slots:
         QCOMPARE(result.source, source);
         QCOMPARE(readFile(target), file);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+    }
+
+    // Numbers and texts beyond what the editor makes are bounded as they are read, so that
+    // nothing laid out from them costs more than the editor's own annotations do.
+    void annotationsAreBoundedToWhatTheEditorMakes_data()
+    {
+        QTest::addColumn<QByteArray>("bundle");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QPointF>("endPoint");
+        QTest::addColumn<QPointF>("offset");
+        QTest::addColumn<int>("textLength");
+        const double far = LoadedAnnotationBounds::kMaxCoordinate;
+        QTest::newRow("redaction to 1e300") << HostileDocuments::redactionTo(1e300, -1e300) << "redact"
+                                            << QPointF(far, -far) << QPointF() << -1;
+        QTest::newRow("rectangle moved by 1e300") << HostileDocuments::rectangleMovedBy(1e300, 5) << "moved"
+                                                  << QPointF(40, 30) << QPointF(far, 5) << -1;
+        QTest::newRow("text of 21 million characters") << HostileDocuments::textOf(21 << 20) << "text"
+                                                       << QPointF() << QPointF() << 2500;
+        QTest::newRow("text the editor accepts") << HostileDocuments::textOf(2500) << "text"
+                                                 << QPointF() << QPointF() << 2500;
+    }
+
+    void annotationsAreBoundedToWhatTheEditorMakes()
+    {
+        QFETCH(QByteArray, bundle);
+        QFETCH(QString, id);
+        QFETCH(QPointF, endPoint);
+        QFETCH(QPointF, offset);
+        QFETCH(int, textLength);
+        QList<HostileDocuments::Entry> entries = HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
+        QVERIFY(!entries.isEmpty());
+        HostileDocuments::replaceEntry(entries, QStringLiteral("annotations.cbor"), bundle);
+        const QString file = path(QStringLiteral("bounded.quillpack"));
+        QVERIFY(HostileDocuments::writeEntries(file, entries));
+        const QByteArray before = readFile(file);
+
+        auto document = newDocument();
+        const LoadResult result = load(document.get(), file);
+        QVERIFY2(result.ok, qPrintable(result.message));
+        Annotation* annotation = document->getAnnotation(id);
+        QVERIFY(annotation);
+        if (!endPoint.isNull())
+            QCOMPARE(annotation->property("endPoint").toPointF(), endPoint);
+        if (!offset.isNull()) {
+            const QTransform transform = document->compositionModel()->getAnnotationTransform(id);
+            QCOMPARE(QPointF(transform.dx(), transform.dy()), offset);
+        }
+        if (textLength >= 0)
+            QCOMPARE(annotation->property("text").toString().size(), textLength);
+        QCOMPARE(readFile(file), before);
+    }
+
+    // Eight frame entries sharing one body of 500 MB of zeros, in a file of half a megabyte:
+    // the frames they declare are small, so the first is refused before anything is written.
+    // Entries within the budget that the next one exceeds are removed again.
+    void frameExtractionStopsAtWhatTheFramesDeclare_data()
+    {
+        QTest::addColumn<QSize>("declared");
+        QTest::addColumn<qint64>("bodySize");
+        QTest::newRow("500 MB bodies of 1920x1080 frames") << QSize(1920, 1080) << (qint64(500) << 20);
+        QTest::newRow("6 MB bodies of 1000x500 frames") << QSize(1000, 500) << (qint64(6) << 20);
+    }
+
+    void frameExtractionStopsAtWhatTheFramesDeclare()
+    {
+        QFETCH(QSize, declared);
+        QFETCH(qint64, bodySize);
+        QList<HostileDocuments::Entry> entries = HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
+        QVERIFY(!entries.isEmpty());
+        entries.removeIf([](const HostileDocuments::Entry& e) { return e.name.startsWith(QLatin1String("frames/")); });
+        entries.append({QStringLiteral("frames/metadata.cbor"), HostileDocuments::frameRecords(8, declared)});
+        QStringList shared;
+        for (int i = 0; i < 8; ++i)
+            shared.append(QStringLiteral("frames/frame_%1.png").arg(i));
+        const QByteArray bytes = HostileDocuments::archiveWithSharedBody(entries, shared, bodySize);
+        QVERIFY(bytes.size() < bodySize / 100);
+        const QString file = path(QStringLiteral("shared-body.quillpack"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+
+        auto document = newDocument();
+        const LoadResult result = load(document.get(), file);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.message, QStringLiteral("This capture is damaged: its frames are larger than the frames it lists. "
+                                                "Your capture has not been changed."));
+        QCOMPARE(QDir(document->captureModel()->ensureTempFramesDir()).entryList(QDir::Files), QStringList());
+        QCOMPARE(readFile(file), bytes);
+    }
+
+    // 65,000 entries under frames/ beside one declared frame: one frame file is extracted, and
+    // the reading does not grow with the square of the entries.
+    void frameExtractionIsBoundedByTheDeclaredFrameCount()
+    {
+        QList<HostileDocuments::Entry> entries = HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
+        QVERIFY(!entries.isEmpty());
+        for (int i = 0; i < 65000; ++i)
+            entries.append({QStringLiteral("frames/extra_%1.png").arg(i), QByteArray("x")});
+        const QString file = path(QStringLiteral("many-entries.quillpack"));
+        QVERIFY(HostileDocuments::writeEntries(file, entries));
+
+        auto document = newDocument();
+        const LoadResult result = load(document.get(), file);
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QCOMPARE(document->captureModel()->frameCount(), 1);
+        QCOMPARE(QDir(document->captureModel()->ensureTempFramesDir()).entryList(QDir::Files).size(), 1);
     }
 
     void failingSavesLeaveTheTargetAsItWas_data()
@@ -484,6 +621,42 @@ private slots:
         auto document = newDocument();
         QVERIFY(load(document.get(), target).ok);
         QCOMPARE(document->captureModel()->frameCount(), 3);
+
+        // The next start finishes or removes what the kill left: no temporary file stays, and
+        // whatever was recovered opens.
+        for (const QString& recovered : DocumentSerializer::recoverInterruptedSaves(m_dir.path())) {
+            auto again = newDocument();
+            QVERIFY2(load(again.get(), recovered).ok, qPrintable(recovered));
+        }
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.tmp.*")}), QStringList());
+        QCOMPARE(readFile(target), before);
+    }
+
+    void interruptedSavesAreRecoveredOrRemoved()
+    {
+        QTemporaryDir folder;
+        const QByteArray good = readFile(m_good);
+        const auto put = [&folder](const QString& name, const QByteArray& bytes) {
+            QFile file(folder.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(put(QStringLiteral("alone.quillpack.tmp.Ab12Cd"), good));
+        QVERIFY(put(QStringLiteral("taken.quillpack"), "the document the user has"));
+        QVERIFY(put(QStringLiteral("taken.quillpack.tmp.Ef34Gh"), good));
+        QVERIFY(put(QStringLiteral("cut.quillpack.tmp.Ij56Kl"), good.left(good.size() / 2)));
+        QVERIFY(put(QStringLiteral("notes.tmp.Mn78Op"), "not ours"));
+
+        QStringList recovered = DocumentSerializer::recoverInterruptedSaves(folder.path());
+        recovered.sort();
+        QCOMPARE(recovered, (QStringList{folder.filePath(QStringLiteral("alone.quillpack")),
+                                         folder.filePath(QStringLiteral("taken (recovered).quillpack"))}));
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("alone.quillpack"))), good);
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("taken (recovered).quillpack"))), good);
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("taken.quillpack"))), QByteArray("the document the user has"));
+        QStringList left = QDir(folder.path()).entryList(QDir::Files);
+        left.sort();
+        QCOMPARE(left, (QStringList{QStringLiteral("alone.quillpack"), QStringLiteral("notes.tmp.Mn78Op"),
+                                    QStringLiteral("taken (recovered).quillpack"), QStringLiteral("taken.quillpack")}));
     }
 };
 

@@ -62,6 +62,20 @@ private slots:
         QVERIFY(provider.requestImage(m_assetId, &size, QSize()).isNull());
         QCOMPARE(size, QSize(0, 0));
     }
+
+    // A closed document's store goes: the provider lets go of it, and only of it.
+    void aReleasedStoreIsNoLongerServed()
+    {
+        auto other = ArchiveFixture::newDocument();
+        MediaImageProvider provider(m_document->assetManager());
+        provider.releaseAssetManager(other->assetManager());
+        QCOMPARE(provider.assetManager(), m_document->assetManager());
+        provider.releaseAssetManager(m_document->assetManager());
+        QVERIFY(!provider.assetManager());
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("No AssetManager set when requesting image for: " + m_assetId));
+        QVERIFY(provider.requestImage(m_assetId, nullptr, QSize()).isNull());
+    }
 };
 
 QTEST_MAIN(MediaImageProviderTest)

@@ -122,6 +122,26 @@ private slots:
         qputenv("TMPDIR", saved);
     }
 
+    // Pinned images live in a folder of our own, never in the shared temporary folder, and a
+    // folder at that name that is not ours (a planted link) is never written into.
+    void pinnedImagesGoToAPrivateFolderOfOurOwn()
+    {
+        const QString folder = ExportManager::pinTempDirPath();
+        QVERIFY(!folder.isEmpty());
+        QCOMPARE(folder, QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/quillora-pins"));
+        struct stat info{};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_mode & 0777, 0700u);
+
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QFile::link(elsewhere.path(), folder));
+        QCOMPARE(ExportManager::pinTempDirPath(), QString());
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+    }
+
     void imageFileActionsReportTheirOutcome()
     {
         QTemporaryDir dir;

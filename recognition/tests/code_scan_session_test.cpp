@@ -21,6 +21,9 @@
 #include <QThread>
 #include <QRegularExpression>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class CodeWindow : public QRasterWindow
@@ -162,6 +165,40 @@ private slots:
         QVERIFY(backdrop.isEmpty());
         QSize size;
         QVERIFY(provider.requestImage(QStringLiteral("0"), &size, {}).isNull());
+    }
+
+    // A dismissed scan's grab still running when a newer scan starts: the session's end waits
+    // for both, not only for the newer one.
+    void theEndWaitsForEveryGrab()
+    {
+        BarcodeService service;
+        CodeScanImageProvider provider;
+        std::atomic<bool> release{false};
+        std::atomic<bool> firstEnded{false};
+        std::atomic<int> calls{0};
+        const QImage desktop = desktopWith({QStringLiteral("twice")});
+        std::thread releaser;
+        {
+            CodeScanSession session(nullptr, &service, &provider, [&](const QRect&) {
+                if (calls.fetch_add(1) == 0) {
+                    while (!release.load())
+                        QThread::msleep(5);
+                    firstEnded = true;
+                }
+                return desktop;
+            });
+            session.start();
+            QTRY_COMPARE(calls.load(), 1);
+            session.dismiss();
+            session.start();
+            QTRY_VERIFY(calls.load() >= 2);
+            releaser = std::thread([&release] {
+                QThread::msleep(200);
+                release = true;
+            });
+        }
+        QVERIFY(firstEnded.load());
+        releaser.join();
     }
 
     void grabsTheRealScreen()

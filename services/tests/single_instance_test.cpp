@@ -11,7 +11,12 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QStandardPaths>
 #include <QtEndian>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -52,6 +57,8 @@ private slots:
     void socketLivesInAPrivateFolder();
     void unfinishedAndOversizedHandOversAreDropped();
     void unacknowledgedHandOverIsReported();
+    void aFloodOfSilentConnectionsIsBoundedAndDropped();
+    void aTemporaryFolderTakenByOthersSendsTheSocketToTheCache();
     void queuedUntilReady();
 };
 
@@ -203,6 +210,61 @@ void SingleInstanceTest::unacknowledgedHandOverIsReported()
     QVERIFY2(code != 0 && code > 0, qPrintable(output));
     QVERIFY2(!output.contains(QStringLiteral("Forwarded to running instance and exiting")), qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("Hand-over to the running instance failed")), qPrintable(output));
+}
+
+void SingleInstanceTest::aFloodOfSilentConnectionsIsBoundedAndDropped()
+{
+    SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
+    gate.setReady();
+    QSignalSpy files(&gate, &SingleInstanceProtocolHandler::fileOpenRequested);
+    std::vector<std::unique_ptr<QLocalSocket>> flood;
+    for (int i = 0; i < 40; ++i) {
+        flood.push_back(std::make_unique<QLocalSocket>());
+        flood.back()->connectToServer(gate.socketPath());
+        QVERIFY(flood.back()->waitForConnected(2000));
+    }
+    const auto open = [&flood] {
+        return std::count_if(flood.begin(), flood.end(), [](const auto& socket) {
+            socket->waitForReadyRead(0);
+            return socket->state() == QLocalSocket::ConnectedState;
+        });
+    };
+    // Beyond the few a hand-over needs, connections are closed at once; the silent rest in time.
+    QTRY_VERIFY_WITH_TIMEOUT(open() <= 8, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(open(), 0, 10000);
+
+    QTemporaryDir dir;
+    const QString file = makeFile(dir.filePath(QStringLiteral("after-the-flood.quillpack")));
+    QProcess second;
+    second.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {file});
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+             second.readAllStandardError().constData());
+    QTRY_COMPARE(files.count(), 1);
+    QCOMPARE(files.first().first().toString(), file);
+}
+
+void SingleInstanceTest::aTemporaryFolderTakenByOthersSendsTheSocketToTheCache()
+{
+    // Without a runtime folder the socket would go to the shared temporary folder; a name there
+    // that is not ours (here a link planted by someone else) is refused for a private folder in
+    // our own cache.
+    QTemporaryDir tmp, elsewhere;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    QVERIFY(QFile::link(elsewhere.path(), tmp.filePath(QStringLiteral("quillora-%1").arg(getuid()))));
+    const QString folder = SingleInstanceProtocolHandler::socketFolder();
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", temporary);
+    QCOMPARE(folder, QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                         + QStringLiteral("/quillora-socket"));
+    struct stat info{};
+    QCOMPARE(lstat(QFile::encodeName(folder).constData(), &info), 0);
+    QVERIFY(S_ISDIR(info.st_mode));
+    QCOMPARE(info.st_mode & 0777, 0700u);
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
 }
 
 void SingleInstanceTest::queuedUntilReady()

@@ -31,6 +31,15 @@ Item {
         return Qt.rect(0, 0, 0, 0)
     }
     readonly property rect exportableDimensions: backgroundDimensions.width > 0 ? backgroundDimensions : dimensions
+    // Annotations are drawn within the artboard and as far again around it as it is large; those
+    // further out cost nothing until they come near.
+    readonly property rect shownRegion: {
+        const d = exportableDimensions
+        if (d.width <= 0 || d.height <= 0)
+            return Qt.rect(0, 0, 0, 0)
+        const reach = Math.max(d.width, d.height)
+        return Qt.rect(d.x - reach, d.y - reach, d.width + 2 * reach, d.height + 2 * reach)
+    }
     // The renderer of each registered annotation type, by type string.
     readonly property var annotationComponents: {
         const map = {}
@@ -563,6 +572,7 @@ Item {
         delegate: AnnotationTransformWrapper {
             id: annotationWrapper
             compositionModel: annotationCanvas.compositionModel
+            shownRegion: annotationCanvas.shownRegion
             z: annotationCanvas.paintZ(annotation ? annotation.type : "", annotationLayer)
             opacity: annotationOpacity
             readonly property real margin: baseRenderer.item ? baseRenderer.item.visualMargin : 80
@@ -572,6 +582,7 @@ Item {
 
             Loader {
                 id: baseRenderer
+                active: annotationWrapper.shown
                 x: annotationWrapper.annotationBounds.x - annotationWrapper.margin
                 y: annotationWrapper.annotationBounds.y - annotationWrapper.margin
                 width: annotationWrapper.annotationBounds.width + 2 * annotationWrapper.margin
@@ -586,6 +597,7 @@ Item {
 
             Loader {
                 id: annotationLoader
+                active: annotationWrapper.shown
                 parent: baseRenderer.item ? baseRenderer.item.rendererWrapper : annotationWrapper
                 x: baseRenderer.item ? -annotationWrapper.annotationBounds.x + annotationWrapper.margin : 0
                 y: baseRenderer.item ? -annotationWrapper.annotationBounds.y + annotationWrapper.margin : 0
@@ -638,120 +650,131 @@ Item {
         delegate: AnnotationTransformWrapper {
             id: overlayWrapper
             compositionModel: annotationCanvas.compositionModel
+            shownRegion: annotationCanvas.shownRegion
             z: 5000
             readonly property real visualMargin: 80
-            readonly property alias boundingBox: singleBoundingBoxOverlay
+            readonly property Item boundingBox: overlayContent.item ? overlayContent.item.boundingBox : null
 
-            SelectionOverlay {
-                id: selectionOverlay
-                z: 0
-                x: overlayWrapper.annotationBounds.x - overlayWrapper.visualMargin
-                y: overlayWrapper.annotationBounds.y - overlayWrapper.visualMargin
-                width: overlayWrapper.annotationBounds.width + 2 * overlayWrapper.visualMargin
-                height: overlayWrapper.annotationBounds.height + 2 * overlayWrapper.visualMargin
-                bounds: overlayWrapper.annotationBounds
-                visualMargin: overlayWrapper.visualMargin
-                showControlPointPath: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
-                controlPoints: visible && overlayWrapper.annotation ? overlayWrapper.annotation.controlPoints : []
-                visible: {
-                    if (!EditorSession.showSelectionUI)
-                        return false
-                    const V = EditorTypes.ControlPointVisibility
-                    const visibility = overlayWrapper.spec ? overlayWrapper.spec.controlPointVisibility : V.Hidden
-                    const count = EditorSession.selection.selectedIds.length
-                    if (visibility === V.OnSelect)
-                        return (overlayWrapper.showSelection && count === 1) || (overlayWrapper.isHovered && count <= 1)
-                    if (visibility === V.OnEdit)
-                        return EditorSession.editing.editingAnnotationId === overlayWrapper.annotationId
-                    return false
-                }
-            }
+            // Made only while the row is shown: the handles and outlines of rows that lie far off
+            // the artboard or on other frames cost nothing until they come back.
+            Loader {
+                id: overlayContent
+                active: overlayWrapper.shown
+                sourceComponent: Item {
+                    readonly property alias boundingBox: singleBoundingBoxOverlay
 
-            BoundingBoxOverlay {
-                id: singleBoundingBoxOverlay
-                z: 1
-                bounds: overlayWrapper.annotationBounds
-                isVisible: overlayWrapper.boundingBoxVisible
-                cursorRotation: overlayWrapper.rotationAngle
-                showRotationControls: !overlayWrapper.annotation || AnnotationCatalog.of(overlayWrapper.annotation.type).rotatable
-                showResizeHandles: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
-                visibleHandles: overlayWrapper.annotation ? AnnotationCatalog.of(overlayWrapper.annotation.type).resizeHandles : 255
-                customAspectRatio: {
-                    const a = overlayWrapper.annotation
-                    if (!a)
-                        return 0
-                    void overlayWrapper.annotationBounds
-                    return AnnotationCatalog.of(a.type).aspectRatio(a)
-                }
-                constrainedByDefault: {
-                    const a = overlayWrapper.annotation
-                    if (!a)
-                        return false
-                    return AnnotationCatalog.of(a.type).keepsAspect
-                        || (!!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained)
-                }
-                alwaysConstrained: !!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained
+                    SelectionOverlay {
+                        id: selectionOverlay
+                        z: 0
+                        x: overlayWrapper.annotationBounds.x - overlayWrapper.visualMargin
+                        y: overlayWrapper.annotationBounds.y - overlayWrapper.visualMargin
+                        width: overlayWrapper.annotationBounds.width + 2 * overlayWrapper.visualMargin
+                        height: overlayWrapper.annotationBounds.height + 2 * overlayWrapper.visualMargin
+                        bounds: overlayWrapper.annotationBounds
+                        visualMargin: overlayWrapper.visualMargin
+                        showControlPointPath: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
+                        controlPoints: visible && overlayWrapper.annotation ? overlayWrapper.annotation.controlPoints : []
+                        visible: {
+                            if (!EditorSession.showSelectionUI)
+                                return false
+                            const V = EditorTypes.ControlPointVisibility
+                            const visibility = overlayWrapper.spec ? overlayWrapper.spec.controlPointVisibility : V.Hidden
+                            const count = EditorSession.selection.selectedIds.length
+                            if (visibility === V.OnSelect)
+                                return (overlayWrapper.showSelection && count === 1) || (overlayWrapper.isHovered && count <= 1)
+                            if (visibility === V.OnEdit)
+                                return EditorSession.editing.editingAnnotationId === overlayWrapper.annotationId
+                            return false
+                        }
+                    }
 
-                function _boxRect(b) {
-                    return Qt.rect(b.width < 0.001 ? b.x - handleSize / 2 : b.x,
-                                   b.height < 0.001 ? b.y - handleSize / 2 : b.y,
-                                   Math.max(b.width, handleSize), Math.max(b.height, handleSize))
-                }
+                    BoundingBoxOverlay {
+                        id: singleBoundingBoxOverlay
+                        z: 1
+                        bounds: overlayWrapper.annotationBounds
+                        isVisible: overlayWrapper.boundingBoxVisible
+                        cursorRotation: overlayWrapper.rotationAngle
+                        showRotationControls: !overlayWrapper.annotation || AnnotationCatalog.of(overlayWrapper.annotation.type).rotatable
+                        showResizeHandles: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
+                        visibleHandles: overlayWrapper.annotation ? AnnotationCatalog.of(overlayWrapper.annotation.type).resizeHandles : 255
+                        customAspectRatio: {
+                            const a = overlayWrapper.annotation
+                            if (!a)
+                                return 0
+                            void overlayWrapper.annotationBounds
+                            return AnnotationCatalog.of(a.type).aspectRatio(a)
+                        }
+                        constrainedByDefault: {
+                            const a = overlayWrapper.annotation
+                            if (!a)
+                                return false
+                            return AnnotationCatalog.of(a.type).keepsAspect
+                                || (!!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained)
+                        }
+                        alwaysConstrained: !!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained
 
-                onHandlePressed: (handleType, position, originalBounds) => {
-                    EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, overlayWrapper.annotationId,
-                                            String(handleType))
-                    EditorSession.dragOriginalPosition = position
-                    EditorSession.dragOriginalBounds = originalBounds
-                    if (overlayWrapper.annotation)
-                        overlayWrapper.annotation.resizing = true
-                }
-                onHandleDragged: (handleType, delta, newBounds) => {
-                    let v = Qt.rect(newBounds.x, newBounds.y, newBounds.width, newBounds.height)
-                    if (v.width < 0)
-                        v = Qt.rect(v.x + v.width, v.y, -v.width, v.height)
-                    if (v.height < 0)
-                        v = Qt.rect(v.x, v.y + v.height, v.width, -v.height)
-                    const clampedVisual = SizeConstraints.clampToSafeSize(v)
-                    const box = _boxRect(clampedVisual)
-                    x = box.x
-                    y = box.y
-                    width = box.width
-                    height = box.height
-                    bounds = clampedVisual
-                    EditorEvents.annotationBoundsUpdateRequested(overlayWrapper.annotationId,
-                                                                 SizeConstraints.clampToSafeSize(newBounds), handleType)
-                    if (!annotationCanvas.compositionModel)
-                        return
-                    const taken = annotationCanvas.compositionModel.getLocalBounds(overlayWrapper.annotationId)
-                    if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y
-                            || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
-                        const synced = _boxRect(taken)
-                        x = synced.x
-                        y = synced.y
-                        width = synced.width
-                        height = synced.height
-                        bounds = taken
+                        function _boxRect(b) {
+                            return Qt.rect(b.width < 0.001 ? b.x - handleSize / 2 : b.x,
+                                           b.height < 0.001 ? b.y - handleSize / 2 : b.y,
+                                           Math.max(b.width, handleSize), Math.max(b.height, handleSize))
+                        }
+
+                        onHandlePressed: (handleType, position, originalBounds) => {
+                            EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, overlayWrapper.annotationId,
+                                                    String(handleType))
+                            EditorSession.dragOriginalPosition = position
+                            EditorSession.dragOriginalBounds = originalBounds
+                            if (overlayWrapper.annotation)
+                                overlayWrapper.annotation.resizing = true
+                        }
+                        onHandleDragged: (handleType, delta, newBounds) => {
+                            let v = Qt.rect(newBounds.x, newBounds.y, newBounds.width, newBounds.height)
+                            if (v.width < 0)
+                                v = Qt.rect(v.x + v.width, v.y, -v.width, v.height)
+                            if (v.height < 0)
+                                v = Qt.rect(v.x, v.y + v.height, v.width, -v.height)
+                            const clampedVisual = SizeConstraints.clampToSafeSize(v)
+                            const box = _boxRect(clampedVisual)
+                            x = box.x
+                            y = box.y
+                            width = box.width
+                            height = box.height
+                            bounds = clampedVisual
+                            EditorEvents.annotationBoundsUpdateRequested(overlayWrapper.annotationId,
+                                                                         SizeConstraints.clampToSafeSize(newBounds), handleType)
+                            if (!annotationCanvas.compositionModel)
+                                return
+                            const taken = annotationCanvas.compositionModel.getLocalBounds(overlayWrapper.annotationId)
+                            if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y
+                                    || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
+                                const synced = _boxRect(taken)
+                                x = synced.x
+                                y = synced.y
+                                width = synced.width
+                                height = synced.height
+                                bounds = taken
+                            }
+                        }
+                        onHandleReleased: (handleType) => {
+                            if (overlayWrapper.annotation)
+                                overlayWrapper.annotation.resizing = false
+                            const box = singleBoundingBoxOverlay
+                            box.bounds = Qt.binding(() => overlayWrapper.annotationBounds)
+                            box.x = Qt.binding(() => box.bounds.width < 0.001 ? box.bounds.x - box.handleSize / 2 : box.bounds.x)
+                            box.y = Qt.binding(() => box.bounds.height < 0.001 ? box.bounds.y - box.handleSize / 2 : box.bounds.y)
+                            box.width = Qt.binding(() => Math.max(box.bounds.width, box.handleSize))
+                            box.height = Qt.binding(() => Math.max(box.bounds.height, box.handleSize))
+                            EditorSession.endDrag()
+                        }
+                        onRotatePressed: (centerPoint, startAngle) => {
+                            EditorSession.startDrag(EditorTypes.DragMode.Rotate, overlayWrapper.annotationId, "")
+                        }
+                        onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
+                            EditorEvents.annotationRotateRequested([overlayWrapper.annotationId], angleDegrees, snapIncrement)
+                        }
+                        onRotateReleased: EditorSession.endDrag()
                     }
                 }
-                onHandleReleased: (handleType) => {
-                    if (overlayWrapper.annotation)
-                        overlayWrapper.annotation.resizing = false
-                    const box = singleBoundingBoxOverlay
-                    box.bounds = Qt.binding(() => overlayWrapper.annotationBounds)
-                    box.x = Qt.binding(() => box.bounds.width < 0.001 ? box.bounds.x - box.handleSize / 2 : box.bounds.x)
-                    box.y = Qt.binding(() => box.bounds.height < 0.001 ? box.bounds.y - box.handleSize / 2 : box.bounds.y)
-                    box.width = Qt.binding(() => Math.max(box.bounds.width, box.handleSize))
-                    box.height = Qt.binding(() => Math.max(box.bounds.height, box.handleSize))
-                    EditorSession.endDrag()
-                }
-                onRotatePressed: (centerPoint, startAngle) => {
-                    EditorSession.startDrag(EditorTypes.DragMode.Rotate, overlayWrapper.annotationId, "")
-                }
-                onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
-                    EditorEvents.annotationRotateRequested([overlayWrapper.annotationId], angleDegrees, snapIncrement)
-                }
-                onRotateReleased: EditorSession.endDrag()
             }
         }
     }

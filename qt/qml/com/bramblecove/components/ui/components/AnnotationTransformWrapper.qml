@@ -26,6 +26,30 @@ Item {
         void annotation.controlPoints
         return compositionModel.getLocalBounds(annotationId)
     }
+    // The part of the canvas whose annotations are drawn (empty: all of it). A row wholly outside
+    // it, or not on the current frame, is not shown and its renderer is not made until it is.
+    property rect shownRegion: Qt.rect(0, 0, 0, 0)
+    readonly property bool inShownRegion: {
+        if (shownRegion.width <= 0 || shownRegion.height <= 0)
+            return true
+        // The local bounds turned about the wrapper's origin and moved with it, corner by corner.
+        const b = annotationBounds
+        const a = rotationAngle * Math.PI / 180
+        const c = Math.cos(a)
+        const s = Math.sin(a)
+        let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity
+        for (const [px, py] of [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height], [b.x + b.width, b.y + b.height]]) {
+            const cx = x + px * c - py * s
+            const cy = y + px * s + py * c
+            minX = Math.min(minX, cx)
+            maxX = Math.max(maxX, cx)
+            minY = Math.min(minY, cy)
+            maxY = Math.max(maxY, cy)
+        }
+        return maxX >= shownRegion.x && minX <= shownRegion.x + shownRegion.width
+            && maxY >= shownRegion.y && minY <= shownRegion.y + shownRegion.height
+    }
+    readonly property bool shown: visibleOnFrame && inShownRegion
     readonly property var spec: annotation ? annotation.spec() : null
     readonly property bool hasBoundingBox: !!spec && spec.showBoundingBox
     readonly property bool showSelection: {

@@ -67,14 +67,17 @@ Item {
         }
     }
 
-    ShadowEffect {
+    // Made only while the annotation casts a shadow: its blur holds textures of its own.
+    Loader {
         parent: contentContainer
         anchors.fill: parent
         z: -2
-        // The renderer's content alone casts the shadow, not the outline.
-        source: wrapper
-        rotationAngle: root.rotationAngle
-        visible: root.shadowActive
+        active: root.shadowActive
+        sourceComponent: ShadowEffect {
+            // The renderer's content alone casts the shadow, not the outline.
+            source: wrapper
+            rotationAngle: root.rotationAngle
+        }
     }
 
     OutlineEffect {

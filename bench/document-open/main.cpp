@@ -1,0 +1,101 @@
+// Opening a document in the real Quillora executable: the time from launch to the editor's
+// first frame of the document and the peak memory of the process, for a 1920x1080 capture with
+// 10, 100 and 1,000 rectangles (rows of 40, 50 pixels apart, so that all lie on the capture),
+// each beside the same capture without annotations in the same run. The first launch opens the
+// file given as its argument.
+#include "app/tests/RunningQuillora.h"
+#include "bench/support/AppBenchEnvironment.h"
+#include "document/tests/HostileDocuments.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int kRuns = 3;
+
+struct Figures
+{
+    double milliseconds = 0;
+    double peakMiB = 0;
+};
+
+std::optional<Figures> openOnce(const QString& file)
+{
+    QTemporaryDir root;
+    QProcess app;
+    app.setProcessEnvironment(appEnvironmentFor(root.path(), qEnvironmentVariable("DISPLAY")));
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer timer;
+    timer.start();
+    app.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {file});
+    QByteArray log;
+    while (timer.elapsed() < 120000 && !log.contains("Editor drew its first frame")) {
+        app.waitForReadyRead(5);
+        log += app.readAll();
+    }
+    if (!log.contains("Editor drew its first frame"))
+        return std::nullopt;
+    const Figures figures{double(timer.elapsed()), double(RunningQuillora::peakMemoryKiB(app.processId())) / 1024.0};
+    app.terminate();
+    if (!app.waitForFinished(30000))
+        app.kill();
+    return figures;
+}
+
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type >= QtCriticalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(quiet);
+    QGuiApplication application(argc, argv);
+    QTemporaryDir scratch;
+    const QList<HostileDocuments::Entry> plain =
+        HostileDocuments::plainDocumentEntries(scratch.filePath(QStringLiteral("plain.quillpack")), QSize(1920, 1080));
+    if (plain.isEmpty()) {
+        std::printf("the document could not be made\n");
+        return 1;
+    }
+    std::printf("Open a 1920x1080 capture in the editor: launch to first frame, peak memory (median of %d)\n", kRuns);
+    std::printf("%-16s %12s %12s %16s %16s\n", "annotations", "open ms", "peak MiB", "ms over none", "MiB over none");
+    Figures none;
+    for (int count : {0, 10, 100, 1000}) {
+        QList<HostileDocuments::Entry> entries = plain;
+        HostileDocuments::replaceEntry(entries, QStringLiteral("annotations.cbor"), HostileDocuments::rectangles(count));
+        const QString file = scratch.filePath(QStringLiteral("annotations-%1.quillpack").arg(count));
+        if (!HostileDocuments::writeEntries(file, entries)) {
+            std::printf("%-16d could not be written\n", count);
+            continue;
+        }
+        QList<double> times;
+        QList<double> peaks;
+        for (int run = 0; run < kRuns; ++run) {
+            if (const auto figures = openOnce(file)) {
+                times.append(figures->milliseconds);
+                peaks.append(figures->peakMiB);
+            }
+        }
+        if (times.isEmpty()) {
+            std::printf("%-16d did not open\n", count);
+            continue;
+        }
+        const Figures median{::median(times), ::median(peaks)};
+        if (count == 0)
+            none = median;
+        std::printf("%-16d %12.0f %12.0f %16.0f %16.0f\n", count, median.milliseconds, median.peakMiB,
+                    median.milliseconds - none.milliseconds, median.peakMiB - none.peakMiB);
+        std::fflush(stdout);
+    }
+    return 0;
+}
