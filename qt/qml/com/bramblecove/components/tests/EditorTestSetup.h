@@ -71,30 +71,29 @@ public:
 
     QObject* manager() { return &m_manager; }
 
-    // A document whose capture is an image of the given size (no image for 0 x 0), its frames
-    // finalized as they are once the editor has shown it.
+    // A document whose capture is an image of the given size (no image for 0 x 0).
     Q_INVOKABLE QObject* create(int width = 0, int height = 0)
     {
         Document* document = m_manager.createDocument();
         if (width > 0 && height > 0) {
             QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::darkCyan);
-            CaptureModel* capture = document->captureModel();
-            capture->setCompletedCapture(image, 0, 1.0);
-            capture->beginPostCaptureWork();
-            if (!QTest::qWaitFor([capture] { return !capture->captureFinalizationPending(); }, 10000))
-                qWarning("a test document's capture was never finalized");
+            document->captureModel()->setCompletedCapture(image, 0, 1.0);
         }
         return document;
     }
 
-    // Closes the document, unsaved changes and all. A document that cannot be closed fails the
-    // test (through its warning) rather than staying behind.
+    // Closes the document, unsaved changes and all. Its capture's frames are finalized first, as
+    // the editor has them once it showed the document (a document still finalizing refuses to
+    // close); a document that cannot be closed fails the test through its warning rather than
+    // staying behind.
     Q_INVOKABLE void release(QObject* document)
     {
         auto* doc = qobject_cast<Document*>(document);
         if (!doc)
             return;
+        if (CaptureModel* capture = doc->captureModel())
+            capture->beginPostCaptureWork();
         if (!QTest::qWaitFor([doc] { return !doc->isSaving(); }, 10000) || !m_manager.closeDocument(doc))
             qWarning("a test document could not be closed");
     }
