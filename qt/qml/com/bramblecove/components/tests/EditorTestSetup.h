@@ -92,7 +92,7 @@ public:
         auto* doc = qobject_cast<Document*>(document);
         if (!doc)
             return;
-        if (CaptureModel* capture = doc->captureModel())
+        if (CaptureModel* capture = doc->captureModel(); capture && capture->captureFinalizationPending())
             capture->beginPostCaptureWork();
         if (!QTest::qWaitFor([doc] { return !doc->isSaving(); }, 10000) || !m_manager.closeDocument(doc))
             qWarning("a test document could not be closed");
