@@ -69,17 +69,14 @@ double Stitcher::meanAbsDiffGrayscale(const QImage& a, int rowA, const QImage& b
 
 // The rows of the stitched image directly above its bottom band must reappear above the band
 // in the frame. A stitched image too short to hold them cannot contradict the position.
-bool Stitcher::verify(const QImage& grayFrame, int dy, int band, int columnStep, double* average) const
+// `grayTail` is the gray copy of the stitched image's last rows, its bottom band included.
+bool Stitcher::verify(const QImage& grayTail, const QImage& grayFrame, int dy, int band, int columnStep,
+                      double* average) const
 {
-    const int height = m_image.height();
-    const int context = height - (dy + band);
     *average = -1.0;
-    if (context < 0)
+    if (m_image.height() - (dy + band) < 0)
         return true;
-    if (dy == 0)
-        return true;
-    const QImage above = toGray(m_image.copy(0, height - band - dy, m_image.width(), dy));
-    *average = meanAbsDiffGrayscale(above, 0, grayFrame, 0, dy, columnStep);
+    *average = meanAbsDiffGrayscale(grayTail, grayTail.height() - band - dy, grayFrame, 0, dy, columnStep);
     return *average <= m_config.verifyThreshold;
 }
 
@@ -115,14 +112,18 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
     const int columnStep = std::max(1, frame.width() / sampleColumns);
 
     const QImage grayFrame = toGray(frame);
-    const QImage grayBand = toGray(m_image.copy(0, height - band, m_image.width(), band));
+    // One gray copy of the stitched rows any position can be checked against: the bottom band
+    // and the rows above it that a frame can reach.
+    const int tailRows = std::min(height, frame.height());
+    const QImage grayTail = toGray(m_image.copy(0, height - tailRows, m_image.width(), tailRows));
+    const int bandRow = tailRows - band;
 
     // The band found at the very top of the frame: a frame with nothing to place it by (a blank
     // page). Content that repeats can pass this on the sampled columns alone, and its rows below
     // would then be lost, so the columns between the samples must not differ more.
-    const double unchanged = meanAbsDiffGrayscale(grayBand, 0, grayFrame, 0, band, columnStep);
+    const double unchanged = meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, 0, band, columnStep);
     if (unchanged <= m_config.primaryThreshold
-        && meanAbsDiffGrayscale(grayBand, 0, grayFrame, 0, band, 1) <= unchanged + FullTieMargin) {
+        && meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, 0, band, 1) <= unchanged + FullTieMargin) {
         m_lastDy = 0;
         m_lastPrimaryAvg = unchanged;
         return finish(NoScroll);
@@ -136,7 +137,7 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
         return finish(NoMatch);
     }
     const auto measure = [&](int dy) {
-        return Candidate{dy, meanAbsDiffGrayscale(grayBand, 0, grayFrame, dy, band, columnStep)};
+        return Candidate{dy, meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, dy, band, columnStep)};
     };
     const auto collect = [](QList<Candidate>& list, const Candidate& c) { list.append(c); };
     const QList<Candidate> candidates = QtConcurrent::blockingMappedReduced<QList<Candidate>>(
@@ -155,7 +156,7 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
         return finish(NoScroll);
 
     double verified = -1.0;
-    bool passed = verify(grayFrame, best.dy, band, columnStep, &verified);
+    bool passed = verify(grayTail, grayFrame, best.dy, band, columnStep, &verified);
     if (verified >= 0.0)
         m_lastVerifyAvg = verified;
     if (!passed) {
@@ -168,7 +169,7 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
                          [](const Candidate& a, const Candidate& b) { return a.avg < b.avg; });
         for (int i = 0; i < std::min<int>(MaxAlternatives, int(alternatives.size())); ++i) {
             double average = -1.0;
-            if (verify(grayFrame, alternatives[i].dy, band, columnStep, &average)) {
+            if (verify(grayTail, grayFrame, alternatives[i].dy, band, columnStep, &average)) {
                 best = alternatives[i];
                 m_lastDy = best.dy;
                 m_lastPrimaryAvg = best.avg;
@@ -197,7 +198,7 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
             return finish(NoMatch);
         }
         for (Candidate& rival : rivals)
-            rival.avg = meanAbsDiffGrayscale(grayBand, 0, grayFrame, rival.dy, band, 1);
+            rival.avg = meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, rival.dy, band, 1);
         double fewest = std::numeric_limits<double>::max();
         for (const Candidate& rival : rivals)
             fewest = std::min(fewest, rival.avg);
@@ -205,7 +206,7 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
         QList<double> standingVerify;
         for (const Candidate& rival : rivals) {
             double average = -1.0;
-            if (rival.avg <= fewest + FullTieMargin && verify(grayFrame, rival.dy, band, 1, &average)) {
+            if (rival.avg <= fewest + FullTieMargin && verify(grayTail, grayFrame, rival.dy, band, 1, &average)) {
                 standing.append(rival);
                 standingVerify.append(average);
             }

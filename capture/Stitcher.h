@@ -66,7 +66,8 @@ private:
         double avg = std::numeric_limits<double>::max();
     };
 
-    bool verify(const QImage& grayFrame, int dy, int band, int columnStep, double* average) const;
+    bool verify(const QImage& grayTail, const QImage& grayFrame, int dy, int band, int columnStep,
+                double* average) const;
     AppendResult append(const QImage& frame, int dy, int band);
 
     Config m_config;
