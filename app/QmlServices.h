@@ -22,6 +22,8 @@
 #include "document/format/AssetManager.h"
 #include "document/annotations/StrokeRenderer.h"
 #include "export/ExportManager.h"
+#include "export/ImageAnalyzer.h"
+#include "export/ShareManager.h"
 #include "history/CaptureHistoryModel.h"
 #include "history/CodeHistoryModel.h"
 #include "history/RecentCapturesProxyModel.h"
@@ -391,6 +393,28 @@ struct ExportManagerForeign
 
 public:
     static ExportManager* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<ExportManager>(); }
+};
+
+struct ShareManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ShareManager)
+    QML_NAMED_ELEMENT(ShareManager)
+    QML_SINGLETON
+
+public:
+    static ShareManager* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<ShareManager>(); }
+};
+
+struct ImageAnalyzerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ImageAnalyzer)
+    QML_NAMED_ELEMENT(ImageAnalyzer)
+    QML_SINGLETON
+
+public:
+    static ImageAnalyzer* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<ImageAnalyzer>(); }
 };
 
 struct AnnotationFactoryForeign

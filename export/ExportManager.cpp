@@ -4,6 +4,8 @@
 #include "app/Logger.h"
 #include "document/Document.h"
 #include "export/ImageEncoder.h"
+#include "export/PinnedImageWidget.h"
+#include "export/ShareManager.h"
 #include "export/SafeFileName.h"
 
 #include <QBuffer>
@@ -177,7 +179,7 @@ void ExportManager::contentToImage(QQuickItem* item, double scale, const QString
     const double baseDPI = (window && window->screen()) ? window->screen()->logicalDotsPerInch() : 72.0;
     const double ratio = window ? window->devicePixelRatio() : 1.0;
     const bool pin = purpose == u"pin";
-    const double dpiMul = pin ? 1.0 : exportDPI / ratio;
+    const double dpiMul = pin ? 1.0 : dpiMultiplier(exportDPI, ratio);
     LOG_INFO("ExportManager", QStringLiteral("Starting %1 export at %2x scale, DPI %3 (base %4), dpiMul %5, content %6x%7")
                                   .arg(purpose).arg(scale).arg(exportDPI).arg(baseDPI).arg(dpiMul)
                                   .arg(item->width()).arg(item->height()));
@@ -389,8 +391,10 @@ void ExportManager::startNativeDragFromView(QWindow* view, const QImage& image, 
     drag->setHotSpot(QPoint(thumb.width() / 2, thumb.height() / 2));
     LOG_INFO("ExportManager", QStringLiteral("Starting native drag: %1 bytes PNG, thumb %2x%3")
                                   .arg(png.size()).arg(thumb.width()).arg(thumb.height()));
+    // The drag object stays alive after exec returns: the drop target asks for the data only
+    // once the drop is made, and the platform's drag code deletes the object when that
+    // transaction ends.
     const Qt::DropAction action = drag->exec(Qt::CopyAction, Qt::CopyAction);
-    drag->deleteLater();
     const bool dropped = action != Qt::IgnoreAction;
     LOG_INFO("ExportManager", QStringLiteral("Native drag ended: %1 (operation: %2)")
                                   .arg(QLatin1StringView(dropped ? "dropped" : "cancelled")).arg(int(action)));
@@ -504,6 +508,65 @@ void ExportManager::copyToClipboard(QQuickItem* exportableContent, double scale)
     });
 }
 
+double ExportManager::dpiMultiplier(double exportDPI, double devicePixelRatio)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    return qMin(exportDPI, ratio) / ratio;
+}
+
+double ExportManager::itemDpiMultiplier(QQuickItem* item, double exportDPI)
+{
+    const double ratio = item && item->window() ? item->window()->devicePixelRatio() : 1.0;
+    return dpiMultiplier(exportDPI, ratio);
+}
+
+void ExportManager::exportToFile(QQuickItem* exportableContent, double scale, const QString& format,
+                                 const QString& filePath)
+{
+    if (filePath.isEmpty()) {
+        LOG_ERROR("ExportManager", QStringLiteral("filePath is empty"));
+        emit exportFailed(QStringLiteral("No file path specified"));
+        return;
+    }
+    LOG_INFO("ExportManager", QStringLiteral("Exporting to file: %1, format: %2").arg(filePath, format));
+    QPointer<ExportManager> self(this);
+    contentToImage(exportableContent, scale, QStringLiteral("file"), [self, format, filePath](const QImage& image) {
+        if (!self)
+            return;
+        const QByteArray bytes = self->encodeImage(image, format, -1);
+        if (bytes.isEmpty()) {
+            LOG_ERROR("ExportManager", QStringLiteral("Failed to encode image"));
+            self->setExporting(false);
+            emit self->exportFailed(QStringLiteral("Failed to encode image"));
+            return;
+        }
+        QSaveFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly)) {
+            LOG_ERROR("ExportManager", QStringLiteral("Failed to open file: %1").arg(filePath));
+            self->setExporting(false);
+            emit self->exportFailed(QStringLiteral("Failed to open file: %1").arg(file.errorString()));
+            return;
+        }
+        if (file.write(bytes) != bytes.size() || !file.commit()) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            LOG_ERROR("ExportManager", QStringLiteral("Failed to write file: %1").arg(filePath));
+            self->setExporting(false);
+            emit self->exportFailed(QStringLiteral("Failed to write file: %1").arg(reason));
+            return;
+        }
+        LOG_INFO("ExportManager", QStringLiteral("Image exported to %1").arg(filePath));
+        self->setExporting(false);
+        emit self->exportCompleted(filePath);
+    });
+}
+
+void ExportManager::exportToFile(QQuickItem* exportableContent, double scale, const QString& format,
+                                 const QUrl& fileUrl)
+{
+    exportToFile(exportableContent, scale, format, fileUrl.isLocalFile() ? fileUrl.toLocalFile() : QString());
+}
+
 void ExportManager::dragToExternal(QQuickItem* exportableContent, double scale, const QString& fileName)
 {
     if (!exportableContent) {
@@ -515,15 +578,15 @@ void ExportManager::dragToExternal(QQuickItem* exportableContent, double scale, 
     QPointer<QQuickItem> item(exportableContent);
     // The name is the document's title: it never leaves the folder it is written into.
     const QString name = safeFileName(fileName, QStringLiteral("Screenshot.png"));
+    // The key of the render below: the cache's file then comes from the same grab.
+    const ExportCache::ImageKey key{scale, itemDpiMultiplier(exportableContent, m_exportDPI)};
     QPointer<ExportManager> self(this);
-    contentToImage(exportableContent, scale, QStringLiteral("drag"), [self, window, item, name, scale](const QImage& image) {
+    contentToImage(exportableContent, scale, QStringLiteral("drag"), [self, window, item, name, key](const QImage& image) {
         if (!self)
             return;
         LOG_INFO("ExportManager", QStringLiteral("Starting drag operation with image %1x%2").arg(image.width()).arg(image.height()));
         ExportCache* cache = self->m_activeDocument ? ExportCache::forDocument(self->m_activeDocument) : nullptr;
         if (cache && item) {
-            const double ratio = item->window() ? item->window()->devicePixelRatio() : 1.0;
-            const ExportCache::ImageKey key{scale, self->m_exportDPI / ratio};
             cache->requestFilePath(
                 item, key, QStringLiteral("PNG"), -1, name,
                 [self, window, image](const QString& path, const QImage&) {
@@ -548,6 +611,108 @@ void ExportManager::dragToExternal(QQuickItem* exportableContent, double scale, 
         }
         self->startDragWithFile(window, image, path);
     });
+}
+
+void ExportManager::shareImage(QQuickItem* exportableContent, double scale, const QString& format, QWindow* window,
+                               const QPoint& anchorPoint, const QString& fileName)
+{
+    if (!exportableContent) {
+        LOG_ERROR("ExportManager", QStringLiteral("shareImage: exportableContent is null"));
+        emit exportFailed(QStringLiteral("No content to share"));
+        return;
+    }
+    if (!window) {
+        LOG_ERROR("ExportManager", QStringLiteral("shareImage: window is null"));
+        emit exportFailed(QStringLiteral("No window for share panel"));
+        return;
+    }
+    LOG_INFO("ExportManager", QStringLiteral("Starting share at %1x scale, format: %2").arg(scale).arg(format));
+    QPointer<QWindow> guardedWindow(window);
+    QPointer<QQuickItem> item(exportableContent);
+    const QString name = safeFileName(fileName, QStringLiteral("Screenshot.png"));
+    const ExportCache::ImageKey key{scale, itemDpiMultiplier(exportableContent, m_exportDPI)};
+    QPointer<ExportManager> self(this);
+    contentToImage(exportableContent, scale, QStringLiteral("share"),
+                   [self, format, guardedWindow, anchorPoint, name, item, key](const QImage& image) {
+        if (!self)
+            return;
+        ExportCache* cache = self->m_activeDocument ? ExportCache::forDocument(self->m_activeDocument) : nullptr;
+        if (cache && item) {
+            cache->requestFilePath(
+                item, key, format, -1, name,
+                [self, guardedWindow, anchorPoint](const QString& path, const QImage& cached) {
+                    if (!self)
+                        return;
+                    self->setExporting(false);
+                    self->presentSharePicker(path, cached.width(), cached.height(), guardedWindow, anchorPoint);
+                },
+                [self](const QString& message) {
+                    if (!self)
+                        return;
+                    LOG_ERROR("ExportManager", QStringLiteral("Share file path failed: %1").arg(message));
+                    self->setExporting(false);
+                    emit self->exportFailed(message);
+                });
+            return;
+        }
+        const QByteArray bytes = self->encodeImage(image, format, -1);
+        if (bytes.isEmpty()) {
+            LOG_ERROR("ExportManager", QStringLiteral("shareImage: failed to encode image"));
+            self->setExporting(false);
+            emit self->exportFailed(QStringLiteral("Failed to encode image for sharing"));
+            return;
+        }
+        const QString path = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QLatin1Char('/') + name;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            LOG_ERROR("ExportManager", QStringLiteral("shareImage: failed to open temp file: %1").arg(path));
+            self->setExporting(false);
+            emit self->exportFailed(QStringLiteral("Failed to create temp file for sharing"));
+            return;
+        }
+        if (file.write(bytes) != bytes.size()) {
+            LOG_ERROR("ExportManager", QStringLiteral("shareImage: failed to write temp file"));
+            self->setExporting(false);
+            emit self->exportFailed(QStringLiteral("Failed to write temp file for sharing"));
+            return;
+        }
+        file.close();
+        self->setExporting(false);
+        self->presentSharePicker(path, image.width(), image.height(), guardedWindow, anchorPoint);
+    });
+}
+
+void ExportManager::presentSharePicker(const QString& path, int width, int height, QPointer<QWindow> window,
+                                       const QPoint& anchorPoint)
+{
+    LOG_INFO("ExportManager", QStringLiteral("Share file ready: %1 (%2x%3)").arg(path).arg(width).arg(height));
+    if (!window) {
+        LOG_WARN("ExportManager", QStringLiteral("Window was destroyed before share panel could be shown"));
+        emit exportFailed(QStringLiteral("Window closed before share could complete"));
+        return;
+    }
+    auto* share = new ShareManager(this);
+    connect(share, &ShareManager::shareCompleted, this, &ExportManager::shareCompleted);
+    connect(share, &ShareManager::shareCompleted, share, &QObject::deleteLater);
+    connect(share, &ShareManager::shareFailed, share, &QObject::deleteLater);
+    connect(share, &ShareManager::shareCancelled, share, &QObject::deleteLater);
+    share->showSharePanel(path, window, anchorPoint);
+}
+
+void ExportManager::prewarmCache(QQuickItem* exportableContent)
+{
+    ExportCache* cache = m_activeDocument ? ExportCache::forDocument(m_activeDocument) : nullptr;
+    if (!cache) {
+        LOG_DEBUG("ExportManager", QStringLiteral("prewarmCache: no active document, skipping"));
+        return;
+    }
+    if (!exportableContent) {
+        LOG_DEBUG("ExportManager", QStringLiteral("prewarmCache: no content item, skipping"));
+        return;
+    }
+    const double dpiMul = itemDpiMultiplier(exportableContent, m_exportDPI);
+    LOG_DEBUG("ExportManager", QStringLiteral("prewarmCache: dpiMul=%1").arg(dpiMul));
+    cache->prewarm(exportableContent, dpiMul);
 }
 
 void ExportManager::startDragWithFile(QPointer<QQuickWindow> window, const QImage& image, const QString& filePath)
@@ -649,4 +814,25 @@ void ExportManager::pinToScreen(QQuickItem* exportableContent, double scale, con
         emit self->exportCompleted(QStringLiteral("pin"));
         answer(callback, true, path, image.width(), image.height());
     });
+}
+
+PinnedImageWidget* ExportManager::pinnedWidget() const
+{
+    return m_pinnedWidget;
+}
+
+bool ExportManager::showPinnedWidget(const QString& imagePath, int width, int height)
+{
+    LOG_INFO("ExportManager", QStringLiteral("Showing pinned widget: %1x%2").arg(width).arg(height));
+    if (m_pinnedWidget)
+        m_pinnedWidget->close();
+    auto* widget = new PinnedImageWidget(imagePath, width, height, nullptr);
+    if (!widget->isOverlayLoaded()) {
+        LOG_ERROR("ExportManager", QStringLiteral("Failed to show pinned widget - QML overlay did not load"));
+        widget->deleteLater();
+        return false;
+    }
+    m_pinnedWidget = widget;
+    widget->show();
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QJSValue>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include <functional>
 
 
+class PinnedImageWidget;
 class QQuickItem;
 class QQuickWindow;
 class QWindow;
@@ -57,14 +59,35 @@ public:
     // The formats among the given writer names, in the order offered.
     static QStringList offeredFormats(const QList<QByteArray>& writerNames);
 
-    // The editor's actions on its exportable content: the clipboard, a drag-out of a PNG file
-    // named fileName, and a PNG in the pin folder handed to a QML callback
-    // (success, filePath, width, height).
+    // The editor's actions on its exportable content: the clipboard, a file in the named
+    // format (the format, not the path's suffix, decides the encoding; an existing file is
+    // replaced only by a complete new one), a drag-out of a PNG file named fileName, the share
+    // picker for a file in the format anchored at a point beside the window, and a PNG in the
+    // pin folder handed to a QML callback (success, filePath, width, height).
     Q_INVOKABLE void copyToClipboard(QQuickItem* exportableContent, double scale);
+    Q_INVOKABLE void exportToFile(QQuickItem* exportableContent, double scale, const QString& format,
+                                  const QString& filePath);
+    Q_INVOKABLE void exportToFile(QQuickItem* exportableContent, double scale, const QString& format,
+                                  const QUrl& fileUrl);
     Q_INVOKABLE void dragToExternal(QQuickItem* exportableContent, double scale, const QString& fileName);
+    Q_INVOKABLE void shareImage(QQuickItem* exportableContent, double scale, const QString& format, QWindow* window,
+                                const QPoint& anchorPoint, const QString& fileName);
     Q_INVOKABLE void pinToScreen(QQuickItem* exportableContent, double scale, const QString& fileName,
                                  const QJSValue& callback);
+    // Opens the pinned-image window for a pin file (closing the one shown before); whether a
+    // window is shown.
+    Q_INVOKABLE bool showPinnedWidget(const QString& imagePath, int width, int height);
+    // The pinned-image window shown last, while it is open.
+    PinnedImageWidget* pinnedWidget() const;
+    // Asks the active document's cache to grab ahead of the first drag or share.
+    Q_INVOKABLE void prewarmCache(QQuickItem* exportableContent);
     void startDragWithFile(QPointer<QQuickWindow> window, const QImage& image, const QString& filePath);
+
+    // The resolution multiplier of a render on a window of the given pixel ratio: the
+    // resolution factor, never above the window's own ratio, relative to it. "HiDPI" thus gives
+    // the content's own pixels on every screen and "LoDPI" one pixel per logical point; on a
+    // screen of ratio 1 both are the content's pixels, so "100%" means what it says.
+    static double dpiMultiplier(double exportDPI, double devicePixelRatio);
 
     // The folder of pin files under the temporary location, and the removal of files an
     // earlier process left there.
@@ -108,11 +131,18 @@ signals:
     void exportCompleted(const QString& destination);
     void exportFailed(const QString& error);
     void dragCompleted(bool success);
+    // A share through the picker of shareImage reached an application (its title).
+    void shareCompleted(const QString& service);
 
 private:
     static QImage stampResolution(const QImage& image, double exportDPI, double baseDPI);
 
+    void presentSharePicker(const QString& path, int width, int height, QPointer<QWindow> window,
+                            const QPoint& anchorPoint);
+    static double itemDpiMultiplier(QQuickItem* item, double exportDPI);
+
     bool m_exporting = false;
     double m_exportDPI = 2.0;
+    QPointer<PinnedImageWidget> m_pinnedWidget;
     QPointer<Document> m_activeDocument;
 };

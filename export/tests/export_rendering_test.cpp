@@ -52,9 +52,12 @@ private slots:
         QTest::addColumn<double>("exportDpi");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("1x") << 1.0 << 1.0 << QSize(120, 80);
-        QTest::newRow("2x") << 2.0 << 1.0 << QSize(240, 160);
-        QTest::newRow("2x at scale 1.5") << 2.0 << 1.5 << QSize(360, 240);
+        // On a screen of pixel ratio 1 both resolutions give the content's own pixels: 100 %
+        // is 100 %, and only the scale enlarges.
+        QTest::newRow("LoDPI") << 1.0 << 1.0 << QSize(120, 80);
+        QTest::newRow("HiDPI") << 2.0 << 1.0 << QSize(120, 80);
+        QTest::newRow("HiDPI at scale 1.5") << 2.0 << 1.5 << QSize(180, 120);
+        QTest::newRow("HiDPI at scale 2") << 2.0 << 2.0 << QSize(240, 160);
     }
     void rendersAtBothResolutionsAndEncodesEveryOfferedFormat()
     {

@@ -1,0 +1,228 @@
+#include "export/ExportManager.h"
+#include "export/PinnedImageWidget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWidget>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
+
+// The pinned-image window on the test's X server: its size rules, the resize from its edges and
+// corners, the move with the pointer through its overlay, lock, the controls on hover and the
+// close control, which removes its image file.
+namespace {
+
+QTemporaryDir* s_files = nullptr;
+
+// A pin file: red on the left half, blue on the right.
+QString pinFile(const QSize& size)
+{
+    static int n = 0;
+    const QString path = s_files->filePath(QStringLiteral("pin-%1.png").arg(++n));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width() / 2; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    image.save(path, "PNG");
+    return path;
+}
+
+QQuickItem* overlayItem(PinnedImageWidget* widget, const char* name)
+{
+    QQuickItem* root = widget->overlay()->rootObject();
+    return root ? root->findChild<QQuickItem*>(QLatin1String(name)) : nullptr;
+}
+
+QPoint centreOf(QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+void saveScreenshot(QWidget* widget, const QString& name)
+{
+    const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    widget->grab().save(dir + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+class PinnedImageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsAtTheImagesLogicalSizeWithinTheScreen()
+    {
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        PinnedImageWidget small(pinFile({400, 300}), 400, 300);
+        QVERIFY(small.isOverlayLoaded());
+        QCOMPARE(small.size(), QSize(400, 300));
+        QCOMPARE(small.scalePercent(), 100);
+        QCOMPARE(small.geometry().center().x(), available.center().x());
+        QVERIFY(small.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(small.windowFlags() & Qt::FramelessWindowHint);
+
+        const QSize huge(available.width() * 2, available.height());
+        PinnedImageWidget large(pinFile({8, 4}), huge.width(), huge.height());
+        QCOMPARE(large.width(), int(available.width() * 0.8));
+        QCOMPARE(large.scalePercent(), 100);
+        PinnedImageWidget dot(pinFile({1, 1}), 1, 1);
+        QCOMPARE(dot.size(), QSize(1, 1));
+    }
+
+    void scalingKeepsTheAspectAndItsFloor_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("reported");
+        // 800 x 200: aspect 4.
+        QTest::newRow("half, below the minimum height") << 50 << QSize(480, 120) << 60;
+        QTest::newRow("tenth, below the minimum height") << 10 << QSize(480, 120) << 60;
+        QTest::newRow("three quarters") << 75 << QSize(600, 150) << 75;
+        QTest::newRow("whole") << 100 << QSize(800, 200) << 100;
+    }
+    void scalingKeepsTheAspectAndItsFloor()
+    {
+        QFETCH(int, percent);
+        QFETCH(QSize, size);
+        QFETCH(int, reported);
+        PinnedImageWidget widget(pinFile({8, 2}), 800, 200);
+        QSignalSpy changed(&widget, &PinnedImageWidget::scalePercentChanged);
+        widget.setScalePercent(percent);
+        QCOMPARE(widget.size(), size);
+        QCOMPARE(widget.scalePercent(), reported);
+        QVERIFY(changed.count() >= 1);
+        widget.toggleLock();
+        widget.setScalePercent(100);
+        QCOMPARE(widget.size(), size);
+    }
+
+    void edgeAndCornerResizesFollowTheirHandle_data()
+    {
+        QTest::addColumn<int>("handle");
+        QTest::addColumn<QPoint>("delta");
+        QTest::addColumn<QRect>("geometry");
+        using H = PinnedImageWidget::ResizeHandle;
+        // From 400 x 300 at (100, 100), aspect 4:3.
+        QTest::newRow("right edge keeps the vertical centre") << int(H::Right) << QPoint(40, 0) << QRect(100, 85, 440, 330);
+        QTest::newRow("bottom-right by height") << int(H::BottomRight) << QPoint(10, 30) << QRect(100, 100, 440, 330);
+        QTest::newRow("tie follows dy") << int(H::BottomRight) << QPoint(30, 30) << QRect(100, 100, 440, 330);
+        QTest::newRow("top-left keeps bottom-right") << int(H::TopLeft) << QPoint(40, 0) << QRect(140, 130, 360, 270);
+        QTest::newRow("never below 40 wide") << int(H::Left) << QPoint(1000, 0) << QRect(460, 235, 40, 30);
+        QTest::newRow("no handle") << int(H::None) << QPoint(50, 50) << QRect(100, 100, 400, 300);
+    }
+    void edgeAndCornerResizesFollowTheirHandle()
+    {
+        QFETCH(int, handle);
+        QFETCH(QPoint, delta);
+        QFETCH(QRect, geometry);
+        PinnedImageWidget widget(pinFile({4, 3}), 400, 300);
+        widget.setResizeStartGeometry(QRect(100, 100, 400, 300));
+        QCOMPARE(widget.calculateNewGeometry(PinnedImageWidget::ResizeHandle(handle), delta), geometry);
+    }
+
+    void movesWithThePointerUnlessLockedAndClosesWithItsControl()
+    {
+        QPointer<PinnedImageWidget> widget = new PinnedImageWidget(pinFile({400, 300}), 400, 300);
+        const QString file = widget->imagePath();
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QQuickWidget* overlay = widget->overlay();
+        QQuickItem* image = overlayItem(widget, "pinnedImage");
+        QVERIFY(image);
+        QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
+
+        // The pointer over the window shows the controls.
+        QTest::mouseMove(overlay, QPoint(200, 150));
+        QTRY_VERIFY(widget->showControls());
+        QQuickItem* closeButton = overlayItem(widget, "closeButton");
+        QQuickItem* bar = overlayItem(widget, "pinnedUtilityBar");
+        QQuickItem* pill = overlayItem(widget, "scalePill");
+        QVERIFY(closeButton && bar && pill);
+        QTRY_VERIFY(closeButton->isVisible() && bar->isVisible() && pill->isVisible());
+        QCOMPARE(overlayItem(widget, "scaleText")->property("text").toString(), QStringLiteral("100%"));
+        saveScreenshot(widget, QStringLiteral("pinned_image.png"));
+
+        // A press on the image and a drag with the real pointer move the window by the
+        // pointer's movement; locked, the same drag leaves it where it is.
+        const auto dragBy = [&](QPoint delta) {
+            const QPoint grip = widget->mapToGlobal(QPoint(200, 100));
+            QStringList commands{QStringLiteral("mousemove %1 %2").arg(grip.x()).arg(grip.y()), QStringLiteral("usleep 80000"),
+                                 QStringLiteral("mousedown 1"), QStringLiteral("usleep 50000")};
+            for (int step = 0; step < 5; ++step)
+                commands << QStringLiteral("mousermove %1 %2").arg(delta.x() / 5).arg(delta.y() / 5) << QStringLiteral("usleep 40000");
+            commands << QStringLiteral("usleep 80000") << QStringLiteral("mouseup 1");
+            return QProcess::execute(QStringLiteral("xte"), commands) == 0;
+        };
+        const QPoint start = widget->pos();
+        QVERIFY(dragBy(QPoint(50, 30)));
+        QTRY_COMPARE(widget->pos(), start + QPoint(50, 30));
+        widget->toggleLock();
+        QVERIFY(widget->isLocked());
+        QVERIFY(dragBy(QPoint(60, 60)));
+        QTest::qWait(100);
+        QCOMPARE(widget->pos(), start + QPoint(50, 30));
+        widget->toggleLock();
+
+        // Resizing to half the width is shown in the pill.
+        widget->resizeTo(200);
+        QTRY_COMPARE(overlayItem(widget, "scaleText")->property("text").toString(), QStringLiteral("50%"));
+
+        // The close control closes the window, and the window its file.
+        QTest::mouseMove(overlay, QPoint(100, 75));
+        QTRY_VERIFY(closeButton->isVisible());
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, centreOf(closeButton));
+        QTRY_VERIFY(!widget);
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void theExportManagerShowsOnePinAtATime()
+    {
+        ExportManager manager;
+        const QString first = pinFile({300, 200});
+        const QString second = pinFile({200, 100});
+        QVERIFY(manager.showPinnedWidget(first, 300, 200));
+        QPointer<PinnedImageWidget> shown = manager.pinnedWidget();
+        QVERIFY(shown && shown->isVisible());
+        QVERIFY(manager.showPinnedWidget(second, 200, 100));
+        QTRY_VERIFY(!shown);
+        QVERIFY(!QFile::exists(first));
+        QVERIFY(QFile::exists(second));
+        QCOMPARE(manager.pinnedWidget()->size(), QSize(200, 100));
+        manager.pinnedWidget()->close();
+        QTRY_VERIFY(!QFile::exists(second));
+    }
+
+    void copyFromAPinFindsItsFile()
+    {
+        PinnedImageWidget widget(pinFile({60, 40}), 60, 40);
+        widget.copyToClipboard();
+        QTRY_COMPARE(QImage::fromData(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"))).size(),
+                     QSize(60, 40));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QTemporaryDir files;
+    s_files = &files;
+    PinnedImageTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "pinned_image_test.moc"
