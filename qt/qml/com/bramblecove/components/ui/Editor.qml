@@ -66,6 +66,26 @@ ApplicationWindow {
         unsavedChangesDialog.dismiss()
     }
 
+    // Opens the floating pinned image of a pin file; whether it is shown.
+    function createPinnedWindow(imagePath, width, height) {
+        const shown = ExportManager.showPinnedWidget(imagePath, width, height)
+        Logger.info("Editor", "Created pinned widget: " + width + "x" + height)
+        return shown
+    }
+
+    function createMediaAnnotation(assetId, assetInfo) {
+        return fileDialogs.createMediaAnnotation(assetId, assetInfo)
+    }
+
+    function openSaveAsDialog() {
+        if (document && !document.isSaving && !document.isCapturingThumbnail)
+            fileDialogs.openSaveAs()
+    }
+
+    function openExportDialog() {
+        fileDialogs.openExport()
+    }
+
     function saveForClose(path) {
         if (!document || document.isSaving || document.isCapturingThumbnail)
             return
@@ -98,6 +118,8 @@ ApplicationWindow {
             manager.reset()
         if (document && document.isSaved && !document.hasThumbnail())
             thumbnailBackfillTimer.restart()
+        if (document && document.captureModel && document.captureModel.frameCount > 0)
+            prewarmTimer.restart()
     }
 
     onVisibleChanged: {
@@ -141,6 +163,13 @@ ApplicationWindow {
             if (doc && !doc.hasThumbnail() && editorWindow.exportableContent)
                 doc.saveWithThumbnailAsync(editorWindow.exportableContent, "")
         }
+    }
+
+    // The first drag or share after the editor opens finds a rendered image.
+    Timer {
+        id: prewarmTimer
+        interval: 150
+        onTriggered: ExportManager.prewarmCache(editorWindow.exportableContent)
     }
 
     // --- Drag enabling and snap guides -------------------------------------------------------
@@ -345,6 +374,17 @@ ApplicationWindow {
             font: Theme.typography.labelSmall
             color: Theme.colors.foregroundSubtle
         }
+    }
+
+    EditorFileDialogs {
+        id: fileDialogs
+        document: editorWindow.document
+        zoomableCanvas: zoomableCanvas
+    }
+
+    ExportOverlay {
+        objectName: "exportOverlay"
+        z: 2000
     }
 
     SaveCloseDialog {
@@ -746,7 +786,9 @@ ApplicationWindow {
     Shortcut {
         sequences: [StandardKey.Save]
         context: Qt.ApplicationShortcut
-        enabled: editorWindow.canSave && editorWindow.active
+        // An imported image has no file yet: its save asks where to put one.
+        enabled: (editorWindow.canSave || (editorWindow.document !== null && editorWindow.document.isImportedImage
+                                            && !editorWindow.document.isSaved)) && editorWindow.active
         onActivated: editorWindow.document.saveWithThumbnailAsync(editorWindow.exportableContent, "")
     }
 

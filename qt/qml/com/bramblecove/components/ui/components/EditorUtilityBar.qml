@@ -14,7 +14,7 @@ UtilityBar {
     showScaleSelector: true
     showDpiSelector: Screen.devicePixelRatio > 1.0
     showFormatSelector: true
-    showShareButton: false
+    showShareButton: ShareManager.isShareAvailable
     showCopyButton: true
     showDragButton: true
     showExportButton: true
@@ -106,15 +106,27 @@ UtilityBar {
         ExportManager.shareImage(_content(), EditorSession.exportScale, EditorSession.exportFormat, root.editorWindow,
                                  Qt.point(Math.round(anchor.x), Math.round(anchor.y)),
                                  getExportFileName(EditorSession.exportFormat))
-        _recordFromEditor(AnalyticsEvents.sharedViaOs)
+    }
+
+    onExportClicked: {
+        if (root.editorWindow && root.editorWindow.document)
+            root.editorWindow.openExportDialog()
+    }
+
+    // A share is recorded once an application took the file, never for a dismissed picker.
+    Connections {
+        target: ExportManager
+        function onShareCompleted(service) {
+            root._recordFromEditor(AnalyticsEvents.sharedViaOs)
+        }
     }
 
     onPinClicked: {
         ExportManager.pinToScreen(_content(), 1.0, getExportFileName("png"), function(success, filePath, width, height) {
             if (success) {
-                if (root.editorWindow && typeof root.editorWindow.createPinnedWindow === "function")
-                    root.editorWindow.createPinnedWindow(filePath, width, height)
-                root._record(AnalyticsEvents.pinnedToScreen)
+                // Recorded only when a pinned window is on the screen.
+                if (root.editorWindow && root.editorWindow.createPinnedWindow(filePath, width, height))
+                    root._record(AnalyticsEvents.pinnedToScreen)
             } else {
                 EditorEvents.showToast("Pin Failed", "Failed to create pinned image", EditorTypes.ToastState.Error, 3000)
             }

@@ -1,0 +1,176 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import com.bramblecove.components
+
+// The face of a pinned image: the image itself and, while the pointer is over the window, a
+// close button, a utility bar of copy, drag and lock, and a pill with the window's scale. A
+// press on the image moves the window. It holds no logic: it reads the pinned window through
+// `pinnedWidget` (which the window hands it when it loads) and reports every action through
+// its own signals, which the window connects to its slots. A band along every edge is left
+// free, so that presses there reach the window's own edge handles for resizing.
+Item {
+    id: root
+
+    // The pinned window; null shows the fallbacks.
+    property QtObject pinnedWidget: null
+
+    readonly property int scalePercent: pinnedWidget ? pinnedWidget.scalePercent : 100
+    readonly property bool isLocked: pinnedWidget ? pinnedWidget.isLocked : false
+    readonly property bool showControls: pinnedWidget ? pinnedWidget.showControls : false
+    readonly property url imageSource: pinnedWidget ? pinnedWidget.imageSource : ""
+    readonly property bool isWindows: Qt.platform.os === "windows"
+
+    signal copyClicked()
+    signal dragClicked()
+    signal lockClicked()
+    signal closeClicked()
+    signal dragWindowStart(int mouseX, int mouseY)
+    signal dragWindowMove(int mouseX, int mouseY)
+    signal dragWindowEnd()
+
+    Item {
+        id: contentLayer
+        anchors.fill: parent
+
+        Image {
+            id: pinnedImage
+            objectName: "pinnedImage"
+            anchors.fill: parent
+            anchors.margins: root.isWindows ? 2 : 0
+            source: root.imageSource
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            asynchronous: false
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "transparent"
+        border.width: root.isWindows ? 1 : 0
+        border.color: Qt.rgba(0.5, 0.5, 0.5, 0.7)
+    }
+
+    Item {
+        id: container
+        anchors.fill: parent
+
+        MouseArea {
+            id: windowDragArea
+            objectName: "windowDragArea"
+            anchors.fill: parent
+            anchors.margins: Theme.s(8)
+            enabled: !root.isLocked
+            cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+            onPressed: mouse => root.dragWindowStart(Math.trunc(mouse.x), Math.trunc(mouse.y))
+            onPositionChanged: mouse => {
+                if (pressed)
+                    root.dragWindowMove(Math.trunc(mouse.x), Math.trunc(mouse.y))
+            }
+            onReleased: root.dragWindowEnd()
+        }
+
+        IconButton {
+            id: closeButton
+            objectName: "closeButton"
+            visible: root.showControls
+            z: 1000
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: Theme.s(8)
+            iconSource: "qrc:/qt/qml/com/bramblecove/components/icons/close.qml"
+            iconHeight: Theme.s(12)
+            padding: Theme.s(10)
+            layer.enabled: true
+            layer.effect: Theme.colors.shadowStrong
+            onClicked: root.closeClicked()
+        }
+
+        UtilityBar {
+            id: utilityBar
+            objectName: "pinnedUtilityBar"
+            visible: root.showControls && root.width > Theme.s(80)
+            anchors.left: parent.left
+            anchors.leftMargin: root.isWindows ? Theme.s(1) : 0
+            anchors.verticalCenter: parent.verticalCenter
+            showScaleSelector: false
+            showDpiSelector: false
+            showFormatSelector: false
+            showShareButton: false
+            showPinButton: false
+            showExportButton: false
+            showCopyButton: true
+            showDragButton: true
+            showLockButton: true
+            isLocked: root.isLocked
+            onCopyClicked: root.copyClicked()
+            onDragStarted: root.dragClicked()
+            onLockClicked: root.lockClicked()
+        }
+
+        Rectangle {
+            id: scalePill
+            objectName: "scalePill"
+            visible: root.showControls && root.height > Theme.s(100)
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: Theme.s(8)
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: scaleRow.implicitWidth + Theme.s(16)
+            height: Theme.s(24)
+            radius: height / 2
+            color: root.isWindows && scaleMouseArea.containsMouse ? Theme.colors.surfaceHover : Theme.colors.background
+            layer.enabled: true
+            layer.effect: Theme.colors.shadowStrong
+
+            Row {
+                id: scaleRow
+                anchors.centerIn: parent
+                spacing: Theme.s(4)
+
+                Text {
+                    id: scaleText
+                    objectName: "scaleText"
+                    text: root.scalePercent + "%"
+                    font: Theme.typography.bodySmall
+                    color: Theme.colors.foregroundMuted
+                }
+
+                Text {
+                    visible: root.isWindows
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "▼"
+                    font.pixelSize: Theme.s(8)
+                    color: Theme.colors.foregroundMuted
+                }
+            }
+
+            MouseArea {
+                id: scaleMouseArea
+                anchors.fill: parent
+                hoverEnabled: true
+                enabled: root.isWindows
+                cursorShape: root.isWindows ? Qt.PointingHandCursor : Qt.ArrowCursor
+                onClicked: scaleMenu.open()
+            }
+
+            Menu {
+                id: scaleMenu
+                y: -height - Theme.s(4)
+
+                Instantiator {
+                    model: [10, 25, 50, 100, 200]
+                    delegate: MenuItem {
+                        required property int modelData
+                        text: modelData + "%"
+                        onTriggered: {
+                            if (root.pinnedWidget)
+                                root.pinnedWidget.setScalePercent(modelData)
+                        }
+                    }
+                    onObjectAdded: (index, object) => scaleMenu.insertItem(index, object)
+                    onObjectRemoved: (index, object) => scaleMenu.removeItem(object)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,228 @@
+import QtQuick
+import QtQuick.Dialogs
+import com.bramblecove.components
+
+// The editor's three file dialogs (import an image as an annotation, save the document under
+// another name, export the rendered image) and the placement of an imported or pasted image.
+// The editor window holds one and routes its requests here; the export manager and the
+// document report the outcome of an export or a save themselves.
+Item {
+    id: root
+
+    required property var document
+    required property var zoomableCanvas
+
+    readonly property var _assets: document ? document.assetManager : null
+    // The export in flight: recorded in the analytics once the file is written.
+    property var _pendingExport: null
+
+    function _title() {
+        return document ? String(document.title) : ""
+    }
+
+    function _folderFile(folder, name) {
+        const base = String(folder)
+        return base + (base.endsWith("/") ? "" : "/") + encodeURIComponent(name)
+    }
+
+    // Opens a save dialog in the save folder with the name proposed. The name is given once the
+    // dialog is up: a dialog shown again keeps the name it was closed with otherwise.
+    function _openAt(dialog, name) {
+        dialog.currentFolder = SettingsManager.saveDirectoryUrl
+        dialog.open()
+        dialog.selectedFile = _folderFile(SettingsManager.saveDirectoryUrl, name)
+    }
+
+    // --- Import ---------------------------------------------------------------------------
+
+    function openMediaImport() {
+        if (!document || !_assets) {
+            Logger.warn("Editor", "Cannot import media: no document or asset manager")
+            return
+        }
+        EditorEvents.toolDeselected()
+        mediaFileDialog.open()
+    }
+
+    function pasteMedia() {
+        if (!document || !_assets) {
+            Logger.warn("Editor", "Cannot paste media: no document or asset manager")
+            return
+        }
+        EditorEvents.toolDeselected()
+        const assetId = _assets.importFromClipboard()
+        if (!assetId) {
+            Logger.warn("Editor", "No image in clipboard or import failed")
+            return
+        }
+        const info = _assets.getAssetInfoMap(assetId)
+        if (createMediaAnnotation(assetId, info))
+            Logger.info("Editor", "Pasted media annotation from clipboard: " + info.width + "x" + info.height)
+    }
+
+    function _importSelected(url) {
+        if (!document || !_assets || !url || String(url) === "")
+            return
+        const assetId = _assets.importAsset(url)
+        if (!assetId) {
+            Logger.warn("Editor", "No assetId returned from import")
+            return
+        }
+        createMediaAnnotation(assetId, _assets.getAssetInfoMap(assetId))
+    }
+
+    // Places an imported image centred on the artboard, no larger than 1.1 times the artboard's
+    // longer side, and asks for its annotation.
+    function createMediaAnnotation(assetId, assetInfo) {
+        if (!assetInfo || !assetInfo.type || !(assetInfo.width > 0) || !(assetInfo.height > 0)) {
+            Logger.warn("Editor", "Asset info validation failed - type: " + (assetInfo && assetInfo.type ? assetInfo.type : "null")
+                        + ", width: " + (assetInfo && assetInfo.width !== undefined ? assetInfo.width : "N/A")
+                        + ", height: " + (assetInfo && assetInfo.height !== undefined ? assetInfo.height : "N/A"))
+            return false
+        }
+        const canvas = zoomableCanvas
+        let target = Qt.rect(0, 0, 1920, 1080)
+        if (canvas) {
+            const d = canvas.dimensions
+            target = Qt.rect(d.x, d.y, d.width > 0 ? d.width : canvas.contentWidth, d.height > 0 ? d.height : canvas.contentHeight)
+        }
+        const centre = Qt.point(target.x + target.width / 2, target.y + target.height / 2)
+        let artboard = Qt.size(1920, 1080)
+        if (canvas && canvas.dimensions.width > 0 && canvas.dimensions.height > 0)
+            artboard = Qt.size(canvas.dimensions.width, canvas.dimensions.height)
+        else if (document && document.dimensions.width > 0 && document.dimensions.height > 0)
+            artboard = Qt.size(document.dimensions.width, document.dimensions.height)
+        const cap = 1.1 * Math.max(artboard.width, artboard.height)
+        const longer = Math.max(assetInfo.width, assetInfo.height)
+        const scale = longer > cap ? cap / longer : 1.0
+        const w = assetInfo.width * scale
+        const h = assetInfo.height * scale
+        EditorEvents.annotationAddRequested("media", {
+            assetId: assetId,
+            originalWidth: assetInfo.width,
+            originalHeight: assetInfo.height,
+            position: Qt.point(centre.x - w / 2, centre.y - h / 2),
+            startPoint: Qt.point(0, 0),
+            endPoint: Qt.point(w, h)
+        })
+        return true
+    }
+
+    FileDialog {
+        id: mediaFileDialog
+        objectName: "mediaFileDialog"
+        title: qsTr("Select Media File")
+        fileMode: FileDialog.OpenFile
+        nameFilters: root._assets ? String(root._assets.fileDialogFilters()).split(";;") : []
+        onAccepted: root._importSelected(selectedFile)
+    }
+
+    // --- Save As --------------------------------------------------------------------------
+
+    function openSaveAs() {
+        if (!document)
+            return
+        _openAt(saveAsDialog, _title() + "." + QuillpackFormat.suffix)
+    }
+
+    FileDialog {
+        id: saveAsDialog
+        objectName: "saveAsDialog"
+        title: qsTr("Save Project As")
+        fileMode: FileDialog.SaveFile
+        nameFilters: [QuillpackFormat.fileDialogFilter]
+        defaultSuffix: QuillpackFormat.suffix
+        onAccepted: {
+            if (root.document && selectedFile && String(selectedFile) !== "")
+                root.document.saveWithThumbnailAsync(root.zoomableCanvas.exportableContent, selectedFile)
+        }
+    }
+
+    // --- Export ---------------------------------------------------------------------------
+
+    function _extensionOf(url) {
+        const name = String(url).split("/").pop()
+        const dot = name.lastIndexOf(".")
+        if (dot < 0)
+            return ""
+        let ext = name.substring(dot + 1).toUpperCase()
+        if (ext === "JPG")
+            ext = "JPEG"
+        else if (ext === "TIF")
+            ext = "TIFF"
+        return ext
+    }
+
+    function openExport() {
+        if (!document)
+            return
+        const formats = exportDialog.formats
+        let index = formats.indexOf(EditorSession.exportFormat)
+        if (index < 0)
+            index = 0
+        exportDialog.selectedNameFilter.index = index
+        const format = formats.length > 0 ? formats[index] : "PNG"
+        _openAt(exportDialog, _title() + "." + format.toLowerCase())
+    }
+
+    // The format of an accepted export: the name's extension when it names an offered format,
+    // else the selected filter's.
+    function exportFormatFor(url, filterIndex) {
+        const formats = exportDialog.formats
+        const ext = _extensionOf(url)
+        if (formats.indexOf(ext) >= 0)
+            return ext
+        return formats.length > 0 ? formats[Math.max(0, Math.min(filterIndex, formats.length - 1))] : EditorSession.exportFormat
+    }
+
+    FileDialog {
+        id: exportDialog
+        objectName: "exportDialog"
+        readonly property var formats: ExportManager.supportedFormats()
+        title: qsTr("Export Image")
+        fileMode: FileDialog.SaveFile
+        nameFilters: formats.map(f => f + " Files (*." + f.toLowerCase() + ")")
+        defaultSuffix: selectedNameFilter.extensions.length > 0 ? selectedNameFilter.extensions[0]
+                                                                : EditorSession.exportFormat.toLowerCase()
+        onAccepted: {
+            if (!root.document || !selectedFile || String(selectedFile) === "")
+                return
+            const format = root.exportFormatFor(selectedFile, selectedNameFilter.index)
+            root._pendingExport = { path: decodeURIComponent(String(selectedFile).replace(/^file:\/\//, "")),
+                                    format: format, scale: EditorSession.exportScale }
+            ExportManager.exportToFile(root.zoomableCanvas.exportableContent, EditorSession.exportScale, format, selectedFile)
+        }
+    }
+
+    Connections {
+        target: ExportManager
+        function onExportCompleted(destination) {
+            const pending = root._pendingExport
+            if (!pending || destination !== pending.path)
+                return
+            root._pendingExport = null
+            const properties = {}
+            properties[AnalyticsEvents.keyFormat] = pending.format
+            properties[AnalyticsEvents.keyScale] = String(pending.scale)
+            properties[AnalyticsEvents.keySource] = AnalyticsEvents.valSourceEditor
+            AnalyticsService.recordEvent(AnalyticsEvents.imageExported, properties)
+        }
+        function onExportFailed(error) {
+            root._pendingExport = null
+        }
+    }
+
+    // --- Requests -------------------------------------------------------------------------
+
+    Connections {
+        target: EditorEvents
+        function onMediaImportRequested() { root.openMediaImport() }
+        function onMediaPasteRequested() { root.pasteMedia() }
+    }
+
+    Connections {
+        target: root.document
+        ignoreUnknownSignals: true
+        function onSaveAsNeeded() { root.openSaveAs() }
+    }
+}
