@@ -8,6 +8,7 @@
 #include "app/CodeScanOverlays.h"
 #include "app/CountdownEscapeHotkey.h"
 #include "app/CrashHandlers.h"
+#include "app/ExportCacheInvalidation.h"
 #include "app/EditorTypes.h"
 #include "app/FilePaths.h"
 #include "app/GlobalHotkeys.h"
@@ -252,6 +253,7 @@ int main(int argc, char* argv[])
         documentManager.setExportManager(exportManager);
         LOG_DEBUG("Main", QStringLiteral("ExportManager connected to DocumentManager for busy state tracking"));
     }
+    connectExportCacheInvalidation(SettingsManager::instance(), &documentManager);
 
     windowManager.setAnalyticsService(analytics.get());
     if (analytics->isEnabled()) {
