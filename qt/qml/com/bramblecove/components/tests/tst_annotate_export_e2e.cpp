@@ -1,4 +1,5 @@
 #include "EditorAppStack.h"
+#include "PatternWindow.h"
 
 #include "app/AfterCaptureFlow.h"
 #include "app/CaptureInitializer.h"
@@ -43,41 +44,9 @@ const QColor Paper(200, 200, 200);
 // Where the capture holds a fine checker pattern, for the redaction to hide.
 const QRect Checkered(600, 160, 200, 160);
 
-// A flat grey window with the checker pattern: what the capture is taken of.
-class PatternWindow : public QRasterWindow
-{
-public:
-    explicit PatternWindow(const QRect& geometry)
-    {
-        setFlag(Qt::FramelessWindowHint);
-        setGeometry(geometry);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(0, 0), size()), Paper);
-        for (int y = Checkered.top(); y <= Checkered.bottom(); y += 4)
-            for (int x = Checkered.left(); x <= Checkered.right(); x += 4)
-                painter.fillRect(x, y, 4, 4, ((x + y) / 4) % 2 ? Qt::black : Qt::white);
-    }
-};
-
 int colourDistance(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
-
-// The share of pixels of an area that differ strongly from the pixel a step to their right:
-// all of them for the checker pattern, few once it is hidden.
-double patternShare(const QImage& image, const QRect& area, int step)
-{
-    int differing = 0, n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x + step <= area.right(); ++x, ++n)
-            differing += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x + step, y))) > 60;
-    return n ? double(differing) / n : 0;
 }
 
 QString screenshotPath(const QString& name)
@@ -255,7 +224,7 @@ private slots:
         // The capture: a real picture of the X server's screen showing the pattern window.
         const QRect shown(QPoint(60, 60), CaptureSize);
         {
-            PatternWindow pattern(shown);
+            PatternWindow pattern(shown, Paper, Checkered);
             pattern.show();
             QVERIFY(QTest::qWaitForWindowExposed(&pattern, 30000));
             QTRY_VERIFY_WITH_TIMEOUT(

@@ -1,4 +1,5 @@
 #include "EditorAppStack.h"
+#include "PatternWindow.h"
 
 #include "app/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
@@ -40,36 +41,6 @@ const QColor Paper(200, 200, 200);
 const QRect Checkered(360, 120, 200, 160);
 
 QTemporaryDir* s_xdg = nullptr;
-
-class PatternWindow : public QRasterWindow
-{
-public:
-    explicit PatternWindow(const QRect& geometry)
-    {
-        setFlag(Qt::FramelessWindowHint);
-        setGeometry(geometry);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(0, 0), size()), Paper);
-        for (int y = Checkered.top(); y <= Checkered.bottom(); y += 4)
-            for (int x = Checkered.left(); x <= Checkered.right(); x += 4)
-                painter.fillRect(x, y, 4, 4, ((x + y) / 4) % 2 ? Qt::black : Qt::white);
-    }
-};
-
-// The share of pixels of an area that differ strongly from the pixel four to their right.
-double patternShare(const QImage& image, const QRect& area)
-{
-    int differing = 0, n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x + 4 <= area.right(); ++x, ++n)
-            differing += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x + 4, y))) > 60;
-    return n ? double(differing) / n : 0;
-}
 
 QString screenshotPath(const QString& name)
 {
@@ -221,7 +192,7 @@ private slots:
         const QRect shown(QPoint(60, 60), CaptureSize);
         QImage captured;
         {
-            PatternWindow pattern(shown);
+            PatternWindow pattern(shown, Paper, Checkered);
             pattern.show();
             QVERIFY(QTest::qWaitForWindowExposed(&pattern, 30000));
             QTRY_VERIFY_WITH_TIMEOUT(
@@ -299,8 +270,8 @@ private slots:
         QCOMPARE(image.size(), CaptureSize);
         // The redaction hides the pattern; the paper around it is as captured.
         const QRect inside = Checkered.adjusted(10, 10, -10, -10);
-        QVERIFY2(patternShare(image, inside) < 0.5 * patternShare(m_captured, inside),
-                 qPrintable(QStringLiteral("%1 of %2").arg(patternShare(image, inside)).arg(patternShare(m_captured, inside))));
+        QVERIFY2(patternShare(image, inside, 4) < 0.5 * patternShare(m_captured, inside, 4),
+                 qPrintable(QStringLiteral("%1 of %2").arg(patternShare(image, inside, 4)).arg(patternShare(m_captured, inside, 4))));
         const QColor paper = image.pixelColor(40, 40);
         QVERIFY2(std::abs(paper.red() - Paper.red()) < 12, qPrintable(paper.name()));
         QTRY_COMPARE(eventCount(QStringLiteral("image_exported")), exported + 1);
