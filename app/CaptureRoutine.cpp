@@ -158,6 +158,11 @@ void CaptureRoutine::startCaptureSession(int mode, const QString& source)
         return;
     }
 
+    if (overlayMode == int(Mode::ScrollingRegion) && !m_scrollingAvailable) {
+        LOG_WARN("Main", QStringLiteral("Scrolling capture is not available in this build"));
+        return;
+    }
+
     LOG_DEBUG("Main", QStringLiteral("Starting capture session with mode %1").arg(overlayMode));
     const bool cursorModes = mode == int(Mode::Screen) || mode == int(Mode::DelayedRegion)
                              || mode == int(Mode::DelayedScreen) || mode == int(Mode::DelayedWindow);

@@ -45,6 +45,9 @@ public:
 
     void requestCaptureStart(int mode, const QString& source);
     void startCaptureSession(int mode, const QString& source);
+    // Whether a scrolling capture can run: its heads-up window and session are wired, so a
+    // scrolling selection always has a way out. Until then the mode is refused.
+    void setScrollingCaptureAvailable(bool available) { m_scrollingAvailable = available; }
 
     // The folder new captures are saved in: the stored one, or the default when it is empty or
     // cannot be created. Created when missing.
@@ -61,5 +64,6 @@ private:
     AnalyticsService* m_analytics;
     QPointer<QObject> m_captureRoot;
     CaptureRoutineHooks m_hooks;
+    bool m_scrollingAvailable = false;
     std::shared_ptr<quint64> m_requestCounter = std::make_shared<quint64>(0);
 };

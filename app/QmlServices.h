@@ -9,6 +9,7 @@
 #include "app/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "capture/ScrollSession.h"
 #include "document/ArtboardRect.h"
 #include "document/BackgroundFill.h"
 #include "document/CompositionModel.h"
@@ -60,6 +61,7 @@ struct QmlServices
     BarcodeService* barcodes = nullptr;
     CodeScanSession* codeScanSession = nullptr;
     CaptureLifecycle* captureLifecycle = nullptr;
+    ScrollSession* scrollSession = nullptr;
     AnalyticsService* analytics = nullptr;
     CaptureInitializer* captureInitializer = nullptr;
 };
@@ -234,6 +236,20 @@ public:
     static CaptureLifecycle* create(QQmlEngine*, QJSEngine* engine)
     {
         return QmlServiceTypes::serviceFor(engine, &QmlServices::captureLifecycle, "CaptureLifecycle");
+    }
+};
+
+struct ScrollSessionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ScrollSession)
+    QML_NAMED_ELEMENT(ScrollSession)
+    QML_SINGLETON
+
+public:
+    static ScrollSession* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::scrollSession, "ScrollSession");
     }
 };
 

@@ -17,10 +17,13 @@
 #include "app/NormalizeFilePath.h"
 #include "app/QmlServices.h"
 #include "app/QuitSignals.h"
+#include "app/ScrollRegionBridge.h"
 #include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "capture/ScrollPreviewImageProvider.h"
+#include "capture/ScrollSession.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/commands/DocumentCommandStack.h"
@@ -208,6 +211,11 @@ int main(int argc, char* argv[])
     engine.addImageProvider(QStringLiteral("codescan"), codeScanProvider);
     // Declared after the engine so it goes first: it draws into the engine's "codescan" provider.
     CodeScanSession codeScanSession(&platform, &barcodeService, codeScanProvider, {});
+    // Likewise: it clears the engine's "scrollPreview" provider when it goes.
+    auto* scrollPreview = new ScrollPreviewImageProvider;
+    engine.addImageProvider(QStringLiteral("scrollPreview"), scrollPreview);
+    ScrollSession scrollSession(&platform, scrollPreview);
+    scrollSession.setLifecycle(&captureLifecycle);
     QObject::connect(&codeScanSession, &CodeScanSession::codeAutoCopied, &codeHistoryModel, &CodeHistoryModel::record);
     const std::unique_ptr<AnalyticsService> analytics = createAnalyticsService();
     provideQmlServices(engine, {.captureHistory = &captureHistoryModel,
@@ -220,6 +228,7 @@ int main(int argc, char* argv[])
                                 .barcodes = &barcodeService,
                                 .codeScanSession = &codeScanSession,
                                 .captureLifecycle = &captureLifecycle,
+                                .scrollSession = &scrollSession,
                                 .analytics = analytics.get(),
                                 .captureInitializer = &captureInitializer});
 
@@ -234,7 +243,7 @@ int main(int argc, char* argv[])
     QObject* trayRoot = loadRootObject(engine, QStringLiteral("ui/SystemTray.qml"));
     loadRootObject(engine, QStringLiteral("ui/components/QuitPrompt.qml"));
     QObject* captureRoot = loadRootObject(engine, QStringLiteral("ui/Capture.qml"));
-    loadRootObject(engine, QStringLiteral("ui/ScrollingCapture.qml"));
+    QObject* scrollingHudRoot = loadRootObject(engine, QStringLiteral("ui/ScrollingCapture.qml"));
     QObject* permissionsRoot = loadRootObject(engine, QStringLiteral("ui/PermissionsWindow.qml"));
     QObject* changelogRoot = loadRootObject(engine, QStringLiteral("ui/Changelog.qml"));
     QObject* captureInfoRoot = loadRootObject(engine, QStringLiteral("ui/components/CaptureInfoOverlay.qml"));
@@ -402,8 +411,19 @@ int main(int argc, char* argv[])
                      [&documentManager, &afterCapture] { quitCleanup(documentManager, afterCapture); },
                      Qt::DirectConnection);
 
+    // Scrolling capture: the overlay's region starts the session and shows the heads-up window;
+    // Done, Cancel, Escape and the session's own end close both windows.
+    ScrollRegionBridge scrollRegionBridge;
+    captureRoutine.setScrollingCaptureAvailable(connectScrollingCapture(
+        scrollRegionBridge, {&scrollSession, &captureLifecycle, &platform, captureRoot, scrollingHudRoot}));
+    QPointer<QWindow> scrollingHud = qobject_cast<QWindow*>(scrollingHudRoot);
     CaptureCancellation cancellation(&documentManager, &captureInitializer, analytics.get(),
-                                     [&windowManager] { windowManager.hideWindow(WindowManager::Capture); });
+                                     [&windowManager, &scrollSession, scrollingHud] {
+                                         scrollSession.cancel();
+                                         if (scrollingHud)
+                                             scrollingHud->hide();
+                                         windowManager.hideWindow(WindowManager::Capture);
+                                     });
     QObject::connect(&captureLifecycle, &CaptureLifecycle::cancellationRequested, &app,
                      [&cancellation](QObject* owner) { cancellation.onCaptureCancellationRequested(owner); });
 
