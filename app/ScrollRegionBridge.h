@@ -7,7 +7,6 @@
 #include <functional>
 
 class CaptureLifecycle;
-class CrossPlatformManager;
 class ScrollSession;
 
 // Carries the capture overlay's choice of a scrolling region to the scroll-region routine.
@@ -29,13 +28,12 @@ private:
     Handler m_handler;
 };
 
-// What the scrolling capture's handlers work with: the long-lived session, lifecycle and
-// platform facade, and the root objects of the capture overlay and the heads-up window.
+// What the scrolling capture's handlers work with: the long-lived session and lifecycle, and
+// the root objects of the capture overlay and the heads-up window.
 struct ScrollingCaptureParts
 {
     ScrollSession* session = nullptr;
     CaptureLifecycle* lifecycle = nullptr;
-    CrossPlatformManager* platform = nullptr;
     QPointer<QObject> overlayRoot;
     QPointer<QObject> hudRoot;
 };
