@@ -1,16 +1,13 @@
 #include "rive/qt/RiveFile.h"
 
 #include "rive/qt/RiveArtboard.h"
+#include "rive/qt/RiveFetch.h"
 #include "rive/qt/RiveQtAssetLoader.h"
 #include "rive/runtime/ArtboardInstance.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 Q_LOGGING_CATEGORY(lcRiveFile, "rive.file")
 
@@ -40,19 +37,9 @@ RiveFile::~RiveFile() = default;
 QByteArray RiveFile::readBytes(const QUrl& url, QString* error) {
   const QString scheme = url.scheme();
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = network.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-      loop.exec();
-    const QByteArray body = reply->readAll();
-    const bool failed = reply->error() != QNetworkReply::NoError;
-    const QString reason = reply->errorString();
-    reply->deleteLater();
-    if (failed) {
+    QByteArray body;
+    QString reason;
+    if (!rive_fetch::httpGet(url, &body, &reason)) {
       if (error)
         *error = QStringLiteral("Network fetch %1 failed: %2").arg(url.toString(), reason);
       return QByteArray();

@@ -1,10 +1,9 @@
 #include "rive/qt/RiveQtAssetLoader.h"
 
-#include <QEventLoop>
+#include "rive/qt/RiveFetch.h"
+
 #include <QFile>
 #include <QMutex>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 Q_LOGGING_CATEGORY(lcRiveAssetLoader, "rive.assetloader")
 
@@ -62,19 +61,9 @@ bool RiveQtAssetLoader::loadContents(rive::ImageAssetDef& asset, const uint8_t*,
 QByteArray RiveQtAssetLoader::fetch(const QUrl& url) {
   const QString scheme = url.scheme();
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = network.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-      loop.exec();
-    const QByteArray body = reply->readAll();
-    const bool failed = reply->error() != QNetworkReply::NoError;
-    const QString reason = reply->errorString();
-    reply->deleteLater();
-    if (failed) {
+    QByteArray body;
+    QString reason;
+    if (!rive_fetch::httpGet(url, &body, &reason)) {
       qCInfo(lcRiveAssetLoader) << "fetch failed:" << url.toString() << reason;
       return QByteArray();
     }

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QPainter>
 #include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -101,6 +103,34 @@ QImage overWhite(const QImage& frame) {
   painter.drawImage(0, 0, frame);
   return out;
 }
+
+// A loopback HTTP server answering every GET with one status and body.
+class HttpServer : public QObject {
+public:
+  HttpServer(int status, QByteArray body) : m_status(status), m_body(std::move(body)) {
+    m_server.listen(QHostAddress::LocalHost);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+      QTcpSocket* socket = m_server.nextPendingConnection();
+      connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+        if (!socket->readAll().contains("\r\n\r\n"))
+          return;
+        const QByteArray reason = m_status == 200 ? "OK" : "Not Found";
+        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " " + reason + "\r\nContent-Length: " +
+                      QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+        socket->disconnectFromHost();
+      });
+      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
+  }
+  QUrl url(const QString& path) const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+  }
+
+private:
+  QTcpServer m_server;
+  int m_status;
+  QByteArray m_body;
+};
 
 }  // namespace
 
@@ -516,6 +546,24 @@ private slots:
     player.view->update();
     QTest::qWait(100);
     QCOMPARE(failed.count(), 1);
+  }
+
+  void networkSourcesLoadOrReportTheReply() {
+    HttpServer ok(200, readFile(kOnboarding));
+    QString error;
+    QCOMPARE(RiveFile::readBytes(ok.url("/a.riv"), &error), readFile(kOnboarding));
+    HttpServer missing(404, "gone");
+    QVERIFY(RiveFile::readBytes(missing.url("/b.riv"), &error).isEmpty());
+    QVERIFY2(error.startsWith(QString("Network fetch %1 failed: ").arg(missing.url("/b.riv").toString())),
+             qPrintable(error));
+
+    Player player = show(QString("source: \"%1\"; playbackMode: RiveView.Animation").arg(ok.url("/c.riv").toString()));
+    QTRY_VERIFY(player.view->frameCount() > 0);
+    QSignalSpy failed(player.view, &RiveView::loadFailed);
+    player.view->setSource(missing.url("/d.riv"));
+    QTRY_COMPARE(failed.count(), 1);
+    QVERIFY(failed.at(0).at(0).toString().startsWith("Network fetch"));
+    QTRY_COMPARE(player.view->frameCount(), 0);
   }
 
   void switchingPlaybackModeRebuildsOnlyWhatChanged() {

@@ -235,7 +235,9 @@ private slots:
         QTRY_COMPARE(view->property("frameCount").toInt(), 1140);
         QQuickItem* scrub = named(m_window, QStringLiteral("scrubBar"));
         QVERIFY(scrub);
+        // The view's figures reach the bar's bindings queued from the render thread.
         QTRY_VERIFY(scrub->isEnabled());
+        QTRY_COMPARE(scrub->property("to").toReal(), 1140.0);
         const qreal left = scrub->property("leftPadding").toReal();
         const qreal available = scrub->property("availableWidth").toReal();
         const QPoint at = scrub->mapToScene(QPointF(left + available * position, scrub->height() / 2)).toPoint();
