@@ -221,7 +221,7 @@ Item {
     }
 
     Connections {
-        target: root.document
+        target: root.document ? root.document : null
         ignoreUnknownSignals: true
         function onSaveAsNeeded() { root.openSaveAs() }
     }
