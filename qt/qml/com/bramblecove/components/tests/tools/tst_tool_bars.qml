@@ -252,10 +252,13 @@ TestCase {
     // A chosen scale and resolution reach the session, the selector's text and the pixels a copy
     // puts on the clipboard (the content is 120 x 80 on a screen of pixel ratio 1).
     function test_exportChoicesShapeTheCopy_data() {
+        // On a screen of pixel ratio 1 both resolutions give the content's own pixels: the
+        // scale alone sizes the copy, and "100%" is the content's size.
         return [
-            { tag: "25% HiDPI", chip: "25%", scale: 0.25, dpi: 2.0, text: "25%", size: Qt.size(60, 40) },
-            { tag: "50% HiDPI", chip: "50%", scale: 0.5, dpi: 2.0, text: "50%", size: Qt.size(120, 80) },
-            { tag: "200% HiDPI", chip: "200%", scale: 2.0, dpi: 2.0, text: "200%", size: Qt.size(480, 320) },
+            { tag: "25% HiDPI", chip: "25%", scale: 0.25, dpi: 2.0, text: "25%", size: Qt.size(30, 20) },
+            { tag: "50% HiDPI", chip: "50%", scale: 0.5, dpi: 2.0, text: "50%", size: Qt.size(60, 40) },
+            { tag: "100% HiDPI", chip: "100%", scale: 1.0, dpi: 2.0, text: "100%", size: Qt.size(120, 80) },
+            { tag: "200% HiDPI", chip: "200%", scale: 2.0, dpi: 2.0, text: "200%", size: Qt.size(240, 160) },
             { tag: "100% LoDPI", chip: "100%", scale: 1.0, dpi: 1.0, text: "100%", size: Qt.size(120, 80) }
         ]
     }
