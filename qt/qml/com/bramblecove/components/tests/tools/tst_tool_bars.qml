@@ -43,7 +43,11 @@ TestCase {
         QtObject {
             property var document: null
             property var pinned: []
-            function createPinnedWindow(path, width, height) { pinned = pinned.concat([{ path: path, width: width, height: height }]) }
+            // Answers whether a pinned window is shown, as the editor does.
+            function createPinnedWindow(path, width, height) {
+                pinned = pinned.concat([{ path: path, width: width, height: height }])
+                return true
+            }
         }
     }
 
