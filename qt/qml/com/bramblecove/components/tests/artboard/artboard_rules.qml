@@ -394,4 +394,77 @@ TestCase {
         stack.undo()
         stack.clear()
     }
+
+    // A size typed in the tool options: the export rect grows or shrinks about its centre, the
+    // padding absorbs a shrink first, arrow steps move by whole snap units, and a re-commit of
+    // the shown size sends nothing. Rects are [x, y, width, height]; null means not sent.
+    function test_dimensionEdit_data() {
+        const bg = [0, 0, 1000, 600]
+        return [
+            { tag: "wider background keeps the padding", start: [100, 100, 800, 400], background: bg,
+              request: { width: 1200, height: 600 }, crop: [0, 100, 1000, 400], outer: [-100, 0, 1200, 600] },
+            { tag: "padding absorbs a shrink", start: [100, 100, 800, 400], background: bg,
+              request: { width: 900, height: 600 }, crop: [100, 100, 800, 400], outer: [50, 0, 900, 600] },
+            { tag: "shrink past the padding reaches the crop", start: [100, 100, 800, 400], background: bg,
+              request: { width: 700, height: 600 }, crop: [150, 100, 700, 400], outer: [150, 0, 700, 600] },
+            { tag: "minimum is two pixels plus the padding", start: [100, 100, 800, 400], background: bg,
+              request: { width: 1, height: 600 }, crop: [399, 100, 202, 400], outer: [399, 0, 202, 600] },
+            { tag: "re-commit of the shown size", start: [100, 100, 800, 400], background: bg,
+              request: { width: 1000, height: 600 }, crop: null, outer: null },
+            { tag: "chrome strip counts in the height", start: [100, 100, 800, 400], chromeH: 56,
+              request: { width: 800, height: 556 }, crop: [100, 50, 800, 500], outer: null },
+            { tag: "arrow step moves by a snap unit", start: [100, 100, 1000, 400],
+              request: { width: 1001, height: 400, fromArrow: true }, crop: [99, 100, 1002, 400], outer: null },
+            { tag: "arrow step down", start: [100, 100, 1000, 400],
+              request: { width: 999, height: 400, fromArrow: true }, crop: [101, 100, 998, 400], outer: null },
+            { tag: "typed odd size is exact", start: [100, 100, 1000, 400],
+              request: { width: 1001, height: 400 }, crop: [99.5, 100, 1001, 400], outer: null }
+        ]
+    }
+    function test_dimensionEdit(data) {
+        const props = { dimensions: Qt.rect(data.start[0], data.start[1], data.start[2], data.start[3]) }
+        if (data.background) {
+            props.backgroundEnabled = true
+            props.backgroundDimensions = Qt.rect(data.background[0], data.background[1],
+                                                 data.background[2], data.background[3])
+        }
+        if (data.chromeH)
+            props.chromeH = data.chromeH
+        const a = make(props)
+        const crops = []
+        const outers = []
+        a.boundsDragged.connect(r => crops.push(r))
+        a.backgroundBoundsDragged.connect(r => outers.push(r))
+        EditorEvents.artboardRectEditRequested(data.request)
+        if (data.crop === null)
+            compare(crops.length, 0)
+        else
+            compareRect(crops[0], data.crop, "crop")
+        if (data.outer === null)
+            compare(outers.length, 0)
+        else
+            compareRect(outers[0], data.outer, "background")
+    }
+
+    function test_dimensionEditBeyondTheMaximumKeepsTheRatio() {
+        const a = make({ dimensions: Qt.rect(0, 0, 1000, 500) })
+        EditorSession.aspectRatio = 2
+        const crops = []
+        a.boundsDragged.connect(r => crops.push(r))
+        EditorEvents.artboardRectEditRequested({ width: a.maxWidth * 2, height: a.maxWidth, locked: true })
+        compare(crops.length, 1)
+        fuzzyCompare(crops[0].width, a.maxWidth, 1e-6)
+        fuzzyCompare(crops[0].height, a.maxWidth / 2, 1e-6)
+    }
+
+    function test_lockToggleSetsTheRatioAndChangesNothing() {
+        const a = make({ dimensions: Qt.rect(0, 0, 1600, 900) })
+        const crops = []
+        a.boundsDragged.connect(r => crops.push(r))
+        EditorEvents.artboardRectEditRequested({ width: 5, height: 5, locked: true, lockToggle: true })
+        fuzzyCompare(EditorSession.aspectRatio, 1600 / 900, 1e-9)
+        EditorEvents.artboardRectEditRequested({ width: 1600, height: 900, locked: false, lockToggle: true })
+        compare(EditorSession.aspectRatio, 0)
+        compare(crops.length, 0)
+    }
 }

@@ -515,6 +515,114 @@ Item {
         clearActiveSnapGuides()
     }
 
+    // The capture's device pixels per logical pixel: arrow steps of the size fields move each
+    // edge by whole device pixels.
+    function _captureScaleFactor() {
+        const model = _document ? _document.captureModel : null
+        const factor = model ? Number(model.captureScaleFactor()) : 1
+        return factor > 0 ? factor : 1
+    }
+
+    // A size typed in the tool options (or its aspect lock tapped), in export pixels: the
+    // background when it is on, else the crop with its chrome strip. The size grows or shrinks
+    // about the centre through the same signals a handle drag sends; the padding absorbs a
+    // shrink before the crop does.
+    function applyDimensionEdit(request) {
+        const E = _backgroundShown ? backgroundDimensions : effectiveDimensions
+        const C = dimensions
+        if (!request || E.width <= 0 || E.height <= 0)
+            return
+        if (request.lockToggle === true) {
+            EditorSession.aspectRatio = request.locked === true ? E.width / E.height : 0
+            return
+        }
+        const r = aspectRatio
+        const snapUnit = 2 * _captureScaleFactor()
+        let w = Number(request.width)
+        let h = Number(request.height)
+        if (isNaN(w) || isNaN(h))
+            return
+
+        if (r > 0 && (w > maxWidth || h > maxHeight)) {
+            if (w > maxWidth) {
+                w = maxWidth
+                h = w / r
+            }
+            if (h > maxHeight) {
+                h = maxHeight
+                w = h * r
+            }
+        } else {
+            w = Math.min(w, maxWidth)
+            h = Math.min(h, maxHeight)
+        }
+        if (w >= maxWidth && h >= maxHeight && E.width >= maxWidth && E.height >= maxHeight)
+            _showMaxSizeToast()
+
+        const padW = E.width - C.width
+        const padH = E.height - C.height
+        const minW = 2 + padW
+        const minH = 2 + padH
+        if (r > 0 && (w < minW || h < minH)) {
+            if (w < minW) {
+                w = minW
+                h = w / r
+            }
+            if (h < minH) {
+                h = minH
+                w = h * r
+            }
+        } else {
+            w = Math.max(w, minW)
+            h = Math.max(h, minH)
+        }
+
+        let dW = w - E.width
+        let dH = h - E.height
+        if (request.fromArrow === true) {
+            const snap = d => {
+                if (d === 0)
+                    return 0
+                const snapped = Math.floor(d / snapUnit + 0.5) * snapUnit
+                return snapped !== 0 ? snapped : (d > 0 ? snapUnit : -snapUnit)
+            }
+            dW = snap(dW)
+            dH = snap(dH)
+            // A step near the limits stays within the maximum and keeps the crop at 2 pixels.
+            dW = Math.min(dW, Math.max(0, maxWidth - E.width))
+            dH = Math.min(dH, Math.max(0, maxHeight - E.height))
+            dW = Math.max(dW, Math.min(0, minW - E.width))
+            dH = Math.max(dH, Math.min(0, minH - E.height))
+        }
+        if (dW === 0 && dH === 0)
+            return
+
+        const N = Qt.rect(E.x - dW / 2, E.y - dH / 2, E.width + dW, E.height + dH)
+        if (_backgroundShown) {
+            const absorbed = (d, pad) => d < 0 ? (-d <= pad ? 0 : -(-d - pad)) : d
+            let cW = absorbed(dW, padW)
+            let cH = absorbed(dH, padH)
+            if (C.width + cW < 2)
+                cW = 2 - C.width
+            if (C.height + cH < 2)
+                cH = 2 - C.height
+            const crop = Qt.rect(C.x - cW / 2, C.y - cH / 2, C.width + cW, C.height + cH)
+            dragOriginalBounds = C
+            boundsDragged(crop)
+            outerDragOriginalBounds = E
+            backgroundBoundsStarted(E)
+            backgroundBoundsDragged(N)
+        } else {
+            dragOriginalBounds = C
+            boundsDragged(_fromEffectiveRect(N))
+        }
+    }
+
+    Connections {
+        target: EditorEvents
+        function onArtboardRectEditRequested(newValue) { root.applyDimensionEdit(newValue) }
+    }
+
     // Guide lines along the crop's edges, across the whole viewport.
     Shape {
         id: guideLines
