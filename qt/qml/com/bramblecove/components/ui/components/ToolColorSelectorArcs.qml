@@ -153,8 +153,7 @@ Item {
         readyTimer.start()
     }
 
-    // The passes of the event loop that follow a change: every arcs instance keeps its own
-    // timers (Qt.callLater would fold the calls of several instances into one).
+    // One pass of the event loop after a change, each instance on its own timers.
     Timer {
         id: readyTimer
         interval: 0
