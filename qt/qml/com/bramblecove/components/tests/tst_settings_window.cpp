@@ -360,6 +360,42 @@ private slots:
         QCOMPARE(input->property("key").toString(), QStringLiteral("B"));
     }
 
+    // The chooser starts from the stored hotkey; the toggles and the key list compose a text
+    // saved with its modifiers in the fixed order; Escape closes it without saving.
+    void hotkeyChooserComposesAHotkey()
+    {
+        showTab(QStringLiteral("shortcuts"));
+        QQuickItem* row = item(QStringLiteral("hotkeyRow_") + HotkeyIds::windowCapture);
+        click(items(row, QStringLiteral("chooseButton")).value(0));
+        QObject* chooser = nullptr;
+        for (QObject* candidate : row->findChildren<QObject*>(QStringLiteral("hotkeyChooser")))
+            chooser = candidate;
+        QVERIFY(chooser);
+        QTRY_VERIFY(chooser->property("opened").toBool());
+        QCOMPARE(chooser->property("_toggled").toList(), (QVariantList{false, true, false, true}));
+        QCOMPARE(chooser->property("chosenKey").toString(), QStringLiteral("W"));
+
+        QQuickItem* popupContent = chooser->property("contentItem").value<QQuickItem*>();
+        const QList<QQuickItem*> toggles = items(popupContent, QStringLiteral("modifierToggle"));
+        QCOMPARE(toggles.size(), 4);
+        click(toggles.at(3)); // Shift off
+        click(toggles.at(2)); // Alt on
+        click(toggles.at(0)); // Ctrl on
+        items(popupContent, QStringLiteral("keyBox")).value(0)->setProperty("currentIndex", 36); // F1
+        click(items(popupContent, QStringLiteral("saveButton")).value(0));
+        QTRY_VERIFY(!chooser->property("opened").toBool());
+        QCOMPARE(m_settings->hotkey(HotkeyIds::windowCapture), QStringLiteral("Ctrl+Meta+Alt+F1"));
+        QCOMPARE(storedValue(QStringLiteral("capture/windowHotkey")).toString(), QStringLiteral("Ctrl+Meta+Alt+F1"));
+
+        click(items(row, QStringLiteral("chooseButton")).value(0));
+        QTRY_VERIFY(chooser->property("opened").toBool());
+        QCOMPARE(chooser->property("chosenKey").toString(), QStringLiteral("F1"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!chooser->property("opened").toBool());
+        QCOMPARE(m_settings->hotkey(HotkeyIds::windowCapture), QStringLiteral("Ctrl+Meta+Alt+F1"));
+        m_settings->resetToDefaults();
+    }
+
     // Two hotkeys on one combination warn on both rows; a combination another X client holds
     // warns with free combinations to try.
     void conflictBadge()
