@@ -12,6 +12,7 @@
 #include "app/WebsiteLinks.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "capture/ScrollSession.h"
 #include "document/ArtboardRect.h"
 #include "document/BackgroundFill.h"
 #include "document/CompositionModel.h"
@@ -209,6 +210,20 @@ public:
     static CaptureLifecycle* create(QQmlEngine*, QJSEngine* engine)
     {
         return QmlServiceTypes::serviceFor(engine, &QmlServices::captureLifecycle, "CaptureLifecycle");
+    }
+};
+
+struct ScrollSessionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ScrollSession)
+    QML_NAMED_ELEMENT(ScrollSession)
+    QML_SINGLETON
+
+public:
+    static ScrollSession* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::scrollSession, "ScrollSession");
     }
 };
 
