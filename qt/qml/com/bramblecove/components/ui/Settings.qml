@@ -368,7 +368,7 @@ ApplicationWindow {
                         ThemedButton {
                             text: qsTr("Set up")
                             variant: ThemedButton.Variant.Accent
-                            onClicked: settingsWindow.currentTabId = WindowManager.tabPermissions
+                            onClicked: WindowManager.showPermissionsWindow("accessibility")
                         }
                         ThemedButton {
                             text: qsTr("Request permission")
@@ -1058,7 +1058,7 @@ ApplicationWindow {
                         DebugButton {
                             text: "Show Permissions Window"
                             visible: CrossPlatformManager.needsPermissions()
-                            onClicked: WindowManager.showWindow(WindowManager.Permissions)
+                            onClicked: WindowManager.showPermissionsWindow()
                         }
                         DebugButton {
                             Layout.columnSpan: 2
