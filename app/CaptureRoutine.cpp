@@ -205,9 +205,17 @@ void CaptureRoutine::startCaptureSession(int mode, const QString& source)
 
     CaptureModel* model = document->captureModel();
     if (mode == int(Mode::CompositeScreen)) {
-        // The composite grab of all screens is not part of the capture model yet.
-        LOG_WARN("Main", QStringLiteral("Composite screen capture is not available in this build"));
-        m_lifecycle->cancel();
+        if (!model)
+            return;
+        // The grabs block the event loop: the processing overlay covers the wait.
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (m_hooks.showProcessingOverlay)
+            m_hooks.showProcessingOverlay(screen ? screen->availableGeometry() : QRect());
+        model->captureCompositeScreen();
+        if (m_hooks.hideProcessingOverlay)
+            m_hooks.hideProcessingOverlay();
         return;
     }
     if (mode == int(Mode::Screen)) {

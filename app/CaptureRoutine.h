@@ -31,6 +31,9 @@ struct CaptureRoutineHooks
     std::function<void()> showPermissionsWindow;
     std::function<void()> showCaptureOverlay;
     std::function<bool()> isCaptureOverlayVisible;
+    // The processing overlay over a screen's available area while a capture blocks; its hide.
+    std::function<void(const QRect&)> showProcessingOverlay;
+    std::function<void()> hideProcessingOverlay;
 };
 
 // The capture routine: requestCaptureStart orders requests behind the retirement of the

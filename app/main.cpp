@@ -267,6 +267,16 @@ int main(int argc, char* argv[])
                      [&analytics](const QString& name, const QVariantMap& properties) {
                          analytics->recordEvent(name, properties);
                      });
+    // A text capture from the tray that copied nothing says so where the user selected.
+    QObject::connect(&ocrService, &OcrService::ocrFailed, &windowManager,
+                     [&windowManager](const QString& reason, const QString& sourceLabel) {
+                         if (sourceLabel != OcrService::TrayCaptureLabel)
+                             return;
+                         QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+                         if (!screen)
+                             screen = QGuiApplication::primaryScreen();
+                         windowManager.showCaptureNotice(reason, screen ? screen->availableGeometry() : QRect());
+                     });
     QObject::connect(&barcodeService, &BarcodeService::analyticsEvent, analytics.get(),
                      [&analytics](const QString& name, const QVariantMap& properties) {
                          analytics->recordEvent(name, properties);
@@ -351,6 +361,10 @@ int main(int argc, char* argv[])
         }
         windowManager.showWindow(WindowManager::Capture);
     };
+    routineHooks.showProcessingOverlay = [&windowManager](const QRect& area) {
+        windowManager.showProcessingOverlay(area, QString(), false);
+    };
+    routineHooks.hideProcessingOverlay = [&windowManager] { windowManager.hideProcessingOverlay(); };
     CaptureRoutine captureRoutine(&documentManager, settings, &platform, &captureInitializer, &captureLifecycle,
                                   analytics.get(), captureRoot, routineHooks);
     captureInitializer.setStartHandler(

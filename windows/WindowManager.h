@@ -103,6 +103,9 @@ public:
     bool isDocumentOpenInEditor(const Document* document) const;
     void showCaptureFlash(Document* document, const QString& message, const QRect& screenGeometry);
     bool isDocumentHeldByFlash(const Document* document) const;
+    // The same flash without a document: a message about a capture that produced nothing to
+    // open (a text capture that found no text). A click on it does nothing.
+    void showCaptureNotice(const QString& message, const QRect& screenGeometry);
     void restoreEditorZOrderAfterActivation();
     // Tells the user that a document file could not be opened, in the application-level error
     // dialog (created on first use, then kept); a second error while it shows replaces the text.
