@@ -3,6 +3,7 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "app/SettingsManager.h"
 #include "document/Document.h"
 #include "platform/CrossPlatformManager.h"
 
@@ -96,9 +97,37 @@ class TestCaptureOverlay : public QObject
         m_overlay->setGeometry(QGuiApplication::primaryScreen()->geometry());
         m_overlay->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_overlay, 30000));
+        if (mode == 6)
+            return; // counts down at once, with no stream and no selection
         if (mode != 1 && mode != 7)
             QTRY_VERIFY_WITH_TIMEOUT(model()->framesReady(), 5000);
         QTRY_VERIFY(selectionArea()->property("enabled").toBool());
+    }
+
+    QQuickWindow* countdownWindow()
+    {
+        return m_overlay->findChild<QQuickWindow*>(QStringLiteral("countdownWindow"));
+    }
+
+    QObject* countdown() { return m_overlay->findChild<QObject*>(QStringLiteral("countdown")); }
+
+    // Arms the countdown of a delayed mode the way the user does.
+    void armCountdown(int mode)
+    {
+        beginCapture(mode);
+        if (mode == 5)
+            drag(QPoint(120, 100), QPoint(480, 340));
+        if (mode == 7) {
+            QTest::mouseMove(m_overlay, QPoint(300, 200));
+            QTest::mousePress(m_overlay, Qt::LeftButton, {}, QPoint(300, 200));
+            QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 200));
+        }
+        QVERIFY(m_overlay->property("delayedCapturePending").toBool());
+        QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Countdown);
+        QVERIFY(m_overlay->flags().testFlag(Qt::WindowTransparentForInput));
+        QVERIFY(countdownWindow());
+        QTRY_VERIFY(countdownWindow()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(countdownWindow(), 10000));
     }
 
     void endCapture()
@@ -292,6 +321,101 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
         QTRY_VERIFY(!m_overlay->isVisible());
         QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 200));
+    }
+
+    // A delayed capture arms its countdown (click-through overlay, countdown window centred at
+    // the top of the screen) and commits what was chosen when the count reaches zero: the
+    // released region, the whole screen, or the window pressed before the count, even when
+    // another window lies under the pointer at the end.
+    void delayedCaptureCommitsAtZero_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("region") << 5 << QRect(120, 100, 360, 240);
+        QTest::newRow("screen") << 6 << QGuiApplication::primaryScreen()->geometry();
+        QTest::newRow("window") << 7 << QRect(120, 100, 360, 240);
+    }
+
+    void delayedCaptureCommitsAtZero()
+    {
+        QFETCH(int, mode);
+        QFETCH(QRect, expected);
+        SettingsManager::instance()->setCaptureDelaySeconds(2);
+        armCountdown(mode);
+        QSignalSpy editor(model(), &CaptureModel::showEditor);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect pip = countdownWindow()->geometry();
+        QCOMPARE(pip.center().x(), screen.center().x());
+        QCOMPARE(pip.y(), screen.y() + 48);
+        QCOMPARE(countdown()->property("remaining").toInt(), 2);
+        if (mode == 7)
+            QTest::mouseMove(m_overlay, QPoint(700, 350)); // over the blue window now
+        saveScreenshot(QStringLiteral("capture-overlay-countdown-mode-%1.png").arg(mode));
+        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 6000);
+        QCOMPARE(editor.first().first().toRect(), expected);
+        QVERIFY(!m_overlay->property("delayedCapturePending").toBool());
+        QVERIFY(!countdownWindow()->isVisible());
+        QTRY_VERIFY(!m_overlay->isVisible());
+        QVERIFY(!m_overlay->flags().testFlag(Qt::WindowTransparentForInput));
+        QVERIFY(m_cancelled.isEmpty());
+    }
+
+    // Hovering the countdown pauses it; a click on it cancels the capture through the same path
+    // as Escape, and nothing is captured later.
+    void countdownHoverPausesAndClickCancels()
+    {
+        SettingsManager::instance()->setCaptureDelaySeconds(2);
+        armCountdown(6);
+        QSignalSpy editor(model(), &CaptureModel::showEditor);
+        QQuickWindow* pip = countdownWindow();
+        const QPoint centre(pip->width() / 2, pip->height() / 2);
+        QTest::mouseMove(pip, centre);
+        QTRY_VERIFY(countdown()->property("hovered").toBool());
+        QTest::qWait(1500);
+        QCOMPARE(countdown()->property("remaining").toInt(), 2);
+        QTest::mouseClick(pip, Qt::LeftButton, {}, centre);
+        QCOMPARE(m_cancelled, QList<QObject*>{m_document.get()});
+        m_cancelled.clear();
+        QVERIFY(!m_overlay->isVisible());
+        QTRY_VERIFY(!pip->isVisible());
+        QTest::qWait(2500);
+        QCOMPARE(editor.count(), 0);
+    }
+
+    // The capture flash: the registry's request shows the message in a pill centred at the
+    // bottom of the given screen area, only the pill takes clicks, and the window goes after its
+    // three seconds; a second request moves it and shows the new message.
+    void captureFlashShowsThePill()
+    {
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/components/CaptureInfoOverlay.qml")));
+        auto* flash = qobject_cast<QQuickWindow*>(m_engine->rootObjects().last());
+        QVERIFY(flash);
+        QVERIFY(!flash->isVisible());
+        auto* pill = flash->findChild<QQuickItem*>(QStringLiteral("flashPill"));
+        QVERIFY(pill);
+
+        Document document(nullptr);
+        const QRect area(0, 25, 1440, 875);
+        m_windows->showCaptureFlash(&document, QStringLiteral("Capture copied to clipboard. Click here to edit."), area);
+        QVERIFY(flash->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(flash, 10000));
+        QCOMPARE(pill->property("text").toString(), QStringLiteral("Capture copied to clipboard. Click here to edit."));
+        QCOMPARE(flash->width(), qRound(pill->width()) + 32);
+        QCOMPARE(flash->height(), qRound(pill->height()) + 32);
+        QCOMPARE(flash->x(), int(720 - flash->width() / 2.0));
+        QCOMPARE(flash->y(), 900 - flash->height() - 20);
+        QCOMPARE(flash->mask(), QRegion(16, 16, qRound(pill->width()), qRound(pill->height())));
+        QVERIFY(m_windows->isDocumentHeldByFlash(&document));
+        saveScreenshot(QStringLiteral("capture-flash.png"));
+
+        QTest::qWait(1000);
+        m_windows->showCaptureNotice(QStringLiteral("No text detected in the selected region."), QRect(200, 0, 800, 600));
+        QCOMPARE(pill->property("text").toString(), QStringLiteral("No text detected in the selected region."));
+        QCOMPARE(flash->y(), 600 - flash->height() - 20);
+        QTest::qWait(2500); // past the first request's three seconds
+        QVERIFY(flash->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!flash->isVisible(), 3000);
+        QVERIFY(!m_windows->isDocumentHeldByFlash(&document));
     }
 
     // The overlay in region mode while a region is dragged, for the eye.
