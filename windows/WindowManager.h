@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/EditorTypes.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
@@ -85,6 +86,8 @@ public:
     void setWindowRoot(WindowType type, QObject* root);
     void setSplashActive(bool active) { m_splashActive = active; }
     void setPermissionsWindowSupported(bool supported) { m_permissionsSupported = supported; }
+    // In performance mode the editor and the preview folder are hidden rather than destroyed.
+    void setPerformanceMode(bool on) { m_performanceMode = on; }
     void runAfterStartupSplash(std::function<void()> action);
 
     QObject* windowRoot(WindowType type) const { return m_registry.value(type); }
@@ -106,6 +109,9 @@ public:
     // The same flash without a document: a message about a capture that produced nothing to
     // open (a text capture that found no text). A click on it does nothing.
     void showCaptureNotice(const QString& message, const QRect& screenGeometry);
+    // A capture file was deleted: every open document of it that the editor does not show
+    // closes (the editor's own document stays until the user closes it).
+    void closeDocumentsOfDeletedCapture(const QString& normalizedPath);
     void restoreEditorZOrderAfterActivation();
     // Tells the user that a document file could not be opened, in the application-level error
     // dialog (created on first use, then kept); a second error while it shows replaces the text.
@@ -124,6 +130,9 @@ public slots:
     void requestCodeScanDismiss() { emit codeScanDismissRequested(); }
     void showWindow(WindowManager::WindowType windowType);
     void showWindow(int windowType) { showWindow(WindowType(windowType)); }
+    void raiseWindow(WindowManager::WindowType windowType);
+    // The selection overlay over the screen under the cursor, for `document`'s capture.
+    void showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode);
     void hideWindow(WindowManager::WindowType windowType);
     void hideAllWindows();
     void showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
@@ -202,6 +211,7 @@ private:
     bool m_splashActive = false;
     QList<std::function<void()>> m_deferredActions;
     bool m_permissionsSupported = false;
+    bool m_performanceMode = false;
     QWindow* m_filteredCaptureWindow = nullptr;
     QList<QPointer<QWindow>> m_codeScanWindows;
     bool m_quitting = false;

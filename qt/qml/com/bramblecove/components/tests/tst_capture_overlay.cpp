@@ -7,6 +7,8 @@
 #include "document/Document.h"
 #include "platform/CrossPlatformManager.h"
 
+#include "ColourWindow.h"
+
 #include <QDir>
 #include <QPainter>
 #include <QQmlApplicationEngine>
@@ -24,30 +26,6 @@
 // model and lifecycle: regions dragged with the mouse, a window picked from the windows the
 // test draws, Escape, and screenshots of both modes under screenshots/ in the build folder.
 namespace {
-
-class ColourWindow : public QRasterWindow
-{
-public:
-    ColourWindow(const QColor& colour, const QRect& geometry, const QString& title)
-        : m_colour(colour)
-    {
-        setFlag(Qt::FramelessWindowHint);
-        setTitle(title);
-        setGeometry(geometry);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(0, 0), size()), m_colour);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(QPoint(0, 0), size()), Qt::AlignCenter, title());
-    }
-
-private:
-    QColor m_colour;
-};
 
 void saveScreenshot(const QString& name)
 {
@@ -416,6 +394,71 @@ private slots:
         QVERIFY(flash->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!flash->isVisible(), 3000);
         QVERIFY(!m_windows->isDocumentHeldByFlash(&document));
+    }
+
+    // Each reticle style during a drag, in both themes: the selection stays clear where the
+    // pointer dragged it, the dimming styles darken the screen beyond their band, the line
+    // styles draw on the selection's edge; a picture of each under screenshots/.
+    void reticleStylesDrawAroundTheDrag_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("dims");
+        QTest::addColumn<bool>("edgeLine");
+        for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            QTest::addRow("simple, %s", qPrintable(theme)) << int(SettingsManager::Simple) << theme << false << true;
+            QTest::addRow("intelligence, %s", qPrintable(theme)) << int(SettingsManager::Intelligence) << theme << true << true;
+            QTest::addRow("glass, %s", qPrintable(theme)) << int(SettingsManager::Glass) << theme << false << false;
+            QTest::addRow("rainbow, %s", qPrintable(theme)) << int(SettingsManager::Rainbow) << theme << true << true;
+        }
+    }
+
+    void reticleStylesDrawAroundTheDrag()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, theme);
+        QFETCH(bool, dims);
+        QFETCH(bool, edgeLine);
+        QObject* themeObject = m_engine->singletonInstance<QObject*>("com.bramblecove.components", "Theme");
+        QVERIFY(themeObject);
+        themeObject->setProperty("themeMode", theme);
+        SettingsManager::instance()->setReticleStyle(SettingsManager::ReticleStyle(style));
+        const QRect selection(1000, 480, 300, 220);
+        const QPoint inside = selection.center();
+        const QPoint edge(selection.left(), selection.center().y());
+        const QPoint farOutside(selection.right() + 250, selection.bottom() + 120);
+        const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+
+        beginCapture(0);
+        QTest::mouseMove(m_overlay, selection.topLeft());
+        QTest::mousePress(m_overlay, Qt::LeftButton, {}, selection.topLeft());
+        QTest::mouseMove(m_overlay, selection.center());
+        QTest::mouseMove(m_overlay, selection.bottomRight());
+        QCOMPARE(selectionArea()->property("currentSelection").toRectF(), QRectF(selection.topLeft(), selection.size() - QSize(1, 1)));
+        QTest::qWait(400);
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QDir dir(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
+        QDir().mkpath(dir.path());
+        QVERIFY(shot.save(dir.filePath(QStringLiteral("capture-reticle-%1-%2.png").arg(style).arg(theme))));
+        QTest::keyClick(m_overlay, Qt::Key_Escape);
+        QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, selection.bottomRight());
+        m_cancelled.clear();
+        themeObject->setProperty("themeMode", QStringLiteral("auto"));
+        SettingsManager::instance()->setReticleStyle(SettingsManager::Intelligence);
+
+        const auto grey = [](const QImage& image, QPoint p) { return qGray(image.pixel(p)); };
+        QVERIFY2(qAbs(grey(shot, inside) - grey(before, inside)) < 8, "the selection is not clear");
+        if (dims)
+            QVERIFY2(grey(shot, farOutside) < grey(before, farOutside) * 0.65, "no dim beyond the band");
+        else
+            QVERIFY2(qAbs(grey(shot, farOutside) - grey(before, farOutside)) < 8, "dimmed where the style draws nothing");
+        if (edgeLine) {
+            int brightest = 0;
+            for (int dx = -1; dx <= 1; ++dx)
+                brightest = std::max(brightest, grey(shot, edge + QPoint(dx, 0)));
+            QVERIFY2(brightest > grey(before, edge) + 10, qPrintable(QStringLiteral("no line on the edge: %1 over %2")
+                                                                        .arg(brightest).arg(grey(before, edge))));
+        }
     }
 
     // The overlay in region mode while a region is dragged, for the eye.

@@ -11,6 +11,8 @@
 #include "platform/CrossPlatformManager.h"
 #include "app/tests/RunningQuillora.h"
 
+#include "ColourWindow.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
@@ -22,28 +24,6 @@
 #include <QTest>
 
 namespace {
-
-class ColourWindow : public QRasterWindow
-{
-public:
-    ColourWindow(const QColor& colour, const QRect& geometry, const QString& title)
-        : m_colour(colour)
-    {
-        setFlag(Qt::FramelessWindowHint);
-        setTitle(title);
-        setGeometry(geometry);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(0, 0), size()), m_colour);
-    }
-
-private:
-    QColor m_colour;
-};
 
 const QColor kRed(210, 40, 40);
 const QColor kGreen(40, 170, 70);

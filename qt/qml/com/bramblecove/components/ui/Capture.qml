@@ -17,16 +17,16 @@ Window {
     title: "__quillora_capture__"
 
     property Document document: null
-    property int captureMode: 0
+    property int captureMode: EditorTypes.CaptureMode.Region
     property bool nativeCaptureInputActive: false
     readonly property CaptureModel captureModel: document ? document.captureModel : null
 
     property double sessionGeneration: 0
     property double countdownGeneration: 0
 
-    readonly property bool isRegionMode: captureMode === 0 || captureMode === 4 || captureMode === 5 || captureMode === 8
-    readonly property bool isWindowMode: captureMode === 1 || captureMode === 7
-    readonly property bool canFreeze: captureMode === 0 || captureMode === 4
+    readonly property bool isRegionMode: captureMode === EditorTypes.CaptureMode.Region || captureMode === EditorTypes.CaptureMode.OcrRegion || captureMode === EditorTypes.CaptureMode.DelayedRegion || captureMode === EditorTypes.CaptureMode.ScrollingRegion
+    readonly property bool isWindowMode: captureMode === EditorTypes.CaptureMode.Window || captureMode === EditorTypes.CaptureMode.DelayedWindow
+    readonly property bool canFreeze: captureMode === EditorTypes.CaptureMode.Region || captureMode === EditorTypes.CaptureMode.OcrRegion
 
     readonly property size captureScreenSize: {
         if (!captureModel || mouseAreaComponent.currentScreenIndex < 0)
@@ -175,17 +175,17 @@ Window {
         if (canFreeze)
             showFreezeHint()
         // A selection cursor also starts the native input session for this window.
-        if (captureMode === 6)
+        if (captureMode === EditorTypes.CaptureMode.DelayedScreen)
             CaptureUtility.restoreDefaultCursor()
         else if (isRegionMode)
             CaptureUtility.setCrosshairCursor(Screen.devicePixelRatio, captureWindow)
         else if (isWindowMode)
             CaptureUtility.setCameraCursor(Screen.devicePixelRatio, captureWindow)
-        if (captureMode === 6) {
+        if (captureMode === EditorTypes.CaptureMode.DelayedScreen) {
             delayedCapturePending = true
         } else if (isRegionMode) {
             var usesGlass = _usesGlass()
-            var needsRollingBuffer = captureMode !== 8
+            var needsRollingBuffer = captureMode !== EditorTypes.CaptureMode.ScrollingRegion
             var generation = sessionGeneration
             var model = captureModel
             Qt.callLater(function() {
@@ -262,12 +262,12 @@ Window {
             captureWindow.hide()
             return
         }
-        if (captureMode === 5)
+        if (captureMode === EditorTypes.CaptureMode.DelayedRegion)
             model.setSelection(Math.trunc(rect.x + captureWindow.x), Math.trunc(rect.y + captureWindow.y),
                                Math.trunc(rect.width), Math.trunc(rect.height))
-        else if (captureMode === 6)
+        else if (captureMode === EditorTypes.CaptureMode.DelayedScreen)
             model.captureFullScreen()
-        else if (captureMode === 7 && win)
+        else if (captureMode === EditorTypes.CaptureMode.DelayedWindow && win)
             model.captureWindowById(win.windowId, win.x, win.y, win.width, win.height)
         hideAfterCapture()
     }
@@ -350,7 +350,7 @@ Window {
             mouseAreaComponent.currentScreenIndex = model.getScreenIndexAtCursor()
             captureWindow.updateWindowGeometry()
             if (captureWindow.isRegionMode) {
-                model.refreshForActiveSpace(captureWindow._usesGlass(), captureWindow.captureMode !== 8)
+                model.refreshForActiveSpace(captureWindow._usesGlass(), captureWindow.captureMode !== EditorTypes.CaptureMode.ScrollingRegion)
             } else if (captureWindow.isWindowMode) {
                 var point = CrossPlatformManager.cursorPosition()
                 var win = CrossPlatformManager.getWindowAtPoint(point.x, point.y)
@@ -386,7 +386,7 @@ Window {
     Timer {
         interval: 16
         repeat: true
-        running: captureWindow.delayedCapturePending && captureWindow.captureMode === 6
+        running: captureWindow.delayedCapturePending && captureWindow.captureMode === EditorTypes.CaptureMode.DelayedScreen
         onTriggered: {
             var model = captureWindow.captureModel
             if (!model)
@@ -634,11 +634,11 @@ Window {
                                            && captureWindow.captureModel !== null
                                            && (captureWindow.freezeEngaged || captureWindow.freezeHintActive
                                                || !mouseAreaComponent.selecting)
-                                           && (captureWindow.captureMode === 4 || captureWindow.freezeHintActive)
+                                           && (captureWindow.captureMode === EditorTypes.CaptureMode.OcrRegion || captureWindow.freezeHintActive)
         opacity: shouldShow ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
-        text: captureWindow.captureMode === 4
+        text: captureWindow.captureMode === EditorTypes.CaptureMode.OcrRegion
               ? (captureWindow.freezeEngaged ? qsTr("OCR (drag to select text) / toggle live view with Space")
                                              : qsTr("OCR (drag to select text) / toggle freeze with Space"))
               : (captureWindow.freezeEngaged ? qsTr("[Screen frozen] Press Space to toggle live view")
@@ -648,7 +648,7 @@ Window {
     // The region a pending delayed capture will take.
     Rectangle {
         objectName: "delayedRegionOutline"
-        visible: captureWindow.captureMode === 5 && captureWindow.delayedCapturePending
+        visible: captureWindow.captureMode === EditorTypes.CaptureMode.DelayedRegion && captureWindow.delayedCapturePending
         x: captureWindow.pendingDelayedRect.x
         y: captureWindow.pendingDelayedRect.y
         width: captureWindow.pendingDelayedRect.width
@@ -657,6 +657,39 @@ Window {
         color: "transparent"
         border.width: 1
         border.color: ColorUtil.alpha(Theme.colors.foreground, 0.7)
+    }
+
+    // The region of a running scrolling capture: a black, white, black band of 1, 2 and 1 px
+    // that reads on any content below the click-through window, unscaled so it stays sharp.
+    Item {
+        objectName: "scrollRegionOutline"
+        anchors.fill: parent
+        visible: captureWindow.captureMode === EditorTypes.CaptureMode.ScrollingRegion && captureWindow.scrollCapturePending
+        readonly property rect r: captureWindow.pendingScrollRect
+        Rectangle {
+            z: 1
+            x: parent.r.x - 1; y: parent.r.y - 1
+            width: parent.r.width + 2; height: parent.r.height + 2
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(0, 0, 0, 0.85)
+        }
+        Rectangle {
+            z: 2
+            x: parent.r.x; y: parent.r.y
+            width: parent.r.width; height: parent.r.height
+            color: "transparent"
+            border.width: 2
+            border.color: "white"
+        }
+        Rectangle {
+            z: 3
+            x: parent.r.x + 2; y: parent.r.y + 2
+            width: Math.max(0, parent.r.width - 4); height: Math.max(0, parent.r.height - 4)
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(0, 0, 0, 0.85)
+        }
     }
 
     Item {
@@ -757,7 +790,7 @@ Window {
                 var model = captureWindow.captureModel
                 if (!w || !model)
                     return
-                if (captureWindow.captureMode === 7) {
+                if (captureWindow.captureMode === EditorTypes.CaptureMode.DelayedWindow) {
                     captureWindow.pendingDelayedWindow = w
                     captureWindow.delayedCapturePending = true
                     return
@@ -788,10 +821,10 @@ Window {
                 return
             }
             var model = captureWindow.captureModel
-            if (captureWindow.captureMode === 5) {
+            if (captureWindow.captureMode === EditorTypes.CaptureMode.DelayedRegion) {
                 captureWindow.pendingDelayedRect = finalRect
                 captureWindow.delayedCapturePending = true
-            } else if (captureWindow.captureMode === 8) {
+            } else if (captureWindow.captureMode === EditorTypes.CaptureMode.ScrollingRegion) {
                 if (model)
                     model.discardCaptureBuffer()
                 captureWindow.pendingScrollRect = finalRect
