@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
+Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
 
 // What the entry point does for the interface before it loads a window: the Basic style (the
 // module's native types register themselves with its plugin).
