@@ -277,7 +277,8 @@ Window {
         objectName: "countdownWindow"
         visible: captureWindow.delayedCapturePending
         color: "transparent"
-        flags: captureWindow.flags
+        flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
+               | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
         title: captureWindow.title
         panelSize: Qt.size(Theme.s(200), Theme.s(240))
         topMargin: Theme.s(48)

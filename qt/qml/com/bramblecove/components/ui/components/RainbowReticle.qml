@@ -23,7 +23,7 @@ Item {
         property real glowPadding: root.glowPadding
         property real glowRadius: root.glowRadius
         property real saturation: root.saturation
-        property real sweepTime: 0
+        property real sweepTime
         property real sweepBaseBrightness: root.sweepBaseBrightness
         property vector2d resolution: Qt.vector2d(width, height)
         property vector2d selRectPos: Qt.vector2d(root.selectionBounds.x, root.selectionBounds.y)

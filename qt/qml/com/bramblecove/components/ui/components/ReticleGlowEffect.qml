@@ -21,7 +21,7 @@ Item {
         anchors.fill: parent
         visible: root.active
 
-        property real time: 0
+        property real time
         property real glowIntensity: root.glowIntensity
         property real glowPadding: root.glowPadding
         property real glowRadius: root.glowRadius
