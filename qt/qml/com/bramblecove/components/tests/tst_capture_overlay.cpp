@@ -96,7 +96,9 @@ class TestCaptureOverlay : public QObject
         if (mode == 5)
             drag(QPoint(120, 100), QPoint(480, 340));
         if (mode == 7) {
+            QTest::mouseMove(m_overlay, QPoint(290, 190));
             QTest::mouseMove(m_overlay, QPoint(300, 200));
+            QTRY_VERIFY(!m_overlay->property("hoveredWindow").toMap().isEmpty());
             QTest::mousePress(m_overlay, Qt::LeftButton, {}, QPoint(300, 200));
             QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 200));
         }
