@@ -25,6 +25,7 @@
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
+Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
 
 namespace {
 

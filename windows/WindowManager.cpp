@@ -220,6 +220,17 @@ void WindowManager::placeOnScreenUnderCursor(QObject* root, bool settingsOffset)
     });
 }
 
+void WindowManager::showPermissionsWindow(const QString& focusKey)
+{
+    if (!m_permissionsSupported) {
+        LOG_DEBUG("WindowManager", QStringLiteral("This platform needs no permissions; permissions window not shown"));
+        return;
+    }
+    if (QObject* root = m_registry.value(Permissions); root && !focusKey.isEmpty())
+        root->setProperty("pendingFocusKey", focusKey);
+    showWindow(Permissions);
+}
+
 void WindowManager::raiseWindow(WindowManager::WindowType type)
 {
     if (auto* window = qobject_cast<QWindow*>(m_registry.value(type))) {

@@ -139,6 +139,9 @@ public slots:
     void prepareEditorForHide() {}
     void destroyEditorWindow();
     void notifyPermissionsDismissed() { emit permissionsDismissed(); }
+    // Shows the permissions window where the platform needs permissions, selecting the
+    // permission of focusKey ("screen-recording", "accessibility", "extension") when it shows.
+    void showPermissionsWindow(const QString& focusKey = QString());
     void notifyCaptureRevealSettled() { emit captureRevealSettled(); }
     void triggerEditorClose(bool quit = false);
     void openDocument(const QString& defaultDir = QString());
