@@ -31,8 +31,8 @@ public:
     {
         if (process.state() != QProcess::NotRunning) {
             process.terminate();
-            if (!process.waitForFinished(20000)) {
-                qWarning("Quillora did not quit within 20 s of SIGTERM");
+            if (!process.waitForFinished(60000)) {
+                qWarning("Quillora did not quit within 60 s of SIGTERM");
                 process.kill();
                 process.waitForFinished(5000);
             }

@@ -77,6 +77,8 @@ void CaptureRoutineTest::refusalsAndRecoveries()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Capture already in progress, ignoring hotkey"));
     if (situation == "capture-abandoned")
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Recovering abandoned capture phase=Choosing"));
+    if (situation == "scrolling-unwired")
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Scrolling capture is not available in this build"));
 
     CrossPlatformManager platform;
     DocumentManager documents(&platform);

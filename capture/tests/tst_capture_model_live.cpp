@@ -139,6 +139,9 @@ private slots:
 
         CaptureModel::Options options = pngStorage();
         options.storage.format = format;
+        // A reach wide enough that the red frames are still in the buffer when the stream shows
+        // green, however long a loaded machine takes to repaint.
+        options.rollingWindowMs = 10000;
         CaptureModel model(m_platform, options);
         model.setImageProvider(&m_provider);
         QSignalSpy ready(&model, &CaptureModel::framesReadyChanged);

@@ -533,6 +533,8 @@ private slots:
                                         << QString("Unsupported URL scheme: ftp");
   }
   void loadFailuresReachQmlOnce() {
+    // Each failure is logged where it is met and once more where the view reports it.
+    const QuilloraTest::AllowedWarnings failures{"Load failed: ", "Empty \\.riv: ", "Unsupported URL scheme: "};
     QFETCH(QString, source);
     QFETCH(QString, extra);
     QFETCH(QString, reason);
