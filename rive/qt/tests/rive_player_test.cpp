@@ -551,6 +551,8 @@ private slots:
   }
 
   void networkSourcesLoadOrReportTheReply() {
+    // The missing file is reported where it is fetched and where the view reports it.
+    const QuilloraTest::AllowedWarnings failures{"Network fetch .* failed: ", "Load failed: "};
     HttpServer ok(200, readFile(kOnboarding));
     QString error;
     QCOMPARE(RiveFile::readBytes(ok.url("/a.riv"), &error), readFile(kOnboarding));
