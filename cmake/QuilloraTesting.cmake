@@ -3,13 +3,21 @@
 # A Qt Test executable run by CTest through scripts/test-launcher, which gives every test its
 # own HOME and XDG folders and, with DISPLAY, a private Xvfb (never the user's display); WM adds
 # a window manager and COMPOSITOR a compositing manager on that display.
+if(QUILLORA_BUILD_TESTS AND NOT TARGET quillora_test_support)
+  add_library(quillora_test_support STATIC
+    ${PROJECT_SOURCE_DIR}/test-support/QuilloraTest.cpp ${PROJECT_SOURCE_DIR}/test-support/QuilloraTest.h
+    ${PROJECT_SOURCE_DIR}/test-support/KnownFaults.cpp)
+  target_include_directories(quillora_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(quillora_test_support PUBLIC Qt6::Test PRIVATE Qt6::TestPrivate)
+endif()
 function(quillora_add_test name)
   if(NOT QUILLORA_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(T "DISPLAY;WM;COMPOSITOR" "TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  target_link_libraries(${name} PRIVATE Qt6::Test quillora_test_support ${T_LIBS})
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/test-support/QuilloraTest.h)
   target_compile_definitions(${name} PRIVATE
     QUILLORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUILLORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(launcher_args)

@@ -1,11 +1,15 @@
 #pragma once
 
-// The real Quillora executable started by a test, its merged output collected as it comes. It
-// is killed when the test lets go of it.
+// The real Quillora executable started by a test, its merged output collected as it comes.
+// When the test lets go of it, it is asked to quit the way the desktop asks (SIGTERM, which the
+// application's quit handling receives); a process that does not end, and every QML error it
+// printed (a TypeError, a ReferenceError, a call of something that is not a function), is
+// reported as a warning, which fails the test unless it is a known fault.
 
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -14,22 +18,27 @@ class RunningQuillora
 public:
     static QString binary() { return QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"); }
 
-    explicit RunningQuillora(const QStringList& arguments = {}, const QString& logLevel = {})
+    explicit RunningQuillora(const QStringList& arguments = {}, const QString& logLevel = {},
+                             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
-        if (!logLevel.isEmpty()) {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!logLevel.isEmpty())
             environment.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), logLevel);
-            process.setProcessEnvironment(environment);
-        }
+        process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(binary(), arguments);
     }
     ~RunningQuillora()
     {
         if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
+            process.terminate();
+            if (!process.waitForFinished(60000)) {
+                qWarning("Quillora did not quit within 60 s of SIGTERM");
+                process.kill();
+                process.waitForFinished(5000);
+            }
         }
+        for (const QString& error : qmlErrors())
+            qWarning("Quillora printed: %s", qPrintable(error));
     }
     RunningQuillora(const RunningQuillora&) = delete;
     RunningQuillora& operator=(const RunningQuillora&) = delete;
@@ -56,6 +65,40 @@ public:
     {
         logged(text);
         return log.count(text);
+    }
+
+    // The ids of the visible windows on the display whose title matches `pattern` (a regular
+    // expression, as xdotool reads it).
+    static QStringList visibleWindows(const QString& pattern)
+    {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
+        search.waitForFinished(10000);
+        return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // `text` as a pattern for visibleWindows() that matches it literally enough: every character
+    // but letters and digits stands for any one character.
+    static QString loosePattern(const QString& text)
+    {
+        QString pattern;
+        for (const QChar c : text)
+            pattern += c.isLetterOrNumber() ? c : QLatin1Char('.');
+        return pattern;
+    }
+
+    // The lines of the output so far that report a QML error.
+    QStringList qmlErrors()
+    {
+        logged({});
+        static const QRegularExpression error(QStringLiteral("TypeError|ReferenceError|is not a function"));
+        QStringList errors;
+        for (const QString& line : log.split(QLatin1Char('\n'))) {
+            if (line.contains(error))
+                errors.append(line.trimmed());
+        }
+        return errors;
     }
 
     QProcess process;

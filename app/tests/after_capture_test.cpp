@@ -42,6 +42,9 @@ private slots:
 private:
     struct Fixture
     {
+        // No display, no editor and no preview folder here, by design.
+        const QuilloraTest::AllowedWarnings windowless{"Screen capture unavailable: No X11 display",
+                                                       "in this build; the capture is saved without being shown"};
         CrossPlatformManager platform;
         CaptureImageProvider provider;
         DocumentManager documents{&platform};

@@ -34,6 +34,11 @@ void CaptureCancellationTest::cancelledCaptureIsCleanedUp_data()
 void CaptureCancellationTest::cancelledCaptureIsCleanedUp()
 {
     QFETCH(bool, saving);
+    // No display here; a document saved without a capture says so, and its close waits while
+    // the save runs (as often as it is asked).
+    const QuilloraTest::AllowedWarnings expected{"Screen capture unavailable: No X11 display",
+                                                 "No screenshot to serialize",
+                                                 "Refusing to close a document while capture finalization or saving is active"};
     CrossPlatformManager platform;
     DocumentManager documents(&platform);
     CaptureInitializer initializer;

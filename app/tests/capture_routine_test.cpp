@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +70,15 @@ void CaptureRoutineTest::refusalsAndRecoveries()
     QFETCH(QString, situation);
     QFETCH(bool, starts);
     QFETCH(QString, request);
+    // No display here: the facade has no capture engine and a frozen capture opens live.
+    const QuilloraTest::AllowedWarnings noDisplay{"Screen capture unavailable: No X11 display",
+                                                  "freezeOnOpen\\(\\): screen grab failed"};
+    if (situation == "capture-visible")
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Capture already in progress, ignoring hotkey"));
+    if (situation == "capture-abandoned")
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Recovering abandoned capture phase=Choosing"));
+    if (situation == "scrolling-unwired")
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Scrolling capture is not available in this build"));
 
     CrossPlatformManager platform;
     DocumentManager documents(&platform);
@@ -160,6 +170,8 @@ void CaptureRoutineTest::refusalsAndRecoveries()
 
 void CaptureRoutineTest::onlyTheNewestWaitingRequestStarts()
 {
+    const QuilloraTest::AllowedWarnings noDisplay{"Screen capture unavailable: No X11 display",
+                                                  "freezeOnOpen\\(\\): screen grab failed"};
     CrossPlatformManager platform;
     DocumentManager documents(&platform);
     CaptureInitializer initializer;
@@ -208,6 +220,8 @@ void CaptureRoutineTest::saveFolderIsCreatedOrFallsBack()
     blocker.close();
     SettingsManager* settings = SettingsManager::instance();
     settings->setSaveDirectory(stored.isEmpty() ? QString() : m_dir.filePath(stored));
+    if (!usesStored)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(No save folder is set|cannot be created); saving to "));
     const QString folder = CaptureRoutine::usableSaveDirectory(settings);
     QCOMPARE(folder, usesStored ? m_dir.filePath(stored) : QDir::cleanPath(settings->getDefaultSaveDirectory()));
     QVERIFY(QFileInfo(folder).isDir());

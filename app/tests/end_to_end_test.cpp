@@ -62,6 +62,11 @@ private slots:
     void scanCodesHotkeyScansEveryScreen();
 
 private:
+    QStringList savedDocuments() const
+    {
+        return QDir(m_saves.filePath(QStringLiteral("captures"))).entryList({QStringLiteral("*.quillpack")}, QDir::Files);
+    }
+
     QTemporaryDir m_saves;
 };
 
@@ -133,6 +138,8 @@ void EndToEndTest::screenHotkeySavesADocumentThatLoadsBack()
     Document* document = manager.loadDocument(path);
     QVERIFY(document);
     QVERIFY(document->captureModel());
+    const QString title = document->title();
+    QVERIFY(!title.isEmpty());
     const QImage frame = document->captureModel()->loadFrameImage(0);
     QCOMPARE(frame.size(), QGuiApplication::primaryScreen()->geometry().size());
     QVERIFY(near(frame.pixelColor(frame.rect().center()), QColor(200, 30, 60)));
@@ -144,8 +151,9 @@ void EndToEndTest::screenHotkeySavesADocumentThatLoadsBack()
     second.start(kBinary, {path});
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Opening document from file event: %1").arg(path)), 10000);
-    QTRY_VERIFY(primary.logged(QStringLiteral("Loaded document successfully")));
+    // The running instance shows it in its editor.
+    QTRY_VERIFY2_WITH_TIMEOUT(!RunningQuillora::visibleWindows(RunningQuillora::loosePattern(title)).isEmpty(),
+                              qPrintable(primary.log.right(3000)), 15000);
 
     // The end of the session quits through the quit flow.
     ::kill(pid_t(primary.process.processId()), SIGTERM);
@@ -162,12 +170,19 @@ void EndToEndTest::captureWaitsForTheLegalTerms()
     settings.sync();
     RunningQuillora primary;
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
+    // The onboarding opens at start-up for the legal step.
+    QTRY_VERIFY2_WITH_TIMEOUT(!RunningQuillora::visibleWindows(QStringLiteral("Before you begin")).isEmpty(),
+                              qPrintable(primary.log.right(3000)), 30000);
+    const QStringList before = savedDocuments();
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
-    // The onboarding opened at start-up for the legal step; without it the routine would open it.
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Onboarding open, ignoring capture request"))
                                  || primary.logged(QStringLiteral("Legal terms not accepted, showing onboarding")),
                              10000);
-    QVERIFY(!primary.logged(QStringLiteral("Document path set at creation")));
+    // The capture waits: no overlay opens, no document is written, the onboarding stays.
+    QTest::qWait(1000);
+    QVERIFY(RunningQuillora::visibleWindows(QStringLiteral("__quillora_capture__")).isEmpty());
+    QCOMPARE(savedDocuments(), before);
+    QVERIFY(!RunningQuillora::visibleWindows(QStringLiteral("Before you begin")).isEmpty());
 }
 
 void EndToEndTest::scanCodesHotkeyScansEveryScreen()
@@ -179,13 +194,18 @@ void EndToEndTest::scanCodesHotkeyScansEveryScreen()
     RunningQuillora primary;
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
     QVERIFY2(primary.logged(QStringLiteral("Hotkey [scanCodes] registered: Meta+Shift+B")), qPrintable(primary.log));
+    const QStringList before = savedDocuments();
 
     // The scan grabs the screen and decodes it; a plain screen holds no code.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+b")}), 0);
+    // Its overlay covers the screen while it runs.
+    QTRY_VERIFY2_WITH_TIMEOUT(!RunningQuillora::visibleWindows(QStringLiteral("__quillora_capture__")).isEmpty(),
+                              qPrintable(primary.log.right(3000)), 30000);
     QTRY_VERIFY2_WITH_TIMEOUT(primary.logged(QStringLiteral("Session 1 complete: 0 code(s) across 1 screen(s)")),
                               qPrintable(primary.log), 30000);
     QVERIFY2(!primary.logged(QStringLiteral("not available in this build")), qPrintable(primary.log));
-    QVERIFY(!primary.logged(QStringLiteral("Document path set at creation")));
+    // A scan makes no document.
+    QCOMPARE(savedDocuments(), before);
 }
 
 QTEST_MAIN(EndToEndTest)

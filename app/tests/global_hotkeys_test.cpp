@@ -11,6 +11,7 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -18,6 +19,9 @@
 class GlobalHotkeysTest : public QObject
 {
     Q_OBJECT
+
+    // The tests give actions to a few of the table's hotkeys only.
+    const QuilloraTest::AllowedWarnings m_unhandled{"has no action handler — skipped"};
 
 private slots:
     void statusSignalsOnlyChanges();
@@ -114,6 +118,9 @@ void GlobalHotkeysTest::sharedCombinationIsReportedAndTheEarlierOneRuns()
     HotkeyRegistrationStatus status;
     GlobalHotkeys hotkeys(&platform, settings, &status, [] { return false; });
     QStringList ran;
+    // The second one's combination is taken.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Hotkey \\[screenCapture\\] FAILED to register: Meta\\+Shift\\+W"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Hotkey issues: Screen capture"));
     hotkeys.registerAll({
         {HotkeyIds::windowCapture, [&] { ran << HotkeyIds::windowCapture; }},
         {HotkeyIds::screenCapture, [&] { ran << HotkeyIds::screenCapture; }},

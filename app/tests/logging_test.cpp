@@ -275,7 +275,7 @@ int main(int argc, char** argv)
         return runChild(scenario, argc, argv);
     QCoreApplication app(argc, argv);
     LoggingTest test;
-    return QTest::qExec(&test, argc, argv);
+    return QuilloraTest::exec(&test, argc, argv);
 }
 
 #include "logging_test.moc"

@@ -101,6 +101,17 @@ private slots:
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         picture.save(dir + QStringLiteral("/preview_folder_after_capture.png"));
+        // The folder covers part of the bottom-left quarter and nothing of the top-right one.
+        const auto drawnIn = [&picture](const QRect& area) {
+            int drawn = 0;
+            for (int y = area.top(); y <= area.bottom(); y += 8)
+                for (int x = area.left(); x <= area.right(); x += 8)
+                    drawn += near(picture.pixelColor(x, y), kScreen) ? 0 : 1;
+            return drawn;
+        };
+        const QRect screen(QPoint(0, 0), picture.size());
+        QVERIFY(drawnIn(QRect(0, screen.height() / 2, screen.width() / 2, screen.height() / 2)) > 100);
+        QCOMPARE(drawnIn(QRect(screen.width() / 2, 0, screen.width() / 2, screen.height() / 2)), 0);
 
         // Hovering slides the card out; its second button copies the capture's image.
         moveTo(QPoint(200, 950));
@@ -118,7 +129,11 @@ private slots:
             pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
             return !pasted.isNull();
         }()), 15000);
-        QVERIFY(near(pasted.pixelColor(pasted.rect().center()), kScreen));
+        // The whole screen as it was captured: its size, and the cover's colour from corner to corner.
+        QCOMPARE(pasted.size(), QGuiApplication::primaryScreen()->geometry().size());
+        for (const QPoint& p : {QPoint(2, 2), QPoint(pasted.width() - 3, 2), pasted.rect().center(),
+                                QPoint(2, pasted.height() - 3), QPoint(pasted.width() - 3, pasted.height() - 3)})
+            QVERIFY2(near(pasted.pixelColor(p), kScreen), qPrintable(pasted.pixelColor(p).name()));
     }
 };
 

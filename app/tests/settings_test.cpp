@@ -770,6 +770,7 @@ void SettingsTest::unreadableSettingsFilesAreKeptAside_data()
 // stop nor overwritten; the store starts from the defaults.
 void SettingsTest::unreadableSettingsFilesAreKeptAside()
 {
+    const QuilloraTest::AllowedWarnings keptAside{"is no (settings text|regular file); it was kept as"};
     QFETCH(QString, kind);
     const QString path = QSettings().fileName();
     QSettings().clear();

@@ -17,6 +17,12 @@ class CaptureModelFramesTest : public QObject
 {
     Q_OBJECT
 
+    // The warnings its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"No screenshot data in CBOR",
+                                                   "Import completed with issues",
+                                                   "Loading newer capture format version",
+                                                   "frames failed to export"};
+
 private:
     static QImage solid(QSize size, QColor colour)
     {

@@ -76,6 +76,14 @@ private:
         return m_provider.requestImage(id, nullptr, QSize());
     }
 
+    // The stream's newest frame at a native pixel; invalid while the stream has no frame that
+    // large yet.
+    QColor colourOfLatestFrame(QPoint native)
+    {
+        const QImage frame = m_platform->latestFrameImage();
+        return frame.rect().contains(native) ? frame.pixelColor(native) : QColor();
+    }
+
     // The pixel of a global logical point inside a frame of the captured screen.
     QColor colourAt(CaptureModel& model, const QImage& frame, QPoint globalLogical)
     {
@@ -131,6 +139,9 @@ private slots:
 
         CaptureModel::Options options = pngStorage();
         options.storage.format = format;
+        // A reach wide enough that the red frames are still in the buffer when the stream shows
+        // green, however long a loaded machine takes to repaint.
+        options.rollingWindowMs = 10000;
         CaptureModel model(m_platform, options);
         model.setImageProvider(&m_provider);
         QSignalSpy ready(&model, &CaptureModel::framesReadyChanged);
@@ -146,10 +157,12 @@ private slots:
         // stream shows red, confirm once it shows green.
         const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
         const QPoint centre = (m_windowRect.center() - QGuiApplication::primaryScreen()->geometry().topLeft()) * dpr;
-        QTRY_VERIFY_WITH_TIMEOUT(near(m_platform->latestFrameImage().pixelColor(centre), Qt::red), 5000);
-        QTest::qWait(250);
+        QTRY_VERIFY_WITH_TIMEOUT(near(colourOfLatestFrame(centre), Qt::red), 5000);
+        // Red long enough for the buffer to keep a frame of it.
+        QTest::qWait(1000);
         window.setColour(Qt::green);
-        QTRY_VERIFY_WITH_TIMEOUT(near(m_platform->latestFrameImage().pixelColor(centre), Qt::green), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(near(colourOfLatestFrame(centre), Qt::green), 5000);
+        QTest::qWait(500);
 
         const QRect screen = model.getScreenGeometry();
         model.setSelection(m_windowRect.x(), m_windowRect.y(), m_windowRect.width(), m_windowRect.height());
@@ -157,8 +170,9 @@ private slots:
         QCOMPARE(editor.first().first().toRect(), m_windowRect.translated(-screen.topLeft()));
         QVERIFY(!model.isCapturing());
         QVERIFY(model.captureFinalizationPending());
+        // The stream showed the window red, then green: the buffer holds frames of both.
         const int buffered = model.frameCount();
-        QVERIFY(buffered >= 1);
+        QVERIFY2(buffered >= 2, qPrintable(QString::number(buffered)));
         QVERIFY(near(colourAt(model, currentImage(model), m_windowRect.center()), Qt::green));
 
         model.beginPostCaptureWork();
@@ -166,7 +180,7 @@ private slots:
         QVERIFY(errors.isEmpty());
         // The buffer showed the window red, then green: near-duplicates collapsed, so every kept
         // frame differs from the one before it (the selection shows nothing else).
-        QVERIFY(model.frameCount() >= 1 && model.frameCount() <= buffered);
+        QVERIFY2(model.frameCount() >= 2 && model.frameCount() <= buffered, qPrintable(QString::number(model.frameCount())));
         QCOMPARE(model.currentFrameIndex(), model.frameCount() - 1);
         for (int i = 1; i < model.frameCount(); ++i)
             QVERIFY(colourAt(model, model.loadFrameImage(i - 1), m_windowRect.center())
@@ -185,7 +199,7 @@ private slots:
         model.setCurrentFrame(0);
         QTRY_VERIFY(!currentImage(model).isNull());
         const QColor first = colourAt(model, currentImage(model), m_windowRect.center());
-        QVERIFY(near(first, Qt::red) || (model.frameCount() == 1 && near(first, Qt::green)));
+        QVERIFY2(near(first, Qt::red), qPrintable(first.name()));
 
         // The selection cut of the current frame is the window alone, in native pixels.
         const QImage cut = model.loadSelectionImage();
@@ -422,7 +436,7 @@ int main(int argc, char** argv)
     int count = int(args.size());
     QGuiApplication app(count, args.data());
     CaptureModelLiveTest test;
-    return QTest::qExec(&test, count, args.data());
+    return QuilloraTest::exec(&test, count, args.data());
 }
 
 #include "tst_capture_model_live.moc"

@@ -27,12 +27,6 @@ private:
         return image;
     }
 
-    static QColor harmonized(const QColor& c)
-    {
-        return QColor::fromHsvF(c.hsvHueF(), std::min(1.0f, 1.6f * c.hsvSaturationF() + 0.15f),
-                                std::clamp(c.valueF(), 0.25f, 0.85f));
-    }
-
     static bool sameColor(const QColor& a, const QColor& b)
     {
         return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
@@ -60,13 +54,18 @@ private slots:
         QFETCH(QRect, frameQuadrantsRect);
         QFETCH(QRect, selection);
         const QList<QColor> colors{QColor("#203050"), QColor("#e08030"), QColor("#f0f0f0"), QColor("#101010")};
+        // Worked by hand: saturation times 1.6 plus 0.15 (at most 1), value held to 0.25-0.85.
+        // #203050 (hue 220, s 0.6, v 0.31): s 1, v kept: #001b50. #e08030 (hue 27.3, s 0.79,
+        // v 0.88): s 1, v 0.85: #d96300. #f0f0f0 (grey, v 0.94): v 0.85: #d9d9d9. #101010 (grey,
+        // v 0.06): v 0.25: #404040.
+        const QList<QColor> expected{QColor("#001b50"), QColor("#d96300"), QColor("#d9d9d9"), QColor("#404040")};
         QImage frame(frameSize, QImage::Format_RGB32);
         frame.fill(Qt::magenta);
         QPainter(&frame).drawImage(frameQuadrantsRect.topLeft(), quadrants(frameQuadrantsRect.size(), colors));
         const QList<QColor> palette = PaletteExtraction::harmonizedPalette(frame, selection);
         QCOMPARE(palette.size(), 4);
         for (int i = 0; i < 4; ++i)
-            QVERIFY2(sameColor(palette[i], harmonized(colors[i])),
+            QVERIFY2(sameColor(palette[i], expected[i]),
                      qPrintable(QStringLiteral("%1: %2").arg(i).arg(palette[i].name())));
         // Near white and near black are held to the value band.
         QCOMPARE(palette[2].valueF() <= 0.851f, true);
@@ -94,12 +93,15 @@ private slots:
         QVERIFY(model.harmonizedPalette().isEmpty());
         QSignalSpy changed(&model, &CaptureModel::harmonizedPaletteChanged);
         const QList<QColor> colors{QColor("#aa2020"), QColor("#20aa20"), QColor("#2020aa"), QColor("#aaaa20")};
-        model.setCompletedCapture(quadrants(QSize(160, 120), colors), 0, 1.0);
+        const QImage frame = quadrants(QSize(160, 120), colors);
+        model.setCompletedCapture(frame, 0, 1.0);
         QTRY_VERIFY(changed.count() >= 1);
+        // The palette of its whole frame, as the cases above pin it.
+        const QList<QColor> expected = PaletteExtraction::harmonizedPalette(frame, frame.rect());
         const QVariantList palette = model.harmonizedPalette();
         QCOMPARE(palette.size(), 4);
         for (int i = 0; i < 4; ++i)
-            QVERIFY(sameColor(palette[i].value<QColor>(), harmonized(colors[i])));
+            QVERIFY(sameColor(palette[i].value<QColor>(), expected[i]));
     }
 
     void cleanupTestCase() { CaptureModel::waitForBackgroundWork(); }

@@ -6,6 +6,8 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QStringList>
+#include <QTest>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -47,8 +49,13 @@ inline bool writeEntries(const QString& path, const QList<Entry>& entries)
 // The entries of a real saved document: one frame of `size`, no annotations.
 inline QList<Entry> plainDocumentEntries(const QString& scratchPath, const QSize& size = QSize(64, 48))
 {
-    if (!AnnotationFactory::instance()->registeredTypes().contains(QStringLiteral("rectangle")))
+    const QStringList registered = AnnotationFactory::instance()->registeredTypes();
+    if (!registered.contains(QStringLiteral("rectangle"))) {
+        // A test's own counter stands in for the real one, which is then refused.
+        if (registered.contains(QStringLiteral("counter")))
+            QTest::ignoreMessage(QtWarningMsg, "Annotation type \"counter\" is already registered");
         AnnotationFactory::initialize();
+    }
     auto document = ArchiveFixture::newDocument();
     if (!ArchiveFixture::fillCapture(document->captureModel(),
                                      {ArchiveFixture::encode(ArchiveFixture::frameImage(size, 1), "PNG")}, size))

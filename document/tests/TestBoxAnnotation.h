@@ -27,8 +27,10 @@ public:
 
     static void registerTypes()
     {
+        // Where the real types are registered, the real counter stays.
         for (const QString& type : {QStringLiteral("test_box"), QStringLiteral("counter")})
-            AnnotationFactory::instance()->registerAnnotationType(
+            if (!AnnotationFactory::instance()->getRegisteredTypes().contains(type))
+                AnnotationFactory::instance()->registerAnnotationType(
                 {.type = type, .create = [type]() { return new TestBoxAnnotation(type); }});
     }
 

@@ -31,6 +31,9 @@ class AnnotationEditCommandsTest : public QObject
 {
     Q_OBJECT
 
+    // The warnings its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"Clamped annotation from"};
+
 private:
     std::unique_ptr<Document> m_document;
     DocumentCommandStack* stack() const { return m_document->commandStack(); }

@@ -35,6 +35,9 @@ class CommandStackTest : public QObject
 {
     Q_OBJECT
 
+    // The warnings its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"addAnnotationsFromCbor: mismatched input sizes or empty data"};
+
 private:
     std::unique_ptr<Document> m_document;
     DocumentCommandStack* stack() const { return m_document->commandStack(); }

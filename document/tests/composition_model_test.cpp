@@ -41,6 +41,16 @@ class CompositionModelTest : public QObject
 {
     Q_OBJECT
 
+    // The warnings its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"Annotation .* not found",
+                                                   "Annotation with ID .* already exists",
+                                                   "Cannot add annotation with invalid ID or null annotation",
+                                                   "exceeds safe size",
+                                                   "Clamped annotation from",
+                                                   "Loading newer composition format version",
+                                                   "Unknown annotation type",
+                                                   "Skipping annotation with missing ID"};
+
 private slots:
     void initTestCase() { TestBoxAnnotation::registerTypes(); }
 

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -104,6 +105,14 @@ class DocumentArchiveTest : public QObject
 {
     Q_OBJECT
 
+    // The warnings its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"Failed to load some annotations",
+                                                   "Maximum supported image dimension is 65500 pixels",
+                                                   "Entry not found: manifest\\.cbor",
+                                                   "Failed to load asset metadata",
+                                                   "Frame \\d+ not found",
+                                                   "Failed to decode asset"};
+
 private:
     QTemporaryDir m_dir;
     QString m_good;
@@ -190,8 +199,8 @@ private slots:
         QVERIFY(metadata.contains(QStringLiteral("artboardRect")));
         QCOMPARE(QImage::fromData(zip.readEntry(QStringLiteral("thumbnail.jpg")), "JPEG").size(), QSize(320, 200));
 
-        if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
-            QSKIP("unzip is not installed");
+        // The build installs unzip (scripts/debian13-packages.txt).
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(), "unzip is not installed");
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), m_good});
         QVERIFY(unzip.waitForFinished(30000));
@@ -431,6 +440,7 @@ private slots:
         QVERIFY(HostileDocuments::writeEntries(file, entries));
         const QByteArray before = readFile(file);
 
+        const QuilloraTest::AllowedWarnings bounded{"holds values beyond what the editor makes; they were bounded"};
         auto document = newDocument();
         const LoadResult result = load(document.get(), file);
         QVERIFY2(result.ok, qPrintable(result.message));
@@ -498,6 +508,7 @@ private slots:
         const QString file = path(QStringLiteral("many-entries.quillpack"));
         QVERIFY(HostileDocuments::writeEntries(file, entries));
 
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Ignoring frame entries beyond the 1 the capture declares"));
         auto document = newDocument();
         const LoadResult result = load(document.get(), file);
         QVERIFY2(result.ok, qPrintable(result.message));
@@ -694,7 +705,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     DocumentArchiveTest test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return QuilloraTest::exec(&test, argc, argv);
 }
 
 #include "document_archive_test.moc"

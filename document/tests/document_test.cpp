@@ -84,6 +84,12 @@ class DocumentTest : public QObject
 {
     Q_OBJECT
 
+    // The warnings its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"Refusing to close a document while capture finalization or saving is active",
+                                                   "Unknown annotation type",
+                                                   "Annotation with ID .* already exists",
+                                                   "Save already in progress, ignoring duplicate request"};
+
 private slots:
     void initTestCase() { TestBoxAnnotation::registerTypes(); }
     void cleanupTestCase() { CaptureModel::waitForBackgroundWork(); }

@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QDebug>
 #include <QTest>
 
 #include <cmath>
@@ -46,6 +47,14 @@ private slots:
         renderer.setAnnotation(&pen);
         QVERIFY(renderer.vertexCount() > 0);
         QCOMPARE(renderer.vertexCount() % 6, 0);
+        // Each segment's box reaches past the stroke by its larger radius, 2 px of antialiasing
+        // and 40 px for the shadow: the stroke runs along y = 0 from x = 0, so the box is at least
+        // 42 px wider than it on every side, as far above as below, and the item is its size.
+        const QRectF bounds = renderer.strokeBounds();
+        QVERIFY2(bounds.left() <= -42 && bounds.top() <= -42 && bounds.right() >= 42, qPrintable(QDebug::toString(bounds)));
+        QCOMPARE(bounds.bottom(), -bounds.top());
+        QCOMPARE(renderer.width(), bounds.width());
+        QCOMPARE(renderer.height(), bounds.height());
         // One point: no geometry and empty bounds.
         pen.setStrokeDataVariant({5, 5, 0.5});
         QCOMPARE(renderer.vertexCount(), 0);

@@ -96,8 +96,8 @@ private slots:
 
     void anotherZipToolFindsTheArchiveClean()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
-            QSKIP("unzip is not installed");
+        // The build installs unzip (scripts/debian13-packages.txt).
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(), "unzip is not installed");
         const QString file = writeSample(QStringLiteral("tested.zip"));
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), file});

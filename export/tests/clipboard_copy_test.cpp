@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 
@@ -54,8 +55,9 @@ class ClipboardCopyTest : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
-            QSKIP("xclip is not installed");
+        // The build installs xclip (scripts/debian13-packages.txt): without it the clipboard is
+        // not tested at all, which must not pass.
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(), "xclip is not installed");
     }
 
     void anotherClientReadsThePngAndTheFileUrl()
@@ -112,6 +114,8 @@ private slots:
         const QByteArray saved = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
         QVERIFY(QFile::link(elsewhere.path(), tmp.filePath(QStringLiteral("quillora-%1").arg(::getuid()))));
+        // Said each time the folder is looked for.
+        const QuilloraTest::AllowedWarnings refused{"The clipboard folder .* is not ours; no file is offered"};
         QCOMPARE(ExportManager::clipboardDirPath(), QString());
         ExportManager::copyImageToClipboard(solid(Qt::darkRed));
         QCOMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::darkRed));
@@ -134,6 +138,7 @@ private slots:
         QTemporaryDir elsewhere;
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(QFile::link(elsewhere.path(), folder));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("quillora-pins is not ours; no pin is saved"));
         QCOMPARE(ExportManager::pinTempDirPath(), QString());
         QVERIFY(QFile::remove(folder));
         QVERIFY(QDir(elsewhere.path()).isEmpty());
@@ -169,14 +174,18 @@ private slots:
         manager.saveImageFileAs(png, QUrl(QStringLiteral("https://example.invalid/x.png")));
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Invalid destination"));
 
-        // A failed write leaves the existing destination as it was.
-        const QString existing = dir.filePath(QStringLiteral("keep.webp"));
+        manager.saveImageFileAs(png, QUrl::fromLocalFile(dir.filePath(QStringLiteral("no/such/dir/x.jpg"))));
+        QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Failed to write file"));
+
+        // A write to an existing file that fails (no encoder for its suffix) leaves its bytes as
+        // they were.
+        const QString existing = dir.filePath(QStringLiteral("keep.unknownformat"));
         QVERIFY(solid(Qt::cyan).save(existing, "PNG"));
         QFile before(existing);
         QVERIFY(before.open(QIODevice::ReadOnly));
         const QByteArray kept = before.readAll();
         before.close();
-        manager.saveImageFileAs(png, QUrl::fromLocalFile(dir.filePath(QStringLiteral("no/such/dir/x.jpg"))));
+        manager.saveImageFileAs(png, QUrl::fromLocalFile(existing));
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Failed to write file"));
         QFile after(existing);
         QVERIFY(after.open(QIODevice::ReadOnly));

@@ -102,6 +102,11 @@ private slots:
         manager.setExportDPI(2.0);
         const QImage image = renderSync(manager, fixture.item, 1.0, QStringLiteral("pin"));
         QCOMPARE(image.size(), QSize(120, 80));
+        // Screen pixels as they are: neither the export resolution's stamp nor another one.
+        const int stamped = int(std::lround(2.0 * fixture.view->screen()->logicalDotsPerInch() / 0.0254));
+        QVERIFY(image.dotsPerMeterX() != stamped);
+        QCOMPARE(image.dotsPerMeterX(), QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX());
+        QCOMPARE(image.dotsPerMeterY(), QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterY());
     }
 
     void missingOrEmptyContentFailsWithItsMessage()

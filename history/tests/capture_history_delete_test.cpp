@@ -103,6 +103,9 @@ class CaptureHistoryDeleteTest : public QObject
 {
     Q_OBJECT
 
+    // The warnings its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"delete: \\d+ of \\d+ failed"};
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -312,7 +315,7 @@ int main(int argc, char** argv)
     dropPermissionOverrides();
     QGuiApplication app(argc, argv);
     CaptureHistoryDeleteTest test;
-    return QTest::qExec(&test, argc, argv);
+    return QuilloraTest::exec(&test, argc, argv);
 }
 
 #include "capture_history_delete_test.moc"

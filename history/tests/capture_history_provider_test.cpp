@@ -21,6 +21,9 @@ class CaptureHistoryProviderTest : public QObject
 {
     Q_OBJECT
 
+    // The warnings its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"Entry not found: thumbnail\\.jpg"};
+
 private slots:
     void cacheKeysRoundRequestedSizesUpTo64_data()
     {

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 class CaptureEngineWithoutXTest : public QObject
@@ -14,6 +15,7 @@ class CaptureEngineWithoutXTest : public QObject
 private slots:
     void capturesReportThePermissionError()
     {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Screen capture unavailable: No X11 display"));
         QVERIFY(qgetenv("DISPLAY").isEmpty());
         MacOSCaptureEngine engine;
         QSignalSpy errors(&engine, &PlatformCaptureEngine::captureError);

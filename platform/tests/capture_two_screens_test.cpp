@@ -161,7 +161,7 @@ int main(int argc, char** argv)
         return 1;
     QGuiApplication app(argc, argv);
     TwoScreensTest test;
-    return QTest::qExec(&test, argc, argv);
+    return QuilloraTest::exec(&test, argc, argv);
 }
 
 #include "capture_two_screens_test.moc"

@@ -341,12 +341,24 @@ void PlatformFacadeTest::windowQueries()
 {
     CrossPlatformManager platform;
     auto window = activeWindow();
+    window->setTitle(QStringLiteral("Facade probe"));
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
-    for (const QVariant& entry : platform.getWindowList()) {
-        const QVariantMap map = entry.toMap();
-        QCOMPARE(map.size(), 7);
-        QVERIFY(map.contains(QStringLiteral("windowId")) && map.contains(QStringLiteral("height")));
-    }
+    // The shown window is listed, with its id, title and geometry.
+    QVariantMap shown;
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        for (const QVariant& entry : platform.getWindowList()) {
+            if (entry.toMap().value(QStringLiteral("windowId")).toLongLong() == qlonglong(window->winId()))
+                shown = entry.toMap();
+        }
+        return !shown.isEmpty();
+    }(), 5000);
+    QCOMPARE(shown.size(), 7);
+    QCOMPARE(shown.value(QStringLiteral("title")).toString(), QStringLiteral("Facade probe"));
+    const QRect frame(shown.value(QStringLiteral("x")).toInt(), shown.value(QStringLiteral("y")).toInt(),
+                      shown.value(QStringLiteral("width")).toInt(), shown.value(QStringLiteral("height")).toInt());
+    QCOMPARE(frame, window->geometry());
+    QCOMPARE(platform.getWindowAtPoint(150, 150).value(QStringLiteral("windowId")).toLongLong(),
+             qlonglong(window->winId()));
     // Away from every window, the bare desktop.
     QVERIFY(platform.getWindowAtPoint(1900, 1070).isEmpty());
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
@@ -193,6 +194,7 @@ void TextDetectionTest::aJobPastItsLimitIsStoppedAndTheNextOneWorks()
     TesseractTextRecognizer recognizer(std::chrono::milliseconds(250));
     for (bool languageCorrection : {false, true}) {
         QString error;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Recognition of a 3600x2400 image stopped")));
         const QList<TextRecognizer::Line> stopped = recognizer.recognizeLines(noisy, languageCorrection, &error);
         QVERIFY(stopped.isEmpty());
         QVERIFY2(error.contains(QLatin1String("stopped")), qPrintable(error));

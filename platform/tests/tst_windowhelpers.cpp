@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRasterWindow>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -97,6 +98,7 @@ void WindowHelpersTest::exclusionReachesTheCaptureSet()
     const quint64 id = window->winId();
     window.reset();
     QVERIFY(!sys::CaptureExclusions::isExcluded(id));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot exclude null window from capture"));
     platform.excludeWindowFromCapture(nullptr);
 }
 
@@ -248,6 +250,7 @@ void WindowHelpersTest::clickThroughAndNonActivating()
     QVERIFY(!plain->flags().testFlag(Qt::WindowTransparentForInput));
 
     // Only tool windows become non-activating panels.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Non-activating requested on a window that is not a"));
     platform.setWindowNonActivating(plain.get(), true);
     QVERIFY(!plain->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     auto tool = shownWindow({100, 10, 80, 80}, Qt::Tool);
@@ -300,6 +303,7 @@ void WindowHelpersTest::windowRoleGivesItsWholeTreatment()
     if (allDesktops)
         QTRY_COMPARE(x11Property(window.get(), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu});
 
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot give a window role to a null window"));
     platform.applyWindowRole(nullptr, role);
 }
 

@@ -4,6 +4,7 @@
 // Open on a callout do what they say, a Wi-Fi secret is neither copied nor remembered, and an
 // OCR capture of a region copies that region's text. Screenshots of the overlay go to
 // screenshots/ in the build folder.
+#include "app/tests/RunningQuillora.h"
 #include "CodeImages.h"
 #include "PictureWindow.h"
 
@@ -22,7 +23,6 @@
 
 namespace {
 
-const QString kBinary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
 const QColor kAccent(0x16, 0x80, 0xA6);
 
 int xdotool(const QStringList& arguments)
@@ -101,36 +101,15 @@ QPoint cardRightMiddle(const QImage& shot, const QRect& box)
     return QPoint(-1, middle);
 }
 
-class Running
+// The environment in which links open in a "browser" that writes down what it was given.
+// (Qt hands links to xdg-open, which reads BROWSER; without it Qt reads DEFAULT_BROWSER.)
+QProcessEnvironment browserEnvironment(const QString& browserLog)
 {
-public:
-    explicit Running(const QString& browserLog)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
-        // Links open in a "browser" that writes down what it was given.
-        // (Qt hands links to xdg-open, which reads BROWSER; without it Qt reads DEFAULT_BROWSER.)
-        environment.insert(QStringLiteral("BROWSER"), browserLog + QStringLiteral(".sh"));
-        environment.insert(QStringLiteral("DEFAULT_BROWSER"), browserLog + QStringLiteral(".sh"));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(kBinary, {});
-    }
-    ~Running()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    bool logged(const QString& text)
-    {
-        log += QString::fromUtf8(process.readAll());
-        return log.contains(text);
-    }
-    QProcess process;
-    QString log;
-};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("BROWSER"), browserLog + QStringLiteral(".sh"));
+    environment.insert(QStringLiteral("DEFAULT_BROWSER"), browserLog + QStringLiteral(".sh"));
+    return environment;
+}
 
 } // namespace
 
@@ -182,7 +161,7 @@ class CodeScanEndToEnd : public QObject
     }
 
     // Presses the scan-codes hotkey and waits for the scan to finish with `codes` codes.
-    void scan(Running& app, int codes)
+    void scan(RunningQuillora& app, int codes)
     {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+b")}), 0);
@@ -206,7 +185,7 @@ class CodeScanEndToEnd : public QObject
         return shot;
     }
 
-    void waitForDismissal(Running& app)
+    void waitForDismissal(RunningQuillora& app)
     {
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Scan Codes overlays dismissed")),
                                   qPrintable(app.log.right(3000)), 10000);
@@ -262,7 +241,7 @@ private slots:
     void aSingleLinkIsCopiedRecordedAndOpened()
     {
         const QList<QRect> codes = showCodes({{m_link, QPoint(400, 420), 4}});
-        Running app(browserLog());
+        RunningQuillora app({}, QStringLiteral("DEBUG"), browserEnvironment(browserLog()));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
         scan(app, 1);
 
@@ -290,7 +269,7 @@ private slots:
     void twoCodesGetACalloutEachAndCopyIsTheUsersChoice()
     {
         const QList<QRect> codes = showCodes({{m_link, QPoint(260, 300), 3}, {m_label, QPoint(900, 640), 1}});
-        Running app(browserLog());
+        RunningQuillora app({}, QStringLiteral("DEBUG"), browserEnvironment(browserLog()));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
         scan(app, 2);
 
@@ -318,7 +297,7 @@ private slots:
     void aWifiSecretIsNeitherCopiedNorRemembered()
     {
         showCodes({{m_secret, QPoint(500, 400), 4}});
-        Running app(browserLog());
+        RunningQuillora app({}, QStringLiteral("DEBUG"), browserEnvironment(browserLog()));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
         scan(app, 1);
         screenshot(QStringLiteral("code_scan_secret.png"));
@@ -347,7 +326,7 @@ private slots:
         m_desk.setPicture(page);
         QTest::qWait(300);
 
-        Running app(browserLog());
+        RunningQuillora app({}, QStringLiteral("DEBUG"), browserEnvironment(browserLog()));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+o")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: true")),

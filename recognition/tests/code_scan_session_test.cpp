@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QThread>
 #include <QRegularExpression>
 
@@ -157,7 +158,10 @@ private slots:
         session.start();
         session.dismiss();
         release = true;
-        QTest::qWait(300);
+        // Once the grab has returned and whatever it posted is delivered, nothing came of it.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(backdrop.isEmpty());
         QSize size;
         QVERIFY(provider.requestImage(QStringLiteral("0"), &size, {}).isNull());

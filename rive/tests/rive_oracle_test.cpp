@@ -248,6 +248,8 @@ private slots:
   }
 
   void matchesTheRealRuntime() {
+    // The damaged cases say why they are refused.
+    const QuilloraTest::AllowedWarnings refusals{"missing from the table of contents"};
     QFETCH(QByteArray, bytes);
     QVERIFY(!bytes.isEmpty());
     const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".riv");

@@ -123,6 +123,7 @@ private slots:
   }
 
   void refusesDamagedFiles() {
+    const QuilloraTest::AllowedWarnings refusals{"missing from the table of contents"};
     QFETCH(QByteArray, bytes);
     QFETCH(int, expected);
     ImportResult result = ImportResult::success;

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -77,6 +78,8 @@ void SingleInstanceTest::secondLaunchHandsOverItsArgument_data()
 void SingleInstanceTest::secondLaunchHandsOverItsArgument()
 {
     QFETCH(QString, kind);
+    if (kind == "missing")
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Second instance sent a path that is no existing file: .*; raising"));
     SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
     QVERIFY(gate.isPrimary());
     gate.setReady();
@@ -167,6 +170,8 @@ void SingleInstanceTest::unfinishedAndOversizedHandOversAreDropped()
     QSignalSpy files(&gate, &SingleInstanceProtocolHandler::fileOpenRequested);
     QSignalSpy raises(&gate, &SingleInstanceProtocolHandler::raiseRequested);
 
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Second instance left after 20 bytes of an unfinished hand-over; ignored"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refused a hand-over of \\d+ bytes"));
     // A length that promises more than comes: the part that came is not taken for the whole.
     QLocalSocket cut;
     cut.connectToServer(gate.socketPath());
@@ -209,6 +214,8 @@ void SingleInstanceTest::unacknowledgedHandOverIsReported()
 
 void SingleInstanceTest::aFloodOfSilentConnectionsIsBoundedAndDropped()
 {
+    const QuilloraTest::AllowedWarnings refusals{"Refused a connection: 8 hand-overs are already open",
+                                                 "Dropped a connection that sent no complete hand-over"};
     SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
     gate.setReady();
     QSignalSpy files(&gate, &SingleInstanceProtocolHandler::fileOpenRequested);
@@ -241,6 +248,7 @@ void SingleInstanceTest::aFloodOfSilentConnectionsIsBoundedAndDropped()
 
 void SingleInstanceTest::aTemporaryFolderTakenByOthersSendsTheSocketToTheCache()
 {
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not ours; the single-instance socket lives in"));
     // Without a runtime folder the socket would go to the shared temporary folder; a name there
     // that is not ours (here a link planted by someone else) is refused for a private folder in
     // our own cache.

@@ -11,6 +11,10 @@ class EditorGeometryHelpersTest : public QObject
 {
     Q_OBJECT
 
+    // The warnings its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"No QQuickWindow available, using fallback texture size",
+                                                   "Clamped annotation from"};
+
 private slots:
     void limitsStartAtTheFallback()
     {

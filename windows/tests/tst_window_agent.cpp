@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -85,6 +86,7 @@ private slots:
     void setupMakesWindowFrameless()
     {
         QVERIFY(window->flags() & Qt::FramelessWindowHint);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setup: no window"));
         QVERIFY(!agent->setup(nullptr));
     }
 
@@ -142,6 +144,8 @@ private slots:
     {
         if (window->startSystemResize(Qt::RightEdge))
             QSKIP("a window manager resizes the window");
+        // The pointer leads the edge it drags, past the window's width as it was.
+        const QuilloraTest::AllowedWarnings ahead{"Mouse event at .* occurs outside target window"};
         drag(QPoint(398, 150), QPoint(438, 150));
         QTRY_COMPARE(window->width(), 440);
         QCOMPARE(window->height(), 300);

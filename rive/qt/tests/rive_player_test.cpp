@@ -533,6 +533,8 @@ private slots:
                                         << QString("Unsupported URL scheme: ftp");
   }
   void loadFailuresReachQmlOnce() {
+    // Each failure is logged where it is met and once more where the view reports it.
+    const QuilloraTest::AllowedWarnings failures{"Load failed: ", "Empty \\.riv: ", "Unsupported URL scheme: "};
     QFETCH(QString, source);
     QFETCH(QString, extra);
     QFETCH(QString, reason);
@@ -549,6 +551,8 @@ private slots:
   }
 
   void networkSourcesLoadOrReportTheReply() {
+    // The missing file is reported where it is fetched and where the view reports it.
+    const QuilloraTest::AllowedWarnings failures{"Network fetch .* failed: ", "Load failed: "};
     HttpServer ok(200, readFile(kOnboarding));
     QString error;
     QCOMPARE(RiveFile::readBytes(ok.url("/a.riv"), &error), readFile(kOnboarding));

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTest>
 #include <QVariantList>
 
 // What the editor's tests need beside the interface module: the document model's singletons,
@@ -80,11 +81,19 @@ public:
         return document;
     }
 
-    // Closes the document, unsaved changes and all.
+    // Closes the document, unsaved changes and all. Its capture's frames are finalized first, as
+    // the editor has them once it showed the document (a document still finalizing refuses to
+    // close); a document that cannot be closed fails the test through its warning rather than
+    // staying behind.
     Q_INVOKABLE void release(QObject* document)
     {
-        if (auto* doc = qobject_cast<Document*>(document))
-            m_manager.closeDocument(doc);
+        auto* doc = qobject_cast<Document*>(document);
+        if (!doc)
+            return;
+        if (CaptureModel* capture = doc->captureModel(); capture && capture->captureFinalizationPending())
+            capture->beginPostCaptureWork();
+        if (!QTest::qWaitFor([doc] { return !doc->isSaving(); }, 10000) || !m_manager.closeDocument(doc))
+            qWarning("a test document could not be closed");
     }
 
 private:

@@ -17,3 +17,30 @@ function findNamed(root, name) {
 function sameColor(a, b) {
     return Qt.colorEqual(a, b)
 }
+
+// The first item below `root` (depth first) for which `accept(item)` holds.
+function findWhere(root, accept) {
+    const stack = [root]
+    while (stack.length) {
+        const item = stack.pop()
+        if (item !== root && accept(item))
+            return item
+        const kids = item.data || item.children || []
+        for (let i = kids.length - 1; i >= 0; --i)
+            stack.push(kids[i])
+    }
+    return null
+}
+
+// Whether two colours differ by at most `tolerance` (0 to 1) in every channel.
+function nearColor(a, b, tolerance) {
+    const x = Qt.color(a), y = Qt.color(b)
+    return Math.abs(x.r - y.r) <= tolerance && Math.abs(x.g - y.g) <= tolerance
+        && Math.abs(x.b - y.b) <= tolerance
+}
+
+// The colour that `image`, a grab of `grabbed`, shows at (x, y) of `item`.
+function pixelOf(image, grabbed, item, x, y) {
+    const p = item.mapToItem(grabbed, x, y)
+    return image.pixel(Math.round(p.x), Math.round(p.y))
+}

@@ -275,6 +275,9 @@ class TestAnnotationRenderers : public QObject
 {
     Q_OBJECT
 
+    // The warnings its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"Failed to get image from provider: image://media/no-such-asset"};
+
 private slots:
     void initTestCase()
     {

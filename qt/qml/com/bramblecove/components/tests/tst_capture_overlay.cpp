@@ -43,6 +43,9 @@ class TestCaptureOverlay : public QObject
 {
     Q_OBJECT
 
+    // The warnings its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"Mouse event at .* occurs outside target window"};
+
     CrossPlatformManager* m_platform = nullptr;
     CaptureImageProvider* m_provider = nullptr;
     CaptureLifecycle* m_lifecycle = nullptr;

@@ -195,23 +195,39 @@ private slots:
     }
 
     // The folder, its cards and its hit areas at interface scale 1 on a 1920 x 1080 screen,
-    // in the bottom-left corner.
+    // in the bottom-left corner, worked out from the design: the folder graphic is 136 x 197,
+    // 17 from the screen's left and bottom edges; a card is 0.72 of the folder high (142) at
+    // 4:3 (189 wide); the folder's body spans 12/149 to 124/149 of its width and reaches
+    // 191/216 of its height down.
     void layoutFollowsTheScreen()
     {
         showFolderWithCursorAway();
         if (QTest::currentTestFailed())
             return;
         QQuickWindow* window = folder();
-        QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->geometry());
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(window->geometry(), screen);
+        const qreal margin = 17, folderHeight = 197, cardHeight = 142, cardWidth = 189;
+        const qreal graphicX = margin, graphicY = screen.height() - folderHeight - margin; // 866
+        QCOMPARE(window->property("chromeBaseX").toReal(), graphicX);
+        QCOMPARE(window->property("chromeBaseY").toReal(), graphicY);
+        // The condensed stack starts 17 past the body's left edge (round(12/149 * 136) = 11),
+        // the rolled-over card 8 short of its right edge (round(124/149 * 136) = 113).
+        const qreal condensedX = 11 + 17, rolloverX = 113 - 8;
+        // Hovering covers the folder and half a card above it, as far right as a card reaches.
+        QCOMPARE(rectProperty("_hoverRect"), QRectF(graphicX, graphicY - cardHeight / 2, rolloverX + cardWidth,
+                                                    folderHeight + cardHeight / 2));
+        // The condensed folder takes the mouse 9 beyond the folder and its card and 20 above.
+        QCOMPARE(rectProperty("_uiHitRect"), QRectF(graphicX - 9, graphicY - 20, condensedX + cardWidth + 2 * 9,
+                                                    folderHeight + 20));
+        // As many cards fan out as fit above, 142 + 3 apart, each 2.5 degrees more turned, the
+        // topmost at least 10 below the screen's top: six on this screen.
         QCOMPARE(window->property("expandedCardCount").toInt(), 6);
-        QCOMPARE(window->property("chromeBaseX").toReal(), 17.0);
-        QCOMPARE(window->property("chromeBaseY").toReal(), 866.0);
-        QCOMPARE(rectProperty("_hoverRect"), QRectF(17, 795, 294, 268));
-        QCOMPARE(rectProperty("_uiHitRect"), QRectF(8, 846, 235, 217));
-        // Cards sit at the stack's slot; the second and later lean by their fixed angles.
+        // Cards sit at the stack's slot, centred on the folder's body (866 to 866 + 174); the
+        // second and later lean by their fixed angles.
         QTRY_VERIFY(card(2));
-        QTRY_COMPARE(card(0)->x(), 45.0);
-        QCOMPARE(card(0)->y(), 882.0);
+        QTRY_COMPARE(card(0)->x(), graphicX + condensedX);
+        QCOMPARE(card(0)->y(), (graphicY + graphicY + 174) / 2 - cardHeight / 2);
         QCOMPARE(card(0)->rotation(), 0.0);
         QVERIFY(qAbs(card(1)->rotation() - (-5.855)) < 0.01);
         QVERIFY(qAbs(card(2)->rotation() - 2.995) < 0.01);

@@ -3,8 +3,10 @@
 #include "app/HotkeyIds.h"
 #include "app/HotkeyRegistrationStatus.h"
 #include "app/SettingsManager.h"
+#include "document/DocumentManager.h"
 #include "history/CodeHistoryModel.h"
 #include "platform/CrossPlatformManager.h"
+#include "windows/WindowManager.h"
 
 #include <QApplication>
 #include <QDir>

@@ -105,6 +105,7 @@ class TextRenderersTest : public QObject
     Q_OBJECT
 
 private:
+    TestQmlServices m_services;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<Document> m_document;
@@ -181,6 +182,7 @@ private slots:
         }
         AnnotationFactory::initialize();
         m_engine = std::make_unique<QQmlEngine>();
+        m_services.provideTo(*m_engine);
         QQmlComponent component(m_engine.get());
         component.setData(HostQml, QUrl(QStringLiteral("qrc:/text_renderers_host.qml")));
         m_window.reset(qobject_cast<QQuickWindow*>(component.create()));

@@ -126,7 +126,7 @@ ApplicationWindow {
         if (visible) {
             requestActivate()
             Qt.callLater(() => {
-                if (editorWindow.visible)
+                if (editorWindow && editorWindow.visible) // the window may be torn down meanwhile
                     editorWindow.grabCanvasFocus()
             })
         } else {

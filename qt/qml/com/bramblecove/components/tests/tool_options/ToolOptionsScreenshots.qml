@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import com.bramblecove.components
+import "../TestHelpers.js" as Helpers
 
 // Pictures of the options panel, with the colour selector above it, for every annotation tool,
 // and of the open colour popup, in the light and the dark theme, under screenshots/.
@@ -79,6 +80,9 @@ TestCase {
         wait(50)
         const image = save(stage, "tool-options-" + data.type + "-" + data.mode + ".png")
         compare(image.pixel(2, 2), Theme.colors.background)
+        // The panel drawn in this theme: its body's top edge is the bar colour.
+        const body = Helpers.pixelOf(image, stage, stage.panel, stage.panel.width / 2, 3)
+        verify(Helpers.nearColor(body, Theme.colors.menuBarBG, 0.06), body + " is not " + Theme.colors.menuBarBG)
     }
 
     function test_colourPopup_data() {

@@ -330,26 +330,33 @@ TestCase {
         compare(AnalyticsService.events[AnalyticsService.events.length - 1].name, AnalyticsEvents.pinnedToScreen)
     }
 
-    // The bar's column, body and whole height at interface scale 1, for the editor's set of
-    // controls (with and without the resolution choice) and for a pinned image's.
+    // The bar's column, body and whole height for the editor's set of controls (with and
+    // without the resolution choice) and for a pinned image's, from the design: a selector is
+    // 16 high, a button its 11-high icon with the small spacing above and below, the pin's
+    // separator 1, with the extra-small spacing between the column's items and around the
+    // column, and a 12-high corner above and below the body.
     function test_utilityBarHeights_data() {
         return [
-            { tag: "editor", props: { showExportButton: true }, column: 216, body: 224, bar: 248 },
+            { tag: "editor", props: { showExportButton: true }, selectors: 3, buttons: 5, separators: 1 },
             { tag: "editor without resolution", props: { showExportButton: true, showDpiSelector: false },
-              column: 196, body: 204, bar: 228 },
+              selectors: 2, buttons: 5, separators: 1 },
             { tag: "pinned image", props: { showScaleSelector: false, showDpiSelector: false, showFormatSelector: false,
                                             showShareButton: false, showPinButton: false, showLockButton: true },
-              column: 89, body: 97, bar: 121 }
+              selectors: 0, buttons: 3, separators: 0 }
         ]
     }
 
     function test_utilityBarHeights(data) {
-        if (Theme.s(100) !== 100)
-            skip("needs interface scale 1")
         const bar = createTemporaryObject(plainUtilityBarComponent, testCase, data.props)
-        compare(named(bar, "contentColumn").implicitHeight, data.column)
-        compare(named(bar, "body").height, data.body)
-        compare(bar.implicitHeight, data.bar)
+        const items = data.selectors + data.buttons + data.separators
+        const column = data.selectors * Theme.s(16) + data.buttons * (Theme.s(11) + 2 * Theme.spacing.sm)
+                       + data.separators + (items - 1) * Theme.spacing.xs
+        compare(named(bar, "contentColumn").implicitHeight, column)
+        compare(named(bar, "body").height, column + 2 * Theme.spacing.xs)
+        compare(bar.implicitHeight, column + 2 * Theme.spacing.xs + 2 * Theme.s(12))
+        // At interface scale 1, worked by hand: the editor's column is 3 * 16 + 5 * 27 + 1 + 8 * 4.
+        if (Theme.s(100) === 100 && data.tag === "editor")
+            compare(column, 216)
     }
 
     function test_dragStartsOnThePressAndLockSwapsItsIcon() {
@@ -387,6 +394,15 @@ TestCase {
         utilityImage.save(screenshotDir + "/utility-bar-" + data.mode + ".png")
         verify(toolImage.width === Math.ceil(toolBar.width))
         verify(utilityImage.height === Math.ceil(utilityBar.height))
+        // The selection dot, in the accent of this theme, under the shapes button.
+        const shapesButton = named(toolBar, "shapesButton")
+        const dot = named(toolBar, "selectionIndicator")
+        tryVerify(() => Math.abs(dot.x + dot.width / 2 - shapesButton.mapToItem(dot.parent, shapesButton.width / 2, 0).x) < 1,
+                  3000, "the dot comes to rest under the shapes button")
+        waitForRendering(toolBar)
+        const settled = grabImage(toolBar)
+        const accent = Helpers.pixelOf(settled, toolBar, dot, dot.width / 2, dot.height / 2)
+        verify(Helpers.nearColor(accent, Theme.colors.accent, 0.08), accent + " is not " + Theme.colors.accent)
         // The shapes menu open above the bar, in the whole window.
         const shapes = named(toolBar, "shapesButton")
         clickCaret(shapes)

@@ -243,7 +243,6 @@ TestCase {
         const rect = addAnnotation("rectangle")
         select([rect])
         verify(rowNames().length > 0)
-        ignoreWarning(/No shared properties found, clearing model/)
         AnnotationToolManager.initializeSharedProperties([rect, "no-such-annotation"])
         compare(rowNames(), [])
     }

@@ -66,7 +66,7 @@ Item {
     }
 
     Component.onCompleted: Qt.callLater(() => {
-        if (strip.windowAgent)
+        if (strip && strip.windowAgent) // the strip may be destroyed meanwhile, with its window
             strip.windowAgent.setTitleBar(strip)
     })
 }

@@ -110,7 +110,14 @@ Window {
     on_ConfirmingDeleteChanged: if (visible) _applyPlatformOverrides()
     onActiveChanged: if (visible) _applyPlatformOverrides()
     // A change of click-through changes the flags, which can recreate the native window.
-    on_IgnoringMouseEventsChanged: if (visible) Qt.callLater(_applyPlatformOverrides)
+    on_IgnoringMouseEventsChanged: if (visible) overridesAfterFlags.restart()
+
+    // After the event that changed the flags; a window going away takes the timer with it.
+    Timer {
+        id: overridesAfterFlags
+        interval: 0
+        onTriggered: if (previewWindow.visible) previewWindow._applyPlatformOverrides()
+    }
 
     onVisibleChanged: {
         CrossPlatformManager.setGlobalMouseTrackingEnabled(previewWindow, visible)

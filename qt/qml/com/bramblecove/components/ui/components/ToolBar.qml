@@ -158,6 +158,8 @@ Item {
     Component.onCompleted: {
         _ocrAvailable = OcrService.isAvailable()
         Qt.callLater(() => {
+            if (!toolBar) // destroyed meanwhile, with its window
+                return
             toolBar._updateSelectedButton()
             toolBar.initialPositioning = false
         })
@@ -273,7 +275,7 @@ Item {
                 isSelected: toolBar._isToolOf(toolBar.shapeTools, EditorSession.tools.selectedToolType)
                 tooltip: {
                     const entry = toolBar.shapeTools[selectedPopupIndex] || toolBar.shapeTools[0]
-                    return toolBar._tooltip(entry.type, entry.text)
+                    return entry ? toolBar._tooltip(entry.type, entry.text) : "" // none once the types are gone at teardown
                 }
                 onClicked: EditorEvents.toolRequested(toolBar.shapeTools[0].type)
                 onPopupItemClicked: index => toolBar._chooseFromGroup(toolBar.shapeTools, index)
@@ -287,7 +289,7 @@ Item {
                 isSelected: toolBar._isToolOf(toolBar.textTools, EditorSession.tools.selectedToolType)
                 tooltip: {
                     const entry = toolBar.textTools[selectedPopupIndex] || toolBar.textTools[0]
-                    return toolBar._tooltip(entry.type, entry.text)
+                    return entry ? toolBar._tooltip(entry.type, entry.text) : "" // none once the types are gone at teardown
                 }
                 onClicked: EditorEvents.toolRequested(toolBar.textTools[0].type)
                 onPopupItemClicked: index => toolBar._chooseFromGroup(toolBar.textTools, index)

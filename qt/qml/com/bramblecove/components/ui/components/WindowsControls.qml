@@ -63,7 +63,11 @@ Row {
         }
     }
 
+    // A call deferred this way still runs when the bar was destroyed meanwhile (its window torn
+    // down): then there is nothing left to set up.
     Component.onCompleted: Qt.callLater(() => {
+        if (!root)
+            return
         const agent = root.windowAgent
         if (!agent) {
             // A host that hands in its window but no agent has passed an unqualified reference.

@@ -25,10 +25,15 @@ QtObject {
 
     function inside(p, r) { return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height }
 
+    // What the areas are without a screen; made once, as the Qt object is gone when the
+    // bindings below run a last time while the engine is torn down at quit.
+    readonly property rect _noHoverRect: Qt.rect(-1, -1, 0, 0)
+    readonly property rect _noUiHitRect: Qt.rect(-9999, -9999, 0, 0)
+
     // Where hovering slides the cards out: the folder and its cards at rest.
     readonly property rect hoverRect: {
         if (!screen)
-            return Qt.rect(-1, -1, 0, 0)
+            return _noHoverRect
         const g = layout.graphicGlobalOrigin(screen)
         const span = layout.mirrorSpan(0, Math.max(layout.condensedCardRelX, layout.rolloverCardRelX) + layout.cardWidth)
         return Qt.rect(g.x + span[0], g.y - layout.cardHeight / 2, span[1] - span[0],
@@ -38,7 +43,7 @@ QtObject {
     // Where the window takes the mouse: what it shows in the current state.
     readonly property rect uiHitRect: {
         if (!screen || folderState === "incoming")
-            return Qt.rect(-9999, -9999, 0, 0)
+            return _noUiHitRect
         const g = layout.graphicGlobalOrigin(screen)
         let right
         if (folderState === "expanded")

@@ -8,7 +8,8 @@ QtObject {
     function captureScreenOrPrimary() {
         if (captureScreen)
             return captureScreen
-        const screens = Qt.application.screens
+        // Qt.application is gone while the engine is torn down at quit, when bindings still run.
+        const screens = Qt.application ? Qt.application.screens : []
         return screens.length > 0 ? screens[0] : null
     }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+// Put in front of every test's sources by quillora_add_test: a warning fails the test function
+// it is printed in, as QTest::failOnWarning() makes it, from the first test function on. A
+// negative case declares the warnings it provokes with QTest::ignoreMessage (ignoreWarning in a
+// QML TestCase), or with QuilloraTest::AllowedWarnings where their number cannot be known; a
+// warning that a fault mended by another open issue prints stays on the list in KnownFaults.cpp
+// and is printed, not failed.
+//
+// QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN run the tests through
+// QuilloraTest::exec() (their wrapper is redefined here); a test with its own main() calls
+// QuilloraTest::exec() in place of QTest::qExec(), and a Quick Test runner calls
+// QuilloraTest::failOnWarnings() from its setup's qmlEngineAvailable().
+
+#include <QtTest/qtest.h>
+
+#include <QString>
+
+#include <initializer_list>
+
+struct KnownFault
+{
+    const char* pattern; // a regular expression
+    const char* mendedBy; // the issue, by its tag
+};
+
+namespace QuilloraTest {
+
+// The known fault `message` is, or null.
+const KnownFault* knownFault(const QString& message);
+
+// Makes every further warning fail the running test function. Call it once Qt Test has started
+// logging (QuilloraTest::exec does); calling it again does nothing.
+void failOnWarnings();
+
+// QTest::qExec() with failOnWarnings() in force.
+int exec(QObject* testObject, int argc = 0, char** argv = nullptr);
+
+// Declares the warnings (regular expressions) that the scope it lives in may print any number
+// of times, where QTest::ignoreMessage cannot say how many: a negative case whose messages
+// follow timing, or a test that runs without a display on purpose. They are printed and fail
+// nothing.
+class AllowedWarnings
+{
+public:
+    explicit AllowedWarnings(std::initializer_list<const char*> patterns);
+    ~AllowedWarnings();
+    AllowedWarnings(const AllowedWarnings&) = delete;
+    AllowedWarnings& operator=(const AllowedWarnings&) = delete;
+
+private:
+    qsizetype m_count = 0;
+};
+
+} // namespace QuilloraTest
+
+#undef QTEST_MAIN_WRAPPER
+#define QTEST_MAIN_WRAPPER(TestObject, ...)                                                        \
+    int main(int argc, char* argv[])                                                               \
+    {                                                                                              \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                         \
+        __VA_ARGS__                                                                                \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QuilloraTest::exec(&tc, argc, argv);                                                \
+    }
