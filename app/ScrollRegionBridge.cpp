@@ -5,8 +5,10 @@
 #include "capture/ScrollSession.h"
 #include "capture/StreamTeardown.h"
 #include "document/Document.h"
+#include "platform/macos/MacOSWindowHelpers.h"
 #include "windows/ScreenUtils.h"
 
+#include <QRegion>
 #include <QScreen>
 
 void ScrollRegionBridge::onSelected(int globalX, int globalY, int width, int height, int screenIndex)
@@ -14,6 +16,21 @@ void ScrollRegionBridge::onSelected(int globalX, int globalY, int width, int hei
     if (m_handler)
         m_handler(globalX, globalY, width, height, screenIndex);
 }
+
+namespace {
+
+// Without a compositing manager the overlay cannot be seen through: while the content is
+// scrolled it keeps only the outline around the region on screen (the grabs leave it out
+// either way).
+void keepOnlyTheOutline(QWindow* overlay, const QRect& region)
+{
+    if (!overlay || macosCompositingManagerRunning())
+        return;
+    const QRect local = region.translated(-overlay->position());
+    overlay->setMask(QRegion(local.adjusted(-1, -1, 1, 1)).subtracted(QRegion(local)));
+}
+
+} // namespace
 
 void onScrollRegionSelected(const ScrollingCaptureParts& parts, int globalX, int globalY, int width, int height,
                             int screenIndex)
@@ -33,6 +50,7 @@ void onScrollRegionSelected(const ScrollingCaptureParts& parts, int globalX, int
             session->start(document, region, screenIndex);
     });
 
+    keepOnlyTheOutline(qobject_cast<QWindow*>(parts.overlayRoot.data()), region);
     if (parts.hudRoot) {
         if (QScreen* screen = ScreenUtils::screenAtCursor()) {
             const QRect area = screen->geometry();
@@ -68,5 +86,12 @@ bool connectScrollingCapture(ScrollRegionBridge& bridge, const ScrollingCaptureP
     QPointer<QWindow> overlay = qobject_cast<QWindow*>(parts.overlayRoot.data());
     QObject::connect(parts.session, &ScrollSession::finalized, parts.session,
                      [hud, overlay] { onScrollSessionFinalized(hud, overlay); }, Qt::DirectConnection);
+    if (overlay) {
+        // The next capture gets the whole overlay again.
+        QObject::connect(overlay, &QWindow::visibleChanged, overlay, [overlay](bool visible) {
+            if (!visible && !overlay->mask().isEmpty())
+                overlay->setMask(QRegion());
+        });
+    }
     return true;
 }

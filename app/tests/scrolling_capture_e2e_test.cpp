@@ -1,5 +1,5 @@
-// A scrolling capture with the real executable under a window manager and a compositing
-// manager: the scrolling hotkey, a region dragged over a window of ours whose content scrolls
+// A scrolling capture with the real executable under a window manager, with and without a
+// compositing manager: the scrolling hotkey, a region dragged over a window of ours whose content scrolls
 // (by real wheel input and by its own scrolling), then Done: the saved document holds the whole
 // page, fixed header and footer once, every seam in place. Cancel and Escape leave nothing on
 // screen. Pictures of the heads-up window and its live preview go under screenshots/.
@@ -10,6 +10,7 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/macos/MacOSWindowHelpers.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -74,13 +75,15 @@ QRect hudGeometry()
     return {};
 }
 
+// Saved as `name`.png, or `name`-no-compositor.png without a compositing manager.
 void saveScreenshot(const QString& name)
 {
     const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
     QDir().mkpath(dir);
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     QVERIFY(!shot.isNull());
-    QVERIFY(shot.save(dir + QLatin1Char('/') + name));
+    const QString suffix = macosCompositingManagerRunning() ? QString() : QStringLiteral("-no-compositor");
+    QVERIFY(shot.save(dir + QLatin1Char('/') + name + suffix + QStringLiteral(".png")));
 }
 
 void click(QPoint at)
@@ -172,7 +175,7 @@ class ScrollingCaptureEndToEnd : public QObject
                 QTRY_VERIFY_WITH_TIMEOUT(m_page->scroll() > before, 5000);
             } else {
                 if (!shotTaken) {
-                    saveScreenshot(QStringLiteral("scrolling-capture-preview.png"));
+                    saveScreenshot(QStringLiteral("scrolling-capture-preview"));
                     shotTaken = true;
                 }
                 m_page->scrollTo(m_page->scroll() + 75);
@@ -233,7 +236,7 @@ private slots:
         RunningQuillora app({}, QStringLiteral("DEBUG"));
         selectThePage(app);
         if (header > 0)
-            saveScreenshot(QStringLiteral("scrolling-capture-hud.png"));
+            saveScreenshot(QStringLiteral("scrolling-capture-hud"));
         scrollToTheEnd(app);
 
         const QRect hud = hudGeometry();
