@@ -10,6 +10,7 @@
 #include "app/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "capture/ScrollSession.h"
 #include "document/ArtboardRect.h"
 #include "document/BackgroundFill.h"
 #include "document/CompositionModel.h"
@@ -207,6 +208,20 @@ public:
     static CaptureLifecycle* create(QQmlEngine*, QJSEngine* engine)
     {
         return QmlServiceTypes::serviceFor(engine, &QmlServices::captureLifecycle, "CaptureLifecycle");
+    }
+};
+
+struct ScrollSessionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ScrollSession)
+    QML_NAMED_ELEMENT(ScrollSession)
+    QML_SINGLETON
+
+public:
+    static ScrollSession* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::scrollSession, "ScrollSession");
     }
 };
 
