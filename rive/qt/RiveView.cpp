@@ -380,6 +380,8 @@ void RiveView::bindViewModelToStateMachine() {
 void RiveView::tryLoad() {
   if (!m_backend || !m_backend->isInitialized())
     return;
+  // The objects built from a replaced file go before the file does (in the full rebuild).
+  std::shared_ptr<RiveFile> previous;
   if (m_loadedSource != m_source) {
     if (m_source.isEmpty()) {
       m_loadedSource = m_source;
@@ -409,8 +411,7 @@ void RiveView::tryLoad() {
       clearLoadedContent();
       return;
     }
-    // The objects built from the previous file go before it does.
-    std::shared_ptr<RiveFile> previous = std::move(m_file);
+    previous = std::move(m_file);
     m_file = std::move(file);
     emit artboardNamesChanged();
     emit viewModelNamesChanged();

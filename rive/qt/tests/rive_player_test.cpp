@@ -88,6 +88,12 @@ double meanDifference(const QImage& a, const QImage& b) {
   return sum / (3.0 * x.width() * x.height());
 }
 
+QString screenshotPath(const QString& name) {
+  const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+  QDir().mkpath(dir);
+  return dir + "/rive-view-" + name;
+}
+
 int distinctColours(const QImage& image) {
   QSet<QRgb> colours;
   for (int row = 0; row < image.height(); row += 4)
@@ -467,6 +473,41 @@ private slots:
     QTRY_VERIFY(!player.view->stateMachine()->currentStateTimeline().isEmpty());
   }
 
+  // Each state machine of the monitor texture plays with the accent colour QML binds.
+  void monitorMachinesPlayWithTheBoundAccent_data() {
+    QTest::addColumn<QString>("machine");
+    for (const char* name : {"shortcuts", "capture_history", "screenshots", "editor"})
+      QTest::newRow(name) << QString(name);
+  }
+  void monitorMachinesPlayWithTheBoundAccent() {
+    QFETCH(QString, machine);
+    Player player = show(QString("source: \"file://%1\"; stateMachineName: \"%2\"; width: 512; height: 512")
+                             .arg(kMonitor, machine),
+                         QSize(512, 512));
+    QTRY_VERIFY(player.view->stateMachine() && player.view->viewModel());
+    QCOMPARE(player.view->stateMachine()->name(), machine);
+    // Pixels tinted towards the colour (accent shapes may be blended with what lies under them).
+    auto countNear = [](const QImage& image, QColor colour) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          n += colour == QColor(255, 0, 255) && c.red() > c.green() + 40 && c.blue() > c.green() + 40;
+        }
+      return n;
+    };
+    const QColor magenta(255, 0, 255);
+    QVERIFY(countNear(player.window->grabWindow(), magenta) == 0);
+    // The editor's accent progress bar is as long as its step.
+    player.view->viewModel()->number("editorStep")->setValue(4);
+    player.view->viewModel()->props()->insert("accentColor", magenta);
+    emit player.view->viewModel()->props()->valueChanged("accentColor", magenta);
+    QTRY_VERIFY(countNear(player.window->grabWindow(), magenta) > 60);
+    const int first = player.view->stateMachine()->currentStateTime() * 1000;
+    QTRY_VERIFY(player.view->stateMachine()->currentStateTime() * 1000 > first);
+    player.window->grabWindow().save(screenshotPath("monitor-texture-" + machine + ".png"));
+  }
+
   void seekedFrameMatchesTheRuntimesDrawing_data() {
     QTest::addColumn<QString>("animation");
     QTest::addColumn<int>("frames");
@@ -498,7 +539,7 @@ private slots:
     QImage shown;
     QTRY_VERIFY_WITH_TIMEOUT((shown = player.window->grabWindow(), meanDifference(shown, expected) < 1.0), 5000);
     QVERIFY(distinctColours(shown) > 8);
-    shown.save(m_dir.filePath(animation + ".png"));
+    shown.save(screenshotPath("onboarding-" + animation + ".png"));
   }
 
   void playingAdvancesAndPausingHolds() {
