@@ -22,16 +22,19 @@ void onTerminationSignal(int signal)
 
 } // namespace
 
-void installQuitOnTerminationSignals()
+void installQuitOnTerminationSignals(std::function<void()> onSignal)
 {
     if (s_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(s_signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onSignal = std::move(onSignal)] {
         char byte = 0;
         if (::read(s_signalPipe[1], &byte, 1) == 1)
             LOG_INFO("Main", QStringLiteral("Signal %1 received, quitting").arg(int(byte)));
-        QCoreApplication::quit();
+        if (onSignal)
+            onSignal();
+        else
+            QCoreApplication::quit();
     });
     struct sigaction action{};
     action.sa_handler = onTerminationSignal;

@@ -54,6 +54,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QScopeGuard>
+#include <QSessionManager>
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QSurfaceFormat>
@@ -505,7 +506,7 @@ int main(int argc, char* argv[])
                          LOG_INFO("Main", QStringLiteral("Document heavy data cleanup complete"));
                      });
 
-    // Global hotkeys. The history and quick access panel hotkeys wait for their windows.
+    // Global hotkeys.
     GlobalHotkeys hotkeys(&platform, settings, &hotkeyStatus, [&codeScanSession] { return codeScanSession.isActive(); });
     auto capture = [&captureInitializer](EditorTypes::CaptureMode mode) {
         return [&captureInitializer, mode] {
@@ -527,6 +528,7 @@ int main(int argc, char* argv[])
         {HotkeyIds::delayedWindowCapture, capture(Mode::DelayedWindow)},
         {HotkeyIds::scrollCapture, capture(Mode::ScrollingRegion)},
         {HotkeyIds::showHistory, [&windowManager] { windowManager.togglePreviewFolder(AnalyticsEvents::ValSourceHotkey); }},
+        {HotkeyIds::quickAccessPanel, [&windowManager] { windowManager.toggleQuickAccessPanel(); }},
     });
 
     // Documents and images handed over by later launches and file-open events.
@@ -561,7 +563,7 @@ int main(int argc, char* argv[])
                      });
     QObject::connect(&gate, &SingleInstanceProtocolHandler::raiseRequested, &gate, [&windowManager] {
         LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));
-        windowManager.showQuickAccessPanelRequested(QCursor::pos());
+        windowManager.showQuickAccessPanelOrRaiseEditor();
     });
     QObject::connect(&gate, &SingleInstanceProtocolHandler::commandReceived, &gate, [](const ProtocolCommand& command) {
         // No command of the scheme is defined yet: nothing a URL says is run.
@@ -571,7 +573,11 @@ int main(int argc, char* argv[])
 
     installCrashHandlers(analytics.get());
     const auto crashHandlers = qScopeGuard(uninstallCrashHandlers);
-    installQuitOnTerminationSignals();
+    // Nobody can answer a dialog when the process is told to end or the session ends.
+    installQuitOnTerminationSignals([&windowManager] { windowManager.quitSavingEverything(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &windowManager,
+                     [&windowManager](QSessionManager&) { windowManager.saveEverythingForSessionEnd(); },
+                     Qt::DirectConnection);
 
     QTimer::singleShot(0, &windowManager, [&windowManager] {
         windowManager.prewarmEditorWindow();

@@ -162,7 +162,7 @@ Item {
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.quickAccessPanel)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root.showWindow(WindowManager.QuickAccessPanel) }
+            function trigger() { WindowManager.toggleQuickAccessPanel() }
         }
         readonly property QtObject showFolderPane: QtObject {
             readonly property string text: qsTr("Show/Hide Folder Pane")
@@ -356,7 +356,7 @@ Item {
                 readonly property string issueLabels: HotkeyRegistrationStatus.issueLabels
                 text: root.hotkeyIssueText(issueCount, issueLabels)
                 visible: issueCount > 0
-                onTriggered: root.showWindow(WindowManager.Settings)
+                onTriggered: WindowManager.showSettingsAtTab(WindowManager.tabShortcuts)
             }
             Platform.MenuSeparator { visible: hotkeyIssuesItem.visible }
 
