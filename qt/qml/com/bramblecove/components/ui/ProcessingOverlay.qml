@@ -19,6 +19,13 @@ Window {
     height: 90 + (cancellable ? Theme.spacing.md + hint.implicitHeight : 0)
     visible: true
 
+    function _shapeToCard() {
+        WindowGeometry.shapeToCard(overlay, Qt.rect(1, 1, width - 2, height - 2), Theme.radius.md)
+    }
+    onVisibleChanged: if (visible) _shapeToCard()
+    onHeightChanged: if (visible) _shapeToCard()
+    Component.onCompleted: _shapeToCard()
+
     Rectangle {
         anchors.fill: parent
         anchors.margins: 1
