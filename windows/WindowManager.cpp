@@ -34,6 +34,7 @@
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlProperty>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QThread>
@@ -835,8 +836,10 @@ void WindowManager::showProcessingOverlay(const QRect& screenGeometry, const QSt
         return;
     }
     m_processingOverlay = root;
+    // Written as QML writes, so that the default text's binding goes and a later
+    // retranslation cannot bring it back over the caller's message.
     if (!message.isEmpty())
-        root->setProperty("message", message);
+        QQmlProperty::write(root, QStringLiteral("message"), message);
     if (cancellable) {
         root->setProperty("cancellable", true);
         if (root->metaObject()->indexOfSignal("cancelled()") >= 0)
@@ -861,7 +864,7 @@ void WindowManager::showProcessingOverlay(const QRect& screenGeometry, const QSt
 void WindowManager::setProcessingOverlayMessage(const QString& message)
 {
     if (m_processingOverlay && !message.isEmpty())
-        m_processingOverlay->setProperty("message", message);
+        QQmlProperty::write(m_processingOverlay, QStringLiteral("message"), message);
 }
 
 void WindowManager::hideProcessingOverlay()
