@@ -12,6 +12,7 @@
 namespace {
 
 int s_signalPipe[2] = {-1, -1};
+std::function<void()> s_onSignal;
 
 void onTerminationSignal(int signal)
 {
@@ -24,15 +25,16 @@ void onTerminationSignal(int signal)
 
 void installQuitOnTerminationSignals(std::function<void()> onSignal)
 {
+    s_onSignal = std::move(onSignal);
     if (s_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(s_signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onSignal = std::move(onSignal)] {
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte = 0;
         if (::read(s_signalPipe[1], &byte, 1) == 1)
             LOG_INFO("Main", QStringLiteral("Signal %1 received, quitting").arg(int(byte)));
-        if (onSignal)
-            onSignal();
+        if (s_onSignal)
+            s_onSignal();
         else
             QCoreApplication::quit();
     });

@@ -1,7 +1,7 @@
 #include "windows/WindowManager.h"
 
 #include "app/Logger.h"
-#include "app/SettingsManager.h"
+#include "app/NormalizeFilePath.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
@@ -231,6 +231,27 @@ void WindowManager::placeOnScreenUnderCursor(QObject* root, bool settingsOffset)
                                      : area.top() + (area.height() - current.height()) / 2;
         WindowGeometry::instance()->place(window, QRect(x, y, current.width(), current.height()));
     });
+}
+
+void WindowManager::raiseWindow(WindowManager::WindowType type)
+{
+    if (auto* window = qobject_cast<QWindow*>(m_registry.value(type))) {
+        window->raise();
+        window->requestActivate();
+    }
+}
+
+void WindowManager::showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode)
+{
+    if (QObject* root = m_registry.value(Capture)) {
+        root->setProperty("document", QVariant::fromValue(static_cast<QObject*>(document)));
+        root->setProperty("captureMode", int(captureMode));
+    }
+    if (auto* window = qobject_cast<QWindow*>(m_registry.value(Capture))) {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        WindowGeometry::instance()->coverScreen(window, int(QGuiApplication::screens().indexOf(screen)));
+    }
+    showWindow(Capture);
 }
 
 void WindowManager::showWindow(WindowManager::WindowType type)
@@ -539,7 +560,7 @@ void WindowManager::destroyEditorWindow()
     root->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
     if (auto* quick = qobject_cast<QQuickWindow*>(root))
         quick->releaseResources();
-    if (SettingsManager::instance()->performanceMode()) {
+    if (m_performanceMode) {
         if (auto* window = qobject_cast<QWindow*>(root))
             window->hide();
         LOG_DEBUG("WindowManager", QStringLiteral("Editor window hidden (performance mode on)"));
@@ -712,6 +733,17 @@ bool WindowManager::isDocumentHeldByFlash(const Document* document) const
     return document && m_flashDocument && m_flashDocument.data() == document;
 }
 
+void WindowManager::closeDocumentsOfDeletedCapture(const QString& normalizedPath)
+{
+    if (!m_documentManager)
+        return;
+    const QList<Document*> open = m_documentManager->documents();
+    for (Document* document : open) {
+        if (normalizeFilePath(document->filePath()) == normalizedPath && !isDocumentOpenInEditor(document))
+            m_documentManager->closeDocument(document);
+    }
+}
+
 void WindowManager::openFlashDocumentInEditor(QObject* document)
 {
     auto* doc = qobject_cast<Document*>(document);
@@ -811,7 +843,7 @@ void WindowManager::destroyPreviewFolderWindow()
     QObject* root = m_registry.value(PreviewFolder);
     if (!root)
         return;
-    if (SettingsManager::instance()->performanceMode()) {
+    if (m_performanceMode) {
         if (auto* window = qobject_cast<QWindow*>(root))
             window->hide();
         LOG_DEBUG("WindowManager", QStringLiteral("PreviewFolder window kept alive (performance mode on)"));
@@ -1110,7 +1142,7 @@ void WindowManager::saveDocumentsForQuit()
             continue;
         QString path;
         if (document->isImportedImage() && document->filePath().isEmpty()) {
-            const QString proposed = QDir(SettingsManager::instance()->saveDirectory())
+            const QString proposed = QDir(m_saveDirectory)
                                          .filePath(document->title() + QStringLiteral(".quillpack"));
             emit blockingNativeDialogAboutToOpen();
             path = QFileDialog::getSaveFileName(nullptr, tr("Save capture"), proposed,
@@ -1170,7 +1202,7 @@ QString WindowManager::sessionEndSavePath(const Document* document, QSet<QString
 {
     if (!document->filePath().isEmpty())
         return QString();
-    const QString folder = SettingsManager::instance()->saveDirectory();
+    const QString folder = m_saveDirectory;
     QDir().mkpath(folder);
     QString base = document->title();
     base.replace(QRegularExpression(QStringLiteral("[/\\\\:\\x00-\\x1f]")), QStringLiteral("_"));

@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/EditorTypes.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
@@ -87,6 +88,10 @@ public:
     void setWindowRoot(WindowType type, QObject* root);
     void setSplashActive(bool active) { m_splashActive = active; }
     void setPermissionsWindowSupported(bool supported) { m_permissionsSupported = supported; }
+    // In performance mode the editor and the preview folder are hidden rather than destroyed.
+    void setPerformanceMode(bool on) { m_performanceMode = on; }
+    // Where quitting proposes, or (when nobody can be asked) puts, documents that have no file.
+    void setSaveDirectory(const QString& folder) { m_saveDirectory = folder; }
     void runAfterStartupSplash(std::function<void()> action);
 
     QObject* windowRoot(WindowType type) const { return m_registry.value(type); }
@@ -105,6 +110,9 @@ public:
     bool isDocumentOpenInEditor(const Document* document) const;
     void showCaptureFlash(Document* document, const QString& message, const QRect& screenGeometry);
     bool isDocumentHeldByFlash(const Document* document) const;
+    // A capture file was deleted: every open document of it that the editor does not show
+    // closes (the editor's own document stays until the user closes it).
+    void closeDocumentsOfDeletedCapture(const QString& normalizedPath);
     void restoreEditorZOrderAfterActivation();
     // The quit flow. Every quit goes through confirmQuit(), which asks with the quit dialog
     // while a document is busy or has unsaved changes; once it tells the application to quit,
@@ -143,6 +151,9 @@ public slots:
     void requestCodeScanDismiss() { emit codeScanDismissRequested(); }
     void showWindow(WindowManager::WindowType windowType);
     void showWindow(int windowType) { showWindow(WindowType(windowType)); }
+    void raiseWindow(WindowManager::WindowType windowType);
+    // The selection overlay over the screen under the cursor, for `document`'s capture.
+    void showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode);
     void hideWindow(WindowManager::WindowType windowType);
     void hideAllWindows();
     void showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
@@ -254,6 +265,8 @@ private:
     bool m_splashActive = false;
     QList<std::function<void()>> m_deferredActions;
     bool m_permissionsSupported = false;
+    bool m_performanceMode = false;
+    QString m_saveDirectory;
     QWindow* m_filteredCaptureWindow = nullptr;
     QList<QPointer<QWindow>> m_codeScanWindows;
     bool m_quitting = false;

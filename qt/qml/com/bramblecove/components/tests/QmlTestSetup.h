@@ -41,10 +41,10 @@ class TestQmlServices
 public:
     TestQmlServices()
         : m_documents(&m_platform)
-        , m_captureHistory(SettingsManager::instance())
+        , m_captureHistory(SettingsManager::instance()->saveDirectory())
         , m_codeHistory(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
                         + QStringLiteral("/code_history.json"))
-        , m_ocr(&m_platform, SettingsManager::instance())
+        , m_ocr(&m_platform)
         , m_codeScanSession(&m_platform, &m_barcodes, &m_codeScanImages, {})
     {
         m_windows.setDocumentManager(&m_documents);

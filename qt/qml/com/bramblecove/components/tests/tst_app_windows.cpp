@@ -179,7 +179,8 @@ private slots:
         m_saves = m_root.filePath(QStringLiteral("captures"));
         SettingsManager::instance()->setSaveDirectory(m_saves);
         s_previous = qInstallMessageHandler(recordMessage);
-        m_initializer.setStartHandler([this](int mode, const QString& source) { m_captures.append({mode, source}); });
+        connect(&m_initializer, &CaptureInitializer::captureRequested, this,
+                [this](EditorTypes::CaptureMode mode, const QString& source) { m_captures.append({int(mode), source}); });
     }
 
     // Each case gets a window manager of its own: once it has told the application to quit, it
@@ -194,6 +195,7 @@ private slots:
         m_windows = std::make_unique<WindowManager>();
         m_windows->setDocumentManager(m_documents.get());
         m_windows->setPlatformManager(m_platform.get());
+        m_windows->setSaveDirectory(m_saves);
         m_idle = std::make_unique<TestQmlServices>();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_idle->provideTo(*m_engine, {.windows = m_windows.get(), .documents = m_documents.get(),
@@ -349,6 +351,7 @@ private slots:
 
         std::unique_ptr<WindowManager> signalled = std::make_unique<WindowManager>();
         signalled->setDocumentManager(m_documents.get());
+        signalled->setSaveDirectory(m_saves);
         second->commandStack()->addAnnotation(QStringLiteral("arrow"), {}, {});
         signalled->quitSavingEverything();
         QTRY_VERIFY_WITH_TIMEOUT(signalled->isQuitting() && !second->isSaving(), 20000);

@@ -325,7 +325,7 @@ private slots:
         QCOMPARE(ended, 1);
 
         // The archive reads back with the change.
-        DocumentManager reader(m_app.platform.get());
+        DocumentManager reader(m_app.platform);
         Document* loaded = reader.loadDocument(path);
         QVERIFY(loaded);
         QCOMPARE(loaded->compositionModel()->getAnnotationIdsForFrame(0).size(), 1);

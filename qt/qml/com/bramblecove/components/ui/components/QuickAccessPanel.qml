@@ -20,13 +20,13 @@ Window {
     readonly property bool _ocrAvailable: OcrService !== null && OcrService.isAvailable()
     readonly property string _iconBase: "qrc:/qt/qml/com/bramblecove/components/icons/"
     readonly property var actions: [
-        { label: qsTr("Region"), mode: 0, icon: "capture_region", enabled: true },
-        { label: qsTr("Window"), mode: 1, icon: "capture_window", enabled: true },
-        { label: qsTr("Screen"), mode: 2, icon: "capture_screen", enabled: true },
-        { label: qsTr("Scrolling"), mode: 8, icon: "capture_scrolling", enabled: true },
-        { label: qsTr("OCR"), mode: 4, icon: "capture_ocr", enabled: _ocrAvailable },
-        { label: qsTr("Scan Codes"), mode: 10, icon: "capture_qr", enabled: true },
-        { label: qsTr("Delayed"), mode: 5, icon: "capture_delayed", enabled: true },
+        { label: qsTr("Region"), mode: EditorTypes.CaptureMode.Region, icon: "capture_region", enabled: true },
+        { label: qsTr("Window"), mode: EditorTypes.CaptureMode.Window, icon: "capture_window", enabled: true },
+        { label: qsTr("Screen"), mode: EditorTypes.CaptureMode.Screen, icon: "capture_screen", enabled: true },
+        { label: qsTr("Scrolling"), mode: EditorTypes.CaptureMode.ScrollingRegion, icon: "capture_scrolling", enabled: true },
+        { label: qsTr("OCR"), mode: EditorTypes.CaptureMode.OcrRegion, icon: "capture_ocr", enabled: _ocrAvailable },
+        { label: qsTr("Scan Codes"), mode: EditorTypes.CaptureMode.ScanCodes, icon: "capture_qr", enabled: true },
+        { label: qsTr("Delayed"), mode: EditorTypes.CaptureMode.DelayedRegion, icon: "capture_delayed", enabled: true },
         { label: qsTr("Folder Pane"), mode: -1, icon: "panel_folder", enabled: true,
           run: () => WindowManager.showPreviewFolder() },
         { label: qsTr("Settings"), mode: -1, icon: "panel_settings", enabled: true,
