@@ -37,6 +37,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QSessionManager>
 #include <QElapsedTimer>
 #include <QFile>

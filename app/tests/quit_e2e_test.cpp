@@ -89,7 +89,7 @@ private slots:
 
 private:
     // The document (or picture) opened in the editor, with one rectangle drawn on it.
-    void openAndEdit(const QString& title);
+    void openAndEdit(RunningQuillora& app, const QString& title);
     void chooseQuitFromTheTray();
 
     QTemporaryDir m_root;
@@ -107,8 +107,10 @@ void QuitEndToEndTest::init()
     settings.sync();
 }
 
-void QuitEndToEndTest::openAndEdit(const QString& title)
+void QuitEndToEndTest::openAndEdit(RunningQuillora& app, const QString& title)
 {
+    // The start-up splash sits in the middle of the screen until it goes.
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
     QString editor;
     QTRY_VERIFY_WITH_TIMEOUT(!(editor = visibleWindow(title)).isEmpty(), 30000);
     const QRect frame = windowGeometry(editor);
@@ -158,7 +160,7 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
-    openAndEdit(QStringLiteral("Trip"));
+    openAndEdit(app, QStringLiteral("Trip"));
     if (QTest::currentTestFailed())
         return;
 
@@ -180,6 +182,14 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     QTRY_VERIFY_WITH_TIMEOUT(!(dialog = visibleWindow(QStringLiteral("Quit Quillora"))).isEmpty(), 20000);
     frame = windowGeometry(dialog);
     click(QPoint(frame.left() + 48 + 16 + 15, frame.bottom() - 48 - 16 - 12));
+    QTRY_COMPARE_WITH_TIMEOUT(annotationCount(path), 1, 30000);
+    // A save that outlasts the dialog's short grace leaves it up saying all is saved; the next
+    // quit then needs no answer.
+    if (!app.process.waitForFinished(3000)) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(QStringLiteral("Quit Quillora")).isEmpty(), 10000);
+        chooseQuitFromTheTray();
+    }
     QVERIFY2(app.process.waitForFinished(30000), qPrintable(app.log));
     QCOMPARE(app.process.exitCode(), 0);
     QCOMPARE(annotationCount(path), 1);
@@ -212,7 +222,7 @@ void QuitEndToEndTest::terminationSavesEveryEdit()
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
-    openAndEdit(QStringLiteral("Harbour"));
+    openAndEdit(app, QStringLiteral("Harbour"));
     if (QTest::currentTestFailed())
         return;
     ::kill(pid_t(app.process.processId()), SIGTERM);

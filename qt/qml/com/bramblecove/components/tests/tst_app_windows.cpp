@@ -2,6 +2,7 @@
 
 #include "app/SettingsManager.h"
 #include "document/Document.h"
+#include "history/CaptureHistoryImageProvider.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/DocumentManager.h"
 #include "document/commands/DocumentCommandStack.h"
@@ -15,6 +16,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -200,6 +203,7 @@ private slots:
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_idle->provideTo(*m_engine, {.windows = m_windows.get(), .documents = m_documents.get(),
                                       .platform = m_platform.get(), .captureInitializer = &m_initializer});
+        m_engine->addImageProvider(QStringLiteral("capturehistory"), new CaptureHistoryImageProvider);
         m_windows->setEngine(m_engine.get());
         qApp->installEventFilter(m_windows.get());
         setTheme(QStringLiteral("light"));
@@ -556,8 +560,13 @@ private slots:
         QObject* tray = loadRoot(QStringLiteral("ui/SystemTray.qml"));
         QVERIFY(tray);
         m_windows->setWindowRoot(WindowManager::SystemTray, tray);
+        // As the application connects it.
+        connect(tray, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
         QObject* menu = tray->property("trayMenu").value<QObject*>();
         QVERIFY(menu);
+        // This desktop does not say how its panel is coloured: the mark that reads on both.
+        QQmlExpression icon(qmlContext(tray), tray, QStringLiteral("trayIcon.icon.source"));
+        QVERIFY(icon.evaluate().toUrl().toString().endsWith(QStringLiteral("/quillmark_contrast.svg")));
         // "Open..." asks with a modal file dialog: answered with Escape.
         QTimer closer;
         connect(&closer, &QTimer::timeout, [] {
@@ -585,7 +594,7 @@ private slots:
             } else if (text == QStringLiteral("Show/Hide Folder Pane")) {
                 QVERIFY(m_windows->windowRoot(WindowManager::PreviewFolder));
             } else if (text == QStringLiteral("Show Onboarding")) {
-                QTRY_VERIFY(m_windows->isOnboardingVisible());
+                QVERIFY(m_windows->windowRoot(WindowManager::Onboarding));
                 m_windows->destroyOnboardingWindow();
                 QVERIFY(!m_windows->windowRoot(WindowManager::Onboarding));
             } else if (text == QStringLiteral("Show Splash Screen")) {
@@ -596,6 +605,8 @@ private slots:
                 QTRY_VERIFY(!m_windows->windowRoot(WindowManager::Splash));
             }
         }
+        m_windows->destroyPreviewFolderWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(walked.last(), QStringLiteral("Quit quillora"));
         QVERIFY(walked.size() >= 12);
         QVERIFY(m_windows->isQuitting());

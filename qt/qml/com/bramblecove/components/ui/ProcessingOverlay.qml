@@ -24,7 +24,11 @@ Window {
     }
     onVisibleChanged: if (visible) _shapeToCard()
     onHeightChanged: if (visible) _shapeToCard()
-    Component.onCompleted: _shapeToCard()
+    // It covers a composite capture while that is taken: never part of the picture.
+    Component.onCompleted: {
+        CrossPlatformManager.excludeWindowFromCapture(overlay)
+        _shapeToCard()
+    }
 
     Rectangle {
         anchors.fill: parent

@@ -49,6 +49,8 @@ Window {
         animating = true
         visible = true
         WindowGeometry.shapeToCard(splash, Qt.rect(0, 0, width, height), 12)
+        // A capture taken while it is up shows the screen beneath it.
+        CrossPlatformManager.excludeWindowFromCapture(splash)
         if (autoDismiss)
             minimumTimer.start()
     }
