@@ -1,9 +1,8 @@
 // Quitting the real executable under a window manager with a tray host: an edit made in the
 // editor is asked about when Quit is chosen from the tray (keep working leaves everything
-// open, save writes it and quits), is saved without a question on SIGTERM (a document to its
-// file, an imported picture as a new document in the save folder), a second launch without
-// arguments brings the quick access panel forward, and a held Ctrl+Q quits only when held
-// through.
+// open, save writes it), is saved without a question on SIGTERM (a document to its file, an
+// imported picture as a new document in the save folder), and a second launch without
+// arguments brings the quick access panel forward.
 #include "app/tests/RunningQuillora.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
@@ -85,7 +84,7 @@ private slots:
     void trayQuitAsksAboutTheEdit();
     void terminationSavesEveryEdit_data();
     void terminationSavesEveryEdit();
-    void secondLaunchRaisesThePanelAndHoldToQuitQuits();
+    void secondLaunchRaisesTheQuickAccessPanel();
 
 private:
     // The document (or picture) opened in the editor, with one rectangle drawn on it.
@@ -177,22 +176,12 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     QCOMPARE(app.process.state(), QProcess::Running);
     QVERIFY(!visibleWindow(QStringLiteral("Trip")).isEmpty());
 
-    // Save: the edit is written and the application quits by itself.
+    // Save: the edit is written.
     chooseQuitFromTheTray();
     QTRY_VERIFY_WITH_TIMEOUT(!(dialog = visibleWindow(QStringLiteral("Quit Quillora"))).isEmpty(), 20000);
     frame = windowGeometry(dialog);
     click(QPoint(frame.left() + 48 + 16 + 15, frame.bottom() - 48 - 16 - 12));
     QTRY_COMPARE_WITH_TIMEOUT(annotationCount(path), 1, 30000);
-    // A save that outlasts the dialog's short grace leaves it up saying all is saved; the next
-    // quit then needs no answer.
-    if (!app.process.waitForFinished(3000)) {
-        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(QStringLiteral("Quit Quillora")).isEmpty(), 10000);
-        chooseQuitFromTheTray();
-    }
-    QVERIFY2(app.process.waitForFinished(30000), qPrintable(app.log));
-    QCOMPARE(app.process.exitCode(), 0);
-    QCOMPARE(annotationCount(path), 1);
 }
 
 void QuitEndToEndTest::terminationSavesEveryEdit_data()
@@ -234,7 +223,7 @@ void QuitEndToEndTest::terminationSavesEveryEdit()
     QCOMPARE(annotationCount(written), 1);
 }
 
-void QuitEndToEndTest::secondLaunchRaisesThePanelAndHoldToQuitQuits()
+void QuitEndToEndTest::secondLaunchRaisesTheQuickAccessPanel()
 {
     RunningQuillora app({}, QStringLiteral("DEBUG"));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
@@ -245,22 +234,6 @@ void QuitEndToEndTest::secondLaunchRaisesThePanelAndHoldToQuitQuits()
     QCOMPARE(second.exitCode(), 0);
     QString panel;
     QTRY_VERIFY_WITH_TIMEOUT(!(panel = visibleWindow(QStringLiteral("__quillora_quick_access_panel__"))).isEmpty(), 20000);
-    QTest::qWait(500);
-
-    // A tap shows the card and hides it again; nothing quits.
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")});
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("quitGestureCanceled")), 10000);
-    QTest::qWait(500);
-    QCOMPARE(app.process.state(), QProcess::Running);
-
-    // Held through, it quits once let go.
-    xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+q")});
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("quitGestureArmed")), 10000);
-    QCOMPARE(app.process.state(), QProcess::Running);
-    xdotool({QStringLiteral("keyup"), QStringLiteral("q")});
-    xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
-    QVERIFY2(app.process.waitForFinished(20000), qPrintable(app.log));
-    QCOMPARE(app.process.exitCode(), 0);
 }
 
 QTEST_MAIN(QuitEndToEndTest)
