@@ -259,6 +259,12 @@ void WindowManager::showWindow(WindowManager::WindowType type)
     if (m_splashActive && type != Splash) {
         LOG_DEBUG("WindowManager", QStringLiteral("Splash active, queuing window type: %1").arg(int(type)));
         m_deferredActions.append([this, type] { showWindow(type); });
+        // A capture asked for right after launch should not wait out the splash's minimum
+        // time: the splash goes as on a click, and the queue runs after its short fade.
+        if (type == Capture) {
+            if (QObject* splash = m_registry.value(Splash))
+                QMetaObject::invokeMethod(splash, "dismiss");
+        }
         return;
     }
     LOG_DEBUG("WindowManager", QStringLiteral("Showing window type: %1").arg(int(type)));

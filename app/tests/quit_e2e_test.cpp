@@ -73,6 +73,19 @@ qsizetype annotationCount(const QString& path)
     return document ? document->compositionModel()->rowCount() : -1;
 }
 
+// The picture saved as a document at `path`.
+bool saveAsDocument(const QString& png, const QString& path)
+{
+    CrossPlatformManager platform;
+    DocumentManager documents(&platform);
+    Document* document = documents.createDocumentFromImage(png);
+    if (!document)
+        return false;
+    QSignalSpy saved(document, &Document::documentSaved);
+    document->saveAsync(path);
+    return saved.wait(20000);
+}
+
 } // namespace
 
 class QuitEndToEndTest : public QObject
@@ -147,15 +160,7 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     const QString png = m_root.filePath(QStringLiteral("Trip.png"));
     QVERIFY(image.save(png));
     const QString path = m_root.filePath(QStringLiteral("Trip.quillpack"));
-    {
-        CrossPlatformManager platform;
-        DocumentManager documents(&platform);
-        Document* document = documents.createDocumentFromImage(png);
-        QVERIFY(document);
-        QSignalSpy saved(document, &Document::documentSaved);
-        document->saveAsync(path);
-        QVERIFY(saved.wait(20000));
-    }
+    QVERIFY(saveAsDocument(png, path));
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
@@ -201,12 +206,7 @@ void QuitEndToEndTest::terminationSavesEveryEdit()
     QString path = png;
     if (!imported) {
         path = m_root.filePath(QStringLiteral("Harbour.quillpack"));
-        CrossPlatformManager platform;
-        DocumentManager documents(&platform);
-        Document* document = documents.createDocumentFromImage(png);
-        QSignalSpy saved(document, &Document::documentSaved);
-        document->saveAsync(path);
-        QVERIFY(saved.wait(20000));
+        QVERIFY(saveAsDocument(png, path));
     }
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));

@@ -133,7 +133,6 @@ Window {
                     width: Math.round(3 * (0.3 + Math.random() * 0.7))
                     height: 8
                     color: "#1a1a1a"
-                    opacity: 0.3
 
                     SequentialAnimation on opacity {
                         running: splash.animating
