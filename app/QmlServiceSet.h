@@ -13,6 +13,7 @@ class HotkeyRegistrationStatus;
 class OcrService;
 class QJSEngine;
 class QQmlEngine;
+class ScrollSession;
 class WindowManager;
 
 // The application's services as the interface reaches them. Each one is a typed singleton of
@@ -35,6 +36,7 @@ struct QmlServices
     BarcodeService* barcodes = nullptr;
     CodeScanSession* codeScanSession = nullptr;
     CaptureLifecycle* captureLifecycle = nullptr;
+    ScrollSession* scrollSession = nullptr;
     AnalyticsService* analytics = nullptr;
     CaptureInitializer* captureInitializer = nullptr;
 };

@@ -24,6 +24,7 @@
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
+Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
 
 namespace {
 

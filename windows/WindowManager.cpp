@@ -233,6 +233,17 @@ void WindowManager::placeOnScreenUnderCursor(QObject* root, bool settingsOffset)
     });
 }
 
+void WindowManager::showPermissionsWindow(const QString& focusKey)
+{
+    if (!m_permissionsSupported) {
+        LOG_DEBUG("WindowManager", QStringLiteral("This platform needs no permissions; permissions window not shown"));
+        return;
+    }
+    if (QObject* root = m_registry.value(Permissions); root && !focusKey.isEmpty())
+        root->setProperty("pendingFocusKey", focusKey);
+    showWindow(Permissions);
+}
+
 void WindowManager::raiseWindow(WindowManager::WindowType type)
 {
     if (auto* window = qobject_cast<QWindow*>(m_registry.value(type))) {
@@ -316,6 +327,17 @@ void WindowManager::showWindow(WindowManager::WindowType type)
                 macosApplySRGBColorSpace(window);
         });
     }
+}
+
+void WindowManager::showSettingsAtTab(const QString& tabId)
+{
+    if (m_splashActive) {
+        m_deferredActions.append([this, tabId] { showSettingsAtTab(tabId); });
+        return;
+    }
+    if (QObject* root = m_registry.value(Settings))
+        root->setProperty("currentTabId", tabId);
+    showWindow(Settings);
 }
 
 void WindowManager::hideWindow(WindowManager::WindowType type)

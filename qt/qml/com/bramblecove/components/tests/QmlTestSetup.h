@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
+Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
 
 // What the entry point does for the interface before it loads a window: the Basic style (the
 // module's native types register themselves with its plugin).
@@ -65,6 +66,7 @@ public:
                                     .barcodes = pick(own.barcodes, &m_barcodes),
                                     .codeScanSession = pick(own.codeScanSession, &m_codeScanSession),
                                     .captureLifecycle = pick(own.captureLifecycle, &m_captureLifecycle),
+                                    .scrollSession = pick(own.scrollSession, &m_scrollSession),
                                     .analytics = pick(own.analytics, static_cast<AnalyticsService*>(&m_analytics)),
                                     .captureInitializer = pick(own.captureInitializer, &m_captureInitializer)});
     }
@@ -81,6 +83,7 @@ private:
     CodeScanImageProvider m_codeScanImages;
     CodeScanSession m_codeScanSession;
     CaptureLifecycle m_captureLifecycle;
+    ScrollSession m_scrollSession{&m_platform, nullptr};
     SilentAnalytics m_analytics;
     CaptureInitializer m_captureInitializer;
 };
