@@ -1057,30 +1057,6 @@ void WindowManager::destroyOnboardingWindow()
     LOG_DEBUG("WindowManager", QStringLiteral("Onboarding window scheduled for destruction"));
 }
 
-void WindowManager::showSettingsAtTab(const QString& tabId)
-{
-    if (m_splashActive) {
-        m_deferredActions.append([this, tabId] { showSettingsAtTab(tabId); });
-        return;
-    }
-    if (QObject* settings = m_registry.value(Settings))
-        settings->setProperty("currentTabId", tabId);
-    showWindow(Settings);
-}
-
-void WindowManager::showPermissionsWindow(const QString& focusKey)
-{
-    if (!m_permissionsSupported)
-        return;
-    if (m_splashActive) {
-        m_deferredActions.append([this, focusKey] { showPermissionsWindow(focusKey); });
-        return;
-    }
-    if (QObject* permissions = m_registry.value(Permissions))
-        permissions->setProperty("pendingFocusKey", focusKey);
-    showWindow(Permissions);
-}
-
 void WindowManager::showFirstCapturePrompt()
 {
     if (!m_firstCapturePrompt) {

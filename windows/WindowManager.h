@@ -197,8 +197,6 @@ public slots:
 
     void destroyOnboardingWindow();
     void raiseOnboarding();
-    void showSettingsAtTab(const QString& tabId = QStringLiteral("general"));
-    void showPermissionsWindow(const QString& focusKey = QString());
     void showFirstCapturePrompt();
 
     // The preview folder of recent captures.
