@@ -129,7 +129,9 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
     const bool copyFlag = m_settings->afterCaptureCopy();
     const QImage selection = model->loadSelectionImage();
     model->releaseConfirmFrameCache();
-    if (!document->hasThumbnail() && !selection.isNull())
+    // A composite capture's frame is an empty canvas: it keeps the thumbnail composed from its
+    // pieces.
+    if (!document->hasThumbnail() && !document->hasThumbnailImage() && !selection.isNull())
         document->setThumbnailImage(selection);
     if (!document->filePath().isEmpty() && !selection.isNull())
         emit historyEntryPending(document->filePath(), selection);

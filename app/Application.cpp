@@ -42,6 +42,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -219,6 +220,9 @@ void Application::connectCapture()
     connect(routine, &CaptureRoutine::windowRaiseRequested, windows, &WindowManager::raiseWindow);
     connect(routine, &CaptureRoutine::overlayRequested, windows, &WindowManager::showCaptureOverlay);
     connect(routine, &CaptureRoutine::codeScanRequested, m_codeScan.get(), &CodeScanSession::start);
+    connect(routine, &CaptureRoutine::processingOverlayRequested, windows,
+            [windows](const QRect& area) { windows->showProcessingOverlay(area, QString(), false); });
+    connect(routine, &CaptureRoutine::processingOverlayDismissed, windows, &WindowManager::hideProcessingOverlay);
     connect(routine, &CaptureRoutine::editorCloseRequested, windows,
             [windows, routine](EditorTypes::CaptureMode mode, const QString& source) {
                 windows->runAfterEditorClose([routine, mode, source] { routine->requestCaptureStart(mode, source); });
@@ -236,6 +240,15 @@ void Application::connectCapture()
     });
     connect(flow, &AfterCaptureFlow::textRecognitionRequested, m_ocr.get(), [this](const QImage& image) {
         m_ocr->performOcr(image, OcrService::TrayCaptureLabel);
+    });
+    // A text capture from the tray that copied nothing says so where the user selected.
+    connect(m_ocr.get(), &OcrService::ocrFailed, windows, [windows](const QString& reason, const QString& sourceLabel) {
+        if (sourceLabel != OcrService::TrayCaptureLabel)
+            return;
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        windows->showCaptureNotice(reason, screen ? screen->availableGeometry() : QRect());
     });
     connect(flow, &AfterCaptureFlow::historyEntryPending, m_captureHistory.get(),
             [this](const QString& path, const QImage& thumbnail) {

@@ -7,6 +7,7 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "services/AnalyticsService.h"
+#include "windows/CaptureUtility.h"
 
 #include <QGuiApplication>
 
@@ -19,6 +20,7 @@ CaptureCancellation::CaptureCancellation(DocumentManager* documents, CaptureInit
 void CaptureCancellation::onCaptureCancellationRequested(QObject* owner)
 {
     const QPointer<Document> document = qobject_cast<Document*>(owner);
+    CaptureUtility::instance()->restoreDefaultCursor();
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
     QVariantMap properties;

@@ -17,7 +17,10 @@
 #include "recognition/CodeScanSession.h"
 #include "services/AnalyticsService.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 using Mode = EditorTypes::CaptureMode;
@@ -203,9 +206,15 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     LOG_INFO("Main", QStringLiteral("Document path set at creation: %1").arg(path));
 
     if (mode == Mode::CompositeScreen) {
-        // The composite grab of all screens is not part of the capture model yet.
-        LOG_WARN("Main", QStringLiteral("Composite screen capture is not available in this build"));
-        m_lifecycle->cancel();
+        if (!model)
+            return;
+        // The grabs block the event loop: the processing overlay covers the wait.
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        emit processingOverlayRequested(screen ? screen->availableGeometry() : QRect());
+        model->captureCompositeScreen();
+        emit processingOverlayDismissed();
         return;
     }
     if (mode == Mode::Screen) {

@@ -57,6 +57,10 @@ signals:
     // The selection overlay is to show `document`'s capture in `overlayMode`.
     void overlayRequested(Document* document, EditorTypes::CaptureMode overlayMode);
     void codeScanRequested();
+    // A capture is about to block the event loop: the processing overlay is to cover the wait
+    // over a screen's available area (shown before the emit returns), then go.
+    void processingOverlayRequested(const QRect& availableGeometry);
+    void processingOverlayDismissed();
 
 private:
     bool overlayVisible() const;

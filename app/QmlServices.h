@@ -39,6 +39,7 @@
 #include "windows/GPUInfo.h"
 #include "windows/WindowAgent.h"
 #include "windows/WindowGeometry.h"
+#include "windows/CaptureUtility.h"
 #include "windows/WindowManager.h"
 
 #include <QQmlEngine>
@@ -395,6 +396,20 @@ public:
     static WindowGeometry* create(QQmlEngine* engine, QJSEngine* scriptEngine)
     {
         return WindowGeometry::create(engine, scriptEngine);
+    }
+};
+
+struct CaptureUtilityForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CaptureUtility)
+    QML_NAMED_ELEMENT(CaptureUtility)
+    QML_SINGLETON
+
+public:
+    static CaptureUtility* create(QQmlEngine* engine, QJSEngine* scriptEngine)
+    {
+        return CaptureUtility::create(engine, scriptEngine);
     }
 };
 

@@ -31,6 +31,7 @@
 #include "capture/FrameData.h"
 #include "capture/FrozenSnapshot.h"
 #include "platform/CaptureOptions.h"
+#include "platform/WindowInfo.h"
 
 class CaptureImageProvider;
 class CaptureThread;
@@ -196,6 +197,13 @@ public:
     Q_INVOKABLE double toLogicalPixels(double nativeValue) const;
     Q_INVOKABLE double toNativePixels(double logicalValue) const;
 
+    static constexpr int kCompositeThumbnailMaxSide = 2048;
+    // The desktop with the windows laid over it back to front at their places, scaled down to
+    // at most kCompositeThumbnailMaxSide on its longer side.
+    static QImage composeCompositeThumbnail(const QImage& desktop, const QList<WindowInfo>& windows,
+                                            const QList<QImage>& images, const QRect& screenRect,
+                                            double devicePixelRatio);
+
 signals:
     void captureStorageCompleted(QVariantMap properties);
     void errorOccurred(QString error);
@@ -219,6 +227,11 @@ signals:
     void hasMouseDataChanged();
     void harmonizedPaletteChanged();
     void showEditor(QRect captureSource);
+    // A composite capture's pieces, for the document that adopts the model (delivered at once):
+    // the desktop without application windows, the windows with their images front to back,
+    // the screen's geometry and device pixel ratio, and a thumbnail of the whole arrangement.
+    void compositeCaptured(const QImage& desktop, const QList<WindowInfo>& windows, const QList<QImage>& images,
+                           const QRect& screenRect, double devicePixelRatio, const QImage& thumbnail);
     void versionWarning(QString message);
     void exportError(QString message) const;
     void importError(QString message);
@@ -230,6 +243,9 @@ public slots:
     void discardCaptureBuffer();
     void refreshForActiveSpace(bool needsLivePreview = false, bool needsRollingBuffer = true);
     void captureFullScreen();
+    // The screen under the cursor taken apart: a transparent canvas as the frame, the desktop
+    // and every window on the screen grabbed on their own and handed out by compositeCaptured.
+    void captureCompositeScreen();
     void captureWindowById(qlonglong windowId, int x, int y, int w, int h);
     void setCompletedCapture(const QImage& image, int screenIndex, double devicePixelRatio = 1.0,
                              const QRect& captureSourceGlobal = QRect());

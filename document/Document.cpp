@@ -98,6 +98,12 @@ void Document::setTextRecognitionCapture(bool textRecognition)
 void Document::connectCaptureModel()
 {
     connect(m_captureModel, &CaptureModel::screenshotChanged, this, &Document::isDirtyChanged);
+    connect(m_captureModel, &CaptureModel::compositeCaptured, this,
+            [this](const QImage& desktop, const QList<WindowInfo>& windows, const QList<QImage>& images,
+                   const QRect& screenRect, double devicePixelRatio, const QImage& thumbnail) {
+                setThumbnailImage(thumbnail);
+                setupCompositeAnnotations(desktop, windows, images, screenRect, devicePixelRatio);
+            }, Qt::DirectConnection);
     connect(m_captureModel, &CaptureModel::captureFramesFinalized, this, [this]() {
         if (!m_deferredSavePath)
             return;

@@ -6,6 +6,7 @@
 #include "document/BackgroundFill.h"
 #include "document/Shadow.h"
 #include "document/ToggleOption.h"
+#include "platform/WindowInfo.h"
 
 #include <QCborMap>
 #include <QColor>
@@ -318,11 +319,22 @@ public:
 
     // Saving and thumbnail.
     void setThumbnailImage(const QImage& image) { m_thumbnailImage = image; }
+    bool hasThumbnailImage() const { return !m_thumbnailImage.isNull(); }
     Q_INVOKABLE bool hasThumbnail() const;
     QString prepareSavePath(const QString& requested) const;
     Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* exportableContent, const QString& filePath);
     Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* exportableContent);
     Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* exportableContent, const QUrl& fileUrl);
+
+    // A composite capture as an arrangement of image annotations: the desktop at the bottom,
+    // every window above it front-most on top, each with rounded corners and a drop shadow,
+    // placed where it was on the screen (document pixels: the screen's device pixels). Not
+    // undoable: the arrangement is the document's clean state.
+    void setupCompositeAnnotations(QImage desktop, const QList<WindowInfo>& windows, QList<QImage> images,
+                                   const QRect& screenRect, double devicePixelRatio);
+    // The image with corners rounded to 10 px and a soft shadow 6 px lower on a transparent
+    // margin of 90 px on every side.
+    static QImage bakeShadow(const QImage& image);
 
     // Annotations (called by the command stack's commands, never from QML).
     QString addAnnotation(const QString& type, const QVariantMap& properties);

@@ -756,6 +756,11 @@ void WindowManager::showCaptureFlash(Document* document, const QString& message,
     emit captureFlashRequested(document, message, screenGeometry);
 }
 
+void WindowManager::showCaptureNotice(const QString& message, const QRect& screenGeometry)
+{
+    emit captureFlashRequested(nullptr, message, screenGeometry);
+}
+
 bool WindowManager::isDocumentHeldByFlash(const Document* document) const
 {
     return document && m_flashDocument && m_flashDocument.data() == document;

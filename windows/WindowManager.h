@@ -112,6 +112,9 @@ public:
     bool isDocumentOpenInEditor(const Document* document) const;
     void showCaptureFlash(Document* document, const QString& message, const QRect& screenGeometry);
     bool isDocumentHeldByFlash(const Document* document) const;
+    // The same flash without a document: a message about a capture that produced nothing to
+    // open (a text capture that found no text). A click on it does nothing.
+    void showCaptureNotice(const QString& message, const QRect& screenGeometry);
     // A capture file was deleted: every open document of it that the editor does not show
     // closes (the editor's own document stays until the user closes it).
     void closeDocumentsOfDeletedCapture(const QString& normalizedPath);

@@ -1,6 +1,7 @@
 #include "platform/macos/MacOSAppHelpers.h"
 
 #include "app/Logger.h"
+#include "platform/ColorSampler.h"
 #include "platform/sys/PointerMonitor.h"
 #include "platform/sys/XdgAutostart.h"
 
@@ -118,21 +119,6 @@ std::unique_ptr<sys::PointerMonitor> installMouseMonitor(sys::PointerMonitor::Ki
 std::optional<QCursor> s_eyedropperCursor;
 bool s_eyedropperCursorPushed = false;
 
-QStringList sampleImage(const QImage& source, int x, int y, int radius)
-{
-    QStringList colours;
-    const QImage image = source.convertToFormat(QImage::Format_RGB32);
-    for (int row = y - radius; row <= y + radius; ++row) {
-        for (int column = x - radius; column <= x + radius; ++column) {
-            if (image.valid(column, row))
-                colours.append(QColor(image.pixel(column, row)).name());
-            else
-                colours.append(QStringLiteral("#000000"));
-        }
-    }
-    return colours;
-}
-
 } // namespace
 
 void macosConfigureTrayAutosaveName(const QString& name)
@@ -209,7 +195,7 @@ QVariantList macosSampleScreenColors(int x, int y, int radius)
         for (int column = 0; column < points.width(); ++column)
             points.setPixel(column, row, captured.pixel(column * scale, row * scale) | 0xFF000000u);
     }
-    for (const QString& colour : sampleImage(points, n, n, radius))
+    for (const QString& colour : ColorSampler::sampleFromImage(points, n, n, radius))
         colours.append(colour);
     return colours;
 }

@@ -302,10 +302,15 @@ QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& exclu
 
 void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region)
 {
-    const QByteArray value = m_x->property(m_x->root(), m_x->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 1);
+    // The wallpaper the desktop set, under either of the names desktops publish it by.
     xcb_pixmap_t wallpaper = XCB_NONE;
-    if (value.size() == 4)
-        std::memcpy(&wallpaper, value.constData(), 4);
+    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
+        const QByteArray value = m_x->property(m_x->root(), m_x->atom(name), XCB_ATOM_PIXMAP, 1);
+        if (value.size() == 4) {
+            std::memcpy(&wallpaper, value.constData(), 4);
+            break;
+        }
+    }
     for (const QRect& rect : region) {
         QImage part;
         if (wallpaper != XCB_NONE) {

@@ -3,8 +3,11 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "app/SettingsManager.h"
 #include "document/Document.h"
 #include "platform/CrossPlatformManager.h"
+
+#include "ColourWindow.h"
 
 #include <QDir>
 #include <QPainter>
@@ -23,30 +26,6 @@
 // model and lifecycle: regions dragged with the mouse, a window picked from the windows the
 // test draws, Escape, and screenshots of both modes under screenshots/ in the build folder.
 namespace {
-
-class ColourWindow : public QRasterWindow
-{
-public:
-    ColourWindow(const QColor& colour, const QRect& geometry, const QString& title)
-        : m_colour(colour)
-    {
-        setFlag(Qt::FramelessWindowHint);
-        setTitle(title);
-        setGeometry(geometry);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(0, 0), size()), m_colour);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(QPoint(0, 0), size()), Qt::AlignCenter, title());
-    }
-
-private:
-    QColor m_colour;
-};
 
 void saveScreenshot(const QString& name)
 {
@@ -96,9 +75,39 @@ class TestCaptureOverlay : public QObject
         m_overlay->setGeometry(QGuiApplication::primaryScreen()->geometry());
         m_overlay->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_overlay, 30000));
+        if (mode == 6)
+            return; // counts down at once, with no stream and no selection
         if (mode != 1 && mode != 7)
             QTRY_VERIFY_WITH_TIMEOUT(model()->framesReady(), 5000);
         QTRY_VERIFY(selectionArea()->property("enabled").toBool());
+    }
+
+    QQuickWindow* countdownWindow()
+    {
+        return m_overlay->findChild<QQuickWindow*>(QStringLiteral("countdownWindow"));
+    }
+
+    QObject* countdown() { return m_overlay->findChild<QObject*>(QStringLiteral("countdown")); }
+
+    // Arms the countdown of a delayed mode the way the user does.
+    void armCountdown(int mode)
+    {
+        beginCapture(mode);
+        if (mode == 5)
+            drag(QPoint(120, 100), QPoint(480, 340));
+        if (mode == 7) {
+            QTest::mouseMove(m_overlay, QPoint(290, 190));
+            QTest::mouseMove(m_overlay, QPoint(300, 200));
+            QTRY_VERIFY(!m_overlay->property("hoveredWindow").toMap().isEmpty());
+            QTest::mousePress(m_overlay, Qt::LeftButton, {}, QPoint(300, 200));
+            QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 200));
+        }
+        QVERIFY(m_overlay->property("delayedCapturePending").toBool());
+        QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Countdown);
+        QVERIFY(m_overlay->flags().testFlag(Qt::WindowTransparentForInput));
+        QVERIFY(countdownWindow());
+        QTRY_VERIFY(countdownWindow()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(countdownWindow(), 10000));
     }
 
     void endCapture()
@@ -292,6 +301,166 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
         QTRY_VERIFY(!m_overlay->isVisible());
         QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 200));
+    }
+
+    // A delayed capture arms its countdown (click-through overlay, countdown window centred at
+    // the top of the screen) and commits what was chosen when the count reaches zero: the
+    // released region, the whole screen, or the window pressed before the count, even when
+    // another window lies under the pointer at the end.
+    void delayedCaptureCommitsAtZero_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("region") << 5 << QRect(120, 100, 360, 240);
+        QTest::newRow("screen") << 6 << QGuiApplication::primaryScreen()->geometry();
+        QTest::newRow("window") << 7 << QRect(120, 100, 360, 240);
+    }
+
+    void delayedCaptureCommitsAtZero()
+    {
+        QFETCH(int, mode);
+        QFETCH(QRect, expected);
+        SettingsManager::instance()->setCaptureDelaySeconds(2);
+        armCountdown(mode);
+        QSignalSpy editor(model(), &CaptureModel::showEditor);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect pip = countdownWindow()->geometry();
+        QCOMPARE(pip.center().x(), screen.center().x());
+        QCOMPARE(pip.y(), screen.y() + 48);
+        QCOMPARE(countdown()->property("remaining").toInt(), 2);
+        if (mode == 7)
+            QTest::mouseMove(m_overlay, QPoint(700, 350)); // over the blue window now
+        saveScreenshot(QStringLiteral("capture-overlay-countdown-mode-%1.png").arg(mode));
+        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 6000);
+        QCOMPARE(editor.first().first().toRect(), expected);
+        QVERIFY(!m_overlay->property("delayedCapturePending").toBool());
+        QVERIFY(!countdownWindow()->isVisible());
+        QTRY_VERIFY(!m_overlay->isVisible());
+        QVERIFY(!m_overlay->flags().testFlag(Qt::WindowTransparentForInput));
+        QVERIFY(m_cancelled.isEmpty());
+    }
+
+    // Hovering the countdown pauses it; a click on it cancels the capture through the same path
+    // as Escape, and nothing is captured later.
+    void countdownHoverPausesAndClickCancels()
+    {
+        SettingsManager::instance()->setCaptureDelaySeconds(2);
+        armCountdown(6);
+        QSignalSpy editor(model(), &CaptureModel::showEditor);
+        QQuickWindow* pip = countdownWindow();
+        const QPoint centre(pip->width() / 2, pip->height() / 2);
+        QTest::mouseMove(pip, centre);
+        QTRY_VERIFY(countdown()->property("hovered").toBool());
+        QTest::qWait(1500);
+        QCOMPARE(countdown()->property("remaining").toInt(), 2);
+        QTest::mouseClick(pip, Qt::LeftButton, {}, centre);
+        QCOMPARE(m_cancelled, QList<QObject*>{m_document.get()});
+        m_cancelled.clear();
+        QVERIFY(!m_overlay->isVisible());
+        QTRY_VERIFY(!pip->isVisible());
+        QTest::qWait(2500);
+        QCOMPARE(editor.count(), 0);
+    }
+
+    // The capture flash: the registry's request shows the message in a pill centred at the
+    // bottom of the given screen area, only the pill takes clicks, and the window goes after its
+    // three seconds; a second request moves it and shows the new message.
+    void captureFlashShowsThePill()
+    {
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/components/CaptureInfoOverlay.qml")));
+        auto* flash = qobject_cast<QQuickWindow*>(m_engine->rootObjects().last());
+        QVERIFY(flash);
+        QVERIFY(!flash->isVisible());
+        auto* pill = flash->findChild<QQuickItem*>(QStringLiteral("flashPill"));
+        QVERIFY(pill);
+
+        Document document(nullptr);
+        const QRect area(0, 25, 1440, 875);
+        m_windows->showCaptureFlash(&document, QStringLiteral("Capture copied to clipboard. Click here to edit."), area);
+        QVERIFY(flash->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(flash, 10000));
+        QCOMPARE(pill->property("text").toString(), QStringLiteral("Capture copied to clipboard. Click here to edit."));
+        QCOMPARE(flash->width(), qRound(pill->width()) + 32);
+        QCOMPARE(flash->height(), qRound(pill->height()) + 32);
+        QCOMPARE(flash->x(), int(720 - flash->width() / 2.0));
+        QCOMPARE(flash->y(), 900 - flash->height() - 20);
+        QCOMPARE(flash->mask(), QRegion(16, 16, qRound(pill->width()), qRound(pill->height())));
+        QVERIFY(m_windows->isDocumentHeldByFlash(&document));
+        saveScreenshot(QStringLiteral("capture-flash.png"));
+
+        QTest::qWait(1000);
+        m_windows->showCaptureNotice(QStringLiteral("No text detected in the selected region."), QRect(200, 0, 800, 600));
+        QCOMPARE(pill->property("text").toString(), QStringLiteral("No text detected in the selected region."));
+        QCOMPARE(flash->y(), 600 - flash->height() - 20);
+        QTest::qWait(2500); // past the first request's three seconds
+        QVERIFY(flash->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!flash->isVisible(), 3000);
+        QVERIFY(!m_windows->isDocumentHeldByFlash(&document));
+    }
+
+    // Each reticle style during a drag, in both themes: the selection stays clear where the
+    // pointer dragged it, the dimming styles darken the screen beyond their band, the line
+    // styles draw on the selection's edge; a picture of each under screenshots/.
+    void reticleStylesDrawAroundTheDrag_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("dims");
+        QTest::addColumn<bool>("edgeLine");
+        for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            QTest::addRow("simple, %s", qPrintable(theme)) << int(SettingsManager::Simple) << theme << false << true;
+            QTest::addRow("intelligence, %s", qPrintable(theme)) << int(SettingsManager::Intelligence) << theme << true << true;
+            QTest::addRow("glass, %s", qPrintable(theme)) << int(SettingsManager::Glass) << theme << false << false;
+            QTest::addRow("rainbow, %s", qPrintable(theme)) << int(SettingsManager::Rainbow) << theme << true << true;
+        }
+    }
+
+    void reticleStylesDrawAroundTheDrag()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, theme);
+        QFETCH(bool, dims);
+        QFETCH(bool, edgeLine);
+        QObject* themeObject = m_engine->singletonInstance<QObject*>("com.bramblecove.components", "Theme");
+        QVERIFY(themeObject);
+        themeObject->setProperty("themeMode", theme);
+        SettingsManager::instance()->setReticleStyle(SettingsManager::ReticleStyle(style));
+        const QRect selection(1000, 480, 300, 220);
+        const QPoint inside = selection.center();
+        const QPoint edge(selection.left(), selection.center().y());
+        const QPoint farOutside(selection.right() + 250, selection.bottom() + 120);
+        const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+
+        beginCapture(0);
+        QTest::mouseMove(m_overlay, selection.topLeft());
+        QTest::mousePress(m_overlay, Qt::LeftButton, {}, selection.topLeft());
+        QTest::mouseMove(m_overlay, selection.center());
+        QTest::mouseMove(m_overlay, selection.bottomRight());
+        QCOMPARE(selectionArea()->property("currentSelection").toRectF(), QRectF(selection.topLeft(), selection.size() - QSize(1, 1)));
+        QTest::qWait(400);
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QDir dir(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
+        QDir().mkpath(dir.path());
+        QVERIFY(shot.save(dir.filePath(QStringLiteral("capture-reticle-%1-%2.png").arg(style).arg(theme))));
+        QTest::keyClick(m_overlay, Qt::Key_Escape);
+        QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, selection.bottomRight());
+        m_cancelled.clear();
+        themeObject->setProperty("themeMode", QStringLiteral("auto"));
+        SettingsManager::instance()->setReticleStyle(SettingsManager::Intelligence);
+
+        const auto grey = [](const QImage& image, QPoint p) { return qGray(image.pixel(p)); };
+        QVERIFY2(qAbs(grey(shot, inside) - grey(before, inside)) < 8, "the selection is not clear");
+        if (dims)
+            QVERIFY2(grey(shot, farOutside) < grey(before, farOutside) * 0.65, "no dim beyond the band");
+        else
+            QVERIFY2(qAbs(grey(shot, farOutside) - grey(before, farOutside)) < 8, "dimmed where the style draws nothing");
+        if (edgeLine) {
+            int brightest = 0;
+            for (int dx = -1; dx <= 1; ++dx)
+                brightest = std::max(brightest, grey(shot, edge + QPoint(dx, 0)));
+            QVERIFY2(brightest > grey(before, edge) + 10, qPrintable(QStringLiteral("no line on the edge: %1 over %2")
+                                                                        .arg(brightest).arg(grey(before, edge))));
+        }
     }
 
     // The overlay in region mode while a region is dragged, for the eye.

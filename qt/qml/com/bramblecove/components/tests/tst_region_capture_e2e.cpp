@@ -29,11 +29,17 @@ class TwoToneWindow : public QRasterWindow
 {
 public:
     explicit TwoToneWindow(const QRect& geometry, bool desk)
-        : m_desk(desk)
+        : m_desk(desk), m_deskColour(kDesk)
     {
         setFlags(Qt::FramelessWindowHint);
         setGeometry(geometry);
         setTitle(desk ? QStringLiteral("Desk") : QStringLiteral("Two tones"));
+    }
+
+    void setDeskColour(const QColor& colour)
+    {
+        m_deskColour = colour;
+        update();
     }
 
 protected:
@@ -41,7 +47,7 @@ protected:
     {
         QPainter painter(this);
         if (m_desk) {
-            painter.fillRect(QRect(QPoint(), size()), kDesk);
+            painter.fillRect(QRect(QPoint(), size()), m_deskColour);
             return;
         }
         painter.fillRect(QRect(0, 0, width() / 2, height()), kLeft);
@@ -50,6 +56,7 @@ protected:
 
 private:
     bool m_desk;
+    QColor m_deskColour;
 };
 
 bool near(const QColor& a, const QColor& b)
@@ -60,6 +67,31 @@ bool near(const QColor& a, const QColor& b)
 int xdotool(const QStringList& arguments)
 {
     return QProcess::execute(QStringLiteral("xdotool"), arguments);
+}
+
+// What another process prints, or empty when it fails.
+QByteArray outputOf(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+// Whether a window of this title is mapped on the display.
+bool windowShown(const QString& title)
+{
+    const QList<QByteArray> ids = outputOf(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                                        QLatin1Char('^') + title + QLatin1Char('$')})
+                                      .split('\n');
+    for (const QByteArray& id : ids) {
+        if (!id.trimmed().isEmpty()
+            && outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromLatin1(id.trimmed())})
+                   .contains("IsViewable"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -170,6 +202,104 @@ private slots:
         QTest::qWait(1000);
         QVERIFY2(savedDocuments().isEmpty(), qPrintable(savedDocuments().join(QLatin1Char(' '))));
         QVERIFY(!app.logged(QStringLiteral("Auto-closing saved document")));
+    }
+
+    void setSetting(const QString& key, const QVariant& value)
+    {
+        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+        settings.setValue(key, value);
+        settings.sync();
+    }
+
+    void dragWithThePointer(const QPoint& from, const QPoint& to)
+    {
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number((from.x() + to.x()) / 2),
+                          QString::number((from.y() + to.y()) / 2)}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}), 0);
+        QTest::qWait(100);
+        QCOMPARE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+    }
+
+    // A delayed screen capture counts down in its own window and then saves the screen as it
+    // is at the end of the count (the desktop changes colour during it); a delayed region the
+    // same for the released region.
+    void delayedCaptureSavesTheScreenAtTheEnd_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("region");
+        QTest::newRow("screen") << QStringLiteral("super+shift+8") << false;
+        QTest::newRow("region") << QStringLiteral("super+shift+7") << true;
+    }
+
+    void delayedCaptureSavesTheScreenAtTheEnd()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, region);
+        setSetting(QStringLiteral("capture/delaySeconds"), 3);
+        const QColor later(220, 200, 40);
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openOverlay(app, keys, region);
+        if (region)
+            dragWithThePointer(QPoint(100, 100), QPoint(700, 500));
+        QTRY_VERIFY2_WITH_TIMEOUT(windowShown(QStringLiteral("__quillora_capture__")), qPrintable(app.log.right(3000)), 5000);
+        m_desk->setDeskColour(later);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), 30000);
+        m_desk->setDeskColour(kDesk);
+
+        const QImage selection = savedSelection();
+        QVERIFY2(!selection.isNull(), qPrintable(app.log.right(4000)));
+        if (region) {
+            QCOMPARE(selection.size(), QSize(600, 400));
+            QVERIFY(near(selection.pixelColor(40, 40), later));
+            QVERIFY(near(selection.pixelColor(m_windowRect.x() - 100 + 20, m_windowRect.y() - 100 + 20), kLeft));
+        } else {
+            QCOMPARE(selection.size(), QGuiApplication::primaryScreen()->geometry().size());
+            QVERIFY(near(selection.pixelColor(1500, 900), later));
+            QVERIFY(near(selection.pixelColor(m_windowRect.topLeft() + QPoint(20, 20)), kLeft));
+        }
+        // Nothing of the overlay or the countdown is left on screen.
+        QVERIFY(!windowShown(QStringLiteral("__quillora_capture__")));
+    }
+
+    // Escape during the countdown cancels from anywhere: both windows go and nothing is saved.
+    void escapeDuringCountdownCancels()
+    {
+        setSetting(QStringLiteral("capture/delaySeconds"), 3);
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openOverlay(app, QStringLiteral("super+shift+8"), false);
+        QVERIFY(windowShown(QStringLiteral("__quillora_capture__")));
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 10000);
+        QTRY_VERIFY(!windowShown(QStringLiteral("__quillora_capture__")));
+        QTest::qWait(4000);
+        QVERIFY2(savedDocuments().isEmpty(), qPrintable(savedDocuments().join(QLatin1Char(' '))));
+    }
+
+    // In the copy mode the capture goes to the clipboard (read back by another process) and the
+    // "copied" pill flashes at the bottom of the screen, then goes.
+    void copyModeFlashesAndCopies()
+    {
+        setSetting(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("copy"));
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openOverlay(app, QStringLiteral("super+shift+2"), true);
+        dragWithThePointer(m_windowRect.topLeft(), m_windowRect.topLeft() + QPoint(300, 200));
+        QTRY_VERIFY2_WITH_TIMEOUT(windowShown(QStringLiteral("__quillora_capture_flash__")), qPrintable(app.log.right(3000)), 10000);
+        QTest::qWait(300);
+        const QDir shots(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
+        QDir().mkpath(shots.path());
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shots.filePath(QStringLiteral("capture-flash-e2e.png"))));
+
+        const QImage copied = QImage::fromData(outputOf(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                                                 QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")}));
+        QCOMPARE(copied.size(), QSize(300, 200));
+        QVERIFY(near(copied.pixelColor(3, 3), kLeft));
+        QVERIFY(near(copied.pixelColor(296, 196), kRight));
+        QTRY_VERIFY_WITH_TIMEOUT(!windowShown(QStringLiteral("__quillora_capture_flash__")), 8000);
     }
 
     void windowModePicksTheDrawnWindow()

@@ -174,6 +174,13 @@ Window {
         freezeKeyHandler.forceActiveFocus()
         if (canFreeze)
             showFreezeHint()
+        // A selection cursor also starts the native input session for this window.
+        if (captureMode === EditorTypes.CaptureMode.DelayedScreen)
+            CaptureUtility.restoreDefaultCursor()
+        else if (isRegionMode)
+            CaptureUtility.setCrosshairCursor(Screen.devicePixelRatio, captureWindow)
+        else if (isWindowMode)
+            CaptureUtility.setCameraCursor(Screen.devicePixelRatio, captureWindow)
         if (captureMode === EditorTypes.CaptureMode.DelayedScreen) {
             delayedCapturePending = true
         } else if (isRegionMode) {
@@ -191,6 +198,7 @@ Window {
     }
 
     function _onHidden() {
+        CaptureUtility.restoreDefaultCursor()
         if (captureModel && isRegionMode && captureModel.isCapturing)
             captureModel.stopAsyncCapture()
         if (freezeEngaged)
@@ -227,6 +235,7 @@ Window {
         if (delayedCapturePending) {
             countdownGeneration = sessionGeneration
             transition(sessionGeneration, phase.countdown)
+            CaptureUtility.restoreDefaultCursor()
         }
         updateCaptureStage()
     }
@@ -235,8 +244,81 @@ Window {
         CrossPlatformManager.setWindowClickThrough(captureWindow, scrollCapturePending)
         if (scrollCapturePending) {
             transition(sessionGeneration, phase.scrolling)
+            CaptureUtility.restoreDefaultCursor()
         }
         updateCaptureStage()
+    }
+
+    // The countdown reached zero: commit what the user chose before it started.
+    function finishCountdown() {
+        if (!delayedCapturePending || !acceptsSession(countdownGeneration)
+                || !transition(countdownGeneration, phase.committing))
+            return
+        var rect = pendingDelayedRect
+        var win = pendingDelayedWindow
+        delayedCapturePending = false
+        var model = captureModel
+        if (!model) {
+            captureWindow.hide()
+            return
+        }
+        if (captureMode === EditorTypes.CaptureMode.DelayedRegion)
+            model.setSelection(Math.trunc(rect.x + captureWindow.x), Math.trunc(rect.y + captureWindow.y),
+                               Math.trunc(rect.width), Math.trunc(rect.height))
+        else if (captureMode === EditorTypes.CaptureMode.DelayedScreen)
+            model.captureFullScreen()
+        else if (captureMode === EditorTypes.CaptureMode.DelayedWindow && win)
+            model.captureWindowById(win.windowId, win.x, win.y, win.width, win.height)
+        hideAfterCapture()
+    }
+
+    CaptureCountdownWindow {
+        id: pipWindow
+        objectName: "countdownWindow"
+        visible: captureWindow.delayedCapturePending
+        color: "transparent"
+        flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
+               | (Qt.platform.os === "linux" ? Qt.BypassWindowManagerHint : 0)
+        title: captureWindow.title
+        panelSize: Qt.size(Theme.s(200), Theme.s(240))
+        topMargin: Theme.s(48)
+        screenGeometry: captureWindow.captureModel && mouseAreaComponent.currentScreenIndex >= 0
+                        ? captureWindow.captureModel.getScreenGeometryForIndex(mouseAreaComponent.currentScreenIndex)
+                        : Qt.rect(0, 0, 0, 0)
+
+        onVisibleChanged: {
+            if (!visible)
+                return
+            CrossPlatformManager.excludeWindowFromCapture(pipWindow)
+            CrossPlatformManager.setWindowZOrder(pipWindow, CrossPlatformManager.AboveOverlay)
+            CrossPlatformManager.setWindowHidesOnDeactivate(pipWindow, false)
+            CrossPlatformManager.setWindowJoinsAllSpaces(pipWindow, true)
+            CrossPlatformManager.setWindowNonActivating(pipWindow, true)
+            pipWindow.raise()
+            // The overlay's own show handlers may raise it after this one ran.
+            Qt.callLater(function() {
+                if (pipWindow.visible)
+                    CrossPlatformManager.setWindowZOrder(pipWindow, CrossPlatformManager.AboveOverlay)
+            })
+        }
+        Component.onCompleted: CrossPlatformManager.recreateNativeWindowAfterHide(pipWindow)
+
+        MouseArea {
+            id: pipHover
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: captureWindow.cancelDelayedCapture()
+        }
+
+        CountdownOverlay {
+            objectName: "countdown"
+            anchors.fill: parent
+            durationSeconds: SettingsManager.captureDelaySeconds
+            running: captureWindow.delayedCapturePending && CaptureLifecycle.active
+            hovered: pipHover.containsMouse
+            onFinished: captureWindow.finishCountdown()
+        }
     }
 
     CaptureCompletion {
@@ -320,8 +402,21 @@ Window {
 
     Timer {
         id: freezeHintTimer
-        interval: 3000
+        interval: 2500
         onTriggered: captureWindow.freezeHintActive = false
+    }
+
+    // A freeze toggle (the moment Space is pressed, and when the grab lands) shows the hint again
+    // with the state it is going to.
+    Connections {
+        target: captureWindow.captureModel
+        function onFrozenChanged() { captureWindow._freezeStateChanged() }
+        function onFreezePendingChanged() { captureWindow._freezeStateChanged() }
+    }
+
+    function _freezeStateChanged() {
+        if (captureWindow.visible && canFreeze)
+            showFreezeHint()
     }
 
     // The frozen still of the screen (also what the overlay shows where windows cannot be
@@ -338,108 +433,263 @@ Window {
         smooth: false
     }
 
-    // Dimming around the selection (region modes) or around the picked window (window modes).
-    Item {
-        id: shade
+    // Feeds the Glass reticle: the frozen still, or the latest live preview image.
+    Image {
+        id: captureFrameSource
         anchors.fill: parent
-        readonly property rect hole: mouseAreaComponent.selecting ? mouseAreaComponent.currentSelection
-                                     : captureWindow.delayedCapturePending && captureWindow.captureMode === EditorTypes.CaptureMode.DelayedRegion
-                                       ? captureWindow.pendingDelayedRect
-                                     : captureWindow.scrollCapturePending ? captureWindow.pendingScrollRect
-                                     : Qt.rect(0, 0, 0, 0)
-        readonly property color dim: Qt.rgba(0, 0, 0, 0.35)
-        visible: captureWindow.isRegionMode
-        Rectangle { x: 0; y: 0; width: parent.width; height: shade.hole.y; color: shade.dim }
-        Rectangle {
-            x: 0; y: shade.hole.y + shade.hole.height
-            width: parent.width; height: parent.height - y; color: shade.dim
-        }
-        Rectangle { x: 0; y: shade.hole.y; width: shade.hole.x; height: shade.hole.height; color: shade.dim }
-        Rectangle {
-            x: shade.hole.x + shade.hole.width; y: shade.hole.y
-            width: parent.width - x; height: shade.hole.height; color: shade.dim
-        }
-        Rectangle {
-            x: shade.hole.x - 1
-            y: shade.hole.y - 1
-            width: shade.hole.width + 2
-            height: shade.hole.height + 2
-            visible: shade.hole.width > 0 && shade.hole.height > 0
-            color: "transparent"
-            border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.9)
-        }
-        Rectangle {
-            visible: mouseAreaComponent.selecting && shade.hole.width > 0
-            x: Math.min(shade.hole.x + shade.hole.width + 6, parent.width - width - 4)
-            y: Math.min(shade.hole.y + shade.hole.height + 6, parent.height - height - 4 - captureWindow._dockClearance)
-            width: sizeLabel.implicitWidth + 12
-            height: sizeLabel.implicitHeight + 6
-            radius: 4
-            color: Qt.rgba(0, 0, 0, 0.75)
-            Text {
-                id: sizeLabel
-                anchors.centerIn: parent
-                color: "white"
-                textFormat: Text.PlainText
-                font.pixelSize: 12
-                text: Math.round(shade.hole.width) + " × " + Math.round(shade.hole.height)
-            }
+        visible: false
+        cache: false
+        source: {
+            var model = captureWindow.captureModel
+            if (!model)
+                return ""
+            if (model.frozen)
+                return model.frozenFrameUrl
+            return model.livePreviewVersion > 0 ? "image://capture/live_preview?" + model.livePreviewVersion : ""
         }
     }
 
-    // The window under the pointer: its uncovered parts outlined, the rest dimmed.
+    // The reticle of the chosen style around the selection being dragged.
+    readonly property int _reticleStyle: SettingsManager.reticleStyle
+
+    ReticleGlowEffect {
+        objectName: "reticleIntelligence"
+        anchors.fill: parent
+        z: 1
+        visible: captureWindow.isRegionMode && captureWindow._reticleStyle === SettingsManager.Intelligence
+        active: mouseAreaComponent.selecting
+        selectionBounds: mouseAreaComponent.currentSelection
+    }
+
+    RainbowReticle {
+        objectName: "reticleRainbow"
+        anchors.fill: parent
+        z: 1
+        visible: captureWindow.isRegionMode && captureWindow._reticleStyle === SettingsManager.Rainbow
+                 && mouseAreaComponent.selecting
+        selectionBounds: mouseAreaComponent.currentSelection
+    }
+
+    SimpleReticle {
+        objectName: "reticleSimple"
+        anchors.fill: parent
+        z: 1
+        visible: captureWindow.isRegionMode && captureWindow._reticleStyle === SettingsManager.Simple
+                 && mouseAreaComponent.selecting
+        selectionBounds: mouseAreaComponent.currentSelection
+    }
+
+    GlassReticle {
+        objectName: "reticleGlass"
+        anchors.fill: parent
+        z: 1
+        visible: captureWindow.isRegionMode && captureWindow._reticleStyle === SettingsManager.Glass
+                 && mouseAreaComponent.selecting
+        selectionBounds: mouseAreaComponent.currentSelection
+        sourceItem: captureFrameSource
+    }
+
+    // The window under the pointer, over its uncovered parts only: adjoining parts show no seam.
     Canvas {
         id: windowHighlight
+        objectName: "windowHighlight"
         anchors.fill: parent
+        z: 2
         visible: captureWindow.isWindowMode && !captureWindow.delayedCapturePending
         onPaint: {
             var ctx = getContext("2d")
             ctx.reset()
-            ctx.fillStyle = Qt.rgba(0, 0, 0, 0.35)
-            ctx.fillRect(0, 0, width, height)
             var win = captureWindow.hoveredWindow
             if (!win || win.windowId === undefined)
                 return
             var rects = captureWindow.visibleRegionRects
             if (!rects || rects.length === 0)
                 rects = [{ x: win.x, y: win.y, width: win.width, height: win.height }]
-            ctx.fillStyle = Qt.rgba(0.3, 0.6, 1.0, 0.25)
-            ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.95)
-            ctx.lineWidth = 2
+            ctx.fillStyle = ColorUtil.alpha(Theme.colors.accent, 0.3)
             for (var i = 0; i < rects.length; ++i) {
                 var r = rects[i]
-                var x = r.x - captureWindow.x
-                var y = r.y - captureWindow.y
-                ctx.clearRect(x, y, r.width, r.height)
-                ctx.fillRect(x, y, r.width, r.height)
-                ctx.strokeRect(x + 1, y + 1, r.width - 2, r.height - 2)
+                ctx.fillRect(r.x - captureWindow.x, r.y - captureWindow.y, r.width, r.height)
+            }
+        }
+        Connections {
+            target: Theme
+            function onCurrentThemeChanged() {
+                if (windowHighlight.visible)
+                    windowHighlight.requestPaint()
             }
         }
     }
 
-    // The hovered window's title, as plain text.
+    // The hovered window's application and title, just below the window.
     Rectangle {
+        objectName: "windowLabel"
+        z: 3
         visible: windowHighlight.visible && captureWindow.hoveredWindow !== null
                  && captureWindow.hoveredWindow.windowId !== undefined
         readonly property var win: captureWindow.hoveredWindow
-        x: win ? Math.max(4, Math.min(win.x - captureWindow.x + (win.width - width) / 2, captureWindow.width - width - 4)) : 0
-        y: win ? Math.max(4, Math.min(win.y - captureWindow.y + (win.height - height) / 2, captureWindow.height - height - 4)) : 0
+        x: win ? (win.x - captureWindow.x) + (win.width - width) / 2 : 0
+        y: win ? (win.y - captureWindow.y) + win.height + 4 : 0
         width: windowLabel.implicitWidth + 16
         height: windowLabel.implicitHeight + 8
-        radius: 6
-        color: Qt.rgba(0, 0, 0, 0.75)
+        radius: 4
+        color: ColorUtil.alpha(Theme.colors.background, 0.87)
         Text {
             id: windowLabel
             anchors.centerIn: parent
-            color: "white"
+            color: Theme.colors.foreground
             textFormat: Text.PlainText
             font.pixelSize: 13
+            font.weight: Font.Medium
             readonly property var win: captureWindow.hoveredWindow
-            text: win ? (win.appName && win.title && win.appName !== win.title ? win.appName + " — " + win.title
-                                                                               : (win.title || win.appName || ""))
-                        + "  " + win.width + " × " + win.height
-                      : ""
+            readonly property string appName: win && win.appName ? win.appName : ""
+            readonly property string title: win && win.title ? win.title : ""
+            text: appName !== "" && title !== "" ? appName + " — " + title : (appName !== "" ? appName : title)
+        }
+    }
+
+    // The miniature of the screen with the pointer or the selection, parked in the first slot
+    // clear of them: upper middle, upper right, upper left, lower right, lower left.
+    CapturePreview {
+        id: capturePreview
+        objectName: "capturePreview"
+        z: 2
+        screenSize: captureWindow.captureScreenSize
+        cursorPoint: captureWindow.previewCursorPoint
+        selection: mouseAreaComponent.currentSelection
+        selecting: mouseAreaComponent.selecting
+        previewSource: {
+            var model = captureWindow.captureModel
+            if (!model)
+                return ""
+            if (model.frozen)
+                return model.frozenFrameUrl
+            return model.liveThumbnailVersion > 0 ? "image://capture/live_thumb?" + model.liveThumbnailVersion : ""
+        }
+
+        readonly property bool _shouldShow: captureWindow.visible && captureWindow.isRegionMode
+                                            && !captureWindow.delayedCapturePending
+                                            && !captureWindow.scrollCapturePending
+        readonly property real _margin: Theme.s(24)
+        readonly property real _topY: Theme.s(48)
+        readonly property real _bottomY: captureWindow.height - height - _margin - captureWindow._dockClearance
+        readonly property rect _avoid: mouseAreaComponent.selecting
+                                       ? mouseAreaComponent.currentSelection
+                                       : Qt.rect(captureWindow.previewCursorPoint.x - _margin,
+                                                 captureWindow.previewCursorPoint.y - _margin, 2 * _margin, 2 * _margin)
+        // From the window's size and the display's own only, never its current place, which
+        // would make it oscillate at a slot's edge.
+        readonly property point _slot: {
+            var w = width
+            var h = height
+            var slots = [Qt.point((captureWindow.width - w) / 2, _topY),
+                         Qt.point(captureWindow.width - w - _margin, _topY),
+                         Qt.point(_margin, _topY),
+                         Qt.point(captureWindow.width - w - _margin, _bottomY),
+                         Qt.point(_margin, _bottomY)]
+            if (w <= 0 || h <= 0)
+                return slots[0]
+            var a = _avoid
+            for (var i = 0; i < slots.length; ++i) {
+                var p = slots[i]
+                var clear = a.x + a.width <= p.x || a.x >= p.x + w || a.y + a.height <= p.y || a.y >= p.y + h
+                if (clear)
+                    return p
+            }
+            return slots[0]
+        }
+        property bool _placed: false
+
+        x: _slot.x
+        y: _shouldShow ? _slot.y : -Theme.s(96)
+        opacity: _shouldShow ? 1 : 0
+        visible: opacity > 0
+        Behavior on y { NumberAnimation { duration: 260; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: 180 } }
+        Behavior on x {
+            enabled: capturePreview._placed
+            NumberAnimation { duration: 160; easing.type: Easing.OutCubic }
+        }
+        Component.onCompleted: Qt.callLater(function() { capturePreview._placed = true })
+    }
+
+    // While aiming the preview's pointer is sampled: one full-window repaint per sample rather
+    // than per mouse event.
+    Timer {
+        id: previewCursorSampler
+        interval: Math.round(1000 / capturePreview.aimSampleHz)
+        repeat: true
+        running: captureWindow.visible && captureWindow.isRegionMode && !mouseAreaComponent.selecting
+                 && !captureWindow.delayedCapturePending
+        onTriggered: captureWindow.previewCursorPoint = mouseAreaComponent.currentPoint
+    }
+
+    // The mode's hint and the freeze state, at the bottom centre above the panel or dock.
+    HintPill {
+        id: freezeHint
+        objectName: "freezeHint"
+        z: 4
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: captureWindow._dockClearance + Theme.s(40)
+        readonly property bool shouldShow: captureWindow.canFreeze && !captureWindow.delayedCapturePending
+                                           && captureWindow.captureModel !== null
+                                           && (captureWindow.freezeEngaged || captureWindow.freezeHintActive
+                                               || !mouseAreaComponent.selecting)
+                                           && (captureWindow.captureMode === EditorTypes.CaptureMode.OcrRegion || captureWindow.freezeHintActive)
+        opacity: shouldShow ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+        text: captureWindow.captureMode === EditorTypes.CaptureMode.OcrRegion
+              ? (captureWindow.freezeEngaged ? qsTr("OCR (drag to select text) / toggle live view with Space")
+                                             : qsTr("OCR (drag to select text) / toggle freeze with Space"))
+              : (captureWindow.freezeEngaged ? qsTr("[Screen frozen] Press Space to toggle live view")
+                                             : qsTr("[Live View] Press Space to toggle frozen screen"))
+    }
+
+    // The region a pending delayed capture will take.
+    Rectangle {
+        objectName: "delayedRegionOutline"
+        visible: captureWindow.captureMode === EditorTypes.CaptureMode.DelayedRegion && captureWindow.delayedCapturePending
+        x: captureWindow.pendingDelayedRect.x
+        y: captureWindow.pendingDelayedRect.y
+        width: captureWindow.pendingDelayedRect.width
+        height: captureWindow.pendingDelayedRect.height
+        z: 1
+        color: "transparent"
+        border.width: 1
+        border.color: ColorUtil.alpha(Theme.colors.foreground, 0.7)
+    }
+
+    // The region of a running scrolling capture: a black, white, black band of 1, 2 and 1 px
+    // that reads on any content below the click-through window, unscaled so it stays sharp.
+    Item {
+        objectName: "scrollRegionOutline"
+        anchors.fill: parent
+        visible: captureWindow.captureMode === EditorTypes.CaptureMode.ScrollingRegion && captureWindow.scrollCapturePending
+        readonly property rect r: captureWindow.pendingScrollRect
+        Rectangle {
+            z: 1
+            x: parent.r.x - 1; y: parent.r.y - 1
+            width: parent.r.width + 2; height: parent.r.height + 2
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(0, 0, 0, 0.85)
+        }
+        Rectangle {
+            z: 2
+            x: parent.r.x; y: parent.r.y
+            width: parent.r.width; height: parent.r.height
+            color: "transparent"
+            border.width: 2
+            border.color: "white"
+        }
+        Rectangle {
+            z: 3
+            x: parent.r.x + 2; y: parent.r.y + 2
+            width: Math.max(0, parent.r.width - 4); height: Math.max(0, parent.r.height - 4)
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(0, 0, 0, 0.85)
         }
     }
 
@@ -526,9 +776,10 @@ Window {
                                         Math.max(0, Math.min(mouse.y, captureWindow.height)))
             else
                 currentPoint = Qt.point(mouse.x, mouse.y)
-            captureWindow.previewCursorPoint = currentPoint
-            if (selecting)
+            if (selecting) {
+                captureWindow.previewCursorPoint = currentPoint
                 updateSelectionRect(getNormalizedRect())
+            }
         }
 
         onPressed: (mouse) => {

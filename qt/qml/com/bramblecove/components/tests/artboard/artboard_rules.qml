@@ -394,4 +394,205 @@ TestCase {
         stack.undo()
         stack.clear()
     }
+
+    // A size typed in the tool options: the export rect grows or shrinks about its centre, the
+    // padding absorbs a shrink first, arrow steps move by whole snap units, and a re-commit of
+    // the shown size sends nothing. Rects are [x, y, width, height]; null means not sent.
+    function test_dimensionEdit_data() {
+        const bg = [0, 0, 1000, 600]
+        return [
+            { tag: "wider background keeps the padding", start: [100, 100, 800, 400], background: bg,
+              request: { width: 1200, height: 600 }, crop: [0, 100, 1000, 400], outer: [-100, 0, 1200, 600] },
+            { tag: "padding absorbs a shrink", start: [100, 100, 800, 400], background: bg,
+              request: { width: 900, height: 600 }, crop: [100, 100, 800, 400], outer: [50, 0, 900, 600] },
+            { tag: "shrink past the padding reaches the crop", start: [100, 100, 800, 400], background: bg,
+              request: { width: 700, height: 600 }, crop: [150, 100, 700, 400], outer: [150, 0, 700, 600] },
+            { tag: "minimum is two pixels plus the padding", start: [100, 100, 800, 400], background: bg,
+              request: { width: 1, height: 600 }, crop: [399, 100, 202, 400], outer: [399, 0, 202, 600] },
+            { tag: "re-commit of the shown size", start: [100, 100, 800, 400], background: bg,
+              request: { width: 1000, height: 600 }, crop: null, outer: null },
+            { tag: "chrome strip counts in the height", start: [100, 100, 800, 400], chromeH: 56,
+              request: { width: 800, height: 556 }, crop: [100, 50, 800, 500], outer: null },
+            { tag: "arrow step moves by a snap unit", start: [100, 100, 1000, 400],
+              request: { width: 1001, height: 400, fromArrow: true }, crop: [99, 100, 1002, 400], outer: null },
+            { tag: "arrow step down", start: [100, 100, 1000, 400],
+              request: { width: 999, height: 400, fromArrow: true }, crop: [101, 100, 998, 400], outer: null },
+            { tag: "typed odd size is exact", start: [100, 100, 1000, 400],
+              request: { width: 1001, height: 400 }, crop: [99.5, 100, 1001, 400], outer: null }
+        ]
+    }
+    function test_dimensionEdit(data) {
+        const props = { dimensions: Qt.rect(data.start[0], data.start[1], data.start[2], data.start[3]) }
+        if (data.background) {
+            props.backgroundEnabled = true
+            props.backgroundDimensions = Qt.rect(data.background[0], data.background[1],
+                                                 data.background[2], data.background[3])
+        }
+        if (data.chromeH)
+            props.chromeH = data.chromeH
+        const a = make(props)
+        const crops = []
+        const outers = []
+        a.boundsDragged.connect(r => crops.push(r))
+        a.backgroundBoundsDragged.connect(r => outers.push(r))
+        EditorEvents.artboardRectEditRequested(data.request)
+        if (data.crop === null)
+            compare(crops.length, 0)
+        else
+            compareRect(crops[0], data.crop, "crop")
+        if (data.outer === null)
+            compare(outers.length, 0)
+        else
+            compareRect(outers[0], data.outer, "background")
+    }
+
+    function test_dimensionEditBeyondTheMaximumKeepsTheRatio() {
+        const a = make({ dimensions: Qt.rect(0, 0, 1000, 500) })
+        EditorSession.aspectRatio = 2
+        const crops = []
+        a.boundsDragged.connect(r => crops.push(r))
+        EditorEvents.artboardRectEditRequested({ width: a.maxWidth * 2, height: a.maxWidth, locked: true })
+        compare(crops.length, 1)
+        fuzzyCompare(crops[0].width, a.maxWidth, 1e-6)
+        fuzzyCompare(crops[0].height, a.maxWidth / 2, 1e-6)
+    }
+
+    function test_lockToggleSetsTheRatioAndChangesNothing() {
+        const a = make({ dimensions: Qt.rect(0, 0, 1600, 900) })
+        const crops = []
+        a.boundsDragged.connect(r => crops.push(r))
+        EditorEvents.artboardRectEditRequested({ width: 5, height: 5, locked: true, lockToggle: true })
+        fuzzyCompare(EditorSession.aspectRatio, 1600 / 900, 1e-9)
+        EditorEvents.artboardRectEditRequested({ width: 1600, height: 900, locked: false, lockToggle: true })
+        compare(EditorSession.aspectRatio, 0)
+        compare(crops.length, 0)
+    }
+
+    // Corner-radius knobs: the drag along the inward diagonal sets the radius, clamped to half
+    // the shorter side; Shift links the other radius at 1.4.
+    function test_cornerRadiusDrag_data() {
+        return [
+            { tag: "inward along the diagonal", knob: "innerRadiusHandle0", radius: 20, dx: 10, dy: 10, expected: 34 },
+            { tag: "across the diagonal counts nothing", knob: "innerRadiusHandle0", radius: 20, dx: 10, dy: -10, expected: 20 },
+            { tag: "past the corner stops at 0", knob: "innerRadiusHandle2", radius: 20, dx: 300, dy: 300, expected: 0 },
+            { tag: "far inwards stops at half the shorter side", knob: "innerRadiusHandle2", radius: 20, dx: -900, dy: -900, expected: 150 },
+            { tag: "outer knob", knob: "outerRadiusHandle1", radius: 10, dx: -7.0710678, dy: 7.0710678, expected: 20, background: true }
+        ]
+    }
+    function test_cornerRadiusDrag(data) {
+        const props = { dimensions: Qt.rect(100, 200, 400, 300) }
+        if (data.background) {
+            props.backgroundEnabled = true
+            props.backgroundDimensions = Qt.rect(50, 150, 500, 400)
+        }
+        const a = make(props)
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
+        const knob = TestHelpers.findNamed(a, data.knob)
+        verify(knob.visible)
+        a._cornerRadiusOriginal = data.radius
+        compare(knob.radiusForDrag(data.dx, data.dy), data.expected)
+    }
+
+    function test_cornerRadiusLink_data() {
+        return [
+            { tag: "inner links the outer", knob: "innerRadiusHandle0", radius: 25, linked: 35 },
+            { tag: "outer links the inner", knob: "outerRadiusHandle0", radius: 25, linked: 18 }
+        ]
+    }
+    function test_cornerRadiusLink(data) {
+        const a = make({ dimensions: Qt.rect(100, 200, 400, 300), backgroundEnabled: true,
+                         backgroundDimensions: Qt.rect(50, 150, 500, 400) })
+        compare(TestHelpers.findNamed(a, data.knob).linkedRadius(data.radius), data.linked)
+    }
+
+    function test_cornerRadiusKnobsShown_data() {
+        return [
+            { tag: "crop only", chromeH: 0, background: false, crop: 400, shown: [1, 1, 1, 1, 0, 0, 0, 0] },
+            { tag: "chrome owns the top corners", chromeH: 28, background: true, crop: 400, shown: [0, 0, 1, 1, 1, 1, 1, 1] },
+            { tag: "tiny crop hides the inner knobs", chromeH: 0, background: true, crop: 30, shown: [0, 0, 0, 0, 1, 1, 1, 1] }
+        ]
+    }
+    function test_cornerRadiusKnobsShown(data) {
+        const a = make({ dimensions: Qt.rect(100, 200, data.crop, data.crop), chromeH: data.chromeH,
+                         backgroundEnabled: data.background, backgroundDimensions: Qt.rect(0, 0, 800, 600) })
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
+        const names = [0, 1, 2, 3].map(i => "innerRadiusHandle" + i).concat([0, 1, 2, 3].map(i => "outerRadiusHandle" + i))
+        compare(names.map(n => TestHelpers.findNamed(a, n).visible ? 1 : 0), data.shown)
+        const knob = TestHelpers.findNamed(a, "innerRadiusHandle3")
+        // At radius 0 the knob's centre is 1.5 handle sizes in from its corner.
+        if (knob.visible) {
+            fuzzyCompare(knob.x + knob.width / 2, 1.5 * a.handleSize, 1e-6)
+            fuzzyCompare(knob.y + knob.height / 2, data.crop - 1.5 * a.handleSize, 1e-6)
+        }
+    }
+
+    // A real drag of a knob: updates on every move, one drag session ended on release, and
+    // the rest of the artboard's controls hidden meanwhile.
+    function test_cornerRadiusKnobDrag() {
+        const a = make({ dimensions: Qt.rect(100, 200, 400, 300) })
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
+        const knob = TestHelpers.findNamed(a, "innerRadiusHandle0")
+        const updates = []
+        const record = (name, value) => updates.push([name, value])
+        EditorEvents.documentPropertyUpdateRequested.connect(record)
+        mousePress(knob, knob.width / 2, knob.height / 2)
+        verify(a._cornerRadiusDragging)
+        compare(a._artboardUIActive, false)
+        mouseMove(knob, knob.width / 2 + 10, knob.height / 2 + 10)
+        mouseRelease(knob, knob.width / 2 + 10, knob.height / 2 + 10)
+        EditorEvents.documentPropertyUpdateRequested.disconnect(record)
+        verify(!a._cornerRadiusDragging)
+        verify(updates.length >= 1)
+        compare(updates[updates.length - 1], ["cornerRadius", 14])
+    }
+
+    // Background handles: about the centre by default, at a fixed anchor with Shift, at the
+    // locked ratio when one is set. Rects are [x, y, width, height] in effective space.
+    function test_backgroundResize_data() {
+        const S = EditorTypes.ResizeSource
+        const bg = [0, 0, 1000, 600]
+        return [
+            { tag: "east grows every side", handle: S.East, dx: 50, dy: 0, ratio: 0, shift: false, bg: bg, result: [-50, -50, 1100, 700] },
+            { tag: "north-east wider move", handle: S.NorthEast, dx: 30, dy: -10, ratio: 0, shift: false, bg: bg, result: [-30, -30, 1060, 660] },
+            { tag: "north-east tie takes dy", handle: S.NorthEast, dx: 10, dy: -10, ratio: 0, shift: false, bg: bg, result: [-10, -10, 1020, 620] },
+            { tag: "inward stops at the crop", handle: S.NorthEast, dx: -400, dy: 5, ratio: 0, shift: false, bg: bg, result: [100, 100, 800, 400] },
+            { tag: "shift keeps the left edge", handle: S.East, dx: 50, dy: 0, ratio: 0, shift: true, bg: bg, result: [0, 0, 1050, 600] },
+            { tag: "ratio about the centre", handle: S.East, dx: 100, dy: 0, ratio: 2, shift: false, bg: [0, 0, 1000, 500], result: [-50, -25, 1100, 550] },
+            { tag: "ratio with shift keeps the top-left", handle: S.East, dx: 100, dy: 0, ratio: 2, shift: true, bg: [0, 0, 1000, 500], result: [0, 0, 1100, 550] },
+            { tag: "ratio from a corner", handle: S.SouthEast, dx: 100, dy: 0, ratio: 2, shift: false, bg: [0, 0, 1000, 500], result: [-50, -25, 1100, 550] }
+        ]
+    }
+    function test_backgroundResize(data) {
+        const a = make({ dimensions: Qt.rect(100, 100, 800, 400), backgroundEnabled: true,
+                         backgroundDimensions: Qt.rect(data.bg[0], data.bg[1], data.bg[2], data.bg[3]) })
+        EditorSession.aspectRatio = data.ratio
+        a.outerDragOriginalBounds = a.backgroundDimensions
+        compareRect(a._proposeBackgroundResize(data.handle, data.dx, data.dy, data.shift), data.result)
+    }
+
+    function test_backgroundHandlesDragAndHide() {
+        const a = make({ dimensions: Qt.rect(100, 100, 300, 200), backgroundEnabled: true,
+                         backgroundDimensions: Qt.rect(50, 50, 400, 300) })
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
+        const east = TestHelpers.findNamed(a, "outerHandleEast")
+        tryCompare(east, "opacity", 1)
+        const started = []
+        const dragged = []
+        const ended = []
+        a.backgroundBoundsStarted.connect(r => started.push(r))
+        a.backgroundBoundsDragged.connect(r => dragged.push(r))
+        a.backgroundBoundsEnded.connect(r => ended.push(r))
+        mousePress(east, east.width / 2, east.height / 2)
+        mouseMove(east, east.width / 2 + 20, east.height / 2)
+        mouseRelease(east, east.width / 2 + 20, east.height / 2)
+        compare(started.length, 1)
+        verify(dragged.length >= 1)
+        compareRect(dragged[dragged.length - 1], [30, 30, 440, 340])
+        compare(ended.length, 1)
+        compare(a.outerActiveHandle, EditorTypes.ResizeSource.None)
+
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
+        verify(!TestHelpers.findNamed(a, "outerArtboardBorder").visible)
+        verify(!east.visible)
+    }
 }

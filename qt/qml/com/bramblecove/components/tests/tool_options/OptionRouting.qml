@@ -305,4 +305,82 @@ TestCase {
         verify(!field.activeFocus)
         compare(annotation(id).strokeWidth, 25)
     }
+
+    function indicesOf(toggle) {
+        return Array.prototype.slice.call(toggle.indices).map(Number)
+    }
+
+    // Formatting and alignment of a text annotation change through their toggle groups, each
+    // tap its own undo step.
+    function test_textFormattingAndAlignmentThroughTheirToggleGroups_data() {
+        return [ { tag: "text", type: "text" }, { tag: "sticky note", type: "sticky_note" } ]
+    }
+    function test_textFormattingAndAlignmentThroughTheirToggleGroups(data) {
+        document.commandStack.addAnnotation(data.type, { x: 10, y: 10, width: 120, height: 60 },
+                                            EditorSession.selection.selectedIds)
+        tryVerify(() => EditorSession.selection.selectedIds.length === 1)
+        const id = EditorSession.selection.selectedIds[0]
+        const panel = showPanel()
+        const formatting = waitForRow(panel, "textFormatting")
+        const alignment = waitForRow(panel, "textAlignment")
+        const alignedBefore = indicesOf(annotation(id).textAlignment)
+
+        mouseClick(Helpers.findNamed(formatting.control, "toggleButton0"))
+        tryCompare(Helpers.findNamed(formatting.control, "toggleButton0"), "selected", true)
+        mouseClick(Helpers.findNamed(formatting.control, "toggleButton1"))
+        tryVerify(() => indicesOf(annotation(id).textFormatting).join() === "0,1")
+        mouseClick(Helpers.findNamed(alignment.control, "toggleButton2"))
+        tryVerify(() => indicesOf(annotation(id).textAlignment).join() === "2")
+
+        document.commandStack.undo()
+        compare(indicesOf(annotation(id).textAlignment), alignedBefore)
+        compare(indicesOf(annotation(id).textFormatting).join(), "0,1")
+        document.commandStack.undo()
+        compare(indicesOf(annotation(id).textFormatting).join(), "0")
+        tryCompare(Helpers.findNamed(formatting.control, "toggleButton1"), "selected", false)
+    }
+
+    // The background row of the artboard tool: a type switch is one undo step, the first switch
+    // to Gradient seeds preset 0, and shadow edits change the shadow and leave the fill alone.
+    function test_backgroundFillAndShadowFromTheArtboardRow() {
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
+        const panel = showPanel()
+        const row = waitForRow(panel, "backgroundFill")
+        const control = row.control
+        compare(document.backgroundFill.type, -1)
+        compare(Helpers.findNamed(control, "shadowWrapper").width, 0)
+
+        // A switch opens its popover only once the control has settled after being built.
+        tryVerify(() => control._initialized)
+        mouseClick(Helpers.findNamed(control, "toggleButton1"))
+        compare(document.backgroundFill.type, 1)
+        compare(document.backgroundFill.presetIndex, 0)
+        compare(document.backgroundFill.gradientColors.map(c => String(c).toLowerCase()),
+                GradientPresets.colorsFor(0))
+        tryVerify(() => Helpers.findNamed(control, "shadowWrapper").width > 0)
+        tryCompare(Helpers.findNamed(control, "gradientButton"), "popoverOpen", true)
+
+        const dial = Helpers.findNamed(control, "angleDial")
+        mouseClick(dial, dial.width - 1, dial.height / 2)
+        fuzzyCompare(document.artboardShadow.angle, 0, 1)
+        compare(document.backgroundFill.type, 1)
+
+        document.commandStack.undo()
+        compare(document.artboardShadow.angle, 90)
+        document.commandStack.undo()
+        compare(document.backgroundFill.type, -1)
+        tryCompare(Helpers.findNamed(control, "gradientButton"), "popoverOpen", false)
+
+        // Switching back later sends the type alone: the gradient stays as it was left.
+        document.commandStack.redo()
+        compare(document.backgroundFill.type, 1)
+        mouseClick(Helpers.findNamed(control, "toggleButton0"))
+        compare(document.backgroundFill.type, 0)
+        EditorEvents.colorSelectorColorChanged("#336699")
+        verify(Qt.colorEqual(document.backgroundFill.solidColor, "#336699"))
+        mouseClick(Helpers.findNamed(control, "toggleButton0"))
+        compare(document.backgroundFill.type, -1)
+        verify(Qt.colorEqual(document.backgroundFill.solidColor, "#336699"))
+        compare(document.backgroundFill.presetIndex, 0)
+    }
 }

@@ -98,4 +98,44 @@ TestCase {
         save(stage.Window.window.contentItem, "color-popup-" + data.mode + ".png")
         stage.selector.popupOpen = false
     }
+
+    // The artboard's background row with each fill type, and the gradient (both tabs) and
+    // image popovers open above it.
+    function test_backgroundPopovers_data() {
+        const rows = []
+        for (const mode of ["light", "dark"]) {
+            rows.push({ tag: "gradient presets " + mode, mode: mode, type: 1, button: "gradientButton", tab: 0 })
+            rows.push({ tag: "gradient custom " + mode, mode: mode, type: 1, button: "gradientButton", tab: 1 })
+            rows.push({ tag: "image " + mode, mode: mode, type: 2, button: "imageButton" })
+            rows.push({ tag: "solid " + mode, mode: mode, type: 0 })
+        }
+        return rows
+    }
+    function test_backgroundPopovers(data) {
+        Theme.setThemeMode(data.mode)
+        const fill = { type: data.type, gradientColors: GradientPresets.colorsFor(0), presetIndex: 0,
+                       noiseScale: 1.0, noiseIntensity: 1.0, gradientGrain: 0.015, gradientRotation: 0 }
+        document.commandStack.updateDocumentProperty("backgroundFill", fill)
+        const stage = createTemporaryObject(stageComponent, testCase)
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
+        tryVerify(() => AnnotationToolManager.propertiesModel.count > 0, 3000, "artboard rows")
+        let control = null
+        tryVerify(() => {
+            control = findChild(stage.panel, "shadowControl")
+            return control !== null && control.width > 0
+        }, 3000, "background row")
+        if (data.button) {
+            const button = findChild(stage.panel, data.button)
+            button.popoverOpen = true
+            if (data.tab !== undefined)
+                button.currentTab = data.tab
+            wait(300)
+        } else {
+            wait(200)
+        }
+        const tag = data.tag.replace(/ /g, "-")
+        save(stage.Window.window.contentItem, "background-" + tag + ".png")
+        if (data.button)
+            findChild(stage.panel, data.button).popoverOpen = false
+    }
 }

@@ -9,8 +9,11 @@ Item {
 
     OptionFactory {}
     OptionRouting {}
+    OptionControls {}
     ColorWheel {}
     ColorPopup {}
     ColorSelector {}
+    ColorArcs {}
+    Eyedropper {}
     ToolOptionsScreenshots {}
 }

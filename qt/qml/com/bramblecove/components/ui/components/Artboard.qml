@@ -219,6 +219,59 @@ Item {
         return Qt.rect(x, y, w, h)
     }
 
+    // The background a drag of a background handle asks for, from the background at the press
+    // (O) and the pointer's travel: about the centre by default, at a fixed anchor with Shift,
+    // at the locked ratio when one is set; then kept around the crop and within the limits.
+    function _proposeBackgroundResize(handleType, dx, dy, shift) {
+        const O = outerDragOriginalBounds
+        const S = EditorTypes.ResizeSource
+        const west = handleType === S.NorthWest || handleType === S.West || handleType === S.SouthWest
+        const east = handleType === S.NorthEast || handleType === S.East || handleType === S.SouthEast
+        const north = handleType === S.NorthWest || handleType === S.North || handleType === S.NorthEast
+        const south = handleType === S.SouthWest || handleType === S.South || handleType === S.SouthEast
+        const corner = (west || east) && (north || south)
+        const P = Qt.rect(west ? O.x + dx : O.x, north ? O.y + dy : O.y,
+                          O.width + (east ? dx : west ? -dx : 0), O.height + (south ? dy : north ? -dy : 0))
+        const r = aspectRatio
+        let result
+        if (r > 0) {
+            let w, h
+            if (!north && !south) {
+                w = P.width
+                h = w / r
+            } else if (!west && !east) {
+                h = P.height
+                w = h * r
+            } else if (P.width / P.height > r) {
+                w = P.width
+                h = w / r
+            } else {
+                h = P.height
+                w = h * r
+            }
+            if (!shift) {
+                result = Qt.rect(O.x + O.width / 2 - w / 2, O.y + O.height / 2 - h / 2, w, h)
+            } else {
+                // The corner opposite the dragged side stays; an edge keeps the corner before it.
+                const fixRight = west || (handleType === S.North)
+                const fixBottom = north || (handleType === S.West)
+                result = Qt.rect(fixRight ? O.x + O.width - w : O.x, fixBottom ? O.y + O.height - h : O.y, w, h)
+            }
+        } else if (!shift) {
+            let d
+            if (handleType === S.East) d = dx
+            else if (handleType === S.West) d = -dx
+            else if (handleType === S.South) d = dy
+            else if (handleType === S.North) d = -dy
+            else if (Math.abs(dx) > Math.abs(dy)) d = east ? dx : -dx
+            else d = south ? dy : -dy
+            result = Qt.rect(O.x - d, O.y - d, O.width + 2 * d, O.height + 2 * d)
+        } else {
+            result = P
+        }
+        return _applyBackgroundConstraints(O, result)
+    }
+
     // Fixes a proposed crop to the ratio, measured on the crop together with its chrome strip.
     function _constrainCropToAspect(orig, newBounds, handleType, targetRatio) {
         const o = _toEffectiveRect(orig)
@@ -515,6 +568,114 @@ Item {
         clearActiveSnapGuides()
     }
 
+    // The capture's device pixels per logical pixel: arrow steps of the size fields move each
+    // edge by whole device pixels.
+    function _captureScaleFactor() {
+        const model = _document ? _document.captureModel : null
+        const factor = model ? Number(model.captureScaleFactor()) : 1
+        return factor > 0 ? factor : 1
+    }
+
+    // A size typed in the tool options (or its aspect lock tapped), in export pixels: the
+    // background when it is on, else the crop with its chrome strip. The size grows or shrinks
+    // about the centre through the same signals a handle drag sends; the padding absorbs a
+    // shrink before the crop does.
+    function applyDimensionEdit(request) {
+        const E = _backgroundShown ? backgroundDimensions : effectiveDimensions
+        const C = dimensions
+        if (!request || E.width <= 0 || E.height <= 0)
+            return
+        if (request.lockToggle === true) {
+            EditorSession.aspectRatio = request.locked === true ? E.width / E.height : 0
+            return
+        }
+        const r = aspectRatio
+        const snapUnit = 2 * _captureScaleFactor()
+        let w = Number(request.width)
+        let h = Number(request.height)
+        if (isNaN(w) || isNaN(h))
+            return
+
+        if (r > 0 && (w > maxWidth || h > maxHeight)) {
+            if (w > maxWidth) {
+                w = maxWidth
+                h = w / r
+            }
+            if (h > maxHeight) {
+                h = maxHeight
+                w = h * r
+            }
+        } else {
+            w = Math.min(w, maxWidth)
+            h = Math.min(h, maxHeight)
+        }
+        if (w >= maxWidth && h >= maxHeight && E.width >= maxWidth && E.height >= maxHeight)
+            _showMaxSizeToast()
+
+        const padW = E.width - C.width
+        const padH = E.height - C.height
+        const minW = 2 + padW
+        const minH = 2 + padH
+        if (r > 0 && (w < minW || h < minH)) {
+            if (w < minW) {
+                w = minW
+                h = w / r
+            }
+            if (h < minH) {
+                h = minH
+                w = h * r
+            }
+        } else {
+            w = Math.max(w, minW)
+            h = Math.max(h, minH)
+        }
+
+        let dW = w - E.width
+        let dH = h - E.height
+        if (request.fromArrow === true) {
+            const snap = d => {
+                if (d === 0)
+                    return 0
+                const snapped = Math.floor(d / snapUnit + 0.5) * snapUnit
+                return snapped !== 0 ? snapped : (d > 0 ? snapUnit : -snapUnit)
+            }
+            dW = snap(dW)
+            dH = snap(dH)
+            // A step near the limits stays within the maximum and keeps the crop at 2 pixels.
+            dW = Math.min(dW, Math.max(0, maxWidth - E.width))
+            dH = Math.min(dH, Math.max(0, maxHeight - E.height))
+            dW = Math.max(dW, Math.min(0, minW - E.width))
+            dH = Math.max(dH, Math.min(0, minH - E.height))
+        }
+        if (dW === 0 && dH === 0)
+            return
+
+        const N = Qt.rect(E.x - dW / 2, E.y - dH / 2, E.width + dW, E.height + dH)
+        if (_backgroundShown) {
+            const absorbed = (d, pad) => d < 0 ? (-d <= pad ? 0 : -(-d - pad)) : d
+            let cW = absorbed(dW, padW)
+            let cH = absorbed(dH, padH)
+            if (C.width + cW < 2)
+                cW = 2 - C.width
+            if (C.height + cH < 2)
+                cH = 2 - C.height
+            const crop = Qt.rect(C.x - cW / 2, C.y - cH / 2, C.width + cW, C.height + cH)
+            dragOriginalBounds = C
+            boundsDragged(crop)
+            outerDragOriginalBounds = E
+            backgroundBoundsStarted(E)
+            backgroundBoundsDragged(N)
+        } else {
+            dragOriginalBounds = C
+            boundsDragged(_fromEffectiveRect(N))
+        }
+    }
+
+    Connections {
+        target: EditorEvents
+        function onArtboardRectEditRequested(newValue) { root.applyDimensionEdit(newValue) }
+    }
+
     // Guide lines along the crop's edges, across the whole viewport.
     Shape {
         id: guideLines
@@ -752,6 +913,253 @@ Item {
         cursorShape: Qt.SizeHorCursor
         x: -root.handleSize / 2; y: 0
         height: root._cropHeight
+    }
+
+    // The background's border and its eight resize handles.
+    Rectangle {
+        id: outerArtboardBorder
+        objectName: "outerArtboardBorder"
+        readonly property bool shown: root.backgroundEnabled && root._artboardUIActive && root.backgroundDimensions.width > 0
+        x: root.backgroundDimensions.x - root.dimensions.x
+        y: root.backgroundDimensions.y - root.dimensions.y
+        width: root.backgroundDimensions.width
+        height: root.backgroundDimensions.height
+        color: "transparent"
+        border.width: root.strokeWidth
+        border.color: Theme.colors.foregroundMuted
+        radius: root.outerCornerRadius
+        antialiasing: true
+        visible: shown
+        opacity: root._artboardUIActive ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+    }
+
+    OuterResizeHandle {
+        objectName: "outerHandleNorthWest"; handleType: EditorTypes.ResizeSource.NorthWest
+        cursorShape: Qt.SizeFDiagCursor
+        x: outerArtboardBorder.x - width / 2; y: outerArtboardBorder.y - height / 2
+    }
+    OuterResizeHandle {
+        objectName: "outerHandleNorthEast"; handleType: EditorTypes.ResizeSource.NorthEast
+        cursorShape: Qt.SizeBDiagCursor
+        x: outerArtboardBorder.x + outerArtboardBorder.width - width / 2; y: outerArtboardBorder.y - height / 2
+    }
+    OuterResizeHandle {
+        objectName: "outerHandleSouthWest"; handleType: EditorTypes.ResizeSource.SouthWest
+        cursorShape: Qt.SizeBDiagCursor
+        x: outerArtboardBorder.x - width / 2; y: outerArtboardBorder.y + outerArtboardBorder.height - height / 2
+    }
+    OuterResizeHandle {
+        objectName: "outerHandleSouthEast"; handleType: EditorTypes.ResizeSource.SouthEast
+        cursorShape: Qt.SizeFDiagCursor
+        x: outerArtboardBorder.x + outerArtboardBorder.width - width / 2
+        y: outerArtboardBorder.y + outerArtboardBorder.height - height / 2
+    }
+    OuterResizeHandle {
+        objectName: "outerHandleNorth"; handleType: EditorTypes.ResizeSource.North
+        cursorShape: Qt.SizeVerCursor
+        x: outerArtboardBorder.x; width: outerArtboardBorder.width; y: outerArtboardBorder.y - height / 2
+    }
+    OuterResizeHandle {
+        objectName: "outerHandleEast"; handleType: EditorTypes.ResizeSource.East
+        cursorShape: Qt.SizeHorCursor
+        x: outerArtboardBorder.x + outerArtboardBorder.width - width / 2; y: outerArtboardBorder.y
+        height: outerArtboardBorder.height
+    }
+    OuterResizeHandle {
+        objectName: "outerHandleSouth"; handleType: EditorTypes.ResizeSource.South
+        cursorShape: Qt.SizeVerCursor
+        x: outerArtboardBorder.x; width: outerArtboardBorder.width
+        y: outerArtboardBorder.y + outerArtboardBorder.height - height / 2
+    }
+    OuterResizeHandle {
+        objectName: "outerHandleWest"; handleType: EditorTypes.ResizeSource.West
+        cursorShape: Qt.SizeHorCursor
+        x: outerArtboardBorder.x - width / 2; y: outerArtboardBorder.y; height: outerArtboardBorder.height
+    }
+
+    // A corner or side of the background: a small square at a corner, a dot in the middle of a
+    // side; its drag resizes the background, one background command per drag.
+    component OuterResizeHandle: Item {
+        id: outerHandle
+        required property int handleType
+        property int cursorShape: Qt.PointingHandCursor
+        property point pressPosition: Qt.point(0, 0)
+        readonly property bool isCorner: handleType === EditorTypes.ResizeSource.NorthWest
+            || handleType === EditorTypes.ResizeSource.NorthEast
+            || handleType === EditorTypes.ResizeSource.SouthWest
+            || handleType === EditorTypes.ResizeSource.SouthEast
+        readonly property bool _isHorizontalEdge: handleType === EditorTypes.ResizeSource.North
+            || handleType === EditorTypes.ResizeSource.South
+        readonly property bool _tooSmallForEdge: isCorner ? false
+            : (_isHorizontalEdge ? root.backgroundDimensions.width < 3 * root.handleSize
+                                 : root.backgroundDimensions.height < 3 * root.handleSize)
+
+        width: root.handleSize
+        height: root.handleSize
+        z: isCorner ? 21 : 20
+        visible: outerArtboardBorder.shown && !_tooSmallForEdge
+        opacity: root._artboardUIActive && !_tooSmallForEdge ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+        function _release() {
+            if (root.outerActiveHandle !== handleType)
+                return
+            root.backgroundBoundsEnded(root.backgroundDimensions)
+            root.outerActiveHandle = EditorTypes.ResizeSource.None
+            pressPosition = Qt.point(0, 0)
+        }
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: outerHandle.isCorner ? 1.2 * root.cropHandleThickness : root.cropHandleThickness
+            height: width
+            radius: outerHandle.isCorner ? 1 / root._zoom : width / 2
+            color: Theme.colors.foregroundMuted
+            border.color: Theme.colors.foreground
+            border.width: Theme.s(1)
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -root.handleSize / 2
+            hoverEnabled: true
+            cursorShape: outerHandle.cursorShape
+
+            onPressed: mouse => {
+                outerHandle.pressPosition = mapToGlobal(mouse.x, mouse.y)
+                root.outerActiveHandle = outerHandle.handleType
+                root.outerDragOriginalBounds = root.backgroundDimensions
+                root._maxSizeToastShown = false
+                root.backgroundBoundsStarted(root.outerDragOriginalBounds)
+            }
+            onPositionChanged: mouse => {
+                if (root.outerActiveHandle !== outerHandle.handleType)
+                    return
+                const g = mapToGlobal(mouse.x, mouse.y)
+                const dx = (g.x - outerHandle.pressPosition.x) / root._zoom
+                const dy = (g.y - outerHandle.pressPosition.y) / root._zoom
+                root.backgroundBoundsDragged(root._proposeBackgroundResize(
+                    outerHandle.handleType, dx, dy, (mouse.modifiers & Qt.ShiftModifier) !== 0))
+            }
+            onReleased: outerHandle._release()
+            // A grab taken away ends the drag like a release.
+            onCanceled: outerHandle._release()
+        }
+    }
+
+    // Corner-radius knobs: the inner radius at the crop's corners, the outer one at the
+    // background's; the outer ones come later so that they take the press where both meet.
+    CornerRadiusHandle { objectName: "innerRadiusHandle0"; corner: 0; target: "inner" }
+    CornerRadiusHandle { objectName: "innerRadiusHandle1"; corner: 1; target: "inner" }
+    CornerRadiusHandle { objectName: "innerRadiusHandle2"; corner: 2; target: "inner" }
+    CornerRadiusHandle { objectName: "innerRadiusHandle3"; corner: 3; target: "inner" }
+    CornerRadiusHandle { objectName: "outerRadiusHandle0"; corner: 0; target: "outer" }
+    CornerRadiusHandle { objectName: "outerRadiusHandle1"; corner: 1; target: "outer" }
+    CornerRadiusHandle { objectName: "outerRadiusHandle2"; corner: 2; target: "outer" }
+    CornerRadiusHandle { objectName: "outerRadiusHandle3"; corner: 3; target: "outer" }
+
+    // A knob on its corner's diagonal, a little inside the point where the rounded corner's arc
+    // crosses it. Dragging along the diagonal sets that radius (Shift links the other one at
+    // the fixed ratio); every step is a document property update of one drag session.
+    component CornerRadiusHandle: Item {
+        id: knob
+        required property int corner
+        required property string target
+        readonly property bool isOuter: target === "outer"
+        readonly property string documentProperty: isOuter ? "backgroundCornerRadius" : "cornerRadius"
+        readonly property string linkedProperty: isOuter ? "cornerRadius" : "backgroundCornerRadius"
+        readonly property int anchorWidth: isOuter ? root.backgroundDimensions.width : root.dimensions.width
+        readonly property int anchorHeight: isOuter ? root.backgroundDimensions.height : root.dimensions.height
+        readonly property int anchorOffsetX: isOuter ? root.backgroundDimensions.x - root.dimensions.x : 0
+        readonly property int anchorOffsetY: isOuter ? root.backgroundDimensions.y - root.dimensions.y : 0
+        readonly property int currentRadius: isOuter ? root.effectiveBackgroundCornerRadius : root.effectiveCornerRadius
+        readonly property int maxRadius: isOuter ? root.maxBackgroundCornerRadius : root.maxCornerRadius
+        readonly property real diagX: corner === 1 || corner === 2 ? -1 : 1
+        readonly property real diagY: corner === 2 || corner === 3 ? -1 : 1
+        readonly property real baseInset: currentRadius * (1 - 0.7071)
+        readonly property real extraInset: 1.5 * root.handleSize
+        readonly property real inset: baseInset + extraInset
+        readonly property real handleRadius: 0.6 * root.cropHandleThickness
+        readonly property real cornerX: corner === 1 || corner === 2 ? anchorOffsetX + anchorWidth : anchorOffsetX
+        readonly property real cornerY: corner === 2 || corner === 3 ? anchorOffsetY + anchorHeight : anchorOffsetY
+        readonly property bool _tooSmall: anchorWidth < 5 * root.handleSize || anchorHeight < 5 * root.handleSize
+        readonly property bool _hiddenByChrome: !isOuter && (corner === 0 || corner === 1) && root.chromeH > 0
+        readonly property bool _hiddenByNoBg: isOuter && !root.backgroundEnabled
+        readonly property bool shown: root.toolActive && root.visible && !_tooSmall && !_hiddenByChrome && !_hiddenByNoBg
+        property point pressPosition: Qt.point(0, 0)
+
+        x: cornerX + diagX * inset - handleRadius
+        y: cornerY + diagY * inset - handleRadius
+        z: 15
+        width: 2 * handleRadius
+        height: 2 * handleRadius
+        visible: shown
+        opacity: shown ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+        function _roundHalfUp(v) {
+            return Math.floor(v + 0.5)
+        }
+
+        // The radius a pointer moved by (dx, dy) canvas pixels since the press asks for.
+        function radiusForDrag(dx, dy) {
+            const p = (dx * diagX + dy * diagY) / Math.SQRT2
+            return _roundHalfUp(Math.max(0, Math.min(maxRadius, root._cornerRadiusOriginal + p)))
+        }
+
+        function linkedRadius(radius) {
+            const linked = isOuter ? radius / root._linkedRatio : radius * root._linkedRatio
+            const otherMax = isOuter ? root.maxCornerRadius : root.maxBackgroundCornerRadius
+            return _roundHalfUp(Math.max(0, Math.min(otherMax, linked)))
+        }
+
+        function _release() {
+            if (!root._cornerRadiusDragging)
+                return
+            root._cornerRadiusDragging = false
+            const stack = EditorSession.commandStack()
+            if (stack)
+                stack.endDragSession()
+        }
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: 2 * knob.handleRadius
+            height: width
+            radius: width / 2
+            color: knob.isOuter ? Theme.colors.accent : Theme.colors.foreground
+            border.color: Theme.colors.accentActive
+            border.width: 1 / root._zoom
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -root.handleSize / 2
+            hoverEnabled: true
+            cursorShape: knob.corner === 0 || knob.corner === 2 ? Qt.SizeFDiagCursor : Qt.SizeBDiagCursor
+
+            onPressed: mouse => {
+                knob.pressPosition = mapToGlobal(mouse.x, mouse.y)
+                root._cornerRadiusDragging = true
+                root._cornerRadiusOriginal = knob.currentRadius
+                root._cornerRadiusDragStart = knob.pressPosition
+            }
+            onPositionChanged: mouse => {
+                if (!root._cornerRadiusDragging)
+                    return
+                const g = mapToGlobal(mouse.x, mouse.y)
+                const zoom = EditorSession.viewport.zoom > 0 ? EditorSession.viewport.zoom : 1
+                const radius = knob.radiusForDrag((g.x - root._cornerRadiusDragStart.x) / zoom,
+                                                  (g.y - root._cornerRadiusDragStart.y) / zoom)
+                EditorEvents.documentPropertyUpdateRequested(knob.documentProperty, radius)
+                if (mouse.modifiers & Qt.ShiftModifier)
+                    EditorEvents.documentPropertyUpdateRequested(knob.linkedProperty, knob.linkedRadius(radius))
+            }
+            onReleased: knob._release()
+            // A grab taken away ends the drag like a release, so the other controls come back.
+            onCanceled: knob._release()
+        }
     }
 
     component GuideLinePath: ShapePath {

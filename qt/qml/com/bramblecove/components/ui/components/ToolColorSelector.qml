@@ -133,6 +133,13 @@ Item {
                     root._recordSource(AnalyticsEvents.valSourceWheel)
                 }
             }
+
+            ToolColorSelectorArcs {
+                id: colorArcs
+                objectName: "colorArcs"
+                anchors.fill: parent
+                selector: root
+            }
         }
     }
 

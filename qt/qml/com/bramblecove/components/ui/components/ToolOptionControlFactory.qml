@@ -84,45 +84,18 @@ Item {
         case PropertyTypes.colorType: return colorComponent
         case PropertyTypes.boolType: return checkboxComponent
         case PropertyTypes.enumType: return comboComponent
-        case PropertyTypes.toggleGroupType: return _moduleComponent("ToolOptionToggleGroup")
-        case PropertyTypes.artboardRectType: return _moduleComponent("ToolOptionDimensionInput")
-        case PropertyTypes.shadowType: return _moduleComponent("ToolOptionShadowControl")
-        case PropertyTypes.backgroundFillType: return _moduleComponent("ToolOptionBackgroundFillControl")
+        case PropertyTypes.toggleGroupType: return toggleGroupComponent
+        case PropertyTypes.artboardRectType: return dimensionComponent
+        case PropertyTypes.shadowType: return shadowComponent
+        case PropertyTypes.backgroundFillType: return backgroundFillComponent
         }
         Logger.warn("ToolOptionControlFactory", "Unsupported property type: " + type)
         return null
     }
 
-    // The compound controls are separate components of the module, loaded by name so that a
-    // kind whose control is not there routes to nothing.
-    function _moduleComponent(name) {
-        const component = Qt.createComponent("com.bramblecove.components", name)
-        if (component.status === Component.Ready)
-            return component
-        Logger.warn("ToolOptionControlFactory", "Unsupported property type: " + _type)
-        return null
-    }
-
-    // The compound controls loaded by name get their inputs as bindings here.
-    function _configureCompound(item) {
-        switch (_type) {
-        case PropertyTypes.toggleGroupType:
-            item.iconComponent = Qt.binding(() => root._icon)
-            item.options = Qt.binding(() => root._options)
-            item.currentValue = Qt.binding(() => root._toggleSelection())
-            break
-        case PropertyTypes.artboardRectType:
-        case PropertyTypes.shadowType:
-        case PropertyTypes.backgroundFillType:
-            item.value = Qt.binding(() => root._objectValue())
-            break
-        }
-    }
-
     function _wire(item) {
         if (!item)
             return
-        _configureCompound(item)
         const tip = propertyDef && propertyDef.tooltip ? String(propertyDef.tooltip) : ""
         if ("tooltip" in item && tip !== "")
             item.tooltip = tip
@@ -173,6 +146,36 @@ Item {
         ToolOptionCheckbox {
             label: root.propertyDef && root.propertyDef.displayName ? root.propertyDef.displayName : ""
             value: root._isSet(root.controlValue) ? root.controlValue : false
+        }
+    }
+
+    Component {
+        id: toggleGroupComponent
+        ToolOptionToggleGroup {
+            iconComponent: root._icon
+            options: root._options
+            currentValue: root._toggleSelection()
+        }
+    }
+
+    Component {
+        id: dimensionComponent
+        ToolOptionDimensionInput {
+            value: root._objectValue()
+        }
+    }
+
+    Component {
+        id: shadowComponent
+        ToolOptionShadowControl {
+            value: root._objectValue()
+        }
+    }
+
+    Component {
+        id: backgroundFillComponent
+        ToolOptionBackgroundFillControl {
+            value: root._objectValue()
         }
     }
 
