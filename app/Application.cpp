@@ -15,6 +15,7 @@
 #include "app/HotkeyRegistrationStatus.h"
 #include "app/Logger.h"
 #include "app/QmlServiceSet.h"
+#include "app/QuitSignals.h"
 #include "app/ScrollRegionBridge.h"
 #include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
@@ -41,6 +42,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QSessionManager>
 #include <QScreen>
 #include <QElapsedTimer>
 #include <QFile>
@@ -146,6 +148,9 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     connectDocuments();
     connectPlatform();
     m_windows->setPerformanceMode(m_settings->performanceMode());
+    m_windows->setSaveDirectory(m_settings->saveDirectory());
+    connect(m_settings, &SettingsManager::saveDirectoryChanged, m_windows.get(),
+            [this] { m_windows->setSaveDirectory(m_settings->saveDirectory()); });
     connect(m_settings, &SettingsManager::performanceModeChanged, m_windows.get(),
             [this] { m_windows->setPerformanceMode(m_settings->performanceMode()); });
     // Usage sharing follows its setting at once: off stops the service, on starts a session.
@@ -166,6 +171,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
 // are still there.
 Application::~Application()
 {
+    installQuitOnTerminationSignals({});
     m_documents->closeAllDocuments();
 }
 
@@ -451,6 +457,12 @@ void Application::start()
         m_platform->refreshStartupEnabled();
     registerHotkeys();
 
+    // Nobody can answer a dialog when the process is told to end or the session ends.
+    installQuitOnTerminationSignals([windows = m_windows.get()] { windows->quitSavingEverything(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, m_windows.get(),
+            [windows = m_windows.get()](QSessionManager&) { windows->saveEverythingForSessionEnd(); },
+            Qt::DirectConnection);
+
     QTimer::singleShot(0, m_windows.get(), [windows = m_windows.get()] {
         windows->prewarmEditorWindow();
         windows->prewarmPreviewFolderWindow();
@@ -472,7 +484,6 @@ void Application::showFirstWindowAfterSplash()
     m_settings->markChangelogSeen();
 }
 
-// The history and quick access panel hotkeys wait for their windows.
 void Application::registerHotkeys()
 {
     CodeScanSession* codeScan = m_codeScan.get();
@@ -497,6 +508,7 @@ void Application::registerHotkeys()
         {HotkeyIds::delayedWindowCapture, capture(Mode::DelayedWindow)},
         {HotkeyIds::scrollCapture, capture(Mode::ScrollingRegion)},
         {HotkeyIds::showHistory, [windows] { windows->togglePreviewFolder(AnalyticsEvents::ValSourceHotkey); }},
+        {HotkeyIds::quickAccessPanel, [windows] { windows->toggleQuickAccessPanel(); }},
     });
 }
 
@@ -508,7 +520,7 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
     });
     connect(gate, &SingleInstanceProtocolHandler::raiseRequested, m_windows.get(), [this] {
         LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));
-        m_windows->showQuickAccessPanelRequested(QCursor::pos());
+        m_windows->showQuickAccessPanelOrRaiseEditor();
     });
     connect(gate, &SingleInstanceProtocolHandler::commandReceived, this, [](const ProtocolCommand& command) {
         // No command of the scheme is defined yet: nothing a URL says is run.

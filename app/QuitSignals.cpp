@@ -12,6 +12,7 @@
 namespace {
 
 int s_signalPipe[2] = {-1, -1};
+std::function<void()> s_onSignal;
 
 void onTerminationSignal(int signal)
 {
@@ -22,8 +23,9 @@ void onTerminationSignal(int signal)
 
 } // namespace
 
-void installQuitOnTerminationSignals()
+void installQuitOnTerminationSignals(std::function<void()> onSignal)
 {
+    s_onSignal = std::move(onSignal);
     if (s_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(s_signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
@@ -31,7 +33,10 @@ void installQuitOnTerminationSignals()
         char byte = 0;
         if (::read(s_signalPipe[1], &byte, 1) == 1)
             LOG_INFO("Main", QStringLiteral("Signal %1 received, quitting").arg(int(byte)));
-        QCoreApplication::quit();
+        if (s_onSignal)
+            s_onSignal();
+        else
+            QCoreApplication::quit();
     });
     struct sigaction action{};
     action.sa_handler = onTerminationSignal;

@@ -2,7 +2,6 @@
 #include "app/BuildInfo.h"
 #include "app/CrashHandlers.h"
 #include "app/Logger.h"
-#include "app/QuitSignals.h"
 #include "app/SettingsManager.h"
 #include "document/format/DocumentSerializer.h"
 #include "document/annotations/AnnotationFactory.h"
@@ -97,7 +96,6 @@ int main(int argc, char* argv[])
     // Uninstalled before the application's analytics service goes.
     installCrashHandlers(application.analytics());
     const auto crashHandlers = qScopeGuard(uninstallCrashHandlers);
-    installQuitOnTerminationSignals();
 
     QTimer::singleShot(0, &app, [] { LOG_INFO("Main", QStringLiteral("Event loop running")); });
     return QApplication::exec();

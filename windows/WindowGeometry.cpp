@@ -1,15 +1,19 @@
 #include "windows/WindowGeometry.h"
 
+#include "platform/macos/MacOSWindowHelpers.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -110,6 +114,27 @@ void WindowGeometry::centerAt(QWindow* window, const QPoint& globalPoint)
     const QRect rect(QPoint(x, y), size);
     if (rect.width() >= 1 && rect.height() >= 1)
         placeNowAndLater(window, rect);
+}
+
+void WindowGeometry::shapeToCard(QWindow* window, const QRect& card, int radius)
+{
+    if (!window)
+        return;
+    if (macosCompositingManagerRunning() || !card.isValid()) {
+        window->setMask(QRegion());
+        return;
+    }
+    // The rounded rectangle, row by row: each row of a corner is as wide as the circle there.
+    const int r = std::clamp(radius, 0, std::min(card.width(), card.height()) / 2);
+    QRegion shape(card.adjusted(0, r, 0, -r));
+    for (int row = 0; row < r; ++row) {
+        const double dy = r - row - 0.5;
+        const int inset = r - int(std::floor(std::sqrt(double(r) * r - dy * dy) + 0.5));
+        const int width = card.width() - 2 * inset;
+        shape += QRect(card.left() + inset, card.top() + row, width, 1);
+        shape += QRect(card.left() + inset, card.bottom() - row, width, 1);
+    }
+    window->setMask(shape);
 }
 
 void WindowGeometry::coverScreen(QWindow* window, int screenIndex)

@@ -28,6 +28,11 @@ public:
     Q_INVOKABLE void centerAt(QWindow* window, const QPoint& globalPoint);
     Q_INVOKABLE void coverScreen(QWindow* window, int screenIndex);
     Q_INVOKABLE QRect availableGeometry(QWindow* window) const;
+    // A window that draws one rounded card on a transparent background: where no compositing
+    // manager blends translucent windows over the screen, the window is shaped to the card
+    // (`card` in window coordinates), so that the transparent rest shows the screen rather
+    // than black; with one, the whole window stays, for the card's drawn shadow.
+    Q_INVOKABLE void shapeToCard(QWindow* window, const QRect& card, int radius);
 
     static void apply(QWindow* window, const QRect& geometry);
     bool hasEntry(QWindow* window) const { return m_windows.contains(window); }

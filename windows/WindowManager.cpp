@@ -8,6 +8,7 @@
 #include "document/DocumentManager.h"
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/GlobalHotkey.h"
 #include "platform/macos/MacOSWindowHelpers.h"
 #include "services/AnalyticsService.h"
 #include "windows/EditorPresentation.h"
@@ -20,14 +21,23 @@
 #endif
 
 #include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlProperty>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -60,6 +70,9 @@ WindowManager::WindowManager(QObject* parent)
     : QObject(parent)
 {
     connect(this, &WindowManager::editorWindowDestroyed, this, &WindowManager::onEditorWindowDestroyed);
+    // Made before anyone else's quit work, so that the relaunch helper starts first.
+    if (QCoreApplication* core = QCoreApplication::instance())
+        connect(core, &QCoreApplication::aboutToQuit, this, &WindowManager::performRelaunchIfRequested);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationInactive)
@@ -257,16 +270,17 @@ void WindowManager::showWindow(WindowManager::WindowType type)
     if (m_splashActive && type != Splash) {
         LOG_DEBUG("WindowManager", QStringLiteral("Splash active, queuing window type: %1").arg(int(type)));
         m_deferredActions.append([this, type] { showWindow(type); });
+        // A capture asked for right after launch should not wait out the splash's minimum
+        // time: the splash goes as on a click, and the queue runs after its short fade.
+        if (type == Capture) {
+            if (QObject* splash = m_registry.value(Splash))
+                QMetaObject::invokeMethod(splash, "dismiss");
+        }
         return;
     }
     LOG_DEBUG("WindowManager", QStringLiteral("Showing window type: %1").arg(int(type)));
     if (type == Onboarding) {
-        if (!m_registry.value(Onboarding)) {
-            if (QObject* root = createWindowFromQml(QStringLiteral("ui/Onboarding.qml"), QStringLiteral("Onboarding"))) {
-                m_registry.insert(Onboarding, root);
-                LOG_DEBUG("WindowManager", QStringLiteral("Created new Onboarding window instance"));
-            }
-        }
+        ensureOnboardingWindow();
     } else if (type == Splash) {
         if (m_splashActive) {
             if (QObject* root = m_registry.value(Splash))
@@ -359,6 +373,13 @@ QWindow* WindowManager::editorWindow() const
 
 bool WindowManager::eventFilter(QObject* watched, QEvent* event)
 {
+    // The quit dialog is hidden and has no focus while it waits out its grace for a save, so
+    // Escape in whichever window has the focus cancels that quit.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && m_quitDialog && m_quitDialog->property("waitingForSave").toBool()) {
+        QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt");
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (auto it = m_registry.cbegin(); it != m_registry.cend(); ++it) {
             if (it.value() == watched && it.key() != Capture && it.key() != PreviewFolder) {
@@ -366,6 +387,16 @@ bool WindowManager::eventFilter(QObject* watched, QEvent* event)
                 break;
             }
         }
+    }
+    // A quit asked for by the system or a menu goes through the quit flow; once that flow has
+    // told the application to quit, the request passes.
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !m_quitting) {
+        // At the end of the session nobody can answer a dialog.
+        if (m_sessionEnding)
+            quitSavingEverything();
+        else
+            confirmQuit(false);
+        return true;
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
         && watched == m_filteredCaptureWindow && m_filteredCaptureWindow) {
@@ -448,6 +479,13 @@ bool WindowManager::isAnyCodeScanWindowActive() const
 {
     return std::any_of(m_codeScanWindows.cbegin(), m_codeScanWindows.cend(), [](const QPointer<QWindow>& window) {
         return window && window->isVisible() && window->isActive();
+    });
+}
+
+bool WindowManager::isCodeScanVisible() const
+{
+    return std::any_of(m_codeScanWindows.cbegin(), m_codeScanWindows.cend(), [](const QPointer<QWindow>& window) {
+        return window && window->isVisible();
     });
 }
 
@@ -534,9 +572,7 @@ void WindowManager::showEditorWindow(QWindow* window, const QSize& contentSize, 
 void WindowManager::triggerEditorClose(bool quit)
 {
     if (quit) {
-        // The quit dialog's flow decides over documents; until it is wired, quitting from
-        // here is refused rather than closing documents behind the user's back.
-        LOG_WARN("WindowManager", QStringLiteral("Quit requested through the editor, but no quit flow is available"));
+        confirmQuit(false);
         return;
     }
     if (QWindow* editor = editorWindow())
@@ -753,15 +789,19 @@ void WindowManager::openFlashDocumentInEditor(QObject* document)
 
 void WindowManager::showDocumentLoadError(const QString& message)
 {
-    if (!m_documentErrorDialog)
+    if (!m_documentErrorDialog) {
         m_documentErrorDialog = createWindowFromQml(QStringLiteral("ui/DocumentErrorDialog.qml"),
-                                                    QStringLiteral("DocumentErrorDialog"));
+                                                    QStringLiteral("DocumentError"));
+        if (m_documentErrorDialog)
+            m_documentErrorDialog->setParent(m_engine);
+    }
     if (!m_documentErrorDialog) {
         LOG_WARN("WindowManager", QStringLiteral("Document error dialog could not be created: %1").arg(message));
         return;
     }
     m_documentErrorDialog->setProperty("message", message);
-    placeOnScreenUnderCursor(m_documentErrorDialog, false);
+    if (auto* window = qobject_cast<QWindow*>(m_documentErrorDialog.data()))
+        WindowGeometry::instance()->centerAt(window, QCursor::pos());
     QMetaObject::invokeMethod(m_documentErrorDialog, "showPrompt");
 }
 
@@ -861,17 +901,20 @@ void WindowManager::showProcessingOverlay(const QRect& screenGeometry, const QSt
         return;
     }
     m_processingOverlay = root;
+    // Written as QML writes, so that the default text's binding goes and a later
+    // retranslation cannot bring it back over the caller's message.
     if (!message.isEmpty())
-        root->setProperty("message", message);
+        QQmlProperty::write(root, QStringLiteral("message"), message);
     if (cancellable) {
         root->setProperty("cancellable", true);
         if (root->metaObject()->indexOfSignal("cancelled()") >= 0)
             connect(root, SIGNAL(cancelled()), this, SIGNAL(processingOverlayCancelled()));
     }
     if (screenGeometry.isValid()) {
-        QRect geometry = window->geometry();
-        geometry.moveCenter(screenGeometry.center());
-        window->setGeometry(geometry);
+        const int width = root->property("width").toInt();
+        const int height = root->property("height").toInt();
+        root->setProperty("x", screenGeometry.left() + (screenGeometry.width() - width) / 2);
+        root->setProperty("y", screenGeometry.top() + (screenGeometry.height() - height) / 2);
     }
     window->show();
     window->raise();
@@ -880,12 +923,13 @@ void WindowManager::showProcessingOverlay(const QRect& screenGeometry, const QSt
     QTimer::singleShot(500, &wait, &QEventLoop::quit);
     connect(window, &QQuickWindow::frameSwapped, &wait, &QEventLoop::quit);
     wait.exec(QEventLoop::ExcludeUserInputEvents);
+    LOG_INFO("WindowManager", QStringLiteral("Processing overlay shown"));
 }
 
 void WindowManager::setProcessingOverlayMessage(const QString& message)
 {
     if (m_processingOverlay && !message.isEmpty())
-        m_processingOverlay->setProperty("message", message);
+        QQmlProperty::write(m_processingOverlay, QStringLiteral("message"), message);
 }
 
 void WindowManager::hideProcessingOverlay()
@@ -896,4 +940,354 @@ void WindowManager::hideProcessingOverlay()
         window->hide();
     m_processingOverlay->deleteLater();
     m_processingOverlay.clear();
+    LOG_INFO("WindowManager", QStringLiteral("Processing overlay hidden and scheduled for destruction"));
+}
+
+// --- the quick access panel ----------------------------------------------------------------
+
+namespace {
+const QString kQuickAccessPanelQml = QStringLiteral("ui/components/QuickAccessPanel.qml");
+const QString kQuickAccessPanelName = QStringLiteral("QuickAccessPanel");
+
+bool isVisibleWindow(QObject* root)
+{
+    auto* window = qobject_cast<QWindow*>(root);
+    return window && window->isVisible();
+}
+} // namespace
+
+bool WindowManager::preemptQuickAccessPanel()
+{
+    if (isVisibleWindow(m_registry.value(Capture))) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Quick panel trigger during capture - ignoring"));
+        return true;
+    }
+    if (isCodeScanVisible()) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Quick panel trigger during code scan - ignoring"));
+        return true;
+    }
+    if (isVisibleWindow(m_registry.value(Onboarding))) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Quick panel trigger during onboarding - raising onboarding"));
+        raiseOnboarding();
+        return true;
+    }
+    if (QWindow* editor = editorWindow(); editor && editor->isVisible()) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Quick panel trigger with editor visible - raising editor"));
+        editor->raise();
+        editor->requestActivate();
+        return true;
+    }
+    return false;
+}
+
+void WindowManager::showQuickAccessPanelOrRaiseEditor()
+{
+    if (!preemptQuickAccessPanel())
+        showQuickAccessPanel();
+}
+
+void WindowManager::toggleQuickAccessPanel()
+{
+    if (auto* panel = qobject_cast<QWindow*>(m_registry.value(QuickAccessPanel)); panel && panel->isVisible()) {
+        panel->setVisible(false);
+        return;
+    }
+    showQuickAccessPanelOrRaiseEditor();
+}
+
+void WindowManager::showQuickAccessPanel()
+{
+    if (!ensureWindow(QuickAccessPanel, kQuickAccessPanelQml, kQuickAccessPanelName)) {
+        LOG_WARN("WindowManager", QStringLiteral("showQuickAccessPanel: quick panel window unavailable"));
+        return;
+    }
+    emit showQuickAccessPanelRequested(QCursor::pos());
+}
+
+void WindowManager::hideQuickAccessPanel()
+{
+    if (auto* panel = qobject_cast<QWindow*>(m_registry.value(QuickAccessPanel)))
+        panel->setVisible(false);
+}
+
+bool WindowManager::isQuickAccessPanelVisible() const
+{
+    return isVisibleWindow(m_registry.value(QuickAccessPanel));
+}
+
+// --- onboarding, settings, permissions and the first-capture prompt -------------------------
+
+QObject* WindowManager::ensureOnboardingWindow()
+{
+    if (QObject* root = m_registry.value(Onboarding))
+        return root;
+    QObject* root = createWindowFromQml(QStringLiteral("ui/Onboarding.qml"), QStringLiteral("Onboarding"));
+    if (!root)
+        return nullptr;
+    m_registry.insert(Onboarding, root);
+    LOG_DEBUG("WindowManager", QStringLiteral("Created new Onboarding window instance"));
+    return root;
+}
+
+bool WindowManager::isOnboardingVisible() const
+{
+    return isVisibleWindow(m_registry.value(Onboarding));
+}
+
+void WindowManager::raiseOnboarding()
+{
+    auto* window = qobject_cast<QWindow*>(m_registry.value(Onboarding));
+    if (!window)
+        return;
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->showNormal();
+    if (m_platform)
+        m_platform->moveWindowToCurrentDesktop(window);
+    window->raise();
+    window->requestActivate();
+}
+
+void WindowManager::destroyOnboardingWindow()
+{
+    QObject* root = m_registry.value(Onboarding);
+    if (!root)
+        return;
+    closeAnalyticsView(Onboarding);
+    if (auto* quick = qobject_cast<QQuickWindow*>(root)) {
+        quick->hide();
+        quick->releaseResources();
+    }
+    m_registry.remove(Onboarding);
+    root->deleteLater();
+    LOG_DEBUG("WindowManager", QStringLiteral("Onboarding window scheduled for destruction"));
+}
+
+void WindowManager::showFirstCapturePrompt()
+{
+    if (!m_firstCapturePrompt) {
+        if (!QFile::exists(QStringLiteral(":/qt/qml/com/bramblecove/components/ui/FirstCapturePrompt.qml"))) {
+            LOG_INFO("WindowManager", QStringLiteral("The first-capture prompt is not part of this build"));
+            return;
+        }
+        QObject* prompt = createWindowFromQml(QStringLiteral("ui/FirstCapturePrompt.qml"),
+                                              QStringLiteral("FirstCapturePrompt"));
+        if (!prompt)
+            return;
+        prompt->setParent(m_engine);
+        m_firstCapturePrompt = prompt;
+        if (auto* window = qobject_cast<QWindow*>(prompt)) {
+            // Escape closes the prompt from anywhere while, and only while, it shows.
+            auto* escape = new GlobalHotkey(QKeySequence(Qt::Key_Escape), false, window);
+            connect(escape, &GlobalHotkey::activated, window, &QWindow::close);
+            connect(window, &QWindow::visibleChanged, escape, [escape](bool visible) { escape->setRegistered(visible); });
+        }
+    }
+    QObject* onboarding = m_registry.value(Onboarding);
+    const QPoint anchor = isVisibleWindow(onboarding) ? qobject_cast<QWindow*>(onboarding)->geometry().center()
+                                                      : QCursor::pos();
+    if (auto* window = qobject_cast<QWindow*>(m_firstCapturePrompt.data()))
+        WindowGeometry::instance()->centerAt(window, anchor);
+    QMetaObject::invokeMethod(m_firstCapturePrompt, "showPrompt");
+}
+
+// --- quitting -------------------------------------------------------------------------------
+
+void WindowManager::confirmQuit(bool discard)
+{
+    if (m_documentManager) {
+        const QVariantMap status = m_documentManager->closeStatus();
+        const bool busy = status.value(QStringLiteral("busy")).toBool();
+        if (busy || (!discard && status.value(QStringLiteral("dirtyCount")).toInt() > 0)) {
+            showQuitDialog();
+            return;
+        }
+        if (discard && !m_documentManager->closeAllDocuments()) {
+            showQuitDialog();
+            return;
+        }
+    }
+    quitNow();
+}
+
+void WindowManager::quitNow()
+{
+    LOG_INFO("WindowManager", QStringLiteral("Quitting"));
+    m_quitting = true;
+    emit quittingChanged();
+    QCoreApplication::quit();
+    // The quit above asks every window to close first and stands down when one refuses (the
+    // editor always runs its own close sequence); the decision is made by now, so the running
+    // event loop ends regardless.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+void WindowManager::showQuitDialog()
+{
+    resetEditorPendingState();
+    if (QObject* editor = m_registry.value(Editor))
+        QMetaObject::invokeMethod(editor, "dismissClosePrompt");
+    if (!m_quitDialog) {
+        QObject* dialog = createWindowFromQml(QStringLiteral("ui/QuitDialog.qml"), QStringLiteral("Quit"));
+        if (!dialog)
+            return;
+        dialog->setParent(m_engine);
+        m_quitDialog = dialog;
+    }
+    if (auto* window = qobject_cast<QWindow*>(m_quitDialog.data()))
+        WindowGeometry::instance()->centerAt(window, QCursor::pos());
+    QMetaObject::invokeMethod(m_quitDialog, "showPrompt");
+}
+
+void WindowManager::saveDocumentsForQuit()
+{
+    if (!m_documentManager || m_documentManager->isBusy())
+        return;
+    QList<QPointer<Document>> snapshot;
+    for (Document* document : m_documentManager->documents())
+        snapshot.append(document);
+    for (const QPointer<Document>& document : std::as_const(snapshot)) {
+        if (!document || !document->isDirty() || document->isSaving() || document->isCapturingThumbnail())
+            continue;
+        QString path;
+        if (document->isImportedImage() && document->filePath().isEmpty()) {
+            const QString proposed = QDir(m_saveDirectory)
+                                         .filePath(document->title() + QStringLiteral(".quillpack"));
+            emit blockingNativeDialogAboutToOpen();
+            path = QFileDialog::getSaveFileName(nullptr, tr("Save capture"), proposed,
+                                                tr("quillpack files (*.quillpack)"));
+            emit blockingNativeDialogClosed();
+            if (path.isEmpty())
+                return;
+            if (!document)
+                continue;
+        }
+        if (isDocumentOpenInEditor(document))
+            QMetaObject::invokeMethod(m_registry.value(Editor), "saveForClose", Q_ARG(QVariant, QVariant(path)));
+        else
+            document->saveAsync(path);
+    }
+}
+
+void WindowManager::cancelQuit()
+{
+    if (m_quitting)
+        return;
+    m_relaunchRequested = false;
+    resetEditorPendingState();
+}
+
+void WindowManager::restartApplication()
+{
+    m_relaunchRequested = true;
+    confirmQuit(false);
+}
+
+QStringList WindowManager::relaunchCommand(qint64 pid, const QString& program, const QStringList& arguments)
+{
+    // The values arrive as $1, $2, ...: nothing in a path or an argument becomes shell text.
+    static const QString script = QStringLiteral(
+        "pid=$1; shift; while kill -0 \"$pid\" 2>/dev/null; do sleep 0.2; done; exec \"$@\"");
+    return QStringList{QStringLiteral("-c"), script, QStringLiteral("quillora-relaunch"), QString::number(pid), program}
+         + arguments;
+}
+
+void WindowManager::performRelaunchIfRequested()
+{
+    if (!m_relaunchRequested)
+        return;
+    const QString program = QCoreApplication::applicationFilePath();
+    if (program.isEmpty()) {
+        LOG_WARN("WindowManager", QStringLiteral("Relaunch: could not resolve the executable path; skipping"));
+        return;
+    }
+    QProcess::startDetached(QStringLiteral("/bin/sh"),
+                            relaunchCommand(QCoreApplication::applicationPid(), program,
+                                            QCoreApplication::arguments().mid(1)));
+    LOG_INFO("WindowManager", QStringLiteral("Relaunch helper spawned; current instance exiting"));
+}
+
+QString WindowManager::sessionEndSavePath(const Document* document, QSet<QString>& chosen) const
+{
+    if (!document->filePath().isEmpty())
+        return QString();
+    const QString folder = m_saveDirectory;
+    QDir().mkpath(folder);
+    QString base = document->title();
+    base.replace(QRegularExpression(QStringLiteral("[/\\\\:\\x00-\\x1f]")), QStringLiteral("_"));
+    if (base.trimmed().isEmpty())
+        base = DocumentSerializer::generateCaptureBaseName(QDateTime::currentDateTime());
+    QString path = QDir(folder).filePath(base + QStringLiteral(".quillpack"));
+    // Saves of one pass run side by side: a name given to one of them is taken too.
+    for (int n = 2; QFileInfo::exists(path) || chosen.contains(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1 %2.quillpack").arg(base).arg(n));
+    chosen.insert(path);
+    return path;
+}
+
+void WindowManager::saveEverythingWithoutPrompt()
+{
+    if (m_quitDialog)
+        QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt");
+    if (!m_documentManager)
+        return;
+    const QList<Document*> open = m_documentManager->documents();
+    QSet<QString> chosen;
+    for (Document* document : open) {
+        if (!document->isDirty() || document->isSaving() || document->isCapturingThumbnail())
+            continue;
+        const QString path = sessionEndSavePath(document, chosen);
+        LOG_INFO("WindowManager", QStringLiteral("Saving %1 before quitting")
+                                      .arg(path.isEmpty() ? document->filePath() : path));
+        if (isDocumentOpenInEditor(document))
+            QMetaObject::invokeMethod(m_registry.value(Editor), "saveForClose", Q_ARG(QVariant, QVariant(path)));
+        else
+            document->saveAsync(path);
+    }
+}
+
+bool WindowManager::anyDocumentSaving() const
+{
+    if (!m_documentManager)
+        return false;
+    const QList<Document*> open = m_documentManager->documents();
+    return std::any_of(open.cbegin(), open.cend(), [](const Document* document) {
+        return document->isSaving() || document->isCapturingThumbnail();
+    });
+}
+
+void WindowManager::quitSavingEverything()
+{
+    if (m_quitting)
+        return;
+    LOG_INFO("WindowManager", QStringLiteral("Quitting without a prompt: saving every unsaved document first"));
+    saveEverythingWithoutPrompt();
+    m_quitting = true;
+    emit quittingChanged();
+    quitOnceSavesEnd(600);
+}
+
+void WindowManager::saveEverythingForSessionEnd()
+{
+    LOG_INFO("WindowManager", QStringLiteral("The session is ending: saving every unsaved document"));
+    m_sessionEnding = true;
+    saveEverythingWithoutPrompt();
+    QElapsedTimer waited;
+    waited.start();
+    while (anyDocumentSaving() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents, 50);
+    if (anyDocumentSaving())
+        LOG_ERROR("WindowManager", QStringLiteral("The session is ending while a document is still being saved"));
+}
+
+void WindowManager::quitOnceSavesEnd(int attemptsLeft)
+{
+    const bool saving = anyDocumentSaving();
+    if (saving && attemptsLeft > 0) {
+        QTimer::singleShot(50, this, [this, attemptsLeft] { quitOnceSavesEnd(attemptsLeft - 1); });
+        return;
+    }
+    if (saving)
+        LOG_ERROR("WindowManager", QStringLiteral("Quitting while a document is still being saved"));
+    quitNow();
 }

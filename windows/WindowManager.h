@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QQmlApplicationEngine>
@@ -46,6 +47,7 @@ class WindowManager : public QObject
     Q_PROPERTY(QString tabHelp READ tabHelp CONSTANT)
     Q_PROPERTY(QString tabDebug READ tabDebug CONSTANT)
     Q_PROPERTY(bool editorActive READ editorActive NOTIFY editorActiveChanged)
+    Q_PROPERTY(bool quitting READ isQuitting NOTIFY quittingChanged)
 
 public:
     enum WindowType {
@@ -90,6 +92,8 @@ public:
     void setPermissionsWindowSupported(bool supported) { m_permissionsSupported = supported; }
     // In performance mode the editor and the preview folder are hidden rather than destroyed.
     void setPerformanceMode(bool on) { m_performanceMode = on; }
+    // Where quitting proposes, or (when nobody can be asked) puts, documents that have no file.
+    void setSaveDirectory(const QString& folder) { m_saveDirectory = folder; }
     void runAfterStartupSplash(std::function<void()> action);
 
     QObject* windowRoot(WindowType type) const { return m_registry.value(type); }
@@ -115,6 +119,21 @@ public:
     // closes (the editor's own document stays until the user closes it).
     void closeDocumentsOfDeletedCapture(const QString& normalizedPath);
     void restoreEditorZOrderAfterActivation();
+    // The quit flow. Every quit goes through confirmQuit(), which asks with the quit dialog
+    // while a document is busy or has unsaved changes; once it tells the application to quit,
+    // the quitting flag is set and stays set.
+    bool isQuitting() const { return m_quitting; }
+    // A quit that nobody can answer (a termination signal, the end of the session): every
+    // document with unsaved changes is saved where it belongs (an imported image as a new
+    // document in the save folder) and the application quits once the saves have ended.
+    void quitSavingEverything();
+    // The session manager asks for the data to be saved: the same saves, awaited here (at most
+    // 30 s); the session's own quit request that follows then quits without a prompt.
+    void saveEverythingForSessionEnd();
+    // The detached shell command that starts `program` with `arguments` once the process
+    // `pid` has gone; every value reaches the shell as a positional argument.
+    static QStringList relaunchCommand(qint64 pid, const QString& program, const QStringList& arguments);
+
     // Tells the user that a document file could not be opened, in the application-level error
     // dialog (created on first use, then kept); a second error while it shows replaces the text.
     void showDocumentLoadError(const QString& message);
@@ -125,6 +144,11 @@ public:
     Q_INVOKABLE void showCodeScanWindows(int count, int activeSlot);
     Q_INVOKABLE void hideCodeScanWindows();
     Q_INVOKABLE bool isAnyCodeScanWindowActive() const;
+    Q_INVOKABLE bool isCodeScanVisible() const;
+
+    // The onboarding window, created on first use and destroyed when it finishes.
+    QObject* ensureOnboardingWindow();
+    Q_INVOKABLE bool isOnboardingVisible() const;
 
 public slots:
     void onSplashDismissed();
@@ -157,6 +181,26 @@ public slots:
     void openFlashDocumentInEditor(QObject* document);
     void openDocumentOnScreen(const QString& filePath, const QRect& screenRect);
     void showSplashScreen() { showWindow(Splash); }
+
+    // Quitting and restarting.
+    void confirmQuit(bool discard = false);
+    void showQuitDialog();
+    void saveDocumentsForQuit();
+    void cancelQuit();
+    void restartApplication();
+    void performRelaunchIfRequested();
+
+    // The quick access panel; another window may take the request (a capture or scan on
+    // screen ignores it, a visible onboarding or editor is raised instead).
+    void showQuickAccessPanel();
+    void hideQuickAccessPanel();
+    void toggleQuickAccessPanel();
+    bool isQuickAccessPanelVisible() const;
+    void showQuickAccessPanelOrRaiseEditor();
+
+    void destroyOnboardingWindow();
+    void raiseOnboarding();
+    void showFirstCapturePrompt();
 
     // The preview folder of recent captures.
     void prewarmPreviewFolderWindow();
@@ -191,6 +235,7 @@ signals:
     void showQuickAccessPanelRequested(const QPoint& cursorPos);
     void editorOpenedForDocument(QWindow* editorWindow);
     void appWindowClicked();
+    void quittingChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -205,6 +250,16 @@ private:
     // its own close sequence (which may ask the user), a hidden one is destroyed at once.
     void closeEditorForPendingOpen();
     void grabCodeScanKeyboard(QPointer<QWindow> window, int attempts);
+    bool preemptQuickAccessPanel();
+    // Drops the editor's deferred action, pending open and capture geometry.
+    void resetEditorPendingState() { clearPendingOpen(); }
+    void quitNow();
+    void quitOnceSavesEnd(int attemptsLeft);
+    void saveEverythingWithoutPrompt();
+    bool anyDocumentSaving() const;
+    // Where a document without a file goes when nobody can be asked: a new document named
+    // after it in the save folder, never over an existing file or one chosen in `chosen`.
+    QString sessionEndSavePath(const Document* document, QSet<QString>& chosen) const;
 
     QPointer<QQmlApplicationEngine> m_engine;
     QPointer<DocumentManager> m_documentManager;
@@ -220,9 +275,14 @@ private:
     QList<std::function<void()>> m_deferredActions;
     bool m_permissionsSupported = false;
     bool m_performanceMode = false;
+    QString m_saveDirectory;
     QWindow* m_filteredCaptureWindow = nullptr;
     QList<QPointer<QWindow>> m_codeScanWindows;
     bool m_quitting = false;
+    bool m_relaunchRequested = false;
+    bool m_sessionEnding = false;
+    QPointer<QObject> m_quitDialog;
+    QPointer<QObject> m_firstCapturePrompt;
     bool m_initialPrewarmDone = false;
 
     std::function<void()> m_afterEditorClose;

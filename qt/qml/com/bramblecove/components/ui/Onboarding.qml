@@ -137,6 +137,7 @@ ApplicationWindow {
         }
         if (!_finishArmed)
             return
+        WindowManager.showFirstCapturePrompt()
         close()
     }
 
@@ -158,6 +159,7 @@ ApplicationWindow {
         if (!legalPending)
             SettingsManager.onboardingDontShowAgain = true
         startup.cancel()
+        WindowManager.destroyOnboardingWindow()
     }
 
     Component.onCompleted: {

@@ -19,6 +19,17 @@ Window {
     height: 90 + (cancellable ? Theme.spacing.md + hint.implicitHeight : 0)
     visible: true
 
+    function _shapeToCard() {
+        WindowGeometry.shapeToCard(overlay, Qt.rect(1, 1, width - 2, height - 2), Theme.radius.md)
+    }
+    onVisibleChanged: if (visible) _shapeToCard()
+    onHeightChanged: if (visible) _shapeToCard()
+    // It covers a composite capture while that is taken: never part of the picture.
+    Component.onCompleted: {
+        CrossPlatformManager.excludeWindowFromCapture(overlay)
+        _shapeToCard()
+    }
+
     Rectangle {
         anchors.fill: parent
         anchors.margins: 1

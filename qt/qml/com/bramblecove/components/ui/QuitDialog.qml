@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import com.bramblecove.components
 
 // The application-level quit prompt, for a quit that can come while the editor is hidden or
-// absent. Whoever hosts it creates it on first need, calls showPrompt() and dismissPrompt() and
-// carries out the answer the window emits. Hidden, never destroyed, between prompts.
+// absent. The window manager creates it on first need and calls showPrompt() and
+// dismissPrompt(); the answer goes back to the window manager's quit flow. Hidden, never
+// destroyed, between prompts.
 ApplicationWindow {
     id: quitWindow
 
@@ -20,22 +21,30 @@ ApplicationWindow {
     width: Math.ceil(saveDialog.width) + 2 * shadowMargin
     height: Math.ceil(saveDialog.implicitHeight) + 2 * shadowMargin
 
-    signal saveForQuitRequested()
-    signal quitConfirmed(bool discard)
-    signal quitCancelled()
-
     function showPrompt() { saveDialog.requestExit() }
     function dismissPrompt() { saveDialog.dismiss() }
 
-    onVisibleChanged: {
-        if (visible)
-            CrossPlatformManager.applyWindowRole(quitWindow, CrossPlatformManager.WindowRole.Dialog)
+    function _shapeToCard() {
+        WindowGeometry.shapeToCard(quitWindow, Qt.rect(shadowMargin, shadowMargin, width - 2 * shadowMargin,
+                                                       height - 2 * shadowMargin), Theme.radius.sm)
     }
 
+    onVisibleChanged: {
+        if (visible) {
+            CrossPlatformManager.applyWindowRole(quitWindow, CrossPlatformManager.WindowRole.Dialog)
+            _shapeToCard()
+        }
+    }
+    onWidthChanged: if (visible) _shapeToCard()
+    onHeightChanged: if (visible) _shapeToCard()
+
     onClosing: close => {
+        // The quit itself closes every window on its way out.
+        if (WindowManager.quitting)
+            return
         close.accepted = false
         saveDialog.dismiss()
-        quitWindow.quitCancelled()
+        WindowManager.cancelQuit()
         quitWindow.hide()
     }
 
@@ -51,10 +60,10 @@ ApplicationWindow {
             quitWindow.raise()
             quitWindow.requestActivate()
         }
-        onSaveRequested: quitWindow.saveForQuitRequested()
-        onExitRequested: discard => quitWindow.quitConfirmed(discard)
+        onSaveRequested: WindowManager.saveDocumentsForQuit()
+        onExitRequested: discard => WindowManager.confirmQuit(discard)
         onCancelled: {
-            quitWindow.quitCancelled()
+            WindowManager.cancelQuit()
             quitWindow.hide()
         }
     }

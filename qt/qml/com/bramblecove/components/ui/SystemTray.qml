@@ -162,7 +162,7 @@ Item {
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.quickAccessPanel)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root.showWindow(WindowManager.QuickAccessPanel) }
+            function trigger() { WindowManager.toggleQuickAccessPanel() }
         }
         readonly property QtObject showFolderPane: QtObject {
             readonly property string text: qsTr("Show/Hide Folder Pane")
@@ -314,11 +314,16 @@ Item {
         readonly property bool hasUpdate: SettingsManager.debugFakeUpdate
         readonly property bool isMac: Qt.platform.os === "osx"
         readonly property bool isDark: Application.styleHints.colorScheme === Qt.Dark
+        // Most Linux desktops do not say how their panel is coloured: the mark then sits on a
+        // disc of its own, which reads on a dark panel as on a light one.
+        readonly property bool schemeKnown: Application.styleHints.colorScheme !== Qt.Unknown
 
         icon.source: {
             var name
             if (isMac)
                 name = hasUpdate ? "quillmark_dark_badge" : "quillmark_dark"
+            else if (!schemeKnown)
+                name = hasUpdate ? "quillmark_contrast_badge" : "quillmark_contrast"
             else if (hasUpdate)
                 name = isDark ? "quillmark_light_badge" : "quillmark_dark_badge"
             else

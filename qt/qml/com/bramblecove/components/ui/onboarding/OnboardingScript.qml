@@ -22,13 +22,13 @@ QtObject {
         return [
             { title: qsTr("Shortcuts"), monitor: "shortcuts", lines: [
                 { face: "delighted", clip: "Dancing",
-                  text: qsTr("Thank you for using quillora! To use quillora, press the shortcut combo or select it from the menu bar.") },
+                  text: qsTr("Thank you for using quillora! To use quillora, press the shortcut combo or select it from the tray.") },
                 { face: "neutral happy", clip: "ThumbsUp",
                   text: qsTr("Configure your capture shortcuts and we'll move to the next step.") }
             ] },
             { title: qsTr("Capture History"), monitor: "capture_history", lines: [
                 { face: "neutral happy", clip: "Explaining",
-                  text: qsTr("quillora gives you a folder of screenshot previews. We also render thumbnails in Finder/Explorer for easy management.") },
+                  text: qsTr("quillora gives you a folder of screenshot previews. We also render thumbnails in your file manager for easy management.") },
                 { face: "delighted", clip: "Pointing",
                   text: qsTr("Drag and drop screenshots directly into your favorite apps, or copy, save, and native OS share as well!") },
                 { face: "neutral happy", clip: "ThumbsUp", text: qsTr("Configure your save directory now.") }

@@ -1,0 +1,241 @@
+// Quitting the real executable under a window manager with a tray host: an edit made in the
+// editor is asked about when Quit is chosen from the tray (keep working leaves everything
+// open, save writes it), is saved without a question on SIGTERM (a document to its file, an
+// imported picture as a new document in the save folder), and a second launch without
+// arguments brings the quick access panel forward.
+#include "app/tests/RunningQuillora.h"
+#include "document/CompositionModel.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "document/commands/DocumentCommandStack.h"
+#include "platform/CrossPlatformManager.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+int xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments);
+}
+
+// The id of the visible window with exactly this title, or an empty string.
+QString visibleWindow(const QString& title)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
+    search.waitForFinished(10000);
+    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+}
+
+QRect windowGeometry(const QString& window)
+{
+    QProcess geometry;
+    geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    geometry.waitForFinished(10000);
+    QRect rect;
+    for (const QString& line : QString::fromLatin1(geometry.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (line.startsWith(QStringLiteral("X=")))
+            rect.moveLeft(value.toInt());
+        else if (line.startsWith(QStringLiteral("Y=")))
+            rect.moveTop(value.toInt());
+        else if (line.startsWith(QStringLiteral("WIDTH=")))
+            rect.setWidth(value.toInt());
+        else if (line.startsWith(QStringLiteral("HEIGHT=")))
+            rect.setHeight(value.toInt());
+    }
+    return rect;
+}
+
+void click(const QPoint& point, int button = 1)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+    QTest::qWait(150);
+    xdotool({QStringLiteral("click"), QString::number(button)});
+}
+
+qsizetype annotationCount(const QString& path)
+{
+    CrossPlatformManager platform;
+    DocumentManager documents(&platform);
+    Document* document = documents.loadDocument(path);
+    return document ? document->compositionModel()->rowCount() : -1;
+}
+
+// The picture saved as a document at `path`.
+bool saveAsDocument(const QString& png, const QString& path)
+{
+    CrossPlatformManager platform;
+    DocumentManager documents(&platform);
+    Document* document = documents.createDocumentFromImage(png);
+    if (!document)
+        return false;
+    QSignalSpy saved(document, &Document::documentSaved);
+    document->saveAsync(path);
+    return saved.wait(20000);
+}
+
+} // namespace
+
+class QuitEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void trayQuitAsksAboutTheEdit();
+    void terminationSavesEveryEdit_data();
+    void terminationSavesEveryEdit();
+    void secondLaunchRaisesTheQuickAccessPanel();
+
+private:
+    // The document (or picture) opened in the editor, with one rectangle drawn on it.
+    void openAndEdit(RunningQuillora& app, const QString& title);
+    void chooseQuitFromTheTray();
+
+    QTemporaryDir m_root;
+    QString m_saves;
+};
+
+void QuitEndToEndTest::init()
+{
+    m_saves = m_root.filePath(QStringLiteral("captures"));
+    QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+    settings.clear();
+    settings.setValue(QStringLiteral("legal/accepted"), true);
+    settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
+    settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves);
+    settings.sync();
+}
+
+void QuitEndToEndTest::openAndEdit(RunningQuillora& app, const QString& title)
+{
+    // The start-up splash sits in the middle of the screen until it goes.
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QString editor;
+    QTRY_VERIFY_WITH_TIMEOUT(!(editor = visibleWindow(title)).isEmpty(), 30000);
+    const QRect frame = windowGeometry(editor);
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+    QTest::qWait(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("r")});
+    QTest::qWait(300);
+    const QPoint from = frame.center() - QPoint(60, 40);
+    const QPoint to = frame.center() + QPoint(60, 40);
+    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint at = from + (to - from) * step / 8;
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        QTest::qWait(30);
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTest::qWait(500);
+}
+
+void QuitEndToEndTest::chooseQuitFromTheTray()
+{
+    // The tray host holds the icon at the top-left corner; its menu ends with the quit item.
+    click(QPoint(12, 12), 3);
+    QTest::qWait(700);
+    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    QTest::qWait(200);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
+{
+    QImage image(800, 500, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    const QString png = m_root.filePath(QStringLiteral("Trip.png"));
+    QVERIFY(image.save(png));
+    const QString path = m_root.filePath(QStringLiteral("Trip.quillpack"));
+    QVERIFY(saveAsDocument(png, path));
+
+    RunningQuillora app({path}, QStringLiteral("DEBUG"));
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    openAndEdit(app, QStringLiteral("Trip"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Keep working: the dialog goes, the application and the edit stay.
+    chooseQuitFromTheTray();
+    QString dialog;
+    QTRY_VERIFY_WITH_TIMEOUT(!(dialog = visibleWindow(QStringLiteral("Quit Quillora"))).isEmpty(), 20000);
+    QRect frame = windowGeometry(dialog);
+    // The card sits inside a 48-pixel gutter; its buttons are 24 pixels high, 16 from its edge.
+    const int buttonsY = frame.bottom() - 48 - 16 - 12;
+    click(QPoint(frame.right() - 48 - 16 - 15, buttonsY));
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(QStringLiteral("Quit Quillora")).isEmpty(), 10000);
+    QTest::qWait(500);
+    QCOMPARE(app.process.state(), QProcess::Running);
+    QVERIFY(!visibleWindow(QStringLiteral("Trip")).isEmpty());
+
+    // Save: the edit is written.
+    chooseQuitFromTheTray();
+    QTRY_VERIFY_WITH_TIMEOUT(!(dialog = visibleWindow(QStringLiteral("Quit Quillora"))).isEmpty(), 20000);
+    frame = windowGeometry(dialog);
+    click(QPoint(frame.left() + 48 + 16 + 15, frame.bottom() - 48 - 16 - 12));
+    QTRY_COMPARE_WITH_TIMEOUT(annotationCount(path), 1, 30000);
+}
+
+void QuitEndToEndTest::terminationSavesEveryEdit_data()
+{
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("document") << false;
+    QTest::newRow("imported picture") << true;
+}
+
+void QuitEndToEndTest::terminationSavesEveryEdit()
+{
+    QFETCH(bool, imported);
+    QImage image(800, 500, QImage::Format_RGB32);
+    image.fill(QColor(200, 120, 30));
+    const QString png = m_root.filePath(QStringLiteral("Harbour.png"));
+    QVERIFY(image.save(png));
+    QString path = png;
+    if (!imported) {
+        path = m_root.filePath(QStringLiteral("Harbour.quillpack"));
+        QVERIFY(saveAsDocument(png, path));
+    }
+
+    RunningQuillora app({path}, QStringLiteral("DEBUG"));
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    openAndEdit(app, QStringLiteral("Harbour"));
+    if (QTest::currentTestFailed())
+        return;
+    ::kill(pid_t(app.process.processId()), SIGTERM);
+    QVERIFY2(app.process.waitForFinished(30000), qPrintable(app.log));
+    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.process.exitCode(), 0);
+    const QString written = imported ? m_saves + QStringLiteral("/Harbour.quillpack") : path;
+    QVERIFY2(QFile::exists(written), qPrintable(app.log));
+    QCOMPARE(annotationCount(written), 1);
+}
+
+void QuitEndToEndTest::secondLaunchRaisesTheQuickAccessPanel()
+{
+    RunningQuillora app({}, QStringLiteral("DEBUG"));
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+
+    QProcess second;
+    second.start(RunningQuillora::binary(), {});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 0);
+    QString panel;
+    QTRY_VERIFY_WITH_TIMEOUT(!(panel = visibleWindow(QStringLiteral("__quillora_quick_access_panel__"))).isEmpty(), 20000);
+}
+
+QTEST_MAIN(QuitEndToEndTest)
+
+#include "quit_e2e_test.moc"
