@@ -9,6 +9,7 @@
 #include "app/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "document/AnnotationClipboardManager.h"
 #include "document/ArtboardRect.h"
 #include "document/BackgroundFill.h"
 #include "document/CompositionModel.h"
@@ -35,6 +36,7 @@
 #include "windows/GPUInfo.h"
 #include "windows/WindowAgent.h"
 #include "windows/WindowGeometry.h"
+#include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
 
 #include <QQmlEngine>
@@ -62,6 +64,7 @@ struct QmlServices
     CaptureLifecycle* captureLifecycle = nullptr;
     AnalyticsService* analytics = nullptr;
     CaptureInitializer* captureInitializer = nullptr;
+    TextDetectionCache* textDetection = nullptr;
 };
 
 // Gives `engine` its services; call it once per engine, before the first window is loaded
@@ -192,6 +195,20 @@ public:
     static OcrService* create(QQmlEngine*, QJSEngine* engine)
     {
         return QmlServiceTypes::serviceFor(engine, &QmlServices::ocr, "OcrService");
+    }
+};
+
+struct TextDetectionCacheForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TextDetectionCache)
+    QML_NAMED_ELEMENT(TextDetectionCache)
+    QML_SINGLETON
+
+public:
+    static TextDetectionCache* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::textDetection, "TextDetectionCache");
     }
 };
 
@@ -470,6 +487,14 @@ struct AssetManagerForeign
     QML_FOREIGN(AssetManager)
     QML_NAMED_ELEMENT(AssetManager)
     QML_UNCREATABLE("AssetManager is created natively with its document and reached as document.assetManager")
+};
+
+struct AnnotationClipboardManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AnnotationClipboardManager)
+    QML_NAMED_ELEMENT(AnnotationClipboardManager)
+    QML_UNCREATABLE("AnnotationClipboardManager is created internally as part of Document")
 };
 
 struct AnnotationForeign

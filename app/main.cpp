@@ -188,6 +188,10 @@ int main(int argc, char* argv[])
                      [&codeHistoryModel, settings] { codeHistoryModel.setEnabled(settings->codeHistoryEnabled()); });
     HotkeyRegistrationStatus hotkeyStatus;
     OcrService ocrService(&platform, settings);
+    // Frame indices of one document must never answer for another.
+    TextDetectionCache textDetectionCache(&platform);
+    QObject::connect(&documentManager, &DocumentManager::currentDocumentChanged, &textDetectionCache,
+                     &TextDetectionCache::clear);
     BarcodeService barcodeService;
     CaptureInitializer captureInitializer;
     CaptureLifecycle captureLifecycle;
@@ -221,7 +225,8 @@ int main(int argc, char* argv[])
                                 .codeScanSession = &codeScanSession,
                                 .captureLifecycle = &captureLifecycle,
                                 .analytics = analytics.get(),
-                                .captureInitializer = &captureInitializer});
+                                .captureInitializer = &captureInitializer,
+                                .textDetection = &textDetectionCache});
 
     QPointer<QObject> splash = loadRootObject(engine, QStringLiteral("ui/Splash.qml"));
     if (splash) {

@@ -46,6 +46,7 @@ public:
                         + QStringLiteral("/code_history.json"))
         , m_ocr(&m_platform, SettingsManager::instance())
         , m_codeScanSession(&m_platform, &m_barcodes, &m_codeScanImages, {})
+        , m_textDetection(&m_platform)
     {
         m_windows.setDocumentManager(&m_documents);
         m_windows.setPlatformManager(&m_platform);
@@ -66,7 +67,8 @@ public:
                                     .codeScanSession = pick(own.codeScanSession, &m_codeScanSession),
                                     .captureLifecycle = pick(own.captureLifecycle, &m_captureLifecycle),
                                     .analytics = pick(own.analytics, static_cast<AnalyticsService*>(&m_analytics)),
-                                    .captureInitializer = pick(own.captureInitializer, &m_captureInitializer)});
+                                    .captureInitializer = pick(own.captureInitializer, &m_captureInitializer),
+                                    .textDetection = pick(own.textDetection, &m_textDetection)});
     }
 
 private:
@@ -83,6 +85,7 @@ private:
     CaptureLifecycle m_captureLifecycle;
     SilentAnalytics m_analytics;
     CaptureInitializer m_captureInitializer;
+    TextDetectionCache m_textDetection;
 };
 
 // The bounding box the annotation canvas shows for one annotation, or null.
