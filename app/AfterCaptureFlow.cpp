@@ -9,6 +9,7 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "services/AnalyticsService.h"
+#include "windows/WindowManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -27,9 +28,9 @@ QString boolText(bool value)
 
 AfterCaptureFlow::AfterCaptureFlow(DocumentManager* documents, SettingsManager* settings,
                                    CaptureInitializer* initializer, CaptureLifecycle* lifecycle,
-                                   AnalyticsService* analytics, AfterCaptureHooks hooks, QObject* parent)
+                                   AnalyticsService* analytics, const WindowManager* windows, QObject* parent)
     : QObject(parent), m_documents(documents), m_settings(settings), m_initializer(initializer),
-      m_lifecycle(lifecycle), m_analytics(analytics), m_hooks(std::move(hooks))
+      m_lifecycle(lifecycle), m_analytics(analytics), m_windows(windows)
 {
 }
 
@@ -57,7 +58,7 @@ void AfterCaptureFlow::onDocumentCreated(Document* document)
 void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
 {
     connect(document, &Document::documentSaveError, document,
-            [this, document](const QString& message, const QString& source) {
+            [this, document](const QString& message) {
                 if (m_analytics) {
                     m_analytics->recordEvent(AnalyticsEvents::ErrorOccurred,
                                              {{AnalyticsEvents::KeyType, QStringLiteral("save_failed")}});
@@ -68,13 +69,8 @@ void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
                                       .arg(document->filePath(), message));
                 if (!m_failedSaves.contains(document))
                     m_failedSaves.append(document);
-                if (m_hooks.showSaveError)
-                    m_hooks.showSaveError(message, source);
             });
-    connect(document, &Document::documentSaveCompleted, document, [this](const QString& filePath) {
-        if (m_hooks.saveCompleted)
-            m_hooks.saveCompleted(filePath);
-    });
+    connect(document, &Document::documentSaveCompleted, this, &AfterCaptureFlow::historyEntrySaved);
     connect(document, &Document::documentSaved, document, [this, document](const QString& filePath) {
         m_failedSaves.removeAll(document);
         if (m_analytics)
@@ -94,8 +90,7 @@ void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
 
 bool AfterCaptureFlow::heldElsewhere(Document* document) const
 {
-    return (m_hooks.isDocumentOpenInEditor && m_hooks.isDocumentOpenInEditor(document))
-        || (m_hooks.isDocumentHeldByFlash && m_hooks.isDocumentHeldByFlash(document));
+    return m_windows && (m_windows->isDocumentOpenInEditor(document) || m_windows->isDocumentHeldByFlash(document));
 }
 
 void AfterCaptureFlow::retryFailedSaves(Document* except)
@@ -116,12 +111,9 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
         return;
     CaptureModel* model = document->captureModel();
 
-    if (document->property("textRecognitionCapture").toBool()) {
+    if (document->isTextRecognitionCapture()) {
         LOG_INFO("Main", QStringLiteral("OCR capture complete — running OCR and discarding document"));
-        if (m_hooks.recognizeText)
-            m_hooks.recognizeText(model->loadSelectionImage());
-        else
-            LOG_WARN("Main", QStringLiteral("Text recognition is not available in this build"));
+        emit textRecognitionRequested(model->loadSelectionImage());
         if (m_analytics)
             m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted, {{AnalyticsEvents::KeyMode, AnalyticsEvents::ValModeOcr}});
         m_initializer->clearCaptureState();
@@ -139,40 +131,30 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
     model->releaseConfirmFrameCache();
     if (!document->hasThumbnail() && !selection.isNull())
         document->setThumbnailImage(selection);
-    if (!document->filePath().isEmpty() && !selection.isNull() && m_hooks.pendingHistoryEntry)
-        m_hooks.pendingHistoryEntry(document->filePath(), selection);
-    if (m_hooks.refreshHistory)
-        m_hooks.refreshHistory();
+    if (!document->filePath().isEmpty() && !selection.isNull())
+        emit historyEntryPending(document->filePath(), selection);
+    emit historyChanged();
 
-    auto copy = [this](const QImage& image) {
-        if (m_hooks.copyImageToClipboard)
-            m_hooks.copyImageToClipboard(image);
-    };
     if (mode == SettingsManager::AFTER_CAPTURE_COPY) {
         if (selection.isNull()) {
             LOG_WARN("Main", QStringLiteral("Only Copy enabled but selection image was null"));
         } else {
-            copy(selection);
+            emit copyRequested(selection);
         }
         m_initializer->clearCaptureState();
         // The toast says the capture was copied only when it was.
-        if (!selection.isNull() && m_hooks.showCaptureFlash)
-            m_hooks.showCaptureFlash(document, tr("Capture copied to clipboard. Click here to edit."), flashRect);
+        if (!selection.isNull())
+            emit flashRequested(document, tr("Capture copied to clipboard. Click here to edit."), flashRect);
     } else if (mode == SettingsManager::AFTER_CAPTURE_EDIT) {
-        if (m_hooks.showDocumentInEditor)
-            m_hooks.showDocumentInEditor(document, QRect());
-        else
-            LOG_WARN("Main", QStringLiteral("No editor in this build; the capture is saved without being shown"));
-    } else if (m_hooks.notifyCaptureCompleted) {
-        m_hooks.notifyCaptureCompleted(document, screenGeometry, captureSource);
+        emit editorRequested(document, QRect());
     } else {
-        LOG_WARN("Main", QStringLiteral("No preview folder in this build; the capture is saved without being shown"));
+        emit previewRequested(document, screenGeometry, captureSource);
     }
     if (copyFlag && mode != SettingsManager::AFTER_CAPTURE_COPY) {
         if (selection.isNull())
             LOG_WARN("Main", QStringLiteral("After-capture copy enabled but selection image was null"));
         else
-            copy(selection);
+            emit copyRequested(selection);
     }
 
     if (!document->isSaved()) {
@@ -208,8 +190,8 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
         {QStringLiteral("afterCaptureMode"), mode},
         {QStringLiteral("afterCaptureCopy"), boolText(copyFlag)},
     };
-    if (!m_initializer->captureMode().isEmpty())
-        properties.insert(AnalyticsEvents::KeyMode, m_initializer->captureMode());
+    if (m_initializer->captureMode())
+        properties.insert(AnalyticsEvents::KeyMode, m_initializer->captureModeAnalyticsValue());
     if (m_analytics)
         m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted, properties);
     m_initializer->clearCaptureState();

@@ -8,7 +8,6 @@
 #include <QRect>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class AnalyticsService;
@@ -17,32 +16,15 @@ class CaptureLifecycle;
 class Document;
 class DocumentManager;
 class SettingsManager;
-
-// Windows the flow hands a capture to. Each hook may be empty: that window does not exist in
-// this build, and the capture goes on as when the window is missing (the preview folder's
-// reveal never settles; the editor and the toast hold nothing).
-struct AfterCaptureHooks
-{
-    std::function<bool(Document*)> isDocumentOpenInEditor;
-    std::function<bool(Document*)> isDocumentHeldByFlash;
-    std::function<void(Document*, const QRect& editorGeometry)> showDocumentInEditor;
-    std::function<void(Document*, const QRect& screenGeometry, const QRect& captureSource)> notifyCaptureCompleted;
-    std::function<void(Document*, const QString& text, const QRect& flashRect)> showCaptureFlash;
-    std::function<void(const QImage&)> copyImageToClipboard;
-    // Recognises the text of a text-recognition capture in the background.
-    std::function<void(const QImage&)> recognizeText;
-    std::function<void(const QString& message, const QString& source)> showSaveError;
-    // The capture history: a pending row while the first save runs, refreshes.
-    std::function<void(const QString& path, const QImage& thumbnail)> pendingHistoryEntry;
-    std::function<void()> refreshHistory;
-    std::function<void(const QString& path)> saveCompleted;
-};
+class WindowManager;
 
 // Follows each capture document from its creation until it is saved and, when nothing holds it,
 // closed: the post-capture step on confirmation (preview, editor or copy), the start of the
 // capture model's post-capture work, the initial background save, the auto-close of saved and
 // displaced documents. A first save that fails is reported, keeps the document and its frames,
-// and is tried again with the next save. GUI thread.
+// and is tried again with the next save. It reads which documents the windows hold from the
+// window manager and hands captures on through its signals, which the application object
+// connects; a signal nobody connects leaves the capture saved and not shown. GUI thread.
 class AfterCaptureFlow : public QObject
 {
     Q_OBJECT
@@ -51,7 +33,7 @@ public:
     static constexpr int kRevealFallbackMs = 3000;
 
     AfterCaptureFlow(DocumentManager* documents, SettingsManager* settings, CaptureInitializer* initializer,
-                     CaptureLifecycle* lifecycle, AnalyticsService* analytics, AfterCaptureHooks hooks,
+                     CaptureLifecycle* lifecycle, AnalyticsService* analytics, const WindowManager* windows,
                      QObject* parent = nullptr);
 
     // Connected to DocumentManager::documentCreated.
@@ -65,6 +47,18 @@ public:
     // starts its post-capture work (the first settle after the confirmation counts).
     void revealSettled();
 
+signals:
+    void editorRequested(Document* document, const QRect& editorGeometry);
+    void previewRequested(Document* document, const QRect& screenGeometry, const QRect& captureSource);
+    void flashRequested(Document* document, const QString& text, const QRect& flashRect);
+    void copyRequested(const QImage& image);
+    // The text of a text-recognition capture is to be recognised in the background.
+    void textRecognitionRequested(const QImage& image);
+    // The capture history: a pending row while the first save runs, its end, a refresh.
+    void historyEntryPending(const QString& path, const QImage& thumbnail);
+    void historyEntrySaved(const QString& path);
+    void historyChanged();
+
 private:
     void onCaptureConfirmed(Document* document, const QRect& captureSource);
     void startPostCaptureWork(Document* document);
@@ -77,7 +71,7 @@ private:
     CaptureInitializer* m_initializer;
     CaptureLifecycle* m_lifecycle;
     AnalyticsService* m_analytics;
-    AfterCaptureHooks m_hooks;
+    QPointer<const WindowManager> m_windows;
     struct RevealWait
     {
         bool started = false;

@@ -11,10 +11,8 @@
 #include <QGuiApplication>
 
 CaptureCancellation::CaptureCancellation(DocumentManager* documents, CaptureInitializer* initializer,
-                                         AnalyticsService* analytics, std::function<void()> hideCaptureOverlay,
-                                         QObject* parent)
-    : QObject(parent), m_documents(documents), m_initializer(initializer), m_analytics(analytics),
-      m_hideCaptureOverlay(std::move(hideCaptureOverlay))
+                                         AnalyticsService* analytics, QObject* parent)
+    : QObject(parent), m_documents(documents), m_initializer(initializer), m_analytics(analytics)
 {
 }
 
@@ -24,8 +22,8 @@ void CaptureCancellation::onCaptureCancellationRequested(QObject* owner)
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
     QVariantMap properties;
-    if (!m_initializer->captureMode().isEmpty())
-        properties.insert(AnalyticsEvents::KeyMode, m_initializer->captureMode());
+    if (m_initializer->captureMode())
+        properties.insert(AnalyticsEvents::KeyMode, m_initializer->captureModeAnalyticsValue());
     if (!m_initializer->captureStage().isEmpty())
         properties.insert(AnalyticsEvents::KeyStage, m_initializer->captureStage());
     if (m_analytics)
@@ -33,8 +31,7 @@ void CaptureCancellation::onCaptureCancellationRequested(QObject* owner)
     m_initializer->clearCaptureState();
     if (document && document->captureModel())
         document->captureModel()->cancelCapture();
-    if (m_hideCaptureOverlay)
-        m_hideCaptureOverlay();
+    emit overlayHideRequested();
     if (document)
         closeWhenPossible(document);
 }

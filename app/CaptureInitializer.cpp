@@ -1,45 +1,44 @@
 #include "app/CaptureInitializer.h"
 
-#include "app/EditorTypes.h"
-
 CaptureInitializer::CaptureInitializer(QObject* parent) : QObject(parent) {}
 
-void CaptureInitializer::startCapture(int mode, const QString& source)
+void CaptureInitializer::startCapture(EditorTypes::CaptureMode mode, const QString& source)
 {
-    if (m_startHandler)
-        m_startHandler(mode, source);
+    emit captureRequested(mode, source);
+}
+
+void CaptureInitializer::startCaptureFromInterface(int mode, const QString& source)
+{
+    startCapture(Mode(mode), source);
 }
 
 void CaptureInitializer::setCaptureStage(const QString& stage)
 {
-    if (stage.isEmpty() && m_captureStage.isEmpty())
-        return;
     if (stage == m_captureStage)
         return;
     m_captureStage = stage;
     emit captureStageChanged(stage);
 }
 
-void CaptureInitializer::setCaptureMode(const QString& mode)
+void CaptureInitializer::setCaptureMode(Mode mode)
 {
-    if (mode.isEmpty() && m_captureMode.isEmpty())
-        return;
-    if (mode == m_captureMode)
-        return;
     m_captureMode = mode;
-    emit captureModeChanged(mode);
 }
 
 void CaptureInitializer::clearCaptureState()
 {
-    setCaptureMode(QString());
+    m_captureMode.reset();
     setCaptureStage(QString());
 }
 
-QString CaptureInitializer::captureModeAnalyticsValue(int mode)
+QString CaptureInitializer::captureModeAnalyticsValue() const
 {
-    using Mode = EditorTypes::CaptureMode;
-    switch (Mode(mode)) {
+    return m_captureMode ? captureModeAnalyticsValue(*m_captureMode) : QString();
+}
+
+QString CaptureInitializer::captureModeAnalyticsValue(Mode mode)
+{
+    switch (mode) {
     case Mode::Region: return AnalyticsEvents::ValModeRegion;
     case Mode::Window: return AnalyticsEvents::ValModeWindow;
     case Mode::Screen: return AnalyticsEvents::ValModeScreen;
@@ -49,7 +48,8 @@ QString CaptureInitializer::captureModeAnalyticsValue(int mode)
     case Mode::DelayedScreen: return AnalyticsEvents::ValModeDelayedScreen;
     case Mode::DelayedWindow: return AnalyticsEvents::ValModeDelayedWindow;
     case Mode::ScrollingRegion: return AnalyticsEvents::ValModeScrollingRegion;
+    case Mode::FrozenRegion: return AnalyticsEvents::ValModeFrozenRegion;
     case Mode::ScanCodes: return AnalyticsEvents::ValModeScanCodes;
-    default: return AnalyticsEvents::ValModeUnknown;
     }
+    return AnalyticsEvents::ValModeUnknown;
 }

@@ -1,48 +1,51 @@
 #pragma once
 
 #include "app/AnalyticsEvents.h"
+#include "app/EditorTypes.h"
 
 #include <QObject>
 #include <QString>
 
-#include <functional>
+#include <optional>
 
-// The one object through which the interface and the global hotkeys ask for a capture, and
-// which carries the analytics mode and stage of the capture under way. The start-up wiring
-// installs the start handler once; QML reaches it as "captureInitializer".
+// The one object through which the interface and the global hotkeys ask for a capture
+// (captureRequested, which the application object hands to the capture routine), and which
+// carries the mode and analytics stage of the capture under way. QML reaches it as
+// "captureInitializer". GUI thread.
 class CaptureInitializer : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString captureMode READ captureMode NOTIFY captureModeChanged)
     Q_PROPERTY(QString captureStage READ captureStage WRITE setCaptureStage NOTIFY captureStageChanged)
 
 public:
-    using StartHandler = std::function<void(int mode, const QString& source)>;
+    using Mode = EditorTypes::CaptureMode;
 
     explicit CaptureInitializer(QObject* parent = nullptr);
 
-    void setStartHandler(StartHandler handler) { m_startHandler = std::move(handler); }
-    const StartHandler& startHandler() const { return m_startHandler; }
-
-    QString captureMode() const { return m_captureMode; }
+    // The mode of the capture under way; empty between captures.
+    std::optional<Mode> captureMode() const { return m_captureMode; }
+    // Its analytics value; empty between captures.
+    QString captureModeAnalyticsValue() const;
     QString captureStage() const { return m_captureStage; }
-    void setCaptureMode(const QString& mode);
+    void setCaptureMode(Mode mode);
     void clearCaptureState();
 
-    // The analytics value of a capture mode ("unknown" for a value no mode has; the frozen
-    // region is mapped by the capture routine).
-    static QString captureModeAnalyticsValue(int mode);
+    // The analytics value of a capture mode ("unknown" for a value no mode has).
+    static QString captureModeAnalyticsValue(Mode mode);
 
 signals:
-    void captureModeChanged(QString mode);
+    void captureRequested(EditorTypes::CaptureMode mode, const QString& source);
     void captureStageChanged(QString stage);
 
 public slots:
-    void startCapture(int mode = 0, const QString& source = AnalyticsEvents::ValSourceHotkey);
+    void startCapture(EditorTypes::CaptureMode mode, const QString& source = AnalyticsEvents::ValSourceHotkey);
     void setCaptureStage(const QString& stage);
 
+private slots:
+    // The interface's requests, whose mode arrives as the enumeration's number.
+    void startCaptureFromInterface(int mode, const QString& source);
+
 private:
-    StartHandler m_startHandler;
-    QString m_captureMode;
+    std::optional<Mode> m_captureMode;
     QString m_captureStage;
 };

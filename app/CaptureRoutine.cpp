@@ -14,12 +14,10 @@
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/macos/MacOSWindowHelpers.h"
+#include "recognition/CodeScanSession.h"
 #include "services/AnalyticsService.h"
 
-#include <QCursor>
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 using Mode = EditorTypes::CaptureMode;
@@ -29,10 +27,9 @@ namespace {
 // Without a compositing manager the overlay cannot show the live screen through itself: the
 // selection modes then select on a still of the screen (the frozen-region path), so the user
 // always sees what they select. Delayed and scrolling captures need the live screen.
-bool needsStillUnderOverlay(int mode)
+bool needsStillUnderOverlay(EditorTypes::CaptureMode mode)
 {
-    const bool selectsOnScreen = mode == int(Mode::Region) || mode == int(Mode::Window)
-        || mode == int(Mode::OcrRegion);
+    const bool selectsOnScreen = mode == Mode::Region || mode == Mode::Window || mode == Mode::OcrRegion;
     if (!selectsOnScreen || macosCompositingManagerRunning())
         return false;
     LOG_INFO("Main", QStringLiteral("No compositing manager: selecting on a still of the screen"));
@@ -49,17 +46,27 @@ bool lifecycleActive(const CaptureLifecycle* lifecycle)
     return lifecycle->isActive();
 }
 
+bool isDelayed(EditorTypes::CaptureMode mode)
+{
+    return mode == Mode::DelayedRegion || mode == Mode::DelayedScreen || mode == Mode::DelayedWindow;
+}
+
 } // namespace
 
 CaptureRoutine::CaptureRoutine(DocumentManager* documents, SettingsManager* settings, CrossPlatformManager* platform,
                                CaptureInitializer* initializer, CaptureLifecycle* lifecycle,
-                               AnalyticsService* analytics, QObject* captureRoot, CaptureRoutineHooks hooks)
-    : m_documents(documents), m_settings(settings), m_platform(platform), m_initializer(initializer),
-      m_lifecycle(lifecycle), m_analytics(analytics), m_captureRoot(captureRoot), m_hooks(std::move(hooks))
+                               AnalyticsService* analytics, const WindowManager* windows, QObject* parent)
+    : QObject(parent), m_documents(documents), m_settings(settings), m_platform(platform),
+      m_initializer(initializer), m_lifecycle(lifecycle), m_analytics(analytics), m_windows(windows)
 {
 }
 
-void CaptureRoutine::requestCaptureStart(int mode, const QString& source)
+void CaptureRoutine::setCodeScanSession(const CodeScanSession* session)
+{
+    m_codeScan = session;
+}
+
+void CaptureRoutine::requestCaptureStart(Mode mode, const QString& source)
 {
     const quint64 number = ++*m_requestCounter;
     if (lifecycleActive(m_lifecycle)) {
@@ -70,12 +77,6 @@ void CaptureRoutine::requestCaptureStart(int mode, const QString& source)
         if (*counter == number)
             startCaptureSession(mode, source);
     });
-}
-
-void CaptureRoutine::rerun(int mode, const QString& source)
-{
-    if (m_initializer->startHandler())
-        m_initializer->startHandler()(mode, source);
 }
 
 QString CaptureRoutine::usableSaveDirectory(SettingsManager* settings)
@@ -93,83 +94,80 @@ QString CaptureRoutine::usableSaveDirectory(SettingsManager* settings)
     return QDir::cleanPath(fallback);
 }
 
-void CaptureRoutine::startCaptureSession(int mode, const QString& source)
+bool CaptureRoutine::overlayVisible() const
 {
-    const int overlayMode = mode == int(Mode::FrozenRegion) ? int(Mode::Region) : mode;
+    auto* overlay = m_windows ? qobject_cast<QWindow*>(m_windows->windowRoot(WindowManager::Capture)) : nullptr;
+    return overlay && overlay->isVisible();
+}
 
-    if (m_hooks.codeScanActive && m_hooks.codeScanActive()) {
+void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
+{
+    const Mode overlayMode = mode == Mode::FrozenRegion ? Mode::Region : mode;
+
+    if (m_codeScan && m_codeScan->isActive()) {
         LOG_DEBUG("Main", QStringLiteral("Capture requested during a Scan Codes session — ignored"));
         return;
     }
 
-    auto* captureWindow = qobject_cast<QWindow*>(m_captureRoot.data());
+    QObject* captureRoot = m_windows ? m_windows->windowRoot(WindowManager::Capture) : nullptr;
     if (lifecycleActive(m_lifecycle)) {
-        bool overlayVisible = m_hooks.isCaptureOverlayVisible ? m_hooks.isCaptureOverlayVisible()
-                                                              : captureWindow && captureWindow->isVisible();
         // The active capture's document is the one whose capture model works on it.
         bool busy = false;
         for (Document* document : m_documents->documents()) {
             if (CaptureModel* model = document->captureModel())
                 busy = busy || model->isCapturing() || model->captureFinalizationPending();
         }
-        if (m_lifecycle->cancelIfAbandoned(overlayVisible, busy)) {
-            rerun(mode, source);
+        if (m_lifecycle->cancelIfAbandoned(overlayVisible(), busy)) {
+            requestCaptureStart(mode, source);
             return;
         }
     }
     if (lifecycleActive(m_lifecycle) || m_documents->isCaptureInProgress()) {
+        auto* captureWindow = qobject_cast<QWindow*>(captureRoot);
         LOG_WARN("Main", QStringLiteral("Capture already in progress, ignoring hotkey; overlay: %1")
                              .arg(captureWindow ? m_platform->describeWindowPlacement(captureWindow)
                                                 : QStringLiteral("window=null")));
         return;
     }
-    if (m_hooks.isOnboardingVisible && m_hooks.isOnboardingVisible()) {
+    auto* onboarding = m_windows ? qobject_cast<QWindow*>(m_windows->windowRoot(WindowManager::Onboarding)) : nullptr;
+    if (onboarding && onboarding->isVisible()) {
         LOG_INFO("Main", QStringLiteral("Onboarding open, ignoring capture request"));
-        if (m_hooks.raiseOnboarding)
-            m_hooks.raiseOnboarding();
+        emit windowRaiseRequested(WindowManager::Onboarding);
         return;
     }
     if (!m_settings->legalAccepted()) {
         LOG_INFO("Main", QStringLiteral("Legal terms not accepted, showing onboarding"));
-        if (m_hooks.showOnboarding)
-            m_hooks.showOnboarding();
-        else
-            LOG_WARN("Main", QStringLiteral("No onboarding window in this build; the capture stays refused until "
-                                            "the legal terms are accepted"));
+        emit windowRequested(WindowManager::Onboarding);
         return;
     }
-    if (overlayMode != int(Mode::ScanCodes)) {
+    if (overlayMode != Mode::ScanCodes) {
         Document* current = m_documents->currentDocument();
-        const bool inEditor = current && m_hooks.isDocumentOpenInEditor && m_hooks.isDocumentOpenInEditor(current);
-        if (current && ((current->commandStack() && current->commandStack()->isDirty()) || inEditor
-                        || (current->isDirty() && !current->isSaving()))) {
-            // Without an editor to close nothing stands in the way: the capture goes on.
-            if (m_hooks.runAfterEditorClose) {
-                LOG_INFO("Main", QStringLiteral("Closing editor before starting capture"));
-                if (m_hooks.runAfterEditorClose([this, mode, source] { rerun(mode, source); }))
-                    return;
-            }
+        const bool inEditor = current && m_windows && m_windows->isDocumentOpenInEditor(current);
+        // Without an editor window nothing stands in the way: the capture goes on.
+        const bool editorExists = m_windows && qobject_cast<QWindow*>(m_windows->windowRoot(WindowManager::Editor));
+        if (editorExists && current
+            && ((current->commandStack() && current->commandStack()->isDirty()) || inEditor
+                || (current->isDirty() && !current->isSaving()))) {
+            LOG_INFO("Main", QStringLiteral("Closing editor before starting capture"));
+            emit editorCloseRequested(mode, source);
+            return;
         }
     }
     if (m_platform->needsPermissions() && m_platform->checkScreenRecording() != PermissionStatus::Granted) {
         LOG_WARN("Main", QStringLiteral("Screen recording permission not granted, showing permissions window"));
-        if (m_hooks.showPermissionsWindow)
-            m_hooks.showPermissionsWindow();
+        emit windowRequested(WindowManager::Permissions);
         return;
     }
 
-    LOG_DEBUG("Main", QStringLiteral("Starting capture session with mode %1").arg(overlayMode));
-    const bool cursorModes = mode == int(Mode::Screen) || mode == int(Mode::DelayedRegion)
-                             || mode == int(Mode::DelayedScreen) || mode == int(Mode::DelayedWindow);
+    LOG_DEBUG("Main", QStringLiteral("Starting capture session with mode %1").arg(int(overlayMode)));
+    const bool cursorModes = mode == Mode::Screen || isDelayed(mode);
 
-    const QString modeValue = mode == int(Mode::FrozenRegion) ? AnalyticsEvents::ValModeFrozenRegion
-                                                              : CaptureInitializer::captureModeAnalyticsValue(mode);
-    m_initializer->setCaptureMode(modeValue);
+    m_initializer->setCaptureMode(mode);
     m_initializer->setCaptureStage(AnalyticsEvents::ValStageSelection);
 
-    QVariantMap properties{{AnalyticsEvents::KeyMode, modeValue}, {AnalyticsEvents::KeySource, source}};
-    if (overlayMode == int(Mode::DelayedRegion) || overlayMode == int(Mode::DelayedScreen)
-        || overlayMode == int(Mode::DelayedWindow)) {
+    QVariantMap properties{{AnalyticsEvents::KeyMode, CaptureInitializer::captureModeAnalyticsValue(mode)},
+                           {AnalyticsEvents::KeySource, source}};
+    if (isDelayed(overlayMode)) {
         properties.insert(AnalyticsEvents::KeyDelaySeconds, QString::number(m_settings->captureDelaySeconds()));
         properties.insert(AnalyticsEvents::KeyShowCursor,
                           m_settings->showCursorOnCaptures() ? QStringLiteral("true") : QStringLiteral("false"));
@@ -177,52 +175,40 @@ void CaptureRoutine::startCaptureSession(int mode, const QString& source)
     if (m_analytics)
         m_analytics->recordEvent(AnalyticsEvents::CaptureStarted, properties);
 
-    if (overlayMode == int(Mode::ScanCodes)) {
-        if (m_hooks.startCodeScan)
-            m_hooks.startCodeScan();
-        else
-            LOG_WARN("Main", QStringLiteral("Scan Codes is not available in this build"));
+    if (overlayMode == Mode::ScanCodes) {
+        emit codeScanRequested();
         return;
     }
 
     Document* document = m_documents->createDocument();
     const qulonglong generation = m_lifecycle->begin(document);
-    if (CaptureModel* model = document->captureModel()) {
+    CaptureModel* model = document->captureModel();
+    if (model) {
         model->setShowCursor(cursorModes && m_settings->showCursorOnCaptures());
         // Cancels only while this document is still the live capture.
-        QObject::connect(model, &CaptureModel::errorOccurred, m_lifecycle, [lifecycle = m_lifecycle, generation](const QString&) {
+        connect(model, &CaptureModel::errorOccurred, m_lifecycle, [lifecycle = m_lifecycle, generation](const QString&) {
             if (lifecycle->accepts(generation))
                 lifecycle->cancel();
         });
     }
-    // The document hands the flag to its capture model; the after-capture flow reads it
-    // through the meta-object.
-    document->setTextRecognitionCapture(overlayMode == int(Mode::OcrRegion));
+    document->setTextRecognitionCapture(overlayMode == Mode::OcrRegion);
     const QString path = QDir::cleanPath(usableSaveDirectory(m_settings) + QLatin1Char('/')
                                          + DocumentSerializer::generateCaptureFilename(document->createdAt()));
     document->setFilePath(path);
     LOG_INFO("Main", QStringLiteral("Document path set at creation: %1").arg(path));
 
-    CaptureModel* model = document->captureModel();
-    if (mode == int(Mode::CompositeScreen)) {
+    if (mode == Mode::CompositeScreen) {
         // The composite grab of all screens is not part of the capture model yet.
         LOG_WARN("Main", QStringLiteral("Composite screen capture is not available in this build"));
         m_lifecycle->cancel();
         return;
     }
-    if (mode == int(Mode::Screen)) {
+    if (mode == Mode::Screen) {
         if (model)
             model->captureFullScreen();
         return;
     }
-    if (m_captureRoot) {
-        m_captureRoot->setProperty("document", QVariant::fromValue(static_cast<QObject*>(document)));
-        m_captureRoot->setProperty("captureMode", overlayMode);
-    }
-    if (model && (mode == int(Mode::FrozenRegion) || needsStillUnderOverlay(mode)))
+    if (model && (mode == Mode::FrozenRegion || needsStillUnderOverlay(mode)))
         model->freezeOnOpen(true);
-    if (m_hooks.showCaptureOverlay)
-        m_hooks.showCaptureOverlay();
-    else
-        LOG_WARN("Main", QStringLiteral("No capture overlay in this build; mode %1 needs one").arg(overlayMode));
+    emit overlayRequested(document, overlayMode);
 }

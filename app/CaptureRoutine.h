@@ -1,57 +1,62 @@
 #pragma once
 
+#include "app/EditorTypes.h"
+#include "windows/WindowManager.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class AnalyticsService;
 class CaptureInitializer;
 class CaptureLifecycle;
+class CodeScanSession;
 class CrossPlatformManager;
 class Document;
 class DocumentManager;
 class SettingsManager;
 
-// Where the capture routine reaches windows and sessions that live elsewhere. Each hook may be
-// empty: the window it stands for does not exist in this build, and the routine goes on as
-// when that window is closed.
-struct CaptureRoutineHooks
-{
-    std::function<bool()> codeScanActive;
-    std::function<void()> startCodeScan;
-    std::function<bool()> isOnboardingVisible;
-    std::function<void()> raiseOnboarding;
-    std::function<void()> showOnboarding;
-    std::function<bool(Document*)> isDocumentOpenInEditor;
-    // Closes the editor and then runs the function; false when there is no editor to close.
-    std::function<bool(std::function<void()>)> runAfterEditorClose;
-    std::function<void()> showPermissionsWindow;
-    std::function<void()> showCaptureOverlay;
-    std::function<bool()> isCaptureOverlayVisible;
-};
 
 // The capture routine: requestCaptureStart orders requests behind the retirement of the
 // previous capture's frame thread (only the newest waiting request runs), and
-// startCaptureSession refuses, recovers, defers or starts the capture by mode. GUI thread.
-class CaptureRoutine
+// startCaptureSession refuses, recovers, defers or starts the capture by mode. It reads the
+// windows' state from the window manager and asks for windows through its signals, which the
+// application object connects. GUI thread.
+class CaptureRoutine : public QObject
 {
+    Q_OBJECT
+
 public:
+    using Mode = EditorTypes::CaptureMode;
+
     CaptureRoutine(DocumentManager* documents, SettingsManager* settings, CrossPlatformManager* platform,
                    CaptureInitializer* initializer, CaptureLifecycle* lifecycle, AnalyticsService* analytics,
-                   QObject* captureRoot, CaptureRoutineHooks hooks);
+                   const WindowManager* windows, QObject* parent = nullptr);
 
-    void requestCaptureStart(int mode, const QString& source);
-    void startCaptureSession(int mode, const QString& source);
+    // While this session scans, capture requests are ignored.
+    void setCodeScanSession(const CodeScanSession* session);
+
+    void requestCaptureStart(EditorTypes::CaptureMode mode, const QString& source);
+    void startCaptureSession(EditorTypes::CaptureMode mode, const QString& source);
 
     // The folder new captures are saved in: the stored one, or the default when it is empty or
     // cannot be created. Created when missing.
     static QString usableSaveDirectory(SettingsManager* settings);
 
+signals:
+    void windowRequested(WindowManager::WindowType type);
+    void windowRaiseRequested(WindowManager::WindowType type);
+    // The editor stands in the way: close it (it may ask the user), then request this capture
+    // again.
+    void editorCloseRequested(EditorTypes::CaptureMode mode, const QString& source);
+    // The selection overlay is to show `document`'s capture in `overlayMode`.
+    void overlayRequested(Document* document, EditorTypes::CaptureMode overlayMode);
+    void codeScanRequested();
+
 private:
-    void rerun(int mode, const QString& source);
+    bool overlayVisible() const;
 
     DocumentManager* m_documents;
     SettingsManager* m_settings;
@@ -59,7 +64,7 @@ private:
     CaptureInitializer* m_initializer;
     CaptureLifecycle* m_lifecycle;
     AnalyticsService* m_analytics;
-    QPointer<QObject> m_captureRoot;
-    CaptureRoutineHooks m_hooks;
+    QPointer<const WindowManager> m_windows;
+    QPointer<const CodeScanSession> m_codeScan;
     std::shared_ptr<quint64> m_requestCounter = std::make_shared<quint64>(0);
 };

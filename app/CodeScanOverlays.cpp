@@ -8,9 +8,8 @@
 #include <QRectF>
 #include <QWindow>
 
-CodeScanOverlays::CodeScanOverlays(CodeScanSession* session, WindowManager* windows,
-                                   std::function<void()> afterDismissal, QObject* parent)
-    : QObject(parent), m_session(session), m_windows(windows), m_afterDismissal(std::move(afterDismissal))
+CodeScanOverlays::CodeScanOverlays(CodeScanSession* session, WindowManager* windows, QObject* parent)
+    : QObject(parent), m_session(session), m_windows(windows)
 {
     connect(m_session, &CodeScanSession::started, this, &CodeScanOverlays::showOverlays, Qt::DirectConnection);
     connect(m_windows, &WindowManager::codeScanDismissRequested, this, &CodeScanOverlays::dismiss,
@@ -39,6 +38,5 @@ void CodeScanOverlays::dismiss()
     LOG_DEBUG("Main", QStringLiteral("Scan Codes overlays dismissed"));
     m_windows->hideCodeScanWindows();
     m_session->dismiss();
-    if (m_afterDismissal)
-        m_afterDismissal();
+    emit dismissed();
 }

@@ -6,7 +6,8 @@
 #include "platform/CrossPlatformManager.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/HotkeyConflict.h"
-#include "platform/HotkeyDef.h"
+#include "app/HotkeyTable.h"
+#include "platform/HotkeySequence.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -3,7 +3,7 @@
 #include "app/BuildInfo.h"
 #include "app/FilePaths.h"
 #include "app/Logger.h"
-#include "platform/HotkeyDef.h"
+#include "app/HotkeyTable.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

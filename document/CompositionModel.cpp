@@ -5,9 +5,9 @@
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/format/CborSerializationUtils.h"
+#include "document/TextureLimits.h"
+#include "document/TransformHelper.h"
 #include "document/format/LoadedAnnotationBounds.h"
-#include "windows/GPUInfo.h"
-#include "windows/TransformHelper.h"
 
 #include <QCborArray>
 #include <QSet>
@@ -195,13 +195,13 @@ void CompositionModel::clampToSafeSize(const QString& annotationId, Annotation* 
                                        const AnnotationComposition& composition)
 {
     const QRectF mapped = composition.transform.mapRect(controlPointBounds(annotation));
-    GPUInfo* gpu = GPUInfo::instance();
-    if (gpu->isSafeSize(mapped.width(), mapped.height()))
+    const TextureLimits& gpu = TextureLimits::current();
+    if (gpu.isSafeSize(mapped.width(), mapped.height()))
         return;
     LOG_WARN("CompositionModel",
              QStringLiteral("addAnnotationWithId: Loaded annotation %1 exceeds safe size (%2x%3) - clamping to safe size")
                  .arg(annotationId, number(mapped.width()), number(mapped.height())));
-    const QRectF clamped = gpu->clampToSafeSize(mapped);
+    const QRectF clamped = gpu.clampToSafeSize(mapped);
     // The clamp keeps the aspect ratio, so one factor serves both axes; take it from the
     // longer side so that a degenerate (zero-width or zero-height) rectangle cannot divide by
     // zero.
@@ -407,7 +407,7 @@ void CompositionModel::moveAnnotation(const QString& annotationId, const QPointF
 {
     const QTransform moved = TransformHelper::applyTranslation(getAnnotationTransform(annotationId), delta);
     const QRectF bounds = moved.mapRect(getLocalBounds(annotationId));
-    if (!GPUInfo::instance()->isSafeSize(bounds.width(), bounds.height())) {
+    if (!TextureLimits::current().isSafeSize(bounds.width(), bounds.height())) {
         LOG_WARN("CompositionModel",
                  QStringLiteral("moveAnnotation: Move would create oversized bounds (%1x%2) for annotation %3 - clamping movement")
                      .arg(number(bounds.width()), number(bounds.height()), annotationId));

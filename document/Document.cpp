@@ -11,8 +11,8 @@
 #include "document/format/AssetManager.h"
 #include "document/format/CborSerializationUtils.h"
 #include "document/format/DocumentSerializer.h"
-#include "windows/GPUInfo.h"
-#include "windows/TransformHelper.h"
+#include "document/TextureLimits.h"
+#include "document/TransformHelper.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -499,7 +499,7 @@ void Document::recomputeArtboardFromPadding()
     }
 
     QRect c = computeArtboardRect();
-    int limit = GPUInfo::instance()->maxTextureSize();
+    int limit = TextureLimits::current().maxTextureSize();
     if (m_captureModel) {
         const double scale = m_captureModel->captureScaleFactor();
         if (scale > 0.0)
@@ -1037,7 +1037,7 @@ void Document::updateAnnotationControlPoint(const QString& annotationId, const Q
     annotation->updateControlPoint(controlPointId, position);
     const QRectF bounds = m_compositionModel->getAnnotationTransform(annotationId)
                               .mapRect(m_compositionModel->getLocalBounds(annotationId));
-    if (!GPUInfo::instance()->isSafeSize(bounds.width(), bounds.height())) {
+    if (!TextureLimits::current().isSafeSize(bounds.width(), bounds.height())) {
         LOG_WARN("Document", QStringLiteral("updateAnnotationControlPoint: Control point update would create oversized bounds (%1x%2) for annotation %3 - reverting control point")
                                  .arg(number(bounds.width()), number(bounds.height()), annotationId));
         annotation->updateControlPoint(controlPointId, previous);

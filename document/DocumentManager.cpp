@@ -1,10 +1,14 @@
 #include "document/DocumentManager.h"
 
+#include "app/FilePaths.h"
 #include "app/Logger.h"
+#include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
+#include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
 #include "document/format/DocumentSerializer.h"
+#include "document/format/MediaImageProvider.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,10 +36,23 @@ DocumentManager::~DocumentManager()
     LOG_INFO("DocumentManager", QStringLiteral("DocumentManager destroyed"));
 }
 
+void DocumentManager::setCaptureImageProvider(CaptureImageProvider* provider)
+{
+    m_captureProvider = provider;
+}
+
+void DocumentManager::setMediaImageProvider(MediaImageProvider* provider)
+{
+    m_mediaProvider = provider;
+}
+
 Document* DocumentManager::makeDocument()
 {
     auto* captureModel = new CaptureModel(m_platformManager, m_captureOptions, nullptr);
-    return new Document(captureModel, this);
+    auto* document = new Document(captureModel, this);
+    if (m_undoLimit >= 0 && document->commandStack())
+        document->commandStack()->setUndoLimit(m_undoLimit);
+    return document;
 }
 
 void DocumentManager::adoptDocument(Document* document)
@@ -50,6 +67,8 @@ void DocumentManager::adoptDocument(Document* document)
 Document* DocumentManager::createDocument()
 {
     Document* document = makeDocument();
+    if (m_captureProvider && document->captureModel())
+        document->captureModel()->setImageProvider(m_captureProvider);
     adoptDocument(document);
     LOG_INFO("DocumentManager", QStringLiteral("Created new document: %1").arg(document->title()));
     emit documentCreated(document);
@@ -87,8 +106,28 @@ bool DocumentManager::closeDocument(Document* document)
     removeDocument(document);
     LOG_INFO("DocumentManager", QStringLiteral("Closed document: %1").arg(document->title()));
     emit documentClosed(document);
+    releaseHeavyData(document);
     document->deleteLater();
     return true;
+}
+
+// A closed document lets go of its frames, cached images, undo history and imported images at
+// once; the document itself goes later.
+void DocumentManager::releaseHeavyData(Document* document)
+{
+    if (CaptureModel* model = document->captureModel()) {
+        if (m_captureProvider)
+            m_captureProvider->removeMatching(model->captureId().toString(QUuid::WithoutBraces));
+        model->clear();
+    }
+    if (document->commandStack())
+        document->commandStack()->clear();
+    if (document->assetManager()) {
+        if (m_mediaProvider)
+            m_mediaProvider->releaseAssetManager(document->assetManager());
+        document->assetManager()->clear();
+    }
+    LOG_DEBUG("DocumentManager", QStringLiteral("Released the frames, undo history and images of %1").arg(document->title()));
 }
 
 bool DocumentManager::closeCurrentDocument()
@@ -289,7 +328,6 @@ Document* DocumentManager::loadDocument(const QString& filePath)
             errorMessage = QStringLiteral("Unknown error loading document");
             emit documentLoadError(errorMessage, QStringLiteral("DocumentSerializer"));
         }
-        LOG_ERROR("DocumentManager", QStringLiteral("Failed to load document: %1").arg(errorMessage));
         delete document;
         return nullptr;
     }
@@ -302,12 +340,21 @@ Document* DocumentManager::loadDocument(const QString& filePath)
     return document;
 }
 
+Document* DocumentManager::openFile(const QString& path)
+{
+    if (!isSupportedImageFile(path))
+        return loadDocument(path);
+    Document* document = createDocumentFromImage(path);
+    if (!document)
+        LOG_ERROR("DocumentManager", QStringLiteral("Couldn't open capture %1: the image cannot be read").arg(path));
+    return document;
+}
+
 Document* DocumentManager::createDocumentFromImage(const QString& imagePath)
 {
     LOG_INFO("DocumentManager", QStringLiteral("Creating document from image: %1").arg(imagePath));
     Document* document = makeDocument();
     if (!document->captureModel()->setImageFile(imagePath)) {
-        LOG_ERROR("DocumentManager", QStringLiteral("Failed to load image: %1").arg(imagePath));
         delete document;
         return nullptr;
     }

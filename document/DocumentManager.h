@@ -9,6 +9,8 @@
 
 #include "capture/CaptureModel.h"
 
+class CaptureImageProvider;
+class MediaImageProvider;
 class CrossPlatformManager;
 class Document;
 
@@ -49,6 +51,13 @@ public:
     // `isExporting` property and `isExportingChanged` signal take part in the busy state, and
     // it is told the current document through its `setActiveDocument(Document*)`.
     void setExportManager(QObject* exportManager);
+    // The "capture" image provider: every new capture's model draws into it, and a closed
+    // document's images leave it.
+    void setCaptureImageProvider(CaptureImageProvider* provider);
+    // The "media" image provider, which lets go of a closed document's imported images.
+    void setMediaImageProvider(MediaImageProvider* provider);
+    // The undo limit of the documents made from now on.
+    void setUndoLimit(int limit) { m_undoLimit = limit; }
 
 public slots:
     Document* createDocument();
@@ -59,6 +68,9 @@ public slots:
     bool closeAllDocuments();
     Document* loadDocument(const QString& filePath);
     Document* createDocumentFromImage(const QString& imagePath);
+    // A document file, or a new document of a supported image file; null when it cannot be
+    // read (a document's reader reports through documentLoadError).
+    Document* openFile(const QString& path);
 
 signals:
     void documentCreated(Document* document);
@@ -82,6 +94,7 @@ private:
     void adoptDocument(Document* document);
     void connectDocumentSignals(Document* document);
     void removeDocument(Document* document);
+    void releaseHeavyData(Document* document);
     bool isExporting() const;
 
     CrossPlatformManager* m_platformManager = nullptr;
@@ -90,4 +103,7 @@ private:
     QList<Document*> m_documents;
     QHash<Document*, QString> m_saveErrors;
     QPointer<QObject> m_exportManager;
+    QPointer<CaptureImageProvider> m_captureProvider;
+    QPointer<MediaImageProvider> m_mediaProvider;
+    int m_undoLimit = -1;
 };

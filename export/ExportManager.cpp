@@ -249,7 +249,7 @@ QByteArray ExportManager::encodeImage(const QImage& image, const QString& format
 {
     if (image.isNull())
         return {};
-    const QByteArray bytes = ImageEncoder::encode(image, format, quality);
+    const QByteArray bytes = ImageEncoder::encode(image, format, quality < 0 ? m_imageQuality : quality);
     if (bytes.isEmpty()) {
         const QByteArray writer = ImageEncoder::writerFormat(format);
         const QString name = writer == "JPEG" ? QStringLiteral("JPEG")

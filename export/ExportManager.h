@@ -49,6 +49,8 @@ public:
     bool isExporting() const { return m_exporting; }
     double exportDPI() const { return m_exportDPI; }
     void setExportDPI(double dpi);
+    // The quality of lossy formats where an export asks for none (a negative quality).
+    void setImageQuality(int quality) { m_imageQuality = quality; }
     void setExporting(bool exporting);
     Q_INVOKABLE void setActiveDocument(Document* document);
     Document* activeDocument() const { return m_activeDocument; }
@@ -114,5 +116,6 @@ private:
 
     bool m_exporting = false;
     double m_exportDPI = 2.0;
+    int m_imageQuality = 90;
     QPointer<Document> m_activeDocument;
 };

@@ -1,6 +1,5 @@
 #include "export/ImageEncoder.h"
 
-#include "app/SettingsManager.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -44,11 +43,10 @@ QByteArray ImageEncoder::encode(const QImage& image, const QString& format, int 
     if (writer == "PNG" || writer == "BMP" || writer == "TIFF") {
         ok = image.save(&buffer, writer.constData(), -1);
     } else {
-        const int q = quality < 0 ? SettingsManager::instance()->imageQuality() : quality;
         if (writer == "JPEG")
-            ok = image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", q);
+            ok = image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", quality);
         else
-            ok = image.save(&buffer, writer.constData(), q);
+            ok = image.save(&buffer, writer.constData(), quality);
     }
     if (!ok)
         return {};

@@ -3,7 +3,6 @@
 #include "app/Logger.h"
 #include "app/NormalizeFilePath.h"
 #include "app/QuillpackFormat.h"
-#include "app/SettingsManager.h"
 #include "document/format/ManifestCompatibility.h"
 #include "document/format/ZipArchive.h"
 #include "platform/macos/FileDisposal.h"
@@ -53,12 +52,10 @@ QImage toSrgb(QImage image)
 
 } // namespace
 
-CaptureHistoryModel::CaptureHistoryModel(SettingsManager* settings, QObject* parent)
+CaptureHistoryModel::CaptureHistoryModel(const QString& saveDirectory, QObject* parent)
     : QAbstractListModel(parent)
-    , m_settings(settings)
+    , m_saveDirectory(saveDirectory)
 {
-    if (settings)
-        connect(settings, &SettingsManager::saveDirectoryChanged, this, &CaptureHistoryModel::onSaveDirectoryChanged);
     m_rescanTimer.setSingleShot(true);
     m_rescanTimer.setInterval(75);
     connect(&m_rescanTimer, &QTimer::timeout, this, &CaptureHistoryModel::refresh);
@@ -102,11 +99,6 @@ QVariant CaptureHistoryModel::data(const QModelIndex& index, int role) const
 QString CaptureHistoryModel::totalSizeText() const
 {
     return QLocale::system().formattedDataSize(m_totalBytes, 1);
-}
-
-QString CaptureHistoryModel::saveDirectory() const
-{
-    return m_settings ? m_settings->saveDirectory() : QString();
 }
 
 int CaptureHistoryModel::rowOf(const QString& path) const
@@ -258,8 +250,11 @@ void CaptureHistoryModel::removePendingEntry(const QString& path)
     emit countChanged();
 }
 
-void CaptureHistoryModel::onSaveDirectoryChanged()
+void CaptureHistoryModel::setSaveDirectory(const QString& directory)
 {
+    if (directory == m_saveDirectory)
+        return;
+    m_saveDirectory = directory;
     m_extractedThumbs.clear();
     m_menuIcons.clear();
     rewatchSaveDirectory();

@@ -18,7 +18,6 @@
 #include <memory>
 
 class QFileInfo;
-class SettingsManager;
 
 // The list of capture documents (".quillpack" files) in the save directory, newest first:
 // the source of the Open Recent menus and of the preview folder. It watches the directory and
@@ -67,7 +66,8 @@ public:
         QString loadError;
     };
 
-    explicit CaptureHistoryModel(SettingsManager* settings, QObject* parent = nullptr);
+    // Lists the documents of `saveDirectory` (none for an empty one).
+    explicit CaptureHistoryModel(const QString& saveDirectory, QObject* parent = nullptr);
     ~CaptureHistoryModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -77,7 +77,9 @@ public:
     int count() const { return int(m_entries.size()); }
     qlonglong totalBytes() const { return m_totalBytes; }
     QString totalSizeText() const;
-    QString saveDirectory() const;
+    QString saveDirectory() const { return m_saveDirectory; }
+    // Another save directory: the caches are dropped, the folder watched and listed anew.
+    void setSaveDirectory(const QString& directory);
     int scanGeneration() const { return m_scanGeneration; }
 
     Q_INVOKABLE void refresh();
@@ -119,9 +121,6 @@ signals:
     void saveDirectoryChanged();
     void scanGenerationChanged();
     void thumbnailExtracted(int row, const QVariantMap& context, const QString& tempPath);
-
-private slots:
-    void onSaveDirectoryChanged();
 
 private:
     struct FrameCountRecord
@@ -167,7 +166,7 @@ private:
 
     bool m_deleteInFlight = false;
     std::shared_ptr<std::atomic_int> m_deleteCancel;
-    QPointer<SettingsManager> m_settings;
+    QString m_saveDirectory;
     QList<Entry> m_entries;
     qint64 m_totalBytes = 0;
     QSet<QString> m_pendingPaths;

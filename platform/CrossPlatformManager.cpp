@@ -88,7 +88,7 @@ CrossPlatformManager::CrossPlatformManager(QObject* parent)
         connect(m_captureEngine.get(), &PlatformCaptureEngine::captureCompleted, this,
                 &CrossPlatformManager::onCaptureCompleted);
         connect(m_captureEngine.get(), &PlatformCaptureEngine::captureError, this,
-                &CrossPlatformManager::onCaptureError);
+                &CrossPlatformManager::captureError);
         connect(
             m_captureEngine.get(), &PlatformCaptureEngine::screenRecordingPermissionRevoked, this,
             [this] {
@@ -568,11 +568,6 @@ void CrossPlatformManager::onCaptureCompleted(QImage screenshot)
     emit captureCompleted(screenshot);
 }
 
-void CrossPlatformManager::onCaptureError(QString error)
-{
-    LOG_ERROR("CrossPlatformManager", QStringLiteral("Capture error: %1").arg(error));
-    emit captureError(error);
-}
 
 // --- Window queries --------------------------------------------------------------------------
 
@@ -717,7 +712,7 @@ void CrossPlatformManager::excludeWindowFromCapture(QWindow* window)
         LOG_WARN("CrossPlatformManager", QStringLiteral("Cannot exclude null window from capture"));
         return;
     }
-    macosExcludeWindowFromCapture(window);
+    macosExcludeWindowFromCapture(window, m_captureUiIncluded);
 }
 
 void CrossPlatformManager::setWindowClickThrough(QWindow* window, bool passThrough)

@@ -4,6 +4,7 @@
 #include "platform/GlobalMouseTrackingRequests.h"
 #include "platform/HotkeyConflict.h"
 #include "platform/PermissionStatus.h"
+#include "platform/PlatformCaptureEngine.h"
 #include "platform/TextLineRegion.h"
 #include "platform/WindowInfo.h"
 
@@ -23,7 +24,6 @@
 
 class ActiveSpaceObserver;
 class GlobalHotkey;
-class PlatformCaptureEngine;
 class PlatformHotkeyManager;
 class PlatformPermissionManager;
 class PlatformTextDetector;
@@ -143,7 +143,10 @@ public:
     //   Dialog:         no system shadow.
     // Safe to call again (after the native window was recreated, or on each show).
     Q_INVOKABLE void applyWindowRole(QWindow* window, CrossPlatformManager::WindowRole role);
+    // Keeps the window out of captures, or, while the capture interface is to be included,
+    // lets captures show it (still above other windows).
     Q_INVOKABLE void excludeWindowFromCapture(QWindow* window);
+    void setCaptureUiIncluded(bool included) { m_captureUiIncluded = included; }
     Q_INVOKABLE void setWindowClickThrough(QWindow* window, bool passThrough);
     Q_INVOKABLE QRect screenAvailableGeometry(QWindow* window);
     Q_INVOKABLE void setWindowZOrder(QWindow* window, WindowZOrder level, QWindow* relativeTo);
@@ -187,7 +190,7 @@ signals:
     void permissionRevoked();
     void permissionsChanged();
     void captureCompleted(QImage screenshot);
-    void captureError(QString error);
+    void captureError(QString error, PlatformCaptureEngine::CaptureErrorKind kind);
     void globalMouseMoved(QPointF pos);
     void globalMousePressed(QPointF pos);
     void quitGestureStarted();
@@ -203,7 +206,6 @@ private slots:
     void onPermissionGranted();
     void onPermissionRevoked();
     void onCaptureCompleted(QImage screenshot);
-    void onCaptureError(QString error);
 
 private:
     struct PermissionResults {
@@ -249,4 +251,5 @@ private:
     bool m_lastScreenRecordingGranted = false;
     bool m_lastAccessibilityGranted = false;
     bool m_screenRecordingRevoked = false;
+    bool m_captureUiIncluded = false;
 };

@@ -29,11 +29,15 @@ class PlatformCaptureEngine : public QObject
 public:
     using PreviewCallback = std::function<void(const QImage&)>;
 
+    // Why a capture failed: the screen recording permission is missing, or the grab failed.
+    enum class CaptureErrorKind { PermissionRequired, GrabFailed };
+    Q_ENUM(CaptureErrorKind)
+
     ~PlatformCaptureEngine() override = default;
 
 signals:
     void captureCompleted(QImage screenshot);
-    void captureError(QString error);
+    void captureError(QString error, PlatformCaptureEngine::CaptureErrorKind kind);
     void screenRecordingPermissionRevoked();
     void screenRecordingPermissionRestored();
 

@@ -2,7 +2,6 @@
 
 #include "app/AnalyticsEvents.h"
 #include "app/Logger.h"
-#include "app/SettingsManager.h"
 #include "capture/CaptureModel.h"
 #include "platform/CrossPlatformManager.h"
 
@@ -39,8 +38,8 @@ QString boolText(bool value)
 
 } // namespace
 
-OcrService::OcrService(CrossPlatformManager* platform, SettingsManager* settings, QObject* parent)
-    : QObject(parent), m_platform(platform), m_settings(settings)
+OcrService::OcrService(CrossPlatformManager* platform, QObject* parent)
+    : QObject(parent), m_platform(platform)
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &OcrService::onDetectionFinished);
     sweepStaleOcrTempFiles();
@@ -264,13 +263,13 @@ OcrService::Delivery OcrService::deliver(const QString& joinedText, const QStrin
     if (joinedText.isEmpty())
         return delivery;
     delivery.copiedText = joinedText;
-    if (m_settings && m_settings->ocrRemoveLineBreaks())
+    if (m_options.removeLineBreaks)
         delivery.copiedText.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(delivery.copiedText, QClipboard::Clipboard);
 
-    if (!m_settings || !m_settings->ocrOpenEditorAfterCopy())
+    if (!m_options.openEditorAfterCopy)
         return delivery;
 
     const QString path = QDir(QDir::tempPath())
@@ -298,7 +297,7 @@ OcrService::Delivery OcrService::deliver(const QString& joinedText, const QStrin
 
 bool OcrService::openInTextEditor(const QString& filePath)
 {
-    const QString editorPath = m_settings ? m_settings->ocrTextEditorPath() : QString();
+    const QString editorPath = m_options.textEditorPath;
     if (!editorPath.isEmpty()) {
         if (QFileInfo::exists(editorPath)) {
             if (openInCustomEditor(editorPath, filePath))

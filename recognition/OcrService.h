@@ -12,7 +12,6 @@
 
 class CaptureModel;
 class CrossPlatformManager;
-class SettingsManager;
 
 // Turns an image, or a rectangle of one frame of a capture, into text: one request at a time,
 // recognised on Qt's global pool through the platform's text detector, then put in reading
@@ -29,8 +28,19 @@ public:
     static const QString TrayCaptureLabel;
     static const QString NoTextPlaceholder;
 
-    OcrService(CrossPlatformManager* platform, SettingsManager* settings, QObject* parent = nullptr);
+    // What is done with recognised text beside copying it: its line breaks removed, the text
+    // opened in an editor (the chosen one, else the desktop's).
+    struct Options
+    {
+        bool removeLineBreaks = false;
+        bool openEditorAfterCopy = false;
+        QString textEditorPath;
+    };
+
+    explicit OcrService(CrossPlatformManager* platform, QObject* parent = nullptr);
     ~OcrService() override;
+
+    void setOptions(const Options& options) { m_options = options; }
 
     bool isBusy() const { return m_busy; }
 
@@ -78,7 +88,7 @@ private:
     static QList<TextLineRegion> recognize(CrossPlatformManager* platform, const QImage& image);
 
     CrossPlatformManager* m_platform = nullptr;
-    SettingsManager* m_settings = nullptr;
+    Options m_options;
     QFutureWatcher<QList<TextLineRegion>> m_watcher;
     bool m_busy = false;
     QString m_sourceLabel;

@@ -99,34 +99,28 @@ bool GPUInfo::queryGPUCapabilities(QObject* window)
 
 bool GPUInfo::isSafeSize(double width, double height) const
 {
-    if (std::isnan(width) || std::isnan(height))
-        return false;
-    return width <= m_safeAnnotationSize && height <= m_safeAnnotationSize;
+    return m_limits.isSafeSize(width, height);
 }
 
 QRectF GPUInfo::clampToSafeSize(const QRectF& rect) const
 {
-    const double safe = m_safeAnnotationSize;
-    if (rect.width() <= safe && rect.height() <= safe)
-        return rect;
-    const double widthFactor = rect.width() > safe ? safe / rect.width() : 1.0;
-    const double heightFactor = rect.height() > safe ? safe / rect.height() : 1.0;
-    const double scale = std::min(widthFactor, heightFactor);
-    const QRectF clamped(rect.x(), rect.y(), rect.width() * scale, rect.height() * scale);
-    LOG_WARN("GPUInfo", QStringLiteral("Clamped annotation from %1x%2 to %3x%4")
-                            .arg(QString::number(rect.width(), 'g', 6), QString::number(rect.height(), 'g', 6),
-                                 QString::number(clamped.width(), 'g', 6),
-                                 QString::number(clamped.height(), 'g', 6)));
+    const QRectF clamped = m_limits.clampToSafeSize(rect);
+    if (clamped != rect) {
+        LOG_WARN("GPUInfo", QStringLiteral("Clamped annotation from %1x%2 to %3x%4")
+                                .arg(QString::number(rect.width(), 'g', 6), QString::number(rect.height(), 'g', 6),
+                                     QString::number(clamped.width(), 'g', 6),
+                                     QString::number(clamped.height(), 'g', 6)));
+    }
     return clamped;
 }
 
 void GPUInfo::calculateSafeSize()
 {
-    int safe = static_cast<int>(m_maxTextureSize * 0.8 - 100.0);
-    if (safe < 1024) {
-        safe = 1024;
-        LOG_WARN("GPUInfo", QStringLiteral("Calculated safe size too small, using minimum: %1").arg(safe));
-    }
-    m_safeAnnotationSize = safe;
-    LOG_INFO("GPUInfo", QStringLiteral("Safe annotation size set to: %1 px").arg(safe));
+    m_limits = TextureLimits(m_maxTextureSize);
+    if (m_limits.safeSizeRaised())
+        LOG_WARN("GPUInfo", QStringLiteral("Calculated safe size too small, using minimum: %1").arg(m_limits.safeAnnotationSize()));
+    LOG_INFO("GPUInfo", QStringLiteral("Safe annotation size set to: %1 px").arg(m_limits.safeAnnotationSize()));
+    // The documents work with the limits of the application's instance.
+    if (s_instance == this)
+        TextureLimits::setCurrentMaxTextureSize(m_maxTextureSize);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/TextureLimits.h"
+
 #include <QObject>
 #include <QRectF>
 #include <QSize>
@@ -7,8 +9,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // The largest texture the graphics hardware takes and the largest annotation edge derived
-// from it. QML reaches it as the singleton `GPUInfo`; native code through instance(). Until
-// a window has been queried the limit is 4096 pixels.
+// from it (TextureLimits). QML reaches it as the singleton `GPUInfo`; native code through
+// instance(), whose limits the documents are given. Until a window has been queried the limit
+// is 4096 pixels.
 //
 // GUI thread only.
 class GPUInfo : public QObject
@@ -28,7 +31,7 @@ public:
     static GPUInfo* instance();
 
     int maxTextureSize() const { return m_maxTextureSize; }
-    int safeAnnotationSize() const { return m_safeAnnotationSize; }
+    int safeAnnotationSize() const { return m_limits.safeAnnotationSize(); }
     QString graphicsApi() const { return m_graphicsApi; }
     QString deviceName() const { return m_deviceName; }
 
@@ -48,13 +51,13 @@ signals:
     void maxTextureSizeChanged();
 
 private:
-    static constexpr int FallbackTextureSize = 4096;
+    static constexpr int FallbackTextureSize = TextureLimits::kFallbackTextureSize;
 
     void calculateSafeSize();
     bool useFallback(const QString& message);
 
     int m_maxTextureSize = FallbackTextureSize;
-    int m_safeAnnotationSize = 0;
+    TextureLimits m_limits;
     QString m_graphicsApi;
     QString m_deviceName;
 

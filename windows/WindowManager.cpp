@@ -1,7 +1,7 @@
 #include "windows/WindowManager.h"
 
 #include "app/Logger.h"
-#include "app/SettingsManager.h"
+#include "app/NormalizeFilePath.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
@@ -218,6 +218,38 @@ void WindowManager::placeOnScreenUnderCursor(QObject* root, bool settingsOffset)
                                      : area.top() + (area.height() - current.height()) / 2;
         WindowGeometry::instance()->place(window, QRect(x, y, current.width(), current.height()));
     });
+}
+
+void WindowManager::showPermissionsWindow(const QString& focusKey)
+{
+    if (!m_permissionsSupported) {
+        LOG_DEBUG("WindowManager", QStringLiteral("This platform needs no permissions; permissions window not shown"));
+        return;
+    }
+    if (QObject* root = m_registry.value(Permissions); root && !focusKey.isEmpty())
+        root->setProperty("pendingFocusKey", focusKey);
+    showWindow(Permissions);
+}
+
+void WindowManager::raiseWindow(WindowManager::WindowType type)
+{
+    if (auto* window = qobject_cast<QWindow*>(m_registry.value(type))) {
+        window->raise();
+        window->requestActivate();
+    }
+}
+
+void WindowManager::showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode)
+{
+    if (QObject* root = m_registry.value(Capture)) {
+        root->setProperty("document", QVariant::fromValue(static_cast<QObject*>(document)));
+        root->setProperty("captureMode", int(captureMode));
+    }
+    if (auto* window = qobject_cast<QWindow*>(m_registry.value(Capture))) {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        WindowGeometry::instance()->coverScreen(window, int(QGuiApplication::screens().indexOf(screen)));
+    }
+    showWindow(Capture);
 }
 
 void WindowManager::showWindow(WindowManager::WindowType type)
@@ -509,7 +541,7 @@ void WindowManager::destroyEditorWindow()
     root->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
     if (auto* quick = qobject_cast<QQuickWindow*>(root))
         quick->releaseResources();
-    if (SettingsManager::instance()->performanceMode()) {
+    if (m_performanceMode) {
         if (auto* window = qobject_cast<QWindow*>(root))
             window->hide();
         LOG_DEBUG("WindowManager", QStringLiteral("Editor window hidden (performance mode on)"));
@@ -682,6 +714,17 @@ bool WindowManager::isDocumentHeldByFlash(const Document* document) const
     return document && m_flashDocument && m_flashDocument.data() == document;
 }
 
+void WindowManager::closeDocumentsOfDeletedCapture(const QString& normalizedPath)
+{
+    if (!m_documentManager)
+        return;
+    const QList<Document*> open = m_documentManager->documents();
+    for (Document* document : open) {
+        if (normalizeFilePath(document->filePath()) == normalizedPath && !isDocumentOpenInEditor(document))
+            m_documentManager->closeDocument(document);
+    }
+}
+
 void WindowManager::openFlashDocumentInEditor(QObject* document)
 {
     auto* doc = qobject_cast<Document*>(document);
@@ -777,7 +820,7 @@ void WindowManager::destroyPreviewFolderWindow()
     QObject* root = m_registry.value(PreviewFolder);
     if (!root)
         return;
-    if (SettingsManager::instance()->performanceMode()) {
+    if (m_performanceMode) {
         if (auto* window = qobject_cast<QWindow*>(root))
             window->hide();
         LOG_DEBUG("WindowManager", QStringLiteral("PreviewFolder window kept alive (performance mode on)"));

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/EditorTypes.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
@@ -85,6 +86,8 @@ public:
     void setWindowRoot(WindowType type, QObject* root);
     void setSplashActive(bool active) { m_splashActive = active; }
     void setPermissionsWindowSupported(bool supported) { m_permissionsSupported = supported; }
+    // In performance mode the editor and the preview folder are hidden rather than destroyed.
+    void setPerformanceMode(bool on) { m_performanceMode = on; }
     void runAfterStartupSplash(std::function<void()> action);
 
     QObject* windowRoot(WindowType type) const { return m_registry.value(type); }
@@ -103,6 +106,9 @@ public:
     bool isDocumentOpenInEditor(const Document* document) const;
     void showCaptureFlash(Document* document, const QString& message, const QRect& screenGeometry);
     bool isDocumentHeldByFlash(const Document* document) const;
+    // A capture file was deleted: every open document of it that the editor does not show
+    // closes (the editor's own document stays until the user closes it).
+    void closeDocumentsOfDeletedCapture(const QString& normalizedPath);
     void restoreEditorZOrderAfterActivation();
     // Tells the user that a document file could not be opened, in the application-level error
     // dialog (created on first use, then kept); a second error while it shows replaces the text.
@@ -121,6 +127,9 @@ public slots:
     void requestCodeScanDismiss() { emit codeScanDismissRequested(); }
     void showWindow(WindowManager::WindowType windowType);
     void showWindow(int windowType) { showWindow(WindowType(windowType)); }
+    void raiseWindow(WindowManager::WindowType windowType);
+    // The selection overlay over the screen under the cursor, for `document`'s capture.
+    void showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode);
     void hideWindow(WindowManager::WindowType windowType);
     void hideAllWindows();
     void showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
@@ -130,6 +139,9 @@ public slots:
     void prepareEditorForHide() {}
     void destroyEditorWindow();
     void notifyPermissionsDismissed() { emit permissionsDismissed(); }
+    // Shows the permissions window where the platform needs permissions, selecting the
+    // permission of focusKey ("screen-recording", "accessibility", "extension") when it shows.
+    void showPermissionsWindow(const QString& focusKey = QString());
     void notifyCaptureRevealSettled() { emit captureRevealSettled(); }
     void triggerEditorClose(bool quit = false);
     void openDocument(const QString& defaultDir = QString());
@@ -199,6 +211,7 @@ private:
     bool m_splashActive = false;
     QList<std::function<void()>> m_deferredActions;
     bool m_permissionsSupported = false;
+    bool m_performanceMode = false;
     QWindow* m_filteredCaptureWindow = nullptr;
     QList<QPointer<QWindow>> m_codeScanWindows;
     bool m_quitting = false;

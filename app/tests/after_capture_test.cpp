@@ -48,21 +48,12 @@ private:
         CaptureInitializer initializer;
         CaptureLifecycle lifecycle;
         RecordedEvents analytics;
-        QStringList saveErrors;
-        AfterCaptureFlow flow{&documents, SettingsManager::instance(), &initializer, &lifecycle, &analytics, hooks()};
+        AfterCaptureFlow flow{&documents, SettingsManager::instance(), &initializer, &lifecycle, &analytics, nullptr};
 
-        AfterCaptureHooks hooks()
-        {
-            AfterCaptureHooks hooks;
-            hooks.showSaveError = [this](const QString& message, const QString&) { saveErrors << message; };
-            return hooks;
-        }
         Fixture()
         {
-            QObject::connect(&documents, &DocumentManager::documentCreated, &documents, [this](Document* document) {
-                document->captureModel()->setImageProvider(&provider);
-                flow.onDocumentCreated(document);
-            });
+            documents.setCaptureImageProvider(&provider);
+            QObject::connect(&documents, &DocumentManager::documentCreated, &flow, &AfterCaptureFlow::onDocumentCreated);
         }
         Document* capture(const QString& path)
         {
@@ -102,8 +93,7 @@ void AfterCaptureTest::failedSaveIsReportedKeptAndRetried()
 
     Fixture fixture;
     QPointer<Document> first = fixture.capture(blocked + QStringLiteral("/first.quillpack"));
-    QTRY_VERIFY_WITH_TIMEOUT(!fixture.saveErrors.isEmpty(), 20000);
-    QCOMPARE(fixture.analytics.count(AnalyticsEvents::ErrorOccurred), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.analytics.count(AnalyticsEvents::ErrorOccurred), 1, 20000);
     QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 0);
     QTest::qWait(100);
     QVERIFY(first);

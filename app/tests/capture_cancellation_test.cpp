@@ -11,6 +11,7 @@
 #include "app/tests/RecordedEvents.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,14 +39,14 @@ void CaptureCancellationTest::cancelledCaptureIsCleanedUp()
     CaptureInitializer initializer;
     CaptureLifecycle lifecycle;
     RecordedEvents analytics;
-    int overlayHidden = 0;
-    CaptureCancellation cancellation(&documents, &initializer, &analytics, [&] { ++overlayHidden; });
+    CaptureCancellation cancellation(&documents, &initializer, &analytics);
+    QSignalSpy overlayHidden(&cancellation, &CaptureCancellation::overlayHideRequested);
     QObject::connect(&lifecycle, &CaptureLifecycle::cancellationRequested, &cancellation,
                      &CaptureCancellation::onCaptureCancellationRequested);
 
     QTemporaryDir dir;
     QPointer<Document> document = documents.createDocument();
-    initializer.setCaptureMode(AnalyticsEvents::ValModeRegion);
+    initializer.setCaptureMode(EditorTypes::CaptureMode::Region);
     initializer.setCaptureStage(AnalyticsEvents::ValStageSelection);
     lifecycle.begin(document);
     if (saving) {
@@ -54,8 +55,8 @@ void CaptureCancellationTest::cancelledCaptureIsCleanedUp()
     }
     lifecycle.cancel();
 
-    QCOMPARE(overlayHidden, 1);
-    QVERIFY(initializer.captureMode().isEmpty() && initializer.captureStage().isEmpty());
+    QCOMPARE(overlayHidden.size(), 1);
+    QVERIFY(!initializer.captureMode() && initializer.captureStage().isEmpty());
     QCOMPARE(analytics.events.size(), 1);
     QCOMPARE(analytics.events.first().first, AnalyticsEvents::CaptureCancelled);
     QCOMPARE(analytics.events.first().second.value(AnalyticsEvents::KeyMode).toString(), AnalyticsEvents::ValModeRegion);

@@ -1,6 +1,6 @@
-// The capture routine's refusals and ordering, with the real document manager, lifecycle and
-// facade; the windows it consults (onboarding, editor, overlay, code scan) come with their own
-// subsystems and are stood in for by the routine's hooks.
+// The capture routine's refusals and ordering, with the real document manager, lifecycle,
+// facade, window manager and code scan session; the windows it consults (onboarding, editor,
+// overlay) are plain windows registered under their types.
 #include "app/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
 #include "app/CaptureRoutine.h"
@@ -11,9 +11,14 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
+#include "recognition/BarcodeService.h"
+#include "recognition/CodeScanImageProvider.h"
+#include "recognition/CodeScanSession.h"
+#include "windows/WindowManager.h"
 
 #include <QDir>
 #include <QPromise>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,14 +50,14 @@ void CaptureRoutineTest::refusalsAndRecoveries_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<bool>("starts");
-    QTest::addColumn<QString>("calledHook");
+    QTest::addColumn<QString>("request");
     QTest::newRow("nothing in the way") << "none" << true << "";
     QTest::newRow("during a code scan") << "code-scan" << false << "";
     QTest::newRow("during another capture") << "capture-visible" << false << "";
     QTest::newRow("abandoned capture is cancelled and rerun") << "capture-abandoned" << true << "";
     QTest::newRow("onboarding open") << "onboarding" << false << "raiseOnboarding";
     QTest::newRow("legal terms not accepted") << "legal" << false << "showOnboarding";
-    QTest::newRow("editor open: runs once it has closed") << "editor" << true << "runAfterEditorClose";
+    QTest::newRow("editor open: runs once it has closed") << "editor" << true << "closeEditor";
     QTest::newRow("dirty document, no editor window: runs at once") << "dirty-no-editor" << true << "";
 }
 
@@ -60,65 +65,88 @@ void CaptureRoutineTest::refusalsAndRecoveries()
 {
     QFETCH(QString, situation);
     QFETCH(bool, starts);
-    QFETCH(QString, calledHook);
+    QFETCH(QString, request);
 
     CrossPlatformManager platform;
     DocumentManager documents(&platform);
     CaptureInitializer initializer;
     CaptureLifecycle lifecycle;
-    QStringList called;
-    std::function<void()> afterEditorClose;
-    Document* inEditor = nullptr;
+    WindowManager windows;
+    windows.setDocumentManager(&documents);
+    BarcodeService barcodes;
+    CodeScanImageProvider scanProvider;
+    CodeScanSession codeScan(&platform, &barcodes, &scanProvider, [](const QRect&) { return QImage(); });
+    QWindow overlay;
+    QWindow onboarding;
+    QWindow editor;
+    windows.setWindowRoot(WindowManager::Capture, &overlay);
+    windows.setWindowRoot(WindowManager::Onboarding, &onboarding);
+    if (situation != "dirty-no-editor")
+        windows.setWindowRoot(WindowManager::Editor, &editor);
 
-    CaptureRoutineHooks hooks;
-    hooks.codeScanActive = [&] { return situation == "code-scan"; };
-    hooks.isOnboardingVisible = [&] { return situation == "onboarding"; };
-    hooks.raiseOnboarding = [&] { called << "raiseOnboarding"; };
-    hooks.showOnboarding = [&] { called << "showOnboarding"; };
-    hooks.isCaptureOverlayVisible = [&] { return situation == "capture-visible"; };
-    hooks.showCaptureOverlay = [&] { called << "showCaptureOverlay"; };
-    if (situation != "dirty-no-editor") {
-        hooks.isDocumentOpenInEditor = [&](Document* document) { return document == inEditor; };
-        hooks.runAfterEditorClose = [&](std::function<void()> next) {
-            called << "runAfterEditorClose";
-            afterEditorClose = std::move(next);
-            return true;
-        };
-    }
     CaptureRoutine routine(&documents, SettingsManager::instance(), &platform, &initializer, &lifecycle, nullptr,
-                           nullptr, hooks);
-    initializer.setStartHandler([&](int mode, const QString& source) { routine.requestCaptureStart(mode, source); });
+                           &windows);
+    routine.setCodeScanSession(&codeScan);
+    QObject::connect(&initializer, &CaptureInitializer::captureRequested, &routine,
+                     &CaptureRoutine::requestCaptureStart);
+    QStringList requests;
+    QObject::connect(&routine, &CaptureRoutine::windowRaiseRequested, &routine, [&](WindowManager::WindowType type) {
+        if (type == WindowManager::Onboarding)
+            requests << "raiseOnboarding";
+    });
+    QObject::connect(&routine, &CaptureRoutine::windowRequested, &routine, [&](WindowManager::WindowType type) {
+        if (type == WindowManager::Onboarding)
+            requests << "showOnboarding";
+    });
+    QSignalSpy editorClose(&routine, &CaptureRoutine::editorCloseRequested);
+    QSignalSpy overlays(&routine, &CaptureRoutine::overlayRequested);
 
     QObject otherCapture;
     if (situation.startsWith("capture-"))
         lifecycle.begin(&otherCapture);
+    if (situation == "capture-visible")
+        overlay.show();
+    if (situation == "onboarding")
+        onboarding.show();
+    if (situation == "code-scan")
+        codeScan.start();
     if (situation == "legal")
         SettingsManager::instance()->setLegalAccepted(false);
     if (situation == "editor") {
-        inEditor = documents.createDocument();
+        Document* shown = documents.createDocument();
+        editor.setProperty("document", QVariant::fromValue<QObject*>(shown));
+        editor.show();
     } else if (situation == "dirty-no-editor") {
         Document* dirty = documents.createDocument();
         dirty->setTitle(QStringLiteral("changed"));
     }
     const qsizetype before = documents.documents().size();
 
-    initializer.startCapture(int(Mode::Region), AnalyticsEvents::ValSourceTray);
-    if (afterEditorClose) {
+    initializer.startCapture(Mode::Region, AnalyticsEvents::ValSourceTray);
+    if (!editorClose.isEmpty()) {
+        requests << "closeEditor";
         QCOMPARE(documents.documents().size(), before);
-        inEditor = nullptr; // the editor has closed
-        afterEditorClose();
+        QCOMPARE(editorClose.first().at(0).value<Mode>(), Mode::Region);
+        // The editor has closed and lets go of its document; the request comes again.
+        editor.hide();
+        editor.setProperty("document", QVariant::fromValue<QObject*>(nullptr));
+        routine.requestCaptureStart(Mode::Region, editorClose.first().at(1).toString());
     }
+    if (situation == "code-scan")
+        codeScan.dismiss();
 
+    QCOMPARE(requests.contains(request), !request.isEmpty());
     // A start may wait for the stream that an earlier capture is still stopping.
     if (starts)
         QTRY_VERIFY(documents.documents().size() > before);
     else
         QVERIFY(documents.documents().size() == before);
-    QCOMPARE(called.contains(calledHook), !calledHook.isEmpty());
-    QCOMPARE(initializer.captureMode(), starts ? AnalyticsEvents::ValModeRegion : QString());
+    QCOMPARE(initializer.captureMode().has_value(), starts);
+    QCOMPARE(overlays.size(), starts ? 1 : 0);
     if (starts) {
+        QCOMPARE(*initializer.captureMode(), Mode::Region);
         QVERIFY(lifecycle.isActive());
-        QVERIFY(called.contains("showCaptureOverlay"));
+        QCOMPARE(overlays.first().at(1).value<Mode>(), Mode::Region);
         QVERIFY(documents.currentDocument()->filePath().startsWith(m_dir.filePath(QStringLiteral("saves/"))));
     }
     if (situation == "capture-visible")
@@ -131,28 +159,29 @@ void CaptureRoutineTest::onlyTheNewestWaitingRequestStarts()
     DocumentManager documents(&platform);
     CaptureInitializer initializer;
     CaptureLifecycle lifecycle;
-    CaptureRoutineHooks hooks;
-    QList<int> overlayModes;
-    QObject overlay;
-    hooks.showCaptureOverlay = [&] { overlayModes << overlay.property("captureMode").toInt(); };
+    WindowManager windows;
     CaptureRoutine routine(&documents, SettingsManager::instance(), &platform, &initializer, &lifecycle, nullptr,
-                           &overlay, hooks);
-    initializer.setStartHandler([&](int mode, const QString& source) { routine.requestCaptureStart(mode, source); });
+                           &windows);
+    QObject::connect(&initializer, &CaptureInitializer::captureRequested, &routine,
+                     &CaptureRoutine::requestCaptureStart);
+    QList<Mode> overlayModes;
+    QObject::connect(&routine, &CaptureRoutine::overlayRequested, &routine,
+                     [&](Document*, Mode mode) { overlayModes << mode; });
 
     // The previous capture's frame thread is still being retired.
     QPromise<void> retirement;
     retirement.start();
     StreamTeardown::setLast(retirement.future());
-    initializer.startCapture(int(Mode::Window), AnalyticsEvents::ValSourceHotkey);
-    initializer.startCapture(int(Mode::FrozenRegion), AnalyticsEvents::ValSourceHotkey);
+    initializer.startCapture(Mode::Window, AnalyticsEvents::ValSourceHotkey);
+    initializer.startCapture(Mode::FrozenRegion, AnalyticsEvents::ValSourceHotkey);
     QCoreApplication::processEvents();
     QVERIFY(documents.documents().isEmpty());
 
     retirement.finish();
     QTRY_COMPARE(overlayModes.size(), 1);
     QTest::qWait(50);
-    QCOMPARE(overlayModes, QList<int>{int(Mode::Region)});
-    QCOMPARE(initializer.captureMode(), AnalyticsEvents::ValModeFrozenRegion);
+    QCOMPARE(overlayModes, QList<Mode>{Mode::Region});
+    QCOMPARE(initializer.captureModeAnalyticsValue(), AnalyticsEvents::ValModeFrozenRegion);
     QCOMPARE(documents.documents().size(), 1);
 }
 

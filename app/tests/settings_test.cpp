@@ -1,6 +1,6 @@
 // The settings store over a real settings file in the test's own configuration folder.
 #include "app/SettingsManager.h"
-#include "platform/HotkeyDef.h"
+#include "app/HotkeyTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -14,6 +14,7 @@
 
 // The interface module itself, so that the core's types are seen beside its own files.
 Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
+Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
 
 namespace {
 

@@ -4,7 +4,6 @@
 // single pass over the same files that opens each archive once and reads the same entries.
 
 #include "app/Logger.h"
-#include "app/SettingsManager.h"
 #include "document/format/ZipArchive.h"
 #include "history/CaptureHistoryModel.h"
 
@@ -69,7 +68,6 @@ int main(int argc, char** argv)
     constexpr int kDocuments = 1000;
     QTemporaryDir dir;
     writeDocuments(dir.path(), kDocuments);
-    SettingsManager::instance()->setSaveDirectory(dir.path());
 
     // Reference: one pass over the files, each archive opened once for the same entries.
     QElapsedTimer timer;
@@ -92,7 +90,7 @@ int main(int argc, char** argv)
     const double passRef = timer.nsecsElapsed() / 1e6;
 
     timer.restart();
-    CaptureHistoryModel model(SettingsManager::instance());
+    CaptureHistoryModel model(dir.path());
     const double listing = timer.nsecsElapsed() / 1e6;
     const int rows = model.count();
 

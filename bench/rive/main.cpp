@@ -1,7 +1,9 @@
 // Frame time of our animation player for the onboarding monitor's texture at 1024x1024
-// (advance the state machine, record the frame, replay it into the texture image), beside the
-// published runtime's frame time for the same file under node, measured in the same run.
+// (advance the state machine, then the view's deferred renderer records the frame and replays
+// it into the texture image), beside the published runtime's frame time for the same file
+// under node, measured in the same run.
 
+#include "rive/qt/RiveDeferredRenderer.h"
 #include "rive/runtime/ArtboardInstance.h"
 #include "rive/runtime/StateMachineInstance.h"
 #include "rive/runtime/ViewModelInstance.h"
@@ -11,7 +13,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -37,20 +38,10 @@ int main(int argc, char** argv) {
   auto machine = artboard->stateMachineAt(0);
   artboard->bindViewModelInstance(file->createDefaultViewModelInstance(artboard.get()));
   QImage texture(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
-  const QTransform fit = rive::computeAlignment(rive::Fit::contain, {0, 0}, QRectF(0, 0, kSize, kSize), artboard->bounds());
-  rive::DeferredRenderer recorder;
+  std::unique_ptr<RiveDeferredRenderer> renderer = RiveDeferredRenderer::create(nullptr);
   auto frame = [&] {
     machine->advanceAndApply(1.0f / 60);
-    recorder.clear();
-    recorder.save();
-    recorder.transform(fit);
-    artboard->draw(&recorder);
-    recorder.restore();
-    texture.fill(Qt::transparent);
-    QPainter painter(&texture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    rive::QPainterRenderer renderer(&painter);
-    recorder.replay(renderer);
+    renderer->render(artboard.get(), texture, RiveRenderBackend::Contain, RiveRenderBackend::Center);
   };
   for (int i = 0; i < 10; ++i)
     frame();

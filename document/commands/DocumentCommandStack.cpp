@@ -1,7 +1,6 @@
 #include "document/commands/DocumentCommandStack.h"
 
 #include "app/Logger.h"
-#include "app/SettingsManager.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/commands/AddAnnotationCommand.h"
@@ -19,8 +18,8 @@
 #include "document/commands/UpdateControlPointCommand.h"
 #include "document/AnnotationComposition.h"
 #include "document/CompositionModel.h"
-#include "windows/TransformHelper.h"
-#include "windows/GPUInfo.h"
+#include "document/TransformHelper.h"
+#include "document/TextureLimits.h"
 #include "document/annotations/FreehandAnnotation.h"
 
 #include <QGuiApplication>
@@ -53,9 +52,7 @@ DocumentCommandStack::DocumentCommandStack(Document* document, QObject* parent)
     , m_document(document)
     , m_undoStack(new QUndoStack(this))
 {
-    const int limit = SettingsManager::instance()->undoStackLimit();
-    m_undoStack->setUndoLimit(limit);
-    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Undo stack limit set to %1").arg(limit));
+    m_undoStack->setUndoLimit(kDefaultUndoLimit);
     m_indexConnection = connect(m_undoStack, &QUndoStack::indexChanged, this,
                                 &DocumentCommandStack::onIndexChanged);
     connect(m_undoStack, &QUndoStack::canUndoChanged, this, &DocumentCommandStack::canUndoChanged);
@@ -64,6 +61,12 @@ DocumentCommandStack::DocumentCommandStack(Document* document, QObject* parent)
     connect(m_undoStack, &QUndoStack::redoTextChanged, this, &DocumentCommandStack::redoTextChanged);
     m_undoStack->setClean();
     LOG_DEBUG("DocumentCommandStack", QStringLiteral("Command stack initialized"));
+}
+
+void DocumentCommandStack::setUndoLimit(int limit)
+{
+    m_undoStack->setUndoLimit(limit);
+    LOG_DEBUG("DocumentCommandStack", QStringLiteral("Undo stack limit set to %1").arg(limit));
 }
 
 DocumentCommandStack::~DocumentCommandStack()
@@ -523,7 +526,7 @@ FreehandAnnotation* DocumentCommandStack::activeFreehand(const char* noCreationW
 double DocumentCommandStack::strokeExtentLimit(const FreehandAnnotation* stroke) const
 {
     const double dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 2.0;
-    const double maxTexture = GPUInfo::instance()->maxTextureSize();
+    const double maxTexture = TextureLimits::current().maxTextureSize();
     const double size = stroke->getFreehandOptions().size;
     return maxTexture * 0.8 / dpr - 2.0 * (size * 0.5 + 42.0);
 }

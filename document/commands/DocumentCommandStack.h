@@ -40,8 +40,14 @@ class DocumentCommandStack : public QObject
     Q_PROPERTY(bool isDirty READ isDirty NOTIFY dirtyChanged)
 
 public:
+    // The undo limit a stack has until its creator gives another.
+    static constexpr int kDefaultUndoLimit = 500;
+
     explicit DocumentCommandStack(Document* document, QObject* parent = nullptr);
     ~DocumentCommandStack() override;
+
+    // How many steps are kept (0: all); takes effect only while the stack is empty.
+    void setUndoLimit(int limit);
 
     EditorTypes::ToolType currentToolType() const { return m_currentToolType; }
     void setCurrentToolType(EditorTypes::ToolType toolType);

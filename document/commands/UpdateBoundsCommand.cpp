@@ -3,7 +3,7 @@
 #include "app/Logger.h"
 #include "document/Document.h"
 #include "document/commands/DocumentCommandStack.h"
-#include "windows/GPUInfo.h"
+#include "document/TextureLimits.h"
 
 #include <QObject>
 
@@ -22,10 +22,10 @@ UpdateBoundsCommand::UpdateBoundsCommand(Document* document, DocumentCommandStac
 {
     const double width = std::abs(bounds.width());
     const double height = std::abs(bounds.height());
-    if (!GPUInfo::instance()->isSafeSize(width, height)) {
+    if (!TextureLimits::current().isSafeSize(width, height)) {
         LOG_WARN("UpdateBoundsCommand", QStringLiteral("Clamping oversized annotation bounds from %1x%2 to safe size")
                                             .arg(QString::number(width, 'g', 6), QString::number(height, 'g', 6)));
-        m_newBounds = GPUInfo::instance()->clampToSafeSize(QRectF(bounds.x(), bounds.y(), width, height));
+        m_newBounds = TextureLimits::current().clampToSafeSize(QRectF(bounds.x(), bounds.y(), width, height));
     }
 }
 

@@ -6,7 +6,7 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "document/commands/MoveAnnotationCommand.h"
 #include "document/commands/UpdateAnnotationPropertyCommand.h"
-#include "windows/TransformHelper.h"
+#include "document/TransformHelper.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,5 @@
 #include "TestBoxAnnotation.h"
 
-#include "app/SettingsManager.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/commands/DocumentCommandStack.h"
@@ -137,9 +136,8 @@ private slots:
 
     void droppingTheOldestStepKeepsTheCleanStateOnTheContent()
     {
-        SettingsManager::instance()->setUndoStackLimit(2);
         m_document = std::make_unique<Document>(nullptr);
-        SettingsManager::instance()->setUndoStackLimit(500);
+        stack()->setUndoLimit(2);
         addBox(stack(), 1);
         addBox(stack(), 2);
         stack()->setClean();

@@ -1,7 +1,7 @@
 #include "TestBoxAnnotation.h"
 
 #include "document/CompositionModel.h"
-#include "windows/GPUInfo.h"
+#include "document/TextureLimits.h"
 
 #include <QCborArray>
 #include <QSignalSpy>
@@ -104,7 +104,7 @@ private slots:
         QTest::addColumn<QPointF>("end");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QPointF>("expectedEnd");
-        const double safe = GPUInfo::instance()->safeAnnotationSize();
+        const double safe = TextureLimits::current().safeAnnotationSize();
         QTest::newRow("within the limit") << QPointF(1000, 1000) << 1.0 << QPointF(1000, 1000);
         QTest::newRow("wide") << QPointF(4000, 1000) << 1.0 << QPointF(safe, safe / 4);
         QTest::newRow("scaled by the transform") << QPointF(2000, 100) << 2.0 << QPointF(safe / 2, safe / 40);

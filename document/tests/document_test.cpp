@@ -6,7 +6,7 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/commands/DocumentCommandStack.h"
-#include "windows/GPUInfo.h"
+#include "document/TextureLimits.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -189,7 +189,7 @@ private slots:
         fill.type = 0;
         document->setBackgroundFill(fill);
         // maxTextureSize 4096 at scale 2 gives a limit of 2048 for a 4000-pixel-wide selection.
-        QCOMPARE(GPUInfo::instance()->maxTextureSize(), 4096);
+        QCOMPARE(TextureLimits::current().maxTextureSize(), 4096);
         QCOMPARE(document->paddingLeft(), 0);
         QCOMPARE(document->paddingRight(), 0);
     }

@@ -1,7 +1,6 @@
 #include "HistoryFixture.h"
 
 #include "app/Logger.h"
-#include "app/SettingsManager.h"
 #include "history/CaptureHistoryModel.h"
 
 #include <QDesktopServices>
@@ -133,7 +132,6 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        SettingsManager::instance()->setSaveDirectory(m_dir->path());
     }
 
     void cleanup()
@@ -153,7 +151,7 @@ private slots:
         const QString name = QStringLiteral("gone-%1.quillpack").arg(disposition);
         const QStringList kept = writeDocuments(2);
         QVERIFY(HistoryFixture::writeDocument(path(name)));
-        CaptureHistoryModel model(SettingsManager::instance());
+        CaptureHistoryModel model(m_dir->path());
         QCOMPARE(model.count(), 3);
         const qlonglong keptBytes = QFileInfo(kept.at(0)).size() + QFileInfo(kept.at(1)).size();
         BatchLog log(&model);
@@ -177,7 +175,7 @@ private slots:
     {
         const QStringList files = writeDocuments(60);
         QVERIFY(!files.isEmpty());
-        CaptureHistoryModel model(SettingsManager::instance());
+        CaptureHistoryModel model(m_dir->path());
         // A capture still being saved: nothing of it is on disk yet.
         const QString pending = path(QStringLiteral("still-saving.quillpack"));
         model.addPendingEntry(pending);
@@ -215,7 +213,7 @@ private slots:
     {
         const int total = 1000;
         QVERIFY(writeDocuments(total).size() == total);
-        CaptureHistoryModel model(SettingsManager::instance());
+        CaptureHistoryModel model(m_dir->path());
         QCOMPARE(model.count(), total);
         BatchLog log(&model);
         // Asked as soon as the first chunk's rows go, while later chunks are still to come.
@@ -246,7 +244,7 @@ private slots:
     void refusedRequestsEmitNothing()
     {
         const QStringList files = writeDocuments(30);
-        CaptureHistoryModel model(SettingsManager::instance());
+        CaptureHistoryModel model(m_dir->path());
         BatchLog log(&model);
 
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("deleteCapture: not listed: .*/ghost.quillpack$")));
@@ -265,7 +263,7 @@ private slots:
     void filesThatCannotBeRemovedAreCountedAndKeepTheirRows()
     {
         const QStringList files = writeDocuments(2);
-        CaptureHistoryModel model(SettingsManager::instance());
+        CaptureHistoryModel model(m_dir->path());
         // A capture still being saved goes even so.
         model.addPendingEntry(path(QStringLiteral("still-saving.quillpack")));
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
@@ -283,7 +281,7 @@ private slots:
     void revealsAndOpensThroughTheFileManagerOrItsFolder()
     {
         const QStringList files = writeDocuments(1);
-        CaptureHistoryModel model(SettingsManager::instance());
+        CaptureHistoryModel model(m_dir->path());
         OpenedUrls opened;
 
         // No session bus here: the file's folder opens instead.
@@ -298,12 +296,12 @@ private slots:
         QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(m_dir->path())});
 
         opened.urls.clear();
-        SettingsManager::instance()->setSaveDirectory(QString());
+        model.setSaveDirectory(QString());
         if (model.saveDirectory().isEmpty()) {
             model.openSaveDirectory();
             QVERIFY(opened.urls.isEmpty());
         }
-        CaptureHistoryModel storeless(nullptr);
+        CaptureHistoryModel storeless((QString()));
         storeless.openSaveDirectory();
         QVERIFY(opened.urls.isEmpty());
     }

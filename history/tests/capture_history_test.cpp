@@ -1,6 +1,5 @@
 #include "HistoryFixture.h"
 
-#include "app/SettingsManager.h"
 #include "history/CaptureHistoryModel.h"
 #include "history/RecentCapturesProxyModel.h"
 
@@ -41,7 +40,6 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        SettingsManager::instance()->setSaveDirectory(m_dir->path());
     }
 
     void listsTheFoldersDocumentsNewestFirstAndSurvivesADamagedArchive()
@@ -63,7 +61,7 @@ private slots:
         QVERIFY(QDir(m_dir->path()).mkdir("folder.quillpack"));
         QVERIFY(HistoryFixture::writeDocument(path("other.zip")));
 
-        CaptureHistoryModel model(SettingsManager::instance());
+        CaptureHistoryModel model(m_dir->path());
         QCOMPARE(model.count(), 5);
         const QStringList order = {"new", "nothumb", "future", "damaged", "old"};
         for (int row = 0; row < order.size(); ++row)
@@ -110,7 +108,7 @@ private slots:
     void followsFilesAddedAndRemovedWithoutResettingForNothing()
     {
         QVERIFY(HistoryFixture::writeDocument(path("a.quillpack")));
-        CaptureHistoryModel model(SettingsManager::instance());
+        CaptureHistoryModel model(m_dir->path());
         QCOMPARE(model.count(), 1);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         model.refresh();
@@ -134,7 +132,7 @@ private slots:
 
     void aPendingRowIsAdoptedInPlaceWhenItsFileLands()
     {
-        CaptureHistoryModel model(SettingsManager::instance());
+        CaptureHistoryModel model(m_dir->path());
         const QString doc = path("capture.quillpack");
         model.addPendingEntry(doc);
         model.addPendingEntry(doc);
@@ -167,12 +165,12 @@ private slots:
     void aNewSaveDirectoryResetsTheList()
     {
         QVERIFY(HistoryFixture::writeDocument(path("a.quillpack")));
-        CaptureHistoryModel model(SettingsManager::instance());
+        CaptureHistoryModel model(m_dir->path());
         QTemporaryDir other;
         QVERIFY(HistoryFixture::writeDocument(other.filePath("z.quillpack")));
         const int generation = model.scanGeneration();
         QSignalSpy dirChanged(&model, &CaptureHistoryModel::saveDirectoryChanged);
-        SettingsManager::instance()->setSaveDirectory(other.path());
+        model.setSaveDirectory(other.path());
         QCOMPARE(dirChanged.count(), 1);
         QCOMPARE(model.scanGeneration(), generation + 1);
         QCOMPARE(roleOf(model, 0, CaptureHistoryModel::DisplayNameRole).toString(), QStringLiteral("z"));
@@ -189,7 +187,7 @@ private slots:
                 QVERIFY(HistoryFixture::writeDocument(p));
             HistoryFixture::setMtime(p, base.addSecs(100 - i)); // doc0 is the newest
         }
-        CaptureHistoryModel model(SettingsManager::instance());
+        CaptureHistoryModel model(m_dir->path());
         RecentCapturesProxyModel proxy;
         proxy.setSourceModel(&model);
         QCOMPARE(proxy.rowCount(), 5);

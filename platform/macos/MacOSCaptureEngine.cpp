@@ -478,7 +478,7 @@ QImage MacOSCaptureEngine::grabBounded(const CaptureScope& scope, const FrameFor
 QImage MacOSCaptureEngine::captureScreen(int screen, const CaptureOptions& options)
 {
     if (!screenPermissionCurrentlyGranted()) {
-        emit captureError(QStringLiteral("Screen recording permission required"));
+        emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
     }
     if (!m_streamRunning.load() || m_streamScreen.load() != screen) {
@@ -486,7 +486,7 @@ QImage MacOSCaptureEngine::captureScreen(int screen, const CaptureOptions& optio
         QThread::msleep(50);
     }
     if (!screenPermissionCurrentlyGranted()) {
-        emit captureError(QStringLiteral("Screen recording permission required"));
+        emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
     }
     {
@@ -514,11 +514,9 @@ QImage MacOSCaptureEngine::captureScreenNative(int screen, const CaptureOptions&
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);
     if (timedOut) {
-        LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Screen capture timed out"));
-        emit captureError(QStringLiteral("Screen capture timed out"));
+        emit captureError(QStringLiteral("Screen capture timed out"), CaptureErrorKind::GrabFailed);
     } else if (image.isNull()) {
-        LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Screen capture failed: %1").arg(failure.text));
-        emit captureError(QStringLiteral("Screen capture failed: %1").arg(failure.text));
+        emit captureError(QStringLiteral("Screen capture failed: %1").arg(failure.text), CaptureErrorKind::GrabFailed);
     }
     return image;
 }
@@ -526,7 +524,7 @@ QImage MacOSCaptureEngine::captureScreenNative(int screen, const CaptureOptions&
 QImage MacOSCaptureEngine::captureDesktop(int screen, const CaptureOptions& options)
 {
     if (!screenPermissionCurrentlyGranted()) {
-        emit captureError(QStringLiteral("Screen recording permission required"));
+        emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
     }
     const DisplayInfo display = DisplayRegistry::displayForScreenIndex(screen);
@@ -556,7 +554,7 @@ QImage MacOSCaptureEngine::captureDesktop(int screen, const CaptureOptions& opti
 QImage MacOSCaptureEngine::captureWindow(qint64 windowId, const CaptureOptions& options)
 {
     if (!screenPermissionCurrentlyGranted()) {
-        emit captureError(QStringLiteral("Screen recording permission required"));
+        emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
     }
     return captureWindowNative(windowId, options);
@@ -573,8 +571,7 @@ QImage MacOSCaptureEngine::captureWindowNative(qint64 windowId, const CaptureOpt
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);
     if (timedOut) {
-        LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Window capture timed out"));
-        emit captureError(QStringLiteral("Window capture timed out"));
+        emit captureError(QStringLiteral("Window capture timed out"), CaptureErrorKind::GrabFailed);
         return QImage();
     }
     if (image.isNull()) {
@@ -609,7 +606,7 @@ QImage MacOSCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QW
                                        const CaptureOptions& options)
 {
     if (!screenPermissionCurrentlyGranted()) {
-        emit captureError(QStringLiteral("Screen recording permission required"));
+        emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
     }
     if (rect.left() > rect.right() || rect.top() > rect.bottom())
@@ -664,8 +661,7 @@ QImage MacOSCaptureEngine::captureAreaNative(const QRect& rect, const CaptureOpt
     CaptureFailure failure;
     QImage image = grabBounded(scope, format, &timedOut, &failure);
     if (timedOut) {
-        LOG_ERROR("MacOSCaptureEngine", QStringLiteral("Area capture timed out"));
-        emit captureError(QStringLiteral("Area capture timed out"));
+        emit captureError(QStringLiteral("Area capture timed out"), CaptureErrorKind::GrabFailed);
         return QImage();
     }
     if (image.isNull())

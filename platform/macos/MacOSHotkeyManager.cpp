@@ -2,7 +2,7 @@
 
 #include "app/Logger.h"
 #include "platform/GlobalHotkey.h"
-#include "platform/HotkeyDef.h"
+#include "platform/HotkeySequence.h"
 #include "platform/sys/KeyGrabber.h"
 
 #include <memory>

@@ -1,7 +1,6 @@
 #include "platform/macos/MacOSWindowHelpers.h"
 
 #include "app/Logger.h"
-#include "app/SettingsManager.h"
 #include "platform/sys/CaptureExclusions.h"
 #include "platform/macos/CaptureSession.h"
 #include "platform/sys/DesktopWindows.h"
@@ -114,13 +113,13 @@ unsigned macosWindowCollectionBehavior(QWindow* window)
     return window ? window->property(kBehaviorProperty).toUInt() : 0;
 }
 
-void macosExcludeWindowFromCapture(QWindow* window)
+void macosExcludeWindowFromCapture(QWindow* window, bool includeInCaptures)
 {
     if (!window) {
         LOG_WARN("macOS", QStringLiteral("Cannot exclude null window from capture"));
         return;
     }
-    const bool readOnly = SettingsManager::instance()->includeCaptureUi();
+    const bool readOnly = includeInCaptures;
     window->setProperty(kSharingProperty, readOnly ? kSharingReadOnly : kSharingNone);
     sys::CaptureExclusions::setExcluded(window, !readOnly);
     window->setFlag(Qt::NoDropShadowWindowHint, true);

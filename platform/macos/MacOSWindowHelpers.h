@@ -15,7 +15,8 @@ class QWindow;
 //
 // GUI thread only.
 
-void macosExcludeWindowFromCapture(QWindow* window);
+// Read-only sharing (captures show the window) when `includeInCaptures`, none otherwise.
+void macosExcludeWindowFromCapture(QWindow* window, bool includeInCaptures);
 // Whether the desktop composites translucent windows over the screen (false without a display).
 bool macosCompositingManagerRunning();
 void macosSetWindowClickThrough(QWindow* window, bool passThrough);

@@ -1,6 +1,5 @@
 // Window behaviour on a private X server with a window manager: capture exclusion, levels,
 // desktops, stacking save and restore, click-through and non-activating panels.
-#include "app/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/sys/CaptureExclusions.h"
 #include "platform/macos/MacOSWindowHelpers.h"
@@ -81,8 +80,8 @@ void WindowHelpersTest::exclusionReachesTheCaptureSet()
     QFETCH(bool, excluded);
     QFETCH(QString, sharing);
 
-    SettingsManager::instance()->setIncludeCaptureUi(includeCaptureUi);
     CrossPlatformManager platform;
+    platform.setCaptureUiIncluded(includeCaptureUi);
     auto window = shownWindow({100, 100, 300, 200});
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
     platform.excludeWindowFromCapture(window.get());
@@ -99,7 +98,6 @@ void WindowHelpersTest::exclusionReachesTheCaptureSet()
     window.reset();
     QVERIFY(!sys::CaptureExclusions::isExcluded(id));
     platform.excludeWindowFromCapture(nullptr);
-    SettingsManager::instance()->setIncludeCaptureUi(false);
 }
 
 namespace {
@@ -128,8 +126,8 @@ void WindowHelpersTest::excludedWindowIsLeftOutOfScreenCaptures_data()
 void WindowHelpersTest::excludedWindowIsLeftOutOfScreenCaptures()
 {
     QFETCH(bool, includeCaptureUi);
-    SettingsManager::instance()->setIncludeCaptureUi(includeCaptureUi);
     CrossPlatformManager platform;
+    platform.setCaptureUiIncluded(includeCaptureUi);
     SolidWindow window(QColor(250, 20, 20));
     window.setGeometry(400, 300, 240, 160);
     window.show();
@@ -144,7 +142,6 @@ void WindowHelpersTest::excludedWindowIsLeftOutOfScreenCaptures()
     const QPoint centre = window.frameGeometry().center() * screen.devicePixelRatio();
     const bool red = QColor(screen.pixel(centre)) == QColor(250, 20, 20);
     QCOMPARE(red, includeCaptureUi);
-    SettingsManager::instance()->setIncludeCaptureUi(false);
 }
 
 void WindowHelpersTest::screenColoursAroundAPoint()

@@ -5,7 +5,6 @@
 #include "recognition/OcrService.h"
 #include "recognition/tests/TextImages.h"
 
-#include "app/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
 
 #include <QClipboard>
@@ -46,8 +45,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        SettingsManager::instance()->setOcrOpenEditorAfterCopy(false);
-        SettingsManager::instance()->setOcrRemoveLineBreaks(false);
         QVERIFY2(m_platform.isTextDetectionAvailable(), "Tesseract's English data is missing");
     }
 
@@ -73,7 +70,7 @@ private slots:
         QFETCH(bool, lightOnDark);
         const QString path = m_dir.filePath(QStringLiteral("%1-%2-%3.png").arg(QFileInfo(font).baseName()).arg(size).arg(lightOnDark));
         QVERIFY(TextImages::render(path, TextImages::sentences(), font, size, lightOnDark));
-        OcrService service(&m_platform, SettingsManager::instance());
+        OcrService service(&m_platform);
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         const QString text = recognise(service, QImage(path));
         QCOMPARE(completed.size(), 1);
@@ -106,14 +103,14 @@ private slots:
 
     void refusals()
     {
-        OcrService none(nullptr, nullptr);
+        OcrService none(nullptr);
         QVERIFY(!none.isAvailable());
         QSignalSpy noneFailed(&none, &OcrService::ocrFailed);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OCR unavailable on this system"));
         none.performOcr(QImage(), QStringLiteral("x"));
         QCOMPARE(noneFailed.first().at(0).toString(), QStringLiteral("OCR is not available on this system."));
 
-        OcrService service(&m_platform, SettingsManager::instance());
+        OcrService service(&m_platform);
         QSignalSpy failed(&service, &OcrService::ocrFailed);
         QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OCR called with empty or undersized image"));
@@ -148,7 +145,7 @@ private slots:
     void emptyResultKeepsTheClipboard()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
-        OcrService service(&m_platform, SettingsManager::instance());
+        OcrService service(&m_platform);
         QImage blank(300, 80, QImage::Format_RGB32);
         blank.fill(QColor(40, 40, 40));
         QCOMPARE(recognise(service, blank, OcrService::TrayCaptureLabel), QStringLiteral("the user's own text"));
@@ -165,20 +162,14 @@ private slots:
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-        SettingsManager* settings = SettingsManager::instance();
-        settings->setOcrRemoveLineBreaks(true);
-        settings->setOcrOpenEditorAfterCopy(true);
-        settings->setOcrTextEditorPath(editor);
         const QString path = m_dir.filePath(QStringLiteral("two.png"));
         QVERIFY(TextImages::render(path, {QStringLiteral("First line here"), QStringLiteral("Second line there")},
                                    TextImages::fonts().first(), 20, false));
-        OcrService service(&m_platform, settings);
+        OcrService service(&m_platform);
+        service.setOptions({true, true, editor});
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);
         const QString text = recognise(service, QImage(path), QStringLiteral("editor_artboard"));
-        settings->setOcrRemoveLineBreaks(false);
-        settings->setOcrOpenEditorAfterCopy(false);
-        settings->setOcrTextEditorPath(QString());
 
         QCOMPARE(text, QStringLiteral("First line here Second line there"));
         QCOMPARE(completed.first().at(0).toInt(), 1);

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 Q_LOGGING_CATEGORY(lcRiveRuntime, "rive.runtime")
@@ -60,16 +61,33 @@ uint16_t instanceTypeFor(uint16_t propertyType) {
   }
 }
 
+// A hosted asset's 16-byte id in the text form its address uses.
+std::string uuidText(const std::string& bytes) {
+  if (bytes.size() != 16)
+    return std::string();
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10)
+      text += '-';
+    text += digits[uint8_t(bytes[i]) >> 4];
+    text += digits[uint8_t(bytes[i]) & 15];
+  }
+  return text;
+}
+
 }  // namespace
 
 // Reads the object stream into a File, attaching every object to the most recent open object
 // of its parent kind, and checks each artboard's references when the artboard closes.
 class FileImporter {
 public:
-  explicit FileImporter(File& file) : m_file(file) {}
+
+  FileImporter(File& file, Factory* factory, FileAssetLoader* loader)
+      : m_file(file), m_factory(factory), m_loader(loader) {}
 
   bool add(Object&& object, const TypeDef* def);
-  bool finish() { return closeArtboard(); }
+  bool finish();
 
 private:
   enum class NullTaker { None, Artboard, StateMachine, Layer, KeyedProperty };
@@ -83,6 +101,9 @@ private:
   void addViewModelObject(Object&& object, const TypeDef* def);
 
   File& m_file;
+  Factory* m_factory;
+  FileAssetLoader* m_loader;
+  std::vector<bool> m_assetResolved;  // per asset: its contents were read or loaded
   bool m_backboard = false;
   Artboard* m_artboard = nullptr;
   LinearAnimation* m_animation = nullptr;
@@ -102,6 +123,16 @@ private:
   int64_t m_lastComponent = -1;  // slot of the last object read if it was a component
   NullTaker m_nullTaker = NullTaker::None;
 };
+
+// Assets the file only refers to go to the loader once everything is read.
+bool FileImporter::finish() {
+  if (!closeArtboard())
+    return false;
+  for (size_t i = 0; m_loader && i < m_file.m_assets.size(); ++i)
+    if (!m_assetResolved[i])
+      m_loader->loadContents(m_file.m_assets[i], nullptr, 0, m_factory);
+  return true;
+}
 
 void FileImporter::addNull(uint32_t typeKey) {
   if (std::find(m_file.m_skippedTypes.begin(), m_file.m_skippedTypes.end(), typeKey) ==
@@ -349,14 +380,23 @@ bool FileImporter::add(Object&& o, const TypeDef* def) {
   if (t == type::ImageAsset) {
     if (!m_backboard)
       return true;
-    m_file.m_assets.push_back({o.s(key::AssetName), QImage()});
+    ImageAssetDef asset;
+    asset.name = o.s(key::AssetName);
+    asset.cdnUuid = uuidText(o.s(key::AssetCdnUuid));
+    if (o.find(key::AssetCdnBaseUrl))
+      asset.cdnBaseUrl = o.s(key::AssetCdnBaseUrl);
+    m_file.m_assets.push_back(std::move(asset));
+    m_assetResolved.push_back(false);
     m_asset = &m_file.m_assets.back();
     return true;
   }
   if (t == type::FileAssetContents) {
-    if (m_asset) {
+    if (m_asset && !m_assetResolved.back()) {
       const std::string bytes = o.s(key::AssetBytes);
-      m_asset->image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
+      const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+      if (!m_loader || !m_loader->loadContents(*m_asset, data, bytes.size(), m_factory))
+        m_asset->decode(data, bytes.size(), m_factory);
+      m_assetResolved.back() = true;
     }
     return true;
   }
@@ -583,8 +623,22 @@ bool FileImporter::resolveArtboard(Artboard& artboard) {
 
 File::~File() = default;
 
-std::unique_ptr<File> File::import(const uint8_t* data, size_t size, Factory*, ImportResult* result,
-                                   FileAssetLoader*) {
+QImage Factory::decodeImage(const uint8_t* bytes, size_t size) {
+  if (!bytes || size == 0 || size > size_t(std::numeric_limits<int>::max()))
+    return QImage();
+  return QImage::fromData(bytes, int(size));
+}
+
+bool FileAssetLoader::loadContents(ImageAssetDef&, const uint8_t*, size_t, Factory*) { return false; }
+
+bool ImageAssetDef::decode(const uint8_t* bytes, size_t size, Factory* factory) {
+  Factory fallback;
+  image = (factory ? factory : &fallback)->decodeImage(bytes, size);
+  return !image.isNull();
+}
+
+std::unique_ptr<File> File::import(const uint8_t* data, size_t size, Factory* factory, ImportResult* result,
+                                   FileAssetLoader* loader) {
   auto fail = [&](ImportResult r) {
     if (result)
       *result = r;
@@ -628,7 +682,7 @@ std::unique_ptr<File> File::import(const uint8_t* data, size_t size, Factory*, I
     return fail(ImportResult::malformed);
 
   auto file = std::unique_ptr<File>(new File);
-  FileImporter importer(*file);
+  FileImporter importer(*file, factory, loader);
   while (!reader.atEnd()) {
     const uint64_t typeKey = reader.readVarUint();
     if (reader.failed() || typeKey > 0xFFFF)

@@ -19,18 +19,25 @@ using rcp = std::shared_ptr<T>;
 
 class ArtboardInstance;
 class ViewModelInstance;
+struct ImageAssetDef;
 
 // Makes the render resources a file's images and paths are drawn with; a renderer draws
 // only what its own factory made.
 class Factory {
 public:
   virtual ~Factory() = default;
+  // An encoded picture (any format Qt reads) as an image ready to draw; null when unreadable.
+  virtual QImage decodeImage(const uint8_t* bytes, size_t size);
 };
 
-// Resolves assets a file refers to without carrying them.
+// Resolves a file's assets during its import: called once for every image asset, with the
+// bytes the file carries for it (none for an asset the file only refers to). True when the
+// loader gave the asset its contents (ImageAssetDef::decode); false leaves the in-band bytes,
+// if any, to the import's own decode.
 class FileAssetLoader {
 public:
   virtual ~FileAssetLoader() = default;
+  virtual bool loadContents(ImageAssetDef& asset, const uint8_t* inBand, size_t size, Factory* factory);
 };
 
 enum class ImportResult { success = 0, unsupportedVersion = 1, malformed = 2 };
@@ -171,7 +178,13 @@ public:
 
 struct ImageAssetDef {
   std::string name;
+  std::string cdnUuid;  // as text (8-4-4-4-12 hex digits); empty for an asset not hosted
+  std::string cdnBaseUrl = "https://public.rive.app/cdn/uuid";
   QImage image;
+
+  std::string fileExtension() const { return "png"; }
+  // Decodes encoded bytes through the factory into the asset's image; false when unreadable.
+  bool decode(const uint8_t* bytes, size_t size, Factory* factory);
 };
 
 struct ViewModelPropertyDef {

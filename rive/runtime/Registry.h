@@ -80,7 +80,7 @@ enum : uint16_t {
   AnimationId = 149, StateToId = 151, TransitionFlags = 152, InputId = 155, OpValue = 156,
   ConditionValue = 157, MixDuration = 158, ExitTime = 160, CornerTR = 161, CornerBL = 162,
   CornerBR = 163, LinkCornerRadius = 164, KeyBoolValue = 181, ClipArtboard = 196,
-  AssetName = 203, ImageAssetId = 206, AssetHeight = 207, AssetWidth = 208, AssetBytes = 212,
+  AssetName = 203, AssetCdnUuid = 359, AssetCdnBaseUrl = 362, ImageAssetId = 206, AssetHeight = 207, AssetWidth = 208, AssetBytes = 212,
   ListenerTarget = 224, ListenerType = 225, ActionInputId = 227, BoolChangeValue = 228,
   NumberChangeValue = 229, DefaultStateMachineId = 236, StateSpeed = 292, ImageOriginX = 380,
   ImageOriginY = 381, ActionEventId = 389, FireEventId = 392, Occurs = 393, EventTrigger = 395,

@@ -14,6 +14,7 @@ public:
   ViewModelInstance(const File* file, size_t viewModelIndex, std::vector<Value> values)
       : m_file(file), m_viewModelIndex(viewModelIndex), m_values(std::move(values)) {}
 
+  const File* file() const { return m_file; }
   size_t viewModelIndex() const { return m_viewModelIndex; }
   const ViewModel* viewModel() const { return m_file->viewModel(m_viewModelIndex); }
   // Index of the named property, or -1.

@@ -1,5 +1,5 @@
 #include "windows/GPUInfo.h"
-#include "windows/TransformHelper.h"
+#include "document/TransformHelper.h"
 
 #include <QSignalSpy>
 #include <QTest>

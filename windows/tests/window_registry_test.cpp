@@ -1,4 +1,3 @@
-#include "app/SettingsManager.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/commands/DocumentCommandStack.h"
@@ -53,7 +52,6 @@ private:
 private slots:
     void init()
     {
-        SettingsManager::instance()->setPerformanceMode(false);
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_manager = std::make_unique<WindowManager>();
         m_documents = std::make_unique<DocumentManager>(nullptr);
@@ -205,7 +203,7 @@ private slots:
 
     void performanceModeKeepsTheEditorHidden()
     {
-        SettingsManager::instance()->setPerformanceMode(true);
+        m_manager->setPerformanceMode(true);
         Document* document = imageDocument(QSize(640, 480));
         m_manager->showDocumentInEditor(document, QRect());
         QVERIFY(QTest::qWaitForWindowExposed(editor(), 30000));
@@ -219,7 +217,6 @@ private slots:
         QCOMPARE(editor(), window.data());
         QVERIFY(!m_manager->isDocumentOpenInEditor(document));
         QCOMPARE(editor()->property("document").value<QObject*>(), nullptr);
-        SettingsManager::instance()->setPerformanceMode(false);
     }
 
     void aSecondFlashReplacesTheFirstAndOnlyItClosesItsDocument()

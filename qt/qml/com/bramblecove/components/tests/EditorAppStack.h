@@ -2,13 +2,10 @@
 
 #include "EditorTestSetup.h"
 
-#include "app/AfterCaptureFlow.h"
-#include "app/CaptureInitializer.h"
+#include "app/Application.h"
 #include "app/SettingsManager.h"
-#include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "document/DocumentManager.h"
-#include "document/format/MediaImageProvider.h"
 #include "platform/CrossPlatformManager.h"
 #include "windows/WindowManager.h"
 
@@ -17,49 +14,27 @@
 
 #include <memory>
 
-// The editor as the application builds it for captures in the editing mode: platform layer,
-// document manager, window manager with the capture and media image providers, an engine with
-// the editor test objects, and the after-capture flow that takes a completed capture into the
-// editor.
+// The application object as the executable builds it, for captures in the editing mode, with
+// an analytics service that records every event and the editor test objects in its engine; no
+// root window is loaded (the editor comes from the window manager on first use).
 class EditorAppStack
 {
 public:
-    // `testObject` owns the exposed test objects and the document-created connection.
+    // `testObject` owns the exposed test documents.
     void start(QObject* testObject)
     {
         prepareEditorTestModule();
         SettingsManager::instance()->setAfterCaptureMode(SettingsManager::AFTER_CAPTURE_EDIT);
-        platform = std::make_unique<CrossPlatformManager>();
-        documents = std::make_unique<DocumentManager>(platform.get());
-        windows = std::make_unique<WindowManager>();
-        windows->setDocumentManager(documents.get());
-        captures = new CaptureImageProvider;
-        auto* media = new MediaImageProvider(nullptr);
-        windows->setImageProviders(captures, media);
-        windows->setPlatformManager(platform.get());
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImageProvider(QStringLiteral("capture"), captures);
-        engine->addImageProvider(QStringLiteral("media"), media);
-        initializer = std::make_unique<CaptureInitializer>();
-        lifecycle = std::make_unique<CaptureLifecycle>();
-        analytics = exposeEditorTestObjects(engine.get(), testObject,
-                                            {.windows = windows.get(),
-                                             .documents = documents.get(),
-                                             .platform = platform.get(),
-                                             .captureLifecycle = lifecycle.get(),
-                                             .captureInitializer = initializer.get()});
-        windows->setEngine(engine.get());
-        windows->setAnalyticsService(analytics);
-
-        AfterCaptureHooks hooks;
-        hooks.isDocumentOpenInEditor = [this](Document* d) { return windows->isDocumentOpenInEditor(d); };
-        hooks.showDocumentInEditor = [this](Document* d, const QRect& geometry) { windows->showDocumentInEditor(d, geometry); };
-        flow = std::make_unique<AfterCaptureFlow>(documents.get(), SettingsManager::instance(), initializer.get(),
-                                                  lifecycle.get(), analytics, hooks);
-        QObject::connect(documents.get(), &DocumentManager::documentCreated, testObject, [this](Document* d) {
-            d->captureModel()->setImageProvider(captures);
-            flow->onDocumentCreated(d);
-        });
+        auto recording = std::make_unique<RecordingAnalytics>();
+        analytics = recording.get();
+        app = std::make_unique<Application>(std::move(recording));
+        app->engine()->rootContext()->setContextProperty(QStringLiteral("testDocuments"),
+                                                         new EditorTestDocuments(testObject));
+        platform = app->platform();
+        documents = app->documents();
+        windows = app->windows();
+        engine = app->engine();
+        lifecycle = app->captureLifecycle();
     }
 
     QQuickWindow* editor() const { return qobject_cast<QQuickWindow*>(windows->windowRoot(WindowManager::Editor)); }
@@ -68,19 +43,14 @@ public:
     {
         if (QQuickWindow* window = editor())
             window->hide();
-        flow.reset();
-        windows.reset();
-        engine.reset();
-        documents.reset();
+        app.reset();
     }
 
-    std::unique_ptr<CrossPlatformManager> platform;
-    std::unique_ptr<DocumentManager> documents;
-    std::unique_ptr<WindowManager> windows;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<CaptureInitializer> initializer;
-    std::unique_ptr<CaptureLifecycle> lifecycle;
-    std::unique_ptr<AfterCaptureFlow> flow;
-    CaptureImageProvider* captures = nullptr;
+    std::unique_ptr<Application> app;
+    CrossPlatformManager* platform = nullptr;
+    DocumentManager* documents = nullptr;
+    WindowManager* windows = nullptr;
+    QQmlApplicationEngine* engine = nullptr;
+    CaptureLifecycle* lifecycle = nullptr;
     RecordingAnalytics* analytics = nullptr;
 };

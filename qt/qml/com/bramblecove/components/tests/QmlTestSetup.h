@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
+Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
 
 // What the entry point does for the interface before it loads a window: the Basic style (the
 // module's native types register themselves with its plugin).
@@ -41,10 +42,10 @@ class TestQmlServices
 public:
     TestQmlServices()
         : m_documents(&m_platform)
-        , m_captureHistory(SettingsManager::instance())
+        , m_captureHistory(SettingsManager::instance()->saveDirectory())
         , m_codeHistory(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
                         + QStringLiteral("/code_history.json"))
-        , m_ocr(&m_platform, SettingsManager::instance())
+        , m_ocr(&m_platform)
         , m_codeScanSession(&m_platform, &m_barcodes, &m_codeScanImages, {})
         , m_textDetection(&m_platform)
     {

@@ -504,7 +504,7 @@ private slots:
         const QString path = m_doc->filePath();
         m_doc->saveWithThumbnailAsync(content, path);
         QTRY_VERIFY_WITH_TIMEOUT(!m_doc->isSaving() && !m_doc->isDirty(), 30000);
-        DocumentManager reader(m_app.platform.get());
+        DocumentManager reader(m_app.platform);
         Document* loaded = reader.loadDocument(path);
         QVERIFY(loaded);
         QCOMPARE(loaded->captureModel()->property("nativeSelectionMask").toRect(), cropped);

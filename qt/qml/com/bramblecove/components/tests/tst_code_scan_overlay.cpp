@@ -132,7 +132,7 @@ private slots:
         m_windows->setEngine(m_engine.get());
         m_windows->setPlatformManager(&m_platform);
         m_session = std::make_unique<CodeScanSession>(&m_platform, &m_barcodes, provider, CodeScanSession::GrabFunction());
-        m_overlays = std::make_unique<CodeScanOverlays>(m_session.get(), m_windows.get(), std::function<void()>());
+        m_overlays = std::make_unique<CodeScanOverlays>(m_session.get(), m_windows.get());
         m_services = std::make_unique<TestQmlServices>();
         m_services->provideTo(*m_engine, {.codeHistory = m_history.get(),
                                           .windows = m_windows.get(),

@@ -2,6 +2,7 @@
 
 #include "app/AfterCaptureFlow.h"
 #include "app/CaptureInitializer.h"
+#include "app/CaptureRoutine.h"
 #include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
@@ -421,7 +422,7 @@ private slots:
         QCOMPARE(ended, 1);
 
         // The archive reads back with the change.
-        DocumentManager reader(m_app.platform.get());
+        DocumentManager reader(m_app.platform);
         Document* loaded = reader.loadDocument(path);
         QVERIFY(loaded);
         QCOMPARE(loaded->compositionModel()->getAnnotationIdsForFrame(0).size(), 1);
@@ -521,6 +522,11 @@ private slots:
         const QString first = drawRectangle(QPointF(100, 100), QPointF(220, 180));
         const QString second = drawRectangle(QPointF(300, 120), QPointF(420, 220));
         QVERIFY(!first.isEmpty() && !second.isEmpty());
+        // A new annotation goes with one undo and comes back with one redo.
+        QTest::keySequence(editor(), QKeySequence::Undo);
+        QTRY_VERIFY(!doc->compositionModel()->getAnnotationIdsForFrame(0).contains(second));
+        QTest::keySequence(editor(), QKeySequence::Redo);
+        QTRY_VERIFY(doc->compositionModel()->getAnnotationIdsForFrame(0).contains(second));
         QTest::keySequence(editor(), QKeySequence::SelectAll);
         QTRY_COMPARE(selectedIds().size(), 2);
         QTest::keySequence(editor(), QKeySequence::Copy);
@@ -739,7 +745,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!target->isDirty() && !target->isSaving() && !target->isCapturingThumbnail(), 30000);
         closeDiscarding(target);
 
-        DocumentManager reader(m_app.platform.get());
+        DocumentManager reader(m_app.platform);
         Document* loaded = reader.loadDocument(path);
         QVERIFY(loaded);
         const QStringList ids = loaded->compositionModel()->getAnnotationIdsForFrame(0);
@@ -840,7 +846,11 @@ private slots:
         QVERIFY(doc);
         waitForIdle(doc);
         QList<std::pair<int, QString>> asked;
-        m_app.initializer->setStartHandler([&asked](int mode, const QString& source) { asked.append({mode, source}); });
+        // The request as the capture routine receives it; the routine itself is kept out of the way.
+        CaptureInitializer* initializer = m_app.app->captureInitializer();
+        QObject::disconnect(initializer, &CaptureInitializer::captureRequested, nullptr, nullptr);
+        QObject::connect(initializer, &CaptureInitializer::captureRequested, this,
+                         [&asked](EditorTypes::CaptureMode mode, const QString& source) { asked.append({int(mode), source}); });
         auto* captureBar = editor()->findChild<QQuickItem*>(QStringLiteral("captureBar"));
         QVERIFY(captureBar && captureBar->isVisible());
         const auto button = [&](const char* name) { return captureBar->findChild<QQuickItem*>(QLatin1String(name)); };
@@ -877,7 +887,9 @@ private slots:
         const QPoint face = delayed->mapToScene(QPointF(delayed->width() * 0.7, delayed->height() / 2)).toPoint();
         QTest::mouseClick(editor(), Qt::LeftButton, {}, face);
         QTRY_COMPARE(asked.last().first, 7);
-        m_app.initializer->setStartHandler({});
+        QObject::disconnect(initializer, &CaptureInitializer::captureRequested, this, nullptr);
+        QObject::connect(initializer, &CaptureInitializer::captureRequested, m_app.app->captureRoutine(),
+                         &CaptureRoutine::requestCaptureStart);
         closeDiscarding(doc);
     }
 
@@ -955,6 +967,30 @@ private slots:
         QVERIFY2(near(bounds.center().y(), line.center().y(), 2),
                  qPrintable(QStringLiteral("%1 vs %2").arg(bounds.center().y()).arg(line.center().y())));
         closeDiscarding(doc);
+    }
+
+    // A screen capture asked for from the editor's capture bar closes the editor and opens the
+    // new capture in an editor placed where the closed one was.
+    void aCaptureFromTheEditorOpensWhereTheEditorWas()
+    {
+        QPointer<Document> first = openCapture();
+        QVERIFY(first);
+        waitForIdle(first);
+        const QRect before = editor()->geometry();
+        const QPoint moved = before.topLeft() + QPoint(-60, -40);
+        editor()->setPosition(moved);
+        QTRY_VERIFY_WITH_TIMEOUT(editor()->position() != before.topLeft(), 5000);
+        const QPoint centre = editor()->geometry().center();
+        auto* captureBar = editor()->findChild<QQuickItem*>(QStringLiteral("captureBar"));
+        clickItem(captureBar->findChild<QQuickItem*>(QStringLiteral("captureScreenButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor() && editor()->isVisible() && document() != nullptr, 30000);
+        QPointer<Document> second = document();
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(editor()->geometry().center().x() - centre.x()) <= 2
+                                     && std::abs(editor()->geometry().center().y() - centre.y()) <= 2,
+                                 10000);
+        waitForIdle(second);
+        closeDiscarding(second);
     }
 };
 

@@ -17,16 +17,16 @@ Window {
     title: "__quillora_capture__"
 
     property Document document: null
-    property int captureMode: 0
+    property int captureMode: EditorTypes.CaptureMode.Region
     property bool nativeCaptureInputActive: false
     readonly property CaptureModel captureModel: document ? document.captureModel : null
 
     property double sessionGeneration: 0
     property double countdownGeneration: 0
 
-    readonly property bool isRegionMode: captureMode === 0 || captureMode === 4 || captureMode === 5 || captureMode === 8
-    readonly property bool isWindowMode: captureMode === 1 || captureMode === 7
-    readonly property bool canFreeze: captureMode === 0 || captureMode === 4
+    readonly property bool isRegionMode: captureMode === EditorTypes.CaptureMode.Region || captureMode === EditorTypes.CaptureMode.OcrRegion || captureMode === EditorTypes.CaptureMode.DelayedRegion || captureMode === EditorTypes.CaptureMode.ScrollingRegion
+    readonly property bool isWindowMode: captureMode === EditorTypes.CaptureMode.Window || captureMode === EditorTypes.CaptureMode.DelayedWindow
+    readonly property bool canFreeze: captureMode === EditorTypes.CaptureMode.Region || captureMode === EditorTypes.CaptureMode.OcrRegion
 
     readonly property size captureScreenSize: {
         if (!captureModel || mouseAreaComponent.currentScreenIndex < 0)
@@ -174,11 +174,11 @@ Window {
         freezeKeyHandler.forceActiveFocus()
         if (canFreeze)
             showFreezeHint()
-        if (captureMode === 6) {
+        if (captureMode === EditorTypes.CaptureMode.DelayedScreen) {
             delayedCapturePending = true
         } else if (isRegionMode) {
             var usesGlass = _usesGlass()
-            var needsRollingBuffer = captureMode !== 8
+            var needsRollingBuffer = captureMode !== EditorTypes.CaptureMode.ScrollingRegion
             var generation = sessionGeneration
             var model = captureModel
             Qt.callLater(function() {
@@ -269,7 +269,7 @@ Window {
             mouseAreaComponent.currentScreenIndex = model.getScreenIndexAtCursor()
             captureWindow.updateWindowGeometry()
             if (captureWindow.isRegionMode) {
-                model.refreshForActiveSpace(captureWindow._usesGlass(), captureWindow.captureMode !== 8)
+                model.refreshForActiveSpace(captureWindow._usesGlass(), captureWindow.captureMode !== EditorTypes.CaptureMode.ScrollingRegion)
             } else if (captureWindow.isWindowMode) {
                 var point = CrossPlatformManager.cursorPosition()
                 var win = CrossPlatformManager.getWindowAtPoint(point.x, point.y)
@@ -305,7 +305,7 @@ Window {
     Timer {
         interval: 16
         repeat: true
-        running: captureWindow.delayedCapturePending && captureWindow.captureMode === 6
+        running: captureWindow.delayedCapturePending && captureWindow.captureMode === EditorTypes.CaptureMode.DelayedScreen
         onTriggered: {
             var model = captureWindow.captureModel
             if (!model)
@@ -343,7 +343,7 @@ Window {
         id: shade
         anchors.fill: parent
         readonly property rect hole: mouseAreaComponent.selecting ? mouseAreaComponent.currentSelection
-                                     : captureWindow.delayedCapturePending && captureWindow.captureMode === 5
+                                     : captureWindow.delayedCapturePending && captureWindow.captureMode === EditorTypes.CaptureMode.DelayedRegion
                                        ? captureWindow.pendingDelayedRect
                                      : captureWindow.scrollCapturePending ? captureWindow.pendingScrollRect
                                      : Qt.rect(0, 0, 0, 0)
@@ -540,7 +540,7 @@ Window {
                 var model = captureWindow.captureModel
                 if (!w || !model)
                     return
-                if (captureWindow.captureMode === 7) {
+                if (captureWindow.captureMode === EditorTypes.CaptureMode.DelayedWindow) {
                     captureWindow.pendingDelayedWindow = w
                     captureWindow.delayedCapturePending = true
                     return
@@ -571,10 +571,10 @@ Window {
                 return
             }
             var model = captureWindow.captureModel
-            if (captureWindow.captureMode === 5) {
+            if (captureWindow.captureMode === EditorTypes.CaptureMode.DelayedRegion) {
                 captureWindow.pendingDelayedRect = finalRect
                 captureWindow.delayedCapturePending = true
-            } else if (captureWindow.captureMode === 8) {
+            } else if (captureWindow.captureMode === EditorTypes.CaptureMode.ScrollingRegion) {
                 if (model)
                     model.discardCaptureBuffer()
                 captureWindow.pendingScrollRect = finalRect

@@ -85,77 +85,77 @@ Item {
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.regionCapture)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root._capture(0) }
+            function trigger() { root._capture(EditorTypes.CaptureMode.Region) }
         }
         readonly property QtObject captureFrozenRegion: QtObject {
             readonly property string text: qsTr("Capture Region (Frozen)")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.frozenRegionCapture)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root._capture(9) }
+            function trigger() { root._capture(EditorTypes.CaptureMode.FrozenRegion) }
         }
         readonly property QtObject captureWindow: QtObject {
             readonly property string text: qsTr("Capture Window")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.windowCapture)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root._capture(1) }
+            function trigger() { root._capture(EditorTypes.CaptureMode.Window) }
         }
         readonly property QtObject captureScreen: QtObject {
             readonly property string text: qsTr("Capture Screen")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.screenCapture)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root._capture(2) }
+            function trigger() { root._capture(EditorTypes.CaptureMode.Screen) }
         }
         readonly property QtObject ocrCapture: QtObject {
             readonly property string text: qsTr("OCR Capture")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.ocrCapture)
             readonly property bool enabled: root._ocrAvailable
             readonly property bool visible: true
-            function trigger() { root._capture(4) }
+            function trigger() { root._capture(EditorTypes.CaptureMode.OcrRegion) }
         }
         readonly property QtObject scanCodes: QtObject {
             readonly property string text: qsTr("Scan codes (QR / barcode)")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.scanCodes)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root._capture(10) }
+            function trigger() { root._capture(EditorTypes.CaptureMode.ScanCodes) }
         }
         readonly property QtObject scrollingCapture: QtObject {
             readonly property string text: qsTr("Scrolling Capture")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.scrollCapture)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root._capture(8) }
+            function trigger() { root._capture(EditorTypes.CaptureMode.ScrollingRegion) }
         }
         readonly property QtObject delayedRegion: QtObject {
             readonly property string text: qsTr("Delayed Region")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.delayedCapture)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root._capture(5) }
+            function trigger() { root._capture(EditorTypes.CaptureMode.DelayedRegion) }
         }
         readonly property QtObject delayedScreen: QtObject {
             readonly property string text: qsTr("Delayed Screen")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.delayedScreenCapture)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root._capture(6) }
+            function trigger() { root._capture(EditorTypes.CaptureMode.DelayedScreen) }
         }
         readonly property QtObject delayedWindow: QtObject {
             readonly property string text: qsTr("Delayed Window")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.delayedWindowCapture)
             readonly property bool enabled: true
             readonly property bool visible: true
-            function trigger() { root._capture(7) }
+            function trigger() { root._capture(EditorTypes.CaptureMode.DelayedWindow) }
         }
         readonly property QtObject compositeScreen: QtObject {
             readonly property string text: qsTr("🧪 Capture Composite Screen")
             readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.compositeScreen)
             readonly property bool enabled: true
             readonly property bool visible: SettingsManager.experimentalFeatures
-            function trigger() { root._capture(3) }
+            function trigger() { root._capture(EditorTypes.CaptureMode.CompositeScreen) }
         }
         readonly property QtObject quickAccessPanel: QtObject {
             readonly property string text: qsTr("Quick Access Panel")

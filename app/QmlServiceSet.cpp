@@ -1,6 +1,7 @@
-#include "app/QmlServices.h"
+#include "app/QmlServiceSet.h"
 
 #include <QHash>
+#include <QQmlEngine>
 
 namespace {
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QKeySequence>
 #include <QList>
 #include <QString>
 
 class SettingsManager;
+
+// The application's global hotkeys: the table, and the stored texts' convention.
 
 // One global hotkey of the application: a plain record, never changed once the table exists.
 // Stored sequence texts join key names with "+"; "Meta" (or "Cmd") names the Super key and
@@ -33,6 +34,3 @@ bool hotkeyEnabled(const HotkeyDef& def, const SettingsManager& settings);
 // the Super key and "Ctrl" as Control, so only "Cmd" is renamed (to "Meta"); empty parts
 // between "+" are dropped and every other part is kept as it is.
 QString hotkeyToQtConvention(const QString& stored);
-
-// The sequence handed to the global key grab, parsed from hotkeyToQtConvention(stored).
-QKeySequence qhotkeySequence(const QString& stored);

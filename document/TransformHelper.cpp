@@ -1,4 +1,4 @@
-#include "windows/TransformHelper.h"
+#include "document/TransformHelper.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
-// The table of global hotkeys and the conversion of stored texts to Qt's key sequences.
+// The table of global hotkeys and the conversion of stored texts to Qt's key-sequence convention.
 #include "app/HotkeyIds.h"
 #include "app/SettingsManager.h"
-#include "platform/HotkeyDef.h"
+#include "app/HotkeyTable.h"
 
 #include <QSettings>
 #include <QTest>
@@ -19,7 +19,6 @@ private slots:
     void onlyTheExperimentalHotkeyFollowsTheSetting();
     void storedTextToQtConvention_data();
     void storedTextToQtConvention();
-    void qhotkeySequenceParsesTheConvertedText();
 };
 
 void HotkeyTableTest::tableHoldsThirteenHotkeysInOrder()
@@ -112,14 +111,6 @@ void HotkeyTableTest::storedTextToQtConvention()
     QFETCH(QString, stored);
     QFETCH(QString, qt);
     QCOMPARE(hotkeyToQtConvention(stored), qt);
-}
-
-void HotkeyTableTest::qhotkeySequenceParsesTheConvertedText()
-{
-    QCOMPARE(qhotkeySequence(QStringLiteral("Meta+Shift+2")), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_2));
-    QCOMPARE(qhotkeySequence(QStringLiteral("Cmd+Shift+4")), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_4));
-    QCOMPARE(qhotkeySequence(QStringLiteral("Ctrl+Alt+K")), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
-    QVERIFY(qhotkeySequence(QString()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(HotkeyTableTest)

@@ -1,4 +1,4 @@
-#include "platform/HotkeyDef.h"
+#include "app/HotkeyTable.h"
 
 #include "app/HotkeyIds.h"
 #include "app/SettingsManager.h"
@@ -65,9 +65,4 @@ QString hotkeyToQtConvention(const QString& stored)
             part = QStringLiteral("Ctrl");
     }
     return parts.join(QLatin1Char('+'));
-}
-
-QKeySequence qhotkeySequence(const QString& stored)
-{
-    return QKeySequence::fromString(hotkeyToQtConvention(stored), QKeySequence::NativeText);
 }

@@ -1,0 +1,507 @@
+#include "app/Application.h"
+
+#include "app/AfterCaptureFlow.h"
+#include "app/AnalyticsEvents.h"
+#include "app/CaptureSettings.h"
+#include "app/CaptureCancellation.h"
+#include "app/CaptureInitializer.h"
+#include "app/CaptureRoutine.h"
+#include "app/CodeScanOverlays.h"
+#include "app/CountdownEscapeHotkey.h"
+#include "app/FilePaths.h"
+#include "app/GlobalHotkeys.h"
+#include "app/HotkeyIds.h"
+#include "app/HotkeyRegistrationStatus.h"
+#include "app/Logger.h"
+#include "app/QmlServiceSet.h"
+#include "app/SettingsManager.h"
+#include "capture/CaptureImageProvider.h"
+#include "capture/CaptureLifecycle.h"
+#include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "document/format/MediaImageProvider.h"
+#include "export/ExportManager.h"
+#include "history/CaptureHistoryImageProvider.h"
+#include "history/CaptureHistoryModel.h"
+#include "history/CodeHistoryModel.h"
+#include "platform/CrossPlatformManager.h"
+#include "recognition/BarcodeService.h"
+#include "recognition/CodeScanImageProvider.h"
+#include "recognition/CodeScanSession.h"
+#include "recognition/OcrService.h"
+#include "services/AnalyticsService.h"
+#include "services/SingleInstanceProtocolHandler.h"
+#include "windows/TextDetectionCache.h"
+#include "windows/WindowManager.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+const QString kModuleRoot = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
+
+// Loads one root window of the module; null when it did not load. A root whose file is not
+// part of this build is logged and skipped.
+QObject* loadRootObject(QQmlApplicationEngine& engine, const QString& file)
+{
+    const QString url = kModuleRoot + file;
+    if (!QFile::exists(QStringLiteral(":/qt/qml/com/bramblecove/components/") + file)) {
+        LOG_INFO("Main", QStringLiteral("Root window %1 is not part of this build; skipped").arg(file));
+        return nullptr;
+    }
+    const qsizetype before = engine.rootObjects().size();
+    engine.load(QUrl(url));
+    if (engine.rootObjects().size() <= before)
+        return nullptr;
+    return engine.rootObjects().constLast();
+}
+
+} // namespace
+
+Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* parent)
+    : QObject(parent)
+    , m_settings(SettingsManager::instance())
+    , m_platform(std::make_unique<CrossPlatformManager>())
+    , m_captureProvider(new CaptureImageProvider)
+    , m_mediaProvider(new MediaImageProvider(nullptr))
+    , m_documents(std::make_unique<DocumentManager>(m_platform.get()))
+    , m_windows(std::make_unique<WindowManager>())
+    , m_captureHistory(std::make_unique<CaptureHistoryModel>(m_settings->saveDirectory()))
+    , m_codeHistory(std::make_unique<CodeHistoryModel>(
+          QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/code_history.json")))
+    , m_hotkeyStatus(std::make_unique<HotkeyRegistrationStatus>())
+    , m_ocr(std::make_unique<OcrService>(m_platform.get()))
+    , m_textDetection(std::make_unique<TextDetectionCache>(m_platform.get()))
+    , m_barcodes(std::make_unique<BarcodeService>())
+    , m_initializer(std::make_unique<CaptureInitializer>())
+    , m_lifecycle(std::make_unique<CaptureLifecycle>())
+    , m_engine(std::make_unique<QQmlApplicationEngine>())
+    , m_historyProvider(new CaptureHistoryImageProvider)
+    , m_codeScanProvider(new CodeScanImageProvider)
+    , m_codeScan(std::make_unique<CodeScanSession>(m_platform.get(), m_barcodes.get(), m_codeScanProvider,
+                                                   CodeScanSession::GrabFunction()))
+    , m_analytics(std::move(analytics))
+{
+    m_documents->setCaptureImageProvider(m_captureProvider);
+    m_documents->setMediaImageProvider(m_mediaProvider);
+    CaptureSettings::follow(m_settings, m_documents.get());
+    m_documents->setUndoLimit(m_settings->undoStackLimit());
+    connect(m_settings, &SettingsManager::undoStackLimitChanged, m_documents.get(),
+            [this] { m_documents->setUndoLimit(m_settings->undoStackLimit()); });
+    m_windows->setDocumentManager(m_documents.get());
+    m_windows->setImageProviders(m_captureProvider, m_mediaProvider);
+    m_windows->setPlatformManager(m_platform.get());
+    m_windows->setAnalyticsService(m_analytics.get());
+    m_windows->setEngine(m_engine.get());
+    qApp->installEventFilter(m_windows.get());
+
+    connect(m_settings, &SettingsManager::saveDirectoryChanged, m_captureHistory.get(),
+            [this] { m_captureHistory->setSaveDirectory(m_settings->saveDirectory()); });
+    m_codeHistory->setEnabled(m_settings->codeHistoryEnabled());
+    connect(m_settings, &SettingsManager::codeHistoryEnabledChanged, m_codeHistory.get(),
+            [this] { m_codeHistory->setEnabled(m_settings->codeHistoryEnabled()); });
+    m_platform->setCaptureUiIncluded(m_settings->includeCaptureUi());
+    connect(m_settings, &SettingsManager::includeCaptureUiChanged, m_platform.get(),
+            [this] { m_platform->setCaptureUiIncluded(m_settings->includeCaptureUi()); });
+    installCountdownEscapeHotkey(m_lifecycle.get());
+    connect(m_platform.get(), &CrossPlatformManager::activeSpaceChanged, m_lifecycle.get(),
+            &CaptureLifecycle::activeSpaceChanged);
+
+    m_engine->addImageProvider(QStringLiteral("capture"), m_captureProvider);
+    m_engine->addImageProvider(QStringLiteral("media"), m_mediaProvider);
+    connect(m_historyProvider, &CaptureHistoryImageProvider::sourceMissing, m_captureHistory.get(),
+            &CaptureHistoryModel::noteSourceMissing, Qt::QueuedConnection);
+    m_engine->addImageProvider(QStringLiteral("capturehistory"), m_historyProvider);
+    m_engine->addImageProvider(QStringLiteral("codescan"), m_codeScanProvider);
+    connect(m_codeScan.get(), &CodeScanSession::codeAutoCopied, m_codeHistory.get(), &CodeHistoryModel::record);
+    exposeServicesToQml();
+
+    if (auto* exportManager = m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")) {
+        m_documents->setExportManager(exportManager);
+        exportManager->setImageQuality(m_settings->imageQuality());
+        connect(m_settings, &SettingsManager::imageQualityChanged, exportManager,
+                [this, exportManager] { exportManager->setImageQuality(m_settings->imageQuality()); });
+    }
+
+    // The highlighter's text lines are per frame index: another document's frames never answer.
+    connect(m_documents.get(), &DocumentManager::currentDocumentChanged, m_textDetection.get(),
+            &TextDetectionCache::clear);
+    connectRecognition();
+    connectCapture();
+    connectDocuments();
+    connectPlatform();
+    m_windows->setPerformanceMode(m_settings->performanceMode());
+    connect(m_settings, &SettingsManager::performanceModeChanged, m_windows.get(),
+            [this] { m_windows->setPerformanceMode(m_settings->performanceMode()); });
+    connect(qApp, &QCoreApplication::aboutToQuit, m_analytics.get(), [this] { m_analytics->endSession(); },
+            Qt::DirectConnection);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Application::finishBeforeQuit, Qt::DirectConnection);
+}
+
+// The documents close while the engine's image providers, into which their captures draw,
+// are still there.
+Application::~Application()
+{
+    m_documents->closeAllDocuments();
+}
+
+// Every service QML reaches, as the module's typed singletons.
+void Application::exposeServicesToQml()
+{
+    provideQmlServices(*m_engine, {.captureHistory = m_captureHistory.get(),
+                                   .codeHistory = m_codeHistory.get(),
+                                   .windows = m_windows.get(),
+                                   .documents = m_documents.get(),
+                                   .platform = m_platform.get(),
+                                   .hotkeyStatus = m_hotkeyStatus.get(),
+                                   .ocr = m_ocr.get(),
+                                   .barcodes = m_barcodes.get(),
+                                   .codeScanSession = m_codeScan.get(),
+                                   .captureLifecycle = m_lifecycle.get(),
+                                   .analytics = m_analytics.get(),
+                                   .captureInitializer = m_initializer.get(),
+                                   .textDetection = m_textDetection.get()});
+}
+
+void Application::connectRecognition()
+{
+    auto applyOcrOptions = [this] {
+        m_ocr->setOptions({m_settings->ocrRemoveLineBreaks(), m_settings->ocrOpenEditorAfterCopy(),
+                           m_settings->ocrTextEditorPath()});
+    };
+    applyOcrOptions();
+    connect(m_settings, &SettingsManager::ocrRemoveLineBreaksChanged, m_ocr.get(), applyOcrOptions);
+    connect(m_settings, &SettingsManager::ocrOpenEditorAfterCopyChanged, m_ocr.get(), applyOcrOptions);
+    connect(m_settings, &SettingsManager::ocrTextEditorPathChanged, m_ocr.get(), applyOcrOptions);
+
+    // The recognition services' usage events are recorded as they come.
+    connect(m_ocr.get(), &OcrService::ocrAnalyticsEvent, m_analytics.get(), &AnalyticsService::recordEvent);
+    connect(m_barcodes.get(), &BarcodeService::analyticsEvent, m_analytics.get(), &AnalyticsService::recordEvent);
+}
+
+// Capture start, the after-capture flow and cancellation, each handing on to the windows.
+void Application::connectCapture()
+{
+    WindowManager* windows = m_windows.get();
+    m_routine = std::make_unique<CaptureRoutine>(m_documents.get(), m_settings, m_platform.get(), m_initializer.get(),
+                                                 m_lifecycle.get(), m_analytics.get(), windows);
+    m_routine->setCodeScanSession(m_codeScan.get());
+    CaptureRoutine* routine = m_routine.get();
+    connect(m_initializer.get(), &CaptureInitializer::captureRequested, routine, &CaptureRoutine::requestCaptureStart);
+    connect(routine, &CaptureRoutine::windowRequested, windows, qOverload<WindowManager::WindowType>(&WindowManager::showWindow));
+    connect(routine, &CaptureRoutine::windowRaiseRequested, windows, &WindowManager::raiseWindow);
+    connect(routine, &CaptureRoutine::overlayRequested, windows, &WindowManager::showCaptureOverlay);
+    connect(routine, &CaptureRoutine::codeScanRequested, m_codeScan.get(), &CodeScanSession::start);
+    connect(routine, &CaptureRoutine::editorCloseRequested, windows,
+            [windows, routine](EditorTypes::CaptureMode mode, const QString& source) {
+                windows->runAfterEditorClose([routine, mode, source] { routine->requestCaptureStart(mode, source); });
+            });
+    connect(windows, &WindowManager::captureEscapePressed, m_lifecycle.get(), &CaptureLifecycle::cancel);
+
+    m_afterCapture = std::make_unique<AfterCaptureFlow>(m_documents.get(), m_settings, m_initializer.get(),
+                                                        m_lifecycle.get(), m_analytics.get(), windows);
+    AfterCaptureFlow* flow = m_afterCapture.get();
+    connect(flow, &AfterCaptureFlow::editorRequested, windows, &WindowManager::showDocumentInEditor);
+    connect(flow, &AfterCaptureFlow::previewRequested, windows, &WindowManager::notifyCaptureCompleted);
+    connect(flow, &AfterCaptureFlow::flashRequested, windows, &WindowManager::showCaptureFlash);
+    connect(flow, &AfterCaptureFlow::copyRequested, this, [](const QImage& image) {
+        ExportManager::copyImageToClipboardAsync(image);
+    });
+    connect(flow, &AfterCaptureFlow::textRecognitionRequested, m_ocr.get(), [this](const QImage& image) {
+        m_ocr->performOcr(image, OcrService::TrayCaptureLabel);
+    });
+    connect(flow, &AfterCaptureFlow::historyEntryPending, m_captureHistory.get(),
+            [this](const QString& path, const QImage& thumbnail) {
+                m_historyProvider->setPendingThumbnail(path, thumbnail);
+                m_captureHistory->addPendingEntry(path);
+            });
+    connect(flow, &AfterCaptureFlow::historyEntrySaved, m_captureHistory.get(), [this](const QString& path) {
+        m_historyProvider->clearPendingThumbnail(path);
+        m_captureHistory->refresh();
+    });
+    connect(flow, &AfterCaptureFlow::historyChanged, m_captureHistory.get(), &CaptureHistoryModel::refresh);
+    connect(windows, &WindowManager::captureRevealSettled, flow, &AfterCaptureFlow::revealSettled);
+    connect(m_documents.get(), &DocumentManager::documentCreated, flow, &AfterCaptureFlow::onDocumentCreated,
+            Qt::DirectConnection);
+
+    m_cancellation = std::make_unique<CaptureCancellation>(m_documents.get(), m_initializer.get(), m_analytics.get());
+    connect(m_cancellation.get(), &CaptureCancellation::overlayHideRequested, windows,
+            [windows] { windows->hideWindow(WindowManager::Capture); });
+    connect(m_lifecycle.get(), &CaptureLifecycle::cancellationRequested, m_cancellation.get(),
+            &CaptureCancellation::onCaptureCancellationRequested);
+
+    // Scan Codes: one overlay per screen while a scan runs.
+    m_codeScanOverlays = std::make_unique<CodeScanOverlays>(m_codeScan.get(), windows);
+    connect(m_codeScanOverlays.get(), &CodeScanOverlays::dismissed, m_initializer.get(),
+            &CaptureInitializer::clearCaptureState);
+    connect(m_codeScan.get(), &CodeScanSession::completed, m_codeScan.get(), [this](int totalCodes, int) {
+        m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted,
+                                 {{AnalyticsEvents::KeyMode, AnalyticsEvents::ValModeScanCodes},
+                                  {AnalyticsEvents::KeyCodesFound, QString::number(totalCodes)}});
+    }, Qt::DirectConnection);
+}
+
+void Application::connectDocuments()
+{
+    // A deleted capture's cached images go, and so do its open documents the editor does not
+    // show.
+    connect(m_captureHistory.get(), &CaptureHistoryModel::captureDeleted, m_documents.get(),
+            [this](const QString& path) {
+                m_historyProvider->clearPendingThumbnail(path);
+                m_historyProvider->purge(path);
+                m_windows->closeDocumentsOfDeletedCapture(path);
+            });
+    // A closed capture that never reached its file leaves the history.
+    connect(m_documents.get(), &DocumentManager::documentClosed, m_captureHistory.get(), [this](Document* document) {
+        const QString path = document->filePath();
+        if (!path.isEmpty() && !QFile::exists(path)) {
+            m_captureHistory->removePendingEntry(path);
+            m_historyProvider->clearPendingThumbnail(path);
+        }
+    });
+    connect(m_windows.get(), &WindowManager::openDocumentRequested, this, &Application::openDocument);
+    connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
+            [this](const QString& message, const QString& source) {
+                m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
+                LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
+                m_windows->showDocumentLoadError(message);
+            });
+}
+
+void Application::openDocument(const QString& path)
+{
+    Document* document = m_documents->openFile(path);
+    if (!document) {
+        // A document's reader reports through documentLoadError; an unreadable image only
+        // through its log line.
+        if (isSupportedImageFile(path))
+            m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
+        return;
+    }
+    m_analytics->recordEvent(AnalyticsEvents::DocumentOpened, {});
+    m_afterCapture->connectDocumentAnalytics(document);
+    m_windows->showDocumentInEditor(document, QRect());
+}
+
+void Application::connectPlatform()
+{
+    connect(m_platform.get(), &CrossPlatformManager::permissionGranted, this,
+            [] { LOG_INFO("Main", QStringLiteral("Screen recording permission granted!")); });
+    connect(m_platform.get(), &CrossPlatformManager::permissionRevoked, this,
+            [] { LOG_WARN("Main", QStringLiteral("Screen recording permission revoked!")); });
+    connect(m_platform.get(), &CrossPlatformManager::captureCompleted, this, [](const QImage& image) {
+        LOG_DEBUG("Main", QStringLiteral("Platform capture completed: %1x%2").arg(image.width()).arg(image.height()));
+    });
+    connect(m_platform.get(), &CrossPlatformManager::captureError, this, &Application::onCaptureError);
+
+    // Launch at login follows the stored preference, which follows the system's state.
+    connect(m_platform.get(), &CrossPlatformManager::startupEnabledChanged, m_settings,
+            [this] { m_settings->setStartWithSystem(m_platform->startupEnabled()); });
+    connect(m_settings, &SettingsManager::startWithSystemChanged, m_platform.get(),
+            [this] { m_platform->setStartupEnabled(m_settings->startWithSystem()); }, Qt::DirectConnection);
+}
+
+void Application::onCaptureError(const QString& message, PlatformCaptureEngine::CaptureErrorKind kind)
+{
+    m_analytics->recordEvent(AnalyticsEvents::ErrorOccurred, {{AnalyticsEvents::KeyType, AnalyticsEvents::ValCaptureFailed},
+                                                              {AnalyticsEvents::KeyMessage, message}});
+    LOG_ERROR("Main", QStringLiteral("Platform capture error: %1").arg(message));
+    if (kind == PlatformCaptureEngine::CaptureErrorKind::PermissionRequired) {
+        LOG_WARN("Main", QStringLiteral("Permission error detected, canceling capture and showing permissions window"));
+        m_lifecycle->cancel();
+    }
+}
+
+void Application::loadInterface()
+{
+    QQmlApplicationEngine& engine = *m_engine;
+    m_splash = loadRootObject(engine, QStringLiteral("ui/Splash.qml"));
+    if (m_splash) {
+        m_windows->setWindowRoot(WindowManager::Splash, m_splash);
+        m_windows->setSplashActive(true);
+        QMetaObject::invokeMethod(m_splash, "showCentered");
+        QCoreApplication::processEvents();
+    }
+    QObject* settingsRoot = loadRootObject(engine, QStringLiteral("ui/Settings.qml"));
+    QObject* trayRoot = loadRootObject(engine, QStringLiteral("ui/SystemTray.qml"));
+    loadRootObject(engine, QStringLiteral("ui/components/QuitPrompt.qml"));
+    QObject* captureRoot = loadRootObject(engine, QStringLiteral("ui/Capture.qml"));
+    loadRootObject(engine, QStringLiteral("ui/ScrollingCapture.qml"));
+    QObject* permissionsRoot = loadRootObject(engine, QStringLiteral("ui/PermissionsWindow.qml"));
+    QObject* changelogRoot = loadRootObject(engine, QStringLiteral("ui/Changelog.qml"));
+    QObject* captureInfoRoot = loadRootObject(engine, QStringLiteral("ui/components/CaptureInfoOverlay.qml"));
+    loadRootObject(engine, QStringLiteral("ui/components/EyedropperOverlay.qml"));
+    m_windows->setWindowRoot(WindowManager::Settings, settingsRoot);
+    m_windows->setWindowRoot(WindowManager::Capture, captureRoot);
+    m_windows->setWindowRoot(WindowManager::SystemTray, trayRoot);
+    m_windows->setWindowRoot(WindowManager::Permissions, permissionsRoot);
+    m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay, captureInfoRoot);
+    m_windows->setWindowRoot(WindowManager::Changelog, changelogRoot);
+    m_windows->setPermissionsWindowSupported(m_platform->needsPermissions());
+
+    if (m_splash)
+        QTimer::singleShot(0, m_splash, [splash = m_splash] { splash->setProperty("ready", true); });
+    connectCaptureWindow(captureRoot);
+    if (trayRoot) {
+        connect(trayRoot, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
+        connect(trayRoot, SIGNAL(startCapture(int,QString)), m_initializer.get(),
+                SLOT(startCaptureFromInterface(int,QString)));
+    }
+}
+
+// Each time it shows, the overlay is kept out of captures (unless the capture interface is to
+// be included), fixed in place and not hidden when the application deactivates.
+void Application::connectCaptureWindow(QObject* captureRoot)
+{
+    auto* captureWindow = qobject_cast<QWindow*>(captureRoot);
+    if (!captureWindow)
+        return;
+    CrossPlatformManager* platform = m_platform.get();
+    connect(captureWindow, &QWindow::visibleChanged, captureWindow, [this, captureWindow, platform](bool visible) {
+        if (!visible)
+            return;
+        if (!m_settings->includeCaptureUi())
+            platform->excludeWindowFromCapture(captureWindow);
+        platform->setWindowMovable(captureWindow, false);
+        platform->setWindowHidesOnDeactivate(captureWindow, false);
+    }, Qt::DirectConnection);
+    captureWindow->create();
+    platform->setWindowJoinsAllSpaces(captureWindow, true);
+    platform->setWindowNonActivating(captureWindow, true);
+    connect(platform, &CrossPlatformManager::nativeWindowRecreated, captureWindow,
+            [captureWindow, platform](QWindow* window) {
+                if (window != captureWindow)
+                    return;
+                platform->setWindowJoinsAllSpaces(captureWindow, true);
+                platform->setWindowNonActivating(captureWindow, true);
+            });
+}
+
+void Application::start()
+{
+    if (m_analytics->isEnabled()) {
+        m_analytics->enable();
+        m_analytics->startSession();
+    }
+    m_analytics->recordEvent(AnalyticsEvents::AppLaunched, {});
+
+    LOG_INFO("Main", QStringLiteral("Platform: %1").arg(m_platform->getPlatformName()));
+    const PermissionStatus screenRecording = m_platform->checkScreenRecording();
+    const PermissionStatus accessibility = m_platform->checkAccessibility();
+    LOG_DEBUG("Main", QStringLiteral("Screen recording permission: %1").arg(int(screenRecording)));
+    LOG_DEBUG("Main", QStringLiteral("Accessibility permission: %1").arg(int(accessibility)));
+    if (!m_platform->needsPermissions())
+        LOG_INFO("Main", QStringLiteral("No permissions needed on this platform/version"));
+    if (screenRecording == PermissionStatus::Granted || !m_platform->needsPermissions()) {
+        LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
+        m_platform->warmupCaptureStream();
+    }
+
+    m_windows->runAfterStartupSplash([this] { showFirstWindowAfterSplash(); });
+    if (m_settings->initializeStartWithSystemPreference())
+        m_platform->setStartupEnabled(m_settings->startWithSystem());
+    else
+        m_platform->refreshStartupEnabled();
+    registerHotkeys();
+
+    QTimer::singleShot(0, m_windows.get(), [windows = m_windows.get()] {
+        windows->prewarmEditorWindow();
+        windows->prewarmPreviewFolderWindow();
+    });
+}
+
+// After the splash: the onboarding or the changelog, as the settings say.
+void Application::showFirstWindowAfterSplash()
+{
+    if (!m_settings->legalAccepted()) {
+        m_windows->showWindow(WindowManager::Onboarding);
+        m_settings->markChangelogSeen();
+        return;
+    }
+    if (!m_settings->onboardingDontShowAgain())
+        m_windows->showWindow(WindowManager::Onboarding);
+    else if (m_settings->hasUnseenChangelog())
+        m_windows->showWindow(WindowManager::Changelog);
+    m_settings->markChangelogSeen();
+}
+
+// The history and quick access panel hotkeys wait for their windows.
+void Application::registerHotkeys()
+{
+    CodeScanSession* codeScan = m_codeScan.get();
+    m_hotkeys = std::make_unique<GlobalHotkeys>(m_platform.get(), m_settings, m_hotkeyStatus.get(),
+                                                [codeScan] { return codeScan->isActive(); });
+    CaptureInitializer* initializer = m_initializer.get();
+    auto capture = [initializer](EditorTypes::CaptureMode mode) {
+        return [initializer, mode] { initializer->startCapture(mode, AnalyticsEvents::ValSourceHotkey); };
+    };
+    using Mode = EditorTypes::CaptureMode;
+    WindowManager* windows = m_windows.get();
+    m_hotkeys->registerAll({
+        {HotkeyIds::regionCapture, capture(Mode::Region)},
+        {HotkeyIds::frozenRegionCapture, capture(Mode::FrozenRegion)},
+        {HotkeyIds::windowCapture, capture(Mode::Window)},
+        {HotkeyIds::screenCapture, capture(Mode::Screen)},
+        {HotkeyIds::compositeScreen, capture(Mode::CompositeScreen)},
+        {HotkeyIds::ocrCapture, capture(Mode::OcrRegion)},
+        {HotkeyIds::scanCodes, capture(Mode::ScanCodes)},
+        {HotkeyIds::delayedCapture, capture(Mode::DelayedRegion)},
+        {HotkeyIds::delayedScreenCapture, capture(Mode::DelayedScreen)},
+        {HotkeyIds::delayedWindowCapture, capture(Mode::DelayedWindow)},
+        {HotkeyIds::scrollCapture, capture(Mode::ScrollingRegion)},
+        {HotkeyIds::showHistory, [windows] { windows->togglePreviewFolder(AnalyticsEvents::ValSourceHotkey); }},
+    });
+}
+
+void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
+{
+    connect(gate, &SingleInstanceProtocolHandler::fileOpenRequested, m_windows.get(), [this](const QString& path) {
+        LOG_INFO("Main", QStringLiteral("Opening document from file event: %1").arg(path));
+        m_windows->openFileDocument(path);
+    });
+    connect(gate, &SingleInstanceProtocolHandler::raiseRequested, m_windows.get(), [this] {
+        LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));
+        m_windows->showQuickAccessPanelRequested(QCursor::pos());
+    });
+    connect(gate, &SingleInstanceProtocolHandler::commandReceived, this, [](const ProtocolCommand& command) {
+        // No command of the scheme is defined yet: nothing a URL says is run.
+        LOG_WARN("Main", QStringLiteral("Ignoring unknown command: %1").arg(command.action));
+    });
+}
+
+// Quit work: running saves are awaited (a capture's only copy may still be in temporary files),
+// then every document is closed and the capture model's background work is awaited.
+void Application::finishBeforeQuit()
+{
+    // A capture whose first save failed gets one more try before its frames go.
+    for (Document* document : m_afterCapture->failedSaves()) {
+        if (!document->isSaving() && !document->isWritingFile())
+            document->saveAsync(QString());
+    }
+    QElapsedTimer waited;
+    waited.start();
+    auto saving = [this] {
+        for (Document* document : m_documents->documents()) {
+            if (document->isSaving() || document->isWritingFile())
+                return true;
+        }
+        return false;
+    };
+    while (saving() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (saving())
+        LOG_ERROR("Main", QStringLiteral("Quitting while a document is still being saved"));
+    for (Document* document : m_afterCapture->failedSaves())
+        LOG_ERROR("Main", QStringLiteral("Quitting with the capture %1 unsaved").arg(document->filePath()));
+    m_documents->closeAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CaptureModel::waitForBackgroundWork();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/EditorTypes.h"
+#include "platform/PlatformCaptureEngine.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class AfterCaptureFlow;
+class AnalyticsService;
+class BarcodeService;
+class CaptureCancellation;
+class CaptureHistoryImageProvider;
+class CaptureHistoryModel;
+class CaptureImageProvider;
+class CaptureInitializer;
+class CaptureLifecycle;
+class CaptureRoutine;
+class CodeHistoryModel;
+class CodeScanImageProvider;
+class CodeScanOverlays;
+class CodeScanSession;
+class CrossPlatformManager;
+class DocumentManager;
+class GlobalHotkeys;
+class HotkeyRegistrationStatus;
+class MediaImageProvider;
+class OcrService;
+class QQmlApplicationEngine;
+class SettingsManager;
+class SingleInstanceProtocolHandler;
+class TextDetectionCache;
+class WindowManager;
+
+// The application: owns the services, the managers, the QML engine and the connections
+// between them. Building it wires everything that needs no window; loadInterface() loads the
+// root windows of the module and start() runs the start-up work (permission check and warm-up,
+// launch at login, the first window after the splash, the global hotkeys). A test builds it
+// with its own analytics service and uses only what it needs (the editor comes from the window
+// manager on first use). GUI thread; the QML types must be registered before it is built.
+class Application : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Application(std::unique_ptr<AnalyticsService> analytics, QObject* parent = nullptr);
+    ~Application() override;
+
+    void loadInterface();
+    void start();
+    // Documents and images handed over by later launches and file-open events, and their
+    // requests to come forward.
+    void serveLaterLaunches(SingleInstanceProtocolHandler* gate);
+
+    SettingsManager* settings() const { return m_settings; }
+    CrossPlatformManager* platform() const { return m_platform.get(); }
+    DocumentManager* documents() const { return m_documents.get(); }
+    WindowManager* windows() const { return m_windows.get(); }
+    CaptureHistoryModel* captureHistory() const { return m_captureHistory.get(); }
+    CaptureInitializer* captureInitializer() const { return m_initializer.get(); }
+    CaptureLifecycle* captureLifecycle() const { return m_lifecycle.get(); }
+    CaptureRoutine* captureRoutine() const { return m_routine.get(); }
+    AfterCaptureFlow* afterCapture() const { return m_afterCapture.get(); }
+    QQmlApplicationEngine* engine() const { return m_engine.get(); }
+    AnalyticsService* analytics() const { return m_analytics.get(); }
+
+private:
+    void exposeServicesToQml();
+    void connectCapture();
+    void connectDocuments();
+    void connectPlatform();
+    void connectRecognition();
+    void connectCaptureWindow(QObject* captureRoot);
+    void registerHotkeys();
+    void showFirstWindowAfterSplash();
+    void openDocument(const QString& path);
+    void onCaptureError(const QString& message, PlatformCaptureEngine::CaptureErrorKind kind);
+    void finishBeforeQuit();
+
+    SettingsManager* m_settings;
+    std::unique_ptr<CrossPlatformManager> m_platform;
+    CaptureImageProvider* m_captureProvider;
+    MediaImageProvider* m_mediaProvider;
+    std::unique_ptr<DocumentManager> m_documents;
+    std::unique_ptr<WindowManager> m_windows;
+    std::unique_ptr<CaptureHistoryModel> m_captureHistory;
+    std::unique_ptr<CodeHistoryModel> m_codeHistory;
+    std::unique_ptr<HotkeyRegistrationStatus> m_hotkeyStatus;
+    std::unique_ptr<OcrService> m_ocr;
+    std::unique_ptr<TextDetectionCache> m_textDetection;
+    std::unique_ptr<BarcodeService> m_barcodes;
+    std::unique_ptr<CaptureInitializer> m_initializer;
+    std::unique_ptr<CaptureLifecycle> m_lifecycle;
+    // The image providers are the engine's; the code scan session draws into the "codescan"
+    // one, so it goes before the engine.
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    CaptureHistoryImageProvider* m_historyProvider;
+    CodeScanImageProvider* m_codeScanProvider;
+    std::unique_ptr<CodeScanSession> m_codeScan;
+    std::unique_ptr<AnalyticsService> m_analytics;
+    std::unique_ptr<CodeScanOverlays> m_codeScanOverlays;
+    std::unique_ptr<CaptureRoutine> m_routine;
+    std::unique_ptr<AfterCaptureFlow> m_afterCapture;
+    std::unique_ptr<CaptureCancellation> m_cancellation;
+    std::unique_ptr<GlobalHotkeys> m_hotkeys;
+    QPointer<QObject> m_splash;
+};

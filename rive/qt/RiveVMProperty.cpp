@@ -1,0 +1,224 @@
+#include "rive/qt/RiveVMProperty.h"
+
+#include "rive/qt/RiveViewModelInstance.h"
+#include "rive/runtime/Registry.h"
+
+RiveVMProperty::RiveVMProperty(const QString& name, rive::ViewModelInstance* instance, int index, QObject* parent)
+    : QObject(parent), m_instance(instance), m_index(instance ? index : -1), m_name(name) {}
+
+void RiveVMProperty::write(const rive::Value& v) {
+  m_instance->setValue(size_t(m_index), v);
+  if (auto* owner = qobject_cast<RiveViewModelInstance*>(parent()))
+    owner->notifyMutated();
+}
+
+// Number
+
+RiveVMNumberProperty::RiveVMNumberProperty(const QString& name, rive::ViewModelInstance* instance, int index,
+                                           QObject* parent)
+    : RiveVMProperty(name, instance, index, parent), m_last(hasValue() ? runtimeValue().f : 0.0f) {}
+
+double RiveVMNumberProperty::value() const { return hasValue() ? double(runtimeValue().f) : 0.0; }
+
+void RiveVMNumberProperty::setValue(double v) {
+  if (!hasValue())
+    return;
+  const float narrowed = float(v);
+  if (narrowed == runtimeValue().f)
+    return;
+  rive::Value next = runtimeValue();
+  next.f = narrowed;
+  write(next);
+  if (m_last != narrowed) {
+    m_last = narrowed;
+    emit valueChanged();
+  }
+}
+
+void RiveVMNumberProperty::poll() {
+  if (hasValue() && runtimeValue().f != m_last) {
+    m_last = runtimeValue().f;
+    emit valueChanged();
+  }
+}
+
+// Boolean
+
+RiveVMBooleanProperty::RiveVMBooleanProperty(const QString& name, rive::ViewModelInstance* instance, int index,
+                                             QObject* parent)
+    : RiveVMProperty(name, instance, index, parent), m_last(hasValue() && runtimeValue().u != 0) {}
+
+bool RiveVMBooleanProperty::value() const { return hasValue() && runtimeValue().u != 0; }
+
+void RiveVMBooleanProperty::setValue(bool v) {
+  if (!hasValue() || v == value())
+    return;
+  rive::Value next = runtimeValue();
+  next.u = v ? 1 : 0;
+  write(next);
+  if (m_last != v) {
+    m_last = v;
+    emit valueChanged();
+  }
+}
+
+void RiveVMBooleanProperty::poll() {
+  if (hasValue() && value() != m_last) {
+    m_last = value();
+    emit valueChanged();
+  }
+}
+
+// String
+
+RiveVMStringProperty::RiveVMStringProperty(const QString& name, rive::ViewModelInstance* instance, int index,
+                                           QObject* parent)
+    : RiveVMProperty(name, instance, index, parent), m_last(value()) {}
+
+QString RiveVMStringProperty::value() const {
+  return hasValue() ? QString::fromStdString(runtimeValue().s) : QString();
+}
+
+void RiveVMStringProperty::setValue(const QString& v) {
+  if (!hasValue())
+    return;
+  const std::string utf8 = v.toStdString();
+  if (utf8 == runtimeValue().s)
+    return;
+  rive::Value next = runtimeValue();
+  next.s = utf8;
+  write(next);
+  if (m_last != v) {
+    m_last = v;
+    emit valueChanged();
+  }
+}
+
+void RiveVMStringProperty::poll() {
+  if (!hasValue())
+    return;
+  const QString now = value();
+  if (now != m_last) {
+    m_last = now;
+    emit valueChanged();
+  }
+}
+
+// Color
+
+namespace {
+uint32_t packed(const QColor& c) {
+  return uint32_t(c.alpha()) << 24 | uint32_t(c.red()) << 16 | uint32_t(c.green()) << 8 | uint32_t(c.blue());
+}
+}  // namespace
+
+RiveVMColorProperty::RiveVMColorProperty(const QString& name, rive::ViewModelInstance* instance, int index,
+                                         QObject* parent)
+    : RiveVMProperty(name, instance, index, parent), m_last(hasValue() ? runtimeValue().color : 0) {}
+
+QColor RiveVMColorProperty::value() const {
+  if (!hasValue())
+    return QColor();
+  const uint32_t argb = runtimeValue().color;
+  return QColor(int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF), int(argb >> 24));
+}
+
+void RiveVMColorProperty::setValue(const QColor& v) {
+  if (!hasValue())
+    return;
+  const uint32_t argb = packed(v);
+  if (argb == runtimeValue().color)
+    return;
+  rive::Value next = runtimeValue();
+  next.color = argb;
+  write(next);
+  if (m_last != argb) {
+    m_last = argb;
+    emit valueChanged();
+  }
+}
+
+void RiveVMColorProperty::poll() {
+  if (hasValue() && runtimeValue().color != m_last) {
+    m_last = runtimeValue().color;
+    emit valueChanged();
+  }
+}
+
+// Enum
+
+RiveVMEnumProperty::RiveVMEnumProperty(const QString& name, rive::ViewModelInstance* instance, int index,
+                                       QObject* parent)
+    : RiveVMProperty(name, instance, index, parent), m_last(valueIndex()) {
+  if (!hasValue())
+    return;
+  const rive::ViewModel* vm = instance->viewModel();
+  if (!vm || size_t(index) >= vm->properties.size())
+    return;
+  const uint32_t enumId = vm->properties[size_t(index)].enumId;
+  const auto& enums = instance->file()->enums();
+  if (enumId < enums.size())
+    for (const std::string& key : enums[enumId].keys)
+      m_values << QString::fromStdString(key);
+}
+
+int RiveVMEnumProperty::valueIndex() const { return hasValue() ? int(runtimeValue().u) : -1; }
+
+QString RiveVMEnumProperty::valueName() const {
+  const int index = valueIndex();
+  return index >= 0 && index < m_values.size() ? m_values[index] : QString();
+}
+
+void RiveVMEnumProperty::changedTo(int index) {
+  rive::Value next = runtimeValue();
+  next.u = uint64_t(index);
+  write(next);
+  if (m_last != index) {
+    m_last = index;
+    emit valueChanged();
+  }
+}
+
+void RiveVMEnumProperty::setValueIndex(int index) {
+  // The runtime holds an index into the enum's values only.
+  if (index < 0 || !hasValue() || index == valueIndex() || index >= m_values.size())
+    return;
+  changedTo(index);
+}
+
+void RiveVMEnumProperty::setValueName(const QString& name) {
+  if (!hasValue())
+    return;
+  const int index = int(m_values.indexOf(name));
+  if (index < 0)
+    return;
+  changedTo(index);
+}
+
+void RiveVMEnumProperty::poll() {
+  if (hasValue() && valueIndex() != m_last) {
+    m_last = valueIndex();
+    emit valueChanged();
+  }
+}
+
+// Trigger
+
+RiveVMTriggerProperty::RiveVMTriggerProperty(const QString& name, rive::ViewModelInstance* instance, int index,
+                                             QObject* parent)
+    : RiveVMProperty(name, instance, index, parent), m_last(hasValue() ? uint32_t(runtimeValue().u) : 0) {}
+
+void RiveVMTriggerProperty::fire() {
+  if (!hasValue())
+    return;
+  rive::Value next = runtimeValue();
+  next.u = uint32_t(next.u + 1);
+  write(next);
+}
+
+void RiveVMTriggerProperty::poll() {
+  if (hasValue() && uint32_t(runtimeValue().u) != m_last) {
+    m_last = uint32_t(runtimeValue().u);
+    emit triggered();
+  }
+}

@@ -1,0 +1,618 @@
+// The animation player's Qt side against real files on a real X server: reading sources,
+// parsing and the per-thread cache, the artboard, state-machine and view-model wrappers, and
+// the RiveView item loading, seeking, playing, reporting failures and drawing frames that
+// match our runtime's own drawing of the same moment (which rive_oracle_test holds against
+// the real runtime).
+
+#include "rive/qt/RiveArtboard.h"
+#include "rive/qt/RiveFile.h"
+#include "rive/qt/RiveKeyMap.h"
+#include "rive/qt/RiveQtAssetLoader.h"
+#include "rive/qt/RiveQtFactory.h"
+#include "rive/qt/RiveStateMachine.h"
+#include "rive/qt/RiveView.h"
+#include "rive/qt/RiveViewModelInstance.h"
+#include "rive/runtime/RivComposer.h"
+#include "rive/tests/RivTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QPainter>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
+
+using namespace rivtest;
+
+namespace {
+
+const QString kOnboarding = QStringLiteral(QUILLORA_BINARY_DIR "/assets/onboarding.riv");
+const QString kMonitor = QStringLiteral(QUILLORA_BINARY_DIR "/assets/monitor_texture.riv");
+
+// A file whose only image is referenced by name ("logo") rather than carried.
+QByteArray referencedImageFile() {
+  const QByteArray description = R"({"objects": [
+    {"type": "Backboard"},
+    {"type": "ImageAsset", "name": "logo", "width": 8, "height": 8},
+    {"type": "Artboard", "name": "Main", "width": 40, "height": 40, "children": [
+      {"type": "Image", "assetId": 0, "x": 20, "y": 20}
+    ]}
+  ]})";
+  QString error;
+  const QByteArray bytes =
+      rive::RivComposer::compose(QJsonDocument::fromJson(description).object(), QString(), &error);
+  if (bytes.isEmpty())
+    qWarning("referenced image fixture: %s", qPrintable(error));
+  return bytes;
+}
+
+QByteArray pngBytes(QColor color, QSize size) {
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Mean absolute difference over all channels of two same-sized images.
+double meanDifference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+  if (x.size() != y.size())
+    return 255.0;
+  double sum = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+    for (int col = 0; col < x.width(); ++col)
+      sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+             std::abs(qBlue(p[col]) - qBlue(q[col]));
+  }
+  return sum / (3.0 * x.width() * x.height());
+}
+
+int distinctColours(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int row = 0; row < image.height(); row += 4)
+    for (int col = 0; col < image.width(); col += 4)
+      colours.insert(image.pixel(col, row));
+  return int(colours.size());
+}
+
+QImage overWhite(const QImage& frame) {
+  QImage out(frame.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::white);
+  QPainter painter(&out);
+  painter.drawImage(0, 0, frame);
+  return out;
+}
+
+// A loopback HTTP server answering every GET with one status and body.
+class HttpServer : public QObject {
+public:
+  HttpServer(int status, QByteArray body) : m_status(status), m_body(std::move(body)) {
+    m_server.listen(QHostAddress::LocalHost);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+      QTcpSocket* socket = m_server.nextPendingConnection();
+      connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+        if (!socket->readAll().contains("\r\n\r\n"))
+          return;
+        const QByteArray reason = m_status == 200 ? "OK" : "Not Found";
+        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " " + reason + "\r\nContent-Length: " +
+                      QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+        socket->disconnectFromHost();
+      });
+      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
+  }
+  QUrl url(const QString& path) const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+  }
+
+private:
+  QTcpServer m_server;
+  int m_status;
+  QByteArray m_body;
+};
+
+}  // namespace
+
+class RivePlayerTest : public QObject {
+  Q_OBJECT
+
+  // A window showing one RiveView built from QML properties.
+  struct Player {
+    std::unique_ptr<QQuickView> window;
+    RiveView* view = nullptr;
+  };
+
+  QQmlEngine m_engine;
+  QTemporaryDir m_dir;
+
+  Player show(const QString& properties, QSize size = QSize(480, 480)) {
+    Player player = make(properties, size);
+    if (player.view)
+      present(player);
+    return player;
+  }
+
+  // Built and sized, not yet shown: nothing is loaded before the first paint.
+  Player make(const QString& properties, QSize size) {
+    Player player;
+    player.window = std::make_unique<QQuickView>(&m_engine, nullptr);
+    player.window->setColor(Qt::white);
+    player.window->setResizeMode(QQuickView::SizeRootObjectToView);
+    player.window->resize(size);
+    QQmlComponent component(&m_engine);
+    component.setData(("import QtQuick\nimport Bramblecove.Rive\nRiveView {\n" + properties + "\n}").toUtf8(),
+                      QUrl());
+    auto* item = qobject_cast<QQuickItem*>(component.create());
+    if (!item) {
+      qWarning() << component.errors();
+      return player;
+    }
+    player.window->setContent(QUrl(), &component, item);
+    player.view = qobject_cast<RiveView*>(item);
+    return player;
+  }
+
+  void present(Player& player) {
+    player.window->show();
+    if (!QTest::qWaitForWindowExposed(player.window.get()))
+      qWarning("window not exposed");
+  }
+
+  QString write(const QString& name, const QByteArray& bytes) {
+    const QString path = m_dir.filePath(name);
+    return writeFile(path, bytes) ? path : QString();
+  }
+
+private slots:
+  void readBytesFollowsTheUrlsScheme_data() {
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("qrc resource") << QUrl("qrc:/qt/qml/Bramblecove/Rive/qmldir") << true << QString();
+    QTest::newRow("scheme-less resource") << QUrl(":/qt/qml/Bramblecove/Rive/qmldir") << true << QString();
+    QTest::newRow("local file") << QUrl::fromLocalFile(kOnboarding) << true << QString();
+    QTest::newRow("ftp") << QUrl("ftp://example.org/a.riv") << false << QString("Unsupported URL scheme: ftp");
+    QTest::newRow("bare relative name") << QUrl("y.riv") << false << QString("Unsupported URL scheme: ");
+    QTest::newRow("missing file") << QUrl::fromLocalFile("/nonexistent/a.riv") << false
+                                  << QString("Failed to open /nonexistent/a.riv: No such file or directory");
+  }
+  void readBytesFollowsTheUrlsScheme() {
+    QFETCH(QUrl, url);
+    QFETCH(bool, read);
+    QFETCH(QString, error);
+    QString reason;
+    const QByteArray bytes = RiveFile::readBytes(url, &reason);
+    QCOMPARE(!bytes.isEmpty(), read);
+    QCOMPARE(reason, error);
+  }
+
+  void qmldirNamesThePlugin() {
+    QString error;
+    const QByteArray qmldir = RiveFile::readBytes(QUrl("qrc:/qt/qml/Bramblecove/Rive/qmldir"), &error);
+    for (const char* line : {"module Bramblecove.Rive", "linktarget rive_qtplugin", "optional plugin rive_qtplugin",
+                             "classname Bramblecove_RivePlugin", "typeinfo rive_qt.qmltypes",
+                             "prefer :/qt/qml/Bramblecove/Rive/", "depends QtQuick"})
+      QVERIFY2(qmldir.contains(line), line);
+  }
+
+  void fromBytesReportsEachFailure_data() {
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("factory");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    const QByteArray good = readFile(kOnboarding);
+    QTest::newRow("empty url and no factory") << QUrl() << false << good << "RiveFile::fromBytes: empty URL";
+    QTest::newRow("no factory") << QUrl("qrc:/a.riv") << false << good << "RiveFile::fromBytes: null factory";
+    QTest::newRow("no bytes") << QUrl("qrc:/a.riv") << true << QByteArray() << "RiveFile::fromBytes: empty .riv data";
+    QTest::newRow("not a riv") << QUrl("qrc:/b.riv") << true << QByteArray("hello world") << "Malformed .riv file";
+    QTest::newRow("cut short") << QUrl("qrc:/c.riv") << true << good.left(good.size() / 2) << "Malformed .riv file";
+    QTest::newRow("major 8") << QUrl("qrc:/d.riv") << true << withVersion(good, 8, 0) << "Unsupported .riv version";
+  }
+  void fromBytesReportsEachFailure() {
+    QFETCH(QUrl, url);
+    QFETCH(bool, factory);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    RiveQtFactory qtFactory;
+    QString reason;
+    QVERIFY(!RiveFile::fromBytes(url, bytes, factory ? &qtFactory : nullptr, &reason));
+    QCOMPARE(reason, error);
+    // A failure leaves nothing cached: good bytes for the same key parse.
+    if (factory && !url.isEmpty())
+      QVERIFY(RiveFile::fromBytes(url, readFile(kOnboarding), &qtFactory, &reason));
+  }
+
+  void parsedFilesAreSharedPerFactoryWhileAlive() {
+    RiveQtFactory a, b;
+    const QUrl url("qrc:/anim/intro.riv");
+    const QByteArray bytes = readFile(kOnboarding);
+    auto first = RiveFile::fromBytes(url, bytes, &a, nullptr);
+    QVERIFY(first);
+    QCOMPARE(RiveFile::fromBytes(url, QByteArray("other bytes"), &a, nullptr), first);
+    auto other = RiveFile::fromBytes(url, bytes, &b, nullptr);
+    QVERIFY(other && other != first);
+    first.reset();
+    auto third = RiveFile::fromBytes(url, readFile(kMonitor), &a, nullptr);
+    QVERIFY(third);
+    QCOMPARE(third->artboardNames(), QStringList{"Monitor"});
+  }
+
+  void assetBaseUrlFollowsTheSource_data() {
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QUrl>("base");
+    QTest::newRow("qrc") << QUrl("qrc:/anim/intro.riv") << QUrl("qrc:/anim/");
+    QTest::newRow("https") << QUrl("https://example.org/a/b.riv?x=1") << QUrl("https://example.org/a/?x=1");
+    QTest::newRow("local") << QUrl::fromLocalFile("/a/b/c.riv") << QUrl::fromLocalFile("/a/b/");
+    QTest::newRow("scheme-less resource") << QUrl(":/anim/intro.riv") << QUrl();
+  }
+  void assetBaseUrlFollowsTheSource() {
+    QFETCH(QUrl, url);
+    QFETCH(QUrl, base);
+    QCOMPARE(RiveFile::assetBaseUrl(url), base);
+  }
+
+  void referencedImageIsReadBesideTheFile() {
+    const QString dir = m_dir.filePath("referenced");
+    QVERIFY(QDir().mkpath(dir));
+    const QByteArray riv = referencedImageFile();
+    QVERIFY(!riv.isEmpty());
+    QVERIFY(writeFile(dir + "/main.riv", riv));
+    RiveQtFactory factory;
+    const QUrl url = QUrl::fromLocalFile(dir + "/main.riv");
+    {
+      auto missing = RiveFile::fromBytes(url, riv, &factory, nullptr);
+      QVERIFY(missing);
+      QVERIFY(missing->raw()->imageAssets().at(0).image.isNull());
+    }
+    QVERIFY(writeFile(dir + "/logo.png", pngBytes(Qt::blue, QSize(8, 8))));
+    auto found = RiveFile::fromBytes(url, riv, &factory, nullptr);
+    QVERIFY(found);
+    const QImage image = found->raw()->imageAssets().at(0).image;
+    QCOMPARE(image.size(), QSize(8, 8));
+    QCOMPARE(image.format(), QImage::Format_RGBA8888_Premultiplied);
+    QCOMPARE(image.pixelColor(3, 3), QColor(Qt::blue));
+  }
+
+  void factoryDecodesOnlyPictures() {
+    RiveQtFactory factory;
+    const QByteArray png = pngBytes(QColor(255, 0, 0, 128), QSize(30, 20));
+    const QImage image = factory.decodeImage(reinterpret_cast<const uint8_t*>(png.constData()), size_t(png.size()));
+    QCOMPARE(image.size(), QSize(30, 20));
+    QCOMPARE(image.bytesPerLine(), 30 * 4);
+    QCOMPARE(qAlpha(image.pixel(1, 1)), 128);
+    const QByteArray junk("not a picture");
+    QVERIFY(factory.decodeImage(reinterpret_cast<const uint8_t*>(junk.constData()), size_t(junk.size())).isNull());
+  }
+
+  void fallbackFontOverrideIsProcessWide() {
+    RiveQtAssetLoader::setFallbackFontPath(QString());
+    QCOMPARE(RiveQtAssetLoader::fallbackFontPath(), QString());
+    RiveQtAssetLoader::setFallbackFontPath("qrc:/fonts/x.ttf");
+    RiveView view;
+    QCOMPARE(view.fallbackFontPath(), QString("qrc:/fonts/x.ttf"));
+  }
+
+  void keyMapFollowsTheRuntimesTable_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("code");
+    QTest::newRow("enter") << int(Qt::Key_Enter) << 257;
+    QTest::newRow("return") << int(Qt::Key_Return) << 257;
+    QTest::newRow("F12") << int(Qt::Key_F12) << 301;
+    QTest::newRow("meta") << int(Qt::Key_Meta) << 343;
+    QTest::newRow("A") << int(Qt::Key_A) << 65;
+    QTest::newRow("backslash") << int(Qt::Key_Backslash) << 92;
+    QTest::newRow("menu") << int(Qt::Key_Menu) << 348;
+    QTest::newRow("backtab") << int(Qt::Key_Backtab) << -1;
+    QTest::newRow("lower-case a") << int('a') << -1;
+    QTest::newRow("volume up") << int(Qt::Key_VolumeUp) << -1;
+  }
+  void keyMapFollowsTheRuntimesTable() {
+    QFETCH(int, key);
+    QFETCH(int, code);
+    QCOMPARE(rive_key_map::fromQtKey(key).value_or(-1), code);
+  }
+
+  void keyModifiersDropKeypadBits() {
+    QCOMPARE(rive_key_map::fromQtModifiers(int(Qt::ShiftModifier | Qt::KeypadModifier)), 1);
+    QCOMPARE(rive_key_map::fromQtModifiers(int(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)), 14);
+  }
+
+  void artboardAnswersAboutItsTimelines() {
+    RiveQtFactory factory;
+    auto file = RiveFile::fromBytes(QUrl("qrc:/features.riv"), composeFixture("features"), &factory, nullptr);
+    QVERIFY(file);
+    QVERIFY(!file->createArtboard("Nope"));
+    std::unique_ptr<RiveArtboard> artboard = file->createArtboard(QString());
+    QVERIFY(artboard);
+    QCOMPARE(artboard->name(), QString("Features"));
+    QCOMPARE(artboard->animationNames(), (QStringList{"Idle", "Pulse"}));
+    QVERIFY(artboard->animationLoops("Idle"));
+    QVERIFY(artboard->animationLoops("Pulse"));
+    QCOMPARE(artboard->animationDuration(""), 0.0);
+    QCOMPARE(artboard->animationDuration("Nope"), 0.0);
+    QVERIFY(artboard->animationDuration("Idle") > 0.0);
+    const double width = artboard->width();
+    artboard->setSize(QSizeF(300, -1));
+    QCOMPARE(artboard->width(), width);
+    artboard->setSize(QSizeF(300, 200));
+    QCOMPARE(artboard->height(), 200.0);
+    artboard->resetSize();
+    QCOMPARE(artboard->width(), width);
+    QVERIFY(!artboard->keyInput(Qt::Key_Backtab, 0, true, false));
+  }
+
+  void stateMachineGraphDescribesTheFirstLayer() {
+    RiveQtFactory factory;
+    auto file = RiveFile::fromBytes(QUrl("qrc:/features-graph.riv"), composeFixture("features"), &factory, nullptr);
+    std::unique_ptr<RiveArtboard> artboard = file->createArtboard(QString());
+    QCOMPARE(artboard->stateMachineGraph("Nope"), QVariantMap());
+    const QVariantMap graph = artboard->stateMachineGraph(QString());
+    QCOMPARE(graph.keys(), (QStringList{"entry", "states", "transitions"}));
+    QCOMPARE(graph.value("states").toStringList(), (QStringList{"", "", "", "Idle", "Pulse"}));
+    QCOMPARE(graph.value("entry").toString(), QString("Idle"));
+    QStringList edges;
+    for (const QVariant& edge : graph.value("transitions").toList())
+      edges << edge.toMap().value("from").toString() + ">" + edge.toMap().value("to").toString();
+    // Entry and any first, then every state of the layer (entry and any once more).
+    QCOMPARE(edges, (QStringList{">Idle", ">Pulse", ">Idle", ">Pulse", "Idle>Pulse", "Pulse>Idle"}));
+  }
+
+  void viewModelInstancesFollowTheNamesGiven() {
+    RiveQtFactory factory;
+    auto file = RiveFile::fromBytes(QUrl("qrc:/features-vm.riv"), composeFixture("features"), &factory, nullptr);
+    std::unique_ptr<RiveArtboard> artboard = file->createArtboard(QString());
+    QVERIFY(!file->createViewModelInstance(nullptr, QString(), "Night"));
+    QVERIFY(file->createViewModelInstance(artboard->raw(), QString(), "Night"));
+    QVERIFY(file->createViewModelInstance(nullptr, "Theme", "Night"));
+    QVERIFY(file->createViewModelInstance(nullptr, "Theme", QString()));
+    QVERIFY(!file->createViewModelInstance(nullptr, "Nope", QString()));
+    QCOMPARE(file->viewModelNames(), QStringList{"Theme"});
+  }
+
+  void viewModelWrappersReadWriteAndPoll() {
+    RiveQtFactory factory;
+    auto file = RiveFile::fromBytes(QUrl("qrc:/features-vm2.riv"), composeFixture("features"), &factory, nullptr);
+    rive::rcp<rive::ViewModelInstance> raw = file->createViewModelInstance(nullptr, "Theme", "Night");
+    RiveViewModelInstance instance(raw, &factory, file->raw(), nullptr);
+    QCOMPARE(instance.propertyNames(), (QStringList{"accent", "barWidth", "title", "enabled"}));
+    QCOMPARE(instance.props()->keys().size(), 4);
+    QVERIFY(instance.number("barWidth"));
+    QCOMPARE(instance.number("barWidth"), instance.number("barWidth"));
+    QVERIFY(!instance.number("title"));
+    QVERIFY(!instance.property(""));
+    QCOMPARE(instance.property("title"), instance.string("title"));
+
+    QSignalSpy mutated(&instance, &RiveViewModelInstance::propertyMutated);
+    RiveVMNumberProperty* width = instance.number("barWidth");
+    QSignalSpy widthChanged(width, &RiveVMNumberProperty::valueChanged);
+    width->setValue(0.1);
+    QCOMPARE(width->value(), double(0.1f));
+    QCOMPARE(mutated.count(), 1);
+    QCOMPARE(widthChanged.count(), 1);
+    width->setValue(0.1);
+    QCOMPARE(mutated.count(), 1);
+
+    // A QML write into props goes to the runtime at once and is not written back.
+    emit instance.props()->valueChanged("barWidth", 3);
+    QCOMPARE(raw->value(size_t(raw->propertyIndex("barWidth"))).f, 3.0f);
+    QCOMPARE(mutated.count(), 2);
+
+    RiveVMColorProperty* accent = instance.color("accent");
+    accent->setValue(QColor(10, 20, 30, 128));
+    QCOMPARE(raw->value(size_t(raw->propertyIndex("accent"))).color, 0x800A141Eu);
+    QCOMPARE(accent->value().alpha(), 128);
+
+    // A change made on the runtime side shows after the next poll, not before.
+    QSignalSpy titleChanged(instance.string("title"), &RiveVMStringProperty::valueChanged);
+    raw->setString("title", "Evening");
+    QCOMPARE(titleChanged.count(), 0);
+    instance.advance();
+    QCOMPARE(titleChanged.count(), 1);
+    QCOMPARE(instance.props()->value("title").toString(), QString("Evening"));
+  }
+
+  void newViewHasItsDefaults() {
+    RiveView view;
+    QVERIFY(view.playing());
+    QCOMPARE(view.speed(), 1.0);
+    QCOMPARE(view.fit(), RiveView::Fit::Contain);
+    QCOMPARE(view.alignment(), RiveView::Alignment::Center);
+    QCOMPARE(view.playbackMode(), RiveView::PlaybackMode::Auto);
+    QVERIFY(view.inputForwarding());
+    QVERIFY(view.autoBindViewModel());
+    QCOMPARE(view.layoutSize(), QSizeF(-1, -1));
+    QCOMPARE(view.currentFrame() + view.frameCount() + view.fps(), 0);
+    QVERIFY(view.artboardNames().isEmpty() && view.animationNames().isEmpty());
+    QVERIFY(!view.viewModel() && !view.stateMachine());
+    view.setSpeed(-2);
+    QCOMPARE(view.speed(), 0.0);
+    QSignalSpy sourceChanged(&view, &RiveView::sourceChanged);
+    view.setSource(QUrl());
+    QCOMPARE(sourceChanged.count(), 0);
+    // No timeline: seeking changes nothing.
+    view.setCurrentFrame(5);
+    QCOMPARE(view.currentFrame(), 0);
+  }
+
+  void defaultStateMachineRunsWithItsViewModel() {
+    Player player = show(QString("source: \"file://%1\"").arg(kMonitor));
+    QVERIFY(player.view);
+    QTRY_VERIFY(player.view->stateMachine());
+    QCOMPARE(player.view->frameCount(), 0);
+    QCOMPARE(player.view->fps(), 0);
+    QCOMPARE(player.view->stateMachine()->name(), QString("shortcuts"));
+    QTRY_VERIFY(player.view->viewModel());
+    QVERIFY(player.view->viewModel()->color("accentColor"));
+    QTRY_VERIFY(!player.view->stateMachine()->currentStateTimeline().isEmpty());
+  }
+
+  void seekedFrameMatchesTheRuntimesDrawing_data() {
+    QTest::addColumn<QString>("animation");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("Recording at 10 s") << "Recording" << 1140 << 600;
+    QTest::newRow("Accessibility at 3 s") << "Accessibility" << 840 << 180;
+    QTest::newRow("Extension at 16 s") << "Extension" << 1020 << 960;
+  }
+  void seekedFrameMatchesTheRuntimesDrawing() {
+    QFETCH(QString, animation);
+    QFETCH(int, frames);
+    QFETCH(int, frame);
+    Player player = show(QString("source: \"file://%1\"; playbackMode: RiveView.Animation; playing: false; "
+                                 "animationName: \"%2\"")
+                             .arg(kOnboarding, animation));
+    QVERIFY(player.view);
+    QTRY_COMPARE(player.view->frameCount(), frames);
+    QCOMPARE(player.view->fps(), 60);
+    QVERIFY(!player.view->stateMachine());
+    player.view->setCurrentFrame(frame);
+    QTRY_COMPARE(player.view->currentFrame(), frame);
+
+    std::unique_ptr<rive::File> file = load(readFile(kOnboarding));
+    size_t index = 0;
+    auto artboard = file->artboardAt(0);
+    while (index < artboard->animationCount() && artboard->animationNameAt(index) != animation.toStdString())
+      ++index;
+    const QImage expected = overWhite(drawAnimationFrame(*file, index, float(frame) / 60.0f));
+    QImage shown;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = player.window->grabWindow(), meanDifference(shown, expected) < 1.0), 5000);
+    QVERIFY(distinctColours(shown) > 8);
+    shown.save(m_dir.filePath(animation + ".png"));
+  }
+
+  void playingAdvancesAndPausingHolds() {
+    Player player = show(QString("source: \"file://%1\"; playbackMode: RiveView.Animation; animationName: "
+                                 "\"Recording\"")
+                             .arg(kOnboarding));
+    QTRY_VERIFY(player.view->currentFrame() > 10);
+    player.view->setPlaying(false);
+    QTest::qWait(100);
+    const int held = player.view->currentFrame();
+    QTest::qWait(300);
+    QCOMPARE(player.view->currentFrame(), held);
+    // A seek while paused is shown and published; nothing else moves.
+    player.view->setCurrentFrame(5000);
+    QCOMPARE(player.view->currentFrame(), 1140);
+    player.view->setCurrentFrame(-3);
+    QTRY_COMPARE(player.view->currentFrame(), 0);
+  }
+
+  void loadFailuresReachQmlOnce_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("reason");
+    const QString empty = write("empty.riv", QByteArray());
+    const QString junk = write("junk.riv", "this is not an animation");
+    QTest::newRow("empty file") << QUrl::fromLocalFile(empty).toString() << QString()
+                                << QString("Empty .riv: %1").arg(QUrl::fromLocalFile(empty).toString());
+    QTest::newRow("not a riv") << QUrl::fromLocalFile(junk).toString() << QString() << QString("Malformed .riv file");
+    QTest::newRow("missing artboard") << QUrl::fromLocalFile(kOnboarding).toString() << QString("artboard: \"Missing\"")
+                                      << QString("Artboard not found: Missing");
+    QTest::newRow("unsupported scheme") << QString("ftp://example.org/a.riv") << QString()
+                                        << QString("Unsupported URL scheme: ftp");
+  }
+  void loadFailuresReachQmlOnce() {
+    QFETCH(QString, source);
+    QFETCH(QString, extra);
+    QFETCH(QString, reason);
+    Player player = make(QString("source: \"%1\"; %2").arg(source, extra), QSize(200, 200));
+    QVERIFY(player.view);
+    QSignalSpy failed(player.view, &RiveView::loadFailed);
+    present(player);
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), reason);
+    QCOMPARE(player.view->frameCount(), 0);
+    player.view->update();
+    QTest::qWait(100);
+    QCOMPARE(failed.count(), 1);
+  }
+
+  void networkSourcesLoadOrReportTheReply() {
+    HttpServer ok(200, readFile(kOnboarding));
+    QString error;
+    QCOMPARE(RiveFile::readBytes(ok.url("/a.riv"), &error), readFile(kOnboarding));
+    HttpServer missing(404, "gone");
+    QVERIFY(RiveFile::readBytes(missing.url("/b.riv"), &error).isEmpty());
+    QVERIFY2(error.startsWith(QString("Network fetch %1 failed: ").arg(missing.url("/b.riv").toString())),
+             qPrintable(error));
+
+    Player player = show(QString("source: \"%1\"; playbackMode: RiveView.Animation").arg(ok.url("/c.riv").toString()));
+    QTRY_VERIFY(player.view->frameCount() > 0);
+    QSignalSpy failed(player.view, &RiveView::loadFailed);
+    player.view->setSource(missing.url("/d.riv"));
+    QTRY_COMPARE(failed.count(), 1);
+    QVERIFY(failed.at(0).at(0).toString().startsWith("Network fetch"));
+    QTRY_COMPARE(player.view->frameCount(), 0);
+  }
+
+  void switchingPlaybackModeRebuildsOnlyWhatChanged() {
+    Player player = show(QString("source: \"file://%1\"; stateMachineName: \"Interaction\"")
+                             .arg(write("features.riv", composeFixture("features"))));
+    QTRY_VERIFY(player.view->stateMachine());
+    QSignalSpy machineChanged(player.view, &RiveView::stateMachineChanged);
+    player.view->setPlaybackMode(RiveView::PlaybackMode::Animation);
+    QTRY_VERIFY(player.view->frameCount() > 0);
+    QVERIFY(!player.view->stateMachine());
+    QCOMPARE(machineChanged.count(), 1);
+    player.view->setPlaybackMode(RiveView::PlaybackMode::StateMachine);
+    QTRY_VERIFY(player.view->stateMachine());
+    QCOMPARE(player.view->frameCount(), 0);
+    // No such machine in state-machine mode: neither a machine nor a timeline.
+    player.view->setStateMachineName("Nope");
+    QTRY_VERIFY(!player.view->stateMachine());
+    QCOMPARE(player.view->frameCount(), 0);
+    player.view->setAnimationName("Pulse");
+    QTRY_VERIFY(player.view->frameCount() > 0);
+  }
+
+  void pointsMapThroughTheDrawnPlacement() {
+    Player player = show(QString("source: \"file://%1\"").arg(write("square.riv", composeFixture("moving_square"))),
+                         QSize(200, 100));
+    QTRY_VERIFY(player.view->stateMachine());
+    QCOMPARE(player.view->mapToArtboard(QPointF(100, 50)), QPointF(50, 50));
+    QCOMPARE(player.view->mapToArtboard(QPointF(50, 0)), QPointF(0, 0));
+    player.view->setAlignment(RiveView::Alignment(12));
+    QCOMPARE(player.view->mapToArtboard(QPointF(100, 50)), QPointF(50, 50));
+  }
+
+  void inputForwardingDecidesWhoTakesTheClick() {
+    Player player = show(QString("source: \"file://%1\"; inputForwarding: false")
+                             .arg(write("square2.riv", composeFixture("moving_square"))),
+                         QSize(200, 100));
+    QTRY_VERIFY(player.view->stateMachine());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(player.view, &press);
+    QVERIFY(!press.isAccepted());
+    player.view->setInputForwarding(true);
+    QMouseEvent again(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(player.view, &again);
+    QVERIFY(again.isAccepted());
+    QVERIFY(player.view->hasActiveFocus());
+  }
+};
+
+QTEST_MAIN(RivePlayerTest)
+#include "rive_player_test.moc"
