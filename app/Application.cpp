@@ -14,10 +14,13 @@
 #include "app/HotkeyRegistrationStatus.h"
 #include "app/Logger.h"
 #include "app/QmlServiceSet.h"
+#include "app/ScrollRegionBridge.h"
 #include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "capture/ScrollPreviewImageProvider.h"
+#include "capture/ScrollSession.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/format/MediaImageProvider.h"
@@ -88,6 +91,9 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_codeScanProvider(new CodeScanImageProvider)
     , m_codeScan(std::make_unique<CodeScanSession>(m_platform.get(), m_barcodes.get(), m_codeScanProvider,
                                                    CodeScanSession::GrabFunction()))
+    , m_scrollPreview(new ScrollPreviewImageProvider)
+    , m_scrollSession(std::make_unique<ScrollSession>(m_platform.get(), m_scrollPreview))
+    , m_scrollBridge(std::make_unique<ScrollRegionBridge>())
     , m_analytics(std::move(analytics))
 {
     m_documents->setCaptureImageProvider(m_captureProvider);
@@ -121,6 +127,8 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
             &CaptureHistoryModel::noteSourceMissing, Qt::QueuedConnection);
     m_engine->addImageProvider(QStringLiteral("capturehistory"), m_historyProvider);
     m_engine->addImageProvider(QStringLiteral("codescan"), m_codeScanProvider);
+    m_engine->addImageProvider(QStringLiteral("scrollPreview"), m_scrollPreview);
+    m_scrollSession->setLifecycle(m_lifecycle.get());
     connect(m_codeScan.get(), &CodeScanSession::codeAutoCopied, m_codeHistory.get(), &CodeHistoryModel::record);
     exposeServicesToQml();
 
@@ -166,6 +174,7 @@ void Application::exposeServicesToQml()
                                    .barcodes = m_barcodes.get(),
                                    .codeScanSession = m_codeScan.get(),
                                    .captureLifecycle = m_lifecycle.get(),
+                                   .scrollSession = m_scrollSession.get(),
                                    .analytics = m_analytics.get(),
                                    .captureInitializer = m_initializer.get(),
                                    .textDetection = m_textDetection.get()});
@@ -233,8 +242,13 @@ void Application::connectCapture()
             Qt::DirectConnection);
 
     m_cancellation = std::make_unique<CaptureCancellation>(m_documents.get(), m_initializer.get(), m_analytics.get());
-    connect(m_cancellation.get(), &CaptureCancellation::overlayHideRequested, windows,
-            [windows] { windows->hideWindow(WindowManager::Capture); });
+    // A scrolling capture ends with it: the session, then its heads-up window, then the overlay.
+    connect(m_cancellation.get(), &CaptureCancellation::overlayHideRequested, windows, [this, windows] {
+        m_scrollSession->cancel();
+        if (m_scrollingHud)
+            m_scrollingHud->hide();
+        windows->hideWindow(WindowManager::Capture);
+    });
     connect(m_lifecycle.get(), &CaptureLifecycle::cancellationRequested, m_cancellation.get(),
             &CaptureCancellation::onCaptureCancellationRequested);
 
@@ -334,7 +348,7 @@ void Application::loadInterface()
     QObject* trayRoot = loadRootObject(engine, QStringLiteral("ui/SystemTray.qml"));
     loadRootObject(engine, QStringLiteral("ui/components/QuitPrompt.qml"));
     QObject* captureRoot = loadRootObject(engine, QStringLiteral("ui/Capture.qml"));
-    loadRootObject(engine, QStringLiteral("ui/ScrollingCapture.qml"));
+    QObject* scrollingHudRoot = loadRootObject(engine, QStringLiteral("ui/ScrollingCapture.qml"));
     QObject* permissionsRoot = loadRootObject(engine, QStringLiteral("ui/PermissionsWindow.qml"));
     QObject* changelogRoot = loadRootObject(engine, QStringLiteral("ui/Changelog.qml"));
     QObject* captureInfoRoot = loadRootObject(engine, QStringLiteral("ui/components/CaptureInfoOverlay.qml"));
@@ -350,6 +364,12 @@ void Application::loadInterface()
     if (m_splash)
         QTimer::singleShot(0, m_splash, [splash = m_splash] { splash->setProperty("ready", true); });
     connectCaptureWindow(captureRoot);
+    // The overlay's scrolling region starts the session and shows the heads-up window; Done,
+    // Cancel, Escape and the session's own end close both. Without both windows the mode is
+    // refused.
+    m_scrollingHud = qobject_cast<QWindow*>(scrollingHudRoot);
+    m_routine->setScrollingCaptureAvailable(connectScrollingCapture(
+        *m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot, scrollingHudRoot}));
     if (trayRoot) {
         connect(trayRoot, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
         connect(trayRoot, SIGNAL(startCapture(int,QString)), m_initializer.get(),

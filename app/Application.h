@@ -30,6 +30,10 @@ class HotkeyRegistrationStatus;
 class MediaImageProvider;
 class OcrService;
 class QQmlApplicationEngine;
+class QWindow;
+class ScrollPreviewImageProvider;
+class ScrollRegionBridge;
+class ScrollSession;
 class SettingsManager;
 class SingleInstanceProtocolHandler;
 class TextDetectionCache;
@@ -66,6 +70,7 @@ public:
     AfterCaptureFlow* afterCapture() const { return m_afterCapture.get(); }
     QQmlApplicationEngine* engine() const { return m_engine.get(); }
     AnalyticsService* analytics() const { return m_analytics.get(); }
+    ScrollSession* scrollSession() const { return m_scrollSession.get(); }
 
 private:
     void exposeServicesToQml();
@@ -100,6 +105,11 @@ private:
     CaptureHistoryImageProvider* m_historyProvider;
     CodeScanImageProvider* m_codeScanProvider;
     std::unique_ptr<CodeScanSession> m_codeScan;
+    // Likewise for the scroll session and the "scrollPreview" provider it clears.
+    ScrollPreviewImageProvider* m_scrollPreview;
+    std::unique_ptr<ScrollSession> m_scrollSession;
+    std::unique_ptr<ScrollRegionBridge> m_scrollBridge;
+    QPointer<QWindow> m_scrollingHud;
     std::unique_ptr<AnalyticsService> m_analytics;
     std::unique_ptr<CodeScanOverlays> m_codeScanOverlays;
     std::unique_ptr<CaptureRoutine> m_routine;

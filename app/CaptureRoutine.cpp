@@ -159,6 +159,11 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
         return;
     }
 
+    if (overlayMode == Mode::ScrollingRegion && !m_scrollingAvailable) {
+        LOG_WARN("Main", QStringLiteral("Scrolling capture is not available in this build"));
+        return;
+    }
+
     LOG_DEBUG("Main", QStringLiteral("Starting capture session with mode %1").arg(int(overlayMode)));
     const bool cursorModes = mode == Mode::Screen || isDelayed(mode);
 

@@ -37,6 +37,9 @@ public:
 
     // While this session scans, capture requests are ignored.
     void setCodeScanSession(const CodeScanSession* session);
+    // Whether a scrolling capture can run: its heads-up window and session are wired, so a
+    // scrolling selection always has a way out. Until then the mode is refused.
+    void setScrollingCaptureAvailable(bool available) { m_scrollingAvailable = available; }
 
     void requestCaptureStart(EditorTypes::CaptureMode mode, const QString& source);
     void startCaptureSession(EditorTypes::CaptureMode mode, const QString& source);
@@ -66,5 +69,6 @@ private:
     AnalyticsService* m_analytics;
     QPointer<const WindowManager> m_windows;
     QPointer<const CodeScanSession> m_codeScan;
+    bool m_scrollingAvailable = false;
     std::shared_ptr<quint64> m_requestCounter = std::make_shared<quint64>(0);
 };

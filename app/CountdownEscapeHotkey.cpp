@@ -16,10 +16,18 @@ struct CountdownEscapeState
     qulonglong generation = 0;
 };
 
+// The phases in which the overlay does not take the keyboard: a countdown, and a scrolling
+// capture, whose overlay lets input through to the content being scrolled.
+bool escapeWanted(const CaptureLifecycle* lifecycle)
+{
+    return lifecycle->isActive()
+        && (lifecycle->phase() == CaptureLifecycle::Countdown || lifecycle->phase() == CaptureLifecycle::Scrolling);
+}
+
 void syncCountdownEscapeHotkey(CountdownEscapeState& state)
 {
     CaptureLifecycle* lifecycle = state.lifecycle;
-    const bool wanted = lifecycle->isActive() && lifecycle->phase() == CaptureLifecycle::Countdown;
+    const bool wanted = escapeWanted(lifecycle);
     if (state.hotkey) {
         if (wanted && state.generation == lifecycle->generation())
             return;
@@ -33,7 +41,7 @@ void syncCountdownEscapeHotkey(CountdownEscapeState& state)
     auto* hotkey = new GlobalHotkey(QKeySequence(Qt::Key_Escape), false, lifecycle);
     state.hotkey = hotkey;
     QObject::connect(hotkey, &GlobalHotkey::activated, lifecycle, [lifecycle, generation = state.generation] {
-        if (lifecycle->accepts(generation) && lifecycle->phase() == CaptureLifecycle::Countdown)
+        if (lifecycle->accepts(generation) && escapeWanted(lifecycle))
             lifecycle->cancel();
     });
     // The lifecycle ends a capture whose document goes without a word: the grab goes with the

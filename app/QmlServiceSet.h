@@ -13,6 +13,7 @@ class HotkeyRegistrationStatus;
 class OcrService;
 class QJSEngine;
 class QQmlEngine;
+class ScrollSession;
 class TextDetectionCache;
 class WindowManager;
 
@@ -36,6 +37,7 @@ struct QmlServices
     BarcodeService* barcodes = nullptr;
     CodeScanSession* codeScanSession = nullptr;
     CaptureLifecycle* captureLifecycle = nullptr;
+    ScrollSession* scrollSession = nullptr;
     AnalyticsService* analytics = nullptr;
     CaptureInitializer* captureInitializer = nullptr;
     TextDetectionCache* textDetection = nullptr;

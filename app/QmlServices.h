@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AnalyticsEvents.h"
+#include "app/AppUrls.h"
 #include "app/CaptureInitializer.h"
 #include "app/EditorTypes.h"
 #include "app/HotkeyIds.h"
@@ -8,8 +9,10 @@
 #include "app/QmlServiceSet.h"
 #include "app/QuillpackFormat.h"
 #include "app/SettingsManager.h"
+#include "app/WebsiteLinks.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "capture/ScrollSession.h"
 #include "document/AnnotationClipboardManager.h"
 #include "document/ArtboardRect.h"
 #include "document/BackgroundFill.h"
@@ -226,6 +229,20 @@ public:
     }
 };
 
+struct ScrollSessionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ScrollSession)
+    QML_NAMED_ELEMENT(ScrollSession)
+    QML_SINGLETON
+
+public:
+    static ScrollSession* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::scrollSession, "ScrollSession");
+    }
+};
+
 struct AnalyticsServiceForeign
 {
     Q_GADGET
@@ -279,6 +296,32 @@ struct AnalyticsEventsForeign
 
 public:
     static AnalyticsEvents* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<AnalyticsEvents>(); }
+};
+
+struct AppUrlsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AppUrls)
+    QML_NAMED_ELEMENT(AppUrls)
+    QML_SINGLETON
+
+public:
+    static AppUrls* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<AppUrls>(); }
+};
+
+// One per engine, recording its openings through the engine's analytics service.
+struct WebsiteLinksForeign
+{
+    Q_GADGET
+    QML_FOREIGN(WebsiteLinks)
+    QML_NAMED_ELEMENT(WebsiteLinks)
+    QML_SINGLETON
+
+public:
+    static WebsiteLinks* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return new WebsiteLinks(qmlServicesOf(engine).analytics);
+    }
 };
 
 struct EditorTypesForeign

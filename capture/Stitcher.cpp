@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,9 @@ constexpr double FullTieMargin = 0.001;
 // At most this many equally good rivals are checked before a frame counts as ambiguous.
 constexpr int MaxRivals = 64;
 constexpr int MaxAlternatives = 5;
+// Fixed rows are told apart only when at least this share of the frame moved: a caret that
+// blinks or a spinner that turns is no movement.
+constexpr int MovingShareDivisor = 3;
 
 QImage toGray(const QImage& image)
 {
@@ -35,6 +39,9 @@ Stitcher::Stitcher(const Config& config)
 void Stitcher::clear()
 {
     m_image = QImage();
+    m_fixedRowsKnown = false;
+    m_fixedTop = 0;
+    m_fixedBottom = 0;
 }
 
 const char* Stitcher::resultName(AppendResult result)
@@ -70,14 +77,41 @@ double Stitcher::meanAbsDiffGrayscale(const QImage& a, int rowA, const QImage& b
 // The rows of the stitched image directly above its bottom band must reappear above the band
 // in the frame. A stitched image too short to hold them cannot contradict the position.
 // `grayTail` is the gray copy of the stitched image's last rows, its bottom band included.
-bool Stitcher::verify(const QImage& grayTail, const QImage& grayFrame, int dy, int band, int columnStep,
-                      double* average) const
+bool Stitcher::verify(const QImage& grayTail, int bodyHeight, const QImage& grayFrame, int dy, int band,
+                      int columnStep, double* average) const
 {
     *average = -1.0;
-    if (m_image.height() - (dy + band) < 0)
+    if (bodyHeight - (dy + band) < 0)
         return true;
     *average = meanAbsDiffGrayscale(grayTail, grayTail.height() - band - dy, grayFrame, 0, dy, columnStep);
     return *average <= m_config.verifyThreshold;
+}
+
+// The first frame that moved against the seed tells the fixed rows: those equal at the top and
+// at the bottom of both. Rows that only happen to be equal (a blank margin of the page) are
+// treated alike, which keeps the result right: the seed's top rows open the image and the
+// latest frame's bottom rows close it, whatever they show.
+void Stitcher::findFixedRows(const QImage& frame)
+{
+    if (m_fixedRowsKnown || frame.size() != m_image.size())
+        return;
+    const int height = frame.height();
+    const qsizetype bytes = qsizetype(frame.width()) * 4;
+    const auto same = [&](int y) { return std::memcmp(frame.constScanLine(y), m_image.constScanLine(y), bytes) == 0; };
+    int top = 0;
+    while (top < height && same(top))
+        ++top;
+    if (top == height)
+        return; // nothing moved yet
+    int bottom = 0;
+    while (bottom < height - top && same(height - 1 - bottom))
+        ++bottom;
+    const int moving = height - top - bottom;
+    if (moving <= m_config.overlapRows || moving < height / MovingShareDivisor)
+        return;
+    m_fixedRowsKnown = true;
+    m_fixedTop = top;
+    m_fixedBottom = bottom;
 }
 
 Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
@@ -102,20 +136,27 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
     if (frame.width() != m_image.width())
         return finish(NoMatch);
 
-    const int height = m_image.height();
+    findFixedRows(frame);
+    // The moving rows: of the frame, and of the image between its header and footer.
+    const int top = m_fixedTop;
+    const int bottom = m_fixedBottom;
+    const int fullHeight = m_image.height();
+    const int height = fullHeight - top - bottom;
+    const QImage moving = top == 0 && bottom == 0 ? frame
+                                                  : frame.copy(0, top, frame.width(), frame.height() - top - bottom);
     const int band = std::min(height, m_config.overlapRows);
-    if (band < 1 || frame.height() <= band)
+    if (band < 1 || moving.height() <= band)
         return finish(NoMatch);
     const int firstDy = std::max(m_config.minDy, 0);
     const int dyStep = m_config.dyStep < 2 ? 1 : m_config.dyStep;
     const int sampleColumns = m_config.sampleColumns < 2 ? 1 : m_config.sampleColumns;
     const int columnStep = std::max(1, frame.width() / sampleColumns);
 
-    const QImage grayFrame = toGray(frame);
+    const QImage grayFrame = toGray(moving);
     // One gray copy of the stitched rows any position can be checked against: the bottom band
     // and the rows above it that a frame can reach.
-    const int tailRows = std::min(height, frame.height());
-    const QImage grayTail = toGray(m_image.copy(0, height - tailRows, m_image.width(), tailRows));
+    const int tailRows = std::min(height, moving.height());
+    const QImage grayTail = toGray(m_image.copy(0, top + height - tailRows, m_image.width(), tailRows));
     const int bandRow = tailRows - band;
 
     // The band found at the very top of the frame: a frame with nothing to place it by (a blank
@@ -130,7 +171,7 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
     }
 
     QList<int> positions;
-    for (int dy = firstDy; dy <= frame.height() - band; dy += dyStep)
+    for (int dy = firstDy; dy <= moving.height() - band; dy += dyStep)
         positions.append(dy);
     if (positions.isEmpty()) {
         m_lastPrimaryAvg = std::numeric_limits<double>::max();
@@ -156,7 +197,7 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
         return finish(NoScroll);
 
     double verified = -1.0;
-    bool passed = verify(grayTail, grayFrame, best.dy, band, columnStep, &verified);
+    bool passed = verify(grayTail, height, grayFrame, best.dy, band, columnStep, &verified);
     if (verified >= 0.0)
         m_lastVerifyAvg = verified;
     if (!passed) {
@@ -169,7 +210,7 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
                          [](const Candidate& a, const Candidate& b) { return a.avg < b.avg; });
         for (int i = 0; i < std::min<int>(MaxAlternatives, int(alternatives.size())); ++i) {
             double average = -1.0;
-            if (verify(grayTail, grayFrame, alternatives[i].dy, band, columnStep, &average)) {
+            if (verify(grayTail, height, grayFrame, alternatives[i].dy, band, columnStep, &average)) {
                 best = alternatives[i];
                 m_lastDy = best.dy;
                 m_lastPrimaryAvg = best.avg;
@@ -206,7 +247,7 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
         QList<double> standingVerify;
         for (const Candidate& rival : rivals) {
             double average = -1.0;
-            if (rival.avg <= fewest + FullTieMargin && verify(grayTail, grayFrame, rival.dy, band, 1, &average)) {
+            if (rival.avg <= fewest + FullTieMargin && verify(grayTail, height, grayFrame, rival.dy, band, 1, &average)) {
                 standing.append(rival);
                 standingVerify.append(average);
             }
@@ -222,13 +263,21 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
             m_lastVerifyAvg = standingVerify.first();
         }
     }
-    return finish(append(frame, best.dy, band));
+    const AppendResult result = append(frame, best.dy, band);
+    // Rows were added below the seed: from now on the fixed rows stay as they are.
+    if (result == Appended)
+        m_fixedRowsKnown = true;
+    return finish(result);
 }
 
+// Appends the frame's moving rows below the band at dy, and puts the frame's footer below them.
 Stitcher::AppendResult Stitcher::append(const QImage& frame, int dy, int band)
 {
     const int height = m_image.height();
-    int newRows = frame.height() - (dy + band);
+    const int top = m_fixedTop;
+    const int bottom = m_fixedBottom;
+    const int movingHeight = frame.height() - top - bottom;
+    int newRows = movingHeight - (dy + band);
     if (newRows <= 0)
         return NoScroll;
     if (m_config.maxHeight > 0) {
@@ -243,8 +292,11 @@ Stitcher::AppendResult Stitcher::append(const QImage& frame, int dy, int band)
         return NoMatch;
     QPainter painter(&grown);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, m_image);
-    painter.drawImage(QPoint(0, height), frame, QRect(0, dy + band, frame.width(), newRows));
+    painter.drawImage(QPoint(0, 0), m_image, QRect(0, 0, m_image.width(), height - bottom));
+    painter.drawImage(QPoint(0, height - bottom), frame, QRect(0, top + dy + band, frame.width(), newRows));
+    if (bottom > 0)
+        painter.drawImage(QPoint(0, height - bottom + newRows), frame,
+                          QRect(0, frame.height() - bottom, frame.width(), bottom));
     painter.end();
     m_image = grown;
     return Appended;

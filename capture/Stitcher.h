@@ -9,6 +9,11 @@
 // where the band reappears, the rows above it must agree too, and only the frame's rows below
 // the band are appended.
 //
+// Rows that stay put at the top and bottom of the rectangle while the rest moves (a page's fixed
+// header and footer) are told apart at the first movement: matching then works on the rows
+// between them, the header stays at the top of the image once and the latest footer at its
+// bottom, so fixed content is neither repeated nor matched against content that moves.
+//
 // A plain value class used on one thread (the GUI thread); appendFrame() blocks its caller while
 // the candidate positions are measured on the global thread pool, whose workers only read.
 class Stitcher
@@ -42,12 +47,16 @@ public:
     // One step of stitching; the result also stays in lastResult().
     AppendResult appendFrame(const QImage& frame);
 
+    const Config& config() const { return m_config; }
     const QImage& image() const { return m_image; }
     AppendResult lastResult() const { return m_lastResult; }
     int lastDy() const { return m_lastDy; }
     double lastPrimaryAvg() const { return m_lastPrimaryAvg; }
     double lastVerifyAvg() const { return m_lastVerifyAvg; }
     int lastNewRows() const { return m_lastNewRows; }
+    // The fixed rows found at the top and bottom of the frames (0 until the first movement).
+    int fixedTopRows() const { return m_fixedTop; }
+    int fixedBottomRows() const { return m_fixedBottom; }
     // True when the last frame was refused because its content repeats: the band matched
     // equally well at positions that would append different numbers of rows.
     bool lastAmbiguous() const { return m_lastAmbiguous; }
@@ -66,8 +75,9 @@ private:
         double avg = std::numeric_limits<double>::max();
     };
 
-    bool verify(const QImage& grayTail, const QImage& grayFrame, int dy, int band, int columnStep,
+    bool verify(const QImage& grayTail, int bodyHeight, const QImage& grayFrame, int dy, int band, int columnStep,
                 double* average) const;
+    void findFixedRows(const QImage& frame);
     AppendResult append(const QImage& frame, int dy, int band);
 
     Config m_config;
@@ -78,4 +88,7 @@ private:
     double m_lastVerifyAvg = -1.0;
     int m_lastNewRows = 0;
     bool m_lastAmbiguous = false;
+    bool m_fixedRowsKnown = false;
+    int m_fixedTop = 0;
+    int m_fixedBottom = 0;
 };

@@ -172,6 +172,27 @@ bool CrossPlatformManager::conflictsWithSystemShortcut(const QString& sequence)
         QKeySequence::fromString(sequence, QKeySequence::NativeText));
 }
 
+QStringList CrossPlatformManager::freeHotkeySuggestions(const QString& sequence)
+{
+    if (!m_hotkeyManager || sequence.isEmpty())
+        return {};
+    QStringList free;
+    const QStringList alternatives =
+        m_hotkeyManager->suggestAlternatives(QKeySequence::fromString(sequence, QKeySequence::NativeText));
+    for (const QString& alternative : alternatives) {
+        if (free.size() == 3)
+            break;
+        if (!conflictsWithSystemShortcut(alternative))
+            free.append(alternative);
+    }
+    return free;
+}
+
+bool CrossPlatformManager::compositingManagerRunning() const
+{
+    return macosCompositingManagerRunning();
+}
+
 int CrossPlatformManager::normalizeCaptureModifier(int qtKey)
 {
     return m_hotkeyManager ? m_hotkeyManager->normalizeModifierKey(qtKey) : qtKey;

@@ -115,6 +115,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Q_INVOKABLE bool conflictsWithSystemShortcut(const QString& sequence);
+    // Up to three other combinations, in the hotkey text form, that no other program holds,
+    // for a hotkey text that could not be had.
+    Q_INVOKABLE QStringList freeHotkeySuggestions(const QString& sequence);
+    // Whether a compositing manager runs, which translucent windows need to show as such.
+    Q_INVOKABLE bool compositingManagerRunning() const;
     Q_INVOKABLE int normalizeCaptureModifier(int qtKey);
     Q_INVOKABLE bool hasScreenRecordingPermission();
     Q_INVOKABLE bool hasAccessibilityPermission();

@@ -315,6 +315,17 @@ void WindowManager::showWindow(WindowManager::WindowType type)
     }
 }
 
+void WindowManager::showSettingsAtTab(const QString& tabId)
+{
+    if (m_splashActive) {
+        m_deferredActions.append([this, tabId] { showSettingsAtTab(tabId); });
+        return;
+    }
+    if (QObject* root = m_registry.value(Settings))
+        root->setProperty("currentTabId", tabId);
+    showWindow(Settings);
+}
+
 void WindowManager::hideWindow(WindowManager::WindowType type)
 {
     LOG_DEBUG("WindowManager", QStringLiteral("Hiding window type: %1").arg(int(type)));

@@ -42,6 +42,7 @@ class WindowManager : public QObject
     Q_PROPERTY(QString tabCaptures READ tabCaptures CONSTANT)
     Q_PROPERTY(QString tabOcr READ tabOcr CONSTANT)
     Q_PROPERTY(QString tabPermissions READ tabPermissions CONSTANT)
+    Q_PROPERTY(QString tabAbout READ tabAbout CONSTANT)
     Q_PROPERTY(QString tabHelp READ tabHelp CONSTANT)
     Q_PROPERTY(QString tabDebug READ tabDebug CONSTANT)
     Q_PROPERTY(bool editorActive READ editorActive NOTIFY editorActiveChanged)
@@ -74,6 +75,7 @@ public:
     QString tabCaptures() const { return QStringLiteral("captures"); }
     QString tabOcr() const { return QStringLiteral("ocr"); }
     QString tabPermissions() const { return QStringLiteral("permissions"); }
+    QString tabAbout() const { return QStringLiteral("about"); }
     QString tabHelp() const { return QStringLiteral("help"); }
     QString tabDebug() const { return QStringLiteral("debug"); }
 
@@ -127,6 +129,9 @@ public slots:
     void requestCodeScanDismiss() { emit codeScanDismissRequested(); }
     void showWindow(WindowManager::WindowType windowType);
     void showWindow(int windowType) { showWindow(WindowType(windowType)); }
+    // The settings window at one of its pages (a tab id such as tabShortcuts), shown as
+    // showWindow(Settings) shows it; queued while the start-up splash is up.
+    void showSettingsAtTab(const QString& tabId);
     void raiseWindow(WindowManager::WindowType windowType);
     // The selection overlay over the screen under the cursor, for `document`'s capture.
     void showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode);

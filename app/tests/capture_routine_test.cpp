@@ -59,6 +59,9 @@ void CaptureRoutineTest::refusalsAndRecoveries_data()
     QTest::newRow("legal terms not accepted") << "legal" << false << "showOnboarding";
     QTest::newRow("editor open: runs once it has closed") << "editor" << true << "closeEditor";
     QTest::newRow("dirty document, no editor window: runs at once") << "dirty-no-editor" << true << "";
+    // Without its heads-up window a scrolling selection would have no way out.
+    QTest::newRow("scrolling without its heads-up window") << "scrolling-unwired" << false << "";
+    QTest::newRow("scrolling with its heads-up window") << "scrolling-wired" << true << "";
 }
 
 void CaptureRoutineTest::refusalsAndRecoveries()
@@ -87,6 +90,8 @@ void CaptureRoutineTest::refusalsAndRecoveries()
     CaptureRoutine routine(&documents, SettingsManager::instance(), &platform, &initializer, &lifecycle, nullptr,
                            &windows);
     routine.setCodeScanSession(&codeScan);
+    routine.setScrollingCaptureAvailable(situation == "scrolling-wired");
+    const Mode mode = situation.startsWith("scrolling") ? Mode::ScrollingRegion : Mode::Region;
     QObject::connect(&initializer, &CaptureInitializer::captureRequested, &routine,
                      &CaptureRoutine::requestCaptureStart);
     QStringList requests;
@@ -122,7 +127,7 @@ void CaptureRoutineTest::refusalsAndRecoveries()
     }
     const qsizetype before = documents.documents().size();
 
-    initializer.startCapture(Mode::Region, AnalyticsEvents::ValSourceTray);
+    initializer.startCapture(mode, AnalyticsEvents::ValSourceTray);
     if (!editorClose.isEmpty()) {
         requests << "closeEditor";
         QCOMPARE(documents.documents().size(), before);
@@ -144,9 +149,9 @@ void CaptureRoutineTest::refusalsAndRecoveries()
     QCOMPARE(initializer.captureMode().has_value(), starts);
     QCOMPARE(overlays.size(), starts ? 1 : 0);
     if (starts) {
-        QCOMPARE(*initializer.captureMode(), Mode::Region);
+        QCOMPARE(*initializer.captureMode(), mode);
         QVERIFY(lifecycle.isActive());
-        QCOMPARE(overlays.first().at(1).value<Mode>(), Mode::Region);
+        QCOMPARE(overlays.first().at(1).value<Mode>(), mode);
         QVERIFY(documents.currentDocument()->filePath().startsWith(m_dir.filePath(QStringLiteral("saves/"))));
     }
     if (situation == "capture-visible")

@@ -23,12 +23,22 @@ private slots:
     void statusSignalsOnlyChanges();
     void sharedCombinationIsReportedAndTheEarlierOneRuns();
     void regionHotkeyRunsItsActionAndFollowsItsSetting();
+    void escapeCancelsOnlyDuringTheCountdown_data();
     void escapeCancelsOnlyDuringTheCountdown();
     void escapeIsReleasedWhenTheCountdownsDocumentGoes();
 };
 
+void GlobalHotkeysTest::escapeCancelsOnlyDuringTheCountdown_data()
+{
+    // The phases in which the overlay lets the keyboard go, and the path the overlay takes there.
+    QTest::addColumn<QList<CaptureLifecycle::Phase>>("path");
+    QTest::newRow("countdown") << QList<CaptureLifecycle::Phase>{CaptureLifecycle::Countdown};
+    QTest::newRow("scrolling") << QList<CaptureLifecycle::Phase>{CaptureLifecycle::Dragging, CaptureLifecycle::Scrolling};
+}
+
 void GlobalHotkeysTest::escapeCancelsOnlyDuringTheCountdown()
 {
+    QFETCH(QList<CaptureLifecycle::Phase>, path);
     CaptureLifecycle lifecycle;
     installCountdownEscapeHotkey(&lifecycle);
     QObject owner;
@@ -41,7 +51,17 @@ void GlobalHotkeysTest::escapeCancelsOnlyDuringTheCountdown()
     QTest::qWait(200);
     QCOMPARE(lifecycle.phase(), CaptureLifecycle::Choosing);
 
-    QVERIFY(lifecycle.transition(generation, CaptureLifecycle::Countdown));
+    for (CaptureLifecycle::Phase phase : path) {
+        if (phase == CaptureLifecycle::Dragging) {
+            // Dragging keeps the overlay's own Escape.
+            QVERIFY(lifecycle.transition(generation, phase));
+            QCOMPARE(pressEscape(), 0);
+            QTest::qWait(200);
+            QCOMPARE(lifecycle.phase(), CaptureLifecycle::Dragging);
+            continue;
+        }
+        QVERIFY(lifecycle.transition(generation, phase));
+    }
     QCOMPARE(pressEscape(), 0);
     QTRY_COMPARE(lifecycle.phase(), CaptureLifecycle::Canceled);
 }

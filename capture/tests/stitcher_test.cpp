@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -199,6 +200,56 @@ private slots:
         QPainter(&page).fillRect(200, 100 + 260, 2, 18, Qt::black);
         QCOMPARE(stitcher.appendFrame(frameAt(page, 100)), Stitcher::NoScroll);
         QCOMPARE(stitcher.image().height(), FrameHeight);
+    }
+
+    // A header and a footer that stay put while the page between them scrolls: matching works
+    // on the rows between them, and the image holds each once, around the whole page.
+    void fixedHeaderAndFooterAppearOnce_data()
+    {
+        QTest::addColumn<int>("header");
+        QTest::addColumn<int>("footer");
+        QTest::newRow("header and footer") << 44 << 36;
+        QTest::newRow("footer taller than the band") << 0 << 100;
+        QTest::newRow("header only") << 60 << 0;
+    }
+
+    void fixedHeaderAndFooterAppearOnce()
+    {
+        QFETCH(int, header);
+        QFETCH(int, footer);
+        const QImage body = variedPage(500, 1500);
+        const int view = FrameHeight - header - footer;
+        const auto frame = [&](int offset) {
+            QImage image(500, FrameHeight, QImage::Format_RGB32);
+            QPainter painter(&image);
+            painter.drawImage(QPoint(0, header), body, QRect(0, offset, 500, view));
+            painter.fillRect(0, 0, 500, header, QColor(30, 50, 110));
+            painter.fillRect(0, FrameHeight - footer, 500, footer, QColor(110, 20, 40));
+            painter.fillRect(10, FrameHeight - footer + 4, 80, std::max(0, footer - 8), Qt::white);
+            return image;
+        };
+        Stitcher stitcher;
+        QCOMPARE(stitcher.appendFrame(frame(0)), Stitcher::Seeded);
+        QCOMPARE(stitcher.appendFrame(frame(0)), Stitcher::NoScroll);
+        int offset = 0;
+        for (int step : {40, 70, 25, 90, 60, 33, 80}) {
+            offset += step;
+            const Stitcher::AppendResult result = stitcher.appendFrame(frame(offset));
+            QVERIFY2(result == Stitcher::Appended,
+                     qPrintable(QStringLiteral("scroll to %1: %2 dy %3 avg %4 verify %5 fixed %6/%7")
+                                    .arg(offset).arg(Stitcher::resultName(result)).arg(stitcher.lastDy())
+                                    .arg(stitcher.lastPrimaryAvg()).arg(stitcher.lastVerifyAvg())
+                                    .arg(stitcher.fixedTopRows()).arg(stitcher.fixedBottomRows())));
+        }
+        QCOMPARE(stitcher.fixedTopRows(), header);
+        QCOMPARE(stitcher.fixedBottomRows(), footer);
+        QImage expected(500, header + offset + view + footer, QImage::Format_RGB32);
+        QPainter painter(&expected);
+        painter.drawImage(QPoint(0, 0), frame(0), QRect(0, 0, 500, header));
+        painter.drawImage(QPoint(0, header), body, QRect(0, 0, 500, offset + view));
+        painter.drawImage(QPoint(0, header + offset + view), frame(0), QRect(0, FrameHeight - footer, 500, footer));
+        painter.end();
+        QCOMPARE(stitcher.image(), expected);
     }
 
     void theHeightLimitCutsTheLastRowsAndThenStops()

@@ -67,6 +67,7 @@ public:
                                     .barcodes = pick(own.barcodes, &m_barcodes),
                                     .codeScanSession = pick(own.codeScanSession, &m_codeScanSession),
                                     .captureLifecycle = pick(own.captureLifecycle, &m_captureLifecycle),
+                                    .scrollSession = pick(own.scrollSession, &m_scrollSession),
                                     .analytics = pick(own.analytics, static_cast<AnalyticsService*>(&m_analytics)),
                                     .captureInitializer = pick(own.captureInitializer, &m_captureInitializer),
                                     .textDetection = pick(own.textDetection, &m_textDetection)});
@@ -84,6 +85,7 @@ private:
     CodeScanImageProvider m_codeScanImages;
     CodeScanSession m_codeScanSession;
     CaptureLifecycle m_captureLifecycle;
+    ScrollSession m_scrollSession{&m_platform, nullptr};
     SilentAnalytics m_analytics;
     CaptureInitializer m_captureInitializer;
     TextDetectionCache m_textDetection;

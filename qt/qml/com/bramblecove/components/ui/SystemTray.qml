@@ -356,7 +356,7 @@ Item {
                 readonly property string issueLabels: HotkeyRegistrationStatus.issueLabels
                 text: root.hotkeyIssueText(issueCount, issueLabels)
                 visible: issueCount > 0
-                onTriggered: root.showWindow(WindowManager.Settings)
+                onTriggered: WindowManager.showSettingsAtTab(WindowManager.tabShortcuts)
             }
             Platform.MenuSeparator { visible: hotkeyIssuesItem.visible }
 

@@ -3,8 +3,8 @@ import com.bramblecove.components
 import QtQuick as QQ
 
 // An inline link with an optional prefix and a trailing "opens a new page" glyph. A left click
-// emits opened() (no service opens and tags the maker's links in this build), a right click on
-// the link offers to copy the address.
+// opens the address through the website links (tagged with `source` on the maker's own site)
+// and then emits opened(); a right click on the link offers to copy the address.
 Row {
     id: root
 
@@ -26,7 +26,8 @@ Row {
                            .replace(/>/g, "&gt;").replace(/"/g, "&quot;")
     }
 
-    function _open(link) {
+    function _open() {
+        WebsiteLinks.open(root.url, root.source)
         root.opened()
     }
 
@@ -55,7 +56,7 @@ Row {
             return prefixPart + "<a href=\"" + root._escape(root.url) + "\">"
                     + root._escape(root.label) + "</a>"
         }
-        onLinkActivated: link => root._open(link)
+        onLinkActivated: root._open()
 
         MouseArea {
             anchors.fill: parent
@@ -79,7 +80,7 @@ Row {
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root._open(root.url)
+            onClicked: root._open()
         }
     }
 

@@ -32,6 +32,7 @@ ColumnLayout {
         id: eulaLink
         prefix: qsTr("Our")
         label: qsTr("End User License Agreement")
+        url: AppUrls.eulaUrl
         source: "legal"
         textColor: legalColumn.ink
     }
@@ -39,12 +40,14 @@ ColumnLayout {
         id: termsLink
         prefix: qsTr("Our")
         label: qsTr("Terms of Service")
+        url: AppUrls.termsUrl
         source: "legal"
         textColor: legalColumn.ink
     }
     Hyperlink {
         prefix: qsTr("Our")
         label: qsTr("Privacy Policy")
+        url: AppUrls.privacyUrl
         source: "legal"
         textColor: legalColumn.ink
     }
@@ -101,7 +104,10 @@ ColumnLayout {
         font: Theme.typography.bodySmall
         color: Qt.rgba(1, 1, 1, 0.85)
         linkColor: Theme.colors.accent
-        onLinkActivated: link => legalColumn.linkActivated(link, "legal")
+        onLinkActivated: link => {
+            WebsiteLinks.open(link, "legal")
+            legalColumn.linkActivated(link, "legal")
+        }
 
         HoverHandler {
             cursorShape: legalAcceptanceNotice.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -72,6 +72,11 @@ QtObject {
         return Math.floor(value * uiScale + 0.5)
     }
 
+    // A stored mode the theme does not know reads as "auto".
+    function _knownMode(mode) {
+        return mode === "dark" || mode === "light" ? mode : "auto"
+    }
+
     function setThemeMode(mode) {
         if (mode === "auto" || mode === "dark" || mode === "light")
             themeMode = mode
@@ -141,7 +146,7 @@ QtObject {
             return
         }
         Logger.info("Theme", "Loading theme settings from SettingsManager")
-        themeMode = store.themeMode
+        themeMode = _knownMode(store.themeMode)
         uiScale = store.uiScale
         updateCurrentTheme()
         colors = currentTheme === "light" ? lightTheme : darkTheme
@@ -152,7 +157,7 @@ QtObject {
             Logger.debug("Theme", "Received themeModeChanged signal from SettingsManager")
             Logger.debug("Theme", "New theme mode from SettingsManager: "
                          + JSON.stringify(store.themeMode))
-            root.themeMode = store.themeMode
+            root.themeMode = root._knownMode(store.themeMode)
         })
         store.uiScaleChanged.connect(function() {
             Logger.debug("Theme", "Received uiScaleChanged signal from SettingsManager")

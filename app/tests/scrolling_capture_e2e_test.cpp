@@ -1,0 +1,297 @@
+// A scrolling capture with the real executable under a window manager and a compositing
+// manager: the scrolling hotkey, a region dragged over a window of ours whose content scrolls
+// (by real wheel input and by its own scrolling), then Done: the saved document holds the whole
+// page, fixed header and footer once, every seam in place. Cancel and Escape leave nothing on
+// screen. Pictures of the heads-up window and its live preview go under screenshots/.
+#include "app/tests/RunningQuillora.h"
+#include "capture/CaptureModel.h"
+#include "capture/Stitcher.h"
+#include "capture/tests/ScrollingPage.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "platform/CrossPlatformManager.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kOverlayTitle = QStringLiteral("__quillora_capture__");
+
+int xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments);
+}
+
+QString xdotoolOutput(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+// The geometry of every visible window titled like the capture windows.
+QList<QRect> captureWindows()
+{
+    QList<QRect> rects;
+    const QStringList ids = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"), kOverlayTitle})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        QRect rect;
+        for (const QString& line : xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id})
+                                       .split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("X=")))
+                rect.moveLeft(line.mid(2).toInt());
+            else if (line.startsWith(QStringLiteral("Y=")))
+                rect.moveTop(line.mid(2).toInt());
+            else if (line.startsWith(QStringLiteral("WIDTH=")))
+                rect.setWidth(line.mid(6).toInt());
+            else if (line.startsWith(QStringLiteral("HEIGHT=")))
+                rect.setHeight(line.mid(7).toInt());
+        }
+        rects.append(rect);
+    }
+    return rects;
+}
+
+// The heads-up window: the capture window smaller than the screen.
+QRect hudGeometry()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    for (const QRect& rect : captureWindows()) {
+        if (rect.width() < screen.width() / 2)
+            return rect;
+    }
+    return {};
+}
+
+void saveScreenshot(const QString& name)
+{
+    const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(dir + QLatin1Char('/') + name));
+}
+
+void click(QPoint at)
+{
+    QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}), 0);
+    QTest::qWait(150);
+    QCOMPARE(xdotool({QStringLiteral("click"), QStringLiteral("1")}), 0);
+}
+
+} // namespace
+
+class ScrollingCaptureEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_saves;
+    std::unique_ptr<ScrollingPage> m_page;
+
+    QDir saveFolder() const { return QDir(m_saves.filePath(QStringLiteral("captures"))); }
+    QStringList savedDocuments() const
+    {
+        return saveFolder().entryList({QStringLiteral("*.quillpack")}, QDir::Files);
+    }
+
+    // The one saved document's frame.
+    QImage savedFrame()
+    {
+        const QStringList documents = savedDocuments();
+        if (documents.size() != 1)
+            return {};
+        CrossPlatformManager platform;
+        DocumentManager manager(&platform);
+        Document* document = manager.loadDocument(saveFolder().filePath(documents.first()));
+        if (!document || !document->captureModel())
+            return {};
+        const QImage image = document->captureModel()->loadFrameImage(0);
+        manager.closeAllDocuments();
+        return image;
+    }
+
+    void showPage(ScrollingPage::Kind kind, int pageHeight, int header, int footer)
+    {
+        m_page = std::make_unique<ScrollingPage>(kind, QSize(600, 400), pageHeight, header, footer);
+        m_page->setPosition(200, 260);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get(), 30000));
+        m_page->raise();
+        QTest::qWait(500);
+    }
+
+    // The scrolling hotkey, then the page's whole viewport dragged out on the overlay; returns
+    // once the session grabs.
+    void selectThePage(RunningQuillora& app)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QVERIFY2(app.logged(QStringLiteral("Hotkey [scrollCapture] registered")), qPrintable(app.log));
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+j")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: true mode: 8")),
+                                  qPrintable(app.log.right(3000)), 10000);
+        QTest::qWait(800);
+        const QRect page = m_page->geometry();
+        const QPoint from = page.topLeft();
+        const QPoint to = page.topLeft() + QPoint(page.width(), page.height());
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x() + 200), QString::number(from.y() + 150)}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}), 0);
+        QTest::qWait(100);
+        QCOMPARE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Started: region %1,%2 %3x%4")
+                                                 .arg(page.left()).arg(page.top()).arg(page.width()).arg(page.height())),
+                                  qPrintable(app.log.right(3000)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("tick: result=Seeded")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(hudGeometry().isValid(), 10000);
+    }
+
+    // Scrolls to the end: wheel notches over the page (through the click-through overlay) for the
+    // first half, the page's own scrolling for the rest, each step followed by a few grabs.
+    void scrollToTheEnd(RunningQuillora& app)
+    {
+        const QPoint inside = m_page->geometry().center();
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}), 0);
+        bool shotTaken = false;
+        while (m_page->scroll() < m_page->maxScroll()) {
+            const qsizetype ticks = app.count(QStringLiteral("tick: result="));
+            if (m_page->scroll() < m_page->maxScroll() / 2) {
+                const int before = m_page->scroll();
+                QCOMPARE(xdotool({QStringLiteral("click"), QStringLiteral("5")}), 0);
+                QTRY_VERIFY_WITH_TIMEOUT(m_page->scroll() > before, 5000);
+            } else {
+                if (!shotTaken) {
+                    saveScreenshot(QStringLiteral("scrolling-capture-preview.png"));
+                    shotTaken = true;
+                }
+                m_page->scrollTo(m_page->scroll() + 75);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(app.count(QStringLiteral("tick: result=")) >= ticks + 3, 5000);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("→ 5 (")), qPrintable(app.log.right(3000)), 10000);
+    }
+
+    // Nothing of the capture stays on screen.
+    void verifyNothingLeft(RunningQuillora& app)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(captureWindows().isEmpty(), 10000);
+        // The pointer reaches the page again.
+        const int before = m_page->scroll();
+        const QPoint inside = m_page->geometry().center();
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}), 0);
+        QCOMPARE(xdotool({QStringLiteral("click"), QStringLiteral("5")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_page->scroll() > before, 5000);
+        QTest::qWait(1000);
+        QVERIFY(savedDocuments().isEmpty());
+        QVERIFY2(app.logged(QStringLiteral("capture_cancelled")) || app.logged(QStringLiteral("Document closed")),
+                 qPrintable(app.log.right(3000)));
+    }
+
+private slots:
+    void init()
+    {
+        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+        settings.clear();
+        settings.setValue(QStringLiteral("legal/accepted"), true);
+        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
+        settings.setValue(QStringLiteral("capture/saveDirectory"), saveFolder().path());
+        // Frames stored losslessly, so the saved page can be compared row by row.
+        settings.setValue(QStringLiteral("capture/storageQuality"), 100);
+        settings.sync();
+        for (const QString& name : savedDocuments())
+            saveFolder().remove(name);
+    }
+
+    void cleanup() { m_page.reset(); }
+
+    void doneSavesTheWholePage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("header");
+        QTest::addColumn<int>("footer");
+        QTest::newRow("fixed header and footer") << int(ScrollingPage::Varied) << 44 << 36;
+        QTest::newRow("like rows") << int(ScrollingPage::LikeRows) << 0 << 0;
+    }
+
+    void doneSavesTheWholePage()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, header);
+        QFETCH(int, footer);
+        showPage(ScrollingPage::Kind(kind), 1600, header, footer);
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        selectThePage(app);
+        if (header > 0)
+            saveScreenshot(QStringLiteral("scrolling-capture-hud.png"));
+        scrollToTheEnd(app);
+
+        const QRect hud = hudGeometry();
+        QVERIFY(hud.isValid());
+        // Done is the last button of the row along the panel's bottom edge.
+        click(QPoint(hud.right() - 12 - 20, hud.top() + 132 - 12 - 12));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log.right(3000)),
+                                  30000);
+        QVERIFY(captureWindows().isEmpty());
+
+        const QImage expected = m_page->page();
+        const QImage saved = savedFrame();
+        QCOMPARE(saved.size(), expected.size());
+        // Every row as drawn, within the stitcher's match tolerance.
+        const QImage a = saved.convertToFormat(QImage::Format_Grayscale8);
+        const QImage b = expected.convertToFormat(QImage::Format_Grayscale8);
+        double worst = 0.0;
+        int worstRow = -1;
+        for (int y = 0; y < a.height(); ++y) {
+            const double d = Stitcher::meanAbsDiffGrayscale(a, y, b, y, 1, 1);
+            if (d > worst) {
+                worst = d;
+                worstRow = y;
+            }
+        }
+        QVERIFY2(worst <= 8.0, qPrintable(QStringLiteral("row %1 differs by %2").arg(worstRow).arg(worst)));
+    }
+
+    void cancelLeavesNothingOnScreen_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("the heads-up window's Cancel") << false;
+        QTest::newRow("Escape while the page has the pointer") << true;
+    }
+
+    void cancelLeavesNothingOnScreen()
+    {
+        QFETCH(bool, escape);
+        showPage(ScrollingPage::Varied, 1600, 0, 0);
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        selectThePage(app);
+        const QRect hud = hudGeometry();
+        if (escape) {
+            const QPoint inside = m_page->geometry().center();
+            QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}), 0);
+            QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        } else {
+            // Cancel opens the button row.
+            click(QPoint(hud.left() + 12 + 70 + 12 + 20, hud.top() + 132 - 12 - 12));
+        }
+        verifyNothingLeft(app);
+        // A new capture starts again.
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+j")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(app.count(QStringLiteral("Window visibility changed: true mode: 8")) == 2, 10000);
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(captureWindows().isEmpty(), 10000);
+    }
+};
+
+QTEST_MAIN(ScrollingCaptureEndToEnd)
+#include "scrolling_capture_e2e_test.moc"

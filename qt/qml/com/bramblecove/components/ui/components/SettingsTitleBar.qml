@@ -1,0 +1,36 @@
+import QtQuick
+import com.bramblecove.components
+
+// The settings window's title strip: the window agent's drag area with the wordmark centred.
+// The window's buttons are the window manager's.
+Item {
+    id: root
+
+    required property var windowAgent
+    required property var targetWindow
+
+    implicitHeight: 30
+    height: 30
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.surface
+    }
+
+    Loader {
+        anchors.centerIn: parent
+        source: "qrc:/qt/qml/com/bramblecove/components/icons/quillora_logo_wordmark.qml"
+        onLoaded: {
+            item.width = Qt.binding(() => Theme.s(69))
+            item.height = Qt.binding(() => Theme.s(13))
+            item.color = Qt.binding(() => Theme.colors.foreground)
+            item.opacity = 0.25
+        }
+    }
+
+    // The agent takes a title bar only after the window's own completion has set it up.
+    Component.onCompleted: Qt.callLater(() => {
+        if (root.windowAgent)
+            root.windowAgent.setTitleBar(root)
+    })
+}
