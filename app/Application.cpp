@@ -149,6 +149,15 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     m_windows->setPerformanceMode(m_settings->performanceMode());
     connect(m_settings, &SettingsManager::performanceModeChanged, m_windows.get(),
             [this] { m_windows->setPerformanceMode(m_settings->performanceMode()); });
+    // Usage sharing follows its setting at once: off stops the service, on starts a session.
+    connect(m_settings, &SettingsManager::analyticsEnabledChanged, m_analytics.get(), [this] {
+        if (!m_settings->analyticsEnabled()) {
+            m_analytics->disable();
+            return;
+        }
+        m_analytics->enable();
+        m_analytics->startSession();
+    });
     connect(qApp, &QCoreApplication::aboutToQuit, m_analytics.get(), [this] { m_analytics->endSession(); },
             Qt::DirectConnection);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Application::finishBeforeQuit, Qt::DirectConnection);

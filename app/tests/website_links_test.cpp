@@ -1,5 +1,6 @@
 #include "app/AppUrls.h"
 #include "app/WebsiteLinks.h"
+#include "OpenedUrls.h"
 #include "RecordedEvents.h"
 
 #include <QFile>
@@ -16,20 +17,8 @@ public:
     bool enabled = true;
 };
 
-namespace {
-
-QStringList openedUrls()
-{
-    QFile file(qEnvironmentVariable("QUILLORA_TEST_OPENED_URLS"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 // The browser runs detached: its lines come a moment after open() returned.
 #define WAIT_FOR_OPENED(count) QTRY_VERIFY_WITH_TIMEOUT(openedUrls().size() >= (count), 10000)
-
-} // namespace
 
 class WebsiteLinksTest : public QObject
 {
@@ -87,7 +76,7 @@ private slots:
 
     void openHandsTheBrowserTheTaggedLinkAndRecordsIt()
     {
-        QFile::remove(qEnvironmentVariable("QUILLORA_TEST_OPENED_URLS"));
+        forgetOpenedUrls();
         SwitchableEvents analytics;
         WebsiteLinks links(&analytics);
 
@@ -127,7 +116,7 @@ private slots:
 
     void analyticsServiceMayGoFirst()
     {
-        QFile::remove(qEnvironmentVariable("QUILLORA_TEST_OPENED_URLS"));
+        forgetOpenedUrls();
         auto* analytics = new RecordedEvents;
         WebsiteLinks links(analytics);
         delete analytics;

@@ -1,6 +1,7 @@
 #include "QmlTestSetup.h"
 
 #include "app/HotkeyIds.h"
+#include "app/tests/OpenedUrls.h"
 #include "app/HotkeyRegistrationStatus.h"
 #include "app/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
@@ -57,14 +58,6 @@ QList<QQuickItem*> items(QQuickItem* root, const QString& name)
         found += items(child, name);
     }
     return found;
-}
-
-QStringList openedUrls()
-{
-    QFile file(qEnvironmentVariable("QUILLORA_TEST_OPENED_URLS"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -426,7 +419,7 @@ private slots:
     // browser (the test launcher's, which records its argument).
     void linksOpenInTheBrowser()
     {
-        QFile::remove(qEnvironmentVariable("QUILLORA_TEST_OPENED_URLS"));
+        forgetOpenedUrls();
         showTab(QStringLiteral("about"));
         click(item(QStringLiteral("visitWebsiteButton")));
         QTRY_VERIFY_WITH_TIMEOUT(openedUrls().size() == 1, 10000);

@@ -893,6 +893,7 @@ ApplicationWindow {
         id: aboutTabComponent
 
         SettingsTab {
+            id: aboutTab
             objectName: "aboutTab"
             spacing: Theme.spacing.lg
             contentMaxWidth: Theme.s(720)
@@ -960,7 +961,7 @@ ApplicationWindow {
                     }
                     Text {
                         Layout.alignment: Qt.AlignHCenter
-                        text: qsTr("© %1 Bramblecove").arg(parent.parent.parent._year)
+                        text: qsTr("© %1 Bramblecove").arg(aboutTab._year)
                         font: Theme.typography.labelSmall
                         color: Theme.colors.foregroundMuted
                     }

@@ -30,7 +30,7 @@ Item {
 
     // The agent takes a title bar only after the window's own completion has set it up.
     Component.onCompleted: Qt.callLater(() => {
-        if (root.windowAgent)
+        if (root && root.windowAgent)
             root.windowAgent.setTitleBar(root)
     })
 }
