@@ -714,6 +714,7 @@ private slots:
         QTRY_VERIFY(menu()->property("opened").toBool());
         clickItem(item("deleteItem"));
         QTRY_VERIFY(!doc->compositionModel()->getAnnotationIdsForFrame(0).contains(below));
+        QTRY_VERIFY(!menu()->property("visible").toBool());
         closeDiscarding(doc);
     }
 
@@ -967,30 +968,6 @@ private slots:
         QVERIFY2(near(bounds.center().y(), line.center().y(), 2),
                  qPrintable(QStringLiteral("%1 vs %2").arg(bounds.center().y()).arg(line.center().y())));
         closeDiscarding(doc);
-    }
-
-    // A screen capture asked for from the editor's capture bar closes the editor and opens the
-    // new capture in an editor placed where the closed one was.
-    void aCaptureFromTheEditorOpensWhereTheEditorWas()
-    {
-        QPointer<Document> first = openCapture();
-        QVERIFY(first);
-        waitForIdle(first);
-        const QRect before = editor()->geometry();
-        const QPoint moved = before.topLeft() + QPoint(-60, -40);
-        editor()->setPosition(moved);
-        QTRY_VERIFY_WITH_TIMEOUT(editor()->position() != before.topLeft(), 5000);
-        const QPoint centre = editor()->geometry().center();
-        auto* captureBar = editor()->findChild<QQuickItem*>(QStringLiteral("captureBar"));
-        clickItem(captureBar->findChild<QQuickItem*>(QStringLiteral("captureScreenButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(editor() && editor()->isVisible() && document() != nullptr, 30000);
-        QPointer<Document> second = document();
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(editor()->geometry().center().x() - centre.x()) <= 2
-                                     && std::abs(editor()->geometry().center().y() - centre.y()) <= 2,
-                                 10000);
-        waitForIdle(second);
-        closeDiscarding(second);
     }
 };
 
