@@ -28,7 +28,7 @@ QString boolText(bool value)
 
 AfterCaptureFlow::AfterCaptureFlow(DocumentManager* documents, SettingsManager* settings,
                                    CaptureInitializer* initializer, CaptureLifecycle* lifecycle,
-                                   AnalyticsService* analytics, const WindowManager* windows, QObject* parent)
+                                   AnalyticsService* analytics, WindowManager* windows, QObject* parent)
     : QObject(parent), m_documents(documents), m_settings(settings), m_initializer(initializer),
       m_lifecycle(lifecycle), m_analytics(analytics), m_windows(windows)
 {
@@ -49,9 +49,13 @@ void AfterCaptureFlow::onDocumentCreated(Document* document)
     if (!document || !document->captureModel())
         return;
     connectDocumentAnalytics(document);
+    // The geometry of the editor that this capture closed, for the editor that shows it.
+    const QRect editorGeometry = m_windows ? m_windows->takeCaptureEditorGeometry() : QRect();
     QObject::disconnect(m_showEditorConnection);
     m_showEditorConnection = connect(document->captureModel(), &CaptureModel::showEditor, document,
-                                     [this, document](QRect captureSource) { onCaptureConfirmed(document, captureSource); },
+                                     [this, document, editorGeometry](QRect captureSource) {
+                                         onCaptureConfirmed(document, captureSource, editorGeometry);
+                                     },
                                      Qt::DirectConnection);
 }
 
@@ -105,7 +109,8 @@ void AfterCaptureFlow::retryFailedSaves(Document* except)
     }
 }
 
-void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captureSource)
+void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captureSource,
+                                          const QRect& editorGeometry)
 {
     if (!m_lifecycle->complete(document))
         return;
@@ -148,7 +153,7 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
         if (!selection.isNull())
             emit flashRequested(document, tr("Capture copied to clipboard. Click here to edit."), flashRect);
     } else if (mode == SettingsManager::AFTER_CAPTURE_EDIT) {
-        emit editorRequested(document, QRect());
+        emit editorRequested(document, editorGeometry);
     } else {
         emit previewRequested(document, screenGeometry, captureSource);
     }

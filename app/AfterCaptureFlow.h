@@ -33,7 +33,7 @@ public:
     static constexpr int kRevealFallbackMs = 3000;
 
     AfterCaptureFlow(DocumentManager* documents, SettingsManager* settings, CaptureInitializer* initializer,
-                     CaptureLifecycle* lifecycle, AnalyticsService* analytics, const WindowManager* windows,
+                     CaptureLifecycle* lifecycle, AnalyticsService* analytics, WindowManager* windows,
                      QObject* parent = nullptr);
 
     // Connected to DocumentManager::documentCreated.
@@ -60,7 +60,7 @@ signals:
     void historyChanged();
 
 private:
-    void onCaptureConfirmed(Document* document, const QRect& captureSource);
+    void onCaptureConfirmed(Document* document, const QRect& captureSource, const QRect& editorGeometry);
     void startPostCaptureWork(Document* document);
     void sweepDisplacedDocuments(Document* keep);
     bool heldElsewhere(Document* document) const;
@@ -71,7 +71,7 @@ private:
     CaptureInitializer* m_initializer;
     CaptureLifecycle* m_lifecycle;
     AnalyticsService* m_analytics;
-    QPointer<const WindowManager> m_windows;
+    QPointer<WindowManager> m_windows;
     struct RevealWait
     {
         bool started = false;

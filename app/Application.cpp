@@ -37,6 +37,7 @@
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
 #include "services/SingleInstanceProtocolHandler.h"
+#include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
           QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/code_history.json")))
     , m_hotkeyStatus(std::make_unique<HotkeyRegistrationStatus>())
     , m_ocr(std::make_unique<OcrService>(m_platform.get()))
+    , m_textDetection(std::make_unique<TextDetectionCache>(m_platform.get()))
     , m_barcodes(std::make_unique<BarcodeService>())
     , m_initializer(std::make_unique<CaptureInitializer>())
     , m_lifecycle(std::make_unique<CaptureLifecycle>())
@@ -143,6 +145,9 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     }
     connectExportCacheInvalidation(m_settings, m_documents.get());
 
+    // The highlighter's text lines are per frame index: another document's frames never answer.
+    connect(m_documents.get(), &DocumentManager::currentDocumentChanged, m_textDetection.get(),
+            &TextDetectionCache::clear);
     connectRecognition();
     connectCapture();
     connectDocuments();
@@ -190,7 +195,8 @@ void Application::exposeServicesToQml()
                                    .captureLifecycle = m_lifecycle.get(),
                                    .scrollSession = m_scrollSession.get(),
                                    .analytics = m_analytics.get(),
-                                   .captureInitializer = m_initializer.get()});
+                                   .captureInitializer = m_initializer.get(),
+                                   .textDetection = m_textDetection.get()});
 }
 
 void Application::connectRecognition()

@@ -36,6 +36,7 @@ class ScrollRegionBridge;
 class ScrollSession;
 class SettingsManager;
 class SingleInstanceProtocolHandler;
+class TextDetectionCache;
 class WindowManager;
 
 // The application: owns the services, the managers, the QML engine and the connections
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<CodeHistoryModel> m_codeHistory;
     std::unique_ptr<HotkeyRegistrationStatus> m_hotkeyStatus;
     std::unique_ptr<OcrService> m_ocr;
+    std::unique_ptr<TextDetectionCache> m_textDetection;
     std::unique_ptr<BarcodeService> m_barcodes;
     std::unique_ptr<CaptureInitializer> m_initializer;
     std::unique_ptr<CaptureLifecycle> m_lifecycle;

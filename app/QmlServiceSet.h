@@ -14,6 +14,7 @@ class OcrService;
 class QJSEngine;
 class QQmlEngine;
 class ScrollSession;
+class TextDetectionCache;
 class WindowManager;
 
 // The application's services as the interface reaches them. Each one is a typed singleton of
@@ -39,6 +40,7 @@ struct QmlServices
     ScrollSession* scrollSession = nullptr;
     AnalyticsService* analytics = nullptr;
     CaptureInitializer* captureInitializer = nullptr;
+    TextDetectionCache* textDetection = nullptr;
 };
 
 // Gives `engine` its services; call it once per engine, before the first window is loaded

@@ -13,6 +13,7 @@
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
 #include "capture/ScrollSession.h"
+#include "document/AnnotationClipboardManager.h"
 #include "document/ArtboardRect.h"
 #include "document/BackgroundFill.h"
 #include "document/CompositionModel.h"
@@ -42,6 +43,7 @@
 #include "windows/WindowAgent.h"
 #include "windows/WindowGeometry.h"
 #include "windows/CaptureUtility.h"
+#include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
 
 #include <QQmlEngine>
@@ -171,6 +173,20 @@ public:
     static OcrService* create(QQmlEngine*, QJSEngine* engine)
     {
         return QmlServiceTypes::serviceFor(engine, &QmlServices::ocr, "OcrService");
+    }
+};
+
+struct TextDetectionCacheForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TextDetectionCache)
+    QML_NAMED_ELEMENT(TextDetectionCache)
+    QML_SINGLETON
+
+public:
+    static TextDetectionCache* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::textDetection, "TextDetectionCache");
     }
 };
 
@@ -525,6 +541,14 @@ struct AssetManagerForeign
     QML_FOREIGN(AssetManager)
     QML_NAMED_ELEMENT(AssetManager)
     QML_UNCREATABLE("AssetManager is created natively with its document and reached as document.assetManager")
+};
+
+struct AnnotationClipboardManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AnnotationClipboardManager)
+    QML_NAMED_ELEMENT(AnnotationClipboardManager)
+    QML_UNCREATABLE("AnnotationClipboardManager is created internally as part of Document")
 };
 
 struct AnnotationForeign

@@ -74,11 +74,13 @@ CaptureModel::CaptureModel(CrossPlatformManager* platform, const Options& option
     connect(this, &CaptureModel::screenshotChanged, this, &CaptureModel::requestPaletteExtraction);
     // Stored frames replace the in-memory image the first request may have lacked.
     connect(this, &CaptureModel::captureFramesFinalized, this, &CaptureModel::requestPaletteExtraction);
+    connect(m_snapGuides, &SnapGuideGenerator::guidesGenerated, this, [this] { emit snapGuidesChanged(); });
 }
 
 CaptureModel::~CaptureModel()
 {
     LOG_DEBUG("CaptureModel", QStringLiteral("Destroying CaptureModel"));
+    m_snapGuides->cancelGeneration();
     m_frozen->cancelGrab();
     if (m_captureThread || m_frozen->lastGrab().isRunning() || !m_lastFrameWrite.isFinished())
         retireCaptureThread({}, true);
@@ -1243,6 +1245,53 @@ QPixmap CaptureModel::loadFrame(int index) const
         return QPixmap();
     }
     return QPixmap::fromImage(loadFrameImage(index));
+}
+
+namespace {
+
+QVariantList intList(const QList<int>& values)
+{
+    QVariantList list;
+    list.reserve(values.size());
+    for (int value : values)
+        list.append(value);
+    return list;
+}
+
+} // namespace
+
+QVariantList CaptureModel::verticalSnapGuides() const
+{
+    return m_record.frames.isEmpty() ? QVariantList() : intList(m_snapGuides->verticalGuides(currentFrameIndex()));
+}
+
+QVariantList CaptureModel::horizontalSnapGuides() const
+{
+    return m_record.frames.isEmpty() ? QVariantList() : intList(m_snapGuides->horizontalGuides(currentFrameIndex()));
+}
+
+bool CaptureModel::hasSnapGuides() const
+{
+    return !m_record.frames.isEmpty() && m_snapGuides->hasGuides(currentFrameIndex());
+}
+
+void CaptureModel::regenerateSnapGuides()
+{
+    if (m_record.frames.isEmpty()) {
+        LOG_DEBUG("CaptureModel", QStringLiteral("Cannot regenerate snap guides: no screenshot or generator"));
+        return;
+    }
+    const int index = currentFrameIndex();
+    if (index < 0 || index >= m_record.frames.size()) {
+        LOG_WARN("CaptureModel", QStringLiteral("Invalid frame index for snap guide generation"));
+        return;
+    }
+    const FrameData& frame = m_record.frames.at(index);
+    if (frame.width < 0 || frame.height < 0 || frame.diskIndex < 0) {
+        LOG_WARN("CaptureModel", QStringLiteral("Cannot generate snap guides from invalid frame"));
+        return;
+    }
+    m_snapGuides->generateFromImageAsync(loadFrame(index).toImage(), index);
 }
 
 QVariantList CaptureModel::harmonizedPalette() const

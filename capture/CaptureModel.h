@@ -30,6 +30,7 @@
 #include "capture/CaptureStoragePass.h"
 #include "capture/FrameData.h"
 #include "capture/FrozenSnapshot.h"
+#include "capture/SnapGuideGenerator.h"
 #include "platform/CaptureOptions.h"
 #include "platform/WindowInfo.h"
 
@@ -84,6 +85,8 @@ class CaptureModel : public QObject
     Q_PROPERTY(QRect screenGeometry READ getScreenGeometry NOTIFY screenGeometryChanged)
     Q_PROPERTY(bool hasMouseData READ hasMouseData NOTIFY hasMouseDataChanged)
     Q_PROPERTY(QVariantList harmonizedPalette READ harmonizedPalette NOTIFY harmonizedPaletteChanged)
+    Q_PROPERTY(QVariantList verticalSnapGuides READ verticalSnapGuides NOTIFY snapGuidesChanged)
+    Q_PROPERTY(QVariantList horizontalSnapGuides READ horizontalSnapGuides NOTIFY snapGuidesChanged)
 
 public:
     // Bound of the post-capture debug delay taken from the environment.
@@ -153,6 +156,13 @@ public:
     // Four colours of the current frame's selection (top-left, top-right, bottom-left,
     // bottom-right quadrant), empty until the first extraction has finished.
     QVariantList harmonizedPalette() const;
+    // Edges of the current frame's image for the artboard to snap to, in the frame's pixels;
+    // computed in the background on request (regenerateSnapGuides) and kept per frame.
+    QVariantList verticalSnapGuides() const;
+    QVariantList horizontalSnapGuides() const;
+    Q_INVOKABLE bool hasSnapGuides() const;
+    Q_INVOKABLE void regenerateSnapGuides();
+    SnapGuideGenerator* snapGuideGenerator() const { return m_snapGuides; }
     int mediaHeight() const;
     bool hasMouseData() const;
     QString imageProviderUrl() const;
@@ -226,6 +236,7 @@ signals:
     void screenGeometryChanged();
     void hasMouseDataChanged();
     void harmonizedPaletteChanged();
+    void snapGuidesChanged();
     void showEditor(QRect captureSource);
     // A composite capture's pieces, for the document that adopts the model (delivered at once):
     // the desktop without application windows, the windows with their images front to back,
@@ -320,6 +331,7 @@ private:
     int m_livePreviewVersion = 0;
 
     FrozenSnapshot* m_frozen = new FrozenSnapshot(this);
+    SnapGuideGenerator* m_snapGuides = new SnapGuideGenerator(this);
 
     bool m_cancelled = false;
     bool m_spaceRefreshPending = false;

@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "app/Logger.h"
+#include "document/AnnotationClipboardManager.h"
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
 #include "document/annotations/Annotation.h"
@@ -52,6 +53,7 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
     m_compositionModel = new CompositionModel(m_captureModel, this);
     m_commandStack = new DocumentCommandStack(this, this);
     m_assetManager = new AssetManager(this);
+    m_clipboardManager = new AnnotationClipboardManager(this, this);
     m_assetManager->setDocument(this);
 
     m_dimensions = QSize(0, 0);

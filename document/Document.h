@@ -29,6 +29,7 @@
 #include <optional>
 
 class Annotation;
+class AnnotationClipboardManager;
 class AssetManager;
 class CaptureModel;
 class CompositionModel;
@@ -39,6 +40,7 @@ Q_MOC_INCLUDE("capture/CaptureModel.h")
 Q_MOC_INCLUDE("document/CompositionModel.h")
 Q_MOC_INCLUDE("document/commands/DocumentCommandStack.h")
 Q_MOC_INCLUDE("document/format/AssetManager.h")
+Q_MOC_INCLUDE("document/AnnotationClipboardManager.h")
 Q_MOC_INCLUDE(<QQuickItem>)
 
 // The editable document of one capture: it adopts the capture model and keeps around it the
@@ -65,6 +67,7 @@ class Document : public QObject
     Q_PROPERTY(CompositionModel* compositionModel READ compositionModel CONSTANT)
     Q_PROPERTY(DocumentCommandStack* commandStack READ commandStack CONSTANT)
     Q_PROPERTY(AssetManager* assetManager READ assetManager CONSTANT)
+    Q_PROPERTY(AnnotationClipboardManager* clipboardManager READ clipboardManager CONSTANT)
     Q_PROPERTY(bool backgroundEnabled READ backgroundEnabled NOTIFY backgroundFillChanged)
     Q_PROPERTY(bool isDirty READ isDirty NOTIFY isDirtyChanged)
     Q_PROPERTY(bool isSaved READ isSaved NOTIFY isSavedChanged)
@@ -232,6 +235,7 @@ public:
     CompositionModel* compositionModel() const { return m_compositionModel; }
     DocumentCommandStack* commandStack() const { return m_commandStack; }
     AssetManager* assetManager() const { return m_assetManager; }
+    AnnotationClipboardManager* clipboardManager() const { return m_clipboardManager; }
     Q_INVOKABLE bool backgroundEnabled() const { return m_backgroundFill.type >= 0; }
     bool isDirty() const;
     bool isSaved() const { return m_isSaved; }
@@ -480,4 +484,5 @@ private:
     CompositionModel* m_compositionModel = nullptr;
     DocumentCommandStack* m_commandStack = nullptr;
     AssetManager* m_assetManager = nullptr;
+    AnnotationClipboardManager* m_clipboardManager = nullptr;
 };

@@ -47,6 +47,7 @@ public:
                         + QStringLiteral("/code_history.json"))
         , m_ocr(&m_platform)
         , m_codeScanSession(&m_platform, &m_barcodes, &m_codeScanImages, {})
+        , m_textDetection(&m_platform)
     {
         m_windows.setDocumentManager(&m_documents);
         m_windows.setPlatformManager(&m_platform);
@@ -68,7 +69,8 @@ public:
                                     .captureLifecycle = pick(own.captureLifecycle, &m_captureLifecycle),
                                     .scrollSession = pick(own.scrollSession, &m_scrollSession),
                                     .analytics = pick(own.analytics, static_cast<AnalyticsService*>(&m_analytics)),
-                                    .captureInitializer = pick(own.captureInitializer, &m_captureInitializer)});
+                                    .captureInitializer = pick(own.captureInitializer, &m_captureInitializer),
+                                    .textDetection = pick(own.textDetection, &m_textDetection)});
     }
 
 private:
@@ -86,6 +88,7 @@ private:
     ScrollSession m_scrollSession{&m_platform, nullptr};
     SilentAnalytics m_analytics;
     CaptureInitializer m_captureInitializer;
+    TextDetectionCache m_textDetection;
 };
 
 // The bounding box the annotation canvas shows for one annotation, or null.

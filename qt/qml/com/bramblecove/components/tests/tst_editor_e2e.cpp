@@ -2,12 +2,16 @@
 
 #include "app/AfterCaptureFlow.h"
 #include "app/CaptureInitializer.h"
+#include "app/CaptureRoutine.h"
 #include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
+#include "document/AnnotationComposition.h"
 #include "document/CompositionModel.h"
 #include "document/DocumentManager.h"
+#include "document/annotations/Annotation.h"
 #include "document/commands/DocumentCommandStack.h"
+#include "document/format/AssetManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "windows/WindowManager.h"
 
@@ -21,6 +25,7 @@
 #include <QQuickWindow>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -59,6 +64,37 @@ protected:
 
 private:
     QColor m_colour;
+};
+
+// Three lines of large dark text on white, for the text-line snapping of the highlighter.
+class TextWindow : public QRasterWindow
+{
+public:
+    explicit TextWindow(const QRect& geometry)
+    {
+        setFlag(Qt::FramelessWindowHint);
+        setGeometry(geometry);
+    }
+
+    static QStringList lines()
+    {
+        return {QStringLiteral("The quick brown fox jumps over the lazy dog"),
+                QStringLiteral("Invoice 2041 is due on Friday morning"),
+                QStringLiteral("Open the settings window to change hotkeys")};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(0, 0), size()), QColor(250, 250, 250));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(30);
+        painter.setFont(font);
+        painter.setPen(QColor(20, 20, 20));
+        for (int i = 0; i < lines().size(); ++i)
+            painter.drawText(QPoint(24, 56 + i * 64), lines().at(i));
+    }
 };
 
 bool near(double a, double b, double eps)
@@ -133,18 +169,23 @@ class TestEditorEndToEnd : public QObject
     // Takes a real picture of the X server's screen with two coloured windows on it and hands it
     // to a new document as its completed capture, as the capture engine does; the after-capture
     // flow then opens it in the editor.
-    Document* capture()
+    Document* capture(bool withText = false)
     {
         ColourWindow orange(QColor(230, 140, 30), QRect(100, 100, 500, 300));
         ColourWindow blue(QColor(30, 90, 200), QRect(700, 350, 600, 400));
+        TextWindow text(QRect(120, 480, 900, 220));
         orange.show();
         blue.show();
-        if (!QTest::qWaitForWindowExposed(&orange, 30000) || !QTest::qWaitForWindowExposed(&blue, 30000))
+        if (withText)
+            text.show();
+        if (!QTest::qWaitForWindowExposed(&orange, 30000) || !QTest::qWaitForWindowExposed(&blue, 30000)
+            || (withText && !QTest::qWaitForWindowExposed(&text, 30000)))
             return nullptr;
         QTest::qWait(200);
         m_captured = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
         orange.hide();
         blue.hide();
+        text.hide();
         Document* created = m_app.documents->createDocument();
         created->setFilePath(m_files.filePath(QStringLiteral("capture-%1.quillpack").arg(++m_captures)));
         m_app.lifecycle->begin(created);
@@ -153,9 +194,9 @@ class TestEditorEndToEnd : public QObject
     }
 
     // Opens a capture in the editor and waits for its first view.
-    Document* openCapture()
+    Document* openCapture(bool withText = false)
     {
-        Document* captured = capture();
+        Document* captured = capture(withText);
         if (!captured)
             return nullptr;
         if (!QTest::qWaitFor([this] { return editor() && editor()->isExposed(); }, 30000))
@@ -187,6 +228,62 @@ class TestEditorEndToEnd : public QObject
         QVERIFY(button);
         QTRY_VERIFY(button->isVisible() && button->isEnabled());
         QTest::mouseClick(editor(), Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    }
+
+    QObject* singleton(const char* name) const { return m_app.engine->singletonInstance<QObject*>(Uri, QLatin1String(name)); }
+
+    void useTheme(const char* mode)
+    {
+        QVERIFY(QMetaObject::invokeMethod(singleton("Theme"), "setThemeMode", Q_ARG(QVariant, QString::fromLatin1(mode))));
+        QTRY_COMPARE(singleton("Theme")->property("currentTheme").toString(), QString::fromLatin1(mode));
+    }
+
+    void clickItem(QQuickItem* item)
+    {
+        QVERIFY(item);
+        QTRY_VERIFY(item->isVisible() && item->isEnabled());
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseMove(editor(), at);
+        QTest::mouseClick(editor(), Qt::LeftButton, {}, at);
+    }
+
+    // A rectangle drawn with the tool's key and a drag, back in selection afterwards.
+    QString drawRectangle(QPointF from, QPointF to)
+    {
+        QTest::keyClick(editor(), Qt::Key_R);
+        drag(windowPointOf(from), windowPointOf(to));
+        if (!QTest::qWaitFor([this] { return selectedIds().size() == 1; }, 5000))
+            return {};
+        const QString id = selectedIds().first();
+        QTest::keyClick(editor(), Qt::Key_V);
+        return id;
+    }
+
+    // A known view: one capture pixel on one view pixel, the capture's corner at (20, 20).
+    void resetView()
+    {
+        QObject* events = singleton("EditorEvents");
+        QVERIFY(QMetaObject::invokeMethod(events, "setZoomRequested", Q_ARG(double, 1.0), Q_ARG(QPointF, QPointF(0, 0))));
+        QVERIFY(QMetaObject::invokeMethod(events, "setPanRequested", Q_ARG(QPointF, QPointF(20, 20))));
+    }
+
+    // Closes the editor, discarding changes when it asks.
+    void closeDiscarding(QPointer<Document>& doc)
+    {
+        QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier);
+        const auto gone = [this] { return !editor() || !editor()->isVisible(); };
+        QTRY_VERIFY_WITH_TIMEOUT(gone() || closePrompt()->property("opened").toBool(), 10000);
+        if (!gone())
+            clickPromptButton("confirmButton");
+        QTRY_VERIFY_WITH_TIMEOUT(!editor() || !editor()->isVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(doc.isNull(), 30000);
+    }
+
+    QQuickItem* dropdownItem(QObject* dropdown, int index)
+    {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(dropdown, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+        return item;
     }
 
 private slots:
@@ -372,6 +469,505 @@ private slots:
         clickPromptButton("confirmButton");
         QTRY_VERIFY_WITH_TIMEOUT(!editor() || !editor()->isVisible(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(doc.isNull(), 30000);
+    }
+
+    // Every key of the editor does what its menu entry does, whichever item has the focus.
+    void shortcutsDoWhatTheirCommandsDo()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        resetView();
+        QObject* menus = singleton("EditorMenuModel");
+        QSignalSpy exportAsked(menus, SIGNAL(exportRequested()));
+        QSignalSpy saveAsAsked(menus, SIGNAL(saveAsRequested()));
+
+        QTest::keyClick(editor(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(doc->frameRotation(), 90);
+        QTest::keyClick(editor(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(doc->frameRotation(), 0);
+
+        struct ZoomKey { int key; double factor; };
+        for (const ZoomKey& k : {ZoomKey{Qt::Key_Equal, 1.1}, ZoomKey{Qt::Key_Minus, 0.9}}) {
+            const double before = zoom();
+            QTest::keyClick(editor(), Qt::Key(k.key), Qt::ControlModifier);
+            QVERIFY2(near(zoom(), before * k.factor, 1e-6), qPrintable(QString::number(k.key)));
+        }
+        QTest::keyClick(editor(), Qt::Key_9, Qt::ControlModifier);
+        const QRectF shown(toWindow(pan()), QSizeF(m_captured.width() * zoom(), m_captured.height() * zoom()));
+        QVERIFY2(shown.width() <= zoomable()->width() * 0.9 + 1 && zoomable()->mapRectToScene(zoomable()->boundingRect()).contains(shown),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        QTest::keyClick(editor(), Qt::Key_0, Qt::ControlModifier);
+        QVERIFY(near(zoom(), 1.0, 1e-6));
+
+        QTest::keyClick(editor(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(exportAsked.count(), 1);
+        QTest::keySequence(editor(), QKeySequence::SaveAs);
+        QCOMPARE(saveAsAsked.count(), 1);
+
+        // Each tool letter chooses its tool; V chooses selection.
+        const QList<std::pair<Qt::Key, int>> tools = {{Qt::Key_A, 1}, {Qt::Key_L, 2}, {Qt::Key_T, 3}, {Qt::Key_R, 4},
+                                                      {Qt::Key_O, 5}, {Qt::Key_S, 6}, {Qt::Key_X, 8}, {Qt::Key_B, 9},
+                                                      {Qt::Key_P, 10}, {Qt::Key_H, 11}, {Qt::Key_C, 13},
+                                                      {Qt::Key_N, 14}, {Qt::Key_V, 0}};
+        for (const auto& [key, type] : tools) {
+            if (tool() == 9)
+                QTest::keyClick(editor(), Qt::Key_Escape);
+            QTest::keyClick(editor(), key);
+            QVERIFY2(tool() == type, qPrintable(QStringLiteral("key %1 gave tool %2").arg(int(key)).arg(tool())));
+        }
+
+        // Select all, copy, paste, delete and Escape on two drawn rectangles.
+        resetView();
+        const QString first = drawRectangle(QPointF(100, 100), QPointF(220, 180));
+        const QString second = drawRectangle(QPointF(300, 120), QPointF(420, 220));
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        // A new annotation goes with one undo and comes back with one redo.
+        QTest::keySequence(editor(), QKeySequence::Undo);
+        QTRY_VERIFY(!doc->compositionModel()->getAnnotationIdsForFrame(0).contains(second));
+        QTest::keySequence(editor(), QKeySequence::Redo);
+        QTRY_VERIFY(doc->compositionModel()->getAnnotationIdsForFrame(0).contains(second));
+        QTest::keySequence(editor(), QKeySequence::SelectAll);
+        QTRY_COMPARE(selectedIds().size(), 2);
+        QTest::keySequence(editor(), QKeySequence::Copy);
+        QVERIFY(doc->clipboardManager()->hasClipboardAnnotations());
+        const int steps = undoStack()->index();
+        QTest::keySequence(editor(), QKeySequence::Paste);
+        QTRY_COMPARE(doc->compositionModel()->getAnnotationIdsForFrame(0).size(), 4);
+        QCOMPARE(undoStack()->index(), steps + 1);
+        QCOMPARE(selectedIds().size(), 2);
+        QVERIFY(!selectedIds().contains(first));
+        QTest::keyClick(editor(), Qt::Key_Delete);
+        QTRY_COMPARE(doc->compositionModel()->getAnnotationIdsForFrame(0).size(), 2);
+        QVERIFY(selectedIds().isEmpty());
+        QTest::keySequence(editor(), QKeySequence::SelectAll);
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        QTRY_VERIFY(selectedIds().isEmpty());
+
+        // Save writes the document; with nothing changed since, the key does nothing.
+        QTest::keySequence(editor(), QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!doc->isDirty() && !doc->isSaving() && !doc->isCapturingThumbnail(), 30000);
+        closeDiscarding(doc);
+    }
+
+    // The title bar's caret opens the application menu; its entries carry out their commands.
+    void menuEntriesAreReachable()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        auto* button = editor()->findChild<QQuickItem*>(QStringLiteral("menuButton"));
+        QVERIFY(button);
+        for (const char* theme : {"dark", "light"}) {
+            useTheme(theme);
+            clickItem(button);
+            QObject* dropdown = nullptr;
+            QTRY_VERIFY((dropdown = editor()->findChild<QObject*>(QStringLiteral("editorMenuDropdown")))
+                        && dropdown->property("opened").toBool());
+            QTest::qWait(100);
+            saveScreenshot(editor(), QStringLiteral("editor-menu-%1.png").arg(QLatin1String(theme)));
+            QTest::keyClick(editor(), Qt::Key_Escape);
+            QTRY_VERIFY(!dropdown->property("visible").toBool());
+        }
+        QPointer<QObject> dropdown = editor()->findChild<QObject*>(QStringLiteral("editorMenuDropdown"));
+        QVERIFY(dropdown);
+        // File 5 + 3 separators, Edit 7 + 3, View 4, and one separator between sections.
+        QCOMPARE(dropdown->property("count").toInt(), 8 + 1 + 10 + 1 + 4);
+        const auto entry = [&](const QString& text) -> QQuickItem* {
+            for (int i = 0; i < dropdown->property("count").toInt(); ++i) {
+                QQuickItem* item = dropdownItem(dropdown, i);
+                if (item && item->property("text").toString() == text)
+                    return item;
+            }
+            return nullptr;
+        };
+        const auto choose = [&](const QString& text) {
+            QVERIFY(dropdown);
+            QTRY_VERIFY(!dropdown->property("visible").toBool());
+            clickItem(button);
+            QTRY_VERIFY(dropdown->property("opened").toBool());
+            // The list lays its entries out once it shows; an entry that came back moves the
+            // ones below it.
+            QTest::qWait(150);
+            QQuickItem* item = entry(text);
+            QVERIFY2(item, qPrintable(text));
+            QTRY_VERIFY(item->isVisible());
+            clickItem(item);
+            QTRY_VERIFY(!dropdown || !dropdown->property("visible").toBool());
+        };
+        QVERIFY(!entry(QStringLiteral("Redo"))->isVisible() || !entry(QStringLiteral("Redo"))->isEnabled());
+
+        choose(QStringLiteral("Rotate Capture Clockwise"));
+        QTRY_COMPARE(doc->frameRotation(), 90);
+        QTRY_VERIFY(entry(QStringLiteral("Undo: ") + doc->undoText()));
+        choose(QStringLiteral("Undo: ") + doc->undoText());
+        QTRY_COMPARE(doc->frameRotation(), 0);
+        QTRY_VERIFY(entry(QStringLiteral("Redo: ") + doc->redoText()));
+        clickItem(button);
+        QTRY_VERIFY(dropdown->property("opened").toBool());
+        QTRY_VERIFY(entry(QStringLiteral("Redo: ") + doc->redoText())->isVisible());
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        QTRY_VERIFY(!dropdown->property("visible").toBool());
+        choose(QStringLiteral("Redo: ") + doc->redoText());
+        QTRY_COMPARE(doc->frameRotation(), 90);
+        choose(QStringLiteral("Rotate Capture Counter-Clockwise"));
+        QTRY_COMPARE(doc->frameRotation(), 0);
+        choose(QStringLiteral("Flip Capture Horizontal"));
+        QTRY_VERIFY(doc->frameFlipX());
+        choose(QStringLiteral("Flip Capture Vertical"));
+        QTRY_VERIFY(doc->frameFlipY());
+        choose(QStringLiteral("Zoom In"));
+        const double zoomed = zoom();
+        choose(QStringLiteral("Zoom Out"));
+        QVERIFY(near(zoom(), zoomed * 0.9, 1e-6));
+        choose(QStringLiteral("Actual Size"));
+        QVERIFY(near(zoom(), 1.0, 1e-6));
+        choose(QStringLiteral("Fit to Window"));
+        QVERIFY(zoom() < 1.0);
+        choose(QStringLiteral("Reset Artboard"));
+        QSignalSpy exportAsked(singleton("EditorMenuModel"), SIGNAL(exportRequested()));
+        choose(QStringLiteral("Export Image..."));
+        QCOMPARE(exportAsked.count(), 1);
+        QSignalSpy saveAsAsked(singleton("EditorMenuModel"), SIGNAL(saveAsRequested()));
+        choose(QStringLiteral("Save As..."));
+        QCOMPARE(saveAsAsked.count(), 1);
+        choose(QStringLiteral("Save"));
+        QTRY_VERIFY_WITH_TIMEOUT(!doc->isDirty() && !doc->isSaving(), 30000);
+        QVERIFY(!entry(QStringLiteral("Save"))->isEnabled());
+        choose(QStringLiteral("Open Settings"));
+        choose(QStringLiteral("Close"));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor() || !editor()->isVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(doc.isNull(), 30000);
+    }
+
+    // A right-click on an annotation opens its menu; its items change the layer order and
+    // mirror an imported image, each as an undoable step.
+    void contextMenuChangesLayerOrderAndFlips()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        resetView();
+        const QString below = drawRectangle(QPointF(100, 100), QPointF(260, 220));
+        const QString above = drawRectangle(QPointF(180, 160), QPointF(340, 280));
+        QVERIFY(!below.isEmpty() && !above.isEmpty());
+        QImage image(120, 90, QImage::Format_RGB32);
+        image.fill(QColor(40, 160, 90));
+        const QString asset = doc->assetManager()->importPixmap(QPixmap::fromImage(image), QStringLiteral("PNG"));
+        QSignalSpy added(doc->commandStack(), &DocumentCommandStack::addAnnotationEnded);
+        doc->commandStack()->addAnnotation(QStringLiteral("media"),
+                                           {{QStringLiteral("assetId"), asset},
+                                            {QStringLiteral("startPoint"), QPointF(0, 0)},
+                                            {QStringLiteral("endPoint"), QPointF(120, 90)}},
+                                           {});
+        QVERIFY(added.count() == 1);
+        const QString media = added.first().first().toString();
+        doc->setAnnotationTransform(media, QTransform::fromTranslate(500, 300));
+        const auto layer = [&](const QString& id) { return doc->getComposition(id)->layer; };
+
+        QQuickItem* canvas = canvasItem("annotationCanvas");
+        const auto menu = [&]() { return canvas->findChild<QObject*>(QStringLiteral("annotationContextMenu")); };
+        const auto rightClick = [&](QPointF canvasPoint) {
+            // A menu still sliding shut is not opened again: wait until it is gone.
+            QTRY_VERIFY(!menu() || !menu()->property("visible").toBool());
+            const QPoint at = windowPointOf(canvasPoint);
+            QTest::mouseMove(editor(), at);
+            QTest::mouseClick(editor(), Qt::RightButton, {}, at);
+        };
+        const auto item = [&](const char* name) {
+            QObject* m = menu();
+            return m ? m->findChild<QQuickItem*>(QLatin1String(name)) : nullptr;
+        };
+        for (const char* theme : {"dark", "light"}) {
+            useTheme(theme);
+            rightClick(QPointF(100, 140));
+            QTRY_VERIFY(menu() && menu()->property("opened").toBool());
+            QCOMPARE(item("selectAllOfTypeItem")->property("text").toString(), QStringLiteral("Select all Rectangles"));
+            QVERIFY(!item("flipHorizontalItem")->isVisible());
+            QTest::qWait(100);
+            saveScreenshot(editor(), QStringLiteral("editor-context-menu-%1.png").arg(QLatin1String(theme)));
+            QTest::keyClick(editor(), Qt::Key_Escape);
+            QTRY_VERIFY(!menu()->property("visible").toBool());
+        }
+
+        rightClick(QPointF(100, 140));
+        QTRY_VERIFY(menu()->property("opened").toBool());
+        const int steps = undoStack()->index();
+        clickItem(item("bringToFrontItem"));
+        QTRY_VERIFY(layer(below) > layer(above));
+        QCOMPARE(undoStack()->index(), steps + 1);
+        rightClick(QPointF(100, 140));
+        QTRY_VERIFY(menu()->property("opened").toBool());
+        clickItem(item("sendToBackItem"));
+        QTRY_VERIFY(layer(below) < layer(above));
+
+        rightClick(QPointF(520, 320));
+        QTRY_VERIFY(menu()->property("opened").toBool());
+        QCOMPARE(item("selectAllOfTypeItem")->property("text").toString(), QStringLiteral("Select all Media"));
+        QVERIFY(!item("addToFavoritesItem")->isVisible());
+        clickItem(item("flipHorizontalItem"));
+        QTRY_VERIFY(doc->getComposition(media)->flipX);
+        doc->commandStack()->undo();
+        QVERIFY(!doc->getComposition(media)->flipX);
+
+        rightClick(QPointF(100, 140));
+        QTRY_VERIFY(menu()->property("opened").toBool());
+        clickItem(item("deleteItem"));
+        QTRY_VERIFY(!doc->compositionModel()->getAnnotationIdsForFrame(0).contains(below));
+        QTRY_VERIFY(!menu()->property("visible").toBool());
+        closeDiscarding(doc);
+    }
+
+    // Two annotations copied from one capture and pasted into the next arrive there, and the
+    // saved archive of the second capture holds them.
+    void annotationsCopiedIntoASecondDocumentAreSaved()
+    {
+        QPointer<Document> source = openCapture();
+        QVERIFY(source);
+        waitForIdle(source);
+        resetView();
+        const QString a = drawRectangle(QPointF(100, 100), QPointF(200, 160));
+        const QString b = drawRectangle(QPointF(250, 120), QPointF(330, 240));
+        QVERIFY(!a.isEmpty() && !b.isEmpty());
+        const QRectF boundsA = source->compositionModel()->getGlobalBounds(a);
+        const QRectF boundsB = source->compositionModel()->getGlobalBounds(b);
+        QTest::keySequence(editor(), QKeySequence::SelectAll);
+        QTRY_COMPARE(selectedIds().size(), 2);
+        QTest::keySequence(editor(), QKeySequence::Copy);
+        closeDiscarding(source);
+
+        QPointer<Document> target = openCapture();
+        QVERIFY(target);
+        waitForIdle(target);
+        QTest::keySequence(editor(), QKeySequence::Paste);
+        QTRY_COMPARE(target->compositionModel()->getAnnotationIdsForFrame(0).size(), 2);
+        const QString path = target->filePath();
+        QTest::keySequence(editor(), QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!target->isDirty() && !target->isSaving() && !target->isCapturingThumbnail(), 30000);
+        closeDiscarding(target);
+
+        DocumentManager reader(m_app.platform);
+        Document* loaded = reader.loadDocument(path);
+        QVERIFY(loaded);
+        const QStringList ids = loaded->compositionModel()->getAnnotationIdsForFrame(0);
+        QCOMPARE(ids.size(), 2);
+        QList<QRectF> bounds;
+        for (const QString& id : ids) {
+            QCOMPARE(loaded->getAnnotationType(id), QStringLiteral("rectangle"));
+            bounds.append(loaded->compositionModel()->getGlobalBounds(id));
+        }
+        for (const QRectF& copied : {boundsA, boundsB}) {
+            const QRectF expected = copied.translated(40, 40);
+            QVERIFY2(std::any_of(bounds.cbegin(), bounds.cend(), [&](const QRectF& r) {
+                         return near(r.x(), expected.x(), 0.01) && near(r.y(), expected.y(), 0.01)
+                             && near(r.width(), expected.width(), 0.01) && near(r.height(), expected.height(), 0.01);
+                     }),
+                     qPrintable(QStringLiteral("%1,%2").arg(expected.x()).arg(expected.y())));
+        }
+    }
+
+    // The title bar's zoom control zooms by a tenth, goes back to 100 % and follows the keys.
+    void zoomControlZoomsAndShowsTheZoom()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        auto* control = editor()->findChild<QQuickItem*>(QStringLiteral("windowsZoomControl"));
+        QVERIFY(control && control->isVisible());
+        const auto child = [&](const char* name) { return control->findChild<QQuickItem*>(QLatin1String(name)); };
+        const auto percent = [&] { return child("zoomPercentButton")->property("iconText").toString(); };
+        QCOMPARE(percent(), QStringLiteral("%1%").arg(qRound(zoom() * 100)));
+        clickItem(child("zoomPercentButton"));
+        QTRY_VERIFY(near(zoom(), 1.0, 1e-6));
+        QCOMPARE(percent(), QStringLiteral("100%"));
+        clickItem(child("zoomInButton"));
+        QVERIFY(near(zoom(), 1.1, 1e-6));
+        QCOMPARE(percent(), QStringLiteral("110%"));
+        clickItem(child("zoomOutButton"));
+        clickItem(child("zoomOutButton"));
+        QVERIFY(near(zoom(), 1.1 * 0.81, 1e-6));
+        QCOMPARE(child("zoomSlider")->property("value").toDouble(), zoom());
+        QTest::keyClick(editor(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(percent(), QStringLiteral("100%"));
+        const QRect mask = doc->captureModel()->getNativeSelectionMask();
+        QCOMPARE(child("zoomSizeLabel")->property("text").toString(),
+                 QStringLiteral("%1 × %2 px").arg(mask.width()).arg(mask.height()));
+        for (const char* theme : {"dark", "light"}) {
+            useTheme(theme);
+            QTest::qWait(100);
+            const QImage shot = editor()->grabWindow();
+            const QRectF strip = control->mapRectToScene(control->boundingRect()).adjusted(-8, -8, 8, 8);
+            QDir().mkpath(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
+            QVERIFY(shot.copy(strip.toAlignedRect()).save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/editor-zoom-control-%1.png")
+                                                          .arg(QLatin1String(theme))));
+        }
+        closeDiscarding(doc);
+    }
+
+    // With the pen the brush outline follows the pointer at the tool's width and the zoom.
+    void brushCursorFollowsThePointer()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        resetView();
+        QTest::keyClick(editor(), Qt::Key_P);
+        QCOMPARE(tool(), 10);
+        auto* loader = canvasItem("brushCursorOverlay");
+        QVERIFY(loader);
+        QQuickItem* overlay = nullptr;
+        QTRY_VERIFY((overlay = loader->property("item").value<QQuickItem*>()));
+        const double width = overlay->property("brushSize").toDouble();
+        QVERIFY(width > 0);
+        for (const char* theme : {"dark", "light"}) {
+            useTheme(theme);
+            for (const QPointF at : {QPointF(300, 200), QPointF(520, 330)}) {
+                const QPoint window = windowPointOf(at);
+                QTest::mouseMove(editor(), window);
+                QTRY_VERIFY(overlay->isVisible());
+                QTRY_VERIFY(near(overlay->width(), std::max(6.0, width * zoom()), 0.01));
+                const QPointF centre = overlay->mapToScene(QPointF(overlay->width() / 2, overlay->height() / 2));
+                QVERIFY2(near(centre.x(), window.x(), 1) && near(centre.y(), window.y(), 1),
+                         qPrintable(QStringLiteral("%1,%2 at %3,%4").arg(centre.x()).arg(centre.y()).arg(window.x()).arg(window.y())));
+            }
+            saveScreenshot(editor(), QStringLiteral("editor-brush-cursor-%1.png").arg(QLatin1String(theme)));
+        }
+        QTest::keyClick(editor(), Qt::Key_Equal, Qt::ControlModifier);
+        QTRY_VERIFY(near(overlay->width(), std::max(6.0, width * zoom()), 0.01));
+        QTest::keyClick(editor(), Qt::Key_V);
+        QTRY_VERIFY(!overlay->isVisible());
+        closeDiscarding(doc);
+    }
+
+    // The capture bar asks for each of its captures from the editor; the delayed button's band
+    // chooses the kind without starting one. Screenshots of the bar with its popout.
+    void captureBarStartsCapturesFromTheEditor()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        QList<std::pair<int, QString>> asked;
+        // The request as the capture routine receives it; the routine itself is kept out of the way.
+        CaptureInitializer* initializer = m_app.app->captureInitializer();
+        QObject::disconnect(initializer, &CaptureInitializer::captureRequested, nullptr, nullptr);
+        QObject::connect(initializer, &CaptureInitializer::captureRequested, this,
+                         [&asked](EditorTypes::CaptureMode mode, const QString& source) { asked.append({int(mode), source}); });
+        auto* captureBar = editor()->findChild<QQuickItem*>(QStringLiteral("captureBar"));
+        QVERIFY(captureBar && captureBar->isVisible());
+        const auto button = [&](const char* name) { return captureBar->findChild<QQuickItem*>(QLatin1String(name)); };
+        const QList<std::pair<const char*, int>> buttons = {{"captureRegionButton", 0}, {"captureWindowButton", 1},
+                                                            {"captureScreenButton", 2}, {"captureScrollingButton", 8},
+                                                            {"captureScanCodesButton", 10}, {"captureDelayedButton", 5}};
+        for (const auto& [name, mode] : buttons) {
+            QQuickItem* b = button(name);
+            QVERIFY2(b, name);
+            // The delayed button's left band opens its options: click right of it.
+            const QPoint at = b->mapToScene(QPointF(b->width() * 0.7, b->height() / 2)).toPoint();
+            QTest::mouseMove(editor(), at);
+            QTest::mouseClick(editor(), Qt::LeftButton, {}, at);
+            QTRY_VERIFY2(!asked.isEmpty() && asked.last().first == mode, name);
+            QCOMPARE(asked.last().second, QStringLiteral("editor"));
+        }
+        QQuickItem* delayed = button("captureDelayedButton");
+        auto* band = delayed->findChild<QQuickItem*>(QStringLiteral("bandArea"));
+        QObject* popup = delayed->findChild<QObject*>(QStringLiteral("optionsPopup"));
+        QVERIFY(band && popup);
+        const qsizetype before = asked.size();
+        for (const char* theme : {"dark", "light"}) {
+            useTheme(theme);
+            clickItem(band);
+            QTRY_VERIFY(popup->property("opened").toBool());
+            QTest::qWait(250);
+            saveScreenshot(editor(), QStringLiteral("editor-capture-bar-%1.png").arg(QLatin1String(theme)));
+            clickItem(band);
+            QTRY_VERIFY(!popup->property("visible").toBool());
+        }
+        QCOMPARE(asked.size(), before);
+        captureBar->setProperty("delayedMode", 7);
+        QCOMPARE(captureBar->property("delayedLabel").toString(), QStringLiteral("Window"));
+        const QPoint face = delayed->mapToScene(QPointF(delayed->width() * 0.7, delayed->height() / 2)).toPoint();
+        QTest::mouseClick(editor(), Qt::LeftButton, {}, face);
+        QTRY_COMPARE(asked.last().first, 7);
+        QObject::disconnect(initializer, &CaptureInitializer::captureRequested, this, nullptr);
+        QObject::connect(initializer, &CaptureInitializer::captureRequested, m_app.app->captureRoutine(),
+                         &CaptureRoutine::requestCaptureStart);
+        closeDiscarding(doc);
+    }
+
+    // With the artboard tool the crop's edge snaps to an edge found in the captured image: the
+    // left edge of the orange window.
+    void cropSnapsToAnEdgeOfTheCapture()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        QVERIFY(!doc->captureModel()->hasSnapGuides());
+        QTest::keyClick(editor(), Qt::Key_B);
+        QCOMPARE(tool(), 9);
+        QTRY_VERIFY_WITH_TIMEOUT(doc->captureModel()->hasSnapGuides(), 30000);
+        const QVariantList vertical = doc->captureModel()->verticalSnapGuides();
+        const auto guide = std::find_if(vertical.cbegin(), vertical.cend(), [](const QVariant& v) {
+            return std::abs(v.toInt() - 100) <= 1;
+        });
+        QVERIFY2(guide != vertical.cend(), qPrintable(QStringLiteral("%1 guides").arg(vertical.size())));
+        const int edge = guide->toInt();
+        const QRect before = doc->captureModel()->getNativeSelectionMask();
+        QCOMPARE(before.x(), 0);
+        // The left handle, dragged to a few pixels short of the edge, lands on it.
+        const QPoint from = windowPointOf(QPointF(0, before.height() / 2.0));
+        drag(from, windowPointOf(QPointF(edge - 4, before.height() / 2.0)));
+        QTRY_VERIFY2(doc->captureModel()->getNativeSelectionMask().x() == edge,
+                     qPrintable(QStringLiteral("crop x %1, artboard x %2, zoom %3")
+                                    .arg(doc->captureModel()->getNativeSelectionMask().x())
+                                    .arg(doc->artboardRect().x).arg(zoom())));
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        closeDiscarding(doc);
+    }
+
+    // Over a recognised line of text the highlighter's outline takes the line's height, and a
+    // stroke started there runs along the middle of the line with the line's height as width.
+    void highlighterSnapsToATextLine()
+    {
+        QPointer<Document> doc = openCapture(true);
+        QVERIFY(doc);
+        waitForIdle(doc);
+        resetView();
+        QTest::keyClick(editor(), Qt::Key_H);
+        QCOMPARE(tool(), 11);
+        QObject* drawing = session()->property("drawing").value<QObject*>();
+        // The second line of the text window, in capture pixels (view zoom 1 at DPR 1).
+        const QPointF onLine(120 + 200, 480 + 56 + 64 - 10);
+        // The first move over the frame starts its recognition; later moves read the lines. A
+        // recognition that the recogniser gave up on (a loaded machine) is cleared and retried.
+        QObject* lines = singleton("TextDetectionCache");
+        QVERIFY(lines);
+        for (int attempt = 0; attempt < 3 && !drawing->property("snapToLine").toBool(); ++attempt) {
+            QMetaObject::invokeMethod(lines, "clear");
+            QTest::mouseMove(editor(), windowPointOf(onLine));
+            QTRY_VERIFY_WITH_TIMEOUT(!lines->property("detecting").toBool(), 60000);
+            QTest::mouseMove(editor(), windowPointOf(onLine + QPointF(1, 0)));
+            QTest::mouseMove(editor(), windowPointOf(onLine));
+        }
+        QVERIFY(drawing->property("snapToLine").toBool());
+        const QRectF line = drawing->property("snapLineRect").toRectF();
+        QVERIFY2(line.height() > 15 && line.height() < 60 && line.contains(onLine),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(line.x()).arg(line.y()).arg(line.width()).arg(line.height())));
+        auto* loader = canvasItem("brushCursorOverlay");
+        auto* overlay = loader->property("item").value<QQuickItem*>();
+        QTRY_VERIFY(near(overlay->width(), line.height() * zoom(), 0.5));
+        saveScreenshot(editor(), QStringLiteral("editor-highlighter-snap.png"));
+
+        QSignalSpy ended(doc->commandStack(), &DocumentCommandStack::addAnnotationEnded);
+        drag(windowPointOf(onLine), windowPointOf(onLine + QPointF(300, 12)));
+        QTRY_COMPARE(ended.count(), 1);
+        Annotation* stroke = doc->getAnnotation(ended.first().first().toString());
+        QVERIFY(stroke);
+        QCOMPARE(stroke->type(), QStringLiteral("highlight"));
+        QCOMPARE(stroke->property("strokeWidth").toDouble(), double(qRound(line.height())));
+        const QRectF bounds = doc->compositionModel()->getGlobalBounds(ended.first().first().toString());
+        QVERIFY2(near(bounds.center().y(), line.center().y(), 2),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(bounds.center().y()).arg(line.center().y())));
+        closeDiscarding(doc);
     }
 };
 

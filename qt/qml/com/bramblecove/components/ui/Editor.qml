@@ -96,6 +96,7 @@ ApplicationWindow {
 
     Component.onCompleted: {
         EditorSession.currentDocument = Qt.binding(() => editorWindow.document)
+        EditorMenuModel.document = Qt.binding(() => editorWindow.document)
         windowAgent.setup(editorWindow)
         windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
         editorWindow.sceneGraphInitialized.connect(() => GPUInfo.queryGPUCapabilities(editorWindow))
@@ -238,6 +239,23 @@ ApplicationWindow {
         return { vertical: vertical, horizontal: horizontal }
     }
 
+    // The image's own edges are found only when the artboard tool needs them.
+    function ensureSnapGuides() {
+        const model = captureModel
+        if (model && EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard && !model.hasSnapGuides())
+            model.regenerateSnapGuides()
+    }
+
+    Connections {
+        target: EditorSession.tools
+        function onSelectedToolTypeChanged() { editorWindow.ensureSnapGuides() }
+    }
+
+    Connections {
+        target: editorWindow.captureModel
+        function onCurrentFrameChanged() { editorWindow.ensureSnapGuides() }
+    }
+
     Connections {
         target: editorWindow.document ? editorWindow.document.compositionModel : null
         ignoreUnknownSignals: true
@@ -285,7 +303,10 @@ ApplicationWindow {
         dimArtboardBackground: editorWindow.isArtboardResizing
         optimalZoom: editorWindow.optimalZoom
         needsZoomAdjustment: editorWindow.needsZoomAdjustment
-        toolbarAreaHeight: toolbarContainer.toolbarHeight + Theme.spacing.md + Theme.spacing.lg
+        // The band the bars may cover, the colour wheel included, so that a fitted capture keeps
+        // its bottom in view whichever tool is chosen.
+        toolbarAreaHeight: toolbarContainer.toolbarHeight + toolbarContainer.colorSelectorHeight + Theme.spacing.md
+            + Theme.spacing.lg
         captureDevicePixelRatio: editorWindow.captureModel ? editorWindow.captureModel.captureScaleFactor() : 1.0
         backgroundColor: EditorSession.backgroundColor
 
@@ -345,6 +366,14 @@ ApplicationWindow {
         anchors.verticalCenter: parent.verticalCenter
         zoomableCanvas: zoomableCanvas
         editorWindow: editorWindow
+    }
+
+    CaptureBar {
+        objectName: "captureBar"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        showScanCodes: BarcodeService !== null
+        onCaptureRequested: mode => CaptureInitializer.startCapture(mode, AnalyticsEvents.valSourceEditor)
     }
 
     Row {
@@ -411,6 +440,8 @@ ApplicationWindow {
         objectName: "toastManager"
         parent: Overlay.overlay
         anchors.fill: parent
+        // The overlay covers the title strip too; toasts start below it, clear of its buttons.
+        anchors.topMargin: titleBar.height
         z: 10000
     }
 
@@ -793,6 +824,13 @@ ApplicationWindow {
     }
 
     Shortcut {
+        sequences: [StandardKey.SaveAs]
+        context: Qt.ApplicationShortcut
+        enabled: editorWindow.document !== null && editorWindow.active
+        onActivated: EditorMenuModel.saveAs()
+    }
+
+    Shortcut {
         sequence: "Ctrl+W"
         onActivated: editorWindow.close()
     }
@@ -803,6 +841,44 @@ ApplicationWindow {
         context: Qt.ApplicationShortcut
         enabled: unsavedChangesDialog.waitingForSave
         onActivated: unsavedChangesDialog.dismiss()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+E"
+        enabled: editorWindow.document !== null
+        onActivated: EditorMenuModel.exportImage()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+R"
+        enabled: editorWindow.document !== null
+        onActivated: EditorMenuModel.rotateCW()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Shift+R"
+        enabled: editorWindow.document !== null
+        onActivated: EditorMenuModel.rotateCCW()
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+=", "Ctrl++"]
+        onActivated: EditorMenuModel.zoomIn()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+-"
+        onActivated: EditorMenuModel.zoomOut()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+0"
+        onActivated: EditorMenuModel.actualSize()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+9"
+        onActivated: EditorMenuModel.fitToWindow()
     }
 
     Shortcut {
@@ -818,6 +894,19 @@ ApplicationWindow {
             EditorSession.selection.selectAll()
             editorWindow.recordEvent("select_all", { type: "all" })
         }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Copy]
+        enabled: editorWindow.document !== null && editorWindow.document.clipboardManager !== null
+            && editorWindow._selectionCount > 0 && editorWindow._noEdit
+        onActivated: editorWindow.copySelection()
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Paste]
+        enabled: editorWindow.document !== null && editorWindow._noEdit
+        onActivated: editorWindow.paste()
     }
 
     Instantiator {
@@ -868,6 +957,24 @@ ApplicationWindow {
         recordEvent("annotation_deleted", { count: String(ids.length) })
         stack.removeAnnotations(ids)
         EditorSession.selection.clear()
+    }
+
+    function copySelection() {
+        const ids = plainList(EditorSession.selection.selectedIds)
+        document.clipboardManager.copyAnnotations(ids)
+        recordEvent("clipboard_operation", { action: "copy", annotation_count: String(ids.length) })
+    }
+
+    // Annotations on the clipboard win over an image; without either nothing happens.
+    function paste() {
+        const doc = document
+        if (doc.clipboardManager && doc.clipboardManager.hasClipboardAnnotations()) {
+            const ids = doc.clipboardManager.pasteAnnotations(plainList(EditorSession.selection.selectedIds))
+            recordEvent("clipboard_operation", { action: "paste_annotations", annotation_count: String(ids.length) })
+        } else if (doc.assetManager && doc.assetManager.hasClipboardImage()) {
+            EditorEvents.mediaPasteRequested()
+            recordEvent("clipboard_operation", { action: "paste_image" })
+        }
     }
 
     function escapeChain() {

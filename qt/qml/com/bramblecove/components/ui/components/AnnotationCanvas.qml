@@ -302,7 +302,36 @@ Item {
         else
             cursor = _cursorForTool(EditorSession.tools.selectedToolType)
         EditorEvents.cursorShapeRequested(cursor)
-        EditorSession.drawing.snapToLine = false
+        _probeTextLine(point)
+    }
+
+    // With the highlighter, finds the recognised text line near the pointer that a stroke
+    // started here would snap to; the first move over a frame starts its recognition.
+    function _probeTextLine(point) {
+        const drawing = EditorSession.drawing
+        const cache = TextDetectionCache
+        if (EditorSession.tools.selectedToolType !== EditorTypes.ToolType.Highlight || drawing.altHeld
+                || drawing.shiftHeld || !cache) {
+            drawing.snapToLine = false
+            return
+        }
+        const frame = currentFrame
+        if (!cache.hasResults(frame)) {
+            if (cache.available && !cache.detecting && document && document.captureModel)
+                cache.detectForFrame(frame, document.captureModel)
+            drawing.snapToLine = false
+            return
+        }
+        const threshold = Math.max(40, drawing.snapLineRect.height > 0 ? drawing.snapLineRect.height : 40)
+        const nearest = cache.findNearestLine(frame, point.x, point.y, threshold)
+        const insideCrop = point.x >= dimensions.x && point.x <= dimensions.x + dimensions.width
+            && point.y >= dimensions.y && point.y <= dimensions.y + dimensions.height
+        if (nearest.width > 0 && insideCrop) {
+            drawing.snapToLine = true
+            drawing.snapLineRect = Qt.rect(nearest.x, nearest.y, nearest.width, nearest.height)
+        } else {
+            drawing.snapToLine = false
+        }
     }
 
     function _endAnnotationDrag() {

@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import com.bramblecove.components
 
 // The editor's title strip: the window's caption (a drag moves the window) with the wordmark
-// in the middle, a "*" beside it while the document holds user edits, and, where the system
-// draws no caption buttons, the window's own buttons flush right.
+// in the middle, a "*" beside it while the document holds user edits, and the zoom control.
+// Where the system draws no caption buttons (and shows no global menu bar) the zoom control
+// sits at the left and the application-menu button and the window's own buttons flush right.
 Item {
     id: strip
 
@@ -44,12 +45,32 @@ Item {
             && strip.document.commandStack.isDirty
     }
 
+    ZoomControl {
+        id: sideZoomControl
+        objectName: "windowsZoomControl"
+        anchors.left: parent.left
+        anchors.leftMargin: strip.isMac ? 16 : 8
+        anchors.verticalCenter: parent.verticalCenter
+        visible: !strip.isMac
+        captureModel: strip.captureModel
+        windowAgent: strip.windowAgent
+    }
+
     RowLayout {
         anchors.right: parent.right
         anchors.rightMargin: strip.isMac ? 16 : 0
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         spacing: 0
+
+        ZoomControl {
+            id: macZoomControl
+            objectName: "macZoomControl"
+            Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
+            visible: strip.isMac
+            captureModel: strip.captureModel
+            windowAgent: strip.windowAgent
+        }
 
         Loader {
             id: captionControls
@@ -60,7 +81,6 @@ Item {
             sourceComponent: WindowsControls {
                 windowAgent: strip.windowAgent
                 targetWindow: strip.targetWindow
-                showMenuButton: false
             }
         }
     }

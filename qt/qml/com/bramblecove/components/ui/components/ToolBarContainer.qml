@@ -11,6 +11,8 @@ Item {
     id: root
 
     readonly property real toolbarHeight: toolbar.implicitHeight
+    // The colour wheel rises above the tool bar for tools with a colour.
+    readonly property real colorSelectorHeight: colorSelector.implicitHeight
     readonly property bool colorInputFocused: colorSelector.colorInputFocused === true
     property bool isColorSelectorVisible: {
         const model = AnnotationToolManager.propertiesModel

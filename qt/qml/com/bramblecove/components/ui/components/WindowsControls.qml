@@ -1,8 +1,8 @@
 import QtQuick
 import com.bramblecove.components
 
-// The caption buttons of a frameless window where the system draws none: minimise, maximise
-// or restore, close. The buttons are registered with the window agent one event-loop turn after
+// The caption buttons of a frameless window where the system draws none: the application
+// menu (the editor's), minimise, maximise or restore, close. The buttons are registered with the window agent one event-loop turn after
 // completion (the host sets its agent up in its own completion handler), so that the agent lets
 // their clicks through instead of treating their area as caption. Hidden buttons take no room
 // and are never registered.
@@ -17,6 +17,13 @@ Row {
 
     spacing: 0
     height: parent ? parent.height : 40
+
+    WindowsMenuButton {
+        id: menuButton
+        objectName: "menuButton"
+        visible: root.showMenuButton
+        targetWindow: root.targetWindow
+    }
 
     WindowsButton {
         id: minimizeButton
@@ -76,6 +83,8 @@ Row {
                              + "Pass a qualified reference (e.g. someLoader.agent), not `windowAgent: windowAgent`.")
             return
         }
+        if (root.showMenuButton)
+            agent.setHitTestVisible(menuButton, true)
         if (root.showMinButton) {
             agent.setSystemButton(WindowAgent.Minimize, minimizeButton)
             agent.setHitTestVisible(minimizeButton, true)

@@ -104,10 +104,30 @@ Item {
             targetZoom = Math.min(0.9 * usableViewportWidth / bounds.width, 0.9 * usableViewportHeight / bounds.height)
         EditorEvents.setZoomRequested(targetZoom, Qt.point(0, 0))
         EditorEvents.setPanRequested(calculateCenterPan(EditorSession.viewport.zoom))
+        _openingZoom = EditorSession.viewport.zoom
+        _openingPan = EditorSession.viewport.pan
         Logger.debug("ZoomableCanvas", "initializeOptimalView: usable=" + usableViewportWidth + "x" + usableViewportHeight
                      + ", content=(" + bounds.x + "," + bounds.y + " " + bounds.width + "x" + bounds.height
                      + "), screenPixelZoom=" + screenPixelZoom + ", targetZoom=" + targetZoom
                      + ", prefer100=" + SettingsManager.autofitPrefer100)
+    }
+
+    // The opening view, while the user has not zoomed or panned away from it: a window that
+    // reaches its final size (maximised, resized by the window manager) only after the view
+    // was opened gets the opening view again for that size.
+    property real _openingZoom: -1
+    property point _openingPan: Qt.point(0, 0)
+
+    function _refitOpeningView() {
+        if (!initialCenteringDone || _openingZoom < 0)
+            return
+        const v = EditorSession.viewport
+        if (Math.abs(v.zoom - _openingZoom) > 1e-9 || v.pan.x !== _openingPan.x || v.pan.y !== _openingPan.y) {
+            _openingZoom = -1
+            return
+        }
+        initialCenteringDone = false
+        initializeOptimalView()
     }
 
     function fitToWindow() {
@@ -178,6 +198,7 @@ Item {
         target: EditorSession
         function onCurrentDocumentChanged() {
             root.initialCenteringDone = false
+            root._openingZoom = -1
         }
     }
 
@@ -195,8 +216,14 @@ Item {
         anchors.margins: 0
         focus: true
 
-        onWidthChanged: EditorEvents.viewportSizeChanged(width, height)
-        onHeightChanged: EditorEvents.viewportSizeChanged(width, height)
+        onWidthChanged: {
+            EditorEvents.viewportSizeChanged(width, height)
+            root._refitOpeningView()
+        }
+        onHeightChanged: {
+            EditorEvents.viewportSizeChanged(width, height)
+            root._refitOpeningView()
+        }
         Component.onCompleted: EditorEvents.viewportSizeChanged(width, height)
 
         WheelHandler {
@@ -433,7 +460,6 @@ Item {
             objectName: "brushCursorOverlay"
             typeName: "BrushCursorOverlay"
             z: 100000
-            anchors.fill: parent
             properties: ({
                 zoomLevel: root.zoom,
                 mouseInCanvas: canvasInteractionArea.containsMouse

@@ -115,9 +115,13 @@ QQ.TextEdit {
         } else if (event.key === Qt.Key_Escape) {
             if (annotation && annotationId !== "") {
                 // The restore is an undoable change like the typing it cancels, so the undo
-                // history always matches what the document shows.
-                if (commandStack)
+                // history always matches what the document shows. It is a step of its own: merged
+                // into the typing it would leave undo nothing of what was typed to bring back.
+                if (commandStack) {
+                    commandStack.endDragSession()
                     commandStack.updateAnnotationProperty(annotationId, "text", originalText)
+                    commandStack.endDragSession()
+                }
                 originalText = annotation.text ? annotation.text : ""
             }
             EditorEvents.editFinished(annotationId, annotationType, originalText, true)

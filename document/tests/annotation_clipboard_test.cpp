@@ -1,0 +1,232 @@
+#include "TestBoxAnnotation.h"
+
+#include "document/AnnotationClipboardManager.h"
+#include "document/CompositionModel.h"
+#include "document/Document.h"
+#include "document/annotations/AnnotationFactory.h"
+#include "document/commands/DocumentCommandStack.h"
+#include "document/format/AssetManager.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace {
+
+QString addBox(Document* document, double x, const QString& label = QString())
+{
+    DocumentCommandStack* stack = document->commandStack();
+    QSignalSpy ended(stack, &DocumentCommandStack::addAnnotationEnded);
+    stack->addAnnotation(QStringLiteral("test_box"),
+                         {{QStringLiteral("startPoint"), QPointF(x, x)},
+                          {QStringLiteral("endPoint"), QPointF(x + 10, x + 20)},
+                          {QStringLiteral("label"), label}},
+                         {});
+    const QString id = ended.isEmpty() ? QString() : ended.first().first().toString();
+    document->setAnnotationTransform(id, QTransform::fromTranslate(x * 2, x * 3));
+    return id;
+}
+
+QString addMedia(Document* document)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString assetId = document->assetManager()->importPixmap(QPixmap::fromImage(image), QStringLiteral("PNG"));
+    QSignalSpy ended(document->commandStack(), &DocumentCommandStack::addAnnotationEnded);
+    document->commandStack()->addAnnotation(QStringLiteral("media"), {{QStringLiteral("assetId"), assetId}}, {});
+    return ended.isEmpty() ? QString() : ended.first().first().toString();
+}
+
+void putOnClipboard(const QByteArray& bytes)
+{
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(AnnotationClipboardManager::kMimeType), bytes);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+QStringList labels(Document* document, const QStringList& ids)
+{
+    QStringList result;
+    for (const QString& id : ids)
+        result.append(document->getAnnotation(id)->property("label").toString());
+    return result;
+}
+
+} // namespace
+
+// Copy and paste of annotations through the system clipboard: within one document, into
+// another one (also once the first is gone), imported images, and damaged clipboard data.
+class AnnotationClipboardTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        AnnotationFactory::initialize();
+        TestBoxAnnotation::registerTypes();
+    }
+
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    void pasteIsOneStepOffsetByFortyAndUndoRestoresTheSelection()
+    {
+        Document document(nullptr);
+        const QStringList copied{addBox(&document, 5, QStringLiteral("a")), addBox(&document, 20, QStringLiteral("b")),
+                                 addBox(&document, 50, QStringLiteral("c"))};
+        AnnotationClipboardManager* clipboard = document.clipboardManager();
+        QVERIFY(clipboard);
+        QSignalSpy copiedSpy(clipboard, &AnnotationClipboardManager::annotationsCopied);
+        clipboard->copyAnnotations(copied);
+        QCOMPARE(copiedSpy.count(), 1);
+        QCOMPARE(copiedSpy.first().first().toInt(), 3);
+        QVERIFY(clipboard->hasClipboardAnnotations());
+
+        const int stepsBefore = document.commandStack()->undoStack()->count();
+        QSignalSpy selection(document.commandStack(), &DocumentCommandStack::selectionChangeRequested);
+        const QStringList pasted = clipboard->pasteAnnotations({copied.first()});
+        QCOMPARE(pasted.size(), 3);
+        QCOMPARE(document.commandStack()->undoStack()->count(), stepsBefore + 1);
+        QCOMPARE(labels(&document, pasted), (QStringList{"a", "b", "c"}));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!copied.contains(pasted.at(i)));
+            const QTransform source = document.getAnnotationTransform(copied.at(i));
+            QCOMPARE(document.getAnnotationTransform(pasted.at(i)), source * QTransform::fromTranslate(40, 40));
+        }
+        QCOMPARE(selection.last().first().toStringList(), pasted);
+
+        // A second paste lands at the same place: the clipboard keeps the copied places.
+        const QStringList again = clipboard->pasteAnnotations(pasted);
+        QCOMPARE(document.getAnnotationTransform(again.first()), document.getAnnotationTransform(pasted.first()));
+
+        document.commandStack()->undo();
+        document.commandStack()->undo();
+        QCOMPARE(document.getAllAnnotationIds().size(), 3);
+        QCOMPARE(selection.last().first().toStringList(), QStringList{copied.first()});
+    }
+
+    void pastesIntoAnotherDocumentAfterTheFirstIsGone()
+    {
+        QStringList types;
+        {
+            Document source(nullptr);
+            source.clipboardManager()->copyAnnotations({addBox(&source, 1, QStringLiteral("x")),
+                                                        addBox(&source, 2, QStringLiteral("y"))});
+        }
+        Document target(nullptr);
+        const QStringList pasted = target.clipboardManager()->pasteAnnotations();
+        QCOMPARE(labels(&target, pasted), (QStringList{"x", "y"}));
+        QCOMPARE(target.getAnnotationTransform(pasted.last()), QTransform::fromTranslate(44, 46));
+    }
+
+    void importedImageGetsItsOwnAssetOrIsSkippedWhereTheAssetIsMissing()
+    {
+        Document source(nullptr);
+        const QString media = addMedia(&source);
+        const QString box = addBox(&source, 3, QStringLiteral("kept"));
+        const QString sourceAsset = source.getAnnotation(media)->property("assetId").toString();
+        source.clipboardManager()->copyAnnotations({media, box});
+
+        const QStringList same = source.clipboardManager()->pasteAnnotations();
+        QCOMPARE(same.size(), 2);
+        const QString copyAsset = source.getAnnotation(same.first())->property("assetId").toString();
+        QVERIFY(!copyAsset.isEmpty());
+        QVERIFY(copyAsset != sourceAsset);
+        QVERIFY(source.assetManager()->allAssetIds().contains(copyAsset));
+
+        Document other(nullptr);
+        QSignalSpy errors(other.clipboardManager(), &AnnotationClipboardManager::pasteError);
+        const QStringList pasted = other.clipboardManager()->pasteAnnotations();
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().toString(), QStringLiteral("Could not paste media annotation - asset not found"));
+        QCOMPARE(labels(&other, pasted), QStringList{"kept"});
+    }
+
+    void damagedClipboardDataChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("privateType");
+        QTest::addColumn<QString>("reason");
+        QCborMap noItems;
+        noItems.insert(QStringLiteral("annotations"), QCborArray());
+        QCborMap badItems;
+        QCborMap untyped;
+        untyped.insert(QStringLiteral("annotationData"), QCborMap());
+        QCborMap wrongMaps;
+        wrongMaps.insert(QStringLiteral("type"), QStringLiteral("test_box"));
+        wrongMaps.insert(QStringLiteral("annotationData"), 7);
+        wrongMaps.insert(QStringLiteral("compositionData"), QCborMap());
+        badItems.insert(QStringLiteral("annotations"), QCborArray{12, untyped, wrongMaps});
+        QTest::newRow("only text") << QByteArray() << false << "No valid annotation data in clipboard";
+        QTest::newRow("not cbor") << QByteArray("\xff\x00garbage", 9) << true << "Invalid clipboard data format";
+        QTest::newRow("cbor array") << QCborValue(QCborArray{1, 2}).toCbor() << true << "Invalid clipboard data format";
+        QTest::newRow("no items") << QCborValue(noItems).toCbor() << true << "No annotations in clipboard data";
+        QTest::newRow("no usable item") << QCborValue(badItems).toCbor() << true << "No valid annotations in clipboard";
+    }
+
+    void damagedClipboardDataChangesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, privateType);
+        QFETCH(QString, reason);
+        if (privateType)
+            putOnClipboard(bytes);
+        else
+            QGuiApplication::clipboard()->setText(QStringLiteral("plain text"));
+        Document document(nullptr);
+        addBox(&document, 1);
+        const int steps = document.commandStack()->undoStack()->count();
+        QSignalSpy errors(document.clipboardManager(), &AnnotationClipboardManager::pasteError);
+        QVERIFY(document.clipboardManager()->pasteAnnotations().isEmpty());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().toString(), reason);
+        QCOMPARE(document.getAllAnnotationIds().size(), 1);
+        QCOMPARE(document.commandStack()->undoStack()->count(), steps);
+    }
+
+    void compositionWithoutAFullTransformIsPastedInPlace()
+    {
+        Document source(nullptr);
+        source.clipboardManager()->copyAnnotations({addBox(&source, 4)});
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        QCborMap root = QCborValue::fromCbor(mime->data(QString::fromLatin1(AnnotationClipboardManager::kMimeType))).toMap();
+        QCborArray items = root.value(QStringLiteral("annotations")).toArray();
+        QCborMap item = items.at(0).toMap();
+        QCborMap composition = item.value(QStringLiteral("compositionData")).toMap();
+        composition.insert(QStringLiteral("transform"), QCborArray{1, 0, 0, 1});
+        item.insert(QStringLiteral("compositionData"), composition);
+        items[0] = item;
+        root.insert(QStringLiteral("annotations"), items);
+        putOnClipboard(QCborValue(root).toCbor());
+
+        Document target(nullptr);
+        const QStringList pasted = target.clipboardManager()->pasteAnnotations();
+        QCOMPARE(pasted.size(), 1);
+        QCOMPARE(target.getAnnotationTransform(pasted.first()).dx(), 0.0);
+    }
+
+    void copyWithNothingToCopyLeavesTheClipboardAlone()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        Document document(nullptr);
+        QSignalSpy copied(document.clipboardManager(), &AnnotationClipboardManager::annotationsCopied);
+        document.clipboardManager()->copyAnnotations({});
+        document.clipboardManager()->copyAnnotations({QStringLiteral("no-such-annotation")});
+        QCOMPARE(copied.count(), 0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+        QVERIFY(!document.clipboardManager()->hasClipboardAnnotations());
+    }
+};
+
+QTEST_MAIN(AnnotationClipboardTest)
+#include "annotation_clipboard_test.moc"
