@@ -7,7 +7,9 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QStringList>
+#ifdef QT_TESTLIB_LIB
 #include <QTest>
+#endif
 #include <QtEndian>
 
 #include <zlib.h>
@@ -52,8 +54,10 @@ inline QList<Entry> plainDocumentEntries(const QString& scratchPath, const QSize
     const QStringList registered = AnnotationFactory::instance()->registeredTypes();
     if (!registered.contains(QStringLiteral("rectangle"))) {
         // A test's own counter stands in for the real one, which is then refused.
+#ifdef QT_TESTLIB_LIB
         if (registered.contains(QStringLiteral("counter")))
             QTest::ignoreMessage(QtWarningMsg, "Annotation type \"counter\" is already registered");
+#endif
         AnnotationFactory::initialize();
     }
     auto document = ArchiveFixture::newDocument();

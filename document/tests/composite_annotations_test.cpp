@@ -8,6 +8,7 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QUndoStack>
 
@@ -66,6 +67,7 @@ private slots:
                                         window(4, QStringLiteral("C"), QRect(-20, 30, 100, 100))};
         const QList<QImage> images{filled(400, 300, Qt::red), filled(800, 600, Qt::blue), QImage(),
                                    filled(200, 200, Qt::green)};
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Skipping window 'Broken' . null image"));
         m_document->setupCompositeAnnotations(filled(1600, 1200, Qt::gray), windows, images, screen, 2.0);
 
         const QStringList ids = order();
