@@ -7,6 +7,7 @@
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/annotations/AnnotationFactory.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "platform/CrossPlatformManager.h"
 
@@ -93,6 +94,8 @@ class QuitEndToEndTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The saved documents are read back here, annotations and all.
+    void initTestCase() { AnnotationFactory::initialize(); }
     void init();
     void trayQuitAsksAboutTheEdit();
     void terminationSavesEveryEdit_data();

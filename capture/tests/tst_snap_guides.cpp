@@ -71,6 +71,7 @@ private slots:
 
     void nullImagesStoreNothingAndClearingIsPerFrame()
     {
+        const QuilloraTest::AllowedWarnings nullImages{"Cannot generate guides from null image"};
         SnapGuideGenerator generator;
         generator.generateFromImage(QImage(), 1);
         QVERIFY(!generator.hasGuides(1));

@@ -131,6 +131,7 @@ private slots:
 
     void importedImageGetsItsOwnAssetOrIsSkippedWhereTheAssetIsMissing()
     {
+        const QuilloraTest::AllowedWarnings missingAsset{"Failed to duplicate asset ", "Could not paste media annotation"};
         Document source(nullptr);
         const QString media = addMedia(&source);
         const QString box = addBox(&source, 3, QStringLiteral("kept"));
@@ -176,6 +177,9 @@ private slots:
 
     void damagedClipboardDataChangesNothing()
     {
+        const QuilloraTest::AllowedWarnings refusals{"No valid annotation data in clipboard", "Invalid clipboard data format",
+                                                     "No annotations in clipboard data", "Annotation missing type, skipping",
+                                                     "Invalid data format for annotation type", "No valid annotations to paste"};
         QFETCH(QByteArray, bytes);
         QFETCH(bool, privateType);
         QFETCH(QString, reason);
@@ -217,6 +221,10 @@ private slots:
 
     void copyWithNothingToCopyLeavesTheClipboardAlone()
     {
+        const QuilloraTest::AllowedWarnings nothingToCopy{"Cannot copy: no document or empty selection",
+                                                          "Failed to get type for annotation no-such-annotation",
+                                                          "Failed to capture state for annotation no-such-annotation",
+                                                          "No annotations were captured for copy"};
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
         Document document(nullptr);
         QSignalSpy copied(document.clipboardManager(), &AnnotationClipboardManager::annotationsCopied);

@@ -32,6 +32,8 @@ class TextDetectionCacheTest : public QObject
 private slots:
     void initTestCase()
     {
+        // The facade is made without a display here: only its text recogniser is used.
+        const QuilloraTest::AllowedWarnings noDisplay{"Screen capture unavailable: No X11 display"};
         QVERIFY(m_dir.isValid());
         m_platform = std::make_unique<CrossPlatformManager>();
         QVERIFY(m_platform->isTextDetectionAvailable());

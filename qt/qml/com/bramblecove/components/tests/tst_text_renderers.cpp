@@ -388,9 +388,10 @@ private slots:
         QCOMPARE(annotation()->property("endPoint").toPointF(), startEnd);
         QVERIFY(editedId().isEmpty());
         QVERIFY(!renderer->property("isEditing").toBool());
-        QCOMPARE(stack()->undoStack()->count(), base + 1);
+        // The restore is its own step: undoing it gives the typed text back.
+        QCOMPARE(stack()->undoStack()->count(), base + 2);
         stack()->undoStack()->undo();
-        QCOMPARE(annotation()->property("text").toString(), QStringLiteral("Start"));
+        QCOMPARE(annotation()->property("text").toString(), QStringLiteral("Start more"));
         stack()->undoStack()->redo();
         QCOMPARE(annotation()->property("text").toString(), QStringLiteral("Start"));
         QCOMPARE(annotation()->property("endPoint").toPointF(), startEnd);
