@@ -86,8 +86,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
         moveTo(QPoint(1500, 200));
 
-        RunningQuillora app;
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        // The start-up splash sits in the middle of the screen until it goes.
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
 
         // The folder shows, and its landing starts the first save.

@@ -293,10 +293,11 @@ private slots:
         clickAction(picker, actionNamed(picker, QStringLiteral("Test Painter")));
         QTRY_COMPARE(shared.count(), 1);
         QTRY_VERIFY(!guard);
-        const QStringList args = recorded(QStringLiteral("painter"));
-        QCOMPARE(args.size(), 1);
+        // The program writes down its arguments once it runs, which may be after the picker closed.
+        QStringList args;
+        QTRY_VERIFY((args = recorded(QStringLiteral("painter"))).size() == 1
+                    && QUrl(args.first()).toLocalFile().endsWith(QStringLiteral("/Shared shot.jpg")));
         const QString file = QUrl(args.first()).toLocalFile();
-        QVERIFY(file.endsWith(QStringLiteral("/Shared shot.jpg")));
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.read(3) == QByteArray("\xff\xd8\xff"));
