@@ -4,6 +4,7 @@
 // page, fixed header and footer once, every seam in place. Cancel and Escape leave nothing on
 // screen. Pictures of the heads-up window and its live preview go under screenshots/.
 #include "app/tests/RunningQuillora.h"
+#include "app/tests/SavedDocument.h"
 #include "capture/CaptureModel.h"
 #include "capture/Stitcher.h"
 #include "capture/tests/ScrollingPage.h"
@@ -114,14 +115,8 @@ class ScrollingCaptureEndToEnd : public QObject
         const QStringList documents = savedDocuments();
         if (documents.size() != 1)
             return {};
-        CrossPlatformManager platform;
-        DocumentManager manager(&platform);
-        Document* document = manager.loadDocument(saveFolder().filePath(documents.first()));
-        if (!document || !document->captureModel())
-            return {};
-        const QImage image = document->captureModel()->loadFrameImage(0);
-        manager.closeAllDocuments();
-        return image;
+        return readSavedDocument(saveFolder().filePath(documents.first()),
+                                 [](Document* document) { return document->captureModel()->loadFrameImage(0); });
     }
 
     void showPage(ScrollingPage::Kind kind, int pageHeight, int header, int footer)

@@ -10,6 +10,7 @@
 #include "document/annotations/AnnotationFactory.h"
 #include "platform/CrossPlatformManager.h"
 #include "app/tests/RunningQuillora.h"
+#include "app/tests/SavedDocument.h"
 
 #include "ColourWindow.h"
 
@@ -85,22 +86,18 @@ class CompositeCaptureEndToEnd : public QObject
     // The media annotations of the saved document, bottom to top, as (width, position).
     QList<QPair<int, QPointF>> savedArrangement()
     {
-        QList<QPair<int, QPointF>> arrangement;
-        CrossPlatformManager platform;
-        DocumentManager manager(&platform);
-        Document* document = manager.loadDocument(savedDocument());
-        if (!document)
+        return readSavedDocument(savedDocument(), [](Document* document) {
+            QList<QPair<int, QPointF>> arrangement;
+            CompositionModel* model = document->compositionModel();
+            for (const QString& id : model->getAnnotationOrder()) {
+                if (document->getAnnotationType(id) != QLatin1String("media"))
+                    continue;
+                const QTransform t = model->getAnnotationTransform(id);
+                arrangement.append({document->getAnnotationProperty(id, QStringLiteral("originalWidth")).toInt(),
+                                    QPointF(t.dx(), t.dy())});
+            }
             return arrangement;
-        CompositionModel* model = document->compositionModel();
-        for (const QString& id : model->getAnnotationOrder()) {
-            if (document->getAnnotationType(id) != QLatin1String("media"))
-                continue;
-            const QTransform t = model->getAnnotationTransform(id);
-            arrangement.append({document->getAnnotationProperty(id, QStringLiteral("originalWidth")).toInt(),
-                                QPointF(t.dx(), t.dy())});
-        }
-        manager.closeAllDocuments();
-        return arrangement;
+        });
     }
 
     // The thumbnail the last save stored in the document.

@@ -7,6 +7,7 @@
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "app/tests/RunningQuillora.h"
+#include "app/tests/SavedDocument.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -130,14 +131,8 @@ class RegionCaptureEndToEnd : public QObject
         const QStringList documents = savedDocuments();
         if (documents.size() != 1)
             return {};
-        CrossPlatformManager platform;
-        DocumentManager manager(&platform);
-        Document* document = manager.loadDocument(saveFolder().filePath(documents.first()));
-        if (!document || !document->captureModel())
-            return {};
-        const QImage image = document->captureModel()->loadSelectionImage();
-        manager.closeAllDocuments();
-        return image;
+        return readSavedDocument(saveFolder().filePath(documents.first()),
+                                 [](Document* document) { return document->captureModel()->loadSelectionImage(); });
     }
 
 private slots:

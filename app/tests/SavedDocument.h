@@ -1,0 +1,24 @@
+#pragma once
+
+#include "capture/CaptureModel.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "platform/CrossPlatformManager.h"
+
+#include <QString>
+
+// Opens the saved document at `path` with managers of its own, hands it to `read` and closes it
+// again: what `read` returns, or an empty value when the document cannot be opened or has no
+// capture.
+template <typename Read>
+auto readSavedDocument(const QString& path, Read read) -> decltype(read(static_cast<Document*>(nullptr)))
+{
+    CrossPlatformManager platform;
+    DocumentManager manager(&platform);
+    Document* document = manager.loadDocument(path);
+    if (!document || !document->captureModel())
+        return {};
+    auto result = read(document);
+    manager.closeAllDocuments();
+    return result;
+}
