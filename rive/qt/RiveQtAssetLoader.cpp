@@ -46,7 +46,13 @@ bool RiveQtAssetLoader::loadContents(rive::ImageAssetDef& asset, const uint8_t*,
     if (!bytes.isEmpty())
       return decodeFetched(asset, bytes, factory);
   }
-  if (m_baseUrl.isValid()) {
+  // A referenced asset lies beside the file: a name that would lead elsewhere (a folder, a
+  // parent, another scheme) comes from the file itself and is not followed.
+  const bool plainName = !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+                         && !name.contains(QLatin1Char(':')) && name != QLatin1String("..");
+  if (m_baseUrl.isValid() && !plainName)
+    qCWarning(lcRiveAssetLoader) << "referenced asset name leads outside the file's folder; not read:" << name;
+  if (m_baseUrl.isValid() && plainName) {
     const QString relative = name + QLatin1Char('.') + QString::fromStdString(asset.fileExtension());
     const QUrl url = m_baseUrl.resolved(QUrl(relative));
     qCInfo(lcRiveAssetLoader) << "fetch referenced:" << relative << "->" << url.toString();

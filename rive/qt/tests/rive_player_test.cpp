@@ -28,6 +28,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -40,11 +41,11 @@ namespace {
 const QString kOnboarding = QStringLiteral(QUILLORA_BINARY_DIR "/assets/onboarding.riv");
 const QString kMonitor = QStringLiteral(QUILLORA_BINARY_DIR "/assets/monitor_texture.riv");
 
-// A file whose only image is referenced by name ("logo") rather than carried.
-QByteArray referencedImageFile() {
+// A file whose only image is referenced by name ("logo" unless given) rather than carried.
+QByteArray referencedImageFile(const QByteArray& name = "logo") {
   const QByteArray description = R"({"objects": [
     {"type": "Backboard"},
-    {"type": "ImageAsset", "name": "logo", "width": 8, "height": 8},
+    {"type": "ImageAsset", "name": ")" + name + R"(", "width": 8, "height": 8},
     {"type": "Artboard", "name": "Main", "width": 40, "height": 40, "children": [
       {"type": "Image", "assetId": 0, "x": 20, "y": 20}
     ]}
@@ -298,6 +299,20 @@ private slots:
     QCOMPARE(image.size(), QSize(8, 8));
     QCOMPARE(image.format(), QImage::Format_RGBA8888_Premultiplied);
     QCOMPARE(image.pixelColor(3, 3), QColor(Qt::blue));
+  }
+
+  // A name from the file that leads out of its folder is not followed.
+  void referencedNameLeadingOutsideIsNotRead() {
+    const QString dir = m_dir.filePath("contained/inner");
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(writeFile(m_dir.filePath("contained/secret.png"), pngBytes(Qt::red, QSize(8, 8))));
+    const QByteArray riv = referencedImageFile("../secret");
+    QVERIFY(!riv.isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("leads outside the file's folder"));
+    RiveQtFactory factory;
+    auto file = RiveFile::fromBytes(QUrl::fromLocalFile(dir + "/main.riv"), riv, &factory, nullptr);
+    QVERIFY(file);
+    QVERIFY(file->raw()->imageAssets().at(0).image.isNull());
   }
 
   void factoryDecodesOnlyPictures() {
