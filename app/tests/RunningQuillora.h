@@ -67,27 +67,6 @@ public:
         return log.count(text);
     }
 
-    // The ids of the visible windows on the display whose title matches `pattern` (a regular
-    // expression, as xdotool reads it).
-    static QStringList visibleWindows(const QString& pattern)
-    {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
-        search.waitForFinished(10000);
-        return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    // `text` as a pattern for visibleWindows() that matches it literally enough: every character
-    // but letters and digits stands for any one character.
-    static QString loosePattern(const QString& text)
-    {
-        QString pattern;
-        for (const QChar c : text)
-            pattern += c.isLetterOrNumber() ? c : QLatin1Char('.');
-        return pattern;
-    }
-
     // The lines of the output so far that report a QML error.
     QStringList qmlErrors()
     {

@@ -8,6 +8,7 @@
 #include "document/format/ZipArchive.h"
 #include "platform/CrossPlatformManager.h"
 #include "app/tests/RunningQuillora.h"
+#include "test-support/XDesktop.h"
 
 #include <QBackingStore>
 #include <QDir>
@@ -152,8 +153,8 @@ void EndToEndTest::screenHotkeySavesADocumentThatLoadsBack()
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 0);
     // The running instance shows it in its editor.
-    QTRY_VERIFY2_WITH_TIMEOUT(!RunningQuillora::visibleWindows(RunningQuillora::loosePattern(title)).isEmpty(),
-                              qPrintable(primary.log.right(3000)), 15000);
+    QVERIFY2(!XDesktop::waitForVisibleWindow(XDesktop::loosePattern(title), 15000).isEmpty(),
+             qPrintable(primary.log.right(3000)));
 
     // The end of the session quits through the quit flow.
     ::kill(pid_t(primary.process.processId()), SIGTERM);
@@ -171,8 +172,8 @@ void EndToEndTest::captureWaitsForTheLegalTerms()
     RunningQuillora primary;
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
     // The onboarding opens at start-up for the legal step.
-    QTRY_VERIFY2_WITH_TIMEOUT(!RunningQuillora::visibleWindows(QStringLiteral("Before you begin")).isEmpty(),
-                              qPrintable(primary.log.right(3000)), 30000);
+    QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("Before you begin"), 30000).isEmpty(),
+             qPrintable(primary.log.right(3000)));
     const QStringList before = savedDocuments();
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Onboarding open, ignoring capture request"))
@@ -180,9 +181,9 @@ void EndToEndTest::captureWaitsForTheLegalTerms()
                              10000);
     // The capture waits: no overlay opens, no document is written, the onboarding stays.
     QTest::qWait(1000);
-    QVERIFY(RunningQuillora::visibleWindows(QStringLiteral("__quillora_capture__")).isEmpty());
+    QVERIFY(XDesktop::visibleWindows(QStringLiteral("__quillora_capture__")).isEmpty());
     QCOMPARE(savedDocuments(), before);
-    QVERIFY(!RunningQuillora::visibleWindows(QStringLiteral("Before you begin")).isEmpty());
+    QVERIFY(!XDesktop::waitForVisibleWindow(QStringLiteral("Before you begin"), 5000).isEmpty());
 }
 
 void EndToEndTest::scanCodesHotkeyScansEveryScreen()
@@ -199,8 +200,8 @@ void EndToEndTest::scanCodesHotkeyScansEveryScreen()
     // The scan grabs the screen and decodes it; a plain screen holds no code.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+b")}), 0);
     // Its overlay covers the screen while it runs.
-    QTRY_VERIFY2_WITH_TIMEOUT(!RunningQuillora::visibleWindows(QStringLiteral("__quillora_capture__")).isEmpty(),
-                              qPrintable(primary.log.right(3000)), 30000);
+    QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_capture__"), 30000).isEmpty(),
+             qPrintable(primary.log.right(3000)));
     QTRY_VERIFY2_WITH_TIMEOUT(primary.logged(QStringLiteral("Session 1 complete: 0 code(s) across 1 screen(s)")),
                               qPrintable(primary.log), 30000);
     QVERIFY2(!primary.logged(QStringLiteral("not available in this build")), qPrintable(primary.log));

@@ -3,10 +3,10 @@
 // the acceptance and its date; once the window is closed a capture hotkey saves a document; the
 // don't-show-again choice made by closing is kept, so the next start opens no onboarding.
 #include "app/tests/RunningQuillora.h"
+#include "test-support/XDesktop.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,45 +15,10 @@ namespace {
 
 const QString kOnboardingTitle = QStringLiteral("Before you begin");
 
-int xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments);
-}
-
-// The visible onboarding window's id, or an empty string.
-QString onboardingWindow()
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), kOnboardingTitle});
-    search.waitForFinished(10000);
-    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
-}
-
 // Whether the window of that id is shown (whatever its title, which follows the step).
 bool isShown(const QString& window)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), QStringLiteral(".")});
-    search.waitForFinished(10000);
-    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).contains(window);
-}
-
-// The window's top-left corner on the screen.
-QPoint windowPosition(const QString& window)
-{
-    QProcess geometry;
-    geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    geometry.waitForFinished(10000);
-    QPoint position(-1, -1);
-    for (const QString& line : QString::fromLatin1(geometry.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QStringLiteral("X=")))
-            position.setX(line.mid(2).toInt());
-        else if (line.startsWith(QStringLiteral("Y=")))
-            position.setY(line.mid(2).toInt());
-    }
-    return position;
+    return XDesktop::visibleWindows(QStringLiteral(".")).contains(window);
 }
 
 QVariant storedSetting(const QString& key)
@@ -86,24 +51,24 @@ private slots:
 
         RunningQuillora app;
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
-        QString window;
-        QTRY_VERIFY2_WITH_TIMEOUT(!(window = onboardingWindow()).isEmpty(), qPrintable(app.log), 30000);
+        const QString window = XDesktop::waitForVisibleWindow(kOnboardingTitle, 30000);
+        QVERIFY2(!window.isEmpty(), qPrintable(app.log));
 
         // While the terms wait, a capture hotkey only brings the onboarding forward.
-        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Onboarding open, ignoring capture request")), 10000);
         QVERIFY(!storedSetting(QStringLiteral("legal/accepted")).toBool());
 
         // "I agree" leads the legal step's action row: 56 px in from the window's left edge,
         // 474 to 505 px down in the window's 1024 x 676 layout.
-        const QPoint origin = windowPosition(window);
+        const QPoint origin = XDesktop::windowGeometry(window).topLeft();
         QVERIFY(origin.x() >= 0 && origin.y() >= 0);
         const QPoint agree = origin + QPoint(90, 489);
         const QDateTime beforeAccepting = QDateTime::currentDateTimeUtc().addSecs(-1);
         QTest::qWait(1500); // the window's opening transition
-        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(agree.x()), QString::number(agree.y())}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(agree.x()), QString::number(agree.y())}), 0);
         QTest::qWait(200);
-        QCOMPARE(xdotool({QStringLiteral("click"), QStringLiteral("1")}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("click"), QStringLiteral("1")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(storedSetting(QStringLiteral("legal/accepted")).toBool(), qPrintable(app.log), 10000);
         const QDateTime acceptedAt = QDateTime::fromString(storedSetting(QStringLiteral("legal/acceptedDate")).toString(),
                                                            Qt::ISODate);
@@ -111,16 +76,16 @@ private slots:
         QVERIFY(acceptedAt >= beforeAccepting);
         QVERIFY(acceptedAt <= QDateTime::currentDateTimeUtc().addSecs(1));
         // Accepting goes on to the walkthrough rather than closing it (its title is the step's).
-        QVERIFY(isShown(window));
+        QVERIFY(QTest::qWaitFor([&] { return isShown(window); }, 5000));
 
         // The user closes the walkthrough through the window manager.
-        QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}), 0);
-        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!isShown(window), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool(), 10000);
 
         // Now the screen hotkey captures.
-        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log), 30000);
         QCOMPARE(savedDocuments().size(), 1);
     }
@@ -133,10 +98,10 @@ private slots:
         RunningQuillora app;
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
         QTest::qWait(3000);
-        QVERIFY(onboardingWindow().isEmpty());
+        QVERIFY(XDesktop::visibleWindow(kOnboardingTitle).isEmpty());
         QVERIFY(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool());
         const qsizetype before = savedDocuments().size();
-        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log), 30000);
         QCOMPARE(savedDocuments().size(), before + 1);
     }

@@ -4,6 +4,7 @@
 // starts the document's first save, and the card's copy button, pressed with the real pointer,
 // puts the capture's image on the clipboard.
 #include "app/tests/RunningQuillora.h"
+#include "test-support/XDesktop.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -45,15 +46,6 @@ void moveTo(const QPoint& p)
                                               QStringLiteral("mousemove %1 %2").arg(p.x()).arg(p.y())});
 }
 
-QString visibleFolderWindow()
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                             QStringLiteral("__quillora_preview_folder__")});
-    search.waitForFinished(10000);
-    return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
-}
-
 QImage screenPicture()
 {
     QProcess grab;
@@ -90,10 +82,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
         // The start-up splash sits in the middle of the screen until it goes.
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
 
         // The folder shows, and its landing starts the first save.
-        QTRY_VERIFY2_WITH_TIMEOUT(!visibleFolderWindow().isEmpty(), qPrintable(app.log.right(3000)), 30000);
+        QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_preview_folder__"), 30000).isEmpty(),
+                 qPrintable(app.log.right(3000)));
         QTRY_VERIFY_WITH_TIMEOUT(!QDir(m_saves.filePath(QStringLiteral("captures")))
                                       .entryList({QStringLiteral("*.quillpack")}, QDir::Files).isEmpty(), 30000);
         QVERIFY2(!app.logged(QStringLiteral("Reveal never settled")), qPrintable(app.log.right(3000)));

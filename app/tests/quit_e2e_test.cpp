@@ -4,6 +4,7 @@
 // imported picture as a new document in the save folder), and a second launch without
 // arguments brings the quick access panel forward.
 #include "app/tests/RunningQuillora.h"
+#include "test-support/XDesktop.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
@@ -24,46 +25,20 @@
 
 namespace {
 
-int xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments);
-}
+using XDesktop::click;
+using XDesktop::windowGeometry;
+using XDesktop::xdotool;
 
-// The id of the visible window with exactly this title, or an empty string.
+// The visible window with exactly this title: its id, or an empty string.
 QString visibleWindow(const QString& title)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
-    search.waitForFinished(10000);
-    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+    return XDesktop::visibleWindow(QStringLiteral("^%1$").arg(title));
 }
 
-QRect windowGeometry(const QString& window)
+// The visible window with exactly this title once it shows within `timeoutMs`.
+QString waitForWindow(const QString& title, int timeoutMs)
 {
-    QProcess geometry;
-    geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    geometry.waitForFinished(10000);
-    QRect rect;
-    for (const QString& line : QString::fromLatin1(geometry.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QString value = line.section(QLatin1Char('='), 1);
-        if (line.startsWith(QStringLiteral("X=")))
-            rect.moveLeft(value.toInt());
-        else if (line.startsWith(QStringLiteral("Y=")))
-            rect.moveTop(value.toInt());
-        else if (line.startsWith(QStringLiteral("WIDTH=")))
-            rect.setWidth(value.toInt());
-        else if (line.startsWith(QStringLiteral("HEIGHT=")))
-            rect.setHeight(value.toInt());
-    }
-    return rect;
-}
-
-void click(const QPoint& point, int button = 1)
-{
-    xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
-    QTest::qWait(150);
-    xdotool({QStringLiteral("click"), QString::number(button)});
+    return XDesktop::waitForVisibleWindow(QStringLiteral("^%1$").arg(title), timeoutMs);
 }
 
 qsizetype annotationCount(const QString& path)
@@ -126,8 +101,8 @@ void QuitEndToEndTest::openAndEdit(RunningQuillora& app, const QString& title)
 {
     // The start-up splash sits in the middle of the screen until it goes.
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
-    QString editor;
-    QTRY_VERIFY_WITH_TIMEOUT(!(editor = visibleWindow(title)).isEmpty(), 30000);
+    const QString editor = waitForWindow(title, 30000);
+    QVERIFY(!editor.isEmpty());
     const QRect frame = windowGeometry(editor);
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
     QTest::qWait(500);
@@ -173,8 +148,8 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
 
     // Keep working: the dialog goes, the application and the edit stay.
     chooseQuitFromTheTray();
-    QString dialog;
-    QTRY_VERIFY_WITH_TIMEOUT(!(dialog = visibleWindow(QStringLiteral("Quit Quillora"))).isEmpty(), 20000);
+    QString dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
+    QVERIFY(!dialog.isEmpty());
     QRect frame = windowGeometry(dialog);
     // The card sits inside a 48-pixel gutter; its buttons are 24 pixels high, 16 from its edge.
     const int buttonsY = frame.bottom() - 48 - 16 - 12;
@@ -182,11 +157,12 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(QStringLiteral("Quit Quillora")).isEmpty(), 10000);
     QTest::qWait(500);
     QCOMPARE(app.process.state(), QProcess::Running);
-    QVERIFY(!visibleWindow(QStringLiteral("Trip")).isEmpty());
+    QVERIFY(!waitForWindow(QStringLiteral("Trip"), 5000).isEmpty());
 
     // Save: the edit is written.
     chooseQuitFromTheTray();
-    QTRY_VERIFY_WITH_TIMEOUT(!(dialog = visibleWindow(QStringLiteral("Quit Quillora"))).isEmpty(), 20000);
+    dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
+    QVERIFY(!dialog.isEmpty());
     frame = windowGeometry(dialog);
     click(QPoint(frame.left() + 48 + 16 + 15, frame.bottom() - 48 - 16 - 12));
     QTRY_COMPARE_WITH_TIMEOUT(annotationCount(path), 1, 30000);
@@ -235,8 +211,8 @@ void QuitEndToEndTest::secondLaunchRaisesTheQuickAccessPanel()
     second.start(RunningQuillora::binary(), {});
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 0);
-    QString panel;
-    QTRY_VERIFY_WITH_TIMEOUT(!(panel = visibleWindow(QStringLiteral("__quillora_quick_access_panel__"))).isEmpty(), 20000);
+    const QString panel = waitForWindow(QStringLiteral("__quillora_quick_access_panel__"), 20000);
+    QVERIFY(!panel.isEmpty());
 }
 
 QTEST_MAIN(QuitEndToEndTest)

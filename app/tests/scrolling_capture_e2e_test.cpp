@@ -4,6 +4,7 @@
 // page, fixed header and footer once, every seam in place. Cancel and Escape leave nothing on
 // screen. Pictures of the heads-up window and its live preview go under screenshots/.
 #include "app/tests/RunningQuillora.h"
+#include "test-support/XDesktop.h"
 #include "app/tests/SavedDocument.h"
 #include "capture/CaptureModel.h"
 #include "capture/Stitcher.h"
@@ -27,41 +28,14 @@ namespace {
 
 const QString kOverlayTitle = QStringLiteral("__quillora_capture__");
 
-int xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments);
-}
-
-QString xdotoolOutput(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromLatin1(process.readAllStandardOutput());
-}
+using XDesktop::xdotool;
 
 // The geometry of every visible window titled like the capture windows.
 QList<QRect> captureWindows()
 {
     QList<QRect> rects;
-    const QStringList ids = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--name"), kOverlayTitle})
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
-        QRect rect;
-        for (const QString& line : xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id})
-                                       .split(QLatin1Char('\n'))) {
-            if (line.startsWith(QStringLiteral("X=")))
-                rect.moveLeft(line.mid(2).toInt());
-            else if (line.startsWith(QStringLiteral("Y=")))
-                rect.moveTop(line.mid(2).toInt());
-            else if (line.startsWith(QStringLiteral("WIDTH=")))
-                rect.setWidth(line.mid(6).toInt());
-            else if (line.startsWith(QStringLiteral("HEIGHT=")))
-                rect.setHeight(line.mid(7).toInt());
-        }
-        rects.append(rect);
-    }
+    for (const QString& id : XDesktop::visibleWindows(kOverlayTitle))
+        rects.append(XDesktop::windowGeometry(id));
     return rects;
 }
 

@@ -3,6 +3,7 @@
 // the test drew, and the saved document holds exactly that region's pixels; Escape leaves
 // nothing behind; window mode picks the drawn window.
 #include "capture/CaptureModel.h"
+#include "test-support/XDesktop.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
@@ -65,10 +66,7 @@ bool near(const QColor& a, const QColor& b)
     return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
 }
 
-int xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments);
-}
+using XDesktop::xdotool;
 
 // What another process prints, or empty when it fails.
 QByteArray outputOf(const QString& program, const QStringList& arguments)

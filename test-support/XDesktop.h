@@ -1,0 +1,90 @@
+#pragma once
+
+// The X display a test drives from outside, as a user would: xdotool's searches, pointer and
+// keys. A search runs while other clients map and destroy windows, so one search can come back
+// empty for a window that is shown; waiting for a window therefore takes the first id a search
+// finds and never asks again.
+
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+namespace XDesktop {
+
+// xdotool's exit code.
+inline int xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments);
+}
+
+// What xdotool printed.
+inline QString xdotoolOutput(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+// The ids of the visible windows whose title matches `pattern` (a regular expression, as
+// xdotool reads it).
+inline QStringList visibleWindows(const QString& pattern)
+{
+    return xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The first visible window whose title matches `pattern`, or an empty string.
+inline QString visibleWindow(const QString& pattern)
+{
+    return visibleWindows(pattern).value(0);
+}
+
+// The first visible window whose title matches `pattern` within `timeoutMs`, or an empty string.
+inline QString waitForVisibleWindow(const QString& pattern, int timeoutMs)
+{
+    QString window;
+    QTest::qWaitFor([&] { return !(window = visibleWindow(pattern)).isEmpty(); }, timeoutMs);
+    return window;
+}
+
+// `text` as a pattern that matches it literally enough: every character but letters and digits
+// stands for any one character.
+inline QString loosePattern(const QString& text)
+{
+    QString pattern;
+    for (const QChar c : text)
+        pattern += c.isLetterOrNumber() ? c : QLatin1Char('.');
+    return pattern;
+}
+
+// The window's frame on the screen (its client area, as the window manager placed it).
+inline QRect windowGeometry(const QString& window)
+{
+    QRect rect;
+    for (const QString& line :
+         xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(QLatin1Char('\n'))) {
+        const int value = line.section(QLatin1Char('='), 1).toInt();
+        if (line.startsWith(QStringLiteral("X=")))
+            rect.moveLeft(value);
+        else if (line.startsWith(QStringLiteral("Y=")))
+            rect.moveTop(value);
+        else if (line.startsWith(QStringLiteral("WIDTH=")))
+            rect.setWidth(value);
+        else if (line.startsWith(QStringLiteral("HEIGHT=")))
+            rect.setHeight(value);
+    }
+    return rect;
+}
+
+inline void click(const QPoint& point, int button = 1)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+    QTest::qWait(150);
+    xdotool({QStringLiteral("click"), QString::number(button)});
+}
+
+} // namespace XDesktop
