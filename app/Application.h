@@ -25,6 +25,7 @@ class CodeScanOverlays;
 class CodeScanSession;
 class CrossPlatformManager;
 class DocumentManager;
+class DocumentRenderer;
 class GlobalHotkeys;
 class HotkeyRegistrationStatus;
 class MediaImageProvider;
@@ -116,5 +117,6 @@ private:
     std::unique_ptr<AfterCaptureFlow> m_afterCapture;
     std::unique_ptr<CaptureCancellation> m_cancellation;
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
+    std::unique_ptr<DocumentRenderer> m_documentRenderer;
     QPointer<QObject> m_splash;
 };
