@@ -3,7 +3,9 @@
 // provider. The pointer is moved and clicked with XTest, so hover comes through the global
 // mouse monitor as it does for users; the clipboard is read back by another process, and copy,
 // save and share take the capture drawn anew at full resolution.
+#include "DialogItems.h"
 #include "EditorTestSetup.h"
+#include "ShareTestViewer.h"
 
 #include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
@@ -39,10 +41,7 @@ QTemporaryDir* s_xdg = nullptr;
 
 QStringList viewerArguments()
 {
-    QFile file(s_xdg->filePath(QStringLiteral("viewer.args")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return ShareTestViewer::recordedArguments(*s_xdg);
 }
 
 // Device motion through XTest, as a mouse makes it (a pointer warp would not reach the global
@@ -53,30 +52,6 @@ void moveTo(const QPointF& p)
     const QString y = QString::number(qRound(p.y()));
     QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(qRound(p.x()) + 1).arg(y),
                                               QStringLiteral("mousemove %1 %2").arg(x, y)});
-}
-
-
-
-QQuickItem* findVisible(QQuickItem* item, QLatin1String name)
-{
-    if (item->objectName() == name && item->isVisible())
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findVisible(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem* findButton(QQuickItem* item, const QString& text)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findButton(child, text))
-            return found;
-    return nullptr;
 }
 
 QColor nearestPrimary(const QColor& c)
@@ -149,22 +124,6 @@ class PreviewFolderTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!folder()->property("_ignoringMouseEvents").toBool(), 10000);
         QTest::qWait(100);
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
-    }
-
-    // An item of a dialog, which shows in a popup window of its own.
-    static QQuickItem* inDialog(const char* name)
-    {
-        for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            auto* quick = qobject_cast<QQuickWindow*>(window);
-            if (!quick || !quick->isVisible() || !QByteArray(quick->metaObject()->className()).contains("Popup"))
-                continue;
-            QQuickItem* item = quick->contentItem();
-            while (item->parentItem())
-                item = item->parentItem();
-            if (QQuickItem* found = findVisible(item, QLatin1String(name)))
-                return found;
-        }
-        return nullptr;
     }
 
     QPointF globalCentre(QQuickItem* item) const
@@ -472,7 +431,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(named(newest, QStringLiteral("previewFolderAction_save")), 10000);
         clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_save"))));
         QQuickItem* field = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (field = inDialog("fileNameTextField")) != nullptr; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return (field = DialogItems::inDialog("fileNameTextField")) != nullptr; }, 20000));
         QObject* dialog = folder()->findChild<QObject*>(QStringLiteral("previewFolderSaveAsDialog"));
         QVERIFY(dialog);
         QCOMPARE(QDir(dialog->property("currentFolder").toUrl().toLocalFile()).absolutePath(), QDir(m_saves).absolutePath());
@@ -485,10 +444,7 @@ private slots:
         QMetaObject::invokeMethod(field, "selectAll");
         for (const QChar c : QStringLiteral("saved wide"))
             QTest::keyClick(popup, c.toLatin1());
-        QQuickItem* top = popup->contentItem();
-        while (top->parentItem())
-            top = top->parentItem();
-        QQuickItem* save = findButton(top, QStringLiteral("Save"));
+        QQuickItem* save = DialogItems::findButton(DialogItems::rootOf(popup), QStringLiteral("Save"));
         QVERIFY(save);
         const QPoint saveAt = popup->mapToGlobal(save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(saveAt.x()).arg(saveAt.y()),
@@ -611,22 +567,10 @@ int main(int argc, char** argv)
 {
     static QTemporaryDir xdg;
     s_xdg = &xdg;
-    const QString viewer = xdg.filePath(QStringLiteral("viewer"));
-    {
-        QFile script(viewer);
-        script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + xdg.filePath(QStringLiteral("viewer.args")).toUtf8() + "\"\n");
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    }
-    QDir().mkpath(xdg.filePath(QStringLiteral("data/applications")));
-    QFile entry(xdg.filePath(QStringLiteral("data/applications/quillora-folder-viewer.desktop")));
-    entry.open(QIODevice::WriteOnly);
-    entry.write("[Desktop Entry]\nType=Application\nName=Folder Viewer\nMimeType=image/png;\nExec=" + viewer.toUtf8() + " %f\n");
-    entry.close();
-    QFile::link(QStringLiteral("/usr/share/mime"), xdg.filePath(QStringLiteral("data/mime")));
-    qputenv("XDG_DATA_HOME", xdg.filePath(QStringLiteral("data")).toUtf8());
+    ShareTestViewer::install(xdg, "Folder Viewer");
     QApplication app(argc, argv);
     PreviewFolderTest test;
     return QuilloraTest::exec(&test, argc, argv);
 }
+
 #include "tst_preview_folder.moc"
