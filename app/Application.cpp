@@ -36,6 +36,7 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/TextDetectionCache.h"
@@ -93,6 +94,9 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_initializer(std::make_unique<CaptureInitializer>())
     , m_lifecycle(std::make_unique<CaptureLifecycle>())
     , m_remoteFiles(std::make_unique<RemoteFileCache>())
+    , m_runningChannel(m_settings->updateChannel() == SettingsManager::CHANNEL_BETA ? SettingsManager::CHANNEL_BETA
+                                                                                    : SettingsManager::CHANNEL_STABLE)
+    , m_diagnostics(std::make_unique<DiagnosticsService>(m_settings, m_platform.get(), m_runningChannel))
     , m_engine(std::make_unique<QQmlApplicationEngine>())
     , m_historyProvider(new CaptureHistoryImageProvider)
     , m_codeScanProvider(new CodeScanImageProvider)
@@ -199,7 +203,8 @@ void Application::exposeServicesToQml()
                                    .analytics = m_analytics.get(),
                                    .captureInitializer = m_initializer.get(),
                                    .textDetection = m_textDetection.get(),
-                                   .remoteFileCache = m_remoteFiles.get()});
+                                   .remoteFileCache = m_remoteFiles.get(),
+                                   .diagnostics = m_diagnostics.get()});
 }
 
 void Application::connectRecognition()
