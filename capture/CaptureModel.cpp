@@ -224,6 +224,16 @@ void CaptureModel::connectCaptureThreadSignals()
     });
 }
 
+void CaptureModel::setLiveThumbnailWanted(bool wanted)
+{
+    if (wanted == m_liveThumbnailWanted)
+        return;
+    m_liveThumbnailWanted = wanted;
+    if (m_captureThread)
+        m_captureThread->setThumbnailsWanted(wanted);
+    emit liveThumbnailWantedChanged();
+}
+
 void CaptureModel::retireCaptureThread(const QList<FrameData>& frames, bool discard)
 {
     FrameThreadRetirement::Work work;
@@ -306,6 +316,7 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
         return;
     if (!m_captureThread)
         m_captureThread = new CaptureThread(m_platform, this);
+    m_captureThread->setThumbnailsWanted(m_liveThumbnailWanted);
 
     ++m_frameThreadGeneration;
     ++m_captureGeneration;
