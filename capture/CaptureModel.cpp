@@ -32,6 +32,7 @@
 #include "capture/ScreenGeometry.h"
 #include "capture/StreamTeardown.h"
 #include "capture/PaletteExtraction.h"
+#include "platform/sys/ProcessMemory.h"
 #include "platform/CrossPlatformManager.h"
 
 namespace {
@@ -1109,6 +1110,8 @@ void CaptureModel::completeStoragePass(quint64 generation, const CaptureStorageP
         emit imageProviderUrlChanged();
     }
     finalizationStep();
+    // The pass's encodings and the frames it replaced are freed by now.
+    QThreadPool::globalInstance()->start(sys::returnFreedMemory);
 }
 
 void CaptureModel::captureDevicePixelRatio()
