@@ -32,6 +32,7 @@
 #include "history/CaptureHistoryModel.h"
 #include "history/CodeHistoryModel.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/sys/ProcessMemory.h"
 #include "recognition/BarcodeService.h"
 #include "recognition/CodeScanImageProvider.h"
 #include "recognition/CodeScanSession.h"
@@ -52,12 +53,14 @@
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
 namespace {
 
 const QString kModuleRoot = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
+constexpr int kIdleMemoryReturnMs = 2000;
 
 // Loads one root window of the module; null when it did not load. A root whose file is not
 // part of this build is logged and skipped.
@@ -108,6 +111,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_scrollBridge(std::make_unique<ScrollRegionBridge>())
     , m_analytics(std::move(analytics))
 {
+    sys::limitAllocatorArenas();
     m_documents->setCaptureImageProvider(m_captureProvider);
     m_documents->setMediaImageProvider(m_mediaProvider);
     CaptureSettings::follow(m_settings, m_documents.get());
@@ -314,6 +318,12 @@ void Application::connectDocuments()
                 m_historyProvider->purge(path);
                 m_windows->closeDocumentsOfDeletedCapture(path);
             });
+    // Once the documents are closed and the application rests, what their captures freed goes
+    // back to the system.
+    m_idleMemoryReturn.setSingleShot(true);
+    m_idleMemoryReturn.setInterval(kIdleMemoryReturnMs);
+    connect(&m_idleMemoryReturn, &QTimer::timeout, this, [] { QThreadPool::globalInstance()->start(sys::returnFreedMemory); });
+    connect(m_documents.get(), &DocumentManager::documentClosed, &m_idleMemoryReturn, qOverload<>(&QTimer::start));
     // A closed capture that never reached its file leaves the history.
     connect(m_documents.get(), &DocumentManager::documentClosed, m_captureHistory.get(), [this](Document* document) {
         const QString path = document->filePath();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -130,4 +131,5 @@ private:
     std::unique_ptr<CaptureCancellation> m_cancellation;
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
     QPointer<QObject> m_splash;
+    QTimer m_idleMemoryReturn;
 };
