@@ -24,7 +24,9 @@
 #include "capture/ScrollPreviewImageProvider.h"
 #include "capture/ScrollSession.h"
 #include "document/Document.h"
+#include "document/CompositionModel.h"
 #include "document/DocumentManager.h"
+#include "document/format/AssetManager.h"
 #include "document/format/MediaImageProvider.h"
 #include "export/ExportManager.h"
 #include "history/CaptureHistoryImageProvider.h"
@@ -36,15 +38,19 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QScreen>
+#include <QSettings>
+#include <QSysInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -70,6 +76,66 @@ QObject* loadRootObject(QQmlApplicationEngine& engine, const QString& file)
     if (engine.rootObjects().size() <= before)
         return nullptr;
     return engine.rootObjects().constLast();
+}
+
+// The platform analytics reports for this build.
+const QString kPlatformTag = QStringLiteral("linux");
+
+// Describes the running system to analytics as user properties.
+void describeSystemToAnalytics(AnalyticsService* analytics, SettingsManager* settings)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QStringList entries;
+    for (const QScreen* screen : screens) {
+        entries << QStringLiteral("%1x%2@%3x")
+                       .arg(screen->size().width())
+                       .arg(screen->size().height())
+                       .arg(QString::number(screen->devicePixelRatio(), 'g', 6));
+    }
+    analytics->setUserProperty(AnalyticsEvents::PropAppVersion, QCoreApplication::applicationVersion());
+    analytics->setUserProperty(AnalyticsEvents::PropOs, QSysInfo::productType());
+    analytics->setUserProperty(AnalyticsEvents::PropOsVersion, QSysInfo::productVersion());
+    analytics->setUserProperty(AnalyticsEvents::PropScreenCount, QString::number(screens.size()));
+    analytics->setUserProperty(AnalyticsEvents::PropScreens, entries.join(QLatin1Char(',')));
+    analytics->setUserProperty(AnalyticsEvents::PropLaunchAtStartup,
+                               settings->startWithSystem() ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+// Marks the first launch in the settings file and reports it, once: the marker is written
+// before analytics is asked, so a first launch with analytics off is never reported later.
+void recordFirstLaunch(QSettings& settings, bool firstLaunch, const QString& platform, AnalyticsService* analytics)
+{
+    const QString marker = QStringLiteral("analytics/firstLaunchObserved");
+    if (settings.value(marker, false).toBool())
+        return;
+    settings.setValue(marker, true);
+    settings.sync();
+    if (!firstLaunch || !analytics || !analytics->isEnabled())
+        return;
+    analytics->recordEvent(AnalyticsEvents::FirstLaunch, {{AnalyticsEvents::KeyPlatform, platform}});
+}
+
+// True on the application's first start on this machine: that start leaves a stamp in the
+// application's data folder, which resetting the settings does not touch.
+bool takeFirstLaunchStamp()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QFile stamp(folder + QStringLiteral("/first-launch"));
+    if (stamp.exists())
+        return false;
+    QDir().mkpath(folder);
+    if (!stamp.open(QIODevice::WriteOnly))
+        LOG_WARN("Main", QStringLiteral("Cannot write %1: %2").arg(stamp.fileName(), stamp.errorString()));
+    return true;
+}
+
+QString permissionValue(PermissionStatus status)
+{
+    switch (status) {
+    case PermissionStatus::Granted: return AnalyticsEvents::ValGranted;
+    case PermissionStatus::Denied: return AnalyticsEvents::ValDenied;
+    default: return AnalyticsEvents::ValUndetermined;
+    }
 }
 
 } // namespace
@@ -159,14 +225,21 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     connect(m_settings, &SettingsManager::performanceModeChanged, m_windows.get(),
             [this] { m_windows->setPerformanceMode(m_settings->performanceMode()); });
     // Usage sharing follows its setting at once: off stops the service, on starts a session.
-    connect(m_settings, &SettingsManager::analyticsEnabledChanged, m_analytics.get(), [this] {
+    connect(m_settings, &SettingsManager::analyticsEnabledChanged, m_settings, [this] {
         if (!m_settings->analyticsEnabled()) {
             m_analytics->disable();
             return;
         }
         m_analytics->enable();
         m_analytics->startSession();
-    });
+        describeSystemToAnalytics(m_analytics.get(), m_settings);
+    }, Qt::DirectConnection);
+    connectSettingsTracking(m_settings, m_analytics.get());
+    connect(m_textDetection.get(), &TextDetectionCache::detectionCompleted, m_textDetection.get(),
+            [this](int, int lineCount) {
+                m_analytics->recordEvent(AnalyticsEvents::TextDetectionUsed,
+                                         {{AnalyticsEvents::KeyLinesFound, QString::number(lineCount)}});
+            }, Qt::DirectConnection);
     connect(qApp, &QCoreApplication::aboutToQuit, m_analytics.get(), [this] { m_analytics->endSession(); },
             Qt::DirectConnection);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Application::finishBeforeQuit, Qt::DirectConnection);
@@ -313,9 +386,23 @@ void Application::connectDocuments()
         }
     });
     connect(m_windows.get(), &WindowManager::openDocumentRequested, this, &Application::openDocument);
+    connect(m_documents.get(), &DocumentManager::documentLoaded, m_documents.get(), [this](Document* document) {
+        if (!document)
+            return;
+        m_afterCapture->connectDocumentAnalytics(document);
+        if (!document->captureModel())
+            return;
+        const AssetManager* assets = document->assetManager();
+        m_analytics->recordEvent(
+            AnalyticsEvents::DocumentOpened,
+            {{AnalyticsEvents::KeyAnnotationCount, QString::number(document->compositionModel()->count())},
+             {AnalyticsEvents::KeyFrameCount, QString::number(document->captureModel()->frameCount())},
+             {AnalyticsEvents::KeyHasAssets,
+              assets && assets->hasAssets() ? QStringLiteral("true") : QStringLiteral("false")}});
+    }, Qt::DirectConnection);
     connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
             [this](const QString& message, const QString& source) {
-                m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
+                m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {{AnalyticsEvents::KeyMessage, message}});
                 LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
                 m_windows->showDocumentLoadError(message);
             });
@@ -331,8 +418,6 @@ void Application::openDocument(const QString& path)
             m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
         return;
     }
-    m_analytics->recordEvent(AnalyticsEvents::DocumentOpened, {});
-    m_afterCapture->connectDocumentAnalytics(document);
     m_windows->showDocumentInEditor(document, QRect());
 }
 
@@ -441,7 +526,10 @@ void Application::start()
     if (m_analytics->isEnabled()) {
         m_analytics->enable();
         m_analytics->startSession();
+        describeSystemToAnalytics(m_analytics.get(), m_settings);
     }
+    QSettings settings;
+    recordFirstLaunch(settings, takeFirstLaunchStamp(), kPlatformTag, m_analytics.get());
     m_analytics->recordEvent(AnalyticsEvents::AppLaunched, {});
 
     LOG_INFO("Main", QStringLiteral("Platform: %1").arg(m_platform->getPlatformName()));
@@ -449,6 +537,9 @@ void Application::start()
     const PermissionStatus accessibility = m_platform->checkAccessibility();
     LOG_DEBUG("Main", QStringLiteral("Screen recording permission: %1").arg(int(screenRecording)));
     LOG_DEBUG("Main", QStringLiteral("Accessibility permission: %1").arg(int(accessibility)));
+    m_analytics->recordEvent(AnalyticsEvents::PermissionsStatus,
+                             {{AnalyticsEvents::KeyScreenRecording, permissionValue(screenRecording)},
+                              {AnalyticsEvents::KeyAccessibility, permissionValue(accessibility)}});
     if (!m_platform->needsPermissions())
         LOG_INFO("Main", QStringLiteral("No permissions needed on this platform/version"));
     if (screenRecording == PermissionStatus::Granted || !m_platform->needsPermissions()) {
