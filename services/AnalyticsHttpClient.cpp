@@ -39,6 +39,7 @@ AnalyticsHttpResponse AnalyticsHttpClient::send(bool post, const QString& path, 
         reply = network.get(request);
     }
     m_reply = reply;
+    m_abandoned = false;
 
     QEventLoop loop;
     QTimer timer;
@@ -61,6 +62,8 @@ AnalyticsHttpResponse AnalyticsHttpClient::send(bool post, const QString& path, 
         // A body that is not JSON still means the server took the request.
         if (parseError.error == QJsonParseError::NoError)
             response.data = body.isArray() ? QJsonValue(body.array()) : QJsonValue(body.object());
+    } else if (m_abandoned) {
+        LOG_DEBUG("Analytics", QStringLiteral("Analytics request abandoned"));
     } else {
         const QString reason = reply->error() != QNetworkReply::NoError
                                    ? reply->errorString()
@@ -74,7 +77,9 @@ AnalyticsHttpResponse AnalyticsHttpClient::send(bool post, const QString& path, 
 void AnalyticsHttpClient::abort()
 {
     QMetaObject::invokeMethod(this, [this] {
-        if (m_reply)
+        if (m_reply) {
+            m_abandoned = true;
             m_reply->abort();
+        }
     }, Qt::QueuedConnection);
 }

@@ -17,7 +17,7 @@ struct AnalyticsHttpResponse
 // 10 s, in a local event loop on the calling thread: each request has its own network access
 // manager, timer and loop there. A POST carries the form-encoded parameters as its body, a GET
 // appends them to the URL. A network error, an HTTP error status, the time limit and abort()
-// all make a failure, logged once at WARN.
+// make a failure, logged once at WARN; abort() makes a failure that is not a fault of the server.
 //
 // Threads: send() on the thread the client lives on (the transport's worker); abort() from any
 // thread.
@@ -36,5 +36,7 @@ public:
 
 private:
     const QString m_serverUrl;
-    QPointer<QNetworkReply> m_reply; // the request on the way; the client's thread only
+    // The client's thread only: the request on the way, and whether abort() ended it.
+    QPointer<QNetworkReply> m_reply;
+    bool m_abandoned = false;
 };

@@ -74,10 +74,10 @@ private:
     const QString m_appKey;
     const QString m_serverUrl; // empty when nothing is to be sent
     const QString m_queueFile;
+    QSettings m_settings; // for "analytics/enabled" only
     std::atomic<bool> m_enabled;
     std::atomic<bool> m_initialised = false;
     QMutex m_mutex;
-    QSettings m_settings;
 
     // Made by the first enable(); constant afterwards.
     std::unique_ptr<AnalyticsRequestForm> m_form;

@@ -3,7 +3,8 @@
 // An analytics server on loopback for tests: a real HTTP/1.1 listener that records every
 // request it is sent (method, path, headers, body and the body's form parameters, decoded) and
 // answers as the test tells it: success with a JSON body, an HTTP error, a body that is not
-// JSON, or no answer at all (the connection is held open).
+// JSON, or no answer at all (the connection is held open). It serves from a thread of its own,
+// so that it answers while the test's thread waits (for a process, or for a service's worker).
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -12,6 +13,8 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QMutex>
+#include <QThread>
 #include <QPointer>
 #include <QString>
 #include <QTcpServer>
@@ -45,39 +48,76 @@ public:
 
     explicit AnalyticsEndpoint(quint16 port = 0)
     {
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                serve(socket);
+        m_thread.start();
+        m_server.moveToThread(&m_thread);
+        onServerThread([this] {
+            QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+                while (QTcpSocket* socket = m_server.nextPendingConnection())
+                    serve(socket);
+            });
         });
         listen(port);
+    }
+    ~AnalyticsEndpoint()
+    {
+        onServerThread([this] {
+            m_server.close();
+            for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+                delete socket;
+            m_server.moveToThread(nullptr);
+        });
+        m_thread.quit();
+        m_thread.wait();
     }
 
     bool listen(quint16 port = 0)
     {
-        const bool listening = m_server.listen(QHostAddress::LocalHost, port ? port : m_port);
-        if (listening)
-            m_port = m_server.serverPort();
+        bool listening = false;
+        onServerThread([&] {
+            listening = m_server.listen(QHostAddress::LocalHost, port ? port : m_port);
+            if (listening)
+                m_port = m_server.serverPort();
+        });
         return listening;
     }
     // Stops listening: new connections are refused (the port is kept for listen()).
-    void close() { m_server.close(); }
+    void close()
+    {
+        onServerThread([this] { m_server.close(); });
+    }
 
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     quint16 port() const { return m_port; }
 
-    void setAnswer(Answer answer) { m_answer = answer; }
+    void setAnswer(Answer answer)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_answer = answer;
+    }
 
-    const QList<Request>& requests() const { return m_requests; }
+    QList<Request> requests() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_requests;
+    }
     // Every connection that reached the server, answered or not.
-    int connections() const { return m_connections; }
+    int connections() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_connections;
+    }
     // How many held connections the client has closed.
-    int abandoned() const { return m_abandoned; }
+    int abandoned() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_abandoned;
+    }
 
     // The recorded requests that carry the parameter.
     QList<Request> requestsWith(const QString& parameter) const
     {
         QList<Request> found;
-        for (const Request& request : m_requests) {
+        for (const Request& request : requests()) {
             if (request.form.contains(parameter))
                 found.append(request);
         }
@@ -112,9 +152,18 @@ private:
         bool answered = false;
     };
 
+    template <typename Function>
+    void onServerThread(Function function)
+    {
+        QMetaObject::invokeMethod(&m_server, function, Qt::BlockingQueuedConnection);
+    }
+
     void serve(QTcpSocket* socket)
     {
-        ++m_connections;
+        {
+            QMutexLocker lock(&m_mutex);
+            ++m_connections;
+        }
         auto connection = std::make_shared<Connection>();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, connection] {
             connection->buffer += socket->readAll();
@@ -122,6 +171,7 @@ private:
             }
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket, connection] {
+            QMutexLocker lock(&m_mutex);
             if (!connection->answered)
                 ++m_abandoned;
             socket->deleteLater();
@@ -153,16 +203,21 @@ private:
         const QUrlQuery query(QString::fromUtf8(request.body));
         for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
             request.form.insert(key, value);
-        m_requests.append(request);
-        answer(socket, connection);
+        Answer answer;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_requests.append(request);
+            answer = m_answer;
+        }
+        respond(socket, connection, answer);
         return true;
     }
 
-    void answer(QTcpSocket* socket, Connection& connection)
+    void respond(QTcpSocket* socket, Connection& connection, Answer answer)
     {
         QByteArray status = "200 OK";
         QByteArray body = R"({"result":"Success"})";
-        switch (m_answer) {
+        switch (answer) {
         case Answer::Success: break;
         case Answer::ServerError: status = "500 Internal Server Error"; body = R"({"result":"Error"})"; break;
         case Answer::NotJson: body = "<html>fine</html>"; break;
@@ -174,7 +229,9 @@ private:
         socket->disconnectFromHost();
     }
 
+    QThread m_thread;
     QTcpServer m_server;
+    mutable QMutex m_mutex;
     quint16 m_port = 0;
     Answer m_answer = Answer::Success;
     QList<Request> m_requests;

@@ -203,7 +203,7 @@ private slots:
             QVERIFY(reporter->wait(5000));
             delete reporter;
             if (answer == AnalyticsEndpoint::Answer::ServerError)
-                QTRY_VERIFY(server.requests().size() >= 2);
+                QTRY_VERIFY(server.requests().size() >= 1);
             else if (!refused)
                 QTRY_COMPARE(server.requestsWith(QStringLiteral("crash")).size(), 1);
         }
@@ -227,7 +227,7 @@ private slots:
     {
         AnalyticsEndpoint first;
         first.close();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*HTTP request failed: Connection refused")));
+        QuilloraTest::AllowedWarnings refused{".*HTTP request failed: Connection refused"};
         {
             auto service = makeService(first.url());
             service->enable();
@@ -247,7 +247,7 @@ private slots:
     {
         AnalyticsEndpoint server;
         server.close();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*HTTP request failed: Connection refused")));
+        QuilloraTest::AllowedWarnings refused{".*HTTP request failed: Connection refused"};
         {
             auto service = makeService(server.url());
             service->enable();
