@@ -38,6 +38,7 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/RemoteFileCache.h"
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/TextDetectionCache.h"
@@ -157,6 +158,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_barcodes(std::make_unique<BarcodeService>())
     , m_initializer(std::make_unique<CaptureInitializer>())
     , m_lifecycle(std::make_unique<CaptureLifecycle>())
+    , m_remoteFiles(std::make_unique<RemoteFileCache>())
     , m_engine(std::make_unique<QQmlApplicationEngine>())
     , m_historyProvider(new CaptureHistoryImageProvider)
     , m_codeScanProvider(new CodeScanImageProvider)
@@ -269,7 +271,8 @@ void Application::exposeServicesToQml()
                                    .scrollSession = m_scrollSession.get(),
                                    .analytics = m_analytics.get(),
                                    .captureInitializer = m_initializer.get(),
-                                   .textDetection = m_textDetection.get()});
+                                   .textDetection = m_textDetection.get(),
+                                   .remoteFileCache = m_remoteFiles.get()});
 }
 
 void Application::connectRecognition()
