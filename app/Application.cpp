@@ -27,6 +27,7 @@
 #include "document/CompositionModel.h"
 #include "document/DocumentManager.h"
 #include "document/format/AssetManager.h"
+#include "document/format/DocumentSerializer.h"
 #include "document/format/MediaImageProvider.h"
 #include "export/ExportManager.h"
 #include "history/CaptureHistoryImageProvider.h"
@@ -319,6 +320,7 @@ void Application::connectCapture()
     connect(flow, &AfterCaptureFlow::editorRequested, windows, &WindowManager::showDocumentInEditor);
     connect(flow, &AfterCaptureFlow::previewRequested, windows, &WindowManager::notifyCaptureCompleted);
     connect(flow, &AfterCaptureFlow::flashRequested, windows, &WindowManager::showCaptureFlash);
+    connect(flow, &AfterCaptureFlow::saveNoticeRequested, windows, &WindowManager::showCaptureNotice);
     connect(flow, &AfterCaptureFlow::copyRequested, this, [](const QImage& image) {
         ExportManager::copyImageToClipboardAsync(image);
     });
@@ -403,6 +405,17 @@ void Application::connectDocuments()
              {AnalyticsEvents::KeyHasAssets,
               assets && assets->hasAssets() ? QStringLiteral("true") : QStringLiteral("false")}});
     }, Qt::DirectConnection);
+    // A document that opened without a damaged part says so where the user works.
+    connect(m_documents.get(), &DocumentManager::documentLoadWarning, m_windows.get(),
+            [this](const QString& message, const QString& source) {
+                if (source != DocumentSerializer::damagedPartSource())
+                    return;
+                LOG_WARN("Main", QStringLiteral("Opened with a damaged part: %1").arg(message));
+                QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+                if (!screen)
+                    screen = QGuiApplication::primaryScreen();
+                m_windows->showCaptureNotice(message, screen ? screen->availableGeometry() : QRect());
+            });
     connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
             [this](const QString& message, const QString& source) {
                 m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {{AnalyticsEvents::KeyMessage, message}});
