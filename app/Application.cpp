@@ -36,6 +36,8 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/ChangelogService.h"
+#include "services/FeedUpdater.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
@@ -100,6 +102,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_scrollSession(std::make_unique<ScrollSession>(m_platform.get(), m_scrollPreview))
     , m_scrollBridge(std::make_unique<ScrollRegionBridge>())
     , m_analytics(std::move(analytics))
+    , m_changelog(std::make_unique<ChangelogService>())
 {
     m_documents->setCaptureImageProvider(m_captureProvider);
     m_documents->setMediaImageProvider(m_mediaProvider);
@@ -135,6 +138,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     m_engine->addImageProvider(QStringLiteral("scrollPreview"), m_scrollPreview);
     m_scrollSession->setLifecycle(m_lifecycle.get());
     connect(m_codeScan.get(), &CodeScanSession::codeAutoCopied, m_codeHistory.get(), &CodeHistoryModel::record);
+    connectUpdater();
     exposeServicesToQml();
 
     if (auto* exportManager = m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")) {
@@ -196,7 +200,10 @@ void Application::exposeServicesToQml()
                                    .scrollSession = m_scrollSession.get(),
                                    .analytics = m_analytics.get(),
                                    .captureInitializer = m_initializer.get(),
-                                   .textDetection = m_textDetection.get()});
+                                   .textDetection = m_textDetection.get(),
+                                   .appUpdater = m_updater.get(),
+                                   .updatePrompt = m_updater->prompt(),
+                                   .changelog = m_changelog.get()});
 }
 
 void Application::connectRecognition()
@@ -213,6 +220,51 @@ void Application::connectRecognition()
     // The recognition services' usage events are recorded as they come.
     connect(m_ocr.get(), &OcrService::ocrAnalyticsEvent, m_analytics.get(), &AnalyticsService::recordEvent);
     connect(m_barcodes.get(), &BarcodeService::analyticsEvent, m_analytics.get(), &AnalyticsService::recordEvent);
+}
+
+// The updater reads the feed of the channel chosen when the application started; a change of
+// channel applies from the next start. An update that is to be installed quits through the
+// quit decision, so unsaved work is asked about first.
+void Application::connectUpdater()
+{
+    const bool beta = m_settings->updateChannel() == SettingsManager::CHANNEL_BETA;
+    const QString channel = beta ? SettingsManager::CHANNEL_BETA : SettingsManager::CHANNEL_STABLE;
+    const QString feedPath = beta ? QStringLiteral("/latest-beta/linux/appcast.xml") : QStringLiteral("/latest/linux/appcast.xml");
+    QString host = m_settings->updateHost();
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    m_updater = std::make_unique<FeedUpdater>(host + feedPath, m_settings->updatePublicKey());
+    m_updater->setRunningUpdateChannel(channel);
+    FeedUpdater* updater = m_updater.get();
+
+    connect(m_settings, &SettingsManager::autoCheckUpdatesChanged, updater, [this, updater] {
+        const bool enabled = m_settings->autoCheckUpdates();
+        LOG_INFO("Updater", QStringLiteral("User changed automatic updates to %1")
+                                .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+        updater->setAutomaticChecksEnabled(enabled);
+        m_analytics->setUserProperty(QStringLiteral("auto_updates_enabled"),
+                                     enabled ? QStringLiteral("true") : QStringLiteral("false"));
+    });
+    connect(m_settings, &SettingsManager::updateChannelChanged, updater, [this] {
+        const QString changed = m_settings->updateChannel();
+        LOG_INFO("Updater", QStringLiteral("User changed update channel to %1 (applies after restart)").arg(changed));
+        m_analytics->recordEvent(AnalyticsEvents::UpdateChannelChanged, {{AnalyticsEvents::KeyChannel, changed}});
+    });
+    connect(updater, &AppUpdater::updateReadyToInstallOnQuit, updater, [windows = m_windows.get()] {
+        LOG_INFO("Updater", QStringLiteral("Update ready to install — initiating app quit"));
+        windows->triggerEditorClose(true);
+    });
+    // This build's platform in the update events is "linux".
+    const auto recordUpdateEvent = [this](const QString& event) {
+        return [this, event](const QString& version) {
+            m_analytics->recordEvent(event, {{AnalyticsEvents::KeyPlatform, QStringLiteral("linux")},
+                                             {AnalyticsEvents::KeyVersion, version}});
+        };
+    };
+    connect(updater, &AppUpdater::updateFound, updater, recordUpdateEvent(AnalyticsEvents::UpdateAvailableEvent));
+    connect(updater, &AppUpdater::updateInstalling, updater, recordUpdateEvent(AnalyticsEvents::UpdateInstalled));
+    connect(updater, &AppUpdater::updateSkipped, updater, recordUpdateEvent(AnalyticsEvents::UpdateSkipped));
+    connect(updater, &AppUpdater::updatePostponed, updater, recordUpdateEvent(AnalyticsEvents::UpdatePostponed));
 }
 
 // Capture start, the after-capture flow and cancellation, each handing on to the windows.
@@ -384,6 +436,7 @@ void Application::loadInterface()
     QObject* changelogRoot = loadRootObject(engine, QStringLiteral("ui/Changelog.qml"));
     QObject* captureInfoRoot = loadRootObject(engine, QStringLiteral("ui/components/CaptureInfoOverlay.qml"));
     loadRootObject(engine, QStringLiteral("ui/components/EyedropperOverlay.qml"));
+    loadRootObject(engine, QStringLiteral("ui/SoftwareUpdate.qml"));
     m_windows->setWindowRoot(WindowManager::Settings, settingsRoot);
     m_windows->setWindowRoot(WindowManager::Capture, captureRoot);
     m_windows->setWindowRoot(WindowManager::SystemTray, trayRoot);
@@ -455,6 +508,11 @@ void Application::start()
         LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
         m_platform->warmupCaptureStream();
     }
+
+    m_updater->setAutomaticChecksEnabled(m_settings->autoCheckUpdates());
+    m_analytics->setUserProperty(QStringLiteral("auto_updates_enabled"),
+                                 m_settings->autoCheckUpdates() ? QStringLiteral("true") : QStringLiteral("false"));
+    m_analytics->setUserProperty(AnalyticsEvents::KeyChannel, m_updater->runningUpdateChannel());
 
     m_windows->runAfterStartupSplash([this] { showFirstWindowAfterSplash(); });
     if (m_settings->initializeStartWithSystemPreference())

@@ -1,10 +1,12 @@
 #pragma once
 
 class AnalyticsService;
+class AppUpdater;
 class BarcodeService;
 class CaptureHistoryModel;
 class CaptureInitializer;
 class CaptureLifecycle;
+class ChangelogService;
 class CodeHistoryModel;
 class CodeScanSession;
 class CrossPlatformManager;
@@ -15,6 +17,7 @@ class QJSEngine;
 class QQmlEngine;
 class ScrollSession;
 class TextDetectionCache;
+class UpdatePrompt;
 class WindowManager;
 
 // The application's services as the interface reaches them. Each one is a typed singleton of
@@ -41,6 +44,9 @@ struct QmlServices
     AnalyticsService* analytics = nullptr;
     CaptureInitializer* captureInitializer = nullptr;
     TextDetectionCache* textDetection = nullptr;
+    AppUpdater* appUpdater = nullptr;
+    UpdatePrompt* updatePrompt = nullptr;
+    ChangelogService* changelog = nullptr;
 };
 
 // Gives `engine` its services; call it once per engine, before the first window is loaded

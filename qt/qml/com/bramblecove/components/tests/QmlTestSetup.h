@@ -3,6 +3,7 @@
 #include "app/QmlServices.h"
 #include "app/SettingsManager.h"
 #include "recognition/CodeScanImageProvider.h"
+#include "services/FeedUpdater.h"
 
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -70,7 +71,10 @@ public:
                                     .scrollSession = pick(own.scrollSession, &m_scrollSession),
                                     .analytics = pick(own.analytics, static_cast<AnalyticsService*>(&m_analytics)),
                                     .captureInitializer = pick(own.captureInitializer, &m_captureInitializer),
-                                    .textDetection = pick(own.textDetection, &m_textDetection)});
+                                    .textDetection = pick(own.textDetection, &m_textDetection),
+                                    .appUpdater = pick(own.appUpdater, static_cast<AppUpdater*>(&m_updater)),
+                                    .updatePrompt = pick(own.updatePrompt, m_updater.prompt()),
+                                    .changelog = pick(own.changelog, &m_changelog)});
     }
 
 private:
@@ -89,6 +93,9 @@ private:
     SilentAnalytics m_analytics;
     CaptureInitializer m_captureInitializer;
     TextDetectionCache m_textDetection;
+    // Never checks: its feed is nowhere and it has no key.
+    FeedUpdater m_updater{QStringLiteral("https://127.0.0.1:1/appcast.xml"), QByteArray()};
+    ChangelogService m_changelog;
 };
 
 // The bounding box the annotation canvas shows for one annotation, or null.

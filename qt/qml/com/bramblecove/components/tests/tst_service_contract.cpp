@@ -10,6 +10,9 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/AppUpdater.h"
+#include "services/ChangelogService.h"
+#include "services/UpdatePrompt.h"
 #include "windows/WindowManager.h"
 
 #include <QDirIterator>
@@ -92,6 +95,9 @@ private slots:
             {&CaptureLifecycle::staticMetaObject, "captureLifecycle"},
             {&CaptureInitializer::staticMetaObject, "captureInitializer"},
             {&SettingsManager::staticMetaObject, "settingsManager"},
+            {&AppUpdater::staticMetaObject, "appUpdater"},
+            {&UpdatePrompt::staticMetaObject, "updatePrompt"},
+            {&ChangelogService::staticMetaObject, "changelogService"},
         };
         const QList<QPair<QString, QString>> sources = moduleSources();
         QVERIFY(sources.size() > 50);
