@@ -414,6 +414,7 @@ void Application::onCaptureError(const QString& message, PlatformCaptureEngine::
     if (kind == PlatformCaptureEngine::CaptureErrorKind::PermissionRequired) {
         LOG_WARN("Main", QStringLiteral("Permission error detected, canceling capture and showing permissions window"));
         m_lifecycle->cancel();
+        m_windows->showPermissionsWindow();
     }
 }
 
@@ -514,7 +515,12 @@ void Application::start()
                                  m_settings->autoCheckUpdates() ? QStringLiteral("true") : QStringLiteral("false"));
     m_analytics->setUserProperty(AnalyticsEvents::KeyChannel, m_updater->runningUpdateChannel());
 
-    m_windows->runAfterStartupSplash([this] { showFirstWindowAfterSplash(); });
+    connect(m_platform.get(), &CrossPlatformManager::permissionsChanged, this, [this] {
+        if (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())
+            endPermissionWait();
+    });
+    connect(m_windows.get(), &WindowManager::permissionsDismissed, this, &Application::endPermissionWait);
+    m_windows->runAfterStartupSplash([this] { afterSplash(); });
     if (m_settings->initializeStartWithSystemPreference())
         m_platform->setStartupEnabled(m_settings->startWithSystem());
     else
@@ -533,8 +539,34 @@ void Application::start()
     });
 }
 
-// After the splash: the onboarding or the changelog, as the settings say.
-void Application::showFirstWindowAfterSplash()
+// After the splash: where the display refuses what captures need, the permissions window first,
+// until the user closes it or the display allows both; then the launch checks.
+void Application::afterSplash()
+{
+    if (!m_platform->needsPermissions()
+        || (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())) {
+        runLaunchChecks();
+        return;
+    }
+    LOG_INFO("Main", QStringLiteral("Permissions missing, showing permissions window after splash"));
+    m_waitingForPermissions = true;
+    m_windows->showPermissionsWindow();
+    m_platform->requestPermissions();
+    if (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())
+        endPermissionWait();
+}
+
+void Application::endPermissionWait()
+{
+    if (!m_waitingForPermissions)
+        return;
+    m_waitingForPermissions = false;
+    m_windows->hideWindow(WindowManager::Permissions);
+    runLaunchChecks();
+}
+
+// The onboarding or the changelog, as the settings say.
+void Application::runLaunchChecks()
 {
     if (!m_settings->legalAccepted()) {
         m_windows->showWindow(WindowManager::Onboarding);

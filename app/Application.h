@@ -84,12 +84,16 @@ private:
     void connectUpdater();
     void connectCaptureWindow(QObject* captureRoot);
     void registerHotkeys();
-    void showFirstWindowAfterSplash();
+    void afterSplash();
+    void endPermissionWait();
+    void runLaunchChecks();
     void openDocument(const QString& path);
     void onCaptureError(const QString& message, PlatformCaptureEngine::CaptureErrorKind kind);
     void finishBeforeQuit();
 
     SettingsManager* m_settings;
+    // Set only while the after-splash routine waits with the permissions window open.
+    bool m_waitingForPermissions = false;
     std::unique_ptr<CrossPlatformManager> m_platform;
     CaptureImageProvider* m_captureProvider;
     MediaImageProvider* m_mediaProvider;
