@@ -6,6 +6,7 @@
 // under screenshots/.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/LoopbackHttpsServer.h"
+#include "test-support/UpdateFeedFixture.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
@@ -74,10 +75,6 @@ QRect clientArea(const QString& window)
     return area;
 }
 
-QByteArray packageBytes(const QString& version)
-{
-    return "!<arch>\ndebian-binary   " + version.toLatin1() + QByteArray(40000, 'p');
-}
 
 } // namespace
 
@@ -106,17 +103,13 @@ class UpdaterEndToEnd : public QObject
     {
         const QString path = QStringLiteral("/packages/quillora_%1_amd64.deb").arg(version);
         m_server->serve(path, served);
-        m_server->serve(kFeedPath,
-                        "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\" "
-                        "xmlns:quillora=\"https://bramblecove.com/xml/updates\"><channel><title>Quillora</title><item>"
-                        "<title>Quillora " + version.toUtf8() + "</title><quillora:version>" + version.toUtf8()
-                            + "</quillora:version><description><![CDATA[<h3>New</h3><ul><li>Captures open in the "
-                              "editor twice as fast.</li><li>Pinned images remember their place.</li></ul>"
-                              "<script>document.write('no')</script><img src=\"" + m_server->url(QStringLiteral("/pixel.png")).toUtf8()
-                            + "\"><p><a href=\"https://bramblecove.com/quillora\">Read more</a></p>]]></description>"
-                              "<enclosure url=\"" + m_server->url(path).toUtf8() + "\" length=\""
-                            + QByteArray::number(served.size()) + "\" type=\"application/vnd.debian.binary-package\" "
-                              "quillora:signature=\"" + m_key->sign(signedBytes) + "\"/></item></channel></rss>");
+        const QString notes = QStringLiteral("<h3>New</h3><ul><li>Captures open in the editor twice as fast.</li>"
+                                             "<li>Pinned images remember their place.</li></ul>"
+                                             "<script>document.write('no')</script><img src=\"%1\">"
+                                             "<p><a href=\"https://bramblecove.com/quillora\">Read more</a></p>")
+                                  .arg(m_server->url(QStringLiteral("/pixel.png")));
+        m_server->serve(kFeedPath, LoopbackTls::feedOf({{version, path, m_key->sign(signedBytes), served.size(), notes}},
+                                                       *m_server));
     }
 
     // A run that may check at once: the last scheduled check is forgotten.
@@ -153,7 +146,7 @@ private slots:
 
     void aSignedUpdateIsOfferedSkippedAndNotOfferedAgain()
     {
-        const QByteArray package = packageBytes(QStringLiteral("1.4.0"));
+        const QByteArray package = LoopbackTls::packageBytes(QStringLiteral("1.4.0"));
         serveFeed(QStringLiteral("1.4.0"), package, package);
         prepareSettings(true);
         {
@@ -199,7 +192,7 @@ private slots:
 
     void aTamperedPackageIsNeverOffered()
     {
-        const QByteArray package = packageBytes(QStringLiteral("1.5.0"));
+        const QByteArray package = LoopbackTls::packageBytes(QStringLiteral("1.5.0"));
         QByteArray tampered = package;
         tampered[20000] = 'X';
         serveFeed(QStringLiteral("1.5.0"), tampered, package);

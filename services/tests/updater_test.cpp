@@ -7,7 +7,9 @@
 #include "services/UpdateFeed.h"
 #include "services/UpdatePrompt.h"
 #include "services/UpdateSignature.h"
+#include "app/tests/OpenedUrls.h"
 #include "test-support/LoopbackHttpsServer.h"
+#include "test-support/UpdateFeedFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,41 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Release
-{
-    QString version;
-    QString enclosurePath;
-    QByteArray signature;
-    qint64 length = -1;
-    QString notes;
-};
-
-QByteArray feedOf(const QList<Release>& releases, const LoopbackTls::Server& server)
-{
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                     "<rss version=\"2.0\" xmlns:quillora=\"https://bramblecove.com/xml/updates\"><channel>"
-                     "<title>Quillora</title>";
-    for (const Release& release : releases) {
-        xml += "<item><title>Quillora " + release.version.toUtf8() + "</title><quillora:version>"
-               + release.version.toUtf8() + "</quillora:version><description><![CDATA[" + release.notes.toUtf8()
-               + "]]></description><enclosure url=\"" + server.url(release.enclosurePath).toUtf8() + "\"";
-        if (release.length >= 0)
-            xml += " length=\"" + QByteArray::number(release.length) + "\"";
-        xml += " type=\"application/vnd.debian.binary-package\" quillora:signature=\"" + release.signature + "\"/></item>";
-    }
-    return xml + "</channel></rss>";
-}
-
-QByteArray packageBytes(const QString& version)
-{
-    QByteArray bytes = "!<arch>\ndebian-binary   " + version.toLatin1();
-    bytes.append(QByteArray(70000, 'q'));
-    return bytes;
-}
-
-} // namespace
+using LoopbackTls::Release;
+using LoopbackTls::feedOf;
+using LoopbackTls::packageBytes;
 
 class UpdaterTest : public QObject
 {
@@ -309,6 +279,29 @@ private slots:
         QCOMPARE(available.size(), 1);
         QCOMPARE(postponed.size(), 2);
         QVERIFY(!QSettings().contains(QStringLiteral("updates/skippedVersion")));
+    }
+
+    // The desktop's opener gets the verified package (here the test's recording browser, as no
+    // installer is registered), and the application is asked to quit for it.
+    void installingHandsThePackageToTheDesktopAndAsksToQuit()
+    {
+        forgetOpenedUrls();
+        m_server->serve(QStringLiteral("/install.xml"),
+                        feedOf({signedRelease(QStringLiteral("1.8.0"), packageBytes(QStringLiteral("1.8.0")))}, *m_server));
+        auto updater = makeUpdater(QStringLiteral("/install.xml"));
+        QSignalSpy installing(updater.get(), &AppUpdater::updateInstalling);
+        QSignalSpy quit(updater.get(), &AppUpdater::updateReadyToInstallOnQuit);
+        QSignalSpy skipped(updater.get(), &AppUpdater::updateSkipped);
+        QSignalSpy postponed(updater.get(), &AppUpdater::updatePostponed);
+        updater->checkForUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(updater->prompt()->kind(), UpdatePrompt::Offer, 20000);
+        const QString package = updater->prompt()->downloadPath();
+        updater->prompt()->install();
+        QCOMPARE(installing.size(), 1);
+        QCOMPARE(installing.first().first().toString(), QStringLiteral("1.8.0"));
+        QCOMPARE(quit.size(), 1);
+        QCOMPARE(skipped.size() + postponed.size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(openedUrls().join(QLatin1Char('\n')).contains(package), 15000);
     }
 
     void aUserCheckWithNothingNewSaysSo()

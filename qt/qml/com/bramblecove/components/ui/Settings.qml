@@ -968,7 +968,8 @@ ApplicationWindow {
                     ThemedButton {
                         id: restartButton
                         objectName: "restartToApplyButton"
-                        visible: SettingsManager.updateChannel !== AppUpdater.runningUpdateChannel
+                        visible: AppUpdater.runningUpdateChannel !== ""
+                                 && SettingsManager.updateChannel !== AppUpdater.runningUpdateChannel
                         variant: ThemedButton.Variant.Warning
                         font: Theme.typography.bodySmall
                         horizontalPadding: Theme.spacing.sm
