@@ -130,10 +130,14 @@ void FeedUpdater::startCheck(bool userInitiated)
              tr("The update server's address is not a secure one, so no check was made."));
         return;
     }
+    // A build without a signing key has updates switched off: nothing could ever be verified.
     if (!UpdateSignature::isUsableKey(m_publicKey)) {
-        fail(QStringLiteral("No usable update signing key is set (updates/publicKey): no update could be verified, "
-                            "so no check is made"),
-             tr("Updates cannot be verified because no signing key is set up, so no check was made."));
+        LOG_INFO("Updater", QStringLiteral("No usable update signing key is set (updates/publicKey): no update could "
+                                           "be verified, so no check is made"));
+        if (userInitiated)
+            m_prompt->tell(UpdatePrompt::Failed,
+                           tr("Updates cannot be verified because no signing key is set up, so no check was made."));
+        scheduleNextCheck();
         return;
     }
     LOG_INFO("Updater", QStringLiteral("Checking %1 for updates (%2)")

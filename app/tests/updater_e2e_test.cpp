@@ -4,6 +4,7 @@
 // run does not offer it again; a package whose bytes do not match its signature is never
 // offered. The changelog window shows the rendered release notes. Pictures of both windows
 // under screenshots/.
+#include "app/BuildInfo.h"
 #include "app/tests/RunningQuillora.h"
 #include "test-support/LoopbackHttpsServer.h"
 #include "test-support/UpdateFeedFixture.h"
@@ -99,7 +100,8 @@ class UpdaterEndToEnd : public QObject
                + QStringLiteral("/bramblecove/quillora/updates");
     }
 
-    void serveFeed(const QString& version, const QByteArray& served, const QByteArray& signedBytes)
+    void serveFeed(const QString& version, const QByteArray& served, const QByteArray& signedBytes,
+                   const QString& feedPath = kFeedPath)
     {
         const QString path = QStringLiteral("/packages/quillora_%1_amd64.deb").arg(version);
         m_server->serve(path, served);
@@ -108,12 +110,12 @@ class UpdaterEndToEnd : public QObject
                                              "<script>document.write('no')</script><img src=\"%1\">"
                                              "<p><a href=\"https://bramblecove.com/quillora\">Read more</a></p>")
                                   .arg(m_server->url(QStringLiteral("/pixel.png")));
-        m_server->serve(kFeedPath, LoopbackTls::feedOf({{version, path, m_key->sign(signedBytes), served.size(), notes}},
+        m_server->serve(feedPath, LoopbackTls::feedOf({{version, path, m_key->sign(signedBytes), served.size(), notes}},
                                                        *m_server));
     }
 
     // A run that may check at once: the last scheduled check is forgotten.
-    void prepareSettings(bool automaticChecks)
+    void prepareSettings(bool automaticChecks, const QString& channel = QStringLiteral("stable"))
     {
         QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
         settings.setValue(QStringLiteral("legal/accepted"), true);
@@ -121,6 +123,9 @@ class UpdaterEndToEnd : public QObject
         settings.setValue(QStringLiteral("updates/host"), m_server->url(QString()));
         settings.setValue(QStringLiteral("updates/publicKey"), QString::fromLatin1(m_key->publicKey()));
         settings.setValue(QStringLiteral("updates/autoCheck"), automaticChecks);
+        settings.setValue(QStringLiteral("updates/channel"), channel);
+        // The channel was chosen after this build's first start, which puts it back to stable.
+        settings.setValue(QStringLiteral("updates/lastPinnedBuild"), BuildInfo::buildNumber());
         settings.remove(QStringLiteral("updates/lastCheckTime"));
     }
 
@@ -190,13 +195,15 @@ private slots:
         }
     }
 
+    // On the beta channel (chosen in an earlier run of this build), from the beta feed.
     void aTamperedPackageIsNeverOffered()
     {
+        const QString betaFeed = QStringLiteral("/latest-beta/linux/appcast.xml");
         const QByteArray package = LoopbackTls::packageBytes(QStringLiteral("1.5.0"));
         QByteArray tampered = package;
         tampered[20000] = 'X';
-        serveFeed(QStringLiteral("1.5.0"), tampered, package);
-        prepareSettings(true);
+        serveFeed(QStringLiteral("1.5.0"), tampered, package, betaFeed);
+        prepareSettings(true, QStringLiteral("beta"));
         RunningQuillora app({}, QStringLiteral("DEBUG"), environment());
         QTRY_VERIFY_WITH_TIMEOUT(
             app.logged(QStringLiteral("The download of update 1.5.0 does not carry a valid signature; it is not offered")),
@@ -205,6 +212,7 @@ private slots:
         QVERIFY(XDesktop::visibleWindow(QStringLiteral("^Software Update$")).isEmpty());
         QVERIFY(!app.logged(QStringLiteral("update_available")));
         QVERIFY(!QFile::exists(downloads() + QStringLiteral("/quillora_1.5.0_amd64.deb")));
+        QVERIFY(m_server->requested().contains(betaFeed));
     }
 
     void theChangelogWindowShowsTheReleaseNotes()

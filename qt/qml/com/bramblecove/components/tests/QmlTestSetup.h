@@ -77,6 +77,9 @@ public:
                                     .changelog = pick(own.changelog, &m_changelog)});
     }
 
+    // The set's updater, which never reaches a server: a check answers in its prompt.
+    FeedUpdater& updater() { return m_updater; }
+
 private:
     CrossPlatformManager m_platform;
     DocumentManager m_documents;
