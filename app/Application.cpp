@@ -38,6 +38,7 @@
 #include "services/AnalyticsService.h"
 #include "services/ChangelogService.h"
 #include "services/FeedUpdater.h"
+#include "services/RemoteFileCache.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
@@ -93,6 +94,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_barcodes(std::make_unique<BarcodeService>())
     , m_initializer(std::make_unique<CaptureInitializer>())
     , m_lifecycle(std::make_unique<CaptureLifecycle>())
+    , m_remoteFiles(std::make_unique<RemoteFileCache>())
     , m_engine(std::make_unique<QQmlApplicationEngine>())
     , m_historyProvider(new CaptureHistoryImageProvider)
     , m_codeScanProvider(new CodeScanImageProvider)
@@ -203,7 +205,8 @@ void Application::exposeServicesToQml()
                                    .textDetection = m_textDetection.get(),
                                    .appUpdater = m_updater.get(),
                                    .updatePrompt = m_updater->prompt(),
-                                   .changelog = m_changelog.get()});
+                                   .changelog = m_changelog.get(),
+                                   .remoteFileCache = m_remoteFiles.get()});
 }
 
 void Application::connectRecognition()

@@ -33,6 +33,7 @@ class MediaImageProvider;
 class OcrService;
 class QQmlApplicationEngine;
 class QWindow;
+class RemoteFileCache;
 class ScrollPreviewImageProvider;
 class ScrollRegionBridge;
 class ScrollSession;
@@ -74,6 +75,7 @@ public:
     AnalyticsService* analytics() const { return m_analytics.get(); }
     ScrollSession* scrollSession() const { return m_scrollSession.get(); }
     FeedUpdater* updater() const { return m_updater.get(); }
+    RemoteFileCache* remoteFiles() const { return m_remoteFiles.get(); }
 
 private:
     void exposeServicesToQml();
@@ -107,6 +109,7 @@ private:
     std::unique_ptr<BarcodeService> m_barcodes;
     std::unique_ptr<CaptureInitializer> m_initializer;
     std::unique_ptr<CaptureLifecycle> m_lifecycle;
+    std::unique_ptr<RemoteFileCache> m_remoteFiles;
     // The image providers are the engine's; the code scan session draws into the "codescan"
     // one, so it goes before the engine.
     std::unique_ptr<QQmlApplicationEngine> m_engine;

@@ -15,6 +15,7 @@ class HotkeyRegistrationStatus;
 class OcrService;
 class QJSEngine;
 class QQmlEngine;
+class RemoteFileCache;
 class ScrollSession;
 class TextDetectionCache;
 class UpdatePrompt;
@@ -47,6 +48,7 @@ struct QmlServices
     AppUpdater* appUpdater = nullptr;
     UpdatePrompt* updatePrompt = nullptr;
     ChangelogService* changelog = nullptr;
+    RemoteFileCache* remoteFileCache = nullptr;
 };
 
 // Gives `engine` its services; call it once per engine, before the first window is loaded

@@ -40,6 +40,7 @@
 #include "services/AppUpdater.h"
 #include "services/ChangelogService.h"
 #include "services/UpdatePrompt.h"
+#include "services/RemoteFileCache.h"
 #include "windows/ColorUtil.h"
 #include "windows/ColorWheelHelper.h"
 #include "windows/GPUInfo.h"
@@ -316,6 +317,20 @@ public:
     static CaptureInitializer* create(QQmlEngine*, QJSEngine* engine)
     {
         return QmlServiceTypes::serviceFor(engine, &QmlServices::captureInitializer, "CaptureInitializer");
+    }
+};
+
+struct RemoteFileCacheForeign
+{
+    Q_GADGET
+    QML_FOREIGN(RemoteFileCache)
+    QML_NAMED_ELEMENT(RemoteFileCache)
+    QML_SINGLETON
+
+public:
+    static RemoteFileCache* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::remoteFileCache, "RemoteFileCache");
     }
 };
 

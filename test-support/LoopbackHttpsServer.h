@@ -1,19 +1,17 @@
 #pragma once
 
-// An HTTPS server on 127.0.0.1 for tests, with its own certificate authority made by the
-// openssl command in a folder of the test's: clients trust it through caFile() (the test sets
-// SSL_CERT_FILE to it for the process it checks). It answers each path it was given with a
-// status and a body, answers any other path with 404, and can be told to keep a path's client
-// waiting without an answer. It runs in the test's event loop. Also the signing of update
-// packages with an Ed25519 key pair made by the same command.
+// An https server on loopback for tests that download: it answers each path with the answer a
+// test gave it and keeps every request it read. Its certificate is signed by a certificate
+// authority made for the test with the openssl command; start() makes both in a folder of the
+// test and adds the authority to this process's default TLS configuration, so that the test's
+// own process trusts the server and nothing outside it changes. (Qt's TLS backend reads the
+// system's certificate folders and not SSL_CERT_FILE.) One request per connection; GUI thread.
 
-#include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QHostAddress>
 #include <QList>
-#include <QPointer>
+#include <QMap>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -21,165 +19,166 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QString>
-#include <QStringList>
+#include <QUrl>
 
-namespace LoopbackTls {
+#include <memory>
+#include <utility>
 
-// openssl's exit code; its output goes to the test's log only when it fails.
-inline bool openssl(const QStringList& arguments, const QString& folder)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("openssl"), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning("openssl %s failed: %s", qPrintable(arguments.join(QLatin1Char(' '))), process.readAll().constData());
-        return false;
-    }
-    return true;
-}
-
-// An Ed25519 key pair in `folder`: the public key as base64 of its 32 raw bytes.
-class SigningKey
+class LoopbackHttpsServer
 {
 public:
-    explicit SigningKey(const QString& folder)
-        : m_folder(folder)
-        , m_key(QDir(folder).filePath(QStringLiteral("signing.pem")))
-    {
-        if (!openssl({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"),
-                      QStringLiteral("-out"), m_key}, folder)
-            || !openssl({QStringLiteral("pkey"), QStringLiteral("-in"), m_key, QStringLiteral("-pubout"),
-                         QStringLiteral("-outform"), QStringLiteral("DER"), QStringLiteral("-out"),
-                         QStringLiteral("public.der")}, folder))
-            return;
-        QFile der(QDir(folder).filePath(QStringLiteral("public.der")));
-        if (der.open(QIODevice::ReadOnly))
-            m_public = der.readAll().right(32).toBase64();
-    }
-
-    QByteArray publicKey() const { return m_public; }
-
-    // The signature of `data`, base64.
-    QByteArray sign(const QByteArray& data) const
-    {
-        const QString input = QDir(m_folder).filePath(QStringLiteral("to-sign.bin"));
-        const QString output = QDir(m_folder).filePath(QStringLiteral("signature.bin"));
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-            return {};
-        file.close();
-        if (!openssl({QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-inkey"), m_key,
-                      QStringLiteral("-rawin"), QStringLiteral("-in"), input, QStringLiteral("-out"), output}, m_folder))
-            return {};
-        QFile signature(output);
-        return signature.open(QIODevice::ReadOnly) ? signature.readAll().toBase64() : QByteArray();
-    }
-
-private:
-    QString m_folder;
-    QString m_key;
-    QByteArray m_public;
-};
-
-class Server : public QObject
-{
-public:
-    explicit Server(const QString& folder)
-        : m_folder(folder)
-    {
-        const QDir dir(folder);
-        QFile extensions(dir.filePath(QStringLiteral("server.ext")));
-        if (!extensions.open(QIODevice::WriteOnly))
-            return;
-        extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
-                         "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n");
-        extensions.close();
-        const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                             QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-nodes")};
-        if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
-                         + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-                                       QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                                       QStringLiteral("-subj"), QStringLiteral("/CN=Loopback test authority"),
-                                       QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                       QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
-                     folder)
-            || !openssl(QStringList{QStringLiteral("req")} + ec
-                            + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                                          QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
-                        folder)
-            || !openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-                         QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                         QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
-                         QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")},
-                        folder))
-            return;
-        QFile keyFile(dir.filePath(QStringLiteral("server.key")));
-        if (!keyFile.open(QIODevice::ReadOnly))
-            return;
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(QSslCertificate::fromPath(dir.filePath(QStringLiteral("server.pem"))).value(0));
-        configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
-        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-        m_server.setSslConfiguration(configuration);
-        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (auto* socket = qobject_cast<QSslSocket*>(m_server.nextPendingConnection()))
-                serveClient(socket);
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-
-    bool isListening() const { return m_server.isListening(); }
-    QString caFile() const { return QDir(m_folder).filePath(QStringLiteral("ca.pem")); }
-    QString url(const QString& path) const
-    {
-        return QStringLiteral("https://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
-    }
-
-    void serve(const QString& path, const QByteArray& body, int status = 200)
-    {
-        m_answers.insert(path, {status, body});
-        m_stalled.removeAll(path);
-    }
-    void stall(const QString& path) { m_stalled.append(path); }
-    // The paths asked for, in order.
-    QStringList requested() const { return m_requested; }
-
-private:
     struct Answer
     {
         int status = 200;
         QByteArray body;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        // The length announced; -1 announces the body's own.
+        qint64 contentLength = -1;
+        // Never answered: the connection stays open with nothing sent.
+        bool silent = false;
     };
 
-    void serveClient(QSslSocket* socket)
+    struct Request
     {
-        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
-            QByteArray& request = m_pending[socket];
-            request += socket->readAll();
-            if (!request.contains("\r\n\r\n"))
+        QByteArray path;
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+    };
+
+    // Makes the authority and the server's certificate in `folder` and listens on loopback.
+    // Returns the reason when it could not, else an empty text.
+    QString start(const QString& folder)
+    {
+        const QString failure = makeCertificates(folder);
+        if (!failure.isEmpty())
+            return failure;
+        m_caFile = QDir(folder).filePath(QStringLiteral("authority.pem"));
+        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+        if (!trusting.addCaCertificates(m_caFile))
+            return QStringLiteral("the test authority could not be read");
+        QSslConfiguration::setDefaultConfiguration(trusting);
+
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        const QList<QSslCertificate> chain = QSslCertificate::fromPath(QDir(folder).filePath(QStringLiteral("server.pem")));
+        QFile keyFile(QDir(folder).filePath(QStringLiteral("server.key")));
+        if (chain.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
+            return QStringLiteral("the server certificate could not be read");
+        const QSslKey key(keyFile.readAll(), QSsl::Ec);
+        if (key.isNull())
+            return QStringLiteral("the server key could not be read");
+        configuration.setLocalCertificateChain(chain);
+        configuration.setPrivateKey(key);
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_server = std::make_unique<QSslServer>();
+        m_server->setSslConfiguration(configuration);
+        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), [this] {
+            while (auto* socket = qobject_cast<QSslSocket*>(m_server->nextPendingConnection()))
+                serve(socket);
+        });
+        if (!m_server->listen(QHostAddress::LocalHost))
+            return m_server->errorString();
+        return QString();
+    }
+
+    QString caFile() const { return m_caFile; }
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("https://localhost:%1%2").arg(m_server->serverPort()).arg(path));
+    }
+    quint16 port() const { return m_server->serverPort(); }
+
+    // The answer for `path` from now on; a path without one is answered 404.
+    void answer(const QByteArray& path, const Answer& answer) { m_answers[path] = answer; }
+
+    const QList<Request>& requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+
+private:
+    static QString runOpenssl(const QString& folder, const QStringList& arguments)
+    {
+        QProcess openssl;
+        openssl.setWorkingDirectory(folder);
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"), arguments);
+        if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+            return QStringLiteral("openssl %1 failed: %2").arg(arguments.value(0), QString::fromLocal8Bit(openssl.readAll()));
+        return QString();
+    }
+
+    static QString makeCertificates(const QString& folder)
+    {
+        const QStringList newKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                                 QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        QString failure = runOpenssl(folder, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + newKey
+                                                 + QStringList{QStringLiteral("-keyout"), QStringLiteral("authority.key"),
+                                                               QStringLiteral("-out"), QStringLiteral("authority.pem"),
+                                                               QStringLiteral("-days"), QStringLiteral("2"),
+                                                               QStringLiteral("-subj"), QStringLiteral("/CN=Loopback test authority"),
+                                                               QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                                               QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+        if (failure.isEmpty())
+            failure = runOpenssl(folder, QStringList{QStringLiteral("req")} + newKey
+                                             + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
+                                                           QStringLiteral("-out"), QStringLiteral("server.csr"),
+                                                           QStringLiteral("-subj"), QStringLiteral("/CN=localhost")});
+        if (failure.isEmpty()) {
+            QFile extensions(QDir(folder).filePath(QStringLiteral("server.ext")));
+            if (!extensions.open(QIODevice::WriteOnly))
+                return QStringLiteral("could not write server.ext");
+            extensions.write("subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+                             "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n");
+            extensions.close();
+            failure = runOpenssl(folder, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                                          QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("authority.pem"),
+                                          QStringLiteral("-CAkey"), QStringLiteral("authority.key"),
+                                          QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
+                                          QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                                          QStringLiteral("server.ext")});
+        }
+        return failure;
+    }
+
+    void serve(QSslSocket* socket)
+    {
+        QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        auto received = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket, received] {
+            received->append(socket->readAll());
+            const qsizetype end = received->indexOf("\r\n\r\n");
+            if (end < 0)
                 return;
-            const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
-            const QString path = QString::fromLatin1(words.value(1));
-            m_pending.remove(socket);
-            m_requested.append(path);
-            if (m_stalled.contains(path))
-                return;
-            const Answer answer = m_answers.value(path, {404, QByteArray("not here")});
-            QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\nContent-Length: "
-                                  + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
-            socket->write(response);
-            socket->disconnectFromHost();
+            const QList<QByteArray> lines = received->left(end).split('\n');
+            Request request;
+            request.path = lines.value(0).split(' ').value(1);
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QByteArray line = lines[i].trimmed();
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0)
+                    request.headers[line.left(colon).trimmed().toLower()] = line.mid(colon + 1).trimmed();
+            }
+            received->clear();
+            m_requests.append(request);
+            const Answer answer = m_answers.value(request.path, Answer{404, "not here", {}, -1});
+            if (!answer.silent)
+                respond(socket, answer);
         });
     }
 
-    QString m_folder;
-    QSslServer m_server;
-    QHash<QString, Answer> m_answers;
-    QStringList m_stalled;
-    QStringList m_requested;
-    QHash<QSslSocket*, QByteArray> m_pending;
-};
+    static void respond(QSslSocket* socket, const Answer& answer)
+    {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n";
+        head += "Content-Length: "
+                + QByteArray::number(answer.contentLength >= 0 ? answer.contentLength : answer.body.size()) + "\r\n";
+        head += "Connection: close\r\n";
+        for (const auto& [name, value] : answer.headers)
+            head += name + ": " + value + "\r\n";
+        socket->write(head + "\r\n");
+        if (answer.status != 304)
+            socket->write(answer.body);
+        socket->disconnectFromHost();
+    }
 
-} // namespace LoopbackTls
+    std::unique_ptr<QSslServer> m_server;
+    QString m_caFile;
+    QMap<QByteArray, Answer> m_answers;
+    QList<Request> m_requests;
+};

@@ -84,8 +84,8 @@ class UpdaterEndToEnd : public QObject
     Q_OBJECT
 
     QTemporaryDir m_folder;
-    std::unique_ptr<LoopbackTls::Server> m_server;
-    std::unique_ptr<LoopbackTls::SigningKey> m_key;
+    std::unique_ptr<LoopbackHttpsServer> m_server;
+    std::unique_ptr<UpdateFixture::SigningKey> m_key;
 
     QProcessEnvironment environment() const
     {
@@ -104,13 +104,13 @@ class UpdaterEndToEnd : public QObject
                    const QString& feedPath = kFeedPath)
     {
         const QString path = QStringLiteral("/packages/quillora_%1_amd64.deb").arg(version);
-        m_server->serve(path, served);
+        UpdateFixture::serve(*m_server, path, served);
         const QString notes = QStringLiteral("<h3>New</h3><ul><li>Captures open in the editor twice as fast.</li>"
                                              "<li>Pinned images remember their place.</li></ul>"
                                              "<script>document.write('no')</script><img src=\"%1\">"
                                              "<p><a href=\"https://bramblecove.com/quillora\">Read more</a></p>")
-                                  .arg(m_server->url(QStringLiteral("/pixel.png")));
-        m_server->serve(feedPath, LoopbackTls::feedOf({{version, path, m_key->sign(signedBytes), served.size(), notes}},
+                                  .arg(m_server->url(QStringLiteral("/pixel.png")).toString());
+        UpdateFixture::serve(*m_server, feedPath, UpdateFixture::feedOf({{version, path, m_key->sign(signedBytes), served.size(), notes}},
                                                        *m_server));
     }
 
@@ -120,7 +120,7 @@ class UpdaterEndToEnd : public QObject
         QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
         settings.setValue(QStringLiteral("legal/accepted"), true);
         settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("updates/host"), m_server->url(QString()));
+        settings.setValue(QStringLiteral("updates/host"), m_server->url(QString()).toString());
         settings.setValue(QStringLiteral("updates/publicKey"), QString::fromLatin1(m_key->publicKey()));
         settings.setValue(QStringLiteral("updates/autoCheck"), automaticChecks);
         settings.setValue(QStringLiteral("updates/channel"), channel);
@@ -142,16 +142,17 @@ private slots:
         QVERIFY(m_folder.isValid());
         QDir().mkpath(m_folder.filePath(QStringLiteral("tls")));
         QDir().mkpath(m_folder.filePath(QStringLiteral("key")));
-        m_server = std::make_unique<LoopbackTls::Server>(m_folder.filePath(QStringLiteral("tls")));
-        QVERIFY(m_server->isListening());
-        m_key = std::make_unique<LoopbackTls::SigningKey>(m_folder.filePath(QStringLiteral("key")));
+        m_server = std::make_unique<LoopbackHttpsServer>();
+        const QString failure = m_server->start(m_folder.filePath(QStringLiteral("tls")));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        m_key = std::make_unique<UpdateFixture::SigningKey>(m_folder.filePath(QStringLiteral("key")));
         QVERIFY(!m_key->publicKey().isEmpty());
         QSettings(QStringLiteral("bramblecove"), QStringLiteral("quillora")).clear();
     }
 
     void aSignedUpdateIsOfferedSkippedAndNotOfferedAgain()
     {
-        const QByteArray package = LoopbackTls::packageBytes(QStringLiteral("1.4.0"));
+        const QByteArray package = UpdateFixture::packageBytes(QStringLiteral("1.4.0"));
         serveFeed(QStringLiteral("1.4.0"), package, package);
         prepareSettings(true);
         {
@@ -162,7 +163,7 @@ private slots:
             QVERIFY(app.logged(QStringLiteral("Check found update 1.4.0, verified")));
             QVERIFY(app.logged(QStringLiteral("update_available")));
             // The remote picture in the notes is never fetched.
-            QVERIFY(!m_server->requested().contains(QStringLiteral("/pixel.png")));
+            QVERIFY(!UpdateFixture::requestedPaths(*m_server).contains(QStringLiteral("/pixel.png")));
             QFile download(downloads() + QStringLiteral("/quillora_1.4.0_amd64.deb"));
             QVERIFY(download.open(QIODevice::ReadOnly));
             QCOMPARE(download.readAll(), package);
@@ -185,11 +186,11 @@ private slots:
         }
         // The next run's scheduled check reads the feed and passes over the skipped version.
         prepareSettings(true);
-        const qsizetype feedReads = m_server->requested().count(kFeedPath);
+        const qsizetype feedReads = UpdateFixture::requestedPaths(*m_server).count(kFeedPath);
         {
             RunningQuillora app({}, QStringLiteral("DEBUG"), environment());
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Update 1.4.0 was skipped by the user; not offered")), 60000);
-            QVERIFY(m_server->requested().count(kFeedPath) > feedReads);
+            QVERIFY(UpdateFixture::requestedPaths(*m_server).count(kFeedPath) > feedReads);
             QTest::qWait(1000);
             QVERIFY(XDesktop::visibleWindow(QStringLiteral("^Software Update$")).isEmpty());
         }
@@ -199,7 +200,7 @@ private slots:
     void aTamperedPackageIsNeverOffered()
     {
         const QString betaFeed = QStringLiteral("/latest-beta/linux/appcast.xml");
-        const QByteArray package = LoopbackTls::packageBytes(QStringLiteral("1.5.0"));
+        const QByteArray package = UpdateFixture::packageBytes(QStringLiteral("1.5.0"));
         QByteArray tampered = package;
         tampered[20000] = 'X';
         serveFeed(QStringLiteral("1.5.0"), tampered, package, betaFeed);
@@ -212,7 +213,7 @@ private slots:
         QVERIFY(XDesktop::visibleWindow(QStringLiteral("^Software Update$")).isEmpty());
         QVERIFY(!app.logged(QStringLiteral("update_available")));
         QVERIFY(!QFile::exists(downloads() + QStringLiteral("/quillora_1.5.0_amd64.deb")));
-        QVERIFY(m_server->requested().contains(betaFeed));
+        QVERIFY(UpdateFixture::requestedPaths(*m_server).contains(betaFeed));
     }
 
     void theChangelogWindowShowsTheReleaseNotes()

@@ -20,18 +20,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using LoopbackTls::Release;
-using LoopbackTls::feedOf;
-using LoopbackTls::packageBytes;
+using UpdateFixture::Release;
+using UpdateFixture::feedOf;
+using UpdateFixture::packageBytes;
 
 class UpdaterTest : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_folder;
-    std::unique_ptr<LoopbackTls::Server> m_server;
-    std::unique_ptr<LoopbackTls::SigningKey> m_key;
-    std::unique_ptr<LoopbackTls::SigningKey> m_otherKey;
+    std::unique_ptr<LoopbackHttpsServer> m_server;
+    std::unique_ptr<UpdateFixture::SigningKey> m_key;
+    std::unique_ptr<UpdateFixture::SigningKey> m_otherKey;
 
     QString downloads() const { return m_folder.filePath(QStringLiteral("downloads")); }
 
@@ -42,14 +42,14 @@ class UpdaterTest : public QObject
         timing.idleTimeoutMs = 1500;
         timing.feedDeadlineMs = 5000;
         timing.downloadDeadlineMs = 5000;
-        return std::make_unique<FeedUpdater>(m_server->url(feedPath), m_key->publicKey(), QStringLiteral("1.3.3"),
+        return std::make_unique<FeedUpdater>(m_server->url(feedPath).toString(), m_key->publicKey(), QStringLiteral("1.3.3"),
                                              downloads(), timing);
     }
 
     Release signedRelease(const QString& version, const QByteArray& bytes)
     {
         const QString path = QStringLiteral("/packages/quillora_%1_amd64.deb").arg(version);
-        m_server->serve(path, bytes);
+        UpdateFixture::serve(*m_server, path, bytes);
         return {version, path, m_key->sign(bytes), bytes.size(), QStringLiteral("<p>Release %1</p>").arg(version)};
     }
 
@@ -67,10 +67,11 @@ private slots:
         QDir().mkpath(m_folder.filePath(QStringLiteral("tls")));
         QDir().mkpath(m_folder.filePath(QStringLiteral("key")));
         QDir().mkpath(m_folder.filePath(QStringLiteral("other")));
-        m_server = std::make_unique<LoopbackTls::Server>(m_folder.filePath(QStringLiteral("tls")));
-        QVERIFY(m_server->isListening());
-        m_key = std::make_unique<LoopbackTls::SigningKey>(m_folder.filePath(QStringLiteral("key")));
-        m_otherKey = std::make_unique<LoopbackTls::SigningKey>(m_folder.filePath(QStringLiteral("other")));
+        m_server = std::make_unique<LoopbackHttpsServer>();
+        const QString failure = m_server->start(m_folder.filePath(QStringLiteral("tls")));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        m_key = std::make_unique<UpdateFixture::SigningKey>(m_folder.filePath(QStringLiteral("key")));
+        m_otherKey = std::make_unique<UpdateFixture::SigningKey>(m_folder.filePath(QStringLiteral("other")));
         QCOMPARE(QByteArray::fromBase64(m_key->publicKey()).size(), 32);
         qputenv("SSL_CERT_FILE", m_server->caFile().toLocal8Bit());
         QCoreApplication::setOrganizationName(QStringLiteral("bramblecove-tests"));
@@ -217,7 +218,7 @@ private slots:
     void aCheckOffersTheNewestVerifiedUpdateAndASkipHoldsForScheduledChecks()
     {
         const QByteArray package = packageBytes(QStringLiteral("1.4.0"));
-        m_server->serve(QStringLiteral("/latest/linux/appcast.xml"),
+        UpdateFixture::serve(*m_server, QStringLiteral("/latest/linux/appcast.xml"),
                         feedOf({signedRelease(QStringLiteral("1.3.2"), packageBytes(QStringLiteral("1.3.2"))),
                                 signedRelease(QStringLiteral("1.4.0"), package),
                                 signedRelease(QStringLiteral("1.3.9"), packageBytes(QStringLiteral("1.3.9")))},
@@ -249,10 +250,10 @@ private slots:
 
         // A scheduled check in a later run passes over it; one the user asks for offers it again.
         QSettings().remove(QStringLiteral("updates/lastCheckTime"));
-        const QStringList before = m_server->requested();
+        const QStringList before = UpdateFixture::requestedPaths(*m_server);
         auto later = makeUpdater();
         later->setAutomaticChecksEnabled(true);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requested().size() > before.size(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(UpdateFixture::requestedPaths(*m_server).size() > before.size(), 20000);
         QVERIFY(waitForCheckEnd(*later));
         QCOMPARE(later->prompt()->kind(), UpdatePrompt::Hidden);
         QVERIFY(!later->hasUpdateAvailable());
@@ -263,7 +264,7 @@ private slots:
 
     void anOfferPutOffIsOfferedAgainAndFoundTwice()
     {
-        m_server->serve(QStringLiteral("/latest/linux/appcast.xml"),
+        UpdateFixture::serve(*m_server, QStringLiteral("/latest/linux/appcast.xml"),
                         feedOf({signedRelease(QStringLiteral("1.5.0"), packageBytes(QStringLiteral("1.5.0")))}, *m_server));
         auto updater = makeUpdater();
         QSignalSpy found(updater.get(), &AppUpdater::updateFound);
@@ -286,7 +287,7 @@ private slots:
     void installingHandsThePackageToTheDesktopAndAsksToQuit()
     {
         forgetOpenedUrls();
-        m_server->serve(QStringLiteral("/install.xml"),
+        UpdateFixture::serve(*m_server, QStringLiteral("/install.xml"),
                         feedOf({signedRelease(QStringLiteral("1.8.0"), packageBytes(QStringLiteral("1.8.0")))}, *m_server));
         auto updater = makeUpdater(QStringLiteral("/install.xml"));
         QSignalSpy installing(updater.get(), &AppUpdater::updateInstalling);
@@ -306,7 +307,7 @@ private slots:
 
     void aUserCheckWithNothingNewSaysSo()
     {
-        m_server->serve(QStringLiteral("/nothing.xml"),
+        UpdateFixture::serve(*m_server, QStringLiteral("/nothing.xml"),
                         feedOf({signedRelease(QStringLiteral("1.3.3"), packageBytes(QStringLiteral("1.3.3")))}, *m_server));
         auto updater = makeUpdater(QStringLiteral("/nothing.xml"));
         QSignalSpy found(updater.get(), &AppUpdater::updateFound);
@@ -347,15 +348,15 @@ private slots:
         else if (fault == QLatin1String("long"))
             served.append("extra");
         if (fault == QLatin1String("stalled"))
-            m_server->stall(release.enclosurePath);
+            UpdateFixture::stall(*m_server, release.enclosurePath);
         else if (fault != QLatin1String("missing"))
-            m_server->serve(release.enclosurePath, served);
+            UpdateFixture::serve(*m_server, release.enclosurePath, served);
         if (fault == QLatin1String("stalled feed"))
-            m_server->stall(feedPath);
+            UpdateFixture::stall(*m_server, feedPath);
         else if (fault == QLatin1String("not a feed"))
-            m_server->serve(feedPath, "<html>down for maintenance</html>");
+            UpdateFixture::serve(*m_server, feedPath, "<html>down for maintenance</html>");
         else
-            m_server->serve(feedPath, feedOf({release}, *m_server));
+            UpdateFixture::serve(*m_server, feedPath, feedOf({release}, *m_server));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(logged)));
         auto updater = makeUpdater(feedPath);
@@ -374,8 +375,8 @@ private slots:
         const QByteArray package = packageBytes(QStringLiteral("1.7.0"));
         Release release = signedRelease(QStringLiteral("1.7.0"), package);
         release.enclosurePath = QStringLiteral("/packages/..%2F..%2F.bashrc");
-        m_server->serve(release.enclosurePath, package);
-        m_server->serve(QStringLiteral("/named.xml"), feedOf({release}, *m_server));
+        UpdateFixture::serve(*m_server, release.enclosurePath, package);
+        UpdateFixture::serve(*m_server, QStringLiteral("/named.xml"), feedOf({release}, *m_server));
         auto updater = makeUpdater(QStringLiteral("/named.xml"));
         updater->checkForUpdates();
         QTRY_COMPARE_WITH_TIMEOUT(updater->prompt()->kind(), UpdatePrompt::Offer, 20000);

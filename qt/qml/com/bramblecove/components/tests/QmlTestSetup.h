@@ -74,7 +74,8 @@ public:
                                     .textDetection = pick(own.textDetection, &m_textDetection),
                                     .appUpdater = pick(own.appUpdater, static_cast<AppUpdater*>(&m_updater)),
                                     .updatePrompt = pick(own.updatePrompt, m_updater.prompt()),
-                                    .changelog = pick(own.changelog, &m_changelog)});
+                                    .changelog = pick(own.changelog, &m_changelog),
+                                    .remoteFileCache = pick(own.remoteFileCache, &m_remoteFiles)});
     }
 
     // The set's updater, which never reaches a server: a check answers in its prompt.
@@ -99,6 +100,7 @@ private:
     // Never checks: its feed is nowhere and it has no key.
     FeedUpdater m_updater{QStringLiteral("https://127.0.0.1:1/appcast.xml"), QByteArray()};
     ChangelogService m_changelog;
+    RemoteFileCache m_remoteFiles;
 };
 
 // The bounding box the annotation canvas shows for one annotation, or null.

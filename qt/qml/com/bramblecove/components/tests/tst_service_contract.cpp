@@ -13,6 +13,7 @@
 #include "services/AppUpdater.h"
 #include "services/ChangelogService.h"
 #include "services/UpdatePrompt.h"
+#include "services/RemoteFileCache.h"
 #include "windows/WindowManager.h"
 
 #include <QDirIterator>
@@ -98,6 +99,7 @@ private slots:
             {&AppUpdater::staticMetaObject, "appUpdater"},
             {&UpdatePrompt::staticMetaObject, "updatePrompt"},
             {&ChangelogService::staticMetaObject, "changelogService"},
+            {&RemoteFileCache::staticMetaObject, "remoteFileCache"},
         };
         const QList<QPair<QString, QString>> sources = moduleSources();
         QVERIFY(sources.size() > 50);
