@@ -22,14 +22,6 @@ namespace {
 
 const QString kFeedPath = QStringLiteral("/latest/linux/appcast.xml");
 
-QImage screenPicture()
-{
-    QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-    grab.waitForFinished(20000);
-    return QImage::fromData(grab.readAllStandardOutput(), "PNG");
-}
-
 QString screenshotFolder()
 {
     const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
@@ -171,7 +163,7 @@ private slots:
             QTest::qWait(1500);
             const QRect frame = clientArea(window);
             QVERIFY(frame.width() > 200 && frame.height() > 200);
-            const QImage picture = screenPicture();
+            const QImage picture = XDesktop::screenPicture();
             picture.copy(frame).save(screenshotFolder() + QStringLiteral("/update_offer.png"));
             // The notes, the summary and the buttons are drawn.
             QVERIFY(drawnPixels(picture, frame.adjusted(10, 10, -10, -10)) > 300);
@@ -229,7 +221,7 @@ private slots:
         QTest::qWait(1500);
         const QRect frame = clientArea(window);
         QVERIFY(frame.width() > 300 && frame.height() > 300);
-        const QImage picture = screenPicture();
+        const QImage picture = XDesktop::screenPicture();
         picture.copy(frame).save(screenshotFolder() + QStringLiteral("/changelog_window.png"));
         // Below the title strip, the text fills the window's upper part.
         QVERIFY(drawnPixels(picture, QRect(frame.left() + 20, frame.top() + 50, frame.width() - 40, frame.height() / 2)) > 300);
