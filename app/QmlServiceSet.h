@@ -10,6 +10,7 @@ class ChangelogService;
 class CodeHistoryModel;
 class CodeScanSession;
 class CrossPlatformManager;
+class DiagnosticsService;
 class DocumentManager;
 class HotkeyRegistrationStatus;
 class OcrService;
@@ -49,6 +50,7 @@ struct QmlServices
     UpdatePrompt* updatePrompt = nullptr;
     ChangelogService* changelog = nullptr;
     RemoteFileCache* remoteFileCache = nullptr;
+    DiagnosticsService* diagnostics = nullptr;
 };
 
 // Gives `engine` its services; call it once per engine, before the first window is loaded

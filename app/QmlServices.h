@@ -40,6 +40,7 @@
 #include "services/AppUpdater.h"
 #include "services/ChangelogService.h"
 #include "services/UpdatePrompt.h"
+#include "services/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
 #include "windows/ColorUtil.h"
 #include "windows/ColorWheelHelper.h"
@@ -331,6 +332,20 @@ public:
     static RemoteFileCache* create(QQmlEngine*, QJSEngine* engine)
     {
         return QmlServiceTypes::serviceFor(engine, &QmlServices::remoteFileCache, "RemoteFileCache");
+    }
+};
+
+struct DiagnosticsServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(DiagnosticsService)
+    QML_NAMED_ELEMENT(DiagnosticsService)
+    QML_SINGLETON
+
+public:
+    static DiagnosticsService* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::diagnostics, "DiagnosticsService");
     }
 };
 

@@ -75,7 +75,8 @@ public:
                                     .appUpdater = pick(own.appUpdater, static_cast<AppUpdater*>(&m_updater)),
                                     .updatePrompt = pick(own.updatePrompt, m_updater.prompt()),
                                     .changelog = pick(own.changelog, &m_changelog),
-                                    .remoteFileCache = pick(own.remoteFileCache, &m_remoteFiles)});
+                                    .remoteFileCache = pick(own.remoteFileCache, &m_remoteFiles),
+                                    .diagnostics = pick(own.diagnostics, &m_diagnostics)});
     }
 
     // The set's updater, which never reaches a server: a check answers in its prompt.
@@ -101,6 +102,7 @@ private:
     FeedUpdater m_updater{QStringLiteral("https://127.0.0.1:1/appcast.xml"), QByteArray()};
     ChangelogService m_changelog;
     RemoteFileCache m_remoteFiles;
+    DiagnosticsService m_diagnostics{SettingsManager::instance(), &m_platform, SettingsManager::CHANNEL_STABLE};
 };
 
 // The bounding box the annotation canvas shows for one annotation, or null.

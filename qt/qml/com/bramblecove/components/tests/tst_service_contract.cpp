@@ -13,6 +13,7 @@
 #include "services/AppUpdater.h"
 #include "services/ChangelogService.h"
 #include "services/UpdatePrompt.h"
+#include "services/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
 #include "windows/WindowManager.h"
 
@@ -100,6 +101,7 @@ private slots:
             {&UpdatePrompt::staticMetaObject, "updatePrompt"},
             {&ChangelogService::staticMetaObject, "changelogService"},
             {&RemoteFileCache::staticMetaObject, "remoteFileCache"},
+            {&DiagnosticsService::staticMetaObject, "diagnosticsService"},
         };
         const QList<QPair<QString, QString>> sources = moduleSources();
         QVERIFY(sources.size() > 50);
