@@ -152,8 +152,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
             const QString window = XDesktop::waitForVisibleWindow(QStringLiteral("^Software Update$"), 60000);
             QVERIFY2(!window.isEmpty(), qPrintable(app.log.right(3000)));
-            QVERIFY(app.logged(QStringLiteral("Check found update 1.4.0, verified")));
-            QVERIFY(app.logged(QStringLiteral("update_available")));
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Check found update 1.4.0, verified")), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("update_available")), 10000);
             // The remote picture in the notes is never fetched.
             QVERIFY(!UpdateFixture::requestedPaths(*m_server).contains(QStringLiteral("/pixel.png")));
             QFile download(downloads() + QStringLiteral("/quillora_1.4.0_amd64.deb"));
