@@ -34,11 +34,15 @@
 #include "history/CaptureHistoryModel.h"
 #include "history/CodeHistoryModel.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/sys/ProcessMemory.h"
 #include "recognition/BarcodeService.h"
 #include "recognition/CodeScanImageProvider.h"
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/ChangelogService.h"
+#include "services/FeedUpdater.h"
+#include "services/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
@@ -57,12 +61,14 @@
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
 namespace {
 
 const QString kModuleRoot = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
+constexpr int kIdleMemoryReturnMs = 2000;
 
 // Loads one root window of the module; null when it did not load. A root whose file is not
 // part of this build is logged and skipped.
@@ -160,6 +166,9 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_initializer(std::make_unique<CaptureInitializer>())
     , m_lifecycle(std::make_unique<CaptureLifecycle>())
     , m_remoteFiles(std::make_unique<RemoteFileCache>())
+    , m_runningChannel(m_settings->updateChannel() == SettingsManager::CHANNEL_BETA ? SettingsManager::CHANNEL_BETA
+                                                                                    : SettingsManager::CHANNEL_STABLE)
+    , m_diagnostics(std::make_unique<DiagnosticsService>(m_settings, m_platform.get(), m_runningChannel))
     , m_engine(std::make_unique<QQmlApplicationEngine>())
     , m_historyProvider(new CaptureHistoryImageProvider)
     , m_codeScanProvider(new CodeScanImageProvider)
@@ -169,7 +178,9 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_scrollSession(std::make_unique<ScrollSession>(m_platform.get(), m_scrollPreview))
     , m_scrollBridge(std::make_unique<ScrollRegionBridge>())
     , m_analytics(std::move(analytics))
+    , m_changelog(std::make_unique<ChangelogService>())
 {
+    sys::limitAllocatorArenas();
     m_documents->setCaptureImageProvider(m_captureProvider);
     m_documents->setMediaImageProvider(m_mediaProvider);
     CaptureSettings::follow(m_settings, m_documents.get());
@@ -204,6 +215,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     m_engine->addImageProvider(QStringLiteral("scrollPreview"), m_scrollPreview);
     m_scrollSession->setLifecycle(m_lifecycle.get());
     connect(m_codeScan.get(), &CodeScanSession::codeAutoCopied, m_codeHistory.get(), &CodeHistoryModel::record);
+    connectUpdater();
     exposeServicesToQml();
 
     if (auto* exportManager = m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")) {
@@ -273,7 +285,11 @@ void Application::exposeServicesToQml()
                                    .analytics = m_analytics.get(),
                                    .captureInitializer = m_initializer.get(),
                                    .textDetection = m_textDetection.get(),
-                                   .remoteFileCache = m_remoteFiles.get()});
+                                   .appUpdater = m_updater.get(),
+                                   .updatePrompt = m_updater->prompt(),
+                                   .changelog = m_changelog.get(),
+                                   .remoteFileCache = m_remoteFiles.get(),
+                                   .diagnostics = m_diagnostics.get()});
 }
 
 void Application::connectRecognition()
@@ -290,6 +306,51 @@ void Application::connectRecognition()
     // The recognition services' usage events are recorded as they come.
     connect(m_ocr.get(), &OcrService::ocrAnalyticsEvent, m_analytics.get(), &AnalyticsService::recordEvent);
     connect(m_barcodes.get(), &BarcodeService::analyticsEvent, m_analytics.get(), &AnalyticsService::recordEvent);
+}
+
+// The updater reads the feed of the channel chosen when the application started; a change of
+// channel applies from the next start. An update that is to be installed quits through the
+// quit decision, so unsaved work is asked about first.
+void Application::connectUpdater()
+{
+    const bool beta = m_settings->updateChannel() == SettingsManager::CHANNEL_BETA;
+    const QString channel = beta ? SettingsManager::CHANNEL_BETA : SettingsManager::CHANNEL_STABLE;
+    const QString feedPath = beta ? QStringLiteral("/latest-beta/linux/appcast.xml") : QStringLiteral("/latest/linux/appcast.xml");
+    QString host = m_settings->updateHost();
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    m_updater = std::make_unique<FeedUpdater>(host + feedPath, m_settings->updatePublicKey());
+    m_updater->setRunningUpdateChannel(channel);
+    FeedUpdater* updater = m_updater.get();
+
+    connect(m_settings, &SettingsManager::autoCheckUpdatesChanged, updater, [this, updater] {
+        const bool enabled = m_settings->autoCheckUpdates();
+        LOG_INFO("Updater", QStringLiteral("User changed automatic updates to %1")
+                                .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+        updater->setAutomaticChecksEnabled(enabled);
+        m_analytics->setUserProperty(QStringLiteral("auto_updates_enabled"),
+                                     enabled ? QStringLiteral("true") : QStringLiteral("false"));
+    });
+    connect(m_settings, &SettingsManager::updateChannelChanged, updater, [this] {
+        const QString changed = m_settings->updateChannel();
+        LOG_INFO("Updater", QStringLiteral("User changed update channel to %1 (applies after restart)").arg(changed));
+        m_analytics->recordEvent(AnalyticsEvents::UpdateChannelChanged, {{AnalyticsEvents::KeyChannel, changed}});
+    });
+    connect(updater, &AppUpdater::updateReadyToInstallOnQuit, updater, [windows = m_windows.get()] {
+        LOG_INFO("Updater", QStringLiteral("Update ready to install — initiating app quit"));
+        windows->triggerEditorClose(true);
+    });
+    // This build's platform in the update events is "linux".
+    const auto recordUpdateEvent = [this](const QString& event) {
+        return [this, event](const QString& version) {
+            m_analytics->recordEvent(event, {{AnalyticsEvents::KeyPlatform, QStringLiteral("linux")},
+                                             {AnalyticsEvents::KeyVersion, version}});
+        };
+    };
+    connect(updater, &AppUpdater::updateFound, updater, recordUpdateEvent(AnalyticsEvents::UpdateAvailableEvent));
+    connect(updater, &AppUpdater::updateInstalling, updater, recordUpdateEvent(AnalyticsEvents::UpdateInstalled));
+    connect(updater, &AppUpdater::updateSkipped, updater, recordUpdateEvent(AnalyticsEvents::UpdateSkipped));
+    connect(updater, &AppUpdater::updatePostponed, updater, recordUpdateEvent(AnalyticsEvents::UpdatePostponed));
 }
 
 // Capture start, the after-capture flow and cancellation, each handing on to the windows.
@@ -382,6 +443,12 @@ void Application::connectDocuments()
                 m_historyProvider->purge(path);
                 m_windows->closeDocumentsOfDeletedCapture(path);
             });
+    // Once the documents are closed and the application rests, what their captures freed goes
+    // back to the system.
+    m_idleMemoryReturn.setSingleShot(true);
+    m_idleMemoryReturn.setInterval(kIdleMemoryReturnMs);
+    connect(&m_idleMemoryReturn, &QTimer::timeout, this, [] { QThreadPool::globalInstance()->start(sys::returnFreedMemory); });
+    connect(m_documents.get(), &DocumentManager::documentClosed, &m_idleMemoryReturn, qOverload<>(&QTimer::start));
     // A closed capture that never reached its file leaves the history.
     connect(m_documents.get(), &DocumentManager::documentClosed, m_captureHistory.get(), [this](Document* document) {
         const QString path = document->filePath();
@@ -486,6 +553,7 @@ void Application::loadInterface()
     QObject* changelogRoot = loadRootObject(engine, QStringLiteral("ui/Changelog.qml"));
     QObject* captureInfoRoot = loadRootObject(engine, QStringLiteral("ui/components/CaptureInfoOverlay.qml"));
     loadRootObject(engine, QStringLiteral("ui/components/EyedropperOverlay.qml"));
+    loadRootObject(engine, QStringLiteral("ui/SoftwareUpdate.qml"));
     m_windows->setWindowRoot(WindowManager::Settings, settingsRoot);
     m_windows->setWindowRoot(WindowManager::Capture, captureRoot);
     m_windows->setWindowRoot(WindowManager::SystemTray, trayRoot);
@@ -563,6 +631,11 @@ void Application::start()
         LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
         m_platform->warmupCaptureStream();
     }
+
+    m_updater->setAutomaticChecksEnabled(m_settings->autoCheckUpdates());
+    m_analytics->setUserProperty(QStringLiteral("auto_updates_enabled"),
+                                 m_settings->autoCheckUpdates() ? QStringLiteral("true") : QStringLiteral("false"));
+    m_analytics->setUserProperty(AnalyticsEvents::KeyChannel, m_updater->runningUpdateChannel());
 
     connect(m_platform.get(), &CrossPlatformManager::permissionsChanged, this, [this] {
         if (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())

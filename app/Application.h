@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -19,12 +20,15 @@ class CaptureImageProvider;
 class CaptureInitializer;
 class CaptureLifecycle;
 class CaptureRoutine;
+class ChangelogService;
 class CodeHistoryModel;
 class CodeScanImageProvider;
 class CodeScanOverlays;
 class CodeScanSession;
 class CrossPlatformManager;
+class DiagnosticsService;
 class DocumentManager;
+class FeedUpdater;
 class GlobalHotkeys;
 class HotkeyRegistrationStatus;
 class MediaImageProvider;
@@ -72,7 +76,10 @@ public:
     QQmlApplicationEngine* engine() const { return m_engine.get(); }
     AnalyticsService* analytics() const { return m_analytics.get(); }
     ScrollSession* scrollSession() const { return m_scrollSession.get(); }
+    FeedUpdater* updater() const { return m_updater.get(); }
     RemoteFileCache* remoteFiles() const { return m_remoteFiles.get(); }
+    DiagnosticsService* diagnostics() const { return m_diagnostics.get(); }
+    QString runningChannel() const { return m_runningChannel; }
 
 private:
     void exposeServicesToQml();
@@ -80,6 +87,7 @@ private:
     void connectDocuments();
     void connectPlatform();
     void connectRecognition();
+    void connectUpdater();
     void connectCaptureWindow(QObject* captureRoot);
     void registerHotkeys();
     void afterSplash();
@@ -106,6 +114,9 @@ private:
     std::unique_ptr<CaptureInitializer> m_initializer;
     std::unique_ptr<CaptureLifecycle> m_lifecycle;
     std::unique_ptr<RemoteFileCache> m_remoteFiles;
+    // The update channel this run was started on; the stored one may change while it runs.
+    QString m_runningChannel;
+    std::unique_ptr<DiagnosticsService> m_diagnostics;
     // The image providers are the engine's; the code scan session draws into the "codescan"
     // one, so it goes before the engine.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
@@ -118,10 +129,13 @@ private:
     std::unique_ptr<ScrollRegionBridge> m_scrollBridge;
     QPointer<QWindow> m_scrollingHud;
     std::unique_ptr<AnalyticsService> m_analytics;
+    std::unique_ptr<FeedUpdater> m_updater;
+    std::unique_ptr<ChangelogService> m_changelog;
     std::unique_ptr<CodeScanOverlays> m_codeScanOverlays;
     std::unique_ptr<CaptureRoutine> m_routine;
     std::unique_ptr<AfterCaptureFlow> m_afterCapture;
     std::unique_ptr<CaptureCancellation> m_cancellation;
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
     QPointer<QObject> m_splash;
+    QTimer m_idleMemoryReturn;
 };

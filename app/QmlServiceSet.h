@@ -1,13 +1,16 @@
 #pragma once
 
 class AnalyticsService;
+class AppUpdater;
 class BarcodeService;
 class CaptureHistoryModel;
 class CaptureInitializer;
 class CaptureLifecycle;
+class ChangelogService;
 class CodeHistoryModel;
 class CodeScanSession;
 class CrossPlatformManager;
+class DiagnosticsService;
 class DocumentManager;
 class HotkeyRegistrationStatus;
 class OcrService;
@@ -16,6 +19,7 @@ class QQmlEngine;
 class RemoteFileCache;
 class ScrollSession;
 class TextDetectionCache;
+class UpdatePrompt;
 class WindowManager;
 
 // The application's services as the interface reaches them. Each one is a typed singleton of
@@ -42,7 +46,11 @@ struct QmlServices
     AnalyticsService* analytics = nullptr;
     CaptureInitializer* captureInitializer = nullptr;
     TextDetectionCache* textDetection = nullptr;
+    AppUpdater* appUpdater = nullptr;
+    UpdatePrompt* updatePrompt = nullptr;
+    ChangelogService* changelog = nullptr;
     RemoteFileCache* remoteFileCache = nullptr;
+    DiagnosticsService* diagnostics = nullptr;
 };
 
 // Gives `engine` its services; call it once per engine, before the first window is loaded

@@ -37,6 +37,10 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/AppUpdater.h"
+#include "services/ChangelogService.h"
+#include "services/UpdatePrompt.h"
+#include "services/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
 #include "windows/ColorUtil.h"
 #include "windows/ColorWheelHelper.h"
@@ -261,6 +265,48 @@ public:
     }
 };
 
+struct AppUpdaterForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AppUpdater)
+    QML_NAMED_ELEMENT(AppUpdater)
+    QML_SINGLETON
+
+public:
+    static AppUpdater* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::appUpdater, "AppUpdater");
+    }
+};
+
+struct UpdatePromptForeign
+{
+    Q_GADGET
+    QML_FOREIGN(UpdatePrompt)
+    QML_NAMED_ELEMENT(UpdatePrompt)
+    QML_SINGLETON
+
+public:
+    static UpdatePrompt* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::updatePrompt, "UpdatePrompt");
+    }
+};
+
+struct ChangelogServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ChangelogService)
+    QML_NAMED_ELEMENT(ChangelogService)
+    QML_SINGLETON
+
+public:
+    static ChangelogService* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::changelog, "ChangelogService");
+    }
+};
+
 struct CaptureInitializerForeign
 {
     Q_GADGET
@@ -286,6 +332,20 @@ public:
     static RemoteFileCache* create(QQmlEngine*, QJSEngine* engine)
     {
         return QmlServiceTypes::serviceFor(engine, &QmlServices::remoteFileCache, "RemoteFileCache");
+    }
+};
+
+struct DiagnosticsServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(DiagnosticsService)
+    QML_NAMED_ELEMENT(DiagnosticsService)
+    QML_SINGLETON
+
+public:
+    static DiagnosticsService* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::diagnostics, "DiagnosticsService");
     }
 };
 

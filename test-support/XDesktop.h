@@ -5,6 +5,7 @@
 // empty for a window that is shown; waiting for a window therefore takes the first id a search
 // finds and never asks again.
 
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -78,6 +79,16 @@ inline QRect windowGeometry(const QString& window)
             rect.setHeight(value);
     }
     return rect;
+}
+
+// The whole screen as the X server shows it now (ImageMagick's import of the root window), or a
+// null image.
+inline QImage screenPicture()
+{
+    QProcess grab;
+    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    grab.waitForFinished(20000);
+    return QImage::fromData(grab.readAllStandardOutput(), "PNG");
 }
 
 inline void click(const QPoint& point, int button = 1)
