@@ -82,8 +82,10 @@ private slots:
         QStringList userProperties;
         for (const AnalyticsEndpoint::Request& request : server.requestsWith(QStringLiteral("user_details")))
             userProperties << request.json(QStringLiteral("user_details")).toObject().value(QStringLiteral("custom")).toObject().keys();
-        QCOMPARE(userProperties, (QStringList{"app_version", "os", "os_version", "screen_count", "screens",
-                                              "launch_at_startup"}));
+        // The six that describe the system, and the updater's two.
+        userProperties.sort();
+        QCOMPARE(userProperties, (QStringList{"app_version", "auto_updates_enabled", "channel", "launch_at_startup", "os",
+                                              "os_version", "screen_count", "screens"}));
 
         const QList<QJsonObject> firstLaunch = server.eventsNamed(QStringLiteral("first_launch"));
         QCOMPARE(firstLaunch.size(), 1);
