@@ -48,7 +48,8 @@ inline QString visibleWindow(const QString& pattern)
 inline QString waitForVisibleWindow(const QString& pattern, int timeoutMs)
 {
     QString window;
-    QTest::qWaitFor([&] { return !(window = visibleWindow(pattern)).isEmpty(); }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return !(window = visibleWindow(pattern)).isEmpty(); }, timeoutMs))
+        return {};
     return window;
 }
 
