@@ -565,6 +565,13 @@ void Application::loadInterface()
     if (m_splash)
         QTimer::singleShot(0, m_splash, [splash = m_splash] { splash->setProperty("ready", true); });
     connectCaptureWindow(captureRoot);
+    // The settings show the launch-at-login state as the desktop has it now.
+    if (auto* settingsWindow = qobject_cast<QWindow*>(settingsRoot)) {
+        connect(settingsWindow, &QWindow::visibleChanged, settingsWindow, [platform = m_platform.get()](bool visible) {
+            if (visible)
+                platform->refreshStartupEnabled();
+        }, Qt::DirectConnection);
+    }
     // The overlay's scrolling region starts the session and shows the heads-up window; Done,
     // Cancel, Escape and the session's own end close both. Without both windows the mode is
     // refused.

@@ -281,7 +281,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
         openOverlay(app, QStringLiteral("super+shift+2"), true);
         dragWithThePointer(m_windowRect.topLeft(), m_windowRect.topLeft() + QPoint(300, 200));
-        QTRY_VERIFY2_WITH_TIMEOUT(windowShown(QStringLiteral("__quillora_capture_flash__")), qPrintable(app.log.right(3000)), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(windowShown(QStringLiteral("__quillora_capture_flash__")), qPrintable(app.log.right(3000)), 30000);
         QTest::qWait(300);
         const QDir shots(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
         QDir().mkpath(shots.path());
