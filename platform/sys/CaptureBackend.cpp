@@ -18,7 +18,7 @@ std::unique_ptr<CaptureBackend> makeCaptureBackend()
         backend->unavailableReason = error;
         return backend;
     }
-    if (!probeDisplayAccess().screenReadable) {
+    if (!displayAccess().screenReadable) {
         backend->unavailableReason = QStringLiteral("The X server does not let this client read the screen");
         return backend;
     }

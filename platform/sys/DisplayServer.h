@@ -14,8 +14,9 @@ struct DisplayAccess
     bool keysGrabbable = false;  // a passive key grab on the root is accepted
 };
 
-// Opens and closes a connection of its own, reads one pixel of the root and makes (and at
-// once releases) a key grab on it that no one else holds. Any thread.
-DisplayAccess probeDisplayAccess();
+// Asked once per process, since a connection's trust is fixed by the authorisation it presents:
+// the first call opens and closes a connection of its own, reads one pixel of the root and makes
+// (and at once releases) a key grab on it that no one else holds. Any thread.
+const DisplayAccess& displayAccess();
 
 } // namespace sys
