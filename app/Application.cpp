@@ -340,10 +340,9 @@ void Application::connectUpdater()
         LOG_INFO("Updater", QStringLiteral("Update ready to install — initiating app quit"));
         windows->triggerEditorClose(true);
     });
-    // This build's platform in the update events is "linux".
     const auto recordUpdateEvent = [this](const QString& event) {
         return [this, event](const QString& version) {
-            m_analytics->recordEvent(event, {{AnalyticsEvents::KeyPlatform, QStringLiteral("linux")},
+            m_analytics->recordEvent(event, {{AnalyticsEvents::KeyPlatform, kPlatformTag},
                                              {AnalyticsEvents::KeyVersion, version}});
         };
     };
