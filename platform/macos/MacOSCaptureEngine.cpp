@@ -677,9 +677,13 @@ CaptureCapabilities MacOSCaptureEngine::getCapabilities()
     CaptureCapabilities capabilities;
     capabilities.supportsWindowCapture = true;
     // An X server asks nothing of a trusted client; it refuses an untrusted one the screen and
-    // the global shortcuts, which is what the permissions flow then explains.
-    const sys::DisplayAccess& access = sys::displayAccess();
-    capabilities.requiresPermissions = access.reachable && (!access.screenReadable || !access.keysGrabbable);
+    // the global shortcuts, which is what the permissions flow then explains. A connection's
+    // trust is fixed for its life, so the process asks once.
+    static const bool refused = [] {
+        const sys::DisplayAccess access = sys::probeDisplayAccess();
+        return access.reachable && (!access.screenReadable || !access.keysGrabbable);
+    }();
+    capabilities.requiresPermissions = refused;
     capabilities.supportsAreaCapture = true;
     capabilities.supportsLiveStream = true;
     capabilities.maxFrameRate = 60;

@@ -12,7 +12,7 @@ MacOSPermissionManager::MacOSPermissionManager(QObject* parent)
 
 void MacOSPermissionManager::checkPermissionStatus()
 {
-    const sys::DisplayAccess& access = sys::displayAccess();
+    const sys::DisplayAccess access = sys::probeDisplayAccess();
     const PermissionStatus screenRecording = access.screenReadable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
     const PermissionStatus accessibility = access.keysGrabbable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
     if (screenRecording != m_screenRecordingStatus) {
@@ -33,7 +33,7 @@ PermissionStatus MacOSPermissionManager::checkScreenRecording()
 {
     LOG_DEBUG("MacOSPermissionManager", QStringLiteral("checkScreenRecording() called"));
     const PermissionStatus status =
-        sys::displayAccess().screenReadable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
+        sys::probeDisplayAccess().screenReadable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
     LOG_DEBUG("MacOSPermissionManager",
               QStringLiteral("Screen recording status: %1").arg(static_cast<int>(status)));
     return status;
@@ -43,7 +43,7 @@ PermissionStatus MacOSPermissionManager::checkAccessibility()
 {
     LOG_DEBUG("MacOSPermissionManager", QStringLiteral("checkAccessibility() called"));
     const PermissionStatus status =
-        sys::displayAccess().keysGrabbable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
+        sys::probeDisplayAccess().keysGrabbable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
     LOG_DEBUG("MacOSPermissionManager",
               QStringLiteral("Accessibility status: %1").arg(static_cast<int>(status)));
     return status;
@@ -51,7 +51,7 @@ PermissionStatus MacOSPermissionManager::checkAccessibility()
 
 bool MacOSPermissionManager::preflightScreenRecording()
 {
-    return sys::displayAccess().screenReadable;
+    return sys::probeDisplayAccess().screenReadable;
 }
 
 void MacOSPermissionManager::requestPermissions()
@@ -77,7 +77,7 @@ void MacOSPermissionManager::requestAccessibilityPermission()
 
 QString MacOSPermissionManager::getPermissionInstructions()
 {
-    const sys::DisplayAccess& access = sys::displayAccess();
+    const sys::DisplayAccess access = sys::probeDisplayAccess();
     if (access.screenReadable && access.keysGrabbable)
         return QStringLiteral("No permissions required on this platform.");
     return QStringLiteral("The X server treats Quillora as an untrusted client, so it may neither read the "
@@ -87,7 +87,7 @@ QString MacOSPermissionManager::getPermissionInstructions()
 
 bool MacOSPermissionManager::canCaptureWithoutPermission()
 {
-    return sys::displayAccess().screenReadable;
+    return sys::probeDisplayAccess().screenReadable;
 }
 
 void MacOSPermissionManager::noSettingsPane(const char* pane)

@@ -5,7 +5,7 @@
 // The platform's permissions. An X11 desktop asks a trusted client for neither screen recording
 // nor accessibility: it may read the screen and grab keys, so both checks answer NotRequired.
 // An untrusted client (the SECURITY extension's, as a remote session's forwarding makes it) is
-// refused both, which the checks answer as Denied (the display is asked once per process). There is
+// refused both, which the checks answer as Denied, asking the display each time. There is
 // nothing to request and no settings pane to open: the instructions say how to start Quillora
 // as a trusted client. The probe of a fresh process (macosCheckPermissionInThisProcess)
 // answers the same way from an X connection of its own.

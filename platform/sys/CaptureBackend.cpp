@@ -18,7 +18,7 @@ std::unique_ptr<CaptureBackend> makeCaptureBackend()
         backend->unavailableReason = error;
         return backend;
     }
-    if (!displayAccess().screenReadable) {
+    if (!probeDisplayAccess().screenReadable) {
         backend->unavailableReason = QStringLiteral("The X server does not let this client read the screen");
         return backend;
     }

@@ -14,9 +14,8 @@ struct DisplayAccess
     bool keysGrabbable = false;  // a passive key grab on the root is accepted
 };
 
-// Asked once per process, since a connection's trust is fixed by the authorisation it presents:
-// the first call opens and closes a connection of its own, reads one pixel of the root and makes
-// (and at once releases) a key grab on it that no one else holds. Any thread.
-const DisplayAccess& displayAccess();
+// Opens and closes a connection of its own, reads one pixel of the root and makes (and at
+// once releases) a key grab on it that no one else holds. Any thread.
+DisplayAccess probeDisplayAccess();
 
 } // namespace sys

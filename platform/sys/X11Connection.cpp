@@ -179,8 +179,6 @@ QList<quint32> X11Connection::cardinalList(xcb_window_t window, xcb_atom_t prope
     return values;
 }
 
-namespace {
-
 DisplayAccess probeDisplayAccess()
 {
     DisplayAccess access;
@@ -204,14 +202,6 @@ DisplayAccess probeDisplayAccess()
     if (access.keysGrabbable)
         xcb_ungrab_key(c, keycode, x->root(), modifiers);
     xcb_flush(c);
-    return access;
-}
-
-} // namespace
-
-const DisplayAccess& displayAccess()
-{
-    static const DisplayAccess access = probeDisplayAccess();
     return access;
 }
 
