@@ -34,6 +34,8 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers;
         // The length announced; -1 announces the body's own.
         qint64 contentLength = -1;
+        // Never answered: the connection stays open with nothing sent.
+        bool silent = false;
     };
 
     struct Request
@@ -155,7 +157,9 @@ private:
             }
             received->clear();
             m_requests.append(request);
-            respond(socket, m_answers.value(request.path, Answer{404, "not here", {}, -1}));
+            const Answer answer = m_answers.value(request.path, Answer{404, "not here", {}, -1});
+            if (!answer.silent)
+                respond(socket, answer);
         });
     }
 
