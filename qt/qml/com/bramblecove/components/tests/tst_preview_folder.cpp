@@ -18,11 +18,13 @@
 #include "history/CaptureHistoryModel.h"
 #include "history/tests/HistoryFixture.h"
 #include "windows/WindowManager.h"
+#include "test-support/XDesktop.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QDir>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -437,6 +439,8 @@ private slots:
         QCOMPARE(QDir(dialog->property("currentFolder").toUrl().toLocalFile()).absolutePath(), QDir(m_saves).absolutePath());
         QVERIFY(m_analytics.events().isEmpty());
         QQuickWindow* popup = field->window();
+        const QPointer<QQuickWindow> dialogWindow(popup);
+        const QString dialogWindowId = QString::number(popup->winId());
         popup->grabWindow().save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/preview_folder_save_dialog.png"));
         popup->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(popup, 5000));
@@ -462,10 +466,14 @@ private slots:
                  QStringLiteral("png"));
 
         // Share hands the same render to the application chosen in the picker; the share is
-        // recorded once the application has it, not at the click.
+        // recorded once the application has it, not at the click. The dialog's window is gone
+        // from the screen first: a click while the server still shows it would land on it.
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogWindow || !dialogWindow->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::isViewable(dialogWindowId), 10000);
         m_analytics.clear();
         QFile::remove(s_xdg->filePath(QStringLiteral("viewer.args")));
         moveTo(QPointF(200, 950));
+        QTRY_VERIFY_WITH_TIMEOUT(newest->property("isHovered").toBool(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(named(newest, QStringLiteral("previewFolderAction_share")), 10000);
         clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_share"))));
         auto* share = m_engine->singletonInstance<ShareManager*>("com.bramblecove.components", "ShareManager");
