@@ -3,9 +3,13 @@
 #include "QmlTestSetup.h"
 
 #include <QDir>
+#include <QHostAddress>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QtQuickTest>
 
 #include <memory>
@@ -44,10 +48,97 @@ private:
     QVariantList m_events;
 };
 
+// The maker's web API on loopback: each path answers what the test file set for it (a status,
+// a body, optionally only after a delay or never), and every request read is kept as
+// { method, path, body }. The window's catalogue and sign-up addresses point here.
+class LoopbackWeb : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList requests READ requests NOTIFY requestsChanged)
+public:
+    // Listens from when the application exists.
+    void start()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    Q_INVOKABLE QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+    // What `path` answers from now on; a negative delay never answers.
+    Q_INVOKABLE void answer(const QString& path, int status, const QString& body, int delayMs = 0)
+    {
+        m_answers[path.toUtf8()] = {status, body.toUtf8(), delayMs};
+    }
+    Q_INVOKABLE void reset()
+    {
+        m_answers.clear();
+        m_requests.clear();
+        answer(QStringLiteral("/store"), 200, QStringLiteral("{\"products\": []}"));
+        emit requestsChanged();
+    }
+    QVariantList requests() const { return m_requests; }
+signals:
+    void requestsChanged();
+
+private:
+    struct Answer
+    {
+        int status = 404;
+        QByteArray body;
+        int delayMs = 0;
+    };
+    void read(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        qsizetype length = 0;
+        for (const QByteArray& line : lines) {
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        }
+        if (buffer.size() < headerEnd + 4 + length)
+            return;
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        const QByteArray target = requestLine.value(1);
+        const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
+        m_requests.append(QVariantMap{{QStringLiteral("method"), QString::fromUtf8(requestLine.value(0))},
+                                      {QStringLiteral("path"), QString::fromUtf8(target)},
+                                      {QStringLiteral("body"), QString::fromUtf8(buffer.mid(headerEnd + 4, length))}});
+        m_buffers.remove(socket);
+        emit requestsChanged();
+        const Answer answer = m_answers.value(path);
+        if (answer.delayMs < 0)
+            return;
+        QTimer::singleShot(answer.delayMs, socket, [socket, answer] {
+            socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\nContent-Type: application/json"
+                          "\r\nContent-Length: " + QByteArray::number(answer.body.size())
+                          + "\r\nConnection: close\r\n\r\n" + answer.body);
+            socket->disconnectFromHost();
+        });
+    }
+
+    QTcpServer m_server;
+    QHash<QByteArray, Answer> m_answers;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QVariantList m_requests;
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
     AnalyticsRecorder m_analytics;
+    LoopbackWeb m_web;
     std::unique_ptr<TestQmlServices> m_services;
 
 public slots:
@@ -56,6 +147,11 @@ public slots:
         QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
         QCoreApplication::setApplicationName(QStringLiteral("quillora"));
         prepareInterfaceModule();
+        m_web.start();
+        m_web.reset();
+        QSettings settings;
+        settings.setValue(QStringLiteral("web/storeApiUrl"), m_web.url(QStringLiteral("/store")));
+        settings.setValue(QStringLiteral("web/newsletterSignupUrl"), m_web.url(QStringLiteral("/signup")));
     }
     void qmlEngineAvailable(QQmlEngine* engine)
     {
@@ -65,6 +161,7 @@ public slots:
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);
+        engine->rootContext()->setContextProperty(QStringLiteral("loopbackWeb"), &m_web);
     }
 };
 
