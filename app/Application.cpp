@@ -36,6 +36,7 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/RemoteFileCache.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
@@ -91,6 +92,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_barcodes(std::make_unique<BarcodeService>())
     , m_initializer(std::make_unique<CaptureInitializer>())
     , m_lifecycle(std::make_unique<CaptureLifecycle>())
+    , m_remoteFiles(std::make_unique<RemoteFileCache>())
     , m_engine(std::make_unique<QQmlApplicationEngine>())
     , m_historyProvider(new CaptureHistoryImageProvider)
     , m_codeScanProvider(new CodeScanImageProvider)
@@ -196,7 +198,8 @@ void Application::exposeServicesToQml()
                                    .scrollSession = m_scrollSession.get(),
                                    .analytics = m_analytics.get(),
                                    .captureInitializer = m_initializer.get(),
-                                   .textDetection = m_textDetection.get()});
+                                   .textDetection = m_textDetection.get(),
+                                   .remoteFileCache = m_remoteFiles.get()});
 }
 
 void Application::connectRecognition()
@@ -362,6 +365,7 @@ void Application::onCaptureError(const QString& message, PlatformCaptureEngine::
     if (kind == PlatformCaptureEngine::CaptureErrorKind::PermissionRequired) {
         LOG_WARN("Main", QStringLiteral("Permission error detected, canceling capture and showing permissions window"));
         m_lifecycle->cancel();
+        m_windows->showPermissionsWindow();
     }
 }
 
@@ -456,7 +460,12 @@ void Application::start()
         m_platform->warmupCaptureStream();
     }
 
-    m_windows->runAfterStartupSplash([this] { showFirstWindowAfterSplash(); });
+    connect(m_platform.get(), &CrossPlatformManager::permissionsChanged, this, [this] {
+        if (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())
+            endPermissionWait();
+    });
+    connect(m_windows.get(), &WindowManager::permissionsDismissed, this, &Application::endPermissionWait);
+    m_windows->runAfterStartupSplash([this] { afterSplash(); });
     if (m_settings->initializeStartWithSystemPreference())
         m_platform->setStartupEnabled(m_settings->startWithSystem());
     else
@@ -475,8 +484,34 @@ void Application::start()
     });
 }
 
-// After the splash: the onboarding or the changelog, as the settings say.
-void Application::showFirstWindowAfterSplash()
+// After the splash: where the display refuses what captures need, the permissions window first,
+// until the user closes it or the display allows both; then the launch checks.
+void Application::afterSplash()
+{
+    if (!m_platform->needsPermissions()
+        || (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())) {
+        runLaunchChecks();
+        return;
+    }
+    LOG_INFO("Main", QStringLiteral("Permissions missing, showing permissions window after splash"));
+    m_waitingForPermissions = true;
+    m_windows->showPermissionsWindow();
+    m_platform->requestPermissions();
+    if (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())
+        endPermissionWait();
+}
+
+void Application::endPermissionWait()
+{
+    if (!m_waitingForPermissions)
+        return;
+    m_waitingForPermissions = false;
+    m_windows->hideWindow(WindowManager::Permissions);
+    runLaunchChecks();
+}
+
+// The onboarding or the changelog, as the settings say.
+void Application::runLaunchChecks()
 {
     if (!m_settings->legalAccepted()) {
         m_windows->showWindow(WindowManager::Onboarding);

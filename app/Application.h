@@ -31,6 +31,7 @@ class MediaImageProvider;
 class OcrService;
 class QQmlApplicationEngine;
 class QWindow;
+class RemoteFileCache;
 class ScrollPreviewImageProvider;
 class ScrollRegionBridge;
 class ScrollSession;
@@ -71,6 +72,7 @@ public:
     QQmlApplicationEngine* engine() const { return m_engine.get(); }
     AnalyticsService* analytics() const { return m_analytics.get(); }
     ScrollSession* scrollSession() const { return m_scrollSession.get(); }
+    RemoteFileCache* remoteFiles() const { return m_remoteFiles.get(); }
 
 private:
     void exposeServicesToQml();
@@ -80,12 +82,16 @@ private:
     void connectRecognition();
     void connectCaptureWindow(QObject* captureRoot);
     void registerHotkeys();
-    void showFirstWindowAfterSplash();
+    void afterSplash();
+    void endPermissionWait();
+    void runLaunchChecks();
     void openDocument(const QString& path);
     void onCaptureError(const QString& message, PlatformCaptureEngine::CaptureErrorKind kind);
     void finishBeforeQuit();
 
     SettingsManager* m_settings;
+    // Set only while the after-splash routine waits with the permissions window open.
+    bool m_waitingForPermissions = false;
     std::unique_ptr<CrossPlatformManager> m_platform;
     CaptureImageProvider* m_captureProvider;
     MediaImageProvider* m_mediaProvider;
@@ -99,6 +105,7 @@ private:
     std::unique_ptr<BarcodeService> m_barcodes;
     std::unique_ptr<CaptureInitializer> m_initializer;
     std::unique_ptr<CaptureLifecycle> m_lifecycle;
+    std::unique_ptr<RemoteFileCache> m_remoteFiles;
     // The image providers are the engine's; the code scan session draws into the "codescan"
     // one, so it goes before the engine.
     std::unique_ptr<QQmlApplicationEngine> m_engine;

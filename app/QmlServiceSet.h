@@ -13,6 +13,7 @@ class HotkeyRegistrationStatus;
 class OcrService;
 class QJSEngine;
 class QQmlEngine;
+class RemoteFileCache;
 class ScrollSession;
 class TextDetectionCache;
 class WindowManager;
@@ -41,6 +42,7 @@ struct QmlServices
     AnalyticsService* analytics = nullptr;
     CaptureInitializer* captureInitializer = nullptr;
     TextDetectionCache* textDetection = nullptr;
+    RemoteFileCache* remoteFileCache = nullptr;
 };
 
 // Gives `engine` its services; call it once per engine, before the first window is loaded

@@ -37,6 +37,7 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/RemoteFileCache.h"
 #include "windows/ColorUtil.h"
 #include "windows/ColorWheelHelper.h"
 #include "windows/GPUInfo.h"
@@ -271,6 +272,20 @@ public:
     static CaptureInitializer* create(QQmlEngine*, QJSEngine* engine)
     {
         return QmlServiceTypes::serviceFor(engine, &QmlServices::captureInitializer, "CaptureInitializer");
+    }
+};
+
+struct RemoteFileCacheForeign
+{
+    Q_GADGET
+    QML_FOREIGN(RemoteFileCache)
+    QML_NAMED_ELEMENT(RemoteFileCache)
+    QML_SINGLETON
+
+public:
+    static RemoteFileCache* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::remoteFileCache, "RemoteFileCache");
     }
 };
 

@@ -1,8 +1,10 @@
-# quillora_add_test(NAME SOURCES ... [LIBS ...] [DISPLAY] [WM] [COMPOSITOR] [TRAY] [TIMEOUT S] [ARGS ...])
+# quillora_add_test(NAME SOURCES ... [LIBS ...] [DISPLAY] [WM] [COMPOSITOR] [TRAY] [UNTRUSTED] [TIMEOUT S] [ARGS ...])
 #
 # A Qt Test executable run by CTest through scripts/test-launcher, which gives every test its
 # own HOME and XDG folders and, with DISPLAY, a private Xvfb (never the user's display); WM adds
-# a window manager, COMPOSITOR a compositing manager and TRAY a tray host on that display.
+# a window manager, COMPOSITOR a compositing manager and TRAY a tray host on that display;
+# UNTRUSTED puts the display under access control with an untrusted cookie for the program the
+# test starts.
 if(QUILLORA_BUILD_TESTS AND NOT TARGET quillora_test_support)
   add_library(quillora_test_support STATIC
     ${PROJECT_SOURCE_DIR}/test-support/QuilloraTest.cpp ${PROJECT_SOURCE_DIR}/test-support/QuilloraTest.h
@@ -14,7 +16,7 @@ function(quillora_add_test name)
   if(NOT QUILLORA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "DISPLAY;WM;COMPOSITOR;TRAY" "TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;WM;COMPOSITOR;TRAY;UNTRUSTED" "TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test quillora_test_support ${T_LIBS})
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/test-support/QuilloraTest.h)
@@ -32,6 +34,9 @@ function(quillora_add_test name)
   endif()
   if(T_TRAY)
     list(APPEND launcher_args --tray)
+  endif()
+  if(T_UNTRUSTED)
+    list(APPEND launcher_args --untrusted)
   endif()
   add_test(NAME ${name}
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-launcher ${launcher_args} -- $<TARGET_FILE:${name}> ${T_ARGS})

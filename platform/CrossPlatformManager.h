@@ -87,7 +87,7 @@ public:
     // The last known launch-at-login state; false until the first answer.
     bool startupEnabled() const { return m_startupEnabled; }
     void requestPermissions();
-    QString getPermissionInstructions();
+    Q_INVOKABLE QString getPermissionInstructions();
     QString getPlatformName() const;
 
     // Capture forwarding, each with the options of the capture it serves

@@ -3,6 +3,7 @@
 #include "app/Logger.h"
 #include "platform/sys/CaptureBackend.h"
 #include "platform/sys/DisplayRegistry.h"
+#include "platform/sys/DisplayServer.h"
 #include "platform/sys/SerialQueue.h"
 
 #include <QCoreApplication>
@@ -673,7 +674,14 @@ CaptureCapabilities MacOSCaptureEngine::getCapabilities()
 {
     CaptureCapabilities capabilities;
     capabilities.supportsWindowCapture = true;
-    capabilities.requiresPermissions = false; // X11 has no screen-recording permission
+    // An X server asks nothing of a trusted client; it refuses an untrusted one the screen and
+    // the global shortcuts, which is what the permissions flow then explains. A connection's
+    // trust is fixed for its life, so the process asks once.
+    static const bool refused = [] {
+        const sys::DisplayAccess access = sys::probeDisplayAccess();
+        return access.reachable && (!access.screenReadable || !access.keysGrabbable);
+    }();
+    capabilities.requiresPermissions = refused;
     capabilities.supportsAreaCapture = true;
     capabilities.supportsLiveStream = true;
     capabilities.maxFrameRate = 60;

@@ -1,6 +1,7 @@
 #include "platform/macos/MacOSPermissionManager.h"
 
 #include "app/Logger.h"
+#include "platform/sys/DisplayServer.h"
 
 MacOSPermissionManager::MacOSPermissionManager(QObject* parent)
 {
@@ -11,8 +12,9 @@ MacOSPermissionManager::MacOSPermissionManager(QObject* parent)
 
 void MacOSPermissionManager::checkPermissionStatus()
 {
-    const PermissionStatus screenRecording = PermissionStatus::NotRequired;
-    const PermissionStatus accessibility = PermissionStatus::NotRequired;
+    const sys::DisplayAccess access = sys::probeDisplayAccess();
+    const PermissionStatus screenRecording = access.screenReadable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
+    const PermissionStatus accessibility = access.keysGrabbable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
     if (screenRecording != m_screenRecordingStatus) {
         m_screenRecordingStatus = screenRecording;
         emit permissionStatusChanged(screenRecording);
@@ -30,7 +32,8 @@ void MacOSPermissionManager::checkPermissionStatus()
 PermissionStatus MacOSPermissionManager::checkScreenRecording()
 {
     LOG_DEBUG("MacOSPermissionManager", QStringLiteral("checkScreenRecording() called"));
-    const PermissionStatus status = PermissionStatus::NotRequired;
+    const PermissionStatus status =
+        sys::probeDisplayAccess().screenReadable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
     LOG_DEBUG("MacOSPermissionManager",
               QStringLiteral("Screen recording status: %1").arg(static_cast<int>(status)));
     return status;
@@ -39,7 +42,8 @@ PermissionStatus MacOSPermissionManager::checkScreenRecording()
 PermissionStatus MacOSPermissionManager::checkAccessibility()
 {
     LOG_DEBUG("MacOSPermissionManager", QStringLiteral("checkAccessibility() called"));
-    const PermissionStatus status = PermissionStatus::NotRequired;
+    const PermissionStatus status =
+        sys::probeDisplayAccess().keysGrabbable ? PermissionStatus::NotRequired : PermissionStatus::Denied;
     LOG_DEBUG("MacOSPermissionManager",
               QStringLiteral("Accessibility status: %1").arg(static_cast<int>(status)));
     return status;
@@ -47,7 +51,7 @@ PermissionStatus MacOSPermissionManager::checkAccessibility()
 
 bool MacOSPermissionManager::preflightScreenRecording()
 {
-    return true;
+    return sys::probeDisplayAccess().screenReadable;
 }
 
 void MacOSPermissionManager::requestPermissions()
@@ -73,12 +77,17 @@ void MacOSPermissionManager::requestAccessibilityPermission()
 
 QString MacOSPermissionManager::getPermissionInstructions()
 {
-    return QStringLiteral("No permissions required on this platform.");
+    const sys::DisplayAccess access = sys::probeDisplayAccess();
+    if (access.screenReadable && access.keysGrabbable)
+        return QStringLiteral("No permissions required on this platform.");
+    return QStringLiteral("The X server treats Quillora as an untrusted client, so it may neither read the "
+                          "screen nor hold global shortcuts. Start Quillora in your desktop session, or "
+                          "forward the display as trusted (ssh -Y) when you run it remotely.");
 }
 
 bool MacOSPermissionManager::canCaptureWithoutPermission()
 {
-    return true;
+    return sys::probeDisplayAccess().screenReadable;
 }
 
 void MacOSPermissionManager::noSettingsPane(const char* pane)

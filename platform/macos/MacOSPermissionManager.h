@@ -2,11 +2,13 @@
 
 #include "platform/PlatformPermissionManager.h"
 
-// The platform's permissions. An X11 desktop asks for neither screen recording nor
-// accessibility: any client of the display may read the screen and grab keys, so both checks
-// answer NotRequired, the requests have nothing to ask, and there are no settings panes to
-// open. The probe of a fresh process (macosCheckPermissionInThisProcess) answers from an X
-// connection.
+// The platform's permissions. An X11 desktop asks a trusted client for neither screen recording
+// nor accessibility: it may read the screen and grab keys, so both checks answer NotRequired.
+// An untrusted client (the SECURITY extension's, as a remote session's forwarding makes it) is
+// refused both, which the checks answer as Denied, asking the display each time. There is
+// nothing to request and no settings pane to open: the instructions say how to start Quillora
+// as a trusted client. The probe of a fresh process (macosCheckPermissionInThisProcess)
+// answers the same way from an X connection of its own.
 //
 // GUI thread only.
 class MacOSPermissionManager : public PlatformPermissionManager

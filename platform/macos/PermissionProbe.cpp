@@ -9,7 +9,9 @@ int macosCheckPermissionInThisProcess(const char* name)
     const QString permission = QString::fromLatin1(name ? name : "");
     if (permission != QLatin1String("accessibility") && permission != QLatin1String("screen-recording"))
         return 2;
-    return sys::displayServerReachable() ? 0 : 1;
+    const sys::DisplayAccess access = sys::probeDisplayAccess();
+    const bool granted = permission == QLatin1String("screen-recording") ? access.screenReadable : access.keysGrabbable;
+    return granted ? 0 : 1;
 }
 
 QString macosAccessibilityPermissionName()

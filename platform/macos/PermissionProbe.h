@@ -6,9 +6,10 @@
 inline constexpr char kCheckPermissionFlag[] = "--check-permission";
 
 // The probe's answer for a permission name ("screen-recording" or "accessibility") as the
-// process's exit code: 0 granted, 1 not granted, 2 for any other name. Neither permission
-// exists on X11; what both need is a display to talk to, so a name is granted exactly when an
-// X connection can be opened (DISPLAY). Runs before any application object exists; asks and
+// process's exit code: 0 granted, 1 not granted, 2 for any other name. On X11 screen
+// recording is granted when the display lets this process read the root window's pixels and
+// accessibility when it accepts a key grab on the root: both hold for a trusted client, neither
+// without a display or for an untrusted one. Runs before any application object exists; asks and
 // shows nothing. A null name reads as empty.
 int macosCheckPermissionInThisProcess(const char* name);
 

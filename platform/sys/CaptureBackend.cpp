@@ -1,5 +1,6 @@
 #include "platform/sys/CaptureBackend.h"
 
+#include "platform/sys/DisplayServer.h"
 #include "platform/sys/X11Connection.h"
 #include "platform/sys/X11FrameGrabber.h"
 #include "platform/sys/X11FrameStream.h"
@@ -15,6 +16,10 @@ std::unique_ptr<CaptureBackend> makeCaptureBackend()
     std::unique_ptr<X11Connection> listConnection = grabberConnection ? X11Connection::open(&error) : nullptr;
     if (!grabberConnection || !listConnection) {
         backend->unavailableReason = error;
+        return backend;
+    }
+    if (!probeDisplayAccess().screenReadable) {
+        backend->unavailableReason = QStringLiteral("The X server does not let this client read the screen");
         return backend;
     }
     backend->grabber = std::make_unique<X11FrameGrabber>(std::move(grabberConnection));

@@ -71,22 +71,34 @@ std::unique_ptr<X11Connection> X11Connection::openForCapture(QString* error)
 void X11Connection::queryCaptureExtensions()
 {
     xcb_connection_t* c = m_connection;
-    const auto shmCookie = xcb_shm_query_version(c);
-    const auto compositeCookie = xcb_composite_query_version(c, 0, 4);
-    const auto damageCookie = xcb_damage_query_version(c, 1, 1);
-    const auto xfixesCookie = xcb_xfixes_query_version(c, 4, 0);
+    // A request of an extension the server lacks closes the connection, and a server may lack
+    // any of them (an untrusted client is offered none): ask only those it has.
+    for (xcb_extension_t* extension : {&xcb_shm_id, &xcb_composite_id, &xcb_damage_id, &xcb_xfixes_id})
+        xcb_prefetch_extension_data(c, extension);
+    const auto present = [c](xcb_extension_t* extension) {
+        const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
+        return data && data->present;
+    };
 
-    if (auto reply = owned(xcb_shm_query_version_reply(c, shmCookie, nullptr)))
-        m_hasShm = reply->shared_pixmaps || reply->major_version >= 1;
-    if (auto reply = owned(xcb_composite_query_version_reply(c, compositeCookie, nullptr)))
-        m_hasComposite = reply->major_version > 0 || reply->minor_version >= 2;
-    if (auto reply = owned(xcb_damage_query_version_reply(c, damageCookie, nullptr))) {
-        m_hasDamage = true;
-        m_damageEventBase = xcb_get_extension_data(c, &xcb_damage_id)->first_event;
+    if (present(&xcb_shm_id)) {
+        if (auto reply = owned(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr)))
+            m_hasShm = reply->shared_pixmaps || reply->major_version >= 1;
     }
-    if (auto reply = owned(xcb_xfixes_query_version_reply(c, xfixesCookie, nullptr))) {
-        m_hasXFixes = reply->major_version >= 1;
-        m_xfixesEventBase = xcb_get_extension_data(c, &xcb_xfixes_id)->first_event;
+    if (present(&xcb_composite_id)) {
+        if (auto reply = owned(xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr)))
+            m_hasComposite = reply->major_version > 0 || reply->minor_version >= 2;
+    }
+    if (present(&xcb_damage_id)) {
+        if (auto reply = owned(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr))) {
+            m_hasDamage = true;
+            m_damageEventBase = xcb_get_extension_data(c, &xcb_damage_id)->first_event;
+        }
+    }
+    if (present(&xcb_xfixes_id)) {
+        if (auto reply = owned(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr))) {
+            m_hasXFixes = reply->major_version >= 1;
+            m_xfixesEventBase = xcb_get_extension_data(c, &xcb_xfixes_id)->first_event;
+        }
     }
     if (m_hasComposite) {
         xcb_composite_redirect_subwindows(c, root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);
@@ -167,9 +179,30 @@ QList<quint32> X11Connection::cardinalList(xcb_window_t window, xcb_atom_t prope
     return values;
 }
 
-bool displayServerReachable()
+DisplayAccess probeDisplayAccess()
 {
-    return X11Connection::open() != nullptr;
+    DisplayAccess access;
+    const std::unique_ptr<X11Connection> x = X11Connection::open();
+    if (!x)
+        return access;
+    access.reachable = true;
+    xcb_connection_t* c = x->connection();
+
+    const auto image = owned(xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), 0, 0, 1, 1, ~0u), nullptr));
+    access.screenReadable = image != nullptr;
+
+    // The highest key code with every modifier but the lock keys: a combination no desktop binds.
+    const xcb_keycode_t keycode = xcb_get_setup(c)->max_keycode;
+    const uint16_t modifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_3
+                               | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
+    const auto grabError = owned(xcb_request_check(
+        c, xcb_grab_key_checked(c, 1, x->root(), modifiers, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    access.keysGrabbable = grabError == nullptr;
+    if (access.keysGrabbable)
+        xcb_ungrab_key(c, keycode, x->root(), modifiers);
+    xcb_flush(c);
+    return access;
 }
 
 } // namespace sys

@@ -70,7 +70,8 @@ public:
                                     .scrollSession = pick(own.scrollSession, &m_scrollSession),
                                     .analytics = pick(own.analytics, static_cast<AnalyticsService*>(&m_analytics)),
                                     .captureInitializer = pick(own.captureInitializer, &m_captureInitializer),
-                                    .textDetection = pick(own.textDetection, &m_textDetection)});
+                                    .textDetection = pick(own.textDetection, &m_textDetection),
+                                    .remoteFileCache = pick(own.remoteFileCache, &m_remoteFiles)});
     }
 
 private:
@@ -89,6 +90,7 @@ private:
     SilentAnalytics m_analytics;
     CaptureInitializer m_captureInitializer;
     TextDetectionCache m_textDetection;
+    RemoteFileCache m_remoteFiles;
 };
 
 // The bounding box the annotation canvas shows for one annotation, or null.

@@ -10,6 +10,7 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/RemoteFileCache.h"
 #include "windows/WindowManager.h"
 
 #include <QDirIterator>
@@ -92,6 +93,7 @@ private slots:
             {&CaptureLifecycle::staticMetaObject, "captureLifecycle"},
             {&CaptureInitializer::staticMetaObject, "captureInitializer"},
             {&SettingsManager::staticMetaObject, "settingsManager"},
+            {&RemoteFileCache::staticMetaObject, "remoteFileCache"},
         };
         const QList<QPair<QString, QString>> sources = moduleSources();
         QVERIFY(sources.size() > 50);

@@ -192,6 +192,16 @@ ApplicationWindow {
                 color: Theme.colors.foregroundSubtle
                 wrapMode: Text.WordWrap
             }
+            // Why the desktop refuses what is missing, and what to do about it.
+            Text {
+                objectName: "permissionInstructions"
+                Layout.fillWidth: true
+                visible: !CrossPlatformManager.screenRecordingGranted || !CrossPlatformManager.accessibilityGranted
+                text: visible ? CrossPlatformManager.getPermissionInstructions() : ""
+                font: Theme.typography.bodySmall
+                color: Theme.colors.foreground
+                wrapMode: Text.WordWrap
+            }
 
             Repeater {
                 model: permissionsWindow.permissions

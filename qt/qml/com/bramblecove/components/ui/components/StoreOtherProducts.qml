@@ -101,7 +101,8 @@ ColumnLayout {
                     loopFile = ""
                     return
                 }
-                loopFile = mediaUrl
+                // Played from a local copy: a loop played from the network would play once.
+                loopFile = RemoteFileCache.fetch(mediaUrl)
             }
 
             Component.onCompleted: {
@@ -111,6 +112,14 @@ ColumnLayout {
             onMediaUrlChanged: _resolveLoop()
             onBrandContentWidthChanged: panel._updateBrandWidth()
             onClipAspectChanged: panel._updateLoopAspect()
+
+            Connections {
+                target: RemoteFileCache
+                function onFetched(url, localUrl) {
+                    if (String(url) === row.mediaUrl)
+                        row.loopFile = localUrl
+                }
+            }
 
             RowLayout {
                 Layout.fillWidth: true

@@ -140,9 +140,10 @@ QtObject {
                 if (typeof banner[key] === "string" && /^#([0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/.test(banner[key]))
                     product.banner[key] = banner[key]
             }
+            // The mark and the loop are downloaded, and only ever over https.
             for (const key of ["markUrl", "webpUrl"]) {
                 const address = _webAddress(banner[key])
-                if (address !== "")
+                if (/^https:/i.test(address))
                     product.banner[key] = address
             }
         }

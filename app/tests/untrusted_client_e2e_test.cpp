@@ -1,0 +1,161 @@
+// The real executable as an untrusted X client (the display under access control, Quillora
+// given an untrusted cookie as a remote session's forwarding gives one): the display refuses it
+// the screen and global shortcuts, which the permission probe answers, so after the splash the
+// permissions window opens and says so; its how-to animation plays and pauses from a click, and the timeline's scrub bar seeks
+// it. Pictures of the player at three positions go under screenshots/.
+#include "app/tests/RunningQuillora.h"
+#include "test-support/XDesktop.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The player's square in the window's fixed 960 x 530 layout: the right column, below the
+// 30-pixel title strip, 20 pixels in from the right edge.
+const QRect kPlayer(460, 30, 480, 480);
+// The scrub bar's track, centred in the controls along the player's bottom edge.
+constexpr int kScrubLeft = 560;
+constexpr int kScrubWidth = 300;
+constexpr int kScrubY = 481;
+
+QImage windowPicture(const QString& window)
+{
+    QProcess grab;
+    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("png:-")});
+    grab.waitForFinished(20000);
+    return QImage::fromData(grab.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+QImage playerPicture(const QString& window)
+{
+    return windowPicture(window).copy(kPlayer);
+}
+
+// The mean difference of two pictures' channels, 0 to 255.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255.0;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            sum += qAbs(qRed(pa[x]) - qRed(pb[x])) + qAbs(qGreen(pa[x]) - qGreen(pb[x]))
+                   + qAbs(qBlue(pa[x]) - qBlue(pb[x]));
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+void saveScreenshot(const QImage& image, const QString& name)
+{
+    const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class UntrustedClientEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_saves;
+
+    static QProcessEnvironment untrustedEnvironment()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("QUILLORA_TEST_UNTRUSTED_XAUTHORITY"));
+        return environment;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(qEnvironmentVariableIsSet("QUILLORA_TEST_UNTRUSTED_XAUTHORITY"),
+                 "run through the test launcher with --untrusted");
+    }
+
+    // The permission probe of a fresh process answers for the display it is given.
+    void probeAnswersForTheClientsTrust_data()
+    {
+        QTest::addColumn<QString>("permission");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("screen recording, trusted") << QStringLiteral("screen-recording") << true << 0;
+        QTest::newRow("accessibility, trusted") << QStringLiteral("accessibility") << true << 0;
+        QTest::newRow("screen recording, untrusted") << QStringLiteral("screen-recording") << false << 1;
+        QTest::newRow("accessibility, untrusted") << QStringLiteral("accessibility") << false << 1;
+    }
+    void probeAnswersForTheClientsTrust()
+    {
+        QFETCH(QString, permission);
+        QFETCH(bool, trusted);
+        QFETCH(int, exitCode);
+        QProcess probe;
+        probe.setProcessEnvironment(trusted ? QProcessEnvironment::systemEnvironment() : untrustedEnvironment());
+        probe.start(RunningQuillora::binary(), {QStringLiteral("--check-permission"), permission});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitCode(), exitCode);
+    }
+
+    void permissionsWindowExplainsAndPlays()
+    {
+        {
+            QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+            settings.setValue(QStringLiteral("legal/accepted"), true);
+            settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
+            settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.path());
+        }
+        RunningQuillora app({}, QStringLiteral("DEBUG"), untrustedEnvironment());
+
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Permissions missing, showing permissions window after splash")),
+                                  qPrintable(app.log), 60000);
+        const QString window = XDesktop::waitForVisibleWindow(QStringLiteral("^Permissions$"), 30000);
+        QVERIFY2(!window.isEmpty(), qPrintable(app.log));
+        QVERIFY2(app.logged(QStringLiteral("Screen recording status: 1")), qPrintable(app.log));
+        QVERIFY2(app.logged(QStringLiteral("Accessibility status: 1")), qPrintable(app.log));
+        const QPoint origin = XDesktop::windowGeometry(window).topLeft();
+        QTest::qWait(1500); // the window's opening transition
+
+        // A click on the player plays the how-to; a second one pauses it.
+        const QImage still = playerPicture(window);
+        QVERIFY(!still.isNull());
+        XDesktop::click(origin + kPlayer.center());
+        QTest::qWait(1500);
+        const QImage playing = playerPicture(window);
+        QVERIFY2(meanDifference(still, playing) > 0.5, "the animation does not play");
+        XDesktop::click(origin + kPlayer.center());
+        QTest::qWait(500);
+        const QImage paused = playerPicture(window);
+        QTest::qWait(700);
+        QVERIFY2(meanDifference(paused, playerPicture(window)) < 0.2, "the animation does not pause");
+
+        // The scrub bar seeks the paused animation.
+        QList<QImage> positions;
+        for (const int percent : {20, 50, 80}) {
+            XDesktop::click(origin + QPoint(kScrubLeft + kScrubWidth * percent / 100, kScrubY));
+            QTest::qWait(600);
+            positions.append(playerPicture(window));
+            saveScreenshot(windowPicture(window), QStringLiteral("permissions-untrusted-%1").arg(percent));
+        }
+        for (int i = 0; i < positions.size(); ++i) {
+            for (int j = i + 1; j < positions.size(); ++j)
+                QVERIFY2(meanDifference(positions[i], positions[j]) > 0.5, qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+        }
+
+        // Closing the window ends the wait: the launch checks run and show nothing more here.
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::visibleWindow(QStringLiteral("^Permissions$")).isEmpty(), 10000);
+        QCOMPARE(app.process.state(), QProcess::Running);
+    }
+};
+
+QTEST_MAIN(UntrustedClientEndToEnd)
+#include "untrusted_client_e2e_test.moc"
