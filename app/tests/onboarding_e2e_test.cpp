@@ -2,9 +2,11 @@
 // tray host: "I agree", then every narrated section with its settings panel; a shortcut and
 // the save folder changed in the panels take effect; "Start Capturing" closes and destroys the
 // window and shows the first-capture prompt, which the next capture closes; "Show Onboarding"
-// from the tray opens a fresh walkthrough at its first step. Pictures of every step, panel and
-// the prompt are saved in both themes.
+// from the tray opens a fresh walkthrough at its first step. The maker's catalogue and
+// newsletter sign-up answer from loopback. Pictures of every step, panel and the prompt are
+// saved in both themes.
 #include "app/tests/RunningQuillora.h"
+#include "test-support/LoopbackHttpsServer.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
@@ -55,6 +57,7 @@ class OnboardingEndToEnd : public QObject
     Q_OBJECT
 
     QTemporaryDir m_root;
+    LoopbackHttpsServer m_web;
 
     QString m_window;
     QPoint m_origin;
@@ -82,9 +85,23 @@ class OnboardingEndToEnd : public QObject
     }
 
 private slots:
+    void initTestCase();
     void walkthroughWithItsSettingsPanels_data();
     void walkthroughWithItsSettingsPanels();
 };
+
+void OnboardingEndToEnd::initTestCase()
+{
+    QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("web"))));
+    const QString failure = m_web.start(m_root.filePath(QStringLiteral("web")));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QByteArray catalogue = R"({"products": [
+        {"app": "quillora", "name": "Quillora", "url": "https://example.org/quillora"},
+        {"app": "tidepool", "name": "Tidepool", "url": "https://example.org/tidepool",
+         "tagline": "Notes that drift into place", "banner": {"background": "#204060", "foreground": "#ffffff"}}]})";
+    m_web.answer("/store", {200, catalogue, {{"Content-Type", "application/json"}}});
+    m_web.answer("/signup", {200, "{}", {{"Content-Type", "application/json"}}});
+}
 
 void OnboardingEndToEnd::walkthroughWithItsSettingsPanels_data()
 {
@@ -104,6 +121,8 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
         settings.clear();
         settings.setValue(QStringLiteral("capture/saveDirectory"), firstFolder);
         settings.setValue(QStringLiteral("appearance/themeMode"), theme);
+        settings.setValue(QStringLiteral("web/storeApiUrl"), m_web.url(QStringLiteral("/store")).toString());
+        settings.setValue(QStringLiteral("web/newsletterSignupUrl"), m_web.url(QStringLiteral("/signup")).toString());
     }
 
     RunningQuillora app({}, QStringLiteral("DEBUG"));
@@ -144,7 +163,8 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog}), 0);
     QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+l")}), 0);
     QTest::qWait(300);
-    QCOMPARE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), chosenFolder}), 0);
+    // Into the folder that holds the chosen one, which is its first entry and is highlighted.
+    QCOMPARE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), m_root.path()}), 0);
     QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
     QTest::qWait(800);
     saveWindowPicture(dialog, QStringLiteral("onboarding_%1_step2_folder_chosen").arg(theme));
@@ -166,10 +186,23 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     QTest::qWait(800);
     saveWindowPicture(m_window, QStringLiteral("onboarding_%1_step4_editor").arg(theme));
 
-    // The closing step, then Start Capturing a beat after its last line.
+    // The closing step lists the other app from the catalogue (and says so in a line of its
+    // own) and signs the reader up; then Start Capturing a beat after its last line.
     pressAdvance();
-    QVERIFY2(advanceTo(app, 5, 2, 2), qPrintable(app.log.right(3000)));
+    QVERIFY2(advanceTo(app, 5, 3, 3), qPrintable(app.log.right(3000)));
     QTest::qWait(1200);
+    m_web.clearRequests();
+    click(at(160, 131)); // the e-mail field
+    QTest::qWait(300);
+    QCOMPARE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                      QStringLiteral("reader@example.org")}), 0);
+    QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_web.requests().isEmpty(), 10000);
+    QCOMPARE(m_web.requests().first().method, QByteArray("POST"));
+    QCOMPARE(m_web.requests().first().path, QByteArray("/signup"));
+    QCOMPARE(m_web.requests().first().body,
+             QByteArray("email=reader%40example.org&source=quillora_onboarding&newsletter-confirm="));
+    QTest::qWait(800);
     saveWindowPicture(m_window, QStringLiteral("onboarding_%1_step5_closing").arg(theme));
     pressAdvance();
     const QString prompt = waitForVisibleWindow(QStringLiteral("Take your first screenshot"), 10000);

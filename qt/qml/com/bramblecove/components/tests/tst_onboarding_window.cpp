@@ -1,15 +1,13 @@
 // The onboarding window on its own: a fresh settings store, the legal step, acceptance, the
 // referral survey, navigation and the don't-show-again preference (Qt Quick Test).
 #include "QmlTestSetup.h"
+#include "test-support/LoopbackHttpsServer.h"
 
 #include <QDir>
-#include <QHostAddress>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
+#include <QTemporaryDir>
 #include <QtQuickTest>
 
 #include <memory>
@@ -48,90 +46,51 @@ private:
     QVariantList m_events;
 };
 
-// The maker's web API on loopback: each path answers what the test file set for it (a status,
-// a body, optionally only after a delay or never), and every request read is kept as
-// { method, path, body }. The window's catalogue and sign-up addresses point here.
+// The maker's web API on loopback, for the test file: each path answers what the test set for
+// it (a status, a body, optionally only after a delay or never), and every request read is
+// kept as { method, path, body }. The window's catalogue and sign-up addresses point here.
 class LoopbackWeb : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList requests READ requests NOTIFY requestsChanged)
+    Q_PROPERTY(QVariantList requests READ requests)
 public:
     // Listens from when the application exists.
     void start()
     {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
+        const QString failure = m_server.start(m_certificates.path());
+        if (!failure.isEmpty())
+            qWarning("the loopback web could not start: %s", qPrintable(failure));
     }
-    Q_INVOKABLE QString url(const QString& path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
-    }
+    Q_INVOKABLE QString url(const QString& path) const { return m_server.url(path).toString(); }
     // What `path` answers from now on; a negative delay never answers.
     Q_INVOKABLE void answer(const QString& path, int status, const QString& body, int delayMs = 0)
     {
-        m_answers[path.toUtf8()] = {status, body.toUtf8(), delayMs};
+        LoopbackHttpsServer::Answer answer;
+        answer.status = status;
+        answer.body = body.toUtf8();
+        answer.headers = {{"Content-Type", "application/json"}};
+        answer.delayMs = delayMs;
+        m_server.answer(path.toUtf8(), answer);
     }
     Q_INVOKABLE void reset()
     {
-        m_answers.clear();
-        m_requests.clear();
+        m_server.clearAnswers();
+        m_server.clearRequests();
         answer(QStringLiteral("/store"), 200, QStringLiteral("{\"products\": []}"));
-        emit requestsChanged();
     }
-    QVariantList requests() const { return m_requests; }
-signals:
-    void requestsChanged();
+    QVariantList requests() const
+    {
+        QVariantList list;
+        for (const LoopbackHttpsServer::Request& request : m_server.requests())
+            list.append(QVariantMap{{QStringLiteral("method"), QString::fromUtf8(request.method)},
+                                    {QStringLiteral("path"), QString::fromUtf8(request.path)},
+                                    {QStringLiteral("body"), QString::fromUtf8(request.body)}});
+        return list;
+    }
 
 private:
-    struct Answer
-    {
-        int status = 404;
-        QByteArray body;
-        int delayMs = 0;
-    };
-    void read(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-        qsizetype length = 0;
-        for (const QByteArray& line : lines) {
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        }
-        if (buffer.size() < headerEnd + 4 + length)
-            return;
-        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        const QByteArray target = requestLine.value(1);
-        const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
-        m_requests.append(QVariantMap{{QStringLiteral("method"), QString::fromUtf8(requestLine.value(0))},
-                                      {QStringLiteral("path"), QString::fromUtf8(target)},
-                                      {QStringLiteral("body"), QString::fromUtf8(buffer.mid(headerEnd + 4, length))}});
-        m_buffers.remove(socket);
-        emit requestsChanged();
-        const Answer answer = m_answers.value(path);
-        if (answer.delayMs < 0)
-            return;
-        QTimer::singleShot(answer.delayMs, socket, [socket, answer] {
-            socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\nContent-Type: application/json"
-                          "\r\nContent-Length: " + QByteArray::number(answer.body.size())
-                          + "\r\nConnection: close\r\n\r\n" + answer.body);
-            socket->disconnectFromHost();
-        });
-    }
-
-    QTcpServer m_server;
-    QHash<QByteArray, Answer> m_answers;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-    QVariantList m_requests;
+    QTemporaryDir m_certificates;
+    LoopbackHttpsServer m_server;
 };
 
 class Setup : public QObject

@@ -68,6 +68,8 @@ ColumnLayout {
     }
 
     Text {
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
         text: qsTr("Check out some of our other products. They are free and open source!")
         font: Theme.typography.bodyLarge
         color: "#FFFFFF"

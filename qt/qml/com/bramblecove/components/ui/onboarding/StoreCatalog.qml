@@ -32,6 +32,11 @@ QtObject {
     function load() {
         if (_status === "busy")
             return
+        if (!/^https?:\/\/[^\s\/?#]+/i.test(url)) {
+            Logger.debug("StoreCatalog", "no catalogue address")
+            _status = "error"
+            return
+        }
         _status = "busy"
         const request = new XMLHttpRequest() // qmllint disable unqualified
         _xhr = request
