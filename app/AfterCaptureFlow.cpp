@@ -8,9 +8,12 @@
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/format/DocumentSerializer.h"
 #include "services/AnalyticsService.h"
 #include "windows/WindowManager.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -61,19 +64,17 @@ void AfterCaptureFlow::onDocumentCreated(Document* document)
 
 void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
 {
+    // Where the running save writes, for the folder a failure is about.
+    auto target = std::make_shared<QString>();
+    connect(document, &Document::documentSaveStarted, document, [target](const QString& path) { *target = path; });
     connect(document, &Document::documentSaveError, document,
-            [this, document](const QString& message) {
-                if (m_analytics) {
-                    m_analytics->recordEvent(AnalyticsEvents::ErrorOccurred,
-                                             {{AnalyticsEvents::KeyType, QStringLiteral("save_failed")}});
-                }
-                // The document stays open with its frames; the next save tries it again.
-                LOG_ERROR("Main", QStringLiteral("Saving %1 failed: %2; the capture is kept and the save is retried "
-                                                 "with the next save")
-                                      .arg(document->filePath(), message));
-                if (!m_failedSaves.contains(document))
-                    m_failedSaves.append(document);
+            [this, document, target](const QString& message, const QString& source) {
+                onSaveFailed(document, *target, message, source == QStringLiteral("async save"));
             });
+    connect(document, &Document::documentSaveWarning, document, [this, document](const QString& message) {
+        LOG_WARN("Main", QStringLiteral("Saving %1: %2").arg(document->filePath(), message));
+        emit saveNoticeRequested(message, noticeGeometry(document));
+    });
     connect(document, &Document::documentSaveCompleted, this, &AfterCaptureFlow::historyEntrySaved);
     connect(document, &Document::documentSaved, document, [this, document](const QString& filePath) {
         m_failedSaves.removeAll(document);
@@ -90,6 +91,59 @@ void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
     connect(document, &Document::documentSaveStarted, document, [this, document](const QString&) {
         retryFailedSaves(document);
     });
+}
+
+QRect AfterCaptureFlow::noticeGeometry(Document* document)
+{
+    QRect captured;
+    if (CaptureModel* model = document->captureModel())
+        captured = model->capturedScreenGeometry();
+    QScreen* screen = QGuiApplication::screenAt(captured.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QString AfterCaptureFlow::fallbackFolderAfter(const QString& folder) const
+{
+    const QStringList chain{QDir::cleanPath(m_settings->getDefaultSaveDirectory()),
+                            QDir::cleanPath(DocumentSerializer::getDefaultCapturesDirectory())};
+    const qsizetype at = chain.indexOf(QDir::cleanPath(folder));
+    for (qsizetype i = at + 1; i < chain.size(); ++i) {
+        if (!chain.at(i).isEmpty() && chain.at(i) != QStringLiteral(".") && QDir().mkpath(chain.at(i)))
+            return chain.at(i);
+    }
+    return QString();
+}
+
+void AfterCaptureFlow::onSaveFailed(Document* document, const QString& path, const QString& message, bool writing)
+{
+    if (m_analytics)
+        m_analytics->recordEvent(AnalyticsEvents::ErrorOccurred, {{AnalyticsEvents::KeyType, QStringLiteral("save_failed")}});
+    const QRect screenGeometry = noticeGeometry(document);
+
+    // A new capture its folder refused goes to the next folder; a document the user saved
+    // before stays where it is.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString fallback = writing && document->captureModel() && !document->isSaved() && !path.isEmpty()
+                                 ? fallbackFolderAfter(folder) : QString();
+    if (!fallback.isEmpty()) {
+        const QString notice = tr("The capture could not be saved in %1 (the folder is full or cannot be written). "
+                                  "It is being saved in %2 instead.").arg(folder, fallback);
+        LOG_WARN("Main", QStringLiteral("Saving %1 failed: %2. %3").arg(path, message, notice));
+        emit saveNoticeRequested(notice, screenGeometry);
+        // At once, so that a quit waiting for running saves waits for this one too.
+        document->saveAsync(DocumentSerializer::generateUniqueCapturePath(fallback, document->createdAt()));
+        return;
+    }
+    // The document stays open with its frames; the next save and the quit try it again.
+    const QString reason = writing ? tr("%1 is full or cannot be written").arg(folder) : message;
+    const QString notice = tr("The capture could not be saved (%1). It stays open and is saved again with the next "
+                              "save and when Quillora quits.").arg(reason);
+    LOG_ERROR("Main", QStringLiteral("Saving %1 failed: %2. %3").arg(path, message, notice));
+    emit saveNoticeRequested(notice, screenGeometry);
+    if (!m_failedSaves.contains(document))
+        m_failedSaves.append(document);
 }
 
 bool AfterCaptureFlow::heldElsewhere(Document* document) const

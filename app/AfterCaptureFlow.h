@@ -21,8 +21,10 @@ class WindowManager;
 // Follows each capture document from its creation until it is saved and, when nothing holds it,
 // closed: the post-capture step on confirmation (preview, editor or copy), the start of the
 // capture model's post-capture work, the initial background save, the auto-close of saved and
-// displaced documents. A first save that fails is reported, keeps the document and its frames,
-// and is tried again with the next save. It reads which documents the windows hold from the
+// displaced documents. A capture its save folder refuses (full, read-only, gone) is saved in
+// the next folder that may take it, the default save folder and then the captures folder under
+// the data location, and the user is told where it went; one no folder takes keeps its document
+// and frames, is reported, and is tried again with the next save and at quit. It reads which documents the windows hold from the
 // window manager and hands captures on through its signals, which the application object
 // connects; a signal nobody connects leaves the capture saved and not shown. GUI thread.
 class AfterCaptureFlow : public QObject
@@ -58,6 +60,8 @@ signals:
     void historyEntryPending(const QString& path, const QImage& thumbnail);
     void historyEntrySaved(const QString& path);
     void historyChanged();
+    // Something the user must know about a capture's save, with the screen it was taken on.
+    void saveNoticeRequested(const QString& text, const QRect& screenGeometry);
 
 private:
     void onCaptureConfirmed(Document* document, const QRect& captureSource, const QRect& editorGeometry);
@@ -65,6 +69,13 @@ private:
     void sweepDisplacedDocuments(Document* keep);
     bool heldElsewhere(Document* document) const;
     void retryFailedSaves(Document* except);
+    // The save to `path` failed; `writing`: the archive could not be written (rather than the
+    // document be read for it).
+    void onSaveFailed(Document* document, const QString& path, const QString& message, bool writing);
+    // The folder a capture refused by `folder` is saved in next, or an empty string.
+    QString fallbackFolderAfter(const QString& folder) const;
+    // The available area of the screen a document was captured on, for a notice about it.
+    static QRect noticeGeometry(Document* document);
 
     DocumentManager* m_documents;
     SettingsManager* m_settings;

@@ -25,6 +25,7 @@
 #include "capture/ScrollSession.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/format/DocumentSerializer.h"
 #include "document/format/MediaImageProvider.h"
 #include "export/ExportManager.h"
 #include "history/CaptureHistoryImageProvider.h"
@@ -246,6 +247,7 @@ void Application::connectCapture()
     connect(flow, &AfterCaptureFlow::editorRequested, windows, &WindowManager::showDocumentInEditor);
     connect(flow, &AfterCaptureFlow::previewRequested, windows, &WindowManager::notifyCaptureCompleted);
     connect(flow, &AfterCaptureFlow::flashRequested, windows, &WindowManager::showCaptureFlash);
+    connect(flow, &AfterCaptureFlow::saveNoticeRequested, windows, &WindowManager::showCaptureNotice);
     connect(flow, &AfterCaptureFlow::copyRequested, this, [](const QImage& image) {
         ExportManager::copyImageToClipboardAsync(image);
     });
@@ -316,6 +318,17 @@ void Application::connectDocuments()
         }
     });
     connect(m_windows.get(), &WindowManager::openDocumentRequested, this, &Application::openDocument);
+    // A document that opened without a damaged part says so where the user works.
+    connect(m_documents.get(), &DocumentManager::documentLoadWarning, m_windows.get(),
+            [this](const QString& message, const QString& source) {
+                if (source != DocumentSerializer::damagedPartSource())
+                    return;
+                LOG_WARN("Main", QStringLiteral("Opened with a damaged part: %1").arg(message));
+                QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+                if (!screen)
+                    screen = QGuiApplication::primaryScreen();
+                m_windows->showCaptureNotice(message, screen ? screen->availableGeometry() : QRect());
+            });
     connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
             [this](const QString& message, const QString& source) {
                 m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});

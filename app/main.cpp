@@ -3,6 +3,7 @@
 #include "app/CrashHandlers.h"
 #include "app/Logger.h"
 #include "app/SettingsManager.h"
+#include "capture/CaptureModel.h"
 #include "document/format/DocumentSerializer.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "platform/CrossPlatformManager.h"
@@ -85,6 +86,8 @@ int main(int argc, char* argv[])
     // Saves killed before their rename left temporary archives in the save folder: complete
     // ones become documents again before the history lists the folder, the rest go.
     DocumentSerializer::recoverInterruptedSaves(SettingsManager::instance()->saveDirectory());
+    // Frames of captures whose process was killed.
+    CaptureModel::sweepDeadFrameFolders();
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
 
     Application application(createAnalyticsService());

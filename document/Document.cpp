@@ -689,6 +689,10 @@ void Document::saveAsync(const QString& filePath)
         emit documentSaveCompleted(path);
         return;
     }
+    if (!snapshot.dropped.isEmpty()) {
+        emit documentSaveWarning(tr("The capture is saved without %1, which could not be read.")
+                                     .arg(snapshot.dropped.join(QStringLiteral(", "))));
+    }
     const int savedContentVersion = m_commandStack->contentVersion();
     const int savedUndoIndex = m_commandStack->undoIndex();
     m_savedContentVersion = savedContentVersion;

@@ -416,6 +416,8 @@ signals:
     void documentSaveCompleted(const QString& filePath);
     void documentSaved(const QString& filePath);
     void documentSaveError(const QString& message, const QString& source);
+    // A save went ahead without parts it could not read; `message` says which.
+    void documentSaveWarning(const QString& message);
     void saveAlreadyInProgress();
     void saveAsNeeded();
     void isImportedImageChanged();

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRegion>
@@ -135,6 +137,54 @@ void WindowGeometry::shapeToCard(QWindow* window, const QRect& card, int radius)
         shape += QRect(card.left() + inset, card.bottom() - row, width, 1);
     }
     window->setMask(shape);
+}
+
+namespace {
+
+// The outlines of the visible ones of `items`, in their window's coordinates.
+QRegion outlineOf(const QVariantList& items)
+{
+    QRegion outline;
+    for (const QVariant& entry : items) {
+        auto* item = qobject_cast<QQuickItem*>(entry.value<QObject*>());
+        if (!item || !item->window() || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
+            continue;
+        qreal opacity = 1;
+        for (const QQuickItem* it = item; it && opacity > 0; it = it->parentItem())
+            opacity *= it->opacity();
+        if (opacity <= 0)
+            continue;
+        // Rotations and scales are affine: three corners give the item's whole mapping.
+        const qreal w = item->width();
+        const qreal h = item->height();
+        const QPointF origin = item->mapToScene(QPointF(0, 0));
+        const QPointF alongX = item->mapToScene(QPointF(w, 0)) - origin;
+        const QPointF alongY = item->mapToScene(QPointF(0, h)) - origin;
+        const QTransform toScene(alongX.x() / w, alongX.y() / w, alongY.x() / h, alongY.y() / h, origin.x(),
+                                 origin.y());
+        const qreal radius = std::clamp(item->property("radius").toReal(), 0.0, std::min(w, h) / 2);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, w, h), radius, radius);
+        outline += QRegion(toScene.map(path).toFillPolygon().toPolygon(), Qt::WindingFill);
+    }
+    return outline;
+}
+
+} // namespace
+
+void WindowGeometry::shapeToItems(QWindow* window, const QVariantList& items, bool shaped)
+{
+    if (!window)
+        return;
+    QRegion shape;
+    if (shaped) {
+        shape = outlineOf(items);
+        // An empty region would lift the shape; a pixel outside the window shows nothing.
+        if (shape.isEmpty())
+            shape = QRegion(-1, -1, 1, 1);
+    }
+    if (window->mask() != shape)
+        window->setMask(shape);
 }
 
 void WindowGeometry::coverScreen(QWindow* window, int screenIndex)

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QVariantList>
 
 class QQmlEngine;
 class QJSEngine;
@@ -33,6 +34,12 @@ public:
     // (`card` in window coordinates), so that the transparent rest shows the screen rather
     // than black; with one, the whole window stays, for the card's drawn shadow.
     Q_INVOKABLE void shapeToCard(QWindow* window, const QRect& card, int radius);
+    // A window that draws a few items on a transparent background, some of them moving: with
+    // `shaped` (no compositing manager when the window showed) the window is shaped to the
+    // outlines of those of `items` that are visible now (turned and scaled as on screen, rounded
+    // by their `radius`), and to nothing when none is; without, it keeps no shape. Call it once
+    // per frame while things move; an unchanged outline sends nothing to the window system.
+    Q_INVOKABLE void shapeToItems(QWindow* window, const QVariantList& items, bool shaped);
 
     static void apply(QWindow* window, const QRect& geometry);
     bool hasEntry(QWindow* window) const { return m_windows.contains(window); }

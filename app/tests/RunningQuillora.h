@@ -13,17 +13,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class RunningQuillora
 {
 public:
     static QString binary() { return QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"); }
 
+    // `childSetup` runs in the child between fork and exec (limits, dropped capabilities).
     explicit RunningQuillora(const QStringList& arguments = {}, const QString& logLevel = {},
-                             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+                             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
+                             const std::function<void()>& childSetup = {})
     {
         if (!logLevel.isEmpty())
             environment.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), logLevel);
         process.setProcessEnvironment(environment);
+        if (childSetup)
+            process.setChildProcessModifier(childSetup);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(binary(), arguments);
     }

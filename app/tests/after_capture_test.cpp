@@ -1,6 +1,6 @@
 // The after-capture flow with real documents, capture models and saves: a confirmed capture is
-// saved in the background and closed; a save that fails is reported, keeps the document and is
-// tried again with the next save.
+// saved in the background and closed; a capture its save folder refuses is saved in the default
+// save folder, and one no folder takes is reported, kept and tried again with the next save.
 #include "app/AfterCaptureFlow.h"
 #include "app/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
@@ -10,6 +10,7 @@
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
 #include "app/tests/RecordedEvents.h"
 
@@ -36,7 +37,8 @@ class AfterCaptureTest : public QObject
     Q_OBJECT
 
 private slots:
-    void failedSaveIsReportedKeptAndRetried();
+    void aRefusedSaveGoesToTheNextFolderOrIsKept_data();
+    void aRefusedSaveGoesToTheNextFolderOrIsKept();
     void confirmedCaptureIsSavedAndClosed();
 
 private:
@@ -84,28 +86,64 @@ void AfterCaptureTest::confirmedCaptureIsSavedAndClosed()
     QCOMPARE(fixture.analytics.count(AnalyticsEvents::ErrorOccurred), 0);
 }
 
-void AfterCaptureTest::failedSaveIsReportedKeptAndRetried()
+void AfterCaptureTest::aRefusedSaveGoesToTheNextFolderOrIsKept_data()
 {
+    QTest::addColumn<bool>("everyFolderRefuses");
+    QTest::newRow("the default save folder takes it") << false;
+    QTest::newRow("no folder takes it") << true;
+}
+
+void AfterCaptureTest::aRefusedSaveGoesToTheNextFolderOrIsKept()
+{
+    QFETCH(bool, everyFolderRefuses);
+    const QuilloraTest::AllowedWarnings refused{"failed: Failed to save document"};
     SettingsManager::instance()->setAfterCaptureMode(SettingsManager::AFTER_CAPTURE_EDIT);
     QTemporaryDir dir;
-    // A file stands where the save folder should be.
+    // A file stands where a folder should be: nothing can be saved in it.
+    const auto block = [](const QString& folder) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        QFile blocker(folder);
+        return blocker.open(QIODevice::WriteOnly);
+    };
+    const auto unblock = [](const QString& folder) { return QFile::remove(folder) && QDir().mkpath(folder); };
     const QString blocked = dir.filePath(QStringLiteral("blocked"));
-    QFile blocker(blocked);
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    const QString defaultFolder = SettingsManager::instance()->getDefaultSaveDirectory();
+    const QString dataFolder = DocumentSerializer::getDefaultCapturesDirectory();
+    QVERIFY(block(blocked));
+    if (everyFolderRefuses) {
+        QVERIFY(block(defaultFolder));
+        QVERIFY(block(dataFolder));
+    } else {
+        QVERIFY(QDir(defaultFolder).removeRecursively());
+    }
 
     Fixture fixture;
+    QSignalSpy notices(&fixture.flow, &AfterCaptureFlow::saveNoticeRequested);
     QPointer<Document> first = fixture.capture(blocked + QStringLiteral("/first.quillpack"));
+    if (!everyFolderRefuses) {
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 20000);
+        QCOMPARE(QDir(defaultFolder).entryList({QStringLiteral("*.quillpack")}, QDir::Files).size(), 1);
+        QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 1);
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.first().at(0).toString().contains(QStringLiteral("is being saved in ") + defaultFolder));
+        QVERIFY(fixture.flow.failedSaves().isEmpty());
+        return;
+    }
+    // Neither the default save folder nor the captures folder under the data location can be made.
     QTRY_COMPARE_WITH_TIMEOUT(fixture.analytics.count(AnalyticsEvents::ErrorOccurred), 1, 20000);
     QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 0);
     QTest::qWait(100);
     QVERIFY(first);
     QCOMPARE(fixture.flow.failedSaves(), QList<Document*>{first.data()});
     QVERIFY(!first->captureModel()->loadFrameImage(0).isNull());
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices.last().at(0).toString().contains(QStringLiteral("It stays open")));
 
     // The folder can be written again; the next capture's save takes the failed one with it.
-    QVERIFY(QFile::remove(blocked));
-    QVERIFY(QDir().mkpath(blocked));
+    QVERIFY(unblock(blocked));
+    QVERIFY(unblock(defaultFolder));
+    QVERIFY(unblock(dataFolder));
     QPointer<Document> second = fixture.capture(dir.filePath(QStringLiteral("second.quillpack")));
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && second.isNull(), 20000);
     QVERIFY(QFileInfo(blocked + QStringLiteral("/first.quillpack")).size() > 0);

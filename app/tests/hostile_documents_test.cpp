@@ -67,6 +67,7 @@ private slots:
         variant("redaction to 1e300", annotations, redactionTo(1e300, 1e300), true);
         variant("rectangle moved by 1e300", annotations, rectangleMovedBy(1e300, 1e300), true);
         variant("text of 21 million characters", annotations, textOf(21 << 20), true);
+        variant("annotations not CBOR", annotations, QByteArray("\x9f\x01", 2), true);
         variant("format major 2^63-1", QStringLiteral("manifest.cbor"),
                 manifestOfMajor(std::numeric_limits<qint64>::max()), false);
 

@@ -1,8 +1,9 @@
-// The real executable in its default after-capture mode, the preview folder, on a composited
-// display (without a compositing manager a transparent window cannot show): a screen capture
-// warps into the folder and lands as its newest card, the landing (not the fallback timer)
-// starts the document's first save, and the card's copy button, pressed with the real pointer,
-// puts the capture's image on the clipboard.
+// The real executable in its default after-capture mode, the preview folder, with and without a
+// compositing manager: a screen capture lands in the folder as its newest card, the landing
+// (not the fallback timer) starts the document's first save, the folder covers nothing of the
+// screen but itself (a window elsewhere keeps its colour, also where nothing blends the
+// folder's transparent window over it), and the card's copy button, pressed with the real
+// pointer, puts the capture's image on the clipboard.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
@@ -19,18 +20,23 @@
 namespace {
 
 const QColor kScreen(200, 30, 60);
+const QColor kOtherWindow(0x22, 0xcc, 0x44);
 
 class ColourWindow : public QRasterWindow
 {
 public:
-    ColourWindow()
+    ColourWindow(const QRect& geometry, const QColor& colour)
+        : m_colour(colour)
     {
         setFlags(Qt::FramelessWindowHint);
-        setGeometry(QGuiApplication::primaryScreen()->geometry());
+        setGeometry(geometry);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), kScreen); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_colour); }
+
+private:
+    QColor m_colour;
 };
 
 bool near(const QColor& a, const QColor& b, int tolerance = 24)
@@ -54,6 +60,13 @@ QImage screenPicture()
     return QImage::fromData(grab.readAllStandardOutput(), "PNG");
 }
 
+// Pictures of the run without a compositing manager are named apart.
+QString variant()
+{
+    return QCoreApplication::applicationName().endsWith(QStringLiteral("_no_compositor"))
+               ? QStringLiteral("-no-compositor") : QString();
+}
+
 } // namespace
 
 class PreviewFolderEndToEnd : public QObject
@@ -73,9 +86,13 @@ private slots:
             settings.setValue(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview"));
             settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures")));
         }
-        ColourWindow cover;
+        ColourWindow cover(QGuiApplication::primaryScreen()->geometry(), kScreen);
         cover.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
+        // Another application's window away from the folder's corner.
+        ColourWindow other(QRect(1200, 600, 400, 300), kOtherWindow);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other, 30000));
         moveTo(QPoint(1500, 200));
 
         RunningQuillora app({}, QStringLiteral("DEBUG"));
@@ -95,7 +112,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((picture = screenPicture(), !picture.isNull() && !near(picture.pixelColor(80, 950), kScreen)), 15000);
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
-        picture.save(dir + QStringLiteral("/preview_folder_after_capture.png"));
+        picture.save(dir + QStringLiteral("/preview_folder_after_capture%1.png").arg(variant()));
         // The folder covers part of the bottom-left quarter and nothing of the top-right one.
         const auto drawnIn = [&picture](const QRect& area) {
             int drawn = 0;
@@ -107,13 +124,17 @@ private slots:
         const QRect screen(QPoint(0, 0), picture.size());
         QVERIFY(drawnIn(QRect(0, screen.height() / 2, screen.width() / 2, screen.height() / 2)) > 100);
         QCOMPARE(drawnIn(QRect(screen.width() / 2, 0, screen.width() / 2, screen.height() / 2)), 0);
+        for (int y = 604; y < 900; y += 8)
+            for (int x = 1204; x < 1600; x += 8)
+                QVERIFY2(near(picture.pixelColor(x, y), kOtherWindow),
+                         qPrintable(QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(picture.pixelColor(x, y).name())));
 
         // Hovering slides the card out; its second button copies the capture's image.
         moveTo(QPoint(200, 950));
         QTest::qWait(800);
         moveTo(QPoint(188, 1000));
         QTest::qWait(400);
-        screenPicture().save(dir + QStringLiteral("/preview_folder_card_hovered.png"));
+        screenPicture().save(dir + QStringLiteral("/preview_folder_card_hovered%1.png").arg(variant()));
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
         QImage pasted;
         QTRY_VERIFY_WITH_TIMEOUT(([&] {

@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QByteArray>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // Everything a save writes, copied from a document on its own thread so that the archive can be
 // written on a worker thread. Every member is implicitly shared: copying a snapshot copies no
@@ -16,8 +18,12 @@ struct DocumentSaveSnapshot
     QCborMap captureData;
     QCborMap compositionData;
     QCborMap assetsData;
-    // (file name, source path) of each stored frame file, in frame order.
+    // (file name, source path) of each stored frame file, in frame order; a frame whose file
+    // vanished or reads empty has no source path and is stored as its blank stand-in.
     QList<QPair<QString, QString>> frameFiles;
+    QMap<QString, QByteArray> blankFrames;
+    // What this save leaves out because it could not be read ("frame 2", an image's name).
+    QStringList dropped;
     QMap<QString, QImage> assetImages;
     QImage thumbnail;
     bool hasCaptureData = false;

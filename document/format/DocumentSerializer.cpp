@@ -189,6 +189,31 @@ private:
 QMutex s_reservedPathsMutex;
 QSet<QString> s_reservedPaths;
 
+// Documents opened with a damaged part: before a save first replaces one, its file is copied.
+QMutex s_originalsMutex;
+QSet<QString> s_originalsToKeep;
+
+// "<name> (<word>).quillpack" beside `path`, or "(<word> 2)" and on while that is taken.
+QString freeNameBeside(const QString& path, const QString& word)
+{
+    const QFileInfo info(path);
+    QString base = info.fileName();
+    if (base.endsWith(kExtension))
+        base.chop(kExtension.size());
+    for (int n = 1;; ++n) {
+        const QString suffix = n == 1 ? QStringLiteral(" (%1)").arg(word) : QStringLiteral(" (%1 %2)").arg(word).arg(n);
+        const QString candidate = info.dir().filePath(base + suffix + kExtension);
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+}
+
+void keepOriginalBeforeFirstSave(const QString& path)
+{
+    QMutexLocker locker(&s_originalsMutex);
+    s_originalsToKeep.insert(QFileInfo(path).absoluteFilePath());
+}
+
 } // namespace
 
 DocumentSerializer::DocumentSerializer(QObject* parent)
@@ -290,10 +315,8 @@ QStringList DocumentSerializer::recoverInterruptedSaves(const QString& folder)
         }
         const QString base = info.fileName().left(info.fileName().lastIndexOf(marker));
         QString target = QDir(folder).filePath(base + kExtension);
-        for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
-            const QString suffix = n == 1 ? QStringLiteral(" (recovered)") : QStringLiteral(" (recovered %1)").arg(n);
-            target = QDir(folder).filePath(base + suffix + kExtension);
-        }
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            target = freeNameBeside(target, QStringLiteral("recovered"));
         if (QFile::rename(path, target)) {
             LOG_INFO("DocumentSerializer", QStringLiteral("Recovered the capture an interrupted save left: %1").arg(target));
             recovered.append(target);
@@ -365,23 +388,48 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document,
     if (capture) {
         snapshot.hasCaptureData = true;
         snapshot.captureData = capture->toCbor();
+        const QList<FrameData> frames = capture->frames();
         for (int index = 0; index < capture->frameCount(); ++index) {
             const QString path = capture->resolveFramePath(index);
-            if (path.isEmpty()) {
-                // Saving without the frame would replace a good file with one that cannot be
-                // opened: the save is refused instead.
-                LOG_WARN("DocumentSerializer", QStringLiteral("Frame %1 not found").arg(index));
-                snapshot.frameFiles.clear();
-                snapshot.error = QStringLiteral("Frame %1 of the capture is missing").arg(index);
-                return snapshot;
+            const QFileInfo file(path);
+            if (!path.isEmpty() && file.isFile() && file.size() > 0) {
+                snapshot.frameFiles.append({file.fileName(), path});
+                continue;
             }
-            snapshot.frameFiles.append({QFileInfo(path).fileName(), path});
+            // The rest of the document is kept: the frame is stored blank at its size, so that
+            // the file opens with every other frame in its place.
+            const FrameData& frame = frames.at(index);
+            const QString name = !path.isEmpty() ? file.fileName()
+                                 : !frame.storageFileName.isEmpty() ? frame.storageFileName
+                                 : QStringLiteral("%1.png").arg(frame.diskIndex >= 0 ? frame.diskIndex : index);
+            QSize size = capture->frameStorageSize(index);
+            if (!size.isValid() || size.isEmpty())
+                size = capture->frameCanvasSize(index);
+            QImage blank(size.isValid() && !size.isEmpty() ? size : QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+            blank.fill(Qt::transparent);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            blank.save(&buffer, imageFormatForFileName(name).toLatin1().constData(), -1);
+            LOG_WARN("DocumentSerializer", QStringLiteral("Frame %1 could not be read and is saved blank").arg(index));
+            snapshot.frameFiles.append({name, QString()});
+            snapshot.blankFrames.insert(name, bytes);
+            snapshot.dropped.append(tr("frame %1").arg(index + 1));
         }
     }
     if (AssetManager* assets = document->assetManager()) {
         snapshot.hasAssets = true;
         snapshot.assetsData = assets->toCbor();
         snapshot.assetImages = assets->getAssetImageSnapshot();
+        for (auto it = snapshot.assetImages.begin(); it != snapshot.assetImages.end();) {
+            if (!it.value().isNull()) {
+                ++it;
+                continue;
+            }
+            LOG_WARN("DocumentSerializer", QStringLiteral("Failed to encode asset: %1 is empty").arg(it.key()));
+            snapshot.dropped.append(tr("the imported image %1").arg(it.key()));
+            it = snapshot.assetImages.erase(it);
+        }
     }
     snapshot.valid = true;
     return snapshot;
@@ -476,11 +524,32 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
         emit error(QStringLiteral("Failed to flush temporary archive"), QStringLiteral("saveDocument"));
         return false;
     }
+    // A document that opened with a damaged part replaces its file only once a copy is kept.
+    const QString absoluteTarget = QFileInfo(target).absoluteFilePath();
+    bool keepOriginal = false;
+    {
+        QMutexLocker locker(&s_originalsMutex);
+        keepOriginal = s_originalsToKeep.contains(absoluteTarget);
+    }
+    if (keepOriginal && QFileInfo::exists(target)) {
+        const QString copy = freeNameBeside(target, QStringLiteral("original"));
+        if (!QFile::copy(target, copy)) {
+            LOG_ERROR("DocumentSerializer", QStringLiteral("Cannot keep %1 as %2 before replacing it").arg(target, copy));
+            emit error(QStringLiteral("The file as it was could not be kept beside it: %1 is unchanged").arg(target),
+                       QStringLiteral("saveDocument"));
+            return false;
+        }
+        LOG_INFO("DocumentSerializer", QStringLiteral("Kept the file as it was: %1").arg(copy));
+    }
     if (::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(target).constData()) != 0) {
         emit error(QStringLiteral("Failed to atomically replace %1").arg(target), QStringLiteral("saveDocument"));
         return false;
     }
     guard.release();
+    if (keepOriginal) {
+        QMutexLocker locker(&s_originalsMutex);
+        s_originalsToKeep.remove(absoluteTarget);
+    }
     int syncError = 0;
     if (!syncPath(folder, O_RDONLY | O_DIRECTORY, &syncError) && syncError != 0 && syncError != EINVAL
         && syncError != ENOENT && syncError != EACCES) {
@@ -516,6 +585,12 @@ bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, cons
         return fail(QStringLiteral("Failed to write %1").arg(kManifestEntry));
 
     for (const auto& [fileName, sourcePath] : snapshot.frameFiles) {
+        if (sourcePath.isEmpty()) {
+            const QString entry = kFramesPrefix + fileName;
+            if (!add(entry, snapshot.blankFrames.value(fileName), false))
+                return fail(QStringLiteral("Failed to write %1").arg(entry));
+            continue;
+        }
         QFile file(sourcePath);
         if (!file.open(QIODevice::ReadOnly)) {
             LOG_ERROR("DocumentSerializer", QStringLiteral("Frame file missing: %1").arg(sourcePath));
@@ -544,9 +619,9 @@ bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, cons
             buffer.open(QIODevice::WriteOnly);
             const QByteArray format = imageFormatForFileName(it.key()).toLatin1();
             if (!it.value().save(&buffer, format.constData(), -1) || bytes.isEmpty()) {
-                // Dropping the image would lose it from the file for good: the save fails.
-                LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to encode asset: %1").arg(it.key()));
-                return fail(QStringLiteral("Failed to encode asset %1").arg(it.key()));
+                // One image is left out rather than the whole document unsaved.
+                LOG_WARN("DocumentSerializer", QStringLiteral("Failed to encode asset: %1; it is left out").arg(it.key()));
+                continue;
             }
             const QString entry = kAssetsPrefix + it.key();
             if (!add(entry, bytes, false))
@@ -673,17 +748,24 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
         }
     }
 
+    // A damaged annotation bundle or asset index opens what could be read and says what could
+    // not; the file itself is kept, beside the document, before a save first replaces it.
+    QStringList unread;
     if (archive.hasEntry(kAnnotationsEntry)) {
         const QByteArray bytes = archive.readEntry(kAnnotationsEntry, kMaxAnnotationsSize);
         bool ok = false;
         const QCborMap bundle = decodeCborMap(bytes, &ok);
-        // Opening the document without its annotations would let the next save overwrite them:
-        // an annotation bundle that cannot be read fails the load.
-        if (!ok || !loadCompositionData(document->compositionModel(), bundle)) {
-            if (!ok)
-                emit error(QStringLiteral("Failed to load composition data"), QStringLiteral("loadCompositionData"));
-            LOG_WARN("DocumentSerializer", QStringLiteral("Failed to load some annotations"));
-            return false;
+        // More annotations than anyone draws is a refusal, not damage.
+        if (ok && bundle.value(QStringLiteral("annotations")).toArray().size() > kMaxAnnotations)
+            return loadCompositionData(document->compositionModel(), bundle);
+        CompositionModel* composition = document->compositionModel();
+        if (composition)
+            connect(composition, &CompositionModel::versionWarning, this,
+                    [this](const QString& message) { emit warning(message, QStringLiteral("CompositionModel")); });
+        if (!ok || !composition || !StateSerializer::deserializeCompositionModel(composition, bundle)) {
+            LOG_WARN("DocumentSerializer", QStringLiteral("The annotations of %1 are damaged; %2 of them loaded")
+                                               .arg(filePath).arg(composition ? composition->rowCount() : 0));
+            unread.append(tr("its annotations"));
         }
     }
 
@@ -693,16 +775,21 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
             bool ok = false;
             const QCborMap index = decodeCborMap(bytes, &ok);
             if (!ok || !loadAssets(store, index, filePath)) {
-                LOG_WARN("DocumentSerializer", QStringLiteral("Failed to load asset metadata"));
-                emit error(QStringLiteral("Failed to load asset metadata"), QStringLiteral("loadAssets"));
-                return false;
+                LOG_WARN("DocumentSerializer", QStringLiteral("The image index of %1 is damaged").arg(filePath));
+                unread.append(tr("its imported images"));
+            } else if (!loadAssetEntries(archive, names, store)) {
+                unread.append(tr("some of its imported images"));
             }
-            if (!loadAssetEntries(archive, names, store))
-                return false;
         }
     }
 
     archive.close();
+    if (!unread.isEmpty()) {
+        keepOriginalBeforeFirstSave(filePath);
+        emit warning(tr("Part of this capture could not be read: %1. What could be read is open; the file as it "
+                        "was is kept beside it when you save.").arg(unread.join(tr(", "))),
+                     damagedPartSource());
+    }
     LOG_INFO("DocumentSerializer", QStringLiteral("Document loaded successfully"));
     return true;
 }
@@ -778,18 +865,18 @@ bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& n
 bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList& names,
                                           AssetManager* store)
 {
+    bool allRead = true;
     for (const QString& name : names) {
         if (!name.startsWith(kAssetsPrefix) || name == kAssetsPrefix || name.endsWith(QLatin1String(".cbor")))
             continue;
         const QString fileName = QFileInfo(name).fileName();
         const QByteArray bytes = archive.readEntry(name, kMaxImageEntrySize);
         if (bytes.isEmpty() || !store->loadAssetFromData(fileName, bytes)) {
-            LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to load asset: %1").arg(name));
-            emit error(QStringLiteral("Failed to read %1 from the archive").arg(name), QStringLiteral("loadAssets"));
-            return false;
+            LOG_WARN("DocumentSerializer", QStringLiteral("Cannot read the imported image %1; it is left out").arg(name));
+            allRead = false;
         }
     }
-    return true;
+    return allRead;
 }
 
 bool DocumentSerializer::validateManifest(const QCborMap& manifest)

@@ -19,9 +19,12 @@ class ZipArchive;
 // target atomically (temporary file beside it, validated, synced, renamed). A load runs on the
 // document's thread and never changes the file.
 //
-// Archives come from anywhere: entry sizes are capped by their kind, damaged or unreadable
-// entries are errors rather than silently empty content, and entry names that would leave their
-// folder are refused.
+// Archives come from anywhere: entry sizes are capped by their kind, entry names that would
+// leave their folder are refused, and a damaged manifest, capture record or frame is an error.
+// A damaged annotation bundle or image index opens what could be read with a warning, and the
+// file is copied to a free name beside it before a save first replaces it. A save leaves out
+// what it cannot read (a frame file gone or empty is stored blank at its size, an imported
+// image that cannot be encoded is left out) and says so in the snapshot.
 //
 // Each save and each load creates its own serializer.
 class DocumentSerializer : public QObject
@@ -63,6 +66,8 @@ public:
     static QByteArray encodeThumbnail(const QImage& image);
     // Whether an entry's file name may be used as a file name in a folder of ours.
     static bool isSafeEntryFileName(const QString& entryName);
+    // The source of the warning a load gives when a part of the document could not be read.
+    static QString damagedPartSource() { return QStringLiteral("damagedPart"); }
 
 signals:
     void warning(const QString& message, const QString& source);

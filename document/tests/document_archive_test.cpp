@@ -111,7 +111,12 @@ class DocumentArchiveTest : public QObject
                                                    "Entry not found: manifest\\.cbor",
                                                    "Failed to load asset metadata",
                                                    "Frame \\d+ not found",
-                                                   "Failed to decode asset"};
+                                                   "Failed to decode asset",
+                                                   "are damaged",
+                                                   "is damaged",
+                                                   "Cannot read the imported image",
+                                                   "could not be read and is saved blank",
+                                                   "Failed to encode asset"};
 
 private:
     QTemporaryDir m_dir;
@@ -119,6 +124,28 @@ private:
     QImage m_thumbnail;
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // The good document with one byte of the stored entry `name` altered, which its CRC catches.
+    QByteArray alteredEntry(const QString& name) const
+    {
+        QList<Entry> entries = readEntries(m_good);
+        QByteArray payload;
+        for (Entry& entry : entries) {
+            if (entry.name == name) {
+                entry.compress = false;
+                payload = entry.data;
+            }
+        }
+        const QString file = path(QStringLiteral("crc-%1").arg(QString(name).replace(u'/', u'-')));
+        if (payload.isEmpty() || !writeEntries(file, entries))
+            return {};
+        QByteArray bytes = readFile(file);
+        const qsizetype at = bytes.indexOf(payload);
+        if (at <= 0)
+            return {};
+        bytes[at + payload.size() / 2] = char(bytes[at + payload.size() / 2] ^ 0x20);
+        return bytes;
+    }
 
 private slots:
     void initTestCase()
@@ -318,23 +345,12 @@ private slots:
         QCborMap nanManifest = manifestWith(1, 1, 1, 0);
         nanManifest.insert(QStringLiteral("document"), QCborMap{{QStringLiteral("paddingTop"), qQNaN()}});
         variant("non-finite number", replace("manifest.cbor", cbor(nanManifest)), invalidManifest, "validateManifest");
-        variant("annotations not cbor", replace("annotations.cbor", "\x9f\x01"),
-                "Failed to load composition data", "loadCompositionData");
-        variant("assets index not cbor", replace("assets.cbor", "\xa1\x61"),
-                "Failed to load asset metadata", "loadAssets");
         variant("capture data not cbor", replace("frames/metadata.cbor", "\xa5"),
                 "Failed to load capture metadata", "loadCaptureData");
         variant("frame missing", [](QList<Entry>& e) {
                     e.removeIf([](const Entry& x) { return x.name == QLatin1String("frames/frame_1.png"); });
                 },
                 "Frame count mismatch: 1 images but 3 frame metadata entries", "CaptureModel::importFrames");
-        variant("asset not an image", [](QList<Entry>& e) {
-                    for (Entry& x : e) {
-                        if (x.name.startsWith(QLatin1String("assets/")))
-                            x.data = "not an image";
-                    }
-                },
-                QString(), "loadAssets");
         variant("entry leaving its folder", [](QList<Entry>& e) {
                     e.append({QStringLiteral("assets/../../escaped.png"), "x", false});
                 },
@@ -358,29 +374,135 @@ private slots:
                 },
                 "The capture contains an unsafe file name: frames/a\nb.png", "loadDocument");
 
-        // Bytes altered inside stored entries: the CRC check catches them.
-        for (const char* name : {"annotations.cbor", "frames/frame_0.png"}) {
-            QList<Entry> entries = good;
-            QByteArray payload;
+        // Bytes altered inside a stored frame: the CRC check catches them.
+        QTest::newRow("altered frames/frame_0.png")
+            << alteredEntry(QStringLiteral("frames/frame_0.png"))
+            << QStringLiteral("Failed to read frames/frame_0.png from the archive") << "loadDocument";
+    }
+
+    // A damaged annotation bundle or image index opens what could be read, says what could not,
+    // leaves the file as it was, and the first save keeps that file beside the document.
+    void aDamagedPartOpensWhatCouldBeRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("annotations");
+        QTest::addColumn<QString>("unread");
+
+        const auto with = [this](const QString& name, const QByteArray& data) {
+            QList<Entry> entries = readEntries(m_good);
             for (Entry& entry : entries) {
-                if (entry.name == QLatin1String(name)) {
-                    entry.compress = false;
-                    payload = entry.data;
-                }
+                if (entry.name == name || (name == QLatin1String("assets/") && entry.name.startsWith(name)
+                                           && !entry.name.endsWith(QLatin1String(".cbor"))))
+                    entry.data = data;
             }
-            const QString file = path(QStringLiteral("crc-%1").arg(QString::fromLatin1(name).replace('/', '-')));
-            QVERIFY(writeEntries(file, entries));
-            QByteArray bytes = readFile(file);
-            const qsizetype at = bytes.indexOf(payload);
-            QVERIFY(at > 0);
-            bytes[at + payload.size() / 2] = char(bytes[at + payload.size() / 2] ^ 0x20);
-            const bool frame = QByteArray(name).startsWith("frames/");
-            QTest::newRow(qPrintable(QStringLiteral("altered %1").arg(QLatin1String(name))))
-                << bytes
-                << (frame ? QStringLiteral("Failed to read frames/frame_0.png from the archive")
-                          : QStringLiteral("Failed to load composition data"))
-                << (frame ? "loadDocument" : "loadCompositionData");
+            const QString file = path(QStringLiteral("partly-case.quillpack"));
+            writeEntries(file, entries);
+            const QByteArray bytes = readFile(file);
+            QFile::remove(file);
+            return bytes;
+        };
+        QTest::newRow("annotations not cbor") << with(QStringLiteral("annotations.cbor"), "\x9f\x01") << 0
+                                              << "its annotations";
+        QTest::newRow("altered annotations.cbor") << alteredEntry(QStringLiteral("annotations.cbor")) << 0
+                                                  << "its annotations";
+        QTest::newRow("image index not cbor") << with(QStringLiteral("assets.cbor"), "\xa1\x61") << 2
+                                              << "its imported images";
+        QTest::newRow("image not an image") << with(QStringLiteral("assets/"), "not an image") << 2
+                                            << "some of its imported images";
+    }
+
+    void aDamagedPartOpensWhatCouldBeRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, annotations);
+        QFETCH(QString, unread);
+        const QString target = path(QStringLiteral("partly.quillpack"));
+        const QString kept = path(QStringLiteral("partly (original).quillpack"));
+        for (const QString& name : {target, kept, path(QStringLiteral("partly (original 2).quillpack"))})
+            QFile::remove(name);
+        {
+            QFile out(target);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
         }
+        auto document = newDocument();
+        DocumentSerializer serializer;
+        QStringList warnings;
+        QObject::connect(&serializer, &DocumentSerializer::warning, [&warnings](const QString& message, const QString& source) {
+            if (source == DocumentSerializer::damagedPartSource())
+                warnings.append(message);
+        });
+        const LoadResult result = [&] {
+            LoadResult r;
+            QObject::connect(&serializer, &DocumentSerializer::error, [&r](const QString& message, const QString&) {
+                r.message = message;
+            });
+            r.ok = serializer.loadDocument(document.get(), target);
+            return r;
+        }();
+        QVERIFY2(result.ok && result.message.isEmpty(), qPrintable(result.message));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(unread), qPrintable(warnings.first()));
+        QCOMPARE(document->compositionModel()->rowCount(), annotations);
+        QCOMPARE(document->captureModel()->frameCount(), 3);
+        QCOMPARE(readFile(target), file);
+
+        QVERIFY(save(document.get(), target, m_thumbnail));
+        QCOMPARE(readFile(kept), file);
+        QVERIFY(save(document.get(), target, m_thumbnail));
+        QVERIFY(!QFile::exists(path(QStringLiteral("partly (original 2).quillpack"))));
+        auto again = newDocument();
+        QVERIFY(load(again.get(), target).ok);
+        QCOMPARE(again->compositionModel()->rowCount(), annotations);
+    }
+
+    // A frame file that vanished or reads empty before a save, or an imported image that cannot
+    // be encoded, is left out of that save alone: the rest is saved and opens again.
+    void aSaveLeavesOutWhatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("loss");
+        QTest::newRow("frame gone") << "gone";
+        QTest::newRow("frame empty") << "empty";
+        QTest::newRow("image that cannot be encoded") << "image";
+    }
+
+    void aSaveLeavesOutWhatCannotBeRead()
+    {
+        QFETCH(QString, loss);
+        auto document = sampleDocument(3, QSize(320, 200));
+        QVERIFY(document);
+        const QString frame = document->captureModel()->resolveFramePath(1);
+        if (loss == QLatin1String("gone"))
+            QVERIFY(QFile::remove(frame));
+        if (loss == QLatin1String("empty"))
+            QVERIFY(QFile::resize(frame, 0));
+        DocumentSerializer serializer;
+        DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(document.get(), m_thumbnail);
+        QVERIFY2(snapshot.valid, qPrintable(snapshot.error));
+        if (loss == QLatin1String("image")) {
+            // JPEG cannot hold an image this wide: the imported image cannot be written.
+            const QString id = document->assetManager()->importPixmap(
+                QPixmap::fromImage(QImage(8000, 2, QImage::Format_RGB32)), QStringLiteral("jpg"));
+            snapshot = serializer.createSaveSnapshot(document.get(), m_thumbnail);
+            snapshot.assetImages[document->assetManager()->getAssetPath(id)] = QImage(70000, 1, QImage::Format_RGB32);
+        } else {
+            QCOMPARE(snapshot.dropped, QStringList{QStringLiteral("frame 2")});
+        }
+        const QString target = path(QStringLiteral("left-out-%1.quillpack").arg(loss));
+        QVERIFY(serializer.saveDocument(snapshot, target));
+
+        auto again = newDocument();
+        QVERIFY(load(again.get(), target).ok);
+        QCOMPARE(again->compositionModel()->rowCount(), 2);
+        QCOMPARE(again->captureModel()->frameCount(), 3);
+        const QImage second = again->captureModel()->loadFrameImage(1);
+        if (loss == QLatin1String("image")) {
+            QCOMPARE(second.size(), QSize(320, 200));
+        } else {
+            // Saved blank at its size, so that the other frames keep their places.
+            QCOMPARE(second.size(), QSize(320, 200));
+            QCOMPARE(second.pixelColor(160, 100).alpha(), 0);
+        }
+        QVERIFY(!again->captureModel()->loadFrameImage(2).isNull());
     }
 
     void damagedArchivesAreRefusedAndLeftAsTheyWere()
@@ -520,9 +642,7 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("message");
-        QTest::newRow("frame file missing") << "frame" << "Frame 1 of the capture is missing";
         QTest::newRow("frame file removed during the save") << "frame-late" << "Frame file missing: %1";
-        QTest::newRow("asset that cannot be encoded") << "asset" << "Failed to encode asset %1";
         QTest::newRow("snapshot off its thread") << "thread" << "Document snapshot must be created on its owning thread";
     }
 
@@ -540,21 +660,10 @@ private slots:
         QString error;
         connect(&serializer, &DocumentSerializer::error, this, [&error](const QString& m) { error = m; });
         DocumentSaveSnapshot snapshot;
-        if (failure == QLatin1String("frame")) {
-            QFile::remove(document->captureModel()->resolveFramePath(1));
-            snapshot = serializer.createSaveSnapshot(document.get(), QImage());
-        } else if (failure == QLatin1String("frame-late")) {
+        if (failure == QLatin1String("frame-late")) {
             snapshot = serializer.createSaveSnapshot(document.get(), QImage());
             message = message.arg(snapshot.frameFiles.at(1).second);
             QFile::remove(snapshot.frameFiles.at(1).second);
-        } else if (failure == QLatin1String("asset")) {
-            // JPEG cannot hold an image this wide: the asset cannot be written.
-            const QString id = document->assetManager()->importPixmap(
-                QPixmap::fromImage(QImage(8000, 2, QImage::Format_RGB32)), QStringLiteral("jpg"));
-            snapshot = serializer.createSaveSnapshot(document.get(), QImage());
-            const QString name = document->assetManager()->getAssetPath(id);
-            snapshot.assetImages[name] = QImage(70000, 1, QImage::Format_RGB32);
-            message = message.arg(name);
         } else {
             std::thread other([&] { snapshot = serializer.createSaveSnapshot(document.get(), QImage()); });
             other.join();

@@ -6,7 +6,9 @@ import com.bramblecove.components
 // recent captures as cards tucked behind a folder in a bottom corner. A new capture warps into
 // it; hovering the folder slides the cards out, a click fans them up. Mouse events reach the
 // window only over what it shows; elsewhere they pass to the windows below, so every hover
-// decision comes from the global cursor. The window places itself and answers the window
+// decision comes from the global cursor. Where no compositing manager runs when it shows, its
+// transparent pixels would hide the screen: the window is then shaped, frame by frame, to the
+// folder, its cards and its button, and a capture lands without the flight. The window places itself and answers the window
 // manager; its rooms are in previewfolder/: the layout, the hit-testing, the warp, the actions
 // and the delete confirmation.
 Window {
@@ -27,6 +29,7 @@ Window {
     property bool _disabled: false
     property var _editorWindowRef: null
     property bool _wasVisibleBeforeCapture: false
+    property bool _shapedToContent: false
 
     readonly property real _disabledOpacity: 0.4
 
@@ -119,12 +122,23 @@ Window {
         onTriggered: if (previewWindow.visible) previewWindow._applyPlatformOverrides()
     }
 
+    // What the window shows, for its shape.
+    function _reshape() {
+        const shown = [folderChrome.outline, dismissBtn, warp.overlayShown ? warp : null]
+        for (let i = 0; i < cardStack.count; ++i)
+            shown.push(cardStack.itemAt(i))
+        WindowGeometry.shapeToItems(previewWindow, shown, _shapedToContent)
+    }
+    onAfterAnimating: if (_shapedToContent) _reshape()
+
     onVisibleChanged: {
         CrossPlatformManager.setGlobalMouseTrackingEnabled(previewWindow, visible)
         if (!visible) {
             deleteConfirm.dismiss()
             return
         }
+        _shapedToContent = !CrossPlatformManager.compositingManagerRunning()
+        _reshape()
         _applyPlatformOverrides()
         CrossPlatformManager.setWindowClickThrough(previewWindow, true)
         _ignoringMouseEvents = true
@@ -465,6 +479,7 @@ Window {
             folderWindow: previewWindow
             layout: folderLayout
             chrome: folderChrome
+            flies: !previewWindow._shapedToContent
             onLanded: {
                 stage.transitionTo("condensed")
                 CaptureHistoryModel.refresh()

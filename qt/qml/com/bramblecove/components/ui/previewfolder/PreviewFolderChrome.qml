@@ -82,6 +82,17 @@ Item {
         }
     }
 
+    // The folder's own outline, body and tab without the shadow: what a window shaped to what
+    // it shows keeps of the chrome.
+    readonly property alias outline: outlineItem
+    Item {
+        id: outlineItem
+        readonly property real radius: root.px(8)
+        x: root.mirrored ? root.width - root.px(136.722) : root.px(root.bodyLeftSvg)
+        width: root.px(136.722 - root.bodyLeftSvg)
+        height: root.py(191.9)
+    }
+
     Item {
         anchors.fill: parent
         clip: true

@@ -4,8 +4,9 @@ import com.bramblecove.components
 
 // A new capture's flight into the folder: the captured region warps from where it was taken
 // onto the top card's slot while the folder fades in, and the folder gives a small bump when it
-// lands. The warp's shader is compiled once ahead of time in a tiny off-screen window, so that
-// the first capture does not stutter.
+// lands; a folder that cannot blend a flight over the screen (`flies` false) has the capture
+// land at once. The warp's shader is compiled once ahead of time in a tiny off-screen window,
+// so that the first capture does not stutter.
 Item {
     id: warp
 
@@ -13,6 +14,7 @@ Item {
     property PreviewFolderLayout layout: PreviewFolderLayout {}
     property Item chrome
     property int anchorCorner: SettingsManager.previewFolderCorner
+    property bool flies: true
 
     readonly property int durationMs: 500
     readonly property int topCardRevealAtMs: Math.round(durationMs * 0.85)
@@ -91,6 +93,13 @@ Item {
     function play(document, captureSource) {
         if (!document || !document.captureModel)
             return
+        if (!flies) {
+            playing = true
+            topCardRevealed = true
+            chrome.opacity = 1
+            Qt.callLater(_onLanded)
+            return
+        }
         let selection = (captureSource && captureSource.width > 0 && captureSource.height > 0)
             ? captureSource : document.captureModel.selectionMask
         if (!selection || !(selection.width > 0) || !(selection.height > 0)) {
