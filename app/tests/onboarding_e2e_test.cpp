@@ -219,10 +219,11 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows(QStringLiteral(".")).contains(prompt), 10000);
     QVERIFY(!QDir(firstFolder).exists() || QDir(firstFolder).isEmpty());
 
-    // "Show Onboarding" from the tray: a fresh window on its first step.
+    // "Show Onboarding" from the tray: a fresh window on its first step. From the menu's end:
+    // Quit, Settings, Show Splash Screen, Launch at Startup, Show Onboarding.
     click(QPoint(12, 12), 3);
     QTest::qWait(700);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 5; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const QString again = waitForVisibleWindow(QStringLiteral("Before you begin"), 15000);
