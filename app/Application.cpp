@@ -32,11 +32,13 @@
 #include "history/CaptureHistoryModel.h"
 #include "history/CodeHistoryModel.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/sys/ProcessMemory.h"
 #include "recognition/BarcodeService.h"
 #include "recognition/CodeScanImageProvider.h"
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/TextDetectionCache.h"
@@ -51,12 +53,14 @@
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
 namespace {
 
 const QString kModuleRoot = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
+constexpr int kIdleMemoryReturnMs = 2000;
 
 // Loads one root window of the module; null when it did not load. A root whose file is not
 // part of this build is logged and skipped.
@@ -94,6 +98,9 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_initializer(std::make_unique<CaptureInitializer>())
     , m_lifecycle(std::make_unique<CaptureLifecycle>())
     , m_remoteFiles(std::make_unique<RemoteFileCache>())
+    , m_runningChannel(m_settings->updateChannel() == SettingsManager::CHANNEL_BETA ? SettingsManager::CHANNEL_BETA
+                                                                                    : SettingsManager::CHANNEL_STABLE)
+    , m_diagnostics(std::make_unique<DiagnosticsService>(m_settings, m_platform.get(), m_runningChannel))
     , m_engine(std::make_unique<QQmlApplicationEngine>())
     , m_historyProvider(new CaptureHistoryImageProvider)
     , m_codeScanProvider(new CodeScanImageProvider)
@@ -104,6 +111,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_scrollBridge(std::make_unique<ScrollRegionBridge>())
     , m_analytics(std::move(analytics))
 {
+    sys::limitAllocatorArenas();
     m_documents->setCaptureImageProvider(m_captureProvider);
     m_documents->setMediaImageProvider(m_mediaProvider);
     CaptureSettings::follow(m_settings, m_documents.get());
@@ -200,7 +208,8 @@ void Application::exposeServicesToQml()
                                    .analytics = m_analytics.get(),
                                    .captureInitializer = m_initializer.get(),
                                    .textDetection = m_textDetection.get(),
-                                   .remoteFileCache = m_remoteFiles.get()});
+                                   .remoteFileCache = m_remoteFiles.get(),
+                                   .diagnostics = m_diagnostics.get()});
 }
 
 void Application::connectRecognition()
@@ -309,6 +318,12 @@ void Application::connectDocuments()
                 m_historyProvider->purge(path);
                 m_windows->closeDocumentsOfDeletedCapture(path);
             });
+    // Once the documents are closed and the application rests, what their captures freed goes
+    // back to the system.
+    m_idleMemoryReturn.setSingleShot(true);
+    m_idleMemoryReturn.setInterval(kIdleMemoryReturnMs);
+    connect(&m_idleMemoryReturn, &QTimer::timeout, this, [] { QThreadPool::globalInstance()->start(sys::returnFreedMemory); });
+    connect(m_documents.get(), &DocumentManager::documentClosed, &m_idleMemoryReturn, qOverload<>(&QTimer::start));
     // A closed capture that never reached its file leaves the history.
     connect(m_documents.get(), &DocumentManager::documentClosed, m_captureHistory.get(), [this](Document* document) {
         const QString path = document->filePath();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -24,6 +25,7 @@ class CodeScanImageProvider;
 class CodeScanOverlays;
 class CodeScanSession;
 class CrossPlatformManager;
+class DiagnosticsService;
 class DocumentManager;
 class GlobalHotkeys;
 class HotkeyRegistrationStatus;
@@ -73,6 +75,8 @@ public:
     AnalyticsService* analytics() const { return m_analytics.get(); }
     ScrollSession* scrollSession() const { return m_scrollSession.get(); }
     RemoteFileCache* remoteFiles() const { return m_remoteFiles.get(); }
+    DiagnosticsService* diagnostics() const { return m_diagnostics.get(); }
+    QString runningChannel() const { return m_runningChannel; }
 
 private:
     void exposeServicesToQml();
@@ -106,6 +110,9 @@ private:
     std::unique_ptr<CaptureInitializer> m_initializer;
     std::unique_ptr<CaptureLifecycle> m_lifecycle;
     std::unique_ptr<RemoteFileCache> m_remoteFiles;
+    // The update channel this run was started on; the stored one may change while it runs.
+    QString m_runningChannel;
+    std::unique_ptr<DiagnosticsService> m_diagnostics;
     // The image providers are the engine's; the code scan session draws into the "codescan"
     // one, so it goes before the engine.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
@@ -124,4 +131,5 @@ private:
     std::unique_ptr<CaptureCancellation> m_cancellation;
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
     QPointer<QObject> m_splash;
+    QTimer m_idleMemoryReturn;
 };

@@ -8,6 +8,7 @@ class CaptureLifecycle;
 class CodeHistoryModel;
 class CodeScanSession;
 class CrossPlatformManager;
+class DiagnosticsService;
 class DocumentManager;
 class HotkeyRegistrationStatus;
 class OcrService;
@@ -43,6 +44,7 @@ struct QmlServices
     CaptureInitializer* captureInitializer = nullptr;
     TextDetectionCache* textDetection = nullptr;
     RemoteFileCache* remoteFileCache = nullptr;
+    DiagnosticsService* diagnostics = nullptr;
 };
 
 // Gives `engine` its services; call it once per engine, before the first window is loaded

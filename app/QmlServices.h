@@ -37,6 +37,7 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
 #include "windows/ColorUtil.h"
 #include "windows/ColorWheelHelper.h"
@@ -286,6 +287,20 @@ public:
     static RemoteFileCache* create(QQmlEngine*, QJSEngine* engine)
     {
         return QmlServiceTypes::serviceFor(engine, &QmlServices::remoteFileCache, "RemoteFileCache");
+    }
+};
+
+struct DiagnosticsServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(DiagnosticsService)
+    QML_NAMED_ELEMENT(DiagnosticsService)
+    QML_SINGLETON
+
+public:
+    static DiagnosticsService* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::diagnostics, "DiagnosticsService");
     }
 };
 

@@ -36,6 +36,7 @@
 #include "capture/ScreenGeometry.h"
 #include "capture/StreamTeardown.h"
 #include "capture/PaletteExtraction.h"
+#include "platform/sys/ProcessMemory.h"
 #include "platform/CrossPlatformManager.h"
 
 namespace {
@@ -266,6 +267,16 @@ void CaptureModel::connectCaptureThreadSignals()
     });
 }
 
+void CaptureModel::setLiveThumbnailWanted(bool wanted)
+{
+    if (wanted == m_liveThumbnailWanted)
+        return;
+    m_liveThumbnailWanted = wanted;
+    if (m_captureThread)
+        m_captureThread->setThumbnailsWanted(wanted);
+    emit liveThumbnailWantedChanged();
+}
+
 void CaptureModel::retireCaptureThread(const QList<FrameData>& frames, bool discard)
 {
     FrameThreadRetirement::Work work;
@@ -348,6 +359,7 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
         return;
     if (!m_captureThread)
         m_captureThread = new CaptureThread(m_platform, this);
+    m_captureThread->setThumbnailsWanted(m_liveThumbnailWanted);
 
     ++m_frameThreadGeneration;
     ++m_captureGeneration;
@@ -1140,6 +1152,8 @@ void CaptureModel::completeStoragePass(quint64 generation, const CaptureStorageP
         emit imageProviderUrlChanged();
     }
     finalizationStep();
+    // The pass's encodings and the frames it replaced are freed by now.
+    QThreadPool::globalInstance()->start(sys::returnFreedMemory);
 }
 
 void CaptureModel::captureDevicePixelRatio()

@@ -74,6 +74,8 @@ class CaptureModel : public QObject
     Q_PROPERTY(bool framesReady READ framesReady NOTIFY framesReadyChanged)
     Q_PROPERTY(bool spaceRefreshPending READ spaceRefreshPending NOTIFY framesReadyChanged)
     Q_PROPERTY(int liveThumbnailVersion READ liveThumbnailVersion NOTIFY liveThumbnailVersionChanged)
+    // Set while the preview card shows the live thumbnail: only then are frames scaled for it.
+    Q_PROPERTY(bool liveThumbnailWanted READ liveThumbnailWanted WRITE setLiveThumbnailWanted NOTIFY liveThumbnailWantedChanged)
     Q_PROPERTY(int mediaWidth READ mediaWidth NOTIFY currentFrameChanged)
     Q_PROPERTY(int mediaHeight READ mediaHeight NOTIFY currentFrameChanged)
     Q_PROPERTY(int livePreviewVersion READ livePreviewVersion NOTIFY livePreviewVersionChanged)
@@ -147,6 +149,8 @@ public:
     bool framesReady() const { return m_framesReady && !m_spaceRefreshPending; }
     bool spaceRefreshPending() const { return m_spaceRefreshPending; }
     int liveThumbnailVersion() const { return m_liveThumbnailVersion; }
+    bool liveThumbnailWanted() const { return m_liveThumbnailWanted; }
+    void setLiveThumbnailWanted(bool wanted);
     int livePreviewVersion() const { return m_livePreviewVersion; }
     bool frozen() const { return m_frozen->isFrozen(); }
     bool freezePending() const { return m_frozen->isPending(); }
@@ -232,6 +236,7 @@ signals:
     void imageProviderUrlChanged();
     void framesReadyChanged();
     void liveThumbnailVersionChanged();
+    void liveThumbnailWantedChanged();
     void livePreviewVersionChanged();
     void frozenChanged();
     void freezePendingChanged();
@@ -333,6 +338,7 @@ private:
     bool m_framesReady = false;
     bool m_selectionCommitted = false;
     int m_liveThumbnailVersion = 0;
+    bool m_liveThumbnailWanted = false;
     int m_livePreviewVersion = 0;
 
     FrozenSnapshot* m_frozen = new FrozenSnapshot(this);

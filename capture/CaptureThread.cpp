@@ -381,7 +381,8 @@ FrameData CaptureThread::captureSingleFrame()
             emit previewFrameReady(image);
         }
     }
-    emit frameThumbnailReady(image.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (m_thumbnailsWanted.load())
+        emit frameThumbnailReady(image.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     frame.width = image.width();
     frame.height = image.height();

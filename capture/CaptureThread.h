@@ -27,7 +27,8 @@ class InputStateSampler;
 // Keeps a rolling buffer of screen frames while the capture overlay is open: grabs at an
 // adaptive rate (1 to 60 frames a second), samples the input state at each frame, writes each
 // frame to a numbered file through the frame storage pool, evicts frames older than the time
-// window (and their files once written), and hands on thumbnails and live previews.
+// window (and their files once written), and hands on thumbnails (when wanted) and live
+// previews.
 //
 // Threads: start, pause, resume, switchToScreen, setFramesPath, setWindowDuration and
 // requestStop on the GUI thread; stopCapturing(false), getFrameBuffer and waitForPendingWrites
@@ -54,6 +55,9 @@ public:
     void switchToScreen(int screen);
     int getCurrentMouseScreen() const;
     void registerPreviewCallback(PlatformCaptureEngine* engine);
+    // Whether frameThumbnailReady is wanted (a preview card shows it); off by default, since
+    // scaling every frame down costs the thread a large share of its time. Any thread.
+    void setThumbnailsWanted(bool wanted) { m_thumbnailsWanted = wanted; }
 
     // The frame-storage and capture options; the capture model copies its own in before each
     // start.
@@ -95,6 +99,7 @@ private:
     std::atomic<int> m_fps{30};
     std::atomic<int> m_requestedScreen{0};
     std::atomic<int> m_cursorScreen{0};
+    std::atomic<bool> m_thumbnailsWanted{false};
     bool m_livePreview = false;
     bool m_rollingBuffer = true;
     bool m_previewCallbackRegistered = false;

@@ -35,6 +35,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 
@@ -53,12 +54,18 @@ struct EncodedClipboard
     QString filePath;
 };
 
-QByteArray encodePng(const QImage& image)
+// The clipboard's PNG trades size for speed: a paste waits for it, and the pasted image is
+// usually saved again by whatever it is pasted into. 80 is zlib's fastest level.
+constexpr int kClipboardPngQuality = 80;
+
+QByteArray encodePng(const QImage& image, int quality = -1)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    QImageWriter writer(&buffer, "PNG");
+    writer.setQuality(quality);
+    if (!writer.write(image))
         return {};
     return bytes;
 }
@@ -75,6 +82,11 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
+QByteArray copiedFilesEntry(const QUrl& url)
+{
+    return "copy\n" + url.toEncoded();
+}
+
 void setClipboard(const QByteArray& png, const QString& filePath)
 {
     auto* mime = new QMimeData;
@@ -82,10 +94,84 @@ void setClipboard(const QByteArray& png, const QString& filePath)
     if (!filePath.isEmpty()) {
         const QUrl url = QUrl::fromLocalFile(filePath);
         mime->setUrls({url});
-        mime->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
+        mime->setData(QStringLiteral("x-special/gnome-copied-files"), copiedFilesEntry(url));
     }
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
 }
+
+// A background copy: the clipboard is ours from the moment of the copy, while the PNG and its
+// file are made on the pool. The encoding's temporary file becomes the clipboard file once it
+// is done, unless a newer copy came meanwhile. GUI thread, but for the encoding.
+struct DeferredClipboard
+{
+    quint64 generation = 0;
+    QFuture<EncodedClipboard> encoding;
+    bool settled = false;
+    QString placedPath;
+
+    bool current() const { return generation == s_copyGeneration.load(std::memory_order_acquire); }
+
+    // Once: the file takes its place (or goes, when superseded). The encoding's result is
+    // waited for.
+    void settle()
+    {
+        if (settled)
+            return;
+        settled = true;
+        const EncodedClipboard& result = encoding.result();
+        if (result.filePath.isEmpty())
+            return;
+        const QString path = current() ? ExportManager::clipboardFilePath() : QString();
+        if (path.isEmpty()
+            || std::rename(QFile::encodeName(result.filePath).constData(), QFile::encodeName(path).constData()) != 0) {
+            QFile::remove(result.filePath);
+            return;
+        }
+        placedPath = path;
+    }
+};
+
+// The clipboard's data for a background copy: every target waits for the encoding, so a
+// client that asks early gets the picture as soon as it exists.
+class DeferredClipboardData : public QMimeData
+{
+public:
+    explicit DeferredClipboardData(std::shared_ptr<DeferredClipboard> copy, bool offersFile)
+        : m_copy(std::move(copy)), m_offersFile(offersFile)
+    {
+    }
+
+    QStringList formats() const override
+    {
+        QStringList result{QStringLiteral("image/png")};
+        if (m_offersFile && (!m_copy->settled || !m_copy->placedPath.isEmpty()))
+            result << QStringLiteral("text/uri-list") << QStringLiteral("x-special/gnome-copied-files");
+        return result;
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        Q_UNUSED(type);
+        if (mimeType == u"image/png")
+            return m_copy->encoding.result().png;
+        if (!m_offersFile)
+            return {};
+        m_copy->settle();
+        if (m_copy->placedPath.isEmpty())
+            return {};
+        const QUrl url = QUrl::fromLocalFile(m_copy->placedPath);
+        if (mimeType == u"text/uri-list")
+            return QVariant(QList<QVariant>{url});
+        if (mimeType == u"x-special/gnome-copied-files")
+            return copiedFilesEntry(url);
+        return {};
+    }
+
+private:
+    std::shared_ptr<DeferredClipboard> m_copy;
+    bool m_offersFile;
+};
 
 } // namespace
 
@@ -296,38 +382,13 @@ void ExportManager::copyImageToClipboardAsync(const QImage& image)
         LOG_WARN("ExportManager", QStringLiteral("copyImageToClipboardAsync: null image"));
         return;
     }
-    const quint64 generation = s_copyGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
+    auto copy = std::make_shared<DeferredClipboard>();
+    copy->generation = s_copyGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
+    const quint64 generation = copy->generation;
     const QString dir = clipboardDirPath();
-    auto* watcher = new QFutureWatcher<EncodedClipboard>(QCoreApplication::instance());
-    QObject::connect(watcher, &QFutureWatcherBase::finished, QCoreApplication::instance(), [watcher, generation] {
-        watcher->deleteLater();
-        const EncodedClipboard result = watcher->result();
-        if (generation != s_copyGeneration.load(std::memory_order_acquire)) {
-            if (!result.filePath.isEmpty())
-                QFile::remove(result.filePath);
-            LOG_INFO("ExportManager", QStringLiteral("copyImageToClipboardAsync: superseded by a newer copy, discarding"));
-            return;
-        }
-        if (result.png.isEmpty()) {
-            LOG_WARN("ExportManager", QStringLiteral("copyImageToClipboardAsync: PNG encode failed"));
-            return;
-        }
-        // The newest copy replaces the clipboard file in one step, on the GUI thread, so the
-        // file always holds the picture that the clipboard's data holds.
-        QString path;
-        if (!result.filePath.isEmpty()) {
-            path = clipboardFilePath();
-            if (path.isEmpty()
-                || std::rename(QFile::encodeName(result.filePath).constData(), QFile::encodeName(path).constData()) != 0) {
-                QFile::remove(result.filePath);
-                path.clear();
-            }
-        }
-        copyEncodedPngToClipboardNative(result.png, path);
-    });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [image, generation, dir] {
+    copy->encoding = QtConcurrent::run(QThreadPool::globalInstance(), [image, generation, dir] {
         EncodedClipboard result;
-        result.png = encodePng(image);
+        result.png = encodePng(image, kClipboardPngQuality);
         if (result.png.isEmpty() || dir.isEmpty() || generation != s_copyGeneration.load(std::memory_order_acquire))
             return result;
         QTemporaryFile file(dir + QStringLiteral("/quillora_clipboard-XXXXXX.png"));
@@ -341,22 +402,30 @@ void ExportManager::copyImageToClipboardAsync(const QImage& image)
         else
             QFile::remove(file.fileName());
         return result;
-    }));
+    });
+    QGuiApplication::clipboard()->setMimeData(new DeferredClipboardData(copy, !dir.isEmpty()), QClipboard::Clipboard);
+    LOG_INFO("ExportManager", QStringLiteral("Clipboard claimed; its PNG is encoded in the background"));
+    // Settled as soon as the encoding ends, so the clipboard file is in place (or a superseded
+    // one gone) whether or not a client asked.
+    copy->encoding.then(QCoreApplication::instance(), [copy](const EncodedClipboard& result) {
+        copy->settle();
+        if (result.png.isEmpty())
+            LOG_WARN("ExportManager", QStringLiteral("copyImageToClipboardAsync: PNG encode failed"));
+        else if (!copy->current())
+            LOG_INFO("ExportManager", QStringLiteral("copyImageToClipboardAsync: superseded by a newer copy, discarding"));
+        else
+            LOG_INFO("ExportManager", QStringLiteral("Native clipboard: %1 bytes PNG + file URL (encoded off-thread)")
+                                          .arg(result.png.size()));
+    });
 }
 
 void ExportManager::copyImageToClipboardNative(const QImage& image)
 {
-    const QByteArray png = encodePng(image);
+    const QByteArray png = encodePng(image, kClipboardPngQuality);
     const QString path = clipboardFilePath();
     const bool written = !path.isEmpty() && writeAtomically(path, png);
     setClipboard(png, written ? path : QString());
     LOG_INFO("ExportManager", QStringLiteral("Native clipboard: %1 bytes PNG + file URL").arg(png.size()));
-}
-
-void ExportManager::copyEncodedPngToClipboardNative(const QByteArray& png, const QString& filePath)
-{
-    setClipboard(png, filePath);
-    LOG_INFO("ExportManager", QStringLiteral("Native clipboard: %1 bytes PNG + file URL (encoded off-thread)").arg(png.size()));
 }
 
 QSize ExportManager::dragThumbnailSize(const QSize& imageSize)

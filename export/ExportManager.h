@@ -34,7 +34,8 @@ Q_MOC_INCLUDE(<QWindow>)
 // managers' copied-files entry); the file is "quillora_clipboard.png" in a private folder of our
 // own (mode 0700) under the temporary location, always replaced atomically. Of overlapping
 // copies the one requested last wins, whatever order their encodings finish in. The
-// application stays the clipboard's owner while it runs.
+// application stays the clipboard's owner while it runs. A background copy claims the
+// clipboard at once; a client that asks before its PNG is encoded waits for it.
 //
 // GUI thread, except the PNG encoding of copyImageToClipboardAsync, which runs on Qt's global
 // pool and touches only its own image, its buffer and a temporary file of its own.
@@ -112,7 +113,6 @@ public:
 
     // The pasteboard and drag-out.
     static void copyImageToClipboardNative(const QImage& image);
-    static void copyEncodedPngToClipboardNative(const QByteArray& png, const QString& filePath);
     // Starts a drag of the image and the file from the window; the completion runs once, later,
     // on the GUI thread, with whether a target accepted the drop (at once with false for a null
     // window).

@@ -144,22 +144,25 @@ void benchFrameThread(CrossPlatformManager* platform, const QString& label, bool
     if (writeFiles)
         thread.setFramesPath(scratch.filePath(QStringLiteral("frames")));
     thread.setWindowDuration(1000);
-    int frames = 0;
-    QObject::connect(&thread, &CaptureThread::frameThumbnailReady, &thread, [&frames] { ++frames; });
+    // Frames are counted by their numbers (one per grab), so that nothing listens to the
+    // thread's signals and it does only what an overlay without a preview asks of it.
+    const auto lastFrameNumber = [](const QList<FrameData>& frames) {
+        return frames.isEmpty() ? -1 : frames.last().diskIndex;
+    };
     const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     thread.startCapturing(30, 0, false, true);
     QTest::qWait(1000); // warm-up: the rate adapts
-    const int warmFrames = frames;
+    const int warmFrame = lastFrameNumber(thread.getFrameBuffer());
     const double warmCpu = cpuSeconds();
     const qint64 warmMs = timer.elapsed();
     QTest::qWait(3000);
-    const int measured = frames - warmFrames;
     const double seconds = (timer.elapsed() - warmMs) / 1000.0;
     const double cpu = cpuSeconds() - warmCpu;
     thread.stopCapturing(false);
     const QList<FrameData> buffer = thread.getFrameBuffer();
+    const int measured = qMax(0, lastFrameNumber(buffer) - warmFrame);
     thread.waitForPendingWrites();
     qint64 onDisk = 0;
     for (const FrameData& frame : buffer)

@@ -2,6 +2,8 @@
 // - copying a 1920x1080 and a 3840x2160 capture to the clipboard (PNG data, the private file
 //   written atomically, the clipboard taken), and the GUI thread's share of the background copy,
 //   beside a plain QImage::save of the same image to a PNG file;
+// - copy mode's background copy of the same: until the clipboard is ours and until another
+//   process has pasted the PNG, beside the same plain QImage::save;
 // - exporting the editor's content rendered at 2x in every offered format (render and encode),
 //   beside QImage::save of the same picture in that format.
 
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -94,6 +97,41 @@ void clipboardFigures(const QSize& size, const QString& scratch)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         total << timer.nsecsElapsed() / 1e6;
     }
+    // Copy mode: from the copy until the clipboard is ours, and until another process has
+    // pasted the PNG (xclip, started again while nobody serves the clipboard yet).
+    QList<double> owned, pasted;
+    for (int i = 0; i < 5; ++i) {
+        QGuiApplication::clipboard()->clear();
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        ExportManager::copyImageToClipboardAsync(image);
+        double ownedAt = -1;
+        QByteArray png;
+        while (png.isEmpty() && timer.elapsed() < 30000) {
+            QProcess xclip;
+            xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                  QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+            while (xclip.state() != QProcess::NotRunning) {
+                if (ownedAt < 0 && QGuiApplication::clipboard()->ownsClipboard())
+                    ownedAt = timer.nsecsElapsed() / 1e6;
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                xclip.waitForFinished(1);
+            }
+            if (xclip.exitCode() == 0)
+                png = xclip.readAllStandardOutput();
+        }
+        if (ownedAt < 0 && QGuiApplication::clipboard()->ownsClipboard())
+            ownedAt = timer.nsecsElapsed() / 1e6;
+        owned << ownedAt;
+        pasted << timer.nsecsElapsed() / 1e6;
+        if (QImage::fromData(png, "PNG").size() != image.size())
+            say(QStringLiteral("  warning: the pasted PNG is not the copied image"));
+    }
+    say(QStringLiteral("copy mode %1: clipboard owned after %2 ms, pasted by another process (xclip) after %3 ms"
+                       "   | reference QImage::save PNG: %4 ms  (pasted at %5x the reference)")
+            .arg(label).arg(median(owned), 0, 'f', 1).arg(median(pasted), 0, 'f', 1).arg(reference, 0, 'f', 1)
+            .arg(median(pasted) / qMax(0.001, reference), 0, 'f', 2));
     say(QStringLiteral("clipboard copy %1: %2 ms   | reference QImage::save PNG: %3 ms")
             .arg(label).arg(copy, 0, 'f', 1).arg(reference, 0, 'f', 1));
     say(QStringLiteral("clipboard copy %1 in the background: GUI thread %2 ms, on the clipboard after %3 ms")

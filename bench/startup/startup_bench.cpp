@@ -15,49 +15,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
 constexpr int kRuns = 5;
-
-struct Display
-{
-    QProcess server;
-    QString name;
-};
-
-bool startDisplay(Display& display, const QString& size)
-{
-    display.server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                  QStringLiteral("0"), size + QStringLiteral("x24"),
-                                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!display.server.waitForStarted(5000))
-        return false;
-    QByteArray number;
-    QElapsedTimer timer;
-    timer.start();
-    while (!number.contains('\n') && timer.elapsed() < 15000) {
-        display.server.waitForReadyRead(500);
-        number += display.server.readAllStandardOutput();
-    }
-    display.name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    return number.contains('\n');
-}
-
-// Waits for a line of the application's log and returns the milliseconds it took.
-std::optional<qint64> waitFor(QProcess& app, QByteArray& log, const QByteArray& text, const QElapsedTimer& since,
-                              qint64 from)
-{
-    while (since.elapsed() < 60000) {
-        const qsizetype at = log.indexOf(text, from);
-        if (at >= 0)
-            return since.elapsed();
-        app.waitForReadyRead(5);
-        log += app.readAll();
-    }
-    return std::nullopt;
-}
 
 QProcessEnvironment environmentFor(const QString& root, const QString& display)
 {
@@ -68,8 +29,8 @@ QProcessEnvironment environmentFor(const QString& root, const QString& display)
 
 void benchResolution(const QString& size)
 {
-    Display display;
-    if (!startDisplay(display, size)) {
+    BenchDisplay display;
+    if (!startBenchDisplay(display, size)) {
         std::printf("%s: Xvfb did not start\n", qPrintable(size));
         return;
     }
@@ -86,7 +47,7 @@ void benchResolution(const QString& size)
         timer.start();
         app.start(binary, {});
         QByteArray log;
-        if (const auto ms = waitFor(app, log, "Event loop running", timer, 0))
+        if (const auto ms = waitForLog(app, log, "Event loop running", timer, 0))
             startTimes << double(*ms);
         app.terminate();
         app.waitForFinished(30000);
@@ -101,18 +62,15 @@ void benchResolution(const QString& size)
         timer.start();
         app.start(binary, {});
         QByteArray log;
-        waitFor(app, log, "Event loop running", timer, 0);
+        waitForLog(app, log, "Event loop running", timer, 0);
         for (int run = 0; run < kRuns; ++run) {
             const qsizetype from = log.size();
-            QProcess key;
-            key.setProcessEnvironment(env);
-            key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")});
-            key.waitForFinished(10000);
+            pressScreenCaptureHotkey(env);
             QElapsedTimer press;
             press.start();
-            if (const auto ms = waitFor(app, log, "[Main] Document saved:", press, from))
+            if (const auto ms = waitForLog(app, log, "[Main] Document saved:", press, from))
                 captureTimes << double(*ms);
-            waitFor(app, log, "Auto-closing saved document", press, from);
+            waitForLog(app, log, "Auto-closing saved document", press, from);
             // Let the next press find no capture under way.
             QThread::msleep(200);
             app.waitForReadyRead(1);

@@ -3,14 +3,18 @@
 // What the benchmarks that start the real Quillora binary share: a private set of folders and
 // settings for the application, and the median of repeated measurements.
 
+#include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTextStream>
 
 #include <algorithm>
+#include <optional>
 
 inline double median(QList<double> values)
 {
@@ -44,4 +48,53 @@ inline QProcessEnvironment appEnvironmentFor(const QString& root, const QString&
                                   "[capture]\nafterCaptureMode=edit\nsaveDirectory="
                                << root << "/saves\n";
     return env;
+}
+
+// A private Xvfb of the given size ("3840x2160").
+struct BenchDisplay
+{
+    QProcess server;
+    QString name;
+};
+
+inline bool startBenchDisplay(BenchDisplay& display, const QString& size)
+{
+    display.server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                  QStringLiteral("0"), size + QStringLiteral("x24"),
+                                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!display.server.waitForStarted(5000))
+        return false;
+    QByteArray number;
+    QElapsedTimer timer;
+    timer.start();
+    while (!number.contains('\n') && timer.elapsed() < 15000) {
+        display.server.waitForReadyRead(500);
+        number += display.server.readAllStandardOutput();
+    }
+    display.name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return number.contains('\n');
+}
+
+// Waits for a line of the application's log (read into log, searched from from) and returns
+// the milliseconds since since.
+inline std::optional<qint64> waitForLog(QProcess& app, QByteArray& log, const QByteArray& text,
+                                        const QElapsedTimer& since, qint64 from)
+{
+    while (since.elapsed() < 60000) {
+        const qsizetype at = log.indexOf(text, from);
+        if (at >= 0)
+            return since.elapsed();
+        app.waitForReadyRead(5);
+        log += app.readAll();
+    }
+    return std::nullopt;
+}
+
+// Presses the screen-capture hotkey through XTest, as a user does.
+inline void pressScreenCaptureHotkey(const QProcessEnvironment& env)
+{
+    QProcess key;
+    key.setProcessEnvironment(env);
+    key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")});
+    key.waitForFinished(10000);
 }

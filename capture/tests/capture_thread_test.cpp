@@ -40,6 +40,7 @@ private slots:
         QSignalSpy first(&thread, &CaptureThread::firstFrameReady);
         QSignalSpy thumbnails(&thread, &CaptureThread::frameThumbnailReady);
         QSignalSpy errors(&thread, &CaptureThread::captureError);
+        thread.setThumbnailsWanted(true);
         thread.startCapturing(30, 0, false, true);
         QVERIFY(thread.isCapturing());
         QTRY_VERIFY_WITH_TIMEOUT(thumbnails.count() >= 20, 30000); // a loaded machine runs the encoder slowly
@@ -81,11 +82,39 @@ private slots:
         QVERIFY(thread.getFrameBuffer().isEmpty());
     }
 
+    void framesAreScaledToThumbnailsOnlyWhileWanted()
+    {
+        QTemporaryDir scratch;
+        CaptureThread thread(m_platform, nullptr);
+        thread.setFramesPath(scratch.filePath(QStringLiteral("frames")));
+        thread.setWindowDuration(5000);
+        QSignalSpy thumbnails(&thread, &CaptureThread::frameThumbnailReady);
+        // Frames taken out of the buffer as they come: the count only grows.
+        int grabbed = 0;
+        const auto grabbedAtLeast = [&](int count) {
+            grabbed += int(thread.getFrameBuffer().size());
+            return grabbed >= count;
+        };
+        thread.startCapturing(30, 0, false, true);
+        QTRY_VERIFY(grabbedAtLeast(2));
+        QCOMPARE(thumbnails.count(), 0);
+        thread.setThumbnailsWanted(true);
+        QTRY_VERIFY(thumbnails.count() > 0);
+        thread.setThumbnailsWanted(false);
+        const int whenUnwanted = int(thumbnails.count());
+        const int before = grabbed;
+        QTRY_VERIFY(grabbedAtLeast(before + 3));
+        QVERIFY(thumbnails.count() <= whenUnwanted + 1); // one frame may have been under way
+        thread.stopCapturing(false);
+        thread.waitForPendingWrites();
+    }
+
     void stopWakesAPausedLoopAndBoundedStopEndsTheStream()
     {
         CaptureThread thread(m_platform, nullptr);
         QSignalSpy thumbnails(&thread, &CaptureThread::frameThumbnailReady);
         QSignalSpy finished(&thread, &CaptureThread::framesCaptured);
+        thread.setThumbnailsWanted(true);
         thread.startCapturing(100, 0, true, true);
         QCOMPARE(thread.currentFps(), 60);
         QTRY_VERIFY(thumbnails.count() > 0);

@@ -1,6 +1,7 @@
 #include "export/ExportManager.h"
 
 #include <QFile>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -80,6 +81,21 @@ private slots:
         struct stat info = {};
         QCOMPARE(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0700);
+    }
+
+    void aBackgroundCopyOwnsTheClipboardAtOnceAndServesItsFile()
+    {
+        ExportManager::copyImageToClipboardAsync(solid(Qt::darkGreen, QSize(3840, 2160)));
+        QVERIFY(QGuiApplication::clipboard()->ownsClipboard()); // before its PNG exists
+        const QByteArray png = readClipboard(QStringLiteral("image/png"));
+        QCOMPARE(colorOf(png), QColor(Qt::darkGreen));
+        const QList<QByteArray> uris = readClipboard(QStringLiteral("text/uri-list")).trimmed().split('\n');
+        QCOMPARE(uris.size(), 1);
+        QCOMPARE(QUrl::fromEncoded(uris.first().trimmed()).toLocalFile(), ExportManager::clipboardFilePath());
+        QFile file(ExportManager::clipboardFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), png);
+        QVERIFY(readClipboard(QStringLiteral("x-special/gnome-copied-files")).startsWith("copy\nfile://"));
     }
 
     void theNewestOfOverlappingCopiesWins()

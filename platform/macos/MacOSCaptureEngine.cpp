@@ -297,6 +297,8 @@ void MacOSCaptureEngine::stopSCStream()
         LOG_DEBUG("MacOSCaptureEngine", QStringLiteral("Frame stream stopped"));
     }
     m_streamScreen = -1;
+    if (m_backend->available())
+        m_backend->grabber->releaseSpareMemory();
     m_cachedFilter.reset();
     m_cachedConfig.reset();
     m_cachedScreen = -1;

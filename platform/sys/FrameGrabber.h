@@ -18,6 +18,8 @@ public:
 
     virtual ~FrameGrabber() = default;
     virtual void grab(const CaptureScope& scope, const FrameFormat& format, Done done) = 0;
+    // Lets the memory kept for the next grabs go but for what one grab needs. Any thread.
+    virtual void releaseSpareMemory() {}
 };
 
 } // namespace sys

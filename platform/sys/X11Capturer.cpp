@@ -11,8 +11,14 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace sys {
 
@@ -37,90 +43,217 @@ CaptureFailure failureFromError(const xcb_generic_error_t* error, const QString&
     }
 }
 
-// Copies X pixels (32 bits per pixel, little-endian BGRA) into a premultiplied ARGB32 image,
-// making the alpha opaque for depths without one.
-QImage toImage(const uchar* data, int width, int height, int depth)
+// X pixels are 32 bits, little-endian BGRA; depths without alpha leave the fourth byte
+// undefined. Copies a row with the alpha made opaque (in place when target is source), four
+// pixels at a time: a whole screen goes through here on every grab.
+void copyRowOpaque(uchar* target, const uchar* source, int width)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image;
-    const int sourceStride = width * 4;
-    if (depth == 32) {
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.scanLine(y), data + size_t(y) * sourceStride, size_t(sourceStride));
-        return image;
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    for (; x + 4 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + size_t(x) * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + size_t(x) * 4), _mm_or_si128(pixels, alpha));
     }
-    for (int y = 0; y < height; ++y) {
-        const quint32* source = reinterpret_cast<const quint32*>(data + size_t(y) * sourceStride);
-        quint32* target = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            target[x] = source[x] | 0xff000000u;
-    }
-    return image;
+#endif
+    auto* to = reinterpret_cast<quint32*>(target);
+    const auto* from = reinterpret_cast<const quint32*>(source);
+    for (; x < width; ++x)
+        to[x] = from[x] | 0xff000000u;
 }
+
+// Spare segments kept attached: a screen grab, a window part being composed and the frames
+// the frame thread has in flight come back to them.
+constexpr int kSpareSegments = 4;
 
 } // namespace
 
-X11Capturer::X11Capturer(X11Connection* connection) : m_x(connection) {}
+// The shared-memory segments of one capturer. acquire() and shutdown() run on the capturer's
+// thread; release() and trim() on any (xcb is thread-safe, the list is locked).
+class X11Capturer::Segments : public std::enable_shared_from_this<Segments>
+{
+public:
+    struct Segment
+    {
+        int shmId = -1;
+        quint32 id = 0; // xcb_shm_seg_t
+        uchar* data = nullptr;
+        size_t size = 0;
+    };
+
+    explicit Segments(xcb_connection_t* connection) : m_connection(connection) {}
+    ~Segments() { trim(0); }
+
+    // A segment of at least bytes: the smallest spare that holds it, or a new one. Null data
+    // when the server cannot attach one (a remote server): grabs use plain GetImage then.
+    Segment acquire(size_t bytes)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            qsizetype best = -1;
+            for (qsizetype i = 0; i < m_spares.size(); ++i) {
+                if (m_spares[i].size >= bytes && (best < 0 || m_spares[i].size < m_spares[best].size))
+                    best = i;
+            }
+            if (best >= 0)
+                return m_spares.takeAt(best);
+        }
+        if (m_broken)
+            return {};
+        Segment segment;
+        segment.size = (bytes + 0xfffff) & ~size_t(0xfffff);
+        segment.shmId = shmget(IPC_PRIVATE, segment.size, IPC_CREAT | 0600);
+        if (segment.shmId < 0) {
+            m_broken = true;
+            return {};
+        }
+        void* address = shmat(segment.shmId, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(segment.shmId, IPC_RMID, nullptr);
+            m_broken = true;
+            return {};
+        }
+        segment.data = static_cast<uchar*>(address);
+        segment.id = xcb_generate_id(m_connection);
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection, xcb_shm_attach_checked(m_connection, segment.id, quint32(segment.shmId), 0));
+        // Marked for removal at once: the segment goes away with the last detach, even on a crash.
+        shmctl(segment.shmId, IPC_RMID, nullptr);
+        if (error) {
+            free(error);
+            shmdt(segment.data);
+            m_broken = true; // a remote server: fall back to GetImage
+            return {};
+        }
+        return segment;
+    }
+
+    void release(const Segment& segment)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_connection && m_spares.size() < kSpareSegments) {
+            m_spares.append(segment);
+            return;
+        }
+        destroy(segment);
+    }
+
+    void trim(int keep)
+    {
+        std::lock_guard lock(m_mutex);
+        while (m_spares.size() > keep)
+            destroy(m_spares.takeLast());
+    }
+
+    // The connection is about to close: spares go, segments that images still hold are only
+    // unmapped when those go (the server forgets them with the connection).
+    void shutdown()
+    {
+        trim(0);
+        std::lock_guard lock(m_mutex);
+        m_connection = nullptr;
+    }
+
+    // The image owns the segment until its last copy goes.
+    QImage wrap(const Segment& segment, int width, int height)
+    {
+        auto* held = new Held{shared_from_this(), segment};
+        return QImage(segment.data, width, height, width * 4, QImage::Format_ARGB32_Premultiplied,
+                      &Segments::releaseHeld, held);
+    }
+
+    bool broken() const { return m_broken; }
+
+private:
+    struct Held
+    {
+        std::shared_ptr<Segments> owner;
+        Segment segment;
+    };
+
+    static void releaseHeld(void* info)
+    {
+        auto* held = static_cast<Held*>(info);
+        held->owner->release(held->segment);
+        delete held;
+    }
+
+    void destroy(const Segment& segment)
+    {
+        if (m_connection) {
+            xcb_shm_detach(m_connection, segment.id);
+            xcb_flush(m_connection);
+        }
+        shmdt(segment.data);
+    }
+
+    std::mutex m_mutex;
+    xcb_connection_t* m_connection;
+    QList<Segment> m_spares;
+    bool m_broken = false;
+};
+
+namespace {
+
+// A segment taken for one read, given back unless an image takes it over.
+class SegmentLease
+{
+public:
+    SegmentLease(std::shared_ptr<X11Capturer::Segments> owner, size_t bytes)
+        : m_owner(std::move(owner)), m_segment(m_owner->acquire(bytes))
+    {
+    }
+    ~SegmentLease()
+    {
+        if (m_segment.data)
+            m_owner->release(m_segment);
+    }
+    SegmentLease(const SegmentLease&) = delete;
+    SegmentLease& operator=(const SegmentLease&) = delete;
+
+    bool valid() const { return m_segment.data != nullptr; }
+    const X11Capturer::Segments::Segment& segment() const { return m_segment; }
+    QImage toImage(int width, int height)
+    {
+        QImage image = m_owner->wrap(m_segment, width, height);
+        m_segment = {};
+        return image;
+    }
+
+private:
+    std::shared_ptr<X11Capturer::Segments> m_owner;
+    X11Capturer::Segments::Segment m_segment;
+};
+
+} // namespace
+
+X11Capturer::X11Capturer(X11Connection* connection)
+    : m_x(connection), m_segments(std::make_shared<Segments>(connection->connection()))
+{
+}
 
 X11Capturer::~X11Capturer()
 {
-    releaseSegment();
+    m_segments->shutdown();
 }
 
-bool X11Capturer::ensureSegment(size_t bytes)
+void X11Capturer::releaseSpareSegments(int keep)
 {
-    if (m_shmBroken || !m_x->hasShm())
-        return false;
-    if (m_shmData && m_shmSize >= bytes)
-        return true;
-    releaseSegment();
-    const size_t size = (bytes + 0xfffff) & ~size_t(0xfffff);
-    m_shmId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (m_shmId < 0) {
-        m_shmBroken = true;
-        return false;
-    }
-    void* address = shmat(m_shmId, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(m_shmId, IPC_RMID, nullptr);
-        m_shmId = -1;
-        m_shmBroken = true;
-        return false;
-    }
-    m_shmData = static_cast<uchar*>(address);
-    m_shmSize = size;
-    xcb_connection_t* c = m_x->connection();
-    m_segment = xcb_generate_id(c);
-    xcb_generic_error_t* error =
-        xcb_request_check(c, xcb_shm_attach_checked(c, m_segment, quint32(m_shmId), 0));
-    // Marked for removal at once: the segment goes away with the last detach, even on a crash.
-    shmctl(m_shmId, IPC_RMID, nullptr);
-    if (error) {
-        free(error);
-        shmdt(m_shmData);
-        m_shmData = nullptr;
-        m_shmSize = 0;
-        m_segment = 0;
-        m_shmBroken = true; // a remote server: fall back to GetImage
-        return false;
-    }
-    return true;
+    m_segments->trim(keep);
 }
 
-void X11Capturer::releaseSegment()
+QImage X11Capturer::newImage(const QSize& size)
 {
-    if (!m_shmData)
-        return;
-    xcb_shm_detach(m_x->connection(), m_segment);
-    xcb_flush(m_x->connection());
-    shmdt(m_shmData);
-    m_shmData = nullptr;
-    m_shmSize = 0;
-    m_segment = 0;
+    if (m_x->hasShm()) {
+        SegmentLease lease(m_segments, size_t(size.width()) * size_t(size.height()) * 4);
+        if (lease.valid())
+            return lease.toImage(size.width(), size.height());
+    }
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
 }
 
-QImage X11Capturer::readDrawable(xcb_drawable_t drawable, const QRect& area, CaptureFailure* failure)
+QImage X11Capturer::readDrawable(xcb_drawable_t drawable, const QRect& area, bool opaque, int* depth,
+                                 CaptureFailure* failure)
 {
     xcb_connection_t* c = m_x->connection();
     const size_t bytes = size_t(area.width()) * size_t(area.height()) * 4;
@@ -128,32 +261,40 @@ QImage X11Capturer::readDrawable(xcb_drawable_t drawable, const QRect& area, Cap
         *failure = CaptureFailure::failed(CaptureFailure::Failed, QStringLiteral("Empty capture area"));
         return {};
     }
-    if (ensureSegment(bytes)) {
-        auto cookie = xcb_shm_get_image(c, drawable, qint16(area.x()), qint16(area.y()),
-                                        quint16(area.width()), quint16(area.height()), ~0u,
-                                        XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0);
-        xcb_generic_error_t* error = nullptr;
-        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(c, cookie, &error);
-        if (!reply) {
-            *failure = failureFromError(error, QStringLiteral("Screen read failed"));
-            free(error);
-            return {};
+    if (m_x->hasShm() && !m_segments->broken()) {
+        SegmentLease lease(m_segments, bytes);
+        if (lease.valid()) {
+            auto cookie = xcb_shm_get_image(c, drawable, qint16(area.x()), qint16(area.y()),
+                                            quint16(area.width()), quint16(area.height()), ~0u,
+                                            XCB_IMAGE_FORMAT_Z_PIXMAP, lease.segment().id, 0);
+            xcb_generic_error_t* error = nullptr;
+            xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(c, cookie, &error);
+            if (!reply) {
+                *failure = failureFromError(error, QStringLiteral("Screen read failed"));
+                free(error);
+                return {};
+            }
+            *depth = reply->depth;
+            free(reply);
+            if (m_x->bitsPerPixel(*depth) != 32) {
+                *failure = CaptureFailure::failed(CaptureFailure::Failed,
+                                                  QStringLiteral("Unsupported pixel depth %1").arg(*depth));
+                return {};
+            }
+            QImage image = lease.toImage(area.width(), area.height());
+            if (opaque && *depth != 32) {
+                for (int y = 0; y < image.height(); ++y)
+                    copyRowOpaque(image.scanLine(y), image.constScanLine(y), image.width());
+            }
+            return image;
         }
-        const int depth = reply->depth;
-        free(reply);
-        if (m_x->bitsPerPixel(depth) != 32) {
-            *failure = CaptureFailure::failed(CaptureFailure::Failed,
-                                              QStringLiteral("Unsupported pixel depth %1").arg(depth));
-            return {};
-        }
-        return toImage(m_shmData, area.width(), area.height(), depth);
     }
     // Without shared memory: plain GetImage, in bands that fit the request size limit.
     QImage result(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull())
+        return result;
     const quint32 maxBytes = xcb_get_maximum_request_length(c) * 4u - 64u;
     const int bandRows = qMax(1, int(maxBytes / quint32(area.width() * 4)));
-    QPainter painter(&result);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (int top = 0; top < area.height(); top += bandRows) {
         const int rows = qMin(bandRows, area.height() - top);
         auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, qint16(area.x()),
@@ -165,6 +306,7 @@ QImage X11Capturer::readDrawable(xcb_drawable_t drawable, const QRect& area, Cap
             free(error);
             return {};
         }
+        *depth = reply->depth;
         if (m_x->bitsPerPixel(reply->depth) != 32
             || xcb_get_image_data_length(reply) < area.width() * rows * 4) {
             *failure = CaptureFailure::failed(CaptureFailure::Failed,
@@ -172,7 +314,15 @@ QImage X11Capturer::readDrawable(xcb_drawable_t drawable, const QRect& area, Cap
             free(reply);
             return {};
         }
-        painter.drawImage(0, top, toImage(xcb_get_image_data(reply), area.width(), rows, reply->depth));
+        const uchar* data = xcb_get_image_data(reply);
+        const size_t rowBytes = size_t(area.width()) * 4;
+        for (int y = 0; y < rows; ++y) {
+            uchar* target = result.scanLine(top + y);
+            if (opaque && reply->depth != 32)
+                copyRowOpaque(target, data + y * rowBytes, area.width());
+            else
+                std::memcpy(target, data + y * rowBytes, rowBytes);
+        }
         free(reply);
     }
     return result;
@@ -266,9 +416,13 @@ QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& exclu
                                           QStringLiteral("The capture area is outside the screen"));
         return {};
     }
+    // One walk of the tree: it tells whether an excluded window is on the area and, when one
+    // is, what to compose the area from.
+    QList<TopLevel> topLevels;
     bool composeNeeded = false;
     if (!excluded.isEmpty()) {
-        for (const TopLevel& top : topLevelsBottomToTop(true)) {
+        topLevels = topLevelsBottomToTop(true);
+        for (const TopLevel& top : std::as_const(topLevels)) {
             if (top.viewable && top.outer.intersects(area) && containsAny(top, excluded)) {
                 composeNeeded = true;
                 break;
@@ -284,19 +438,18 @@ QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& exclu
                                "the X server has no Composite extension"));
             return {};
         }
-        image = composeArea(area, [&](const TopLevel& top) { return !containsAny(top, excluded); },
-                            XCB_NONE, failure);
+        image = composeFrom(topLevels, area, [&](const TopLevel& top) { return !containsAny(top, excluded); },
+                            XCB_NONE);
     } else {
-        image = readDrawable(m_x->root(), area, failure);
+        int depth = 0;
+        image = readDrawable(m_x->root(), area, true, &depth, failure);
     }
     if (image.isNull() || area == nativeRect)
         return image;
     // Parts of the request outside the screen stay transparent.
     QImage padded(nativeRect.size(), QImage::Format_ARGB32_Premultiplied);
     padded.fill(Qt::transparent);
-    QPainter painter(&padded);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(area.topLeft() - nativeRect.topLeft(), image);
+    copyInto(padded, image, area.topLeft() - nativeRect.topLeft(), false);
     return padded;
 }
 
@@ -312,25 +465,32 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
         }
     }
     for (const QRect& rect : region) {
-        QImage part;
+        const QPoint at = rect.topLeft() - nativeRect.topLeft();
         if (wallpaper != XCB_NONE) {
             CaptureFailure ignored;
-            part = readDrawable(wallpaper, rect, &ignored);
+            int depth = 0;
+            const QImage part = readDrawable(wallpaper, rect, false, &depth, &ignored);
+            if (!part.isNull()) {
+                copyInto(image, part, at, depth != 32);
+                continue;
+            }
         }
-        if (part.isNull()) {
-            part = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
-            part.fill(Qt::black);
-        }
-        copyInto(image, part, rect.topLeft() - nativeRect.topLeft());
+        const QRect target = QRect(at, rect.size()).intersected(image.rect());
+        for (int y = target.top(); y <= target.bottom(); ++y)
+            std::fill_n(reinterpret_cast<quint32*>(image.scanLine(y)) + target.left(), target.width(), 0xff000000u);
     }
 }
 
-void X11Capturer::copyInto(QImage& target, const QImage& source, const QPoint& at)
+void X11Capturer::copyInto(QImage& target, const QImage& source, const QPoint& at, bool setAlpha)
 {
     const QRect area = QRect(at, source.size()).intersected(target.rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* from = source.constScanLine(y - at.y()) + size_t(area.left() - at.x()) * 4;
-        std::memcpy(target.scanLine(y) + size_t(area.left()) * 4, from, size_t(area.width()) * 4);
+        uchar* to = target.scanLine(y) + size_t(area.left()) * 4;
+        if (setAlpha)
+            copyRowOpaque(to, from, area.width());
+        else
+            std::memcpy(to, from, size_t(area.width()) * 4);
     }
 }
 
@@ -339,9 +499,15 @@ QImage X11Capturer::composeArea(const QRect& nativeRect,
                                 xcb_window_t stopAt, CaptureFailure* failure)
 {
     Q_UNUSED(failure);
+    return composeFrom(topLevelsBottomToTop(true), nativeRect, include, stopAt);
+}
+
+QImage X11Capturer::composeFrom(const QList<TopLevel>& topLevels, const QRect& nativeRect,
+                                const std::function<bool(const TopLevel&)>& include, xcb_window_t stopAt)
+{
     xcb_connection_t* c = m_x->connection();
     QList<TopLevel> drawn;
-    for (const TopLevel& top : topLevelsBottomToTop(true)) {
+    for (const TopLevel& top : topLevels) {
         if (stopAt != XCB_NONE && top.frame == stopAt)
             break;
         if (top.viewable && top.inputOutput && top.outer.intersects(nativeRect) && include(top))
@@ -356,7 +522,9 @@ QImage X11Capturer::composeArea(const QRect& nativeRect,
         if (drawn[i].depth != 32)
             covered += area;
     }
-    QImage image(nativeRect.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image = newImage(nativeRect.size());
+    if (image.isNull())
+        return image;
     fillBackground(image, nativeRect, QRegion(nativeRect) - covered);
     for (qsizetype i = 0; i < drawn.size(); ++i) {
         if (visible[i].isEmpty())
@@ -366,7 +534,9 @@ QImage X11Capturer::composeArea(const QRect& nativeRect,
         xcb_composite_name_window_pixmap(c, top.frame, pixmap);
         for (const QRect& rect : visible[i]) {
             CaptureFailure windowFailure;
-            const QImage part = readDrawable(pixmap, rect.translated(-top.outer.topLeft()), &windowFailure);
+            int depth = 0;
+            const QImage part =
+                readDrawable(pixmap, rect.translated(-top.outer.topLeft()), false, &depth, &windowFailure);
             if (part.isNull())
                 break; // a window that went away meanwhile is simply not drawn
             const QPoint at = rect.topLeft() - nativeRect.topLeft();
@@ -374,7 +544,7 @@ QImage X11Capturer::composeArea(const QRect& nativeRect,
                 QPainter painter(&image);
                 painter.drawImage(at, part);
             } else {
-                copyInto(image, part, at);
+                copyInto(image, part, at, true);
             }
         }
         xcb_free_pixmap(c, pixmap);
@@ -396,8 +566,9 @@ QImage X11Capturer::grabWindow(xcb_window_t window, CaptureFailure* failure)
     }
     const QSize size(geometry->width, geometry->height);
     free(geometry);
+    int depth = 0;
     if (!m_x->hasComposite())
-        return readDrawable(window, QRect(QPoint(0, 0), size), failure);
+        return readDrawable(window, QRect(QPoint(0, 0), size), true, &depth, failure);
 
     QPoint offset(0, 0);
     if (top != window) {
@@ -431,7 +602,7 @@ QImage X11Capturer::grabWindow(xcb_window_t window, CaptureFailure* failure)
         free(error);
         return {};
     }
-    QImage image = readDrawable(pixmap, area, failure);
+    QImage image = readDrawable(pixmap, area, true, &depth, failure);
     xcb_free_pixmap(c, pixmap);
     xcb_flush(c);
     return image;

@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include <functional>
+#include <memory>
 
 namespace sys {
 
@@ -21,7 +22,12 @@ class X11Connection;
 // pixmaps without the ones left out. Images are premultiplied ARGB32 in native pixels with an
 // opaque alpha where the server leaves the fourth byte undefined.
 //
-// Not thread-safe (it owns one shared-memory segment): one capturer per worker thread.
+// Over MIT-SHM an image is the shared-memory segment the server wrote it into: the pixels are
+// never copied. The segment returns to the capturer when the last copy of the image goes (on
+// whichever thread that is), and a few spares stay attached for the next grabs.
+//
+// Not thread-safe: one capturer per worker thread. Images and releaseSpareSegments() may be
+// used from any thread.
 class X11Capturer
 {
 public:
@@ -53,23 +59,28 @@ public:
     // Draws the pointer's current image into an image of the area at nativeOrigin.
     void drawCursor(QImage& image, const QPoint& nativeOrigin);
 
+    // Detaches the spare segments beyond keep (the ones no image holds).
+    void releaseSpareSegments(int keep);
+
     QList<TopLevel> topLevelsBottomToTop(bool withChildren);
     xcb_window_t topLevelOf(xcb_window_t window);
     static bool containsAny(const TopLevel& topLevel, const QSet<quint64>& ids);
 
+    class Segments;
+
 private:
-    QImage readDrawable(xcb_drawable_t drawable, const QRect& area, CaptureFailure* failure);
-    bool ensureSegment(size_t bytes);
-    void releaseSegment();
+    // opaque: the fourth byte is made 0xff in place where the drawable's depth leaves it
+    // undefined; a caller that copies the pixels on passes false and sets it while copying.
+    QImage readDrawable(xcb_drawable_t drawable, const QRect& area, bool opaque, int* depth,
+                        CaptureFailure* failure);
+    QImage newImage(const QSize& size);
+    QImage composeFrom(const QList<TopLevel>& topLevels, const QRect& nativeRect,
+                       const std::function<bool(const TopLevel&)>& include, xcb_window_t stopAt);
     void fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region);
-    static void copyInto(QImage& target, const QImage& source, const QPoint& at);
+    static void copyInto(QImage& target, const QImage& source, const QPoint& at, bool setAlpha);
 
     X11Connection* m_x;
-    quint32 m_segment = 0; // xcb_shm_seg_t
-    int m_shmId = -1;
-    uchar* m_shmData = nullptr;
-    size_t m_shmSize = 0;
-    bool m_shmBroken = false;
+    std::shared_ptr<Segments> m_segments;
 };
 
 } // namespace sys

@@ -59,6 +59,11 @@ void X11FrameGrabber::grab(const CaptureScope& scope, const FrameFormat& format,
     });
 }
 
+void X11FrameGrabber::releaseSpareMemory()
+{
+    m_capturer->releaseSpareSegments(1);
+}
+
 QImage X11FrameGrabber::grabNow(X11Connection* x, X11Capturer* capturer, const CaptureScope& scope,
                                 const FrameFormat& format, CaptureFailure* failure)
 {

@@ -20,6 +20,44 @@
 
 namespace sys {
 
+// The connection and capturer of a stream that ended, kept for the next one: a stream starts
+// without opening a connection, and its first grab finds its shared memory attached. Shared by
+// the factory and its workers, locked: a worker left behind on a hung server may end late.
+struct ParkedCapture
+{
+    std::mutex mutex;
+    std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11Capturer> capturer;
+
+    // Takes what is parked, when its connection still works.
+    bool take(std::unique_ptr<X11Connection>* connectionOut, std::unique_ptr<X11Capturer>* capturerOut)
+    {
+        std::lock_guard lock(mutex);
+        if (!connection || xcb_connection_has_error(connection->connection())) {
+            capturer.reset();
+            connection.reset();
+            return false;
+        }
+        *connectionOut = std::move(connection);
+        *capturerOut = std::move(capturer);
+        return true;
+    }
+
+    void park(std::unique_ptr<X11Connection> connectionIn, std::unique_ptr<X11Capturer> capturerIn)
+    {
+        std::lock_guard lock(mutex);
+        if (connection || xcb_connection_has_error(connectionIn->connection())) {
+            // One is kept; this one closes, the capturer before its connection.
+            capturerIn.reset();
+            connectionIn.reset();
+            return;
+        }
+        capturerIn->releaseSpareSegments(1);
+        connection = std::move(connectionIn);
+        capturer = std::move(capturerIn);
+    }
+};
+
 namespace {
 
 constexpr int kMinFrameIntervalMs = 16;
@@ -32,17 +70,31 @@ constexpr int kStopTimeoutMs = 1000;
 // round trip with a hung server can be left behind without touching freed memory.
 struct StreamWorker
 {
-    StreamWorker(const CaptureScope& scope, const FrameFormat& format) : m_scope(scope), m_format(format) {}
+    StreamWorker(const CaptureScope& scope, const FrameFormat& format, std::shared_ptr<ParkedCapture> parked)
+        : m_scope(scope), m_format(format), m_parked(std::move(parked))
+    {
+    }
 
     void run(FrameStream::Done startDone)
     {
-        QString error;
-        std::unique_ptr<X11Connection> x = X11Connection::openForCapture(&error);
-        if (!x) {
-            startDone(CaptureFailure::failed(CaptureFailure::Failed, error));
-            return;
+        std::unique_ptr<X11Connection> x;
+        std::unique_ptr<X11Capturer> kept;
+        if (!m_parked->take(&x, &kept)) {
+            QString error;
+            x = X11Connection::openForCapture(&error);
+            if (!x) {
+                startDone(CaptureFailure::failed(CaptureFailure::Failed, error));
+                return;
+            }
+            kept = std::make_unique<X11Capturer>(x.get());
         }
-        X11Capturer capturer(x.get());
+        stream(x.get(), *kept, std::move(startDone));
+        m_parked->park(std::move(x), std::move(kept));
+    }
+
+    void stream(X11Connection* connection, X11Capturer& capturer, FrameStream::Done startDone)
+    {
+        X11Connection* x = connection;
         xcb_connection_t* c = x->connection();
         const quint32 rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c, x->root(), XCB_CW_EVENT_MASK, &rootMask);
@@ -55,15 +107,15 @@ struct StreamWorker
 
         while (!m_stop) {
             if (restack && x->hasDamage()) {
-                trackDamage(x.get(), capturer, damages);
+                trackDamage(x, capturer, damages);
                 restack = false;
             }
             const qint64 now = QDeadlineTimer::current().deadline();
             const bool due = now - lastFrameMs >= kMinFrameIntervalMs;
             if (due && (dirty || !x->hasDamage() || now - lastFrameMs >= kRefreshIntervalMs
-                        || pointerMoved(x.get(), lastPointer))) {
+                        || pointerMoved(x, lastPointer))) {
                 CaptureFailure failure;
-                QImage frame = X11FrameGrabber::grabNow(x.get(), &capturer, m_scope, m_format, &failure);
+                QImage frame = X11FrameGrabber::grabNow(x, &capturer, m_scope, m_format, &failure);
                 lastFrameMs = now;
                 dirty = false;
                 if (!frame.isNull()) {
@@ -99,7 +151,12 @@ struct StreamWorker
         }
         for (xcb_damage_damage_t damage : damages)
             xcb_damage_destroy(c, damage);
-        xcb_flush(c);
+        // Parked without events: the next stream selects its own.
+        const quint32 noEvents = XCB_EVENT_MASK_NO_EVENT;
+        xcb_change_window_attributes(c, x->root(), XCB_CW_EVENT_MASK, &noEvents);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // every event before it is in
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+            free(event);
         if (!started)
             startDone(CaptureFailure::failed(CaptureFailure::Failed, QStringLiteral("The stream stopped before its first frame")));
     }
@@ -186,6 +243,7 @@ struct StreamWorker
 
     const CaptureScope m_scope;
     const FrameFormat m_format;
+    const std::shared_ptr<ParkedCapture> m_parked;
     std::atomic<bool> m_stop{false};
     std::mutex m_receiverMutex;
     std::shared_ptr<FrameStream::Receiver> m_receiver;
@@ -200,8 +258,8 @@ struct StreamWorker
 class X11FrameStream : public FrameStream
 {
 public:
-    X11FrameStream(const CaptureScope& scope, const FrameFormat& format)
-        : m_worker(std::make_shared<StreamWorker>(scope, format))
+    X11FrameStream(const CaptureScope& scope, const FrameFormat& format, std::shared_ptr<ParkedCapture> parked)
+        : m_worker(std::make_shared<StreamWorker>(scope, format, std::move(parked)))
     {
     }
 
@@ -275,10 +333,14 @@ private:
 
 } // namespace
 
+X11FrameStreamFactory::X11FrameStreamFactory() : m_parked(std::make_shared<ParkedCapture>()) {}
+
+X11FrameStreamFactory::~X11FrameStreamFactory() = default;
+
 std::unique_ptr<FrameStream> X11FrameStreamFactory::create(const CaptureScope& scope,
                                                            const FrameFormat& format)
 {
-    return std::make_unique<X11FrameStream>(scope, format);
+    return std::make_unique<X11FrameStream>(scope, format, m_parked);
 }
 
 } // namespace sys

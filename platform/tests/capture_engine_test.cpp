@@ -35,6 +35,13 @@ public:
         QTest::qWait(150);
     }
 
+    void repaintIn(const QColor& colour)
+    {
+        m_colour = colour;
+        update();
+        QTest::qWait(300);
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -82,6 +89,7 @@ private slots:
 
     void screenAndAreaGrabsShowWindowPixelsInPlace();
     void windowGrabIsCompleteWhenCovered();
+    void grabsKeepTheirPixelsThroughLaterGrabsAndTheEngine();
     void excludedWindowNeverAppearsInGrabsOrStreamFrames();
     void windowQueriesFollowTheStack();
     void previewsAreThrottledAndScaled();
@@ -133,6 +141,30 @@ void CaptureEngineTest::screenAndAreaGrabsShowWindowPixelsInPlace()
     QVERIFY(!m_engine->isStreamRunning());
     QVERIFY(m_engine->latestFrameImage().isNull());
     QCOMPARE(m_engine->currentScreen(), 0);
+}
+
+// Grabs share memory with the X server that later grabs reuse: an image still held is never
+// written into, and outlives the engine that made it.
+void CaptureEngineTest::grabsKeepTheirPixelsThroughLaterGrabsAndTheEngine()
+{
+    ColourWindow window(Qt::red, QRect(150, 150, 200, 120), QStringLiteral("changing"));
+    window.showAndWait();
+    const QRect w = placed(window);
+    QList<QImage> held;
+    for (int i = 0; i < 6; ++i)
+        held << m_engine->captureArea(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->geometry().size()),
+                                      false, nullptr);
+    window.repaintIn(QColor(0, 0, 255));
+    const QImage blue = m_engine->captureArea(w, false, nullptr);
+    const QImage blueWindow = m_engine->captureWindow(qint64(window.winId()));
+    m_engine.reset();
+    for (const QImage& image : std::as_const(held)) {
+        QVERIFY(hasColour(image, w.center(), Qt::red));
+        QVERIFY(!hasColour(image, w.center() + QPoint(w.width(), 0), Qt::red));
+    }
+    QVERIFY(hasColour(blue, QPoint(10, 10), QColor(0, 0, 255)));
+    QVERIFY(hasColour(blueWindow, QPoint(10, 10), QColor(0, 0, 255)));
+    held.clear(); // their memory goes back without the engine
 }
 
 void CaptureEngineTest::windowGrabIsCompleteWhenCovered()

@@ -71,7 +71,8 @@ public:
                                     .analytics = pick(own.analytics, static_cast<AnalyticsService*>(&m_analytics)),
                                     .captureInitializer = pick(own.captureInitializer, &m_captureInitializer),
                                     .textDetection = pick(own.textDetection, &m_textDetection),
-                                    .remoteFileCache = pick(own.remoteFileCache, &m_remoteFiles)});
+                                    .remoteFileCache = pick(own.remoteFileCache, &m_remoteFiles),
+                                    .diagnostics = pick(own.diagnostics, &m_diagnostics)});
     }
 
 private:
@@ -91,6 +92,7 @@ private:
     CaptureInitializer m_captureInitializer;
     TextDetectionCache m_textDetection;
     RemoteFileCache m_remoteFiles;
+    DiagnosticsService m_diagnostics{SettingsManager::instance(), &m_platform, SettingsManager::CHANNEL_STABLE};
 };
 
 // The bounding box the annotation canvas shows for one annotation, or null.

@@ -10,6 +10,7 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
 #include "windows/WindowManager.h"
 
@@ -94,6 +95,7 @@ private slots:
             {&CaptureInitializer::staticMetaObject, "captureInitializer"},
             {&SettingsManager::staticMetaObject, "settingsManager"},
             {&RemoteFileCache::staticMetaObject, "remoteFileCache"},
+            {&DiagnosticsService::staticMetaObject, "diagnosticsService"},
         };
         const QList<QPair<QString, QString>> sources = moduleSources();
         QVERIFY(sources.size() > 50);

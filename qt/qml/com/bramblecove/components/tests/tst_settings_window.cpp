@@ -7,6 +7,7 @@
 #include "platform/CrossPlatformManager.h"
 #include "platform/GlobalHotkey.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -433,6 +434,38 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(openedUrls().size() == 3, 10000);
         QVERIFY(openedUrls().last().startsWith(QStringLiteral("https://bramblecove.com/docs/quillora?")));
         QVERIFY(openedUrls().last().contains(QStringLiteral("utm_campaign=settings_docs")));
+    }
+
+    // The Help tab's diagnostics: the copy button puts the report on the clipboard, Report a
+    // Bug copies it as well and opens the support site's new post with the summary, and the
+    // post links are fetched again each time the tab comes into view.
+    void helpTabCopiesTheReportAndOpensThePost()
+    {
+        showTab(QStringLiteral("help"));
+        QQuickItem* page = item(QStringLiteral("helpTab"));
+        QVERIFY(page);
+        QVERIFY(page->property("bugReportUrl").toString().startsWith(QStringLiteral("https://support.bramblecove.com/?createPost=true&b=")));
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("what the user copied"));
+        QQuickItem* copy = item(QStringLiteral("copyDiagnosticsButton"));
+        click(copy);
+        QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("quillora diagnostics\n")));
+        QCOMPARE(items(copy, QStringLiteral("label")).value(0)->property("text").toString(), QStringLiteral("Copied"));
+        QTRY_COMPARE_WITH_TIMEOUT(items(copy, QStringLiteral("label")).value(0)->property("text").toString(),
+                                  QStringLiteral("Copy Diagnostics"), 5000);
+
+        page->setProperty("bugReportUrl", QString());
+        showTab(QStringLiteral("about"));
+        showTab(QStringLiteral("help"));
+        QVERIFY(!page->property("bugReportUrl").toString().isEmpty());
+
+        forgetOpenedUrls();
+        QGuiApplication::clipboard()->setText(QStringLiteral("what the user copied"));
+        click(item(QStringLiteral("reportBugButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(openedUrls().size() == 1, 10000);
+        QCOMPARE(QUrl(openedUrls().first()), QUrl(page->property("bugReportUrl").toString()));
+        QVERIFY(openedUrls().first().contains(QStringLiteral("&metaData=%7B%22app%22")));
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("quillora diagnostics\n")));
     }
 
     // The reset button asks first; Reset returns the settings to their defaults.

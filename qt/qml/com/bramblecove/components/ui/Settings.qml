@@ -986,10 +986,72 @@ ApplicationWindow {
             id: helpTab
             objectName: "helpTab"
 
+            // The post links carry live diagnostics (the permission state, the screens) and have
+            // no change signal: they are fetched again each time the page comes into view.
+            property string bugReportUrl: ""
+            property string featureRequestUrl: ""
+            readonly property bool showing: settingsWindow.visible && settingsWindow.currentTabId === WindowManager.tabHelp
+            property bool justCopied: false
+
+            function refreshPostUrls() {
+                bugReportUrl = DiagnosticsService.reportBugUrl()
+                featureRequestUrl = DiagnosticsService.requestFeatureUrl()
+            }
             function record(kind) {
                 AnalyticsService.recordEvent(AnalyticsEvents.supportLinkOpened, { [AnalyticsEvents.keyValue]: kind })
             }
+            // The full report goes to the clipboard first, ready to paste into the post.
+            function openPost(url, kind) {
+                DiagnosticsService.copyReportToClipboard()
+                Qt.openUrlExternally(url)
+                record(kind)
+            }
 
+            Component.onCompleted: refreshPostUrls()
+            onShowingChanged: if (showing) refreshPostUrls()
+
+            Timer {
+                id: copiedTimer
+                interval: 1500
+                onTriggered: helpTab.justCopied = false
+            }
+
+            FormRow {
+                label: qsTr("Report a problem")
+                infoTooltip: qsTr("Opens the support site with a summary of the diagnostics attached (app version, operating system, graphics, screens) and copies the full report to your clipboard, ready to paste into the post. Your e-mail address is never included.")
+                Row {
+                    spacing: Theme.spacing.xl
+                    ThemedButton {
+                        objectName: "reportBugButton"
+                        text: qsTr("Report a Bug")
+                        onClicked: helpTab.openPost(helpTab.bugReportUrl, "report_bug")
+                    }
+                    ThemedButton {
+                        objectName: "requestFeatureButton"
+                        text: qsTr("Request a Feature")
+                        onClicked: helpTab.openPost(helpTab.featureRequestUrl, "request_feature")
+                    }
+                }
+            }
+            FormRow {
+                label: qsTr("Diagnostics")
+                infoTooltip: qsTr("Copies a report about this machine and quillora to your clipboard.") + " "
+                             + qsTr("It never includes your e-mail address.")
+                TextButton {
+                    objectName: "copyDiagnosticsButton"
+                    size: TextButton.Size.Small
+                    sunken: true
+                    iconSource: helpTab.justCopied ? "qrc:/qt/qml/com/bramblecove/components/icons/check.qml"
+                                                   : "qrc:/qt/qml/com/bramblecove/components/icons/copy.qml"
+                    text: helpTab.justCopied ? qsTr("Copied") : qsTr("Copy Diagnostics")
+                    onClicked: {
+                        helpTab.record("copy_diagnostics")
+                        DiagnosticsService.copyReportToClipboard()
+                        helpTab.justCopied = true
+                        copiedTimer.restart()
+                    }
+                }
+            }
             FormRow {
                 label: qsTr("Contact")
                 infoTooltip: qsTr("E-mail is the private channel, for billing and security questions: bug reports and feature requests on the support site are public.")
@@ -1007,14 +1069,14 @@ ApplicationWindow {
                     Hyperlink {
                         objectName: "docsLink"
                         label: qsTr("Documentation")
-                        url: AppUrls.docsUrl
+                        url: DiagnosticsService.docsUrl
                         source: "settings_docs"
                         onOpened: helpTab.record("docs")
                     }
                     Hyperlink {
                         objectName: "roadmapLink"
                         label: qsTr("Roadmap")
-                        url: AppUrls.roadmapUrl
+                        url: DiagnosticsService.roadmapUrl
                         onOpened: helpTab.record("roadmap")
                     }
                 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import com.bramblecove.components
 
 // One annotation's drop shadow: the annotation's content captured at a quarter of its resolution,
@@ -24,16 +25,35 @@ Item {
     readonly property real adjustedOffsetX: shadowOffsetX * Math.cos(angleRad) - shadowOffsetY * Math.sin(angleRad)
     readonly property real adjustedOffsetY: shadowOffsetX * Math.sin(angleRad) + shadowOffsetY * Math.cos(angleRad)
 
-    BoundedBlur {
-        x: shadowEffect.adjustedOffsetX
-        y: shadowEffect.adjustedOffsetY
-        width: shadowEffect.width
-        height: shadowEffect.height
-        source: shadowEffect.source
-        colorize: true
-        color: shadowEffect.shadowColor
-        blur: shadowEffect.shadowBlur / 50
-        blurMax: 64
-        textureSize: shadowEffect.shadowTextureSize
+    // How far the blurred, offset content can reach past the frame.
+    readonly property real spread: 64 + Math.ceil(Math.max(Math.abs(adjustedOffsetX), Math.abs(adjustedOffsetY)))
+
+    // The finished shadow is kept as a texture of its own: moving or zooming the canvas draws that
+    // texture, and the blur runs again only when the content or the document's shadow changes. A
+    // blurred shadow loses nothing at half the resolution; a hard one keeps its exact edges.
+    Item {
+        id: cache
+        x: -shadowEffect.spread
+        y: -shadowEffect.spread
+        width: shadowEffect.width + 2 * shadowEffect.spread
+        height: shadowEffect.height + 2 * shadowEffect.spread
+        readonly property real resolution: (shadowEffect.shadowBlur > 0 ? 0.5 : 1) * Screen.devicePixelRatio
+        layer.enabled: shadowEffect.width > 0 && shadowEffect.height > 0
+        layer.smooth: true
+        layer.textureSize: Qt.size(Math.min(2048, Math.max(1, Math.ceil(width * resolution))),
+                                   Math.min(2048, Math.max(1, Math.ceil(height * resolution))))
+
+        BoundedBlur {
+            x: shadowEffect.spread + shadowEffect.adjustedOffsetX
+            y: shadowEffect.spread + shadowEffect.adjustedOffsetY
+            width: shadowEffect.width
+            height: shadowEffect.height
+            source: shadowEffect.source
+            colorize: true
+            color: shadowEffect.shadowColor
+            blur: shadowEffect.shadowBlur / 50
+            blurMax: 64
+            textureSize: shadowEffect.shadowTextureSize
+        }
     }
 }
