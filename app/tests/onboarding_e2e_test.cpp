@@ -168,8 +168,11 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
     QTest::qWait(800);
     saveWindowPicture(dialog, QStringLiteral("onboarding_%1_step2_folder_chosen").arg(theme));
-    // The dialog's Open button, at its bottom right.
+    // The chosen folder is selected with a click (the highlight alone leaves Open disabled),
+    // then the dialog's Open button at its bottom right.
     const QRect dialogFrame = windowGeometry(dialog);
+    click(dialogFrame.topLeft() + QPoint(110, 100));
+    QTest::qWait(300);
     click(dialogFrame.bottomRight() - QPoint(175, 34));
     QTRY_COMPARE_WITH_TIMEOUT(storedSettings().value(QStringLiteral("capture/saveDirectory")).toString(), chosenFolder,
                               10000);
