@@ -6,8 +6,12 @@
 #include "app/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/annotations/Annotation.h"
+#include "document/commands/DocumentCommandStack.h"
+#include "document/format/AssetManager.h"
 #include "document/format/DocumentSerializer.h"
 #include "services/AnalyticsService.h"
 #include "windows/WindowManager.h"
@@ -15,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMetaProperty>
 #include <QScreen>
 #include <QTimer>
 
@@ -25,6 +30,23 @@ namespace {
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// What "annotation_created" says of a new annotation: its type and every designable property
+// the annotation classes declare, with "constrained" only when it is on.
+QVariantMap annotationCreatedProperties(const Annotation* annotation)
+{
+    QVariantMap properties{{AnalyticsEvents::KeyType, annotation->type()}};
+    const QMetaObject* meta = annotation->metaObject();
+    for (int i = Annotation::staticMetaObject.propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.isDesignable())
+            properties.insert(QString::fromLatin1(property.name()), property.read(annotation).toString());
+    }
+    const QVariant constrained = annotation->property("constrained");
+    if (constrained.isValid() && constrained.toBool())
+        properties.insert(AnalyticsEvents::KeyConstrained, QStringLiteral("true"));
+    return properties;
 }
 
 } // namespace
@@ -64,6 +86,25 @@ void AfterCaptureFlow::onDocumentCreated(Document* document)
 
 void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
 {
+    if (CaptureModel* model = document->captureModel()) {
+        connect(model, &CaptureModel::captureStorageCompleted, document, [this](const QVariantMap& properties) {
+            if (m_analytics)
+                m_analytics->recordEvent(AnalyticsEvents::CaptureStorageCompleted, properties);
+        });
+    }
+    if (DocumentCommandStack* stack = document->commandStack()) {
+        connect(stack, &DocumentCommandStack::addAnnotationEnded, document, [this, document](const QString& id) {
+            const Annotation* annotation = document->compositionModel()->getAnnotation(id);
+            if (m_analytics && annotation)
+                m_analytics->recordEvent(AnalyticsEvents::AnnotationCreated, annotationCreatedProperties(annotation));
+        });
+    }
+    if (AssetManager* assets = document->assetManager()) {
+        connect(assets, &AssetManager::importCompleted, document, [this] {
+            if (m_analytics)
+                m_analytics->recordEvent(AnalyticsEvents::MediaImported, {});
+        });
+    }
     // Where the running save writes, for the folder a failure is about.
     auto target = std::make_shared<QString>();
     connect(document, &Document::documentSaveStarted, document, [target](const QString& path) { *target = path; });

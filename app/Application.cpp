@@ -24,7 +24,9 @@
 #include "capture/ScrollPreviewImageProvider.h"
 #include "capture/ScrollSession.h"
 #include "document/Document.h"
+#include "document/CompositionModel.h"
 #include "document/DocumentManager.h"
+#include "document/format/AssetManager.h"
 #include "document/format/DocumentSerializer.h"
 #include "document/format/MediaImageProvider.h"
 #include "export/ExportManager.h"
@@ -38,17 +40,23 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/ChangelogService.h"
+#include "services/FeedUpdater.h"
 #include "services/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
+#include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QScreen>
+#include <QSettings>
+#include <QSysInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -76,6 +84,66 @@ QObject* loadRootObject(QQmlApplicationEngine& engine, const QString& file)
     if (engine.rootObjects().size() <= before)
         return nullptr;
     return engine.rootObjects().constLast();
+}
+
+// The platform analytics reports for this build.
+const QString kPlatformTag = QStringLiteral("linux");
+
+// Describes the running system to analytics as user properties.
+void describeSystemToAnalytics(AnalyticsService* analytics, SettingsManager* settings)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QStringList entries;
+    for (const QScreen* screen : screens) {
+        entries << QStringLiteral("%1x%2@%3x")
+                       .arg(screen->size().width())
+                       .arg(screen->size().height())
+                       .arg(QString::number(screen->devicePixelRatio(), 'g', 6));
+    }
+    analytics->setUserProperty(AnalyticsEvents::PropAppVersion, QCoreApplication::applicationVersion());
+    analytics->setUserProperty(AnalyticsEvents::PropOs, QSysInfo::productType());
+    analytics->setUserProperty(AnalyticsEvents::PropOsVersion, QSysInfo::productVersion());
+    analytics->setUserProperty(AnalyticsEvents::PropScreenCount, QString::number(screens.size()));
+    analytics->setUserProperty(AnalyticsEvents::PropScreens, entries.join(QLatin1Char(',')));
+    analytics->setUserProperty(AnalyticsEvents::PropLaunchAtStartup,
+                               settings->startWithSystem() ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+// Marks the first launch in the settings file and reports it, once: the marker is written
+// before analytics is asked, so a first launch with analytics off is never reported later.
+void recordFirstLaunch(QSettings& settings, bool firstLaunch, const QString& platform, AnalyticsService* analytics)
+{
+    const QString marker = QStringLiteral("analytics/firstLaunchObserved");
+    if (settings.value(marker, false).toBool())
+        return;
+    settings.setValue(marker, true);
+    settings.sync();
+    if (!firstLaunch || !analytics || !analytics->isEnabled())
+        return;
+    analytics->recordEvent(AnalyticsEvents::FirstLaunch, {{AnalyticsEvents::KeyPlatform, platform}});
+}
+
+// True on the application's first start on this machine: that start leaves a stamp in the
+// application's data folder, which resetting the settings does not touch.
+bool takeFirstLaunchStamp()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QFile stamp(folder + QStringLiteral("/first-launch"));
+    if (stamp.exists())
+        return false;
+    QDir().mkpath(folder);
+    if (!stamp.open(QIODevice::WriteOnly))
+        LOG_WARN("Main", QStringLiteral("Cannot write %1: %2").arg(stamp.fileName(), stamp.errorString()));
+    return true;
+}
+
+QString permissionValue(PermissionStatus status)
+{
+    switch (status) {
+    case PermissionStatus::Granted: return AnalyticsEvents::ValGranted;
+    case PermissionStatus::Denied: return AnalyticsEvents::ValDenied;
+    default: return AnalyticsEvents::ValUndetermined;
+    }
 }
 
 } // namespace
@@ -110,6 +178,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     , m_scrollSession(std::make_unique<ScrollSession>(m_platform.get(), m_scrollPreview))
     , m_scrollBridge(std::make_unique<ScrollRegionBridge>())
     , m_analytics(std::move(analytics))
+    , m_changelog(std::make_unique<ChangelogService>())
 {
     sys::limitAllocatorArenas();
     m_documents->setCaptureImageProvider(m_captureProvider);
@@ -146,6 +215,7 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     m_engine->addImageProvider(QStringLiteral("scrollPreview"), m_scrollPreview);
     m_scrollSession->setLifecycle(m_lifecycle.get());
     connect(m_codeScan.get(), &CodeScanSession::codeAutoCopied, m_codeHistory.get(), &CodeHistoryModel::record);
+    connectUpdater();
     exposeServicesToQml();
 
     if (auto* exportManager = m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")) {
@@ -170,14 +240,21 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     connect(m_settings, &SettingsManager::performanceModeChanged, m_windows.get(),
             [this] { m_windows->setPerformanceMode(m_settings->performanceMode()); });
     // Usage sharing follows its setting at once: off stops the service, on starts a session.
-    connect(m_settings, &SettingsManager::analyticsEnabledChanged, m_analytics.get(), [this] {
+    connect(m_settings, &SettingsManager::analyticsEnabledChanged, m_settings, [this] {
         if (!m_settings->analyticsEnabled()) {
             m_analytics->disable();
             return;
         }
         m_analytics->enable();
         m_analytics->startSession();
-    });
+        describeSystemToAnalytics(m_analytics.get(), m_settings);
+    }, Qt::DirectConnection);
+    connectSettingsTracking(m_settings, m_analytics.get());
+    connect(m_textDetection.get(), &TextDetectionCache::detectionCompleted, m_textDetection.get(),
+            [this](int, int lineCount) {
+                m_analytics->recordEvent(AnalyticsEvents::TextDetectionUsed,
+                                         {{AnalyticsEvents::KeyLinesFound, QString::number(lineCount)}});
+            }, Qt::DirectConnection);
     connect(qApp, &QCoreApplication::aboutToQuit, m_analytics.get(), [this] { m_analytics->endSession(); },
             Qt::DirectConnection);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Application::finishBeforeQuit, Qt::DirectConnection);
@@ -208,6 +285,9 @@ void Application::exposeServicesToQml()
                                    .analytics = m_analytics.get(),
                                    .captureInitializer = m_initializer.get(),
                                    .textDetection = m_textDetection.get(),
+                                   .appUpdater = m_updater.get(),
+                                   .updatePrompt = m_updater->prompt(),
+                                   .changelog = m_changelog.get(),
                                    .remoteFileCache = m_remoteFiles.get(),
                                    .diagnostics = m_diagnostics.get()});
 }
@@ -226,6 +306,50 @@ void Application::connectRecognition()
     // The recognition services' usage events are recorded as they come.
     connect(m_ocr.get(), &OcrService::ocrAnalyticsEvent, m_analytics.get(), &AnalyticsService::recordEvent);
     connect(m_barcodes.get(), &BarcodeService::analyticsEvent, m_analytics.get(), &AnalyticsService::recordEvent);
+}
+
+// The updater reads the feed of the channel chosen when the application started; a change of
+// channel applies from the next start. An update that is to be installed quits through the
+// quit decision, so unsaved work is asked about first.
+void Application::connectUpdater()
+{
+    const bool beta = m_settings->updateChannel() == SettingsManager::CHANNEL_BETA;
+    const QString channel = beta ? SettingsManager::CHANNEL_BETA : SettingsManager::CHANNEL_STABLE;
+    const QString feedPath = beta ? QStringLiteral("/latest-beta/linux/appcast.xml") : QStringLiteral("/latest/linux/appcast.xml");
+    QString host = m_settings->updateHost();
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    m_updater = std::make_unique<FeedUpdater>(host + feedPath, m_settings->updatePublicKey());
+    m_updater->setRunningUpdateChannel(channel);
+    FeedUpdater* updater = m_updater.get();
+
+    connect(m_settings, &SettingsManager::autoCheckUpdatesChanged, updater, [this, updater] {
+        const bool enabled = m_settings->autoCheckUpdates();
+        LOG_INFO("Updater", QStringLiteral("User changed automatic updates to %1")
+                                .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+        updater->setAutomaticChecksEnabled(enabled);
+        m_analytics->setUserProperty(QStringLiteral("auto_updates_enabled"),
+                                     enabled ? QStringLiteral("true") : QStringLiteral("false"));
+    });
+    connect(m_settings, &SettingsManager::updateChannelChanged, updater, [this] {
+        const QString changed = m_settings->updateChannel();
+        LOG_INFO("Updater", QStringLiteral("User changed update channel to %1 (applies after restart)").arg(changed));
+        m_analytics->recordEvent(AnalyticsEvents::UpdateChannelChanged, {{AnalyticsEvents::KeyChannel, changed}});
+    });
+    connect(updater, &AppUpdater::updateReadyToInstallOnQuit, updater, [windows = m_windows.get()] {
+        LOG_INFO("Updater", QStringLiteral("Update ready to install — initiating app quit"));
+        windows->triggerEditorClose(true);
+    });
+    const auto recordUpdateEvent = [this](const QString& event) {
+        return [this, event](const QString& version) {
+            m_analytics->recordEvent(event, {{AnalyticsEvents::KeyPlatform, kPlatformTag},
+                                             {AnalyticsEvents::KeyVersion, version}});
+        };
+    };
+    connect(updater, &AppUpdater::updateFound, updater, recordUpdateEvent(AnalyticsEvents::UpdateAvailableEvent));
+    connect(updater, &AppUpdater::updateInstalling, updater, recordUpdateEvent(AnalyticsEvents::UpdateInstalled));
+    connect(updater, &AppUpdater::updateSkipped, updater, recordUpdateEvent(AnalyticsEvents::UpdateSkipped));
+    connect(updater, &AppUpdater::updatePostponed, updater, recordUpdateEvent(AnalyticsEvents::UpdatePostponed));
 }
 
 // Capture start, the after-capture flow and cancellation, each handing on to the windows.
@@ -333,6 +457,20 @@ void Application::connectDocuments()
         }
     });
     connect(m_windows.get(), &WindowManager::openDocumentRequested, this, &Application::openDocument);
+    connect(m_documents.get(), &DocumentManager::documentLoaded, m_documents.get(), [this](Document* document) {
+        if (!document)
+            return;
+        m_afterCapture->connectDocumentAnalytics(document);
+        if (!document->captureModel())
+            return;
+        const AssetManager* assets = document->assetManager();
+        m_analytics->recordEvent(
+            AnalyticsEvents::DocumentOpened,
+            {{AnalyticsEvents::KeyAnnotationCount, QString::number(document->compositionModel()->count())},
+             {AnalyticsEvents::KeyFrameCount, QString::number(document->captureModel()->frameCount())},
+             {AnalyticsEvents::KeyHasAssets,
+              assets && assets->hasAssets() ? QStringLiteral("true") : QStringLiteral("false")}});
+    }, Qt::DirectConnection);
     // A document that opened without a damaged part says so where the user works.
     connect(m_documents.get(), &DocumentManager::documentLoadWarning, m_windows.get(),
             [this](const QString& message, const QString& source) {
@@ -346,7 +484,7 @@ void Application::connectDocuments()
             });
     connect(m_documents.get(), &DocumentManager::documentLoadError, m_windows.get(),
             [this](const QString& message, const QString& source) {
-                m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
+                m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {{AnalyticsEvents::KeyMessage, message}});
                 LOG_ERROR("Main", QStringLiteral("Could not open the file (%1): %2").arg(source, message));
                 m_windows->showDocumentLoadError(message);
             });
@@ -362,8 +500,6 @@ void Application::openDocument(const QString& path)
             m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
         return;
     }
-    m_analytics->recordEvent(AnalyticsEvents::DocumentOpened, {});
-    m_afterCapture->connectDocumentAnalytics(document);
     m_windows->showDocumentInEditor(document, QRect());
 }
 
@@ -416,6 +552,7 @@ void Application::loadInterface()
     QObject* changelogRoot = loadRootObject(engine, QStringLiteral("ui/Changelog.qml"));
     QObject* captureInfoRoot = loadRootObject(engine, QStringLiteral("ui/components/CaptureInfoOverlay.qml"));
     loadRootObject(engine, QStringLiteral("ui/components/EyedropperOverlay.qml"));
+    loadRootObject(engine, QStringLiteral("ui/SoftwareUpdate.qml"));
     m_windows->setWindowRoot(WindowManager::Settings, settingsRoot);
     m_windows->setWindowRoot(WindowManager::Capture, captureRoot);
     m_windows->setWindowRoot(WindowManager::SystemTray, trayRoot);
@@ -427,6 +564,13 @@ void Application::loadInterface()
     if (m_splash)
         QTimer::singleShot(0, m_splash, [splash = m_splash] { splash->setProperty("ready", true); });
     connectCaptureWindow(captureRoot);
+    // The settings show the launch-at-login state as the desktop has it now.
+    if (auto* settingsWindow = qobject_cast<QWindow*>(settingsRoot)) {
+        connect(settingsWindow, &QWindow::visibleChanged, settingsWindow, [platform = m_platform.get()](bool visible) {
+            if (visible)
+                platform->refreshStartupEnabled();
+        }, Qt::DirectConnection);
+    }
     // The overlay's scrolling region starts the session and shows the heads-up window; Done,
     // Cancel, Escape and the session's own end close both. Without both windows the mode is
     // refused.
@@ -473,7 +617,10 @@ void Application::start()
     if (m_analytics->isEnabled()) {
         m_analytics->enable();
         m_analytics->startSession();
+        describeSystemToAnalytics(m_analytics.get(), m_settings);
     }
+    QSettings settings;
+    recordFirstLaunch(settings, takeFirstLaunchStamp(), kPlatformTag, m_analytics.get());
     m_analytics->recordEvent(AnalyticsEvents::AppLaunched, {});
 
     LOG_INFO("Main", QStringLiteral("Platform: %1").arg(m_platform->getPlatformName()));
@@ -481,12 +628,20 @@ void Application::start()
     const PermissionStatus accessibility = m_platform->checkAccessibility();
     LOG_DEBUG("Main", QStringLiteral("Screen recording permission: %1").arg(int(screenRecording)));
     LOG_DEBUG("Main", QStringLiteral("Accessibility permission: %1").arg(int(accessibility)));
+    m_analytics->recordEvent(AnalyticsEvents::PermissionsStatus,
+                             {{AnalyticsEvents::KeyScreenRecording, permissionValue(screenRecording)},
+                              {AnalyticsEvents::KeyAccessibility, permissionValue(accessibility)}});
     if (!m_platform->needsPermissions())
         LOG_INFO("Main", QStringLiteral("No permissions needed on this platform/version"));
     if (screenRecording == PermissionStatus::Granted || !m_platform->needsPermissions()) {
         LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
         m_platform->warmupCaptureStream();
     }
+
+    m_updater->setAutomaticChecksEnabled(m_settings->autoCheckUpdates());
+    m_analytics->setUserProperty(QStringLiteral("auto_updates_enabled"),
+                                 m_settings->autoCheckUpdates() ? QStringLiteral("true") : QStringLiteral("false"));
+    m_analytics->setUserProperty(AnalyticsEvents::KeyChannel, m_updater->runningUpdateChannel());
 
     connect(m_platform.get(), &CrossPlatformManager::permissionsChanged, this, [this] {
         if (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())

@@ -20,6 +20,7 @@ class CaptureImageProvider;
 class CaptureInitializer;
 class CaptureLifecycle;
 class CaptureRoutine;
+class ChangelogService;
 class CodeHistoryModel;
 class CodeScanImageProvider;
 class CodeScanOverlays;
@@ -27,6 +28,7 @@ class CodeScanSession;
 class CrossPlatformManager;
 class DiagnosticsService;
 class DocumentManager;
+class FeedUpdater;
 class GlobalHotkeys;
 class HotkeyRegistrationStatus;
 class MediaImageProvider;
@@ -74,6 +76,7 @@ public:
     QQmlApplicationEngine* engine() const { return m_engine.get(); }
     AnalyticsService* analytics() const { return m_analytics.get(); }
     ScrollSession* scrollSession() const { return m_scrollSession.get(); }
+    FeedUpdater* updater() const { return m_updater.get(); }
     RemoteFileCache* remoteFiles() const { return m_remoteFiles.get(); }
     DiagnosticsService* diagnostics() const { return m_diagnostics.get(); }
     QString runningChannel() const { return m_runningChannel; }
@@ -84,6 +87,7 @@ private:
     void connectDocuments();
     void connectPlatform();
     void connectRecognition();
+    void connectUpdater();
     void connectCaptureWindow(QObject* captureRoot);
     void registerHotkeys();
     void afterSplash();
@@ -125,6 +129,8 @@ private:
     std::unique_ptr<ScrollRegionBridge> m_scrollBridge;
     QPointer<QWindow> m_scrollingHud;
     std::unique_ptr<AnalyticsService> m_analytics;
+    std::unique_ptr<FeedUpdater> m_updater;
+    std::unique_ptr<ChangelogService> m_changelog;
     std::unique_ptr<CodeScanOverlays> m_codeScanOverlays;
     std::unique_ptr<CaptureRoutine> m_routine;
     std::unique_ptr<AfterCaptureFlow> m_afterCapture;

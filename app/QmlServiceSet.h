@@ -1,10 +1,12 @@
 #pragma once
 
 class AnalyticsService;
+class AppUpdater;
 class BarcodeService;
 class CaptureHistoryModel;
 class CaptureInitializer;
 class CaptureLifecycle;
+class ChangelogService;
 class CodeHistoryModel;
 class CodeScanSession;
 class CrossPlatformManager;
@@ -17,6 +19,7 @@ class QQmlEngine;
 class RemoteFileCache;
 class ScrollSession;
 class TextDetectionCache;
+class UpdatePrompt;
 class WindowManager;
 
 // The application's services as the interface reaches them. Each one is a typed singleton of
@@ -43,6 +46,9 @@ struct QmlServices
     AnalyticsService* analytics = nullptr;
     CaptureInitializer* captureInitializer = nullptr;
     TextDetectionCache* textDetection = nullptr;
+    AppUpdater* appUpdater = nullptr;
+    UpdatePrompt* updatePrompt = nullptr;
+    ChangelogService* changelog = nullptr;
     RemoteFileCache* remoteFileCache = nullptr;
     DiagnosticsService* diagnostics = nullptr;
 };

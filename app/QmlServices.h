@@ -37,6 +37,9 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/AppUpdater.h"
+#include "services/ChangelogService.h"
+#include "services/UpdatePrompt.h"
 #include "services/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
 #include "windows/ColorUtil.h"
@@ -259,6 +262,48 @@ public:
     static AnalyticsService* create(QQmlEngine*, QJSEngine* engine)
     {
         return QmlServiceTypes::serviceFor(engine, &QmlServices::analytics, "AnalyticsService");
+    }
+};
+
+struct AppUpdaterForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AppUpdater)
+    QML_NAMED_ELEMENT(AppUpdater)
+    QML_SINGLETON
+
+public:
+    static AppUpdater* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::appUpdater, "AppUpdater");
+    }
+};
+
+struct UpdatePromptForeign
+{
+    Q_GADGET
+    QML_FOREIGN(UpdatePrompt)
+    QML_NAMED_ELEMENT(UpdatePrompt)
+    QML_SINGLETON
+
+public:
+    static UpdatePrompt* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::updatePrompt, "UpdatePrompt");
+    }
+};
+
+struct ChangelogServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ChangelogService)
+    QML_NAMED_ELEMENT(ChangelogService)
+    QML_SINGLETON
+
+public:
+    static ChangelogService* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::serviceFor(engine, &QmlServices::changelog, "ChangelogService");
     }
 };
 

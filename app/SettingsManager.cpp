@@ -699,6 +699,16 @@ bool SettingsManager::initializeStartWithSystemPreference()
     return true;
 }
 
+QString SettingsManager::updateHost() const
+{
+    return readValue(QStringLiteral("updates/host"), QStringLiteral("https://updates.bramblecove.com")).toString();
+}
+
+QByteArray SettingsManager::updatePublicKey() const
+{
+    return readValue(QStringLiteral("updates/publicKey"), QString()).toString().toLatin1();
+}
+
 void SettingsManager::pinUpdateChannelToBuild()
 {
     if (readValue(LAST_PINNED_BUILD_KEY, QString()).toString() == kBuildNumber)

@@ -212,6 +212,11 @@ public:
     // Stores true under "system/startWithSystem" when nothing is stored yet and says so; the
     // caller then registers the login item.
     bool initializeStartWithSystemPreference();
+    // The build server that publishes the update feeds ("updates/host") and the public key the
+    // packages in them are signed with ("updates/publicKey", base64 of an Ed25519 key's 32
+    // bytes; none is built in, and without it no update is offered).
+    QString updateHost() const;
+    QByteArray updatePublicKey() const;
     // Puts the update channel back to stable once per build.
     void pinUpdateChannelToBuild();
     bool hasUnseenChangelog() const;

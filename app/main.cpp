@@ -10,6 +10,7 @@
 #include "platform/HotkeyConflict.h"
 #include "platform/macos/PermissionProbe.h"
 #include "services/AnalyticsService.h"
+#include "services/MachineFingerprint.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/WindowGeometry.h"
 
@@ -80,6 +81,7 @@ int main(int argc, char* argv[])
     LOG_INFO("Main", QStringLiteral("Starting %1 v%2 (built on %3)")
                          .arg(QApplication::applicationName(), BuildInfo::version(), QStringLiteral(QUILLORA_BUILD_DATE)));
     loadFonts();
+    LOG_INFO("Main", QStringLiteral("Machine ID: %1").arg(MachineFingerprint::get()));
 
     AnnotationFactory::initialize();
     SettingsManager::instance()->pinUpdateChannelToBuild();

@@ -1,8 +1,15 @@
 #include "services/AnalyticsService.h"
 
-#include "services/LogAnalyticsService.h"
+#include "services/CountlyAnalyticsService.h"
+
+#include <QSettings>
 
 std::unique_ptr<AnalyticsService> createAnalyticsService()
 {
-    return std::make_unique<LogAnalyticsService>();
+    const QSettings settings;
+    const QString serverUrl =
+        settings.value(QStringLiteral("analytics/endpoint"), QStringLiteral(QUILLORA_ANALYTICS_ENDPOINT)).toString();
+    const QString appKey =
+        settings.value(QStringLiteral("analytics/appKey"), QStringLiteral(QUILLORA_ANALYTICS_APP_KEY)).toString();
+    return std::make_unique<CountlyAnalyticsService>(appKey, serverUrl, CountlyAnalyticsService::defaultQueueFile());
 }

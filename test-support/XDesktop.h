@@ -5,6 +5,8 @@
 // empty for a window that is shown; waiting for a window therefore takes the first id a search
 // finds and never asks again.
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -47,7 +49,8 @@ inline QString visibleWindow(const QString& pattern)
 inline QString waitForVisibleWindow(const QString& pattern, int timeoutMs)
 {
     QString window;
-    QTest::qWaitFor([&] { return !(window = visibleWindow(pattern)).isEmpty(); }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return !(window = visibleWindow(pattern)).isEmpty(); }, timeoutMs))
+        return {};
     return window;
 }
 
@@ -78,6 +81,42 @@ inline QRect windowGeometry(const QString& window)
             rect.setHeight(value);
     }
     return rect;
+}
+
+// The whole screen as the X server shows it now (ImageMagick's import of the root window), or a
+// null image.
+inline QImage screenPicture()
+{
+    QProcess grab;
+    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    grab.waitForFinished(20000);
+    return QImage::fromData(grab.readAllStandardOutput(), "PNG");
+}
+
+// Whether the X server has `window` mapped and viewable now (xwininfo asks the server for that
+// one window, so unlike a search it cannot miss it while other clients come and go).
+inline bool isViewable(const QString& window)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    info.waitForFinished(10000);
+    return info.exitCode() == 0 && info.readAllStandardOutput().contains("Map State: IsViewable");
+}
+
+// Closes `window` as a user would, with the window manager's Alt+F4, and presses it again while
+// the window stays: a loaded window manager can still be moving the focus when the first press
+// arrives. True once the window is gone within `timeoutMs`.
+inline bool closeWithWindowManager(const QString& window, int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < timeoutMs) {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")});
+        if (QTest::qWaitFor([&] { return !isViewable(window); }, 5000))
+            return true;
+    }
+    return false;
 }
 
 inline void click(const QPoint& point, int button = 1)

@@ -48,22 +48,6 @@ namespace {
 
 const QString kModulePrefix = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
 
-// The analytics service's view calls, made when the service offers them.
-template <typename Service>
-void callView(Service* service, const QString& name, bool open)
-{
-    if constexpr (requires(Service* s) { s->openView(name); s->closeView(name); }) {
-        if (open)
-            service->openView(name);
-        else
-            service->closeView(name);
-    } else {
-        Q_UNUSED(service);
-        Q_UNUSED(name);
-        Q_UNUSED(open);
-    }
-}
-
 } // namespace
 
 WindowManager::WindowManager(QObject* parent)
@@ -107,14 +91,14 @@ void WindowManager::openAnalyticsView(WindowType type)
 {
     const QString name = analyticsViewName(type);
     if (m_analytics && !name.isEmpty())
-        callView(m_analytics.data(), name, true);
+        m_analytics->openView(name);
 }
 
 void WindowManager::closeAnalyticsView(WindowType type)
 {
     const QString name = analyticsViewName(type);
     if (m_analytics && !name.isEmpty())
-        callView(m_analytics.data(), name, false);
+        m_analytics->closeView(name);
 }
 
 void WindowManager::setImageProviders(CaptureImageProvider* capture, MediaImageProvider* media)

@@ -15,6 +15,8 @@ public:
     void setUserProperty(const QString&, const QString&) override {}
     void startSession() override {}
     void endSession() override {}
+    void openView(const QString&) override {}
+    void closeView(const QString&) override {}
     void recordCrash(const QString&, const QString&, bool) override {}
     int count(const QString& name) const
     {

@@ -16,11 +16,6 @@ namespace {
 const QString kOnboardingTitle = QStringLiteral("Before you begin");
 
 // Whether the window of that id is shown (whatever its title, which follows the step).
-bool isShown(const QString& window)
-{
-    return XDesktop::visibleWindows(QStringLiteral(".")).contains(window);
-}
-
 QVariant storedSetting(const QString& key)
 {
     return QSettings(QStringLiteral("bramblecove"), QStringLiteral("quillora")).value(key);
@@ -76,12 +71,10 @@ private slots:
         QVERIFY(acceptedAt >= beforeAccepting);
         QVERIFY(acceptedAt <= QDateTime::currentDateTimeUtc().addSecs(1));
         // Accepting goes on to the walkthrough rather than closing it (its title is the step's).
-        QVERIFY(QTest::qWaitFor([&] { return isShown(window); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return XDesktop::isViewable(window); }, 5000));
 
         // The user closes the walkthrough through the window manager.
-        QCOMPARE(XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}), 0);
-        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!isShown(window), 10000);
+        QVERIFY2(XDesktop::closeWithWindowManager(window, 30000), qPrintable(app.log));
         QTRY_VERIFY_WITH_TIMEOUT(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool(), 10000);
 
         // Now the screen hotkey captures.

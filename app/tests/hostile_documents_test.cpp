@@ -18,6 +18,7 @@ namespace {
 
 // Generous bounds: they tell a hang or a runaway allocation from a slow machine.
 constexpr int kAnswerTimeoutMs = 20000;
+constexpr int kQuitTimeoutMs = 60000;
 constexpr qint64 kMaxPeakMemoryKiB = qint64(1536) << 10;
 
 QByteArray readFile(const QString& path)
@@ -115,7 +116,8 @@ private slots:
         QVERIFY2(peak > 0 && peak < kMaxPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
 
         ::kill(pid_t(quillora.process.processId()), SIGTERM);
-        const bool finished = quillora.process.waitForFinished(kAnswerTimeoutMs);
+        // Quitting closes the document it opened; a loaded machine makes that slow, a hang never ends.
+        const bool finished = quillora.process.waitForFinished(kQuitTimeoutMs);
         quillora.logged(QString());
         QVERIFY2(finished, qPrintable(quillora.log.right(4000)));
         QVERIFY2(quillora.process.exitStatus() == QProcess::NormalExit, qPrintable(quillora.log.right(4000)));

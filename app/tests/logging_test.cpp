@@ -3,12 +3,16 @@
 #include "app/CrashHandlers.h"
 #include "app/Logger.h"
 #include "app/SettingsManager.h"
-#include "services/LogAnalyticsService.h"
+#include "services/CountlyAnalyticsService.h"
+#include "test-support/AnalyticsEndpoint.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
@@ -40,10 +44,15 @@ int runChild(const QByteArray& scenario, int argc, char** argv)
     // Every child shares the test's settings file: each one states the switch it runs with.
     QSettings().setValue(QStringLiteral("analytics/enabled"),
                          !qEnvironmentVariableIsSet("QUILLORA_TEST_ANALYTICS_OFF"));
-    LogAnalyticsService analytics;
+    // The crash report waits in the queue file for the next run, which sends it.
+    CountlyAnalyticsService analytics(QStringLiteral("0123456789abcdef0123456789abcdef01234567"),
+                                      qEnvironmentVariable("QUILLORA_TEST_ANALYTICS_SERVER"),
+                                      qEnvironmentVariable("QUILLORA_TEST_ANALYTICS_QUEUE"));
     if (analytics.isEnabled())
         analytics.enable();
     installCrashHandlers(&analytics);
+    if (scenario == "send-queue")
+        return 0;
 
     if (scenario == "fatal")
         QMessageLogger("a", 12, "f").fatal("the end of %s", "it");
@@ -77,8 +86,10 @@ ChildResult runScenario(const QString& scenario, const QProcessEnvironment& extr
     if (extra.contains(QStringLiteral("UNSET")))
         env.remove(extra.value(QStringLiteral("UNSET")));
     child.setProcessEnvironment(env);
+    // The test's own event loop keeps running: its analytics server answers the child.
+    QSignalSpy finished(&child, &QProcess::finished);
     child.start(QCoreApplication::applicationFilePath(), {});
-    if (!child.waitForFinished(60000))
+    if (!finished.wait(60000))
         child.kill();
     return {child.exitStatus(), child.exitCode(), QString::fromUtf8(child.readAllStandardError())};
 }
@@ -208,54 +219,63 @@ void LoggingTest::crashIsReportedThenProcessEnds_data()
 {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<bool>("analyticsOn");
-    QTest::addColumn<QString>("report"); // empty: no report may appear
+    QTest::addColumn<QString>("name"); // empty: no report may reach the server
+    QTest::addColumn<QString>("trace");
     QTest::addColumn<QString>("passedOn");
 
     QTest::newRow("fatal message with context")
-        << "fatal" << true
-        << "[ERROR] [Analytics] Crash report: the end of it (fatal=1, _os=%1, _app_version=1.3.3)\n"
-           "File: a:12\nFunction: f"
-        << "the end of it";
+        << "fatal" << true << "the end of it" << "File: a:12\nFunction: f" << "the end of it";
     QTest::newRow("fatal message without context")
-        << "fatal-without-context" << true
-        << "Crash report: fatal without context (fatal=1, _os=%1, _app_version=1.3.3)\n"
-           "File: unknown:0\nFunction: unknown"
+        << "fatal-without-context" << true << "fatal without context" << "File: unknown:0\nFunction: unknown"
         << "fatal without context";
-    QTest::newRow("fatal message, analytics off") << "fatal" << false << QString() << "the end of it";
-    QTest::newRow("standard exception")
-        << "standard-exception" << true << "Crash report: boom (fatal=1, _os=%1, _app_version=1.3.3)"
-        << QString();
+    QTest::newRow("fatal message, analytics off") << "fatal" << false << QString() << QString() << "the end of it";
+    QTest::newRow("standard exception") << "standard-exception" << true << "boom" << "boom" << QString();
     QTest::newRow("exception of another type")
-        << "other-exception" << true
-        << "Crash report: The application ended because an exception was not caught. (fatal=1, "
-           "_os=%1, _app_version=1.3.3)"
-        << QString();
+        << "other-exception" << true << "The application ended because an exception was not caught."
+        << "The application ended because an exception was not caught." << QString();
 }
 
+// The failing run cannot reach the server (it is not listening yet); its report waits on disk
+// and the next run sends it.
 void LoggingTest::crashIsReportedThenProcessEnds()
 {
     QFETCH(QString, scenario);
     QFETCH(bool, analyticsOn);
-    QFETCH(QString, report);
+    QFETCH(QString, name);
+    QFETCH(QString, trace);
     QFETCH(QString, passedOn);
 
+    QTemporaryDir folder;
+    AnalyticsEndpoint server;
+    server.close();
     QProcessEnvironment env;
+    env.insert(QStringLiteral("QUILLORA_TEST_ANALYTICS_SERVER"), server.url());
+    env.insert(QStringLiteral("QUILLORA_TEST_ANALYTICS_QUEUE"), folder.filePath(QStringLiteral("queue.json")));
     if (!analyticsOn)
         env.insert(QStringLiteral("QUILLORA_TEST_ANALYTICS_OFF"), QStringLiteral("1"));
     const ChildResult result = runScenario(scenario, env);
-
     QCOMPARE(result.status, QProcess::CrashExit);
-    if (report.isEmpty()) {
-        QVERIFY2(!result.errorOutput.contains(QLatin1String("Crash report")), qPrintable(result.errorOutput));
-    } else {
-        QVERIFY2(result.errorOutput.contains(report.arg(QSysInfo::productType())), qPrintable(result.errorOutput));
-        QCOMPARE(result.errorOutput.count(QLatin1String("Crash report")), 1);
-    }
     if (!passedOn.isEmpty()) {
         // The previous handler still prints the fatal message itself, on a line of its own.
         const QStringList lines = result.errorOutput.split(QLatin1Char('\n'));
         QVERIFY2(lines.contains(passedOn), qPrintable(result.errorOutput));
     }
+
+    QVERIFY(server.listen());
+    const ChildResult next = runScenario(QStringLiteral("send-queue"), env);
+    QCOMPARE(next.status, QProcess::NormalExit);
+    const QList<AnalyticsEndpoint::Request> reports = server.requestsWith(QStringLiteral("crash"));
+    if (name.isEmpty()) {
+        QCOMPARE(server.connections(), 0);
+        return;
+    }
+    QCOMPARE(reports.size(), 1);
+    const QJsonObject report = reports[0].json(QStringLiteral("crash")).toObject();
+    QCOMPARE(report.value(QStringLiteral("_name")).toString(), name);
+    QCOMPARE(report.value(QStringLiteral("_error")).toString(), trace);
+    QCOMPARE(report.value(QStringLiteral("_nonfatal")).toBool(true), false);
+    QCOMPARE(report.value(QStringLiteral("_os")).toString(), QSysInfo::productType());
+    QCOMPARE(report.value(QStringLiteral("_app_version")).toString(), QStringLiteral("1.3.3"));
 }
 
 void LoggingTest::warningPassesThroughWithoutReport()

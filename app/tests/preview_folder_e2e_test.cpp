@@ -52,14 +52,6 @@ void moveTo(const QPoint& p)
                                               QStringLiteral("mousemove %1 %2").arg(p.x()).arg(p.y())});
 }
 
-QImage screenPicture()
-{
-    QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-    grab.waitForFinished(20000);
-    return QImage::fromData(grab.readAllStandardOutput(), "PNG");
-}
-
 // Pictures of the run without a compositing manager are named apart.
 QString variant()
 {
@@ -109,7 +101,7 @@ private slots:
         QVERIFY2(!app.logged(QStringLiteral("Reveal never settled")), qPrintable(app.log.right(3000)));
         // The folder stands in the bottom-left corner over the screen.
         QImage picture;
-        QTRY_VERIFY_WITH_TIMEOUT((picture = screenPicture(), !picture.isNull() && !near(picture.pixelColor(80, 950), kScreen)), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT((picture = XDesktop::screenPicture(), !picture.isNull() && !near(picture.pixelColor(80, 950), kScreen)), 15000);
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         picture.save(dir + QStringLiteral("/preview_folder_after_capture%1.png").arg(variant()));
@@ -134,7 +126,7 @@ private slots:
         QTest::qWait(800);
         moveTo(QPoint(188, 1000));
         QTest::qWait(400);
-        screenPicture().save(dir + QStringLiteral("/preview_folder_card_hovered%1.png").arg(variant()));
+        XDesktop::screenPicture().save(dir + QStringLiteral("/preview_folder_card_hovered%1.png").arg(variant()));
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
         QImage pasted;
         QTRY_VERIFY_WITH_TIMEOUT(([&] {

@@ -150,9 +150,7 @@ private slots:
         }
 
         // Closing the window ends the wait: the launch checks run and show nothing more here.
-        QCOMPARE(XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}), 0);
-        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::visibleWindow(QStringLiteral("^Permissions$")).isEmpty(), 10000);
+        QVERIFY2(XDesktop::closeWithWindowManager(window, 30000), qPrintable(app.log));
         QCOMPARE(app.process.state(), QProcess::Running);
     }
 };

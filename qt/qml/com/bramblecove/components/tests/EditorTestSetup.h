@@ -44,6 +44,8 @@ public:
     void setUserProperty(const QString&, const QString&) override {}
     void startSession() override {}
     void endSession() override {}
+    void openView(const QString&) override {}
+    void closeView(const QString&) override {}
     void recordCrash(const QString&, const QString&, bool) override {}
 
 signals:

@@ -3,6 +3,7 @@
 #include "app/QmlServices.h"
 #include "app/SettingsManager.h"
 #include "recognition/CodeScanImageProvider.h"
+#include "services/FeedUpdater.h"
 
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -32,6 +33,8 @@ public:
     void setUserProperty(const QString&, const QString&) override {}
     void startSession() override {}
     void endSession() override {}
+    void openView(const QString&) override {}
+    void closeView(const QString&) override {}
     void recordCrash(const QString&, const QString&, bool) override {}
 };
 
@@ -71,9 +74,15 @@ public:
                                     .analytics = pick(own.analytics, static_cast<AnalyticsService*>(&m_analytics)),
                                     .captureInitializer = pick(own.captureInitializer, &m_captureInitializer),
                                     .textDetection = pick(own.textDetection, &m_textDetection),
+                                    .appUpdater = pick(own.appUpdater, static_cast<AppUpdater*>(&m_updater)),
+                                    .updatePrompt = pick(own.updatePrompt, m_updater.prompt()),
+                                    .changelog = pick(own.changelog, &m_changelog),
                                     .remoteFileCache = pick(own.remoteFileCache, &m_remoteFiles),
                                     .diagnostics = pick(own.diagnostics, &m_diagnostics)});
     }
+
+    // The set's updater, which never reaches a server: a check answers in its prompt.
+    FeedUpdater& updater() { return m_updater; }
 
 private:
     CrossPlatformManager m_platform;
@@ -91,6 +100,9 @@ private:
     SilentAnalytics m_analytics;
     CaptureInitializer m_captureInitializer;
     TextDetectionCache m_textDetection;
+    // Never checks: its feed is nowhere and it has no key.
+    FeedUpdater m_updater{QStringLiteral("https://127.0.0.1:1/appcast.xml"), QByteArray()};
+    ChangelogService m_changelog;
     RemoteFileCache m_remoteFiles;
     DiagnosticsService m_diagnostics{SettingsManager::instance(), &m_platform, SettingsManager::CHANNEL_STABLE};
 };

@@ -597,6 +597,10 @@ private slots:
                 QVERIFY(m_windows->windowRoot(WindowManager::Onboarding));
                 m_windows->destroyOnboardingWindow();
                 QVERIFY(!m_windows->windowRoot(WindowManager::Onboarding));
+            } else if (text == QStringLiteral("Check for Updates...")) {
+                // The set's updater has no signing key: the check says so in the updater's window.
+                QCOMPARE(m_idle->updater().prompt()->kind(), UpdatePrompt::Failed);
+                m_idle->updater().prompt()->close();
             } else if (text == QStringLiteral("Show Splash Screen")) {
                 auto* splash = qobject_cast<QWindow*>(m_windows->windowRoot(WindowManager::Splash));
                 QVERIFY(splash);

@@ -4,6 +4,8 @@
 #include "app/CaptureInitializer.h"
 #include "app/CaptureRoutine.h"
 #include "app/SettingsManager.h"
+#include "services/FeedUpdater.h"
+#include "services/UpdatePrompt.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "document/AnnotationComposition.h"
@@ -571,8 +573,8 @@ private slots:
         }
         QPointer<QObject> dropdown = editor()->findChild<QObject*>(QStringLiteral("editorMenuDropdown"));
         QVERIFY(dropdown);
-        // File 5 + 3 separators, Edit 7 + 3, View 4, and one separator between sections.
-        QCOMPARE(dropdown->property("count").toInt(), 8 + 1 + 10 + 1 + 4);
+        // File 5 + 3 separators, Edit 7 + 3, View 4, Help 1, and one separator between sections.
+        QCOMPARE(dropdown->property("count").toInt(), 8 + 1 + 10 + 1 + 4 + 1 + 1);
         const auto entry = [&](const QString& text) -> QQuickItem* {
             for (int i = 0; i < dropdown->property("count").toInt(); ++i) {
                 QQuickItem* item = dropdownItem(dropdown, i);
@@ -634,6 +636,15 @@ private slots:
         choose(QStringLiteral("Save"));
         QTRY_VERIFY_WITH_TIMEOUT(!doc->isDirty() && !doc->isSaving(), 30000);
         QVERIFY(!entry(QStringLiteral("Save"))->isEnabled());
+        // The check is recorded first; this build has no signing key, which the updater's
+        // window says.
+        choose(QStringLiteral("Check for Updates..."));
+        const QVariantList events = m_app.analytics->events();
+        QCOMPARE(std::count_if(events.cbegin(), events.cend(), [](const QVariant& e) {
+                     return e.toMap().value(QStringLiteral("name")).toString() == QLatin1String("update_check_manual");
+                 }), 1);
+        QCOMPARE(m_app.app->updater()->prompt()->kind(), UpdatePrompt::Failed);
+        m_app.app->updater()->prompt()->close();
         choose(QStringLiteral("Open Settings"));
         choose(QStringLiteral("Close"));
         QTRY_VERIFY_WITH_TIMEOUT(!editor() || !editor()->isVisible(), 30000);

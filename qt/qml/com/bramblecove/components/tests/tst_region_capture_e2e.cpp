@@ -281,7 +281,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
         openOverlay(app, QStringLiteral("super+shift+2"), true);
         dragWithThePointer(m_windowRect.topLeft(), m_windowRect.topLeft() + QPoint(300, 200));
-        QTRY_VERIFY2_WITH_TIMEOUT(windowShown(QStringLiteral("__quillora_capture_flash__")), qPrintable(app.log.right(3000)), 10000);
+        // A search can miss a window that other clients' mapping races with: wait for the flash once.
+        QVERIFY2(QTest::qWaitFor([] { return windowShown(QStringLiteral("__quillora_capture_flash__")); }, 30000),
+                 qPrintable(app.log.right(3000)));
         QTest::qWait(300);
         const QDir shots(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
         QDir().mkpath(shots.path());
@@ -292,7 +294,7 @@ private slots:
         QCOMPARE(copied.size(), QSize(300, 200));
         QVERIFY(near(copied.pixelColor(3, 3), kLeft));
         QVERIFY(near(copied.pixelColor(296, 196), kRight));
-        QTRY_VERIFY_WITH_TIMEOUT(!windowShown(QStringLiteral("__quillora_capture_flash__")), 8000);
+        QVERIFY(QTest::qWaitFor([] { return !windowShown(QStringLiteral("__quillora_capture_flash__")); }, 8000));
     }
 
     void windowModePicksTheDrawnWindow()

@@ -10,6 +10,9 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/AppUpdater.h"
+#include "services/ChangelogService.h"
+#include "services/UpdatePrompt.h"
 #include "services/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
 #include "windows/WindowManager.h"
@@ -94,6 +97,9 @@ private slots:
             {&CaptureLifecycle::staticMetaObject, "captureLifecycle"},
             {&CaptureInitializer::staticMetaObject, "captureInitializer"},
             {&SettingsManager::staticMetaObject, "settingsManager"},
+            {&AppUpdater::staticMetaObject, "appUpdater"},
+            {&UpdatePrompt::staticMetaObject, "updatePrompt"},
+            {&ChangelogService::staticMetaObject, "changelogService"},
             {&RemoteFileCache::staticMetaObject, "remoteFileCache"},
             {&DiagnosticsService::staticMetaObject, "diagnosticsService"},
         };

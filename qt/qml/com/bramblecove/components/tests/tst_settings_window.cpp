@@ -6,6 +6,7 @@
 #include "app/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/GlobalHotkey.h"
+#include "services/FeedUpdater.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 // The settings window over the real settings store: its pages, the rows and the keys they
 // write in the settings file, odd stored values, hotkey recording with key presses, the
@@ -74,6 +76,7 @@ class TestSettingsWindow : public QObject
     WindowManager* m_windows = nullptr;
     QQuickWindow* m_window = nullptr;
     SettingsManager* m_settings = nullptr;
+    std::unique_ptr<FeedUpdater> m_updater;
 
     QVariant evaluate(const QString& expression)
     {
@@ -125,7 +128,11 @@ private slots:
         m_windows->setPlatformManager(m_platform);
         m_services = std::make_unique<TestQmlServices>();
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_services->provideTo(*m_engine, {.windows = m_windows, .platform = m_platform, .hotkeyStatus = m_hotkeyStatus});
+        // An updater that never checks, running on the stable channel.
+        m_updater = std::make_unique<FeedUpdater>(QStringLiteral("https://127.0.0.1:1/appcast.xml"), QByteArray());
+        m_updater->setRunningUpdateChannel(SettingsManager::CHANNEL_STABLE);
+        m_services->provideTo(*m_engine, {.windows = m_windows, .platform = m_platform, .hotkeyStatus = m_hotkeyStatus,
+                                          .appUpdater = m_updater.get(), .updatePrompt = m_updater->prompt()});
         m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Settings.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
@@ -295,6 +302,36 @@ private slots:
     }
 
     // Stored values a control cannot show read as the control's default and stay stored.
+    // The channel control shows the stored choice; the beta note follows it, and the restart
+    // button shows while the choice differs from the channel this run uses. The manual check
+    // follows whether the updater can check now.
+    void updateChannelFollowsTheStoredAndRunningChannel()
+    {
+        showTab(QStringLiteral("about"));
+        QQuickItem* control = item(QStringLiteral("updateChannelControl"));
+        QQuickItem* note = item(QStringLiteral("betaChannelNote"));
+        QQuickItem* restart = item(QStringLiteral("restartToApplyButton"));
+        QQuickItem* check = item(QStringLiteral("checkForUpdatesButton"));
+        QVERIFY(control && note && restart && check);
+        // A stored value other than the two channels reads as stable.
+        for (const auto& [stored, shown, beta] : {std::tuple{"beta", "Beta", true}, std::tuple{"stable", "Stable", false},
+                                                   std::tuple{"nightly", "Stable", false}, std::tuple{"beta", "Beta", true}}) {
+            QSettings().setValue(SettingsManager::UPDATE_CHANNEL_KEY, QString::fromLatin1(stored));
+            emit m_settings->updateChannelChanged();
+            QTRY_COMPARE(control->property("currentValue").toString(), QString::fromLatin1(shown));
+            QCOMPARE(note->isVisible(), beta);
+            QCOMPARE(restart->isVisible(), beta);
+        }
+        // Picking "Stable" (the left segment) with the pointer stores it and hides both.
+        QTest::mouseClick(m_window, Qt::LeftButton, {},
+                          control->mapToScene(QPointF(control->width() / 4, control->height() / 2)).toPoint());
+        QTRY_COMPARE(storedValue(SettingsManager::UPDATE_CHANNEL_KEY).toString(), SettingsManager::CHANNEL_STABLE);
+        QTRY_VERIFY(!restart->isVisible());
+        QVERIFY(!note->isVisible());
+        QVERIFY(check->isVisible());
+        QTRY_COMPARE(check->isEnabled(), m_updater->canCheckForUpdates());
+    }
+
     void oddStoredValues()
     {
         QSettings().setValue(QStringLiteral("appearance/themeMode"), QStringLiteral("purple"));

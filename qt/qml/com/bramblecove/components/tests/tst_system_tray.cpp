@@ -173,7 +173,7 @@ private slots:
     void cleanupTestCase() { m_engine.reset(); }
 
     // The tray menu in the order of the table, with the hotkeys the user stored (or their
-    // defaults) as shortcuts; without updater, permissions (off macOS) or experiments their
+    // defaults) as shortcuts; without permissions (off macOS) or experiments their
     // items are hidden.
     void trayMenuOrder()
     {
@@ -187,7 +187,8 @@ private slots:
             QStringLiteral("Capture with Delay"), QStringLiteral("-"), QStringLiteral("Scan codes (QR / barcode)"),
             QStringLiteral("Recent Codes"), QStringLiteral("-"), QStringLiteral("Show/Hide Folder Pane"),
             QStringLiteral("-"), QStringLiteral("Show Onboarding"), QStringLiteral("-"),
-            QStringLiteral("Launch at Startup"), QStringLiteral("Show Splash Screen"), QStringLiteral("-"),
+            QStringLiteral("Launch at Startup"), QStringLiteral("Show Splash Screen"),
+            QStringLiteral("Check for Updates..."), QStringLiteral("-"),
             QStringLiteral("Settings"), QStringLiteral("-"), QStringLiteral("Quit quillora")};
         QCOMPARE(texts(entries), expected);
         const QString regionStored = SettingsManager::instance()->hotkeys().value(HotkeyIds::regionCapture).toString();
@@ -275,7 +276,8 @@ private slots:
                               QStringLiteral("-"), QStringLiteral("Settings"), QStringLiteral("-"),
                               QStringLiteral("Quit quillora")}));
         QCOMPARE(visibleEntries(menus.at(0)).first().shortcut, QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText));
-        QCOMPARE(texts(visibleEntries(menus.at(3))), QStringList{QStringLiteral("Show Onboarding")});
+        QCOMPARE(texts(visibleEntries(menus.at(3))),
+                 (QStringList{QStringLiteral("Show Onboarding"), QStringLiteral("Check for Updates...")}));
     }
 
     // A picture of the tray menu's content (the native menu has no window of its own to grab).

@@ -97,6 +97,7 @@ ApplicationWindow {
     Component.onCompleted: {
         EditorSession.currentDocument = Qt.binding(() => editorWindow.document)
         EditorMenuModel.document = Qt.binding(() => editorWindow.document)
+        EditorMenuModel.updater = AppUpdater
         windowAgent.setup(editorWindow)
         windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
         editorWindow.sceneGraphInitialized.connect(() => GPUInfo.queryGPUCapabilities(editorWindow))

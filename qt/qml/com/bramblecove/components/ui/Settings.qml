@@ -941,6 +941,69 @@ ApplicationWindow {
                 text: qsTr("Automatically check for updates")
                 setting: "autoCheckUpdates"
             }
+            ColumnLayout {
+                objectName: "updateChannelBlock"
+                Layout.fillWidth: true
+                spacing: Theme.spacing.xs
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.spacing.md
+                    Text {
+                        Layout.alignment: Qt.AlignVCenter
+                        text: qsTr("Update channel")
+                        font: Theme.typography.bodyMedium
+                        color: Theme.colors.foreground
+                    }
+                    ThemedSegmentedControl {
+                        objectName: "updateChannelControl"
+                        Layout.preferredWidth: Theme.s(180)
+                        options: [qsTr("Stable"), qsTr("Beta")]
+                        currentValue: SettingsManager.updateChannel === SettingsManager.channelBeta ? options[1] : options[0]
+                        onValueChanged: newValue => SettingsManager.updateChannel = newValue === options[1]
+                                                    ? SettingsManager.channelBeta : SettingsManager.channelStable
+                    }
+                    ThemedButton {
+                        id: restartButton
+                        objectName: "restartToApplyButton"
+                        visible: AppUpdater.runningUpdateChannel !== ""
+                                 && SettingsManager.updateChannel !== AppUpdater.runningUpdateChannel
+                        variant: ThemedButton.Variant.Warning
+                        font: Theme.typography.bodySmall
+                        horizontalPadding: Theme.spacing.sm
+                        verticalPadding: Theme.spacing.xxs
+                        implicitHeight: Math.ceil(restartContent.implicitHeight) + 2 * verticalPadding
+                        text: qsTr("Restart to apply")
+                        contentItem: Row {
+                            id: restartContent
+                            spacing: Theme.spacing.xxs
+                            ThemedIconLoader {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Theme.s(11)
+                                height: Theme.s(11)
+                                source: "qrc:/qt/qml/com/bramblecove/components/icons/warning_fill.qml"
+                                iconColor: Theme.colors.warningForeground
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: restartButton.text
+                                font: restartButton.font
+                                color: Theme.colors.warningForeground
+                            }
+                        }
+                        onClicked: WindowManager.restartApplication()
+                    }
+                    Filler {}
+                }
+                Text {
+                    objectName: "betaChannelNote"
+                    Layout.fillWidth: true
+                    visible: SettingsManager.updateChannel === SettingsManager.channelBeta
+                    text: qsTr("Beta builds may be unstable and are independent from Stable — switching back to Stable won't downgrade your current install.")
+                    wrapMode: Text.WordWrap
+                    font: Theme.typography.bodySmall
+                    color: Theme.colors.foregroundMuted
+                }
+            }
             ThemedHRule { Layout.fillWidth: true }
             RowLayout {
                 Layout.fillWidth: true
@@ -973,6 +1036,15 @@ ApplicationWindow {
                     objectName: "changelogButton"
                     text: qsTr("Changelog")
                     onClicked: WindowManager.showWindow(WindowManager.Changelog)
+                }
+                ThemedButton {
+                    objectName: "checkForUpdatesButton"
+                    text: qsTr("Check for Updates…")
+                    enabled: AppUpdater.canCheckForUpdates
+                    onClicked: {
+                        AnalyticsService.recordEvent(AnalyticsEvents.updateCheckManual, {})
+                        AppUpdater.checkForUpdates()
+                    }
                 }
             }
         }

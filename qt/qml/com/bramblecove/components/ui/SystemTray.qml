@@ -185,6 +185,16 @@ Item {
             readonly property bool visible: Qt.platform.os === "osx"
             function trigger() { root.showWindow(WindowManager.Permissions) }
         }
+        readonly property QtObject checkForUpdates: QtObject {
+            readonly property string text: qsTr("Check for Updates...")
+            readonly property var shortcut: ""
+            readonly property bool enabled: AppUpdater.canCheckForUpdates
+            readonly property bool visible: true
+            function trigger() {
+                AnalyticsService.recordEvent(AnalyticsEvents.updateCheckManual, {})
+                AppUpdater.checkForUpdates()
+            }
+        }
         readonly property QtObject settings: QtObject {
             readonly property string text: qsTr("Settings")
             readonly property var shortcut: StandardKey.Preferences
@@ -311,7 +321,7 @@ Item {
         // Always shown where the desktop hosts tray icons.
         visible: available
 
-        readonly property bool hasUpdate: SettingsManager.debugFakeUpdate
+        readonly property bool hasUpdate: AppUpdater.hasUpdateAvailable || SettingsManager.debugFakeUpdate
         readonly property bool isMac: Qt.platform.os === "osx"
         readonly property bool isDark: Application.styleHints.colorScheme === Qt.Dark
         // Most Linux desktops do not say how their panel is coloured: the mark then sits on a
@@ -396,6 +406,7 @@ Item {
                 text: qsTr("Show Splash Screen")
                 onTriggered: WindowManager.showSplashScreen()
             }
+            ActionItem { action: root.act.checkForUpdates }
             Platform.MenuSeparator {}
             ActionItem { action: root.act.settings; showShortcut: false }
             Platform.MenuSeparator {}
@@ -444,6 +455,7 @@ Item {
             title: qsTr("Help")
             ActionItem { action: root.act.showOnboarding }
             ActionItem { action: root.act.showPermissions }
+            ActionItem { action: root.act.checkForUpdates }
         }
     }
 }

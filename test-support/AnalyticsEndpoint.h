@@ -1,0 +1,240 @@
+#pragma once
+
+// An analytics server on loopback for tests: a real HTTP/1.1 listener that records every
+// request it is sent (method, path, headers, body and the body's form parameters, decoded) and
+// answers as the test tells it: success with a JSON body, an HTTP error, a body that is not
+// JSON, or no answer at all (the connection is held open). It serves from a thread of its own,
+// so that it answers while the test's thread waits (for a process, or for a service's worker).
+
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QThread>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
+
+class AnalyticsEndpoint
+{
+public:
+    enum class Answer { Success, ServerError, NotJson, Hold };
+
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path;
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+        QMap<QString, QString> form; // the body's parameters, decoded
+
+        QJsonValue json(const QString& parameter) const
+        {
+            const QJsonDocument document = QJsonDocument::fromJson(form.value(parameter).toUtf8());
+            return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        }
+        // The events of an "events" request.
+        QJsonArray events() const { return json(QStringLiteral("events")).toArray(); }
+    };
+
+    explicit AnalyticsEndpoint(quint16 port = 0)
+    {
+        m_thread.start();
+        m_server.moveToThread(&m_thread);
+        onServerThread([this] {
+            QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+                while (QTcpSocket* socket = m_server.nextPendingConnection())
+                    serve(socket);
+            });
+        });
+        listen(port);
+    }
+    ~AnalyticsEndpoint()
+    {
+        onServerThread([this] {
+            m_server.close();
+            for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+                delete socket;
+            m_server.moveToThread(nullptr);
+        });
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    bool listen(quint16 port = 0)
+    {
+        bool listening = false;
+        onServerThread([&] {
+            listening = m_server.listen(QHostAddress::LocalHost, port ? port : m_port);
+            if (listening)
+                m_port = m_server.serverPort();
+        });
+        return listening;
+    }
+    // Stops listening: new connections are refused (the port is kept for listen()).
+    void close()
+    {
+        onServerThread([this] { m_server.close(); });
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    quint16 port() const { return m_port; }
+
+    void setAnswer(Answer answer)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_answer = answer;
+    }
+
+    QList<Request> requests() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_requests;
+    }
+    // Every connection that reached the server, answered or not.
+    int connections() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_connections;
+    }
+    // How many held connections the client has closed.
+    int abandoned() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_abandoned;
+    }
+
+    // The recorded requests that carry the parameter.
+    QList<Request> requestsWith(const QString& parameter) const
+    {
+        QList<Request> found;
+        for (const Request& request : requests()) {
+            if (request.form.contains(parameter))
+                found.append(request);
+        }
+        return found;
+    }
+
+    // Every event of every "events" request, in the order sent.
+    QJsonArray events() const
+    {
+        QJsonArray all;
+        for (const Request& request : requestsWith(QStringLiteral("events"))) {
+            for (const QJsonValue& event : request.events())
+                all.append(event);
+        }
+        return all;
+    }
+
+    QList<QJsonObject> eventsNamed(const QString& key) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonValue& event : events()) {
+            if (event.toObject().value(QStringLiteral("key")).toString() == key)
+                found.append(event.toObject());
+        }
+        return found;
+    }
+
+private:
+    struct Connection
+    {
+        QByteArray buffer;
+        bool answered = false;
+    };
+
+    template <typename Function>
+    void onServerThread(Function function)
+    {
+        QMetaObject::invokeMethod(&m_server, function, Qt::BlockingQueuedConnection);
+    }
+
+    void serve(QTcpSocket* socket)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            ++m_connections;
+        }
+        auto connection = std::make_shared<Connection>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, connection] {
+            connection->buffer += socket->readAll();
+            while (readRequest(socket, *connection)) {
+            }
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket, connection] {
+            QMutexLocker lock(&m_mutex);
+            if (!connection->answered)
+                ++m_abandoned;
+            socket->deleteLater();
+        });
+    }
+
+    // Takes one whole request from the buffer, records and answers it; false when the buffer
+    // holds no whole request yet.
+    bool readRequest(QTcpSocket* socket, Connection& connection)
+    {
+        const qsizetype headerEnd = connection.buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return false;
+        Request request;
+        const QList<QByteArray> lines = connection.buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        request.method = requestLine.value(0);
+        request.path = requestLine.value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+        }
+        const qsizetype length = request.headers.value("content-length").toLongLong();
+        if (connection.buffer.size() < headerEnd + 4 + length)
+            return false;
+        request.body = connection.buffer.mid(headerEnd + 4, length);
+        connection.buffer.remove(0, headerEnd + 4 + length);
+        const QUrlQuery query(QString::fromUtf8(request.body));
+        for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
+            request.form.insert(key, value);
+        Answer answer;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_requests.append(request);
+            answer = m_answer;
+        }
+        respond(socket, connection, answer);
+        return true;
+    }
+
+    void respond(QTcpSocket* socket, Connection& connection, Answer answer)
+    {
+        QByteArray status = "200 OK";
+        QByteArray body = R"({"result":"Success"})";
+        switch (answer) {
+        case Answer::Success: break;
+        case Answer::ServerError: status = "500 Internal Server Error"; body = R"({"result":"Error"})"; break;
+        case Answer::NotJson: body = "<html>fine</html>"; break;
+        case Answer::Hold: return;
+        }
+        connection.answered = true;
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QThread m_thread;
+    QTcpServer m_server;
+    mutable QMutex m_mutex;
+    quint16 m_port = 0;
+    Answer m_answer = Answer::Success;
+    QList<Request> m_requests;
+    int m_connections = 0;
+    int m_abandoned = 0;
+};
