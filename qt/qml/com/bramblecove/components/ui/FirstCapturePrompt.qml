@@ -33,7 +33,7 @@ ApplicationWindow {
         if (parts.indexOf("Ctrl") >= 0)
             faces.push({ glyph: mac ? "\u2303" : "Ctrl" })
         if (parts.indexOf("Meta") >= 0 || parts.indexOf("Cmd") >= 0)
-            faces.push(mac ? { glyph: "\u2318" } : { icon: "windows_key" })
+            faces.push({ glyph: mac ? "\u2318" : "Super" })
         if (parts.indexOf("Alt") >= 0)
             faces.push({ glyph: mac ? "\u2325" : "Alt" })
         if (parts.indexOf("Shift") >= 0)
