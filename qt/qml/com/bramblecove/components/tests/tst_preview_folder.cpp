@@ -473,12 +473,17 @@ private slots:
         m_analytics.clear();
         QFile::remove(s_xdg->filePath(QStringLiteral("viewer.args")));
         moveTo(QPointF(200, 950));
-        QTRY_VERIFY_WITH_TIMEOUT(newest->property("isHovered").toBool(), 10000);
+        // The save rescanned the folder, which may have made the cards anew: the newest card is
+        // looked up again.
+        QTRY_VERIFY_WITH_TIMEOUT(card(0) && card(0)->property("capturePath").toString() == document->filePath()
+                                     && card(0)->property("isHovered").toBool(), 10000);
+        newest = card(0);
         QTRY_VERIFY_WITH_TIMEOUT(named(newest, QStringLiteral("previewFolderAction_share")), 10000);
         clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_share"))));
         auto* share = m_engine->singletonInstance<ShareManager*>("com.bramblecove.components", "ShareManager");
         QVERIFY(share);
-        QTRY_VERIFY_WITH_TIMEOUT(share->picker() && share->picker()->isVisible(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(share->picker() && share->picker()->isVisible(),
+                                  qPrintable(QStringLiteral("folder %1, %2 cards").arg(state()).arg(card(1) ? 2 : 1)), 20000);
         QMenu* picker = share->picker();
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         QAction* viewer = nullptr;
