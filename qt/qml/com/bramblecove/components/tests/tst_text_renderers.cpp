@@ -388,6 +388,7 @@ private slots:
         QCOMPARE(annotation()->property("endPoint").toPointF(), startEnd);
         QVERIFY(editedId().isEmpty());
         QVERIFY(!renderer->property("isEditing").toBool());
+        QVERIFY(!field->hasActiveFocus());
         // The restore is its own step: undoing it gives the typed text back.
         QCOMPARE(stack()->undoStack()->count(), base + 2);
         stack()->undoStack()->undo();
@@ -469,6 +470,10 @@ private slots:
         QVERIFY(editedId().isEmpty());
         QCOMPARE(annotation()->property("text").toString(), QStringLiteral("Line\ntwo"));
         QVERIFY(child(renderer, "displayContainer")->isVisible());
+        // The hidden field no longer takes the keys: the next letters are the editor's.
+        QVERIFY(!child(renderer, "textInput")->hasActiveFocus());
+        typeText(QStringLiteral("v"));
+        QCOMPARE(annotation()->property("text").toString(), QStringLiteral("Line\ntwo"));
     }
 
     // The first focus puts the cursor after the text; losing the focus and getting it back

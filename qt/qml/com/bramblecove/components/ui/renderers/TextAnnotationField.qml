@@ -63,6 +63,13 @@ QQ.TextEdit {
         return annotation ? annotation.limitText(candidate, maxTextLength) : candidate.substring(0, maxTextLength)
     }
 
+    // Once the edit ends the field gives up the keys: hidden, it would still hold the focus and
+    // take the next letters typed, and the editor's shortcuts with them.
+    onEditingChanged: {
+        if (!editing && activeFocus)
+            focus = false
+    }
+
     onActiveFocusChanged: {
         if (!editing)
             return
