@@ -285,6 +285,16 @@ class TestEditorEndToEnd : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(doc.isNull(), 30000);
     }
 
+    // One of the editor's file dialogs comes up; it is dismissed unanswered.
+    bool dialogOpensAndCloses(const char* name)
+    {
+        QObject* dialog = editor()->findChild<QObject*>(QLatin1String(name));
+        if (!dialog || !QTest::qWaitFor([dialog] { return dialog->property("visible").toBool(); }, 10000))
+            return false;
+        QMetaObject::invokeMethod(dialog, "reject");
+        return QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); }, 10000);
+    }
+
     QQuickItem* dropdownItem(QObject* dropdown, int index)
     {
         QQuickItem* item = nullptr;
@@ -484,9 +494,6 @@ private slots:
         QVERIFY(doc);
         waitForIdle(doc);
         resetView();
-        QObject* menus = singleton("EditorMenuModel");
-        QSignalSpy exportAsked(menus, SIGNAL(exportRequested()));
-        QSignalSpy saveAsAsked(menus, SIGNAL(saveAsRequested()));
 
         QTest::keyClick(editor(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE(doc->frameRotation(), 90);
@@ -507,9 +514,9 @@ private slots:
         QVERIFY(near(zoom(), 1.0, 1e-6));
 
         QTest::keyClick(editor(), Qt::Key_E, Qt::ControlModifier);
-        QCOMPARE(exportAsked.count(), 1);
+        QVERIFY(dialogOpensAndCloses("exportDialog"));
         QTest::keySequence(editor(), QKeySequence::SaveAs);
-        QCOMPARE(saveAsAsked.count(), 1);
+        QVERIFY(dialogOpensAndCloses("saveAsDialog"));
 
         // Each tool letter chooses its tool; V chooses selection.
         const QList<std::pair<Qt::Key, int>> tools = {{Qt::Key_A, 1}, {Qt::Key_L, 2}, {Qt::Key_T, 3}, {Qt::Key_R, 4},
@@ -631,12 +638,10 @@ private slots:
         choose(QStringLiteral("Fit to Window"));
         QVERIFY(zoom() < 1.0);
         choose(QStringLiteral("Reset Artboard"));
-        QSignalSpy exportAsked(singleton("EditorMenuModel"), SIGNAL(exportRequested()));
         choose(QStringLiteral("Export Image..."));
-        QCOMPARE(exportAsked.count(), 1);
-        QSignalSpy saveAsAsked(singleton("EditorMenuModel"), SIGNAL(saveAsRequested()));
+        QVERIFY(dialogOpensAndCloses("exportDialog"));
         choose(QStringLiteral("Save As..."));
-        QCOMPARE(saveAsAsked.count(), 1);
+        QVERIFY(dialogOpensAndCloses("saveAsDialog"));
         choose(QStringLiteral("Save"));
         QTRY_VERIFY_WITH_TIMEOUT(!doc->isDirty() && !doc->isSaving(), 30000);
         QVERIFY(!entry(QStringLiteral("Save"))->isEnabled());

@@ -412,6 +412,14 @@ ApplicationWindow {
         zoomableCanvas: zoomableCanvas
     }
 
+    // Save As and Export, from the menus and their keys, open this editor's dialogs.
+    Connections {
+        target: EditorMenuModel
+        enabled: EditorMenuModel.document === editorWindow.document && editorWindow.document !== null
+        function onSaveAsRequested() { editorWindow.openSaveAsDialog() }
+        function onExportRequested() { editorWindow.openExportDialog() }
+    }
+
     ExportOverlay {
         objectName: "exportOverlay"
         z: 2000
