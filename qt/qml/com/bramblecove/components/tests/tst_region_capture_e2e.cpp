@@ -237,7 +237,9 @@ private slots:
         openOverlay(app, keys, region);
         if (region)
             dragWithThePointer(QPoint(100, 100), QPoint(700, 500));
-        QTRY_VERIFY2_WITH_TIMEOUT(windowShown(QStringLiteral("__quillora_capture__")), qPrintable(app.log.right(3000)), 5000);
+        // A search can miss a shown window while other clients map theirs: wait for it once.
+        QVERIFY2(QTest::qWaitFor([] { return windowShown(QStringLiteral("__quillora_capture__")); }, 5000),
+                 qPrintable(app.log.right(3000)));
         m_desk->setDeskColour(later);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), 30000);
         m_desk->setDeskColour(kDesk);
