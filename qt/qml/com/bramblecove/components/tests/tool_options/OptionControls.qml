@@ -269,6 +269,8 @@ TestCase {
     }
 
     function test_gradientSwatchAppliesItsBundle() {
+        // Without a capture's palette the "Capture" swatch has its own colours.
+        EditorSession.currentDocument = null
         const button = openGradient()
         const finished = []
         button.editingFinished.connect(() => finished.push(true))
@@ -283,6 +285,24 @@ TestCase {
         verify(button.popoverOpen)
         EditorEvents.dismissPopupsRequested()
         verify(!button.popoverOpen)
+    }
+
+    // Once the capture's palette is known, the "Capture" swatch takes the capture's colours and
+    // a click gives them to the background.
+    function test_captureSwatchShowsAndAppliesTheCapturePalette() {
+        const capture = document.captureModel
+        tryVerify(() => capture.harmonizedPalette.length === 4, 10000)
+        const palette = Array.prototype.slice.call(capture.harmonizedPalette).map(c => String(c))
+        verify(palette.join() !== GradientPresets.colorsFor(GradientPresets.harmonizedIndex).join())
+        const button = openGradient()
+        const swatch = findChild(Helpers.findNamed(button, "gradientPopover").contentItem,
+                                 "swatch" + GradientPresets.harmonizedIndex)
+        tryVerify(() => swatch.width > 0 && swatch.visible)
+        compare(Array.prototype.slice.call(swatch.stops).map(c => String(c)), palette)
+        mouseClick(swatch)
+        compare(lastEdit().presetIndex, GradientPresets.harmonizedIndex)
+        compare(lastEdit().gradientColors, palette)
+        EditorEvents.dismissPopupsRequested()
     }
 
     function test_gradientAlgorithmSteps_data() {
