@@ -15,6 +15,7 @@
 #include "windows/WindowGeometry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
@@ -85,9 +86,18 @@ int main(int argc, char* argv[])
 
     AnnotationFactory::initialize();
     SettingsManager::instance()->pinUpdateChannelToBuild();
-    // Saves killed before their rename left temporary archives in the save folder: complete
-    // ones become documents again before the history lists the folder, the rest go.
-    DocumentSerializer::recoverInterruptedSaves(SettingsManager::instance()->saveDirectory());
+    // Saves killed before their rename left temporary archives in the save folder or in the
+    // folders a refused capture falls back to: complete ones become documents again before the
+    // history lists the folder, the rest go.
+    QStringList saveFolders;
+    for (const QString& folder : {SettingsManager::instance()->saveDirectory(),
+                                  SettingsManager::instance()->getDefaultSaveDirectory(),
+                                  DocumentSerializer::getDefaultCapturesDirectory()}) {
+        if (!folder.isEmpty() && !saveFolders.contains(QDir::cleanPath(folder)))
+            saveFolders.append(QDir::cleanPath(folder));
+    }
+    for (const QString& folder : std::as_const(saveFolders))
+        DocumentSerializer::recoverInterruptedSaves(folder);
     // Frames of captures whose process was killed.
     CaptureModel::sweepDeadFrameFolders();
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
