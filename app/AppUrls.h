@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QSettings>
 #include <QString>
+#include <QUrl>
 
 // The web addresses the interface links to: the maker's site and its pages, the support site,
 // the web API routes, the social profiles and the support e-mail address. One vocabulary for
@@ -61,8 +63,13 @@ public:
     QString privacyUrlValue() const { return privacyUrl; }
     QString supportUrlValue() const { return supportUrl; }
     QString roadmapUrlValue() const { return roadmapUrl; }
-    QString storeApiUrlValue() const { return storeApiUrl; }
-    QString newsletterSignupUrlValue() const { return newsletterSignupUrl; }
+    // The two web API routes the interface calls can be pointed at another service (staging, or
+    // a local one) through the settings file; anything but a web address keeps the default.
+    QString storeApiUrlValue() const { return configuredRoute(QStringLiteral("web/storeApiUrl"), storeApiUrl); }
+    QString newsletterSignupUrlValue() const
+    {
+        return configuredRoute(QStringLiteral("web/newsletterSignupUrl"), newsletterSignupUrl);
+    }
     QString analyticsUrlValue() const { return analyticsUrl; }
     QString supportEmailValue() const { return supportEmail; }
     QString xUrlValue() const { return xUrl; }
@@ -70,4 +77,13 @@ public:
     QString threadsUrlValue() const { return threadsUrl; }
     QString linkedInUrlValue() const { return linkedInUrl; }
     QString facebookUrlValue() const { return facebookUrl; }
+
+private:
+    static QString configuredRoute(const QString& key, const QString& fallback)
+    {
+        const QUrl url(QSettings().value(key).toString(), QUrl::StrictMode);
+        const bool web = url.isValid() && !url.host().isEmpty()
+                         && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+        return web ? url.toString() : fallback;
+    }
 };

@@ -7,13 +7,11 @@
 // removes its line. Nothing else goes on this list: a fault that is cheap to mend where it is
 // found is mended there.
 static constexpr KnownFault knownFaults[] = {
-    {"destroyOnboardingWindow.* is not a function", "[Q]"},
-    {"showFirstCapturePrompt.* is not a function", "[Q]"},
     // The options panel has no control yet for a tool's toggle group, the artboard's rectangle
     // and its background fill.
     {"\\[ToolOptionControlFactory\\] Unsupported property type: (toggleGroup|artboardRect|backgroundFill)", "[T]"},
     // The service contract (tst_service_contract): members the interface calls that do not exist.
-    {"^WindowManager\\.(destroyOnboardingWindow|showFirstCapturePrompt|cancelQuit|saveDocumentsForQuit|confirmQuit) ", "[Q]"},
+    {"^WindowManager\\.(cancelQuit|saveDocumentsForQuit|confirmQuit) ", "[Q]"},
 };
 
 const KnownFault* QuilloraTest::knownFault(const QString& message)

@@ -19,6 +19,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -34,14 +35,16 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers;
         // The length announced; -1 announces the body's own.
         qint64 contentLength = -1;
-        // Never answered: the connection stays open with nothing sent.
-        bool silent = false;
+        // How long the answer waits; a negative delay never answers.
+        int delayMs = 0;
     };
 
     struct Request
     {
+        QByteArray method;
         QByteArray path;
         QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
     };
 
     // Makes the authority and the server's certificate in `folder` and listens on loopback.
@@ -91,6 +94,7 @@ public:
 
     const QList<Request>& requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
+    void clearAnswers() { m_answers.clear(); }
 
 private:
     static QString runOpenssl(const QString& folder, const QStringList& arguments)
@@ -148,6 +152,7 @@ private:
                 return;
             const QList<QByteArray> lines = received->left(end).split('\n');
             Request request;
+            request.method = lines.value(0).split(' ').value(0);
             request.path = lines.value(0).split(' ').value(1);
             for (qsizetype i = 1; i < lines.size(); ++i) {
                 const QByteArray line = lines[i].trimmed();
@@ -155,11 +160,21 @@ private:
                 if (colon > 0)
                     request.headers[line.left(colon).trimmed().toLower()] = line.mid(colon + 1).trimmed();
             }
+            const qsizetype length = request.headers.value("content-length").toLongLong();
+            if (received->size() < end + 4 + length)
+                return;
+            request.body = received->mid(end + 4, length);
             received->clear();
             m_requests.append(request);
-            const Answer answer = m_answers.value(request.path, Answer{404, "not here", {}, -1});
-            if (!answer.silent)
+            const QByteArray bare = request.path.left(request.path.indexOf('?') < 0 ? request.path.size()
+                                                                                   : request.path.indexOf('?'));
+            const Answer answer = m_answers.value(request.path, m_answers.value(bare, Answer{404, "not here", {}, -1}));
+            if (answer.delayMs < 0)
+                return;
+            if (answer.delayMs == 0)
                 respond(socket, answer);
+            else
+                QTimer::singleShot(answer.delayMs, socket, [socket, answer] { respond(socket, answer); });
         });
     }
 

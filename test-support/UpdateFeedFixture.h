@@ -105,7 +105,7 @@ inline void serve(LoopbackHttpsServer& server, const QString& path, const QByteA
 }
 inline void stall(LoopbackHttpsServer& server, const QString& path)
 {
-    server.answer(path.toUtf8(), {.silent = true});
+    server.answer(path.toUtf8(), {.delayMs = -1});
 }
 
 // The paths asked for, in order.

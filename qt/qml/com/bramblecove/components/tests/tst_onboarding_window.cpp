@@ -1,11 +1,13 @@
 // The onboarding window on its own: a fresh settings store, the legal step, acceptance, the
 // referral survey, navigation and the don't-show-again preference (Qt Quick Test).
 #include "QmlTestSetup.h"
+#include "test-support/LoopbackHttpsServer.h"
 
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtQuickTest>
 
 #include <memory>
@@ -46,10 +48,58 @@ private:
     QVariantList m_events;
 };
 
+// The maker's web API on loopback, for the test file: each path answers what the test set for
+// it (a status, a body, optionally only after a delay or never), and every request read is
+// kept as { method, path, body }. The window's catalogue and sign-up addresses point here.
+class LoopbackWeb : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList requests READ requests)
+public:
+    // Listens from when the application exists.
+    void start()
+    {
+        const QString failure = m_server.start(m_certificates.path());
+        if (!failure.isEmpty())
+            qWarning("the loopback web could not start: %s", qPrintable(failure));
+    }
+    Q_INVOKABLE QString url(const QString& path) const { return m_server.url(path).toString(); }
+    // What `path` answers from now on; a negative delay never answers.
+    Q_INVOKABLE void answer(const QString& path, int status, const QString& body, int delayMs = 0)
+    {
+        LoopbackHttpsServer::Answer answer;
+        answer.status = status;
+        answer.body = body.toUtf8();
+        answer.headers = {{"Content-Type", "application/json"}};
+        answer.delayMs = delayMs;
+        m_server.answer(path.toUtf8(), answer);
+    }
+    Q_INVOKABLE void reset()
+    {
+        m_server.clearAnswers();
+        m_server.clearRequests();
+        answer(QStringLiteral("/store"), 200, QStringLiteral("{\"products\": []}"));
+    }
+    QVariantList requests() const
+    {
+        QVariantList list;
+        for (const LoopbackHttpsServer::Request& request : m_server.requests())
+            list.append(QVariantMap{{QStringLiteral("method"), QString::fromUtf8(request.method)},
+                                    {QStringLiteral("path"), QString::fromUtf8(request.path)},
+                                    {QStringLiteral("body"), QString::fromUtf8(request.body)}});
+        return list;
+    }
+
+private:
+    QTemporaryDir m_certificates;
+    LoopbackHttpsServer m_server;
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
     AnalyticsRecorder m_analytics;
+    LoopbackWeb m_web;
     std::unique_ptr<TestQmlServices> m_services;
 
 public slots:
@@ -58,6 +108,11 @@ public slots:
         QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
         QCoreApplication::setApplicationName(QStringLiteral("quillora"));
         prepareInterfaceModule();
+        m_web.start();
+        m_web.reset();
+        QSettings settings;
+        settings.setValue(QStringLiteral("web/storeApiUrl"), m_web.url(QStringLiteral("/store")));
+        settings.setValue(QStringLiteral("web/newsletterSignupUrl"), m_web.url(QStringLiteral("/signup")));
     }
     void qmlEngineAvailable(QQmlEngine* engine)
     {
@@ -67,6 +122,7 @@ public slots:
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);
+        engine->rootContext()->setContextProperty(QStringLiteral("loopbackWeb"), &m_web);
     }
 };
 

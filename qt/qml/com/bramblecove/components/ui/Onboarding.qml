@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import com.bramblecove.components
 
 // The first-run walkthrough: the legal step, then the narrated sections of the script, with
 // the navigation footer along the bottom. Every step change passes through goToStep(); only
 // the I agree action leaves the legal step. The window is destroyed when it closes, so every
 // opening starts from the legal step with fresh state. Its rooms are in onboarding/: the step
-// machine, the script, the narration, the legal step with the survey, the caption, the footer.
+// machine, the script, the narration, the legal step with the survey, the settings panels with
+// the closing step and the catalogue, the footer.
 ApplicationWindow {
     id: onboardingWindow
 
@@ -63,7 +63,44 @@ ApplicationWindow {
 
     OnboardingScript {
         id: script
+        faqUrl: onboardingWindow.faqUrl
         otherProducts: storeCatalog.otherProducts
+    }
+
+    // ---------------------------------------------------------------- the maker's web
+    readonly property string faqUrl: AppUrls.faqUrl
+    readonly property string docsUrl: AppUrls.docsUrl
+    readonly property string newsletterSignupUrl: AppUrls.newsletterSignupUrl
+    readonly property string newsletterSource: "quillora_onboarding"
+    readonly property string storeApiUrl: AppUrls.storeApiUrl
+    readonly property var socialLinks: [
+        { name: "X", icon: "social_x", url: AppUrls.xUrl },
+        { name: "Instagram", icon: "social_instagram", url: AppUrls.instagramUrl },
+        { name: "Threads", icon: "social_threads", url: AppUrls.threadsUrl },
+        { name: "LinkedIn", icon: "social_linkedin", url: AppUrls.linkedInUrl },
+        { name: "Facebook", icon: "social_facebook", url: AppUrls.facebookUrl }
+    ]
+
+    // Asked once, as the window is created, so its answer is in long before the last step.
+    StoreCatalog {
+        id: storeCatalog
+        objectName: "storeCatalog"
+        url: onboardingWindow.storeApiUrl
+        appVersion: Qt.application.version
+        platform: Qt.platform.os
+        source: onboardingWindow.newsletterSource
+    }
+
+    Component {
+        id: closingPanelComponent
+        OnboardingClosingPanel {
+            step: onboardingWindow.onboardingStepCount
+            current: configPanel.displayedStep
+            catalog: storeCatalog
+            newsletterSignupUrl: onboardingWindow.newsletterSignupUrl
+            newsletterSource: onboardingWindow.newsletterSource
+            socialLinks: onboardingWindow.socialLinks
+        }
     }
 
     // ---------------------------------------------------------------- monitor sequencing
@@ -143,6 +180,11 @@ ApplicationWindow {
 
     Connections {
         target: robotCtl
+        function onCurrentLineChanged() {
+            if (robotCtl.currentLine >= 0)
+                Logger.debug("Onboarding", "step " + onboardingWindow.currentStep + " line "
+                             + (robotCtl.currentLine + 1) + " of " + robotCtl.lineCount)
+        }
         function onOnLastLineChanged() {
             if (robotCtl.onLastLine && onboardingWindow.currentStep >= onboardingWindow.onboardingStepCount)
                 steps.armFinish()
@@ -179,16 +221,12 @@ ApplicationWindow {
         }
     }
 
-    FolderDialog {
+    SaveDirectoryDialog {
         id: saveDirDialog
-        title: qsTr("Select Save Directory")
-        currentFolder: SettingsManager.saveDirectoryUrl
-        onAccepted: SettingsManager.setSaveDirectoryFromUrl(selectedFolder)
     }
 
-    // Stand-ins for the staged scene, the robot, the catalogue and the settings drawer, which
-    // come with the 3D stage: no scene is loading, so nothing waits for it, and there is no
-    // robot to walk across the legal boundary.
+    // Stand-ins for the staged scene and the robot, which come with the 3D stage: no scene is
+    // loading, so nothing waits for it, and there is no robot to walk across the legal boundary.
     QtObject {
         id: startup
         readonly property bool ready: true
@@ -204,13 +242,9 @@ ApplicationWindow {
         readonly property var item: null
     }
 
-    QtObject {
-        id: storeCatalog
-        property var otherProducts: []
-    }
-
     OnboardingNarration {
         id: robotCtl
+        objectName: "onboardingRobotController"
         lines: {
             const section = onboardingWindow.stepScript[onboardingWindow.currentStep - 1]
             return section ? section.lines : []
@@ -278,10 +312,71 @@ ApplicationWindow {
                 clip: true
             }
 
-            OnboardingCaption {
+            // The robot's lines. Until the stage stands here there is no robot to hang the
+            // tail on: the anchor is where the robot's head would be, right of the middle a
+            // third down the stage, and the monitor's lane is centred left of it.
+            SpeechBubble {
                 id: speech
-                x: stageFrame.x + (stageFrame.width - width) / 2 + Theme.s(120)
-                y: stageFrame.y + Theme.s(56)
+                objectName: "speech"
+                readonly property bool _monitorDialogue: onboardingWindow.currentStep > 0 && !onboardingWindow.closeup
+                readonly property point _projectedAnchor: Qt.point(stageFrame.x + stageFrame.width * 0.74,
+                                                                   stageFrame.y + stageFrame.height / 3)
+                readonly property real _monitorCenterX: stageFrame.x + stageFrame.width * 0.52
+                readonly property real _captionMaxY: stageFrame.y + stageFrame.height - bubbleCounter.height - Theme.s(22)
+
+                visible: !onboardingWindow.framingTransition
+                sceneActive: onboardingWindow.sceneActive && startup.ready && visible
+                anchorPoint: _projectedAnchor
+                preferredCenterX: _monitorDialogue ? _monitorCenterX : NaN
+                cps: 56
+                sideTipDy: Theme.s(20)
+                minY: stageFrame.y + Theme.s(8)
+                placement: onboardingWindow.currentStep === 0 ? "top" : onboardingWindow.closeup ? "caption" : "left"
+                maxTextWidth: onboardingWindow.currentStep === 0 ? Theme.s(210)
+                              : onboardingWindow.closeup ? Theme.s(340) : Number.MAX_VALUE
+                gap: onboardingWindow.closeup ? Theme.s(16) : Theme.s(6)
+                minX: {
+                    if (onboardingWindow.closeup)
+                        return configPanel.x + configPanel.width + Theme.s(12)
+                    if (_monitorDialogue && configPanel.reveal > 0)
+                        return Math.max(Theme.s(8), configPanel.mapToItem(speech.parent, configPanel.width, 0).x + Theme.s(28))
+                    return Theme.s(8)
+                }
+                maxY: onboardingWindow.currentStep === 0 ? Number.MAX_VALUE : _captionMaxY
+
+                onTapped: {
+                    if (onboardingWindow.currentStep < 1) {
+                        skip()
+                        return
+                    }
+                    if (onboardingWindow.currentStep >= onboardingWindow.onboardingStepCount
+                            && robotCtl.onLastLine && !typing)
+                        return
+                    robotCtl.advance()
+                }
+            }
+
+            Rectangle {
+                id: bubbleCounter
+                objectName: "bubbleCounter"
+                visible: onboardingWindow.currentStep >= 1 && robotCtl.lineCount > 1
+                         && speech.visible && speech.opacity > 0.5
+                anchors.top: speech.bottom
+                anchors.topMargin: Theme.s(6)
+                anchors.horizontalCenter: speech.horizontalCenter
+                width: counterLabel.implicitWidth + Theme.s(14)
+                height: counterLabel.implicitHeight + Theme.s(5)
+                radius: height / 2
+                opacity: speech.opacity
+                color: Qt.rgba(Theme.colors.surface.r, Theme.colors.surface.g, Theme.colors.surface.b, 0.8)
+                Text {
+                    id: counterLabel
+                    anchors.centerIn: parent
+                    text: qsTr("Step %1 (%2 / %3)").arg(onboardingWindow.currentStep + 1)
+                                                   .arg(robotCtl.currentLine + 1).arg(robotCtl.lineCount)
+                    font: Theme.typography.labelSmall
+                    color: Theme.colors.foreground
+                }
             }
 
             OnboardingLegalStep {
@@ -302,22 +397,107 @@ ApplicationWindow {
                 onReturningUserChosen: onboardingWindow.skipOnboarding()
             }
 
-            // ------------------------------------------------------------ settings tab
-            // The drawer of section settings comes with the settings panels; until then its
-            // place stands empty and the tab stays hidden.
-            Item {
+            // ------------------------------------------------------------ settings drawer
+            // A section's settings slide in with its last line; on the closing step they are
+            // the step's content, wider and without backing or close button.
+            OnboardingConfigPanel {
                 id: configPanel
-                readonly property bool due: false
+                objectName: "configPanel"
+                readonly property real baseWidth: Theme.s(306)
+                readonly property real wideWidth: Theme.s(560)
+                readonly property bool due: currentStep > 0 && (onboardingWindow.closeup || robotCtl.onLastLine)
                 property int dismissedStep: -1
-                readonly property int currentStep: onboardingWindow.currentStep
-                x: Theme.s(24)
-                y: Theme.s(72)
+
+                anchors.left: parent.left
+                anchors.leftMargin: Theme.s(28)
+                anchors.top: parent.top
+                anchors.topMargin: Theme.s(24)
+                anchors.bottom: navFooter.top
+                anchors.bottomMargin: Theme.s(24)
+                width: baseWidth + (wideWidth - baseWidth) * onboardingWindow.closeupProgress
+                currentStep: onboardingWindow.currentStep
+                expanded: due && dismissedStep !== currentStep
+                sceneActive: onboardingWindow.sceneActive
+                // Hiding the settings lasts for one step.
+                onCurrentStepChanged: dismissedStep = -1
+                onRevealChanged: {
+                    if (reveal === 1)
+                        Logger.debug("Onboarding", "settings of step " + displayedStep + " shown")
+                }
+
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -Theme.s(16)
+                    radius: Theme.radius.md
+                    color: "#f218181b"
+                    border.color: Qt.rgba(1, 1, 1, 0.12)
+                    border.width: 1
+                    opacity: 1 - onboardingWindow.closeupProgress
+                    visible: opacity > 0
+                }
+
+                Loader {
+                    id: configContent
+                    anchors.fill: parent
+                    asynchronous: true
+                    active: onboardingWindow.currentStep > 0 || status === Loader.Ready
+                    sourceComponent: OnboardingSettingsPanels {
+                        displayedStep: configPanel.displayedStep
+                        currentStep: onboardingWindow.currentStep
+                        lastMonitorStep: onboardingWindow.lastMonitorStep
+                        closingStep: onboardingWindow.onboardingStepCount
+                        faqUrl: onboardingWindow.faqUrl
+                        docsUrl: onboardingWindow.docsUrl
+                        closingPanel: closingPanelComponent
+                        buildClosingPanelEarly: storeCatalog.status === "ok"
+                        onBrowseRequested: saveDirDialog.open()
+                    }
+                }
+
+                Rectangle {
+                    id: panelClose
+                    objectName: "panelClose"
+                    z: 1
+                    visible: !onboardingWindow.closeup
+                    width: Theme.s(24)
+                    height: Theme.s(24)
+                    radius: Theme.radius.sm
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.topMargin: -Theme.s(8)
+                    anchors.rightMargin: -Theme.s(8)
+                    color: panelCloseHover.hovered ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Hide settings")
+                    Accessible.onPressAction: configPanel.dismissedStep = configPanel.currentStep
+
+                    OnboardingIcon {
+                        anchors.centerIn: parent
+                        width: Theme.s(10)
+                        height: Theme.s(10)
+                        icon: "qrc:/qt/qml/com/bramblecove/components/icons/close.qml"
+                        onLoaded: {
+                            item.width = Qt.binding(() => width)
+                            item.height = Qt.binding(() => height)
+                            item.color = Qt.binding(() => panelCloseHover.hovered ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.7))
+                        }
+                    }
+                    HoverHandler {
+                        id: panelCloseHover
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                    TapHandler {
+                        onTapped: configPanel.dismissedStep = configPanel.currentStep
+                    }
+                }
             }
 
             OnboardingSettingsTab {
+                id: settingsTab
+                objectName: "settingsTab"
                 x: Theme.s(12)
-                anchors.bottom: configPanel.top
-                anchors.bottomMargin: Theme.s(16)
+                anchors.top: configPanel.top
+                anchors.topMargin: -Theme.s(16)
                 shown: configPanel.due && configPanel.dismissedStep === configPanel.currentStep
                        && !onboardingWindow.closeup
                 onShowRequested: configPanel.dismissedStep = -1

@@ -176,11 +176,8 @@ ApplicationWindow {
         }
     }
 
-    FolderDialog {
+    SaveDirectoryDialog {
         id: folderDialog
-        title: qsTr("Select Save Directory")
-        currentFolder: SettingsManager.saveDirectoryUrl
-        onAccepted: SettingsManager.setSaveDirectoryFromUrl(selectedFolder)
     }
 
     FileDialog {

@@ -22,6 +22,7 @@ TestCase {
 
     function init() {
         freshSettings()
+        loopbackWeb.reset()
     }
 
     function openWindow() {
@@ -132,6 +133,396 @@ TestCase {
         const bulb = createTemporaryObject(bulbComponent, testCase, { px: 26 })
         compare(bulb.implicitHeight, 26)
         fuzzyCompare(bulb.implicitWidth, 26 * 2.36 / 2.64, 0.01)
+    }
+
+
+    // Completes the line being typed, then presses Continue once: the next line or step.
+    function nextLine(window) {
+        const speech = find(window, "speech")
+        if (speech.typing)
+            speech.skip()
+        window.advance()
+    }
+
+    // Presses Continue until section `step` stands on its last line, fully typed.
+    function narrateToLastLine(window, step) {
+        const controller = findChild(window, "onboardingRobotController")
+        for (let press = 0; press < 20 && !(window.currentStep === step && controller.onLastLine); ++press) {
+            window.advance()
+            wait(50)
+        }
+        verify(controller.onLastLine)
+        const speech = find(window, "speech")
+        if (speech.typing)
+            speech.skip()
+        return controller
+    }
+
+    function openOnSection(step) {
+        const window = openWindow()
+        window.advance()
+        tryVerify(() => !window.framingTransition)
+        if (step > 1)
+            window.goToStep(step)
+        tryVerify(() => !window.framingTransition)
+        return window
+    }
+
+    // The section's settings come with its last line, can be put away for the step and
+    // brought back with the tab, and leave with the step before the next section's come.
+    function test_settingsDrawerFollowsTheNarration() {
+        const window = openOnSection(1)
+        const panel = find(window, "configPanel")
+        compare(panel.reveal, 0)
+        verify(!panel.due)
+        narrateToLastLine(window, 1)
+        verify(panel.due)
+        tryCompare(panel, "reveal", 1)
+        compare(panel.displayedStep, 1)
+        const field = find(window, "onboardingHotkey_" + HotkeyIds.regionCapture)
+        verify(field && field.visible)
+        compare(field.currentHotkey, SettingsManager.hotkeys[HotkeyIds.regionCapture])
+
+        mouseClick(find(window, "panelClose"))
+        tryCompare(panel, "reveal", 0)
+        const tab = find(window, "settingsTab")
+        tryCompare(tab, "opacity", 1)
+        mouseClick(tab)
+        tryCompare(panel, "reveal", 1)
+        verify(!tab.shown)
+
+        // Next section: the drawer leaves still showing the shortcuts, then takes the next.
+        window.advance()
+        compare(window.currentStep, 2)
+        tryCompare(panel, "reveal", 0)
+        compare(panel.displayedStep, 2)
+        narrateToLastLine(window, 2)
+        tryCompare(panel, "reveal", 1)
+        compare(find(window, "onboardingSaveDirectory").text, SettingsManager.saveDirectory)
+        saveShot(window, "onboarding_settings_drawer.png")
+    }
+
+    // Each panel's control writes its setting straight through.
+    function test_panelControlsWriteSettings_data() {
+        return [
+            { tag: "capture window to its end", step: 3, control: "onboardingCaptureWindow", at: 1.0,
+              setting: "rollingWindowDuration", value: 5, readout: "onboardingCaptureWindowReadout", text: "5s" },
+            { tag: "capture window off", step: 3, control: "onboardingCaptureWindow", at: 0.0,
+              setting: "rollingWindowDuration", value: 0, readout: "onboardingCaptureWindowReadout", text: "Off" },
+            { tag: "dark theme", step: 4, control: "onboardingThemeMode", at: 5 / 6,
+              setting: "themeMode", value: "dark" }
+        ]
+    }
+    function test_panelControlsWriteSettings(data) {
+        SettingsManager.rollingWindowDuration = 1
+        SettingsManager.themeMode = "auto"
+        const window = openOnSection(data.step)
+        narrateToLastLine(window, data.step)
+        tryCompare(find(window, "configPanel"), "reveal", 1)
+        const control = find(window, data.control)
+        verify(control && control.visible, data.control)
+        mouseClick(control, Math.max(1, Math.min(control.width - 1, control.width * data.at)), control.height / 2)
+        tryCompare(SettingsManager, data.setting, data.value)
+        if (data.readout)
+            compare(find(window, data.readout).text, data.text)
+        SettingsManager.themeMode = "auto"
+        SettingsManager.rollingWindowDuration = 1
+    }
+
+    // The closing step is the panel's own content: wide, without backing or close button,
+    // with the sign-up form that sends nothing for an address that is not one.
+    function test_closingStepPanel() {
+        const window = openOnSection(5)
+        const panel = find(window, "configPanel")
+        verify(panel.due)
+        tryCompare(panel, "reveal", 1)
+        tryCompare(panel, "width", Theme.s(560))
+        verify(!find(window, "panelClose").visible)
+        const closing = find(window, "closingPanel")
+        verify(closing && closing.visible)
+        const subscribe = find(window, "newsletterSubscribe")
+        verify(!subscribe.enabled)
+        const email = find(window, "newsletterEmail")
+        email.text = "someone@example.org"
+        verify(subscribe.enabled)
+        email.text = "someone@example"
+        verify(!subscribe.enabled)
+        closing.submit()
+        compare(closing.signupState, "idle")
+        saveShot(window, "onboarding_closing_step.png")
+    }
+
+    function test_emailCheck_data() {
+        return [
+            { tag: "shortest", text: "a@b.c", ok: true },
+            { tag: "several stops", text: "first.last@mail.example.co.uk", ok: true },
+            { tag: "spaces around", text: "  someone@example.org ", ok: true },
+            { tag: "no at sign", text: "someone.example.org", ok: false },
+            { tag: "two at signs", text: "some@one@example.org", ok: false },
+            { tag: "space inside", text: "some one@example.org", ok: false },
+            { tag: "stop first", text: "someone@.org", ok: false },
+            { tag: "stop last", text: "someone@org.", ok: false },
+            { tag: "no stop", text: "someone@localhost", ok: false },
+            { tag: "empty", text: "", ok: false }
+        ]
+    }
+    function test_emailCheck(data) {
+        const window = openOnSection(5)
+        tryVerify(() => find(window, "closingPanel") !== null)
+        compare(find(window, "closingPanel").looksLikeEmail(data.text), data.ok)
+    }
+
+    // Catalogue entries are kept only when they are another app's, with a name and a web
+    // address; every field is rebuilt from what checks out.
+    function test_catalogueEntries_data() {
+        const page = "https://example.org/app"
+        return [
+            { tag: "another app", entry: { app: "other", name: "Other", url: page }, kept: true },
+            { tag: "links only", entry: { app: "other", name: "Other", links: {} }, kept: true },
+            { tag: "this app", entry: { app: "quillora", name: "Quillora", url: page }, kept: false },
+            { tag: "no app", entry: { name: "Other", url: page }, kept: false },
+            { tag: "no name", entry: { app: "other", url: page }, kept: false },
+            { tag: "no address", entry: { app: "other", name: "Other" }, kept: false },
+            { tag: "not an object", entry: "other", kept: false },
+            { tag: "script address", entry: { app: "other", name: "Other", url: "javascript:alert(1)" }, kept: false },
+            { tag: "file address", entry: { app: "other", name: "Other", url: "file:///etc/passwd" }, kept: false }
+        ]
+    }
+    function test_catalogueEntries(data) {
+        const window = openWindow()
+        const catalog = findChild(window, "storeCatalog")
+        compare(catalog.productOf(data.entry) !== null, data.kept)
+    }
+
+    function test_catalogueFieldsAreChecked() {
+        const window = openWindow()
+        const catalog = findChild(window, "storeCatalog")
+        const product = catalog.productOf({
+            app: "other", name: "  Other  ", url: "https://example.org/app", price: 12,
+            links: { mac: "https://example.org/mac", windows: "ftp://example.org/win" },
+            banner: { background: "#123456", foreground: "red; x", markUrl: "data:image/svg+xml,<svg/>",
+                      webpUrl: "https://example.org/loop.webp" },
+            extra: "ignored"
+        })
+        compare(product.name, "Other")
+        compare(product.links.mac, "https://example.org/mac")
+        compare(product.links.windows, undefined)
+        compare(product.price, undefined)
+        compare(product.banner.background, "#123456")
+        compare(product.banner.foreground, undefined)
+        compare(product.banner.markUrl, undefined)
+        compare(product.banner.webpUrl, "https://example.org/loop.webp")
+        compare(product.extra, undefined)
+    }
+
+
+    Component {
+        id: catalogComponent
+        StoreCatalog {
+            url: loopbackWeb.url("/store")
+            appVersion: "1.3.3"
+            platform: "linux"
+            source: "quillora_onboarding"
+        }
+    }
+
+    function product(app, name) {
+        return { app: app, name: name, url: "https://example.org/" + name, tagline: "A " + name }
+    }
+
+    // The catalogue from the loopback web: a good answer lists the other apps; a failed,
+    // malformed, oversized or late one lists nothing and says why in the log.
+    function test_catalogueAnswers_data() {
+        const good = JSON.stringify({ products: [product("quillora", "Quillora"), product("other", "Other")] })
+        return [
+            { tag: "other apps", status: 200, body: good, result: "ok", count: 1 },
+            { tag: "none of them", status: 200, body: JSON.stringify({ products: [product("quillora", "Q")] }),
+              result: "ok", count: 0 },
+            { tag: "no products array", status: 200, body: "{\"products\": {}}", result: "ok", count: 0 },
+            { tag: "server error", status: 500, body: good, result: "error", warning: /store unavailable: HTTP 500/ },
+            { tag: "not json", status: 200, body: "<html>", result: "error", warning: /store unavailable: HTTP 200/ },
+            { tag: "json array", status: 200, body: "[1, 2]", result: "error", warning: /store unavailable: HTTP 200/ },
+            { tag: "too large", status: 200, body: "{\"products\": [\"" + "x".repeat(600 * 1024) + "\"]}",
+              result: "error", warning: /store unavailable: answer larger than 524288 bytes/ },
+            { tag: "no answer", status: 200, body: good, delay: -1, timeout: 300, result: "error",
+              warning: /store unavailable: no answer in 300 ms/ }
+        ]
+    }
+    function test_catalogueAnswers(data) {
+        loopbackWeb.reset()
+        loopbackWeb.answer("/store", data.status, data.body, data.delay || 0)
+        if (data.warning)
+            ignoreWarning(data.warning)
+        const catalog = createTemporaryObject(catalogComponent, testCase, { timeoutMs: data.timeout || 10000 })
+        tryCompare(catalog, "status", data.result, 15000)
+        compare(catalog.otherProducts.length, data.count || 0)
+        // (windows of earlier cases ask too, without a version)
+        const request = loopbackWeb.requests.find(r => r.path.indexOf("version=1.3.3") >= 0)
+        compare(request.method, "GET")
+        compare(request.path, "/store?app=quillora&version=1.3.3&platform=linux&source=quillora_onboarding")
+    }
+
+    // With other apps in the catalogue the closing step says so and lists them.
+    function test_closingStepListsTheOtherApps() {
+        loopbackWeb.answer("/store", 200, JSON.stringify({ products: [product("other", "Other")] }))
+        const window = openOnSection(4)
+        const catalog = findChild(window, "storeCatalog")
+        tryCompare(catalog, "status", "ok")
+        compare(window.stepScript[4].lines.length, 3)
+        compare(window.stepScript[4].lines[1].face, "star")
+        window.goToStep(5)
+        tryVerify(() => find(window, "otherProductRow") !== null)
+        tryCompare(find(window, "configPanel"), "reveal", 1)
+        tryVerify(() => find(window, "otherProductRow").visible)
+        saveShot(window, "onboarding_closing_step_other_apps.png")
+    }
+
+    // The address is sent trimmed, once however quickly it is sent twice; an error keeps the
+    // form and clears with the next edit; after a success another address can be sent.
+    function test_newsletterSignup() {
+        loopbackWeb.reset()
+        loopbackWeb.answer("/signup", 200, "{}")
+        const window = openOnSection(5)
+        tryVerify(() => find(window, "closingPanel") !== null)
+        const closing = find(window, "closingPanel")
+        const email = find(window, "newsletterEmail")
+        email.text = "  someone@example.org "
+        closing.submit()
+        closing.submit()
+        compare(closing.signupState, "busy")
+        tryCompare(closing, "signupState", "ok")
+        const posts = loopbackWeb.requests.filter(r => r.method === "POST")
+        compare(posts.length, 1)
+        compare(posts[0].path, "/signup")
+        compare(posts[0].body, "email=someone%40example.org&source=quillora_onboarding&newsletter-confirm=")
+        verify(find(window, "newsletterAnother").visible)
+        mouseClick(find(window, "newsletterAnother"))
+        compare(closing.signupState, "idle")
+        compare(email.text, "")
+
+        loopbackWeb.answer("/signup", 500, "{}")
+        email.text = "other@example.org"
+        ignoreWarning(/newsletter signup failed: HTTP 500/)
+        closing.submit()
+        tryCompare(closing, "signupState", "error")
+        compare(email.text, "other@example.org")
+        verify(find(window, "newsletterResult").visible)
+        email.textEdited()
+        compare(closing.signupState, "idle")
+    }
+
+
+    // The prompt shows the region shortcut's keys, modifiers in a fixed order.
+    function test_firstCapturePromptKeys_data() {
+        const mac = Qt.platform.os === "osx"
+        const meta = { glyph: mac ? "\u2318" : "Super" }
+        return [
+            { tag: "default", hotkey: "Meta+Shift+2", faces: [meta, { glyph: "\u21E7" }, { glyph: "2" }] },
+            { tag: "stored in another order", hotkey: "Shift+Meta+2", faces: [meta, { glyph: "\u21E7" }, { glyph: "2" }] },
+            { tag: "all modifiers", hotkey: "Alt+Shift+Ctrl+P",
+              faces: [{ glyph: mac ? "\u2303" : "Ctrl" }, { glyph: mac ? "\u2325" : "Alt" }, { glyph: "\u21E7" }, { glyph: "P" }] },
+            { tag: "key only", hotkey: "F9", faces: [{ glyph: "F9" }] },
+            { tag: "unset", hotkey: "", faces: [] }
+        ]
+    }
+    function test_firstCapturePromptKeys(data) {
+        const stored = SettingsManager.hotkeys[HotkeyIds.regionCapture]
+        SettingsManager.setHotkey(HotkeyIds.regionCapture, data.hotkey)
+        const component = Qt.createComponent("qrc:/qt/qml/com/bramblecove/components/ui/FirstCapturePrompt.qml")
+        verify(component.status === Component.Ready, component.errorString())
+        const prompt = createTemporaryObject(component, testCase)
+        compare(JSON.stringify(prompt.captureShortcutKeys), JSON.stringify(data.faces))
+        prompt.showPrompt()
+        compare(prompt.visible, data.faces.length > 0)
+        if (prompt.visible) {
+            waitForRendering(prompt.contentItem)
+            compare(prompt.width, Math.ceil(Theme.s(360)) + 2 * Theme.spacing.huge)
+            let saved = false
+            findChild(prompt.contentItem, "firstCaptureCard").grabToImage(result => saved = result.saveToFile(screenshotDir + "/first_capture_prompt_" + Theme.currentTheme + ".png"))
+            tryVerify(() => saved)
+            prompt.close()
+        }
+        SettingsManager.setHotkey(HotkeyIds.regionCapture, stored)
+    }
+
+
+    Component {
+        id: bubbleComponent
+        Item {
+            width: 600
+            height: 400
+            property alias bubble: theBubble
+            SpeechBubble {
+                id: theBubble
+                anchorPoint: Qt.point(300, 200)
+            }
+        }
+    }
+    SignalSpy { id: bubbleFinished; signalName: "finished" }
+
+    // The bubble's queue: an empty one finishes at once; a line sizes the body before it types;
+    // skip completes it and moves the queue on; hideNow drops everything without a signal.
+    function test_speechBubbleQueue() {
+        const bubble = createTemporaryObject(bubbleComponent, testCase).bubble
+        bubbleFinished.target = bubble
+        bubbleFinished.clear()
+        bubble.play([])
+        compare(bubbleFinished.count, 1)
+
+        let called = false
+        bubble.play([{ say: "Learn more: <a href=\"https://example.org/faq\">FAQ</a>. <b>Bold</b>" },
+                     { call: () => called = true }, { wait: 50 }])
+        compare(bubble._plain, "Learn more: FAQ. Bold")
+        verify(bubble.typing)
+        const fullWidth = bubble.width
+        verify(fullWidth > 0)
+        tryVerify(() => bubble._shown > 0 && bubble._shown < bubble._plain.length)
+        compare(bubble.width, fullWidth)
+        verify(findChild(bubble, "speechLabel").text.indexOf("<a ") < 0, "a link is live only once typed")
+        bubble.skip()
+        compare(bubble._shown, bubble._plain.length)
+        verify(called)
+        verify(findChild(bubble, "speechLabel").text.indexOf("<a href=\"https://example.org/faq\">") >= 0)
+        tryCompare(bubbleFinished, "count", 2)
+
+        bubble.play([{ say: "Another line" }, { wait: 100000 }])
+        bubble.hideNow()
+        compare(bubble.opacity, 0)
+        compare(bubble._queue.length, 0)
+        verify(!bubble.typing)
+        wait(100)
+        compare(bubbleFinished.count, 2)
+
+        ignoreWarning(/unknown step \{"shout":"x"\}/)
+        bubble.play([{ shout: "x" }])
+        compare(bubbleFinished.count, 3)
+    }
+
+    Component {
+        id: pagerComponent
+        OnboardingProgressBar {}
+    }
+    SignalSpy { id: pagerClicks; signalName: "stepClicked" }
+
+    function test_pager() {
+        const pager = createTemporaryObject(pagerComponent, testCase, { currentStep: 3 })
+        pager.width = pager.implicitWidth
+        pager.height = pager.implicitHeight
+        const unit = Theme.s(4.6)
+        fuzzyCompare(pager.implicitWidth, Theme.s(3) + 3.08 * unit + 5 * 4.7 * unit + 1.76 * unit + Theme.s(6) + Theme.s(4), 0.01)
+        fuzzyCompare(pager.implicitHeight, 5.03 * unit, 0.01)
+        compare(findChild(pager, "pagerNumber").text, "3")
+        pagerClicks.target = pager
+        pagerClicks.clear()
+        mouseClick(pager, pager._centerX(2), pager.height / 2) // the current step
+        compare(pagerClicks.count, 0)
+        mouseClick(pager, pager._centerX(5), 1)
+        compare(pagerClicks.count, 1)
+        compare(pagerClicks.signalArguments[0][0], 6)
+        pager.enabled = false
+        wait(400)
+        mouseClick(pager, pager._centerX(0), pager.height / 2)
+        compare(pagerClicks.count, 1)
     }
 
     function test_freshStartOpensTheLegalStep() {
@@ -245,10 +636,10 @@ TestCase {
         tryCompare(window, "monitorMachine", "editor")
         compare(window.monitorVm.editorStep, 0)
         for (let i = 0; i < 5; ++i)
-            window.advance()
+            nextLine(window)
         compare(window.monitorVm.editorStep, 4)
         verify(window.monitorVm.accentColor !== undefined)
-        window.advance()
+        nextLine(window)
         compare(window.currentStep, 5)
         verify(window.closeup)
         compare(window.title, "Have fun!")
@@ -261,7 +652,8 @@ TestCase {
         window.goToStep(5)
         tryVerify(() => !window.framingTransition)
         // the narration opened at the first line during the camera move
-        window.advance()                      // the last line of the closing section
+        nextLine(window)                      // the last line of the closing section
+        find(window, "speech").skip()
         verify(!window._finishArmed)
         window.advance()                      // too soon: the finish is not armed yet
         verify(window.visible)

@@ -1,10 +1,10 @@
 import QtQuick
 import com.bramblecove.components
 
-// Narration without the robot: a section's lines are shown one at a time in the caption, a
-// beat after the section opens. Continue moves line by line and, after the last line, asks for
-// the next step; Back goes back line by line and from a first line to the previous step, where
-// the narration opens at its last line.
+// Narration without the robot: a section's lines are typed one at a time into the speech
+// bubble, a beat after the section opens. Continue completes a line still typing, else moves
+// line by line and, after the last line, asks for the next step; Back goes back line by line
+// and from a first line to the previous step, where the narration opens at its last line.
 QtObject {
     id: narration
 
@@ -13,11 +13,12 @@ QtObject {
     property var lines: []
     property int step: 0
     property bool sceneActive: true
-    property OnboardingCaption caption
+    property SpeechBubble caption
 
     property int currentLine: -1
     property bool _startAtLastLine: false
-    readonly property bool onLastLine: currentLine >= 0 && currentLine === lines.length - 1
+    readonly property int lineCount: step > 0 ? lines.length : 0
+    readonly property bool onLastLine: lines.length > 0 && currentLine >= lines.length - 1
 
     signal nextStepRequested()
     signal previousStepRequested()
@@ -40,6 +41,10 @@ QtObject {
     function advance() {
         if (currentLine < 0) {
             openNarration()
+            return
+        }
+        if (caption.typing) {
+            caption.skip()
             return
         }
         if (currentLine < lines.length - 1) {

@@ -2,7 +2,8 @@ import QtQuick
 import com.bramblecove.components
 
 // A section heading of the onboarding: a band that runs in from the window's left edge, with
-// up to two labels that are links when they have a URL.
+// up to two labels that are links when they have a URL; a click opens the link under the
+// pointer.
 Item {
     id: bandRoot
 
@@ -15,8 +16,6 @@ Item {
     readonly property bool twoLinks: text2 !== "" && url2 !== ""
     readonly property bool overSecond: twoLinks && bandMouse.containsMouse
                                        && bandMouse.mouseX - Theme.s(56) >= bandDivider.x
-
-    signal linkActivated(string link, string source)
 
     readonly property url _linkGlyph: "qrc:/qt/qml/com/bramblecove/components/icons/external_link.qml"
 
@@ -41,9 +40,9 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: {
                 if (bandRoot.overSecond)
-                    bandRoot.linkActivated(bandRoot.url2, bandRoot.source2)
+                    WebsiteLinks.open(bandRoot.url2, bandRoot.source2)
                 else
-                    bandRoot.linkActivated(bandRoot.url, bandRoot.source)
+                    WebsiteLinks.open(bandRoot.url, bandRoot.source)
             }
         }
     }

@@ -1,0 +1,26 @@
+#version 440
+layout(location = 0) in vec4 qt_Vertex;
+layout(location = 1) in vec2 qt_MultiTexCoord0;
+layout(location = 0) out vec2 qt_TexCoord0;
+
+layout(std140, binding = 0) uniform buf {
+    mat4 qt_Matrix;
+    float qt_Opacity;
+    float phase;
+    float strength;
+    float moving;
+    float hoverAmount;
+    float pressAmount;
+    float cornerRadius;
+    float uiScale;
+    float padding;
+    vec2 resolution;
+    vec4 baseColor;
+    vec4 accentColor;
+};
+
+void main()
+{
+    qt_TexCoord0 = qt_MultiTexCoord0;
+    gl_Position = qt_Matrix * qt_Vertex;
+}
