@@ -100,6 +100,8 @@ int main(int argc, char* argv[])
     }
     for (const QString& folder : std::as_const(saveFolders))
         DocumentSerializer::recoverInterruptedSaves(folder);
+    // Captures that no folder took when the last process quit were kept in the temporary folder.
+    DocumentSerializer::recoverKeptCaptures(SettingsManager::instance()->saveDirectory());
     // Frames of captures whose process was killed.
     CaptureModel::sweepDeadFrameFolders();
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
