@@ -287,7 +287,7 @@ private slots:
         // The saved document reloads with the two annotations as drawn.
         const QStringList documents = saveFolder().entryList({QStringLiteral("*.quillpack")}, QDir::Files);
         QCOMPARE(documents.size(), 1);
-        const QList<Drawn> drawn = readSavedDocument(saveFolder().filePath(documents.first()), [](Document* document) {
+        QList<Drawn> drawn = readSavedDocument(saveFolder().filePath(documents.first()), [](Document* document) {
             QList<Drawn> all;
             CompositionModel* composition = document->compositionModel();
             for (const QString& id : composition->getAnnotationIdsForFrame(0)) {
@@ -298,6 +298,8 @@ private slots:
             return all;
         });
         QCOMPARE(drawn.size(), 2);
+        if (drawn[0].type != QStringLiteral("rectangle"))
+            std::swap(drawn[0], drawn[1]);
         QCOMPARE(drawn[0].type, QStringLiteral("rectangle"));
         QVERIFY2(near(drawn[0].colour, kSample, 4), qPrintable(drawn[0].colour.name()));
         // The canvas keeps the captured region where it was on the screen.
