@@ -361,6 +361,7 @@ void Application::connectCapture()
     m_routine->setCodeScanSession(m_codeScan.get());
     CaptureRoutine* routine = m_routine.get();
     connect(m_initializer.get(), &CaptureInitializer::captureRequested, routine, &CaptureRoutine::requestCaptureStart);
+    connect(routine, &CaptureRoutine::captureStarting, windows, &WindowManager::closeFirstCapturePrompt);
     connect(routine, &CaptureRoutine::windowRequested, windows, qOverload<WindowManager::WindowType>(&WindowManager::showWindow));
     connect(routine, &CaptureRoutine::windowRaiseRequested, windows, &WindowManager::raiseWindow);
     connect(routine, &CaptureRoutine::overlayRequested, windows, &WindowManager::showCaptureOverlay);

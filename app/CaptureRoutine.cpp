@@ -182,6 +182,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     }
     if (m_analytics)
         m_analytics->recordEvent(AnalyticsEvents::CaptureStarted, properties);
+    emit captureStarting();
 
     if (overlayMode == Mode::ScanCodes) {
         emit codeScanRequested();

@@ -49,6 +49,8 @@ public:
     static QString usableSaveDirectory(SettingsManager* settings);
 
 signals:
+    // A capture session begins now, before anything is grabbed or shown for it.
+    void captureStarting();
     void windowRequested(WindowManager::WindowType type);
     void windowRaiseRequested(WindowManager::WindowType type);
     // The editor stands in the way: close it (it may ask the user), then request this capture

@@ -70,6 +70,29 @@ QByteArray encodePng(const QImage& image, int quality = -1)
     return bytes;
 }
 
+// Whether every pixel is opaque: such a picture is written without its alpha, a quarter less
+// to filter and compress.
+bool isOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+QByteArray encodeClipboardPng(const QImage& image)
+{
+    return encodePng(isOpaque(image) ? image.convertToFormat(QImage::Format_RGB32) : image, kClipboardPngQuality);
+}
+
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
@@ -388,7 +411,7 @@ void ExportManager::copyImageToClipboardAsync(const QImage& image)
     const QString dir = clipboardDirPath();
     copy->encoding = QtConcurrent::run(QThreadPool::globalInstance(), [image, generation, dir] {
         EncodedClipboard result;
-        result.png = encodePng(image, kClipboardPngQuality);
+        result.png = encodeClipboardPng(image);
         if (result.png.isEmpty() || dir.isEmpty() || generation != s_copyGeneration.load(std::memory_order_acquire))
             return result;
         QTemporaryFile file(dir + QStringLiteral("/quillora_clipboard-XXXXXX.png"));
@@ -421,7 +444,7 @@ void ExportManager::copyImageToClipboardAsync(const QImage& image)
 
 void ExportManager::copyImageToClipboardNative(const QImage& image)
 {
-    const QByteArray png = encodePng(image, kClipboardPngQuality);
+    const QByteArray png = encodeClipboardPng(image);
     const QString path = clipboardFilePath();
     const bool written = !path.isEmpty() && writeAtomically(path, png);
     setClipboard(png, written ? path : QString());

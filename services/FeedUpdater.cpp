@@ -18,8 +18,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QStandardPaths>
 
 namespace {
@@ -30,19 +28,6 @@ const QString kLastCheckKey = QStringLiteral("updates/lastCheckTime");
 QString defaultDownloadFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates");
-}
-
-// The system's certificate authorities and, as OpenSSL programs do, those of SSL_CERT_FILE.
-QSslConfiguration transportConfiguration()
-{
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    const QString extra = qEnvironmentVariable("SSL_CERT_FILE");
-    if (!extra.isEmpty()) {
-        QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
-        authorities += QSslCertificate::fromPath(extra, QSsl::Pem);
-        configuration.setCaCertificates(authorities);
-    }
-    return configuration;
 }
 
 } // namespace
@@ -315,7 +300,6 @@ void FeedUpdater::fetch(const QUrl& url, qint64 maximumBytes, int deadlineMs,
                         std::function<void(const QByteArray&, const QString&)> done)
 {
     QNetworkRequest request(url);
-    request.setSslConfiguration(transportConfiguration());
     request.setTransferTimeout(m_timing.idleTimeoutMs);
     request.setMaximumRedirectsAllowed(5);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Quillora/%1").arg(m_currentVersion));

@@ -24,9 +24,8 @@ class UpdatePrompt;
 //
 // Outside input is bounded: the feed to UpdateFeed::kMaximumFeedBytes, a package to
 // UpdateFeed::kMaximumEnclosureBytes and to the length the feed declares, each transfer to an
-// idle time and a total time; redirects never leave https. Certificates named by the
-// SSL_CERT_FILE environment variable are trusted beside the system's, as other OpenSSL
-// programs do.
+// idle time and a total time; redirects never leave https. The process's default TLS
+// configuration decides which authorities are trusted (see CertificateAuthorities).
 //
 // Stored: the skipped version ("updates/skippedVersion") and the last scheduled check
 // ("updates/lastCheckTime"), in the application's settings. GUI thread.

@@ -1074,6 +1074,16 @@ void WindowManager::showFirstCapturePrompt()
     QMetaObject::invokeMethod(m_firstCapturePrompt, "showPrompt");
 }
 
+void WindowManager::closeFirstCapturePrompt()
+{
+    auto* window = qobject_cast<QWindow*>(m_firstCapturePrompt.data());
+    if (!window || !window->isVisible())
+        return;
+    window->close();
+    // A round trip to the display: the window is unmapped before the grab is asked for.
+    QGuiApplication::sync();
+}
+
 // --- quitting -------------------------------------------------------------------------------
 
 void WindowManager::confirmQuit(bool discard)

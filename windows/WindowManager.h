@@ -201,6 +201,8 @@ public slots:
     void destroyOnboardingWindow();
     void raiseOnboarding();
     void showFirstCapturePrompt();
+    // Takes the prompt off the screen before a grab, so that no capture ever shows it.
+    void closeFirstCapturePrompt();
 
     // The preview folder of recent captures.
     void prewarmPreviewFolderWindow();

@@ -125,7 +125,10 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
         settings.setValue(QStringLiteral("web/newsletterSignupUrl"), m_web.url(QStringLiteral("/signup")).toString());
     }
 
-    RunningQuillora app({}, QStringLiteral("DEBUG"));
+    // The real executable trusts the test's authority as a system would: through SSL_CERT_FILE.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SSL_CERT_FILE"), m_web.caFile());
+    RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
     m_window = waitForVisibleWindow(QStringLiteral("Before you begin"), 30000);
     QVERIFY2(!m_window.isEmpty(), qPrintable(app.log.right(3000)));
@@ -207,11 +210,15 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
              QByteArray("email=reader%40example.org&source=quillora_onboarding&newsletter-confirm="));
     QTest::qWait(800);
     saveWindowPicture(m_window, QStringLiteral("onboarding_%1_step5_closing").arg(theme));
-    pressAdvance();
-    const QString prompt = waitForVisibleWindow(QStringLiteral("Take your first screenshot"), 10000);
+    // The first press may only finish the line still being typed; the next one starts capturing.
+    QString prompt;
+    for (int press = 0; press < 3 && prompt.isEmpty(); ++press) {
+        pressAdvance();
+        prompt = waitForVisibleWindow(QStringLiteral("Take your first screenshot"), 4000);
+    }
     QVERIFY2(!prompt.isEmpty(), qPrintable(app.log.right(3000)));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Onboarding window scheduled for destruction")), 10000);
-    QVERIFY(!visibleWindows(QStringLiteral(".")).contains(m_window));
+    QVERIFY(QTest::qWaitFor([&] { return !isViewable(m_window); }, 5000));
     QVERIFY(storedSettings().value(QStringLiteral("onboarding/dontShowAgain")).toBool());
     QTest::qWait(500);
     saveWindowPicture(prompt, QStringLiteral("onboarding_%1_first_capture_prompt").arg(theme));
@@ -219,14 +226,14 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     // The recorded shortcut captures the screen into the chosen folder, and the prompt goes.
     QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!QDir(chosenFolder).entryList({QStringLiteral("*.quillpack")}, QDir::Files).isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows(QStringLiteral(".")).contains(prompt), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return !isViewable(prompt); }, 10000));
     QVERIFY(!QDir(firstFolder).exists() || QDir(firstFolder).isEmpty());
 
     // "Show Onboarding" from the tray: a fresh window on its first step. From the menu's end:
-    // Quit, Settings, Show Splash Screen, Launch at Startup, Show Onboarding.
+    // Quit, Settings, Check for Updates..., Show Splash Screen, Launch at Startup, Show Onboarding.
     click(QPoint(12, 12), 3);
     QTest::qWait(700);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const QString again = waitForVisibleWindow(QStringLiteral("Before you begin"), 15000);

@@ -7,6 +7,7 @@
 #include "bench/support/AppBenchEnvironment.h"
 #include "document/tests/HostileDocuments.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -67,17 +68,24 @@ int main(int argc, char** argv)
         std::printf("the document could not be made\n");
         return 1;
     }
+    // With --write FOLDER the documents are only written there, for a profiler to open.
+    const QStringList arguments = application.arguments();
+    const qsizetype writeAt = arguments.indexOf(QStringLiteral("--write"));
+    const QString writeFolder = writeAt > 0 ? arguments.value(writeAt + 1) : QString();
     std::printf("Open a 1920x1080 capture in the editor: launch to first frame, peak memory (median of %d)\n", kRuns);
     std::printf("%-16s %12s %12s %16s %16s\n", "annotations", "open ms", "peak MiB", "ms over none", "MiB over none");
     Figures none;
     for (int count : {0, 10, 100, 1000}) {
         QList<HostileDocuments::Entry> entries = plain;
         HostileDocuments::replaceEntry(entries, QStringLiteral("annotations.cbor"), HostileDocuments::rectangles(count));
-        const QString file = scratch.filePath(QStringLiteral("annotations-%1.quillpack").arg(count));
+        const QString name = QStringLiteral("annotations-%1.quillpack").arg(count);
+        const QString file = writeFolder.isEmpty() ? scratch.filePath(name) : QDir(writeFolder).filePath(name);
         if (!HostileDocuments::writeEntries(file, entries)) {
             std::printf("%-16d could not be written\n", count);
             continue;
         }
+        if (!writeFolder.isEmpty())
+            continue;
         QList<double> times;
         QList<double> peaks;
         for (int run = 0; run < kRuns; ++run) {

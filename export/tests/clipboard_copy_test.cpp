@@ -96,6 +96,12 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), png);
         QVERIFY(readClipboard(QStringLiteral("x-special/gnome-copied-files")).startsWith("copy\nfile://"));
+
+        // A translucent picture keeps its alpha.
+        ExportManager::copyImageToClipboardAsync(solid(QColor(0, 0, 255, 128)));
+        const QImage pasted = QImage::fromData(readClipboard(QStringLiteral("image/png")), "PNG");
+        QVERIFY(pasted.hasAlphaChannel());
+        QCOMPARE(pasted.pixelColor(1, 1).alpha(), 128);
     }
 
     void theNewestOfOverlappingCopiesWins()

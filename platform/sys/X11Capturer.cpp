@@ -252,42 +252,61 @@ QImage X11Capturer::newImage(const QSize& size)
     return QImage(size, QImage::Format_ARGB32_Premultiplied);
 }
 
-QImage X11Capturer::readDrawable(xcb_drawable_t drawable, const QRect& area, bool opaque, int* depth,
-                                 CaptureFailure* failure)
+// A read sent to the server and not yet answered: over shared memory, the segment it goes into.
+struct X11Capturer::PendingRead
+{
+    xcb_drawable_t drawable = XCB_NONE;
+    QRect area;
+    std::unique_ptr<SegmentLease> lease;
+    xcb_shm_get_image_cookie_t cookie{};
+};
+
+X11Capturer::PendingRead X11Capturer::startRead(xcb_drawable_t drawable, const QRect& area)
+{
+    PendingRead read;
+    read.drawable = drawable;
+    read.area = area;
+    if (area.isEmpty() || !m_x->hasShm() || m_segments->broken())
+        return read;
+    auto lease = std::make_unique<SegmentLease>(m_segments, size_t(area.width()) * size_t(area.height()) * 4);
+    if (!lease->valid())
+        return read;
+    read.cookie = xcb_shm_get_image(m_x->connection(), drawable, qint16(area.x()), qint16(area.y()),
+                                    quint16(area.width()), quint16(area.height()), ~0u,
+                                    XCB_IMAGE_FORMAT_Z_PIXMAP, lease->segment().id, 0);
+    read.lease = std::move(lease);
+    return read;
+}
+
+QImage X11Capturer::finishRead(PendingRead& read, bool opaque, int* depth, CaptureFailure* failure)
 {
     xcb_connection_t* c = m_x->connection();
-    const size_t bytes = size_t(area.width()) * size_t(area.height()) * 4;
+    const QRect area = read.area;
     if (area.isEmpty()) {
         *failure = CaptureFailure::failed(CaptureFailure::Failed, QStringLiteral("Empty capture area"));
         return {};
     }
-    if (m_x->hasShm() && !m_segments->broken()) {
-        SegmentLease lease(m_segments, bytes);
-        if (lease.valid()) {
-            auto cookie = xcb_shm_get_image(c, drawable, qint16(area.x()), qint16(area.y()),
-                                            quint16(area.width()), quint16(area.height()), ~0u,
-                                            XCB_IMAGE_FORMAT_Z_PIXMAP, lease.segment().id, 0);
-            xcb_generic_error_t* error = nullptr;
-            xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(c, cookie, &error);
-            if (!reply) {
-                *failure = failureFromError(error, QStringLiteral("Screen read failed"));
-                free(error);
-                return {};
-            }
-            *depth = reply->depth;
-            free(reply);
-            if (m_x->bitsPerPixel(*depth) != 32) {
-                *failure = CaptureFailure::failed(CaptureFailure::Failed,
-                                                  QStringLiteral("Unsupported pixel depth %1").arg(*depth));
-                return {};
-            }
-            QImage image = lease.toImage(area.width(), area.height());
-            if (opaque && *depth != 32) {
-                for (int y = 0; y < image.height(); ++y)
-                    copyRowOpaque(image.scanLine(y), image.constScanLine(y), image.width());
-            }
-            return image;
+    if (read.lease) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(c, read.cookie, &error);
+        if (!reply) {
+            *failure = failureFromError(error, QStringLiteral("Screen read failed"));
+            free(error);
+            return {};
         }
+        *depth = reply->depth;
+        free(reply);
+        if (m_x->bitsPerPixel(*depth) != 32) {
+            *failure = CaptureFailure::failed(CaptureFailure::Failed,
+                                              QStringLiteral("Unsupported pixel depth %1").arg(*depth));
+            return {};
+        }
+        QImage image = read.lease->toImage(area.width(), area.height());
+        if (opaque && *depth != 32) {
+            for (int y = 0; y < image.height(); ++y)
+                copyRowOpaque(image.scanLine(y), image.constScanLine(y), image.width());
+        }
+        return image;
     }
     // Without shared memory: plain GetImage, in bands that fit the request size limit.
     QImage result(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -297,7 +316,7 @@ QImage X11Capturer::readDrawable(xcb_drawable_t drawable, const QRect& area, boo
     const int bandRows = qMax(1, int(maxBytes / quint32(area.width() * 4)));
     for (int top = 0; top < area.height(); top += bandRows) {
         const int rows = qMin(bandRows, area.height() - top);
-        auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, qint16(area.x()),
+        auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, read.drawable, qint16(area.x()),
                                     qint16(area.y() + top), quint16(area.width()), quint16(rows), ~0u);
         xcb_generic_error_t* error = nullptr;
         xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, &error);
@@ -326,6 +345,13 @@ QImage X11Capturer::readDrawable(xcb_drawable_t drawable, const QRect& area, boo
         free(reply);
     }
     return result;
+}
+
+QImage X11Capturer::readDrawable(xcb_drawable_t drawable, const QRect& area, bool opaque, int* depth,
+                                 CaptureFailure* failure)
+{
+    PendingRead read = startRead(drawable, area);
+    return finishRead(read, opaque, depth, failure);
 }
 
 QList<X11Capturer::TopLevel> X11Capturer::topLevelsBottomToTop(bool withChildren)
@@ -526,29 +552,52 @@ QImage X11Capturer::composeFrom(const QList<TopLevel>& topLevels, const QRect& n
     if (image.isNull())
         return image;
     fillBackground(image, nativeRect, QRegion(nativeRect) - covered);
+
+    struct Part
+    {
+        qsizetype window; // in drawn
+        xcb_pixmap_t pixmap;
+        QRect rect;       // root coordinates
+    };
+    QList<Part> parts;
+    QList<xcb_pixmap_t> pixmaps;
     for (qsizetype i = 0; i < drawn.size(); ++i) {
         if (visible[i].isEmpty())
             continue;
-        const TopLevel& top = drawn[i];
         const xcb_pixmap_t pixmap = xcb_generate_id(c);
-        xcb_composite_name_window_pixmap(c, top.frame, pixmap);
-        for (const QRect& rect : visible[i]) {
-            CaptureFailure windowFailure;
-            int depth = 0;
-            const QImage part =
-                readDrawable(pixmap, rect.translated(-top.outer.topLeft()), false, &depth, &windowFailure);
-            if (part.isNull())
-                break; // a window that went away meanwhile is simply not drawn
-            const QPoint at = rect.topLeft() - nativeRect.topLeft();
-            if (top.depth == 32) {
-                QPainter painter(&image);
-                painter.drawImage(at, part);
-            } else {
-                copyInto(image, part, at, true);
-            }
-        }
-        xcb_free_pixmap(c, pixmap);
+        xcb_composite_name_window_pixmap(c, drawn[i].frame, pixmap);
+        pixmaps.append(pixmap);
+        for (const QRect& rect : visible[i])
+            parts.append({i, pixmap, rect});
     }
+    // One read ahead: the server fills the next part while this one is copied in.
+    const auto start = [&](qsizetype k) {
+        const Part& part = parts[k];
+        return startRead(part.pixmap, part.rect.translated(-drawn[part.window].outer.topLeft()));
+    };
+    PendingRead current = parts.isEmpty() ? PendingRead() : start(0);
+    qsizetype goneWindow = -1;
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+        PendingRead next = k + 1 < parts.size() ? start(k + 1) : PendingRead();
+        CaptureFailure windowFailure;
+        int depth = 0;
+        const QImage part = finishRead(current, false, &depth, &windowFailure);
+        current = std::move(next);
+        const TopLevel& top = drawn[parts[k].window];
+        if (part.isNull() || parts[k].window == goneWindow) {
+            goneWindow = parts[k].window; // a window that went away meanwhile is simply not drawn
+            continue;
+        }
+        const QPoint at = parts[k].rect.topLeft() - nativeRect.topLeft();
+        if (top.depth == 32) {
+            QPainter painter(&image);
+            painter.drawImage(at, part);
+        } else {
+            copyInto(image, part, at, true);
+        }
+    }
+    for (xcb_pixmap_t pixmap : std::as_const(pixmaps))
+        xcb_free_pixmap(c, pixmap);
     return image;
 }
 

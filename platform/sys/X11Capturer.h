@@ -69,6 +69,9 @@ public:
     class Segments;
 
 private:
+    struct PendingRead;
+    PendingRead startRead(xcb_drawable_t drawable, const QRect& area);
+    QImage finishRead(PendingRead& read, bool opaque, int* depth, CaptureFailure* failure);
     // opaque: the fourth byte is made 0xff in place where the drawable's depth leaves it
     // undefined; a caller that copies the pixels on passes false and sets it while copying.
     QImage readDrawable(xcb_drawable_t drawable, const QRect& area, bool opaque, int* depth,

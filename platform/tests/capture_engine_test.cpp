@@ -195,7 +195,13 @@ void CaptureEngineTest::excludedWindowNeverAppearsInGrabsOrStreamFrames()
     const QColor magenta(255, 0, 255);
     ColourWindow below(QColor(0, 128, 255), QRect(0, 0, 800, 600), QStringLiteral("below"));
     ColourWindow overlay(magenta, QRect(100, 100, 400, 300), QStringLiteral("overlay"));
+    // A window over the middle of the one below leaves it visible in several pieces, each read
+    // on its own.
+    const QColor green(0, 200, 0);
+    ColourWindow middle(green, QRect(300, 250, 200, 150), QStringLiteral("middle"));
     below.showAndWait();
+    middle.showAndWait();
+    middle.raise();
     sys::CaptureExclusions::setExcluded(&overlay, true);
     overlay.showAndWait();
     overlay.raise();
@@ -205,7 +211,11 @@ void CaptureEngineTest::excludedWindowNeverAppearsInGrabsOrStreamFrames()
 
     const QImage screen = m_engine->captureScreen(0);
     QCOMPARE(countColour(screen, magenta), 0);
-    QVERIFY(hasColour(screen, o.center(), QColor(0, 128, 255)));
+    const QRect m = placed(middle);
+    QVERIFY(hasColour(screen, m.center(), green));
+    for (const QPoint& around : {m.topLeft() - QPoint(20, 20), m.bottomRight() + QPoint(20, 20),
+                                 QPoint(m.left() - 20, m.center().y()), QPoint(m.center().x(), m.bottom() + 20)})
+        QVERIFY2(hasColour(screen, around, QColor(0, 128, 255)), qPrintable(QStringLiteral("at %1, %2").arg(around.x()).arg(around.y())));
 
     const QImage area = m_engine->captureArea(o, false, nullptr);
     QCOMPARE(countColour(area, magenta), 0);

@@ -837,6 +837,55 @@ private slots:
         QCOMPARE(effect->property("shadowBlur").toDouble(), 15.0);
     }
 
+    // The shadow's cached layer holds all of it: content that fills the effect to its edge casts a
+    // shadow that has faded out before the layer ends, whatever the blur and offset.
+    void shadowFadesOutInsideItsLayer_data()
+    {
+        QTest::addColumn<double>("blur");
+        QTest::addColumn<double>("offset");
+        QTest::newRow("slight blur") << 5.0 << 4.0;
+        QTest::newRow("default blur") << 15.0 << 4.0;
+        QTest::newRow("strong blur, far offset") << 30.0 << 24.0;
+        QTest::newRow("strongest blur") << 50.0 << 0.0;
+    }
+
+    void shadowFadesOutInsideItsLayer()
+    {
+        QFETCH(double, blur);
+        QFETCH(double, offset);
+        Stage stage;
+        Document* document = stage.document();
+        document->setShadowColor(Qt::black);
+        document->setShadowBlur(blur);
+        document->setShadowOffsetX(offset);
+        document->setShadowOffsetY(0);
+        stage.setSession(QStringLiteral("currentDocument"), QVariant::fromValue<QObject*>(document));
+        QQmlComponent component(stage.engine());
+        component.setData("import QtQuick\nimport com.bramblecove.components\n"
+                          "Window { width: 640; height: 400; color: \"white\"\n"
+                          "  property alias effect: effect\n"
+                          "  Rectangle { id: content; x: 220; y: 150; width: 200; height: 100; color: \"red\" }\n"
+                          "  ShadowEffect { id: effect; x: 220; y: 150; width: 200; height: 100; source: content }\n"
+                          "}", QUrl());
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
+        const QObject* effect = window->property("effect").value<QObject*>();
+        const int spread = int(effect->property("spread").toDouble());
+        const int y = 200;
+        // Just past the content's right edge the shadow shows; the layer's last column is clear.
+        const auto darkness = [&](const QImage& image, int x) { return 255 - qGray(image.pixel(x, y)); };
+        const int shadowAt = 421 + int(offset) / 2;
+        const int lastColumn = 420 + spread - 1;
+        QVERIFY2(lastColumn < 640, qPrintable(QStringLiteral("spread %1").arg(spread)));
+        QImage image;
+        QTRY_VERIFY_WITH_TIMEOUT((image = window->grabWindow(), darkness(image, shadowAt) > 30), 15000);
+        QVERIFY2(darkness(image, lastColumn) <= 3,
+                 qPrintable(QStringLiteral("darkness %1 at the layer's edge (spread %2), %3 by the content")
+                                .arg(darkness(image, lastColumn)).arg(spread).arg(darkness(image, shadowAt))));
+    }
+
     // A rotated spotlight publishes its rotation and its turned top-left corner, and the cut-out
     // turns with it.
     void rotatedSpotlightPublishesItsAngle()

@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import com.bramblecove.components
 
 // The small window that invites the user, as the walkthrough ends, to take a first screenshot
-// with the region shortcut. It floats above the desktop without being modal and closes itself
-// as soon as a capture starts, so it is never in the shot; Escape and "Not now" close it too.
+// with the region shortcut. It floats above the desktop without being modal; WindowManager
+// takes it off the screen as soon as any capture starts, so it is never in the shot, and Escape
+// and "Not now" close it too.
 ApplicationWindow {
     id: prompt
 
@@ -32,7 +33,7 @@ ApplicationWindow {
         if (parts.indexOf("Ctrl") >= 0)
             faces.push({ glyph: mac ? "\u2303" : "Ctrl" })
         if (parts.indexOf("Meta") >= 0 || parts.indexOf("Cmd") >= 0)
-            faces.push(mac ? { glyph: "\u2318" } : { icon: "windows_key" })
+            faces.push({ glyph: mac ? "\u2318" : "Super" })
         if (parts.indexOf("Alt") >= 0)
             faces.push({ glyph: mac ? "\u2325" : "Alt" })
         if (parts.indexOf("Shift") >= 0)
@@ -55,13 +56,6 @@ ApplicationWindow {
     onVisibleChanged: {
         if (visible)
             CrossPlatformManager.setWindowHasShadow(prompt, false)
-    }
-
-    Connections {
-        target: WindowManager
-        function onCaptureStarted() {
-            prompt.close()
-        }
     }
 
     Shortcut {

@@ -415,7 +415,7 @@ TestCase {
     // The prompt shows the region shortcut's keys, modifiers in a fixed order.
     function test_firstCapturePromptKeys_data() {
         const mac = Qt.platform.os === "osx"
-        const meta = mac ? { glyph: "\u2318" } : { icon: "windows_key" }
+        const meta = { glyph: mac ? "\u2318" : "Super" }
         return [
             { tag: "default", hotkey: "Meta+Shift+2", faces: [meta, { glyph: "\u21E7" }, { glyph: "2" }] },
             { tag: "stored in another order", hotkey: "Shift+Meta+2", faces: [meta, { glyph: "\u21E7" }, { glyph: "2" }] },

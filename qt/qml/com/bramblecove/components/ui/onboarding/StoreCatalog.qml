@@ -67,7 +67,11 @@ QtObject {
         _deadline.stop()
         const products = request.status >= 200 && request.status <= 299 ? _productsOf(request.responseText) : null
         if (products === null) {
-            Logger.warn("StoreCatalog", "store unavailable: HTTP " + request.status)
+            // No connection at all is the ordinary offline case; a server that answers wrongly is not.
+            if (request.status === 0)
+                Logger.info("StoreCatalog", "store unreachable")
+            else
+                Logger.warn("StoreCatalog", "store unavailable: HTTP " + request.status)
             _status = "error"
             return
         }

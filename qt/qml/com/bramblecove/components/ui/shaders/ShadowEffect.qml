@@ -25,8 +25,10 @@ Item {
     readonly property real adjustedOffsetX: shadowOffsetX * Math.cos(angleRad) - shadowOffsetY * Math.sin(angleRad)
     readonly property real adjustedOffsetY: shadowOffsetX * Math.sin(angleRad) + shadowOffsetY * Math.cos(angleRad)
 
-    // How far the blurred, offset content can reach past the frame.
-    readonly property real spread: 64 + Math.ceil(Math.max(Math.abs(adjustedOffsetX), Math.abs(adjustedOffsetY)))
+    // How far the blurred, offset content can reach past the frame: the blur's radius and the
+    // offset. The cached texture covers no more, since every pixel of it is blended on each frame.
+    readonly property real spread: Math.ceil(64 * Math.sqrt(Math.min(1, Math.max(0, shadowBlur / 50)))) + 2
+                                   + Math.ceil(Math.max(Math.abs(adjustedOffsetX), Math.abs(adjustedOffsetY)))
 
     // The finished shadow is kept as a texture of its own: moving or zooming the canvas draws that
     // texture, and the blur runs again only when the content or the document's shadow changes. A
