@@ -29,6 +29,7 @@
 #include "document/format/AssetManager.h"
 #include "document/format/DocumentSerializer.h"
 #include "document/format/MediaImageProvider.h"
+#include "export/DocumentRenderer.h"
 #include "export/ExportManager.h"
 #include "history/CaptureHistoryImageProvider.h"
 #include "history/CaptureHistoryModel.h"
@@ -220,6 +221,12 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
 
     if (auto* exportManager = m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")) {
         m_documents->setExportManager(exportManager);
+        // Saved documents drawn away from the editor (the preview folder's copy, save and share)
+        // reach the same services in an engine of their own.
+        m_documentRenderer = std::make_unique<DocumentRenderer>(m_platform.get(), [this](QQmlEngine& engine) {
+            provideQmlServices(engine, qmlServicesOf(m_engine.get()));
+        });
+        exportManager->setDocumentRenderer(m_documentRenderer.get());
         exportManager->setImageQuality(m_settings->imageQuality());
         connect(m_settings, &SettingsManager::imageQualityChanged, exportManager,
                 [this, exportManager] { exportManager->setImageQuality(m_settings->imageQuality()); });

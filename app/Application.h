@@ -28,6 +28,7 @@ class CodeScanSession;
 class CrossPlatformManager;
 class DiagnosticsService;
 class DocumentManager;
+class DocumentRenderer;
 class FeedUpdater;
 class GlobalHotkeys;
 class HotkeyRegistrationStatus;
@@ -136,6 +137,7 @@ private:
     std::unique_ptr<AfterCaptureFlow> m_afterCapture;
     std::unique_ptr<CaptureCancellation> m_cancellation;
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
+    std::unique_ptr<DocumentRenderer> m_documentRenderer;
     QPointer<QObject> m_splash;
     QTimer m_idleMemoryReturn;
 };

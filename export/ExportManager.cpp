@@ -3,6 +3,7 @@
 #include "app/FilePaths.h"
 #include "app/Logger.h"
 #include "document/Document.h"
+#include "export/DocumentRenderer.h"
 #include "export/ImageEncoder.h"
 #include "export/PinnedImageWidget.h"
 #include "export/ShareManager.h"
@@ -492,6 +493,58 @@ void ExportManager::startNativeDragFromView(QWindow* view, const QImage& image, 
                                   .arg(QLatin1StringView(dropped ? "dropped" : "cancelled")).arg(int(action)));
     if (completion)
         QTimer::singleShot(0, QCoreApplication::instance(), [completion, dropped] { completion(dropped); });
+}
+
+QString ExportManager::renderTempDirPath()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
+        return QString();
+    return ensurePrivateFolder(cache + QStringLiteral("/quillora-renders"));
+}
+
+void ExportManager::setDocumentRenderer(DocumentRenderer* renderer)
+{
+    m_documentRenderer = renderer;
+}
+
+void ExportManager::renderDocumentToTempAsync(const QString& documentPath, const QVariantMap& context)
+{
+    QPointer<ExportManager> self(this);
+    const auto answer = [self, context](const QString& path, const QString& error) {
+        if (!self)
+            return;
+        if (!error.isEmpty())
+            emit self->exportFailed(error);
+        emit self->documentRendered(context, path);
+    };
+    if (!m_documentRenderer) {
+        LOG_ERROR("ExportManager", QStringLiteral("renderDocumentToTempAsync: no document renderer"));
+        QTimer::singleShot(0, this, [answer] { answer({}, QStringLiteral("Documents cannot be drawn here")); });
+        return;
+    }
+    const QString name = safeFileName(QFileInfo(documentPath).completeBaseName() + QStringLiteral(".png"),
+                                      QStringLiteral("Screenshot.png"));
+    m_documentRenderer->render(documentPath, [answer, name](const QImage& image, const QString& error) {
+        if (!error.isEmpty()) {
+            answer({}, error);
+            return;
+        }
+        const QString folder = renderTempDirPath();
+        if (folder.isEmpty()) {
+            answer({}, QStringLiteral("No private folder for the rendered image"));
+            return;
+        }
+        const QString path = folder + QLatin1Char('/') + name;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+            LOG_ERROR("ExportManager", QStringLiteral("Failed to write the rendered document to %1").arg(path));
+            answer({}, QStringLiteral("Failed to write the rendered image: %1").arg(file.errorString()));
+            return;
+        }
+        LOG_INFO("ExportManager", QStringLiteral("Rendered document to %1 (%2x%3)").arg(path).arg(image.width()).arg(image.height()));
+        answer(path, {});
+    });
 }
 
 void ExportManager::copyImageFile(const QString& filePath)

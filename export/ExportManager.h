@@ -12,10 +12,12 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 
 
+class DocumentRenderer;
 class PinnedImageWidget;
 class QQuickItem;
 class QQuickWindow;
@@ -99,6 +101,15 @@ public:
     // The pin file's name: the stem, "_", the milliseconds, then the extension.
     static QString pinFileName(const QString& fileName, qint64 msecsSinceEpoch);
 
+    // Renders the saved document at `documentPath` at full resolution through the renderer the
+    // application gives (setDocumentRenderer) and writes it as a PNG file of its own in a
+    // private folder, named after the document; answers once, later, with documentRendered,
+    // passing `context` back unchanged and an empty path when the render failed (exportFailed
+    // says why).
+    void setDocumentRenderer(DocumentRenderer* renderer);
+    Q_INVOKABLE void renderDocumentToTempAsync(const QString& documentPath, const QVariantMap& context);
+    static QString renderTempDirPath();
+
     Q_INVOKABLE void copyImageFile(const QString& filePath);
     Q_INVOKABLE void saveImageFileAs(const QString& srcPath, const QUrl& destUrl);
     Q_INVOKABLE void dragImageFile(const QString& filePath, QWindow* sourceWindow = nullptr);
@@ -135,6 +146,7 @@ signals:
     void dragCompleted(bool success);
     // A share through the picker of shareImage reached an application (its title).
     void shareCompleted(const QString& service);
+    void documentRendered(const QVariantMap& context, const QString& imagePath);
 
 private:
     static QImage stampResolution(const QImage& image, double exportDPI, double baseDPI);
@@ -148,4 +160,5 @@ private:
     QPointer<PinnedImageWidget> m_pinnedWidget;
     int m_imageQuality = 90;
     QPointer<Document> m_activeDocument;
+    QPointer<DocumentRenderer> m_documentRenderer;
 };

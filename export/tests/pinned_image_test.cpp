@@ -1,5 +1,6 @@
 #include "export/ExportManager.h"
 #include "export/PinnedImageWidget.h"
+#include "platform/macos/MacOSWindowHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -187,6 +188,41 @@ private slots:
         QTest::mouseClick(overlay, Qt::LeftButton, {}, centreOf(closeButton));
         QTRY_VERIFY(!widget);
         QVERIFY(!QFile::exists(file));
+    }
+
+    // What the screen shows of a pin, run with and without a compositing manager: the image
+    // wherever the window is not covered by a control, and the image again in the corners of
+    // the rounded scale pill, never the black of an unblended transparent window.
+    void theScreenShowsTheImageAroundItsControls()
+    {
+        PinnedImageWidget widget(pinFile({400, 300}), 400, 300);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QTRY_COMPARE(overlayItem(&widget, "pinnedImage")->property("status").toInt(), 1); // Image.Ready
+        QTest::mouseMove(widget.overlay(), QPoint(200, 150));
+        QQuickItem* pill = overlayItem(&widget, "scalePill");
+        QVERIFY(pill);
+        QTRY_VERIFY(pill->isVisible());
+        QTest::qWait(300);
+
+        const QRect frame = widget.frameGeometry();
+        const QImage shot = widget.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+        const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const bool composited = macosCompositingManagerRunning();
+        shot.save(dir + (composited ? QStringLiteral("/pinned_image_on_screen.png")
+                                    : QStringLiteral("/pinned_image_on_screen_no_compositor.png")));
+        const QPoint inside = widget.geometry().topLeft() - frame.topLeft();
+        const auto isRed = [](QColor c) { return c.red() > 110 && c.green() < 80 && c.blue() < 80; };
+        const auto isBlue = [](QColor c) { return c.blue() > 110 && c.red() < 80 && c.green() < 80; };
+        const QColor left = shot.pixelColor(inside + QPoint(60, 150));
+        const QColor right = shot.pixelColor(inside + QPoint(340, 150));
+        QVERIFY2(isRed(left), qPrintable(left.name()));
+        QVERIFY2(isBlue(right), qPrintable(right.name()));
+        const QPoint pillCorner = pill->mapToScene(QPointF(0, 0)).toPoint();
+        QVERIFY2(pillCorner.x() < 200, "the pill's left corner lies over the red half");
+        const QColor corner = shot.pixelColor(inside + pillCorner);
+        QVERIFY2(isRed(corner), qPrintable(corner.name()));
     }
 
     void theExportManagerShowsOnePinAtATime()

@@ -16,6 +16,7 @@
 #include "document/format/AssetManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "windows/WindowManager.h"
+#include "test-support/XDesktop.h"
 
 #include <QDir>
 #include <QNativeGestureEvent>
@@ -171,7 +172,8 @@ class TestEditorEndToEnd : public QObject
     // Takes a real picture of the X server's screen with two coloured windows on it and hands it
     // to a new document as its completed capture, as the capture engine does; the after-capture
     // flow then opens it in the editor.
-    Document* capture(bool withText = false)
+    // `area` (in screen pixels) keeps only that part of the picture.
+    Document* capture(bool withText = false, const QRect& area = QRect())
     {
         ColourWindow orange(QColor(230, 140, 30), QRect(100, 100, 500, 300));
         ColourWindow blue(QColor(30, 90, 200), QRect(700, 350, 600, 400));
@@ -185,6 +187,8 @@ class TestEditorEndToEnd : public QObject
             return nullptr;
         QTest::qWait(200);
         m_captured = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        if (area.isValid())
+            m_captured = m_captured.copy(area);
         orange.hide();
         blue.hide();
         text.hide();
@@ -196,9 +200,9 @@ class TestEditorEndToEnd : public QObject
     }
 
     // Opens a capture in the editor and waits for its first view.
-    Document* openCapture(bool withText = false)
+    Document* openCapture(bool withText = false, const QRect& area = QRect())
     {
-        Document* captured = capture(withText);
+        Document* captured = capture(withText, area);
         if (!captured)
             return nullptr;
         if (!QTest::qWaitFor([this] { return editor() && editor()->isExposed(); }, 30000))
@@ -979,6 +983,70 @@ private slots:
         QVERIFY2(near(bounds.center().y(), line.center().y(), 2),
                  qPrintable(QStringLiteral("%1 vs %2").arg(bounds.center().y()).arg(line.center().y())));
         closeDiscarding(doc);
+    }
+    // The user moves the editor through the window manager, by its caption with the real pointer
+    // or as the window manager itself places it; a capture started from the editor then opens
+    // its editor where the moved one stood.
+    void movedEditorHandsItsPlaceToTheNextCapture_data()
+    {
+        QTest::addColumn<bool>("byCaption");
+        QTest::newRow("dragged by its caption") << true;
+        QTest::newRow("moved by the window manager") << false;
+    }
+    void movedEditorHandsItsPlaceToTheNextCapture()
+    {
+        QFETCH(bool, byCaption);
+        // A capture small enough for an editor with room around it on the screen.
+        const QRect area(100, 100, 600, 400);
+        QPointer<Document> first = openCapture(false, area);
+        QVERIFY(first);
+        waitForIdle(first);
+        const QString window = QString::number(editor()->winId());
+        const QRect placed = XDesktop::windowGeometry(window);
+        QVERIFY(placed.isValid());
+        // Towards a corner of the screen, from wherever the last editor stood.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QPoint to(placed.center().x() > screen.center().x() ? 60 : screen.width() - placed.width() - 60,
+                        placed.center().y() > screen.center().y() ? 40 : screen.height() - placed.height() - 40);
+        const QPoint shift = to - placed.topLeft();
+        if (byCaption) {
+            // An empty stretch of the caption, left of the wordmark in the middle.
+            const QPoint grab = placed.topLeft() + QPoint(placed.width() / 3, 12);
+            XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(grab.x()), QString::number(grab.y())});
+            QTest::qWait(150);
+            XDesktop::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+            for (int i = 1; i <= 8; ++i) {
+                const QPoint at = grab + shift * i / 8;
+                XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+                QTest::qWait(60);
+            }
+            XDesktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        } else {
+            XDesktop::xdotool({QStringLiteral("windowmove"), window, QString::number(to.x()), QString::number(to.y())});
+        }
+        // The window manager follows the pointer from where the drag began, the first step after
+        // the press; it takes the window the rest of the way.
+        QRect moved;
+        QTRY_VERIFY_WITH_TIMEOUT((moved = XDesktop::windowGeometry(window)).topLeft() != placed.topLeft(), 10000);
+        QTest::qWait(300);
+        moved = XDesktop::windowGeometry(window);
+        QCOMPARE(moved.size(), placed.size());
+        QVERIFY2((moved.topLeft() - to).manhattanLength() <= (shift / 8).manhattanLength() + 4,
+                 qPrintable(QStringLiteral("%1,%2 for %3,%4").arg(moved.x()).arg(moved.y()).arg(to.x()).arg(to.y())));
+        // What the editor knows of its place is what the screen shows.
+        QTRY_COMPARE_WITH_TIMEOUT(editor()->geometry(), moved, 10000);
+
+        // A capture asked for from the editor closes it first, as the capture bar does.
+        bool closed = false;
+        m_app.windows->runAfterEditorClose([&closed] { closed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 30000);
+        QPointer<Document> second = openCapture(false, area);
+        QVERIFY(second);
+        const QString next = QString::number(editor()->winId());
+        QTRY_COMPARE_WITH_TIMEOUT(XDesktop::windowGeometry(next), moved, 10000);
+        waitForIdle(second);
+        closeDiscarding(second);
     }
 };
 

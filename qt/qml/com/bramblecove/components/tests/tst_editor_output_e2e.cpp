@@ -1,4 +1,6 @@
+#include "DialogItems.h"
 #include "EditorAppStack.h"
+#include "ShareTestViewer.h"
 #include "PatternWindow.h"
 
 #include "app/SettingsManager.h"
@@ -49,39 +51,16 @@ QString screenshotPath(const QString& name)
     return dir + QLatin1Char('/') + name;
 }
 
-QQuickItem* findVisual(QQuickItem* item, QLatin1String name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name && item->isVisible())
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findVisual(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem* findButton(QQuickItem* item, const QString& text)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findButton(child, text))
-            return found;
-    return nullptr;
-}
-
 QStringList recordedArguments()
 {
-    QFile file(s_xdg->filePath(QStringLiteral("viewer.args")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return ShareTestViewer::recordedArguments(*s_xdg);
 }
 
 } // namespace
+
+using DialogItems::findButton;
+using DialogItems::findVisual;
+using DialogItems::inDialog;
 
 class TestEditorOutputEndToEnd : public QObject
 {
@@ -115,21 +94,6 @@ class TestEditorOutputEndToEnd : public QObject
         return item;
     }
     QQuickItem* named(const char* name) const { return findVisual(root(), QLatin1String(name)); }
-    // An item of a dialog, which shows in a popup window of its own.
-    static QQuickItem* inDialog(const char* name)
-    {
-        for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            auto* quick = qobject_cast<QQuickWindow*>(window);
-            if (!quick || !quick->isVisible() || !QByteArray(quick->metaObject()->className()).contains("Popup"))
-                continue;
-            QQuickItem* item = quick->contentItem();
-            while (item->parentItem())
-                item = item->parentItem();
-            if (QQuickItem* found = findVisual(item, QLatin1String(name)))
-                return found;
-        }
-        return nullptr;
-    }
 
     bool xte(const QStringList& commands) { return QProcess::execute(QStringLiteral("xte"), commands) == 0; }
     bool xtestClick(QPoint global)
@@ -414,20 +378,7 @@ int main(int argc, char** argv)
     // The share picker's applications: one viewer in the test's own XDG data folder.
     static QTemporaryDir xdg;
     s_xdg = &xdg;
-    const QString viewer = xdg.filePath(QStringLiteral("viewer"));
-    {
-        QFile script(viewer);
-        script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + xdg.filePath(QStringLiteral("viewer.args")).toUtf8() + "\"\n");
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    }
-    QDir().mkpath(xdg.filePath(QStringLiteral("data/applications")));
-    QFile entry(xdg.filePath(QStringLiteral("data/applications/quillora-output-viewer.desktop")));
-    entry.open(QIODevice::WriteOnly);
-    entry.write("[Desktop Entry]\nType=Application\nName=Output Viewer\nMimeType=image/png;\nExec=" + viewer.toUtf8() + " %f\n");
-    entry.close();
-    QFile::link(QStringLiteral("/usr/share/mime"), xdg.filePath(QStringLiteral("data/mime")));
-    qputenv("XDG_DATA_HOME", xdg.filePath(QStringLiteral("data")).toUtf8());
+    ShareTestViewer::install(xdg, "Output Viewer");
     qputenv("XDG_DATA_DIRS", xdg.filePath(QStringLiteral("none")).toUtf8());
     qputenv("XDG_CONFIG_HOME", xdg.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CONFIG_DIRS", xdg.filePath(QStringLiteral("none")).toUtf8());

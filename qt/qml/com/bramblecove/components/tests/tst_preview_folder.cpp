@@ -1,20 +1,30 @@
 // The preview folder on a real display, built as the application builds it: the real window
 // manager, capture history over a save folder of real documents, platform layer and image
 // provider. The pointer is moved and clicked with XTest, so hover comes through the global
-// mouse monitor as it does for users; the clipboard is read back by another process.
+// mouse monitor as it does for users; the clipboard is read back by another process, and copy,
+// save and share take the capture drawn anew at full resolution.
+#include "DialogItems.h"
 #include "EditorTestSetup.h"
+#include "ShareTestViewer.h"
 
 #include "app/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "export/DocumentRenderer.h"
+#include "export/ExportManager.h"
+#include "export/ShareManager.h"
 #include "history/CaptureHistoryImageProvider.h"
 #include "history/CaptureHistoryModel.h"
 #include "history/tests/HistoryFixture.h"
 #include "windows/WindowManager.h"
+#include "test-support/XDesktop.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QDir>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -27,6 +37,15 @@
 
 namespace {
 
+// The share picker's application: a viewer in the test's own XDG data folder (main()) that
+// writes down the arguments it is started with.
+QTemporaryDir* s_xdg = nullptr;
+
+QStringList viewerArguments()
+{
+    return ShareTestViewer::recordedArguments(*s_xdg);
+}
+
 // Device motion through XTest, as a mouse makes it (a pointer warp would not reach the global
 // mouse monitor). Two moves, so that there is motion even when the pointer is already there.
 void moveTo(const QPointF& p)
@@ -36,8 +55,6 @@ void moveTo(const QPointF& p)
     QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(qRound(p.x()) + 1).arg(y),
                                               QStringLiteral("mousemove %1 %2").arg(x, y)});
 }
-
-
 
 QColor nearestPrimary(const QColor& c)
 {
@@ -58,6 +75,7 @@ class PreviewFolderTest : public QObject
     std::unique_ptr<CaptureHistoryModel> m_history;
     std::unique_ptr<TestQmlServices> m_services;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<DocumentRenderer> m_renderer;
     RecordingAnalytics m_analytics;
 
     QQuickWindow* folder() const { return qobject_cast<QQuickWindow*>(m_windows->windowRoot(WindowManager::PreviewFolder)); }
@@ -126,9 +144,9 @@ class PreviewFolderTest : public QObject
     }
 
     // A document made from a picture and saved into the save folder, as a capture is, or null.
-    Document* saveRealDocument(const QString& name)
+    Document* saveRealDocument(const QString& name, QSize size = QSize(640, 400), const QVariantMap& annotation = {})
     {
-        QImage image(640, 400, QImage::Format_RGB32);
+        QImage image(size, QImage::Format_RGB32);
         image.fill(QColor(250, 200, 0));
         const QString png = m_root.filePath(QStringLiteral("source.png"));
         if (!image.save(png))
@@ -136,6 +154,8 @@ class PreviewFolderTest : public QObject
         Document* document = m_documents->createDocumentFromImage(png);
         if (!document)
             return nullptr;
+        if (!annotation.isEmpty())
+            document->addAnnotation(annotation.value(QStringLiteral("type")).toString(), annotation);
         QSignalSpy saved(document, &Document::documentSaved);
         document->saveAsync(m_saves + QLatin1Char('/') + name);
         return saved.wait(20000) ? document : nullptr;
@@ -154,6 +174,7 @@ private slots:
         QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
         QCoreApplication::setApplicationName(QStringLiteral("quillora"));
         prepareInterfaceModule();
+        AnnotationFactory::initialize();
 
         m_saves = m_root.filePath(QStringLiteral("captures"));
         QDir().mkpath(m_saves);
@@ -190,6 +211,11 @@ private slots:
                                           .platform = m_platform.get(),
                                           .analytics = &m_analytics});
         m_windows->setEngine(m_engine.get());
+        m_renderer = std::make_unique<DocumentRenderer>(m_platform.get(), [this](QQmlEngine& engine) {
+            provideQmlServices(engine, qmlServicesOf(m_engine.get()));
+        });
+        m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")
+            ->setDocumentRenderer(m_renderer.get());
         m_history->refresh();
         QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), 3, 10000);
     }
@@ -295,28 +321,6 @@ private slots:
         // The newest card is the last document written: blue.
         const QImage shown = folder()->grabWindow();
         QCOMPARE(nearestPrimary(shown.pixelColor(globalCentre(newest).toPoint() + QPoint(0, -30))), QColor(Qt::blue));
-
-        // Copy puts the card's image on the clipboard.
-        m_analytics.clear();
-        clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_copy"))));
-        // This process owns the clipboard: it must keep serving it while xclip reads.
-        QImage pasted;
-        for (int attempt = 0; attempt < 20 && pasted.isNull(); ++attempt) {
-            QProcess xclip;
-            xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                  QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
-            QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 10000);
-            pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
-            if (pasted.isNull())
-                QTest::qWait(250);
-        }
-        QCOMPARE(pasted.size(), QSize(400, 300));
-        QCOMPARE(nearestPrimary(pasted.pixelColor(200, 150)), QColor(Qt::blue));
-        QVERIFY(!m_analytics.events().isEmpty());
-        const QVariantMap copied = m_analytics.events().first().toMap();
-        QCOMPARE(copied.value(QStringLiteral("name")).toString(), QStringLiteral("copy_to_clipboard"));
-        QCOMPARE(copied.value(QStringLiteral("properties")).toMap().value(QStringLiteral("source")).toString(),
-                 QStringLiteral("preview_folder"));
     }
 
     // Dragging a card carries the capture's thumbnail out as an image file.
@@ -375,6 +379,130 @@ private slots:
             }
             return false;
         }()));
+    }
+
+    // Copy and Save As take the capture drawn anew at full resolution with its annotations, not
+    // its stored thumbnail (at most 2048 pixels wide): the clipboard, read by another process,
+    // holds it; the save dialog starts in the save folder with the first offered format, and a
+    // name typed without an extension takes the selected filter's.
+    void copyAndSaveTakeTheFullResolutionRender()
+    {
+        const QColor magenta(255, 0, 255);
+        const QVariantMap rectangle{{"type", "rectangle"}, {"startPoint", QPointF(2000, 200)}, {"endPoint", QPointF(2300, 800)},
+                                    {"strokeWidth", 16}, {"color", magenta}, {"shadowEnabled", false}};
+        Document* document = saveRealDocument(QStringLiteral("wide capture.quillpack"), QSize(2600, 1000), rectangle);
+        QVERIFY(document);
+        m_history->refresh();
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(200, 950));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), document->filePath(), 10000);
+        QQuickItem* newest = card(0);
+        QTRY_VERIFY(newest->property("isHovered").toBool());
+        QTRY_VERIFY(named(newest, QStringLiteral("previewFolderAction_copy")));
+        const auto showsTheCapture = [&](const QImage& image) {
+            return image.size() == QSize(2600, 1000)
+                   && nearestPrimary(image.pixelColor(2000, 500)) == QColor(magenta)
+                   && image.pixelColor(1000, 500) == QColor(250, 200, 0);
+        };
+
+        m_analytics.clear();
+        clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_copy"))));
+        // This process owns the clipboard: it must keep serving it while xclip reads.
+        QImage pasted;
+        for (int attempt = 0; attempt < 40 && !showsTheCapture(pasted); ++attempt) {
+            QProcess xclip;
+            xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                  QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+            QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 10000);
+            pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+            if (!showsTheCapture(pasted))
+                QTest::qWait(250);
+        }
+        QVERIFY2(showsTheCapture(pasted), qPrintable(QStringLiteral("%1x%2").arg(pasted.width()).arg(pasted.height())));
+        QVERIFY(!m_analytics.events().isEmpty());
+        const QVariantMap copied = m_analytics.events().first().toMap();
+        QCOMPARE(copied.value(QStringLiteral("name")).toString(), QStringLiteral("copy_to_clipboard"));
+        QCOMPARE(copied.value(QStringLiteral("properties")).toMap().value(QStringLiteral("source")).toString(),
+                 QStringLiteral("preview_folder"));
+
+        m_analytics.clear();
+        moveTo(QPointF(200, 950));
+        QTRY_VERIFY_WITH_TIMEOUT(named(newest, QStringLiteral("previewFolderAction_save")), 10000);
+        clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_save"))));
+        QQuickItem* field = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (field = DialogItems::inDialog("fileNameTextField")) != nullptr; }, 20000));
+        QObject* dialog = folder()->findChild<QObject*>(QStringLiteral("previewFolderSaveAsDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(QDir(dialog->property("currentFolder").toUrl().toLocalFile()).absolutePath(), QDir(m_saves).absolutePath());
+        QVERIFY(m_analytics.events().isEmpty());
+        QQuickWindow* popup = field->window();
+        const QPointer<QQuickWindow> dialogWindow(popup);
+        const QString dialogWindowId = QString::number(popup->winId());
+        popup->grabWindow().save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/preview_folder_save_dialog.png"));
+        popup->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(popup, 5000));
+        field->forceActiveFocus();
+        QMetaObject::invokeMethod(field, "selectAll");
+        for (const QChar c : QStringLiteral("saved wide"))
+            QTest::keyClick(popup, c.toLatin1());
+        QQuickItem* save = DialogItems::findButton(DialogItems::rootOf(popup), QStringLiteral("Save"));
+        QVERIFY(save);
+        const QPoint saveAt = popup->mapToGlobal(save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(saveAt.x()).arg(saveAt.y()),
+                                                  QStringLiteral("usleep 80000"), QStringLiteral("mouseclick 1")});
+        const QString written = m_saves + QStringLiteral("/saved wide.png");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 20000);
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(4) == QByteArray("\x89PNG"));
+        QVERIFY(showsTheCapture(QImage(written)));
+        QTRY_VERIFY(!m_analytics.events().isEmpty());
+        const QVariantMap exported = m_analytics.events().last().toMap();
+        QCOMPARE(exported.value(QStringLiteral("name")).toString(), QStringLiteral("image_exported"));
+        QCOMPARE(exported.value(QStringLiteral("properties")).toMap().value(QStringLiteral("format")).toString(),
+                 QStringLiteral("png"));
+
+        // Share hands the same render to the application chosen in the picker; the share is
+        // recorded once the application has it, not at the click. The dialog's window is gone
+        // from the screen first: a click while the server still shows it would land on it.
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogWindow || !dialogWindow->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::isViewable(dialogWindowId), 10000);
+        m_analytics.clear();
+        QFile::remove(s_xdg->filePath(QStringLiteral("viewer.args")));
+        moveTo(QPointF(200, 950));
+        // The save rescanned the folder, which may have made the cards anew: the newest card is
+        // looked up again.
+        QTRY_VERIFY_WITH_TIMEOUT(card(0) && card(0)->property("capturePath").toString() == document->filePath()
+                                     && card(0)->property("isHovered").toBool(), 10000);
+        newest = card(0);
+        QTRY_VERIFY_WITH_TIMEOUT(named(newest, QStringLiteral("previewFolderAction_share")), 10000);
+        clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_share"))));
+        auto* share = m_engine->singletonInstance<ShareManager*>("com.bramblecove.components", "ShareManager");
+        QVERIFY(share);
+        QTRY_VERIFY2_WITH_TIMEOUT(share->picker() && share->picker()->isVisible(),
+                                  qPrintable(QStringLiteral("folder %1, %2 cards").arg(state()).arg(card(1) ? 2 : 1)), 20000);
+        QMenu* picker = share->picker();
+        QVERIFY(QTest::qWaitForWindowExposed(picker));
+        QAction* viewer = nullptr;
+        for (QAction* action : picker->actions())
+            if (action->text() == u"Folder Viewer")
+                viewer = action;
+        QVERIFY(viewer);
+        QVERIFY(m_analytics.events().isEmpty());
+        saveScreenshot(QStringLiteral("preview_folder_share_picker.png"));
+        const QPoint item = picker->mapToGlobal(picker->actionGeometry(viewer).center());
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(item.x()).arg(item.y()),
+                                                  QStringLiteral("usleep 80000"), QStringLiteral("mouseclick 1")});
+        QTRY_COMPARE_WITH_TIMEOUT(viewerArguments().size(), 1, 10000);
+        const QString handed = viewerArguments().first();
+        QVERIFY2(handed.endsWith(QStringLiteral("/wide capture.png")), qPrintable(handed));
+        QVERIFY(showsTheCapture(QImage(handed)));
+        QTRY_VERIFY(!m_analytics.events().isEmpty());
+        QCOMPARE(m_analytics.events().last().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("shared_via_os"));
+        m_documents->closeDocument(document);
     }
 
     // A double-click on a card of the fan opens its capture in the editor, which dims the folder
@@ -448,5 +576,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(PreviewFolderTest)
+int main(int argc, char** argv)
+{
+    static QTemporaryDir xdg;
+    s_xdg = &xdg;
+    ShareTestViewer::install(xdg, "Folder Viewer");
+    QApplication app(argc, argv);
+    PreviewFolderTest test;
+    return QuilloraTest::exec(&test, argc, argv);
+}
+
 #include "tst_preview_folder.moc"

@@ -397,6 +397,64 @@ private slots:
         QCOMPARE(annotation()->property("endPoint").toPointF(), startEnd);
     }
 
+    // While the user types, the box grows with the text (in width, or in height once the width is
+    // fixed) and the edit field lays the text out inside it: no letter wraps away or hides past
+    // the box's edge, where the handles sit.
+    void typedTextGrowsTheBoxAndStaysInside_data()
+    {
+        QTest::addColumn<double>("fontSize");
+        QTest::addColumn<bool>("widthCommitted");
+        QTest::newRow("24 px") << 24.0 << false;
+        QTest::newRow("100 px") << 100.0 << false;
+        QTest::newRow("fixed width") << 24.0 << true;
+    }
+    void typedTextGrowsTheBoxAndStaysInside()
+    {
+        QFETCH(double, fontSize);
+        QFETCH(bool, widthCommitted);
+        QQuickItem* renderer = show(QStringLiteral("text"), QStringLiteral("TextRenderer"),
+                                    {{QStringLiteral("fontSize"), fontSize},
+                                     {QStringLiteral("color"), QColor(0, 0, 255)}});
+        QVERIFY(renderer);
+        if (widthCommitted) {
+            QVERIFY(QMetaObject::invokeMethod(annotation(), "commitWidth"));
+            annotation()->setProperty("endPoint", annotation()->property("startPoint").toPointF() + QPointF(150, 30));
+        }
+        edit();
+        QQuickItem* field = child(renderer, "textInput");
+        QTRY_VERIFY(field->hasActiveFocus());
+        const QString typed = QStringLiteral("Wide words wrap while we type them");
+        for (const QChar ch : typed) {
+            QTest::keyClick(m_window.get(), ch.toLatin1());
+            const QString state = QStringLiteral("after \"%1\": field %2 x %3 in %4 lines, box %5 x %6")
+                                      .arg(field->property("text").toString())
+                                      .arg(field->property("contentWidth").toDouble())
+                                      .arg(field->property("contentHeight").toDouble())
+                                      .arg(field->property("lineCount").toInt())
+                                      .arg(field->width())
+                                      .arg(field->height());
+            QVERIFY2(field->property("contentWidth").toDouble() <= field->width() + 0.5, qPrintable(state));
+            QVERIFY2(field->property("contentHeight").toDouble() <= field->height() + 1, qPrintable(state));
+            if (!widthCommitted)
+                QVERIFY2(field->property("lineCount").toInt() == 1, qPrintable(state));
+        }
+        QCOMPARE(annotation()->property("text").toString(), typed);
+        const QSizeF box = windowBox().size();
+        if (widthCommitted) {
+            QCOMPARE(box.width(), 150.0);
+            QVERIFY(field->property("lineCount").toInt() > 1);
+        } else {
+            QVERIFY(box.width() > 10 * fontSize);
+        }
+        // What was typed is all drawn inside the box once the edit ends.
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        const QImage image = grab();
+        const QRect drawn = windowBox();
+        QVERIFY(countPixels(image, drawn, isBlue) > 50);
+        QCOMPARE(countPixels(image, QRect(drawn.right() + 1, drawn.top(), 60, drawn.height()), isBlue), 0);
+        QCOMPARE(countPixels(image, QRect(drawn.left(), drawn.bottom() + 1, drawn.width(), 60), isBlue), 0);
+    }
+
     void returnCommitsAndShiftReturnBreaksTheLine()
     {
         QQuickItem* renderer = show(QStringLiteral("text"), QStringLiteral("TextRenderer"),

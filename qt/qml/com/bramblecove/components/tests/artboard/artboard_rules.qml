@@ -595,4 +595,71 @@ TestCase {
         verify(!TestHelpers.findNamed(a, "outerArtboardBorder").visible)
         verify(!east.visible)
     }
+
+    // The grip below the background slides it under the crop by the pointer's movement in
+    // canvas pixels, snaps the two centres together within the threshold (with one line per
+    // snapped axis while dragging) and keeps the crop covered.
+    function test_repositionGrip_data() {
+        return [
+            { tag: "zoom 1", zoom: 1, snap: false, move: [30, -12], expected: [70, 38, 400, 300], lines: 0 },
+            { tag: "zoom 2", zoom: 2, snap: false, move: [30, -12], expected: [55, 44, 400, 300], lines: 0 },
+            { tag: "centres snap", zoom: 1, snap: true, move: [7, 2], expected: [50, 50, 400, 300], lines: 2 },
+            { tag: "no snapping when off", zoom: 1, snap: false, move: [7, 2], expected: [47, 52, 400, 300], lines: 0 },
+            { tag: "the crop stays covered", zoom: 1, snap: false, move: [140, -90], expected: [100, 0, 400, 300], lines: 0 }
+        ]
+    }
+    function test_repositionGrip(data) {
+        EditorSession.viewport.zoom = data.zoom
+        SettingsManager.snapToEdges = data.snap
+        const a = make({ dimensions: Qt.rect(100, 100, 300, 200), backgroundEnabled: true,
+                         backgroundDimensions: Qt.rect(40, 50, 400, 300) })
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
+        const grip = TestHelpers.findNamed(a, "repositionHandle")
+        tryCompare(grip, "opacity", 1)
+        verify(grip.visible)
+        // Centred below the background's bottom edge.
+        fuzzyCompare(grip.x + grip.width / 2, 40 - 100 + 200, 1e-6)
+        fuzzyCompare(grip.y, 50 - 100 + 300 + 0.75 * a.handleSize, 1e-6)
+        const started = []
+        const dragged = []
+        const ended = []
+        a.backgroundBoundsStarted.connect(r => started.push(r))
+        a.backgroundBoundsDragged.connect(r => dragged.push(r))
+        a.backgroundBoundsEnded.connect(r => ended.push(r))
+        const cx = grip.width / 2
+        const cy = grip.height / 2
+        mousePress(grip, cx, cy)
+        mouseMove(grip, cx + data.move[0] / 2, cy + data.move[1] / 2)
+        mouseMove(grip, cx + data.move[0], cy + data.move[1])
+        compare(started.length, 1)
+        compareRect(started[0], [40, 50, 400, 300])
+        compareRect(dragged[dragged.length - 1], data.expected)
+        const lines = TestHelpers.findNamed(a, "repositionSnapLines")
+        compare(lines.visible, data.lines > 0)
+        if (data.lines > 0)
+            compare(a.activeSnapGuides.vertical.length + a.activeSnapGuides.horizontal.length, data.lines)
+        mouseRelease(grip, cx + data.move[0], cy + data.move[1])
+        compare(ended.length, 1)
+        verify(!lines.visible)
+        compare(a.activeSnapGuides.vertical.length, 0)
+        compare(a.outerActiveHandle, EditorTypes.ResizeSource.None)
+    }
+
+    function test_repositionGripPressAndReleaseDragsNothing() {
+        const a = make({ dimensions: Qt.rect(100, 100, 300, 200), backgroundEnabled: true,
+                         backgroundDimensions: Qt.rect(40, 50, 400, 300) })
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Artboard
+        const grip = TestHelpers.findNamed(a, "repositionHandle")
+        tryCompare(grip, "opacity", 1)
+        const events = []
+        a.backgroundBoundsStarted.connect(r => events.push("started"))
+        a.backgroundBoundsDragged.connect(r => events.push("dragged"))
+        a.backgroundBoundsEnded.connect(r => events.push("ended"))
+        mouseMove(grip, grip.width / 2 + 5, grip.height / 2)
+        mousePress(grip, grip.width / 2, grip.height / 2)
+        mouseRelease(grip, grip.width / 2, grip.height / 2)
+        compare(events, ["started", "ended"])
+        EditorSession.tools.selectedToolType = EditorTypes.ToolType.Select
+        verify(!grip.visible)
+    }
 }

@@ -978,6 +978,119 @@ Item {
         x: outerArtboardBorder.x - width / 2; y: outerArtboardBorder.y; height: outerArtboardBorder.height
     }
 
+    // The centre lines a reposition drag has snapped to, across the visible canvas.
+    Item {
+        id: repositionSnapLines
+        objectName: "repositionSnapLines"
+        z: 25
+        x: root.viewportLeft - root.dimensions.x
+        y: root.viewportTop - root.dimensions.y
+        width: root.viewportRight - root.viewportLeft
+        height: root.viewportBottom - root.viewportTop
+        visible: root.snappingEnabled && repositionMouseArea.dragging
+                 && (root.activeSnapGuides.vertical.length > 0 || root.activeSnapGuides.horizontal.length > 0)
+
+        Repeater {
+            model: root.activeSnapGuides.vertical
+            Rectangle {
+                required property real modelData
+                x: modelData - root.viewportLeft
+                width: root.strokeWidth
+                height: repositionSnapLines.height
+                color: Theme.colors.snapGuide
+            }
+        }
+        Repeater {
+            model: root.activeSnapGuides.horizontal
+            Rectangle {
+                required property real modelData
+                y: modelData - root.viewportTop
+                width: repositionSnapLines.width
+                height: root.strokeWidth
+                color: Theme.colors.snapGuide
+            }
+        }
+    }
+
+    // The grip below the background that slides it under the crop: the background keeps its
+    // size, the crop its place, and the padding moves from one side to the other. The drag is
+    // reported through the background signals like a resize, one undoable step.
+    Item {
+        id: repositionHandle
+        objectName: "repositionHandle"
+        property point pressPosition: Qt.point(0, 0)
+        property rect originalBackground: Qt.rect(0, 0, 0, 0)
+        readonly property real _left: root.backgroundDimensions.x - root.dimensions.x
+        readonly property real _bottom: root.backgroundDimensions.y - root.dimensions.y + root.backgroundDimensions.height
+
+        z: 22
+        visible: root.backgroundEnabled && root._artboardUIActive && root.backgroundDimensions.width > 0
+        x: _left + root.backgroundDimensions.width / 2 - width / 2
+        y: _bottom + 0.75 * root.handleSize
+        width: 2.5 * root.handleSize
+        height: 1.5 * root.handleSize
+        opacity: root._artboardUIActive ? 1.0 : 0.0
+        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+        ThemedIconLoader {
+            anchors.centerIn: parent
+            source: "qrc:/qt/qml/com/bramblecove/components/icons/drag.qml"
+            iconColor: Theme.colors.foregroundMuted
+            iconHeight: root.handleSize
+        }
+
+        MouseArea {
+            id: repositionMouseArea
+            objectName: "repositionMouseArea"
+            property bool dragging: false
+            anchors.fill: parent
+            anchors.margins: -root.handleSize / 2
+            cursorShape: Qt.SizeAllCursor
+            hoverEnabled: true
+
+            onPressed: mouse => {
+                dragging = true
+                repositionHandle.pressPosition = mapToGlobal(mouse.x, mouse.y)
+                repositionHandle.originalBackground = root.backgroundDimensions
+                root.outerDragOriginalBounds = root.backgroundDimensions
+                root.backgroundBoundsStarted(root.backgroundDimensions)
+            }
+            onPositionChanged: mouse => {
+                if (!dragging)
+                    return
+                const g = mapToGlobal(mouse.x, mouse.y)
+                const zoom = EditorSession.viewport.zoom > 0 ? EditorSession.viewport.zoom : 1.0
+                const o = repositionHandle.originalBackground
+                let next = Qt.rect(o.x + (g.x - repositionHandle.pressPosition.x) / zoom,
+                                   o.y + (g.y - repositionHandle.pressPosition.y) / zoom, o.width, o.height)
+                if (root.snappingEnabled)
+                    next = root.applyRepositionSnapping(next, root.effectiveDimensions)
+                const c = root.effectiveDimensions
+                let x = next.x, y = next.y
+                if (x > c.x)
+                    x = c.x
+                if (y > c.y)
+                    y = c.y
+                if (x + next.width < c.x + c.width)
+                    x = c.x + c.width - next.width
+                if (y + next.height < c.y + c.height)
+                    y = c.y + c.height - next.height
+                root.backgroundBoundsDragged(Qt.rect(x, y, next.width, next.height))
+            }
+            onReleased: _release()
+            onCanceled: _release()
+
+            function _release() {
+                if (!dragging)
+                    return
+                dragging = false
+                root.backgroundBoundsEnded(root.backgroundDimensions)
+                repositionHandle.pressPosition = Qt.point(0, 0)
+                root.clearActiveSnapGuides()
+            }
+        }
+    }
+
     // A corner or side of the background: a small square at a corner, a dot in the middle of a
     // side; its drag resizes the background, one background command per drag.
     component OuterResizeHandle: Item {

@@ -117,6 +117,7 @@ Item {
 
                 ThemedIconLoader {
                     id: icon
+                    objectName: "toastIcon"
                     anchors.verticalCenter: parent.verticalCenter
                     iconHeight: Theme.s(14)
                     source: "qrc:/qt/qml/com/bramblecove/components/icons/" + root._icon + ".qml"

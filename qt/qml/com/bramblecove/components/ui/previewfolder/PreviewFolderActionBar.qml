@@ -69,7 +69,6 @@ Rectangle {
             saveRequested()
             break
         case "share": {
-            _record(AnalyticsEvents.sharedViaOs)
             const local = mapRoot ? button.mapToItem(mapRoot, button.width / 2, button.height) : Qt.point(0, 0)
             shareRequested(Qt.point(local.x + windowOriginX, local.y + windowOriginY))
             break

@@ -4,8 +4,9 @@ import QtQuick.Window
 import com.bramblecove.components
 
 // What the folder's buttons do: open a capture in the editor, copy, save as, share, reveal and
-// delete one capture or all of them, and dismiss the folder. Copy, save and share work on an
-// image the history model extracts first; a share holds the folder open until the panel closes.
+// delete one capture or all of them, and dismiss the folder. Copy, save and share work on the
+// capture drawn anew at full resolution, as the editor exports it; a share holds the folder
+// open until the picker closes.
 Item {
     id: actions
 
@@ -65,19 +66,20 @@ Item {
         CaptureHistoryModel.openSaveDirectory()
     }
 
-    function copy(row) {
+    function copy(path) {
         endShareFreeze()
-        CaptureHistoryModel.extractThumbnailToTempAsync(row, { action: "copy" })
+        ExportManager.renderDocumentToTempAsync(path, { action: "copy" })
     }
 
-    function saveAs(row) {
+    function saveAs(path) {
         endShareFreeze()
-        CaptureHistoryModel.extractThumbnailToTempAsync(row, { action: "save" })
+        ExportManager.renderDocumentToTempAsync(path, { action: "save", name: displayNameFor(path) })
     }
 
-    function share(row, pos) {
-        sharingCardIndex = row
-        CaptureHistoryModel.extractThumbnailToTempAsync(row, { action: "share", x: pos.x, y: pos.y })
+    function share(cardIndex, path, pos) {
+        sharing = true
+        sharingCardIndex = cardIndex
+        ExportManager.renderDocumentToTempAsync(path, { action: "share", x: pos.x, y: pos.y })
     }
 
     function deleteCapture(path) {
@@ -127,22 +129,62 @@ Item {
     }
 
     Connections {
-        target: CaptureHistoryModel
-        function onThumbnailExtracted(row, context, tempPath) {
-            if (!tempPath)
+        target: ExportManager
+        function onDocumentRendered(context, tempPath) {
+            if (!tempPath) {
+                if (context.action === "share")
+                    actions.endShareFreeze()
                 return
+            }
             if (context.action === "copy") {
                 ExportManager.copyImageFile(tempPath)
             } else if (context.action === "save") {
                 actions._pendingSaveSource = tempPath
+                // In the save folder, the capture's name proposed in the first offered format:
+                // given before the dialog opens (its initial name) and again once it is up (a
+                // dialog shown again keeps the name it was closed with otherwise).
                 saveAsDialog.currentFolder = SettingsManager.saveDirectoryUrl
-                saveAsDialog.selectedFile = ""
+                saveAsDialog.selectedNameFilter.index = 0
+                const base = String(SettingsManager.saveDirectoryUrl)
+                const proposed = base + (base.endsWith("/") ? "" : "/")
+                    + encodeURIComponent((context.name ? context.name : "Capture") + "." + saveAsDialog.defaultSuffix)
+                saveAsDialog.selectedFile = proposed
                 saveAsDialog.open()
-            } else if (context.action === "share") {
-                // No share panel on this desktop: the share ends at once.
-                actions.endSharing()
+                saveAsDialog.selectedFile = proposed
+            } else if (context.action === "share" && actions.sharing) {
+                ShareManager.showSharePanel(tempPath, actions.folderWindow, Qt.point(context.x, context.y))
             }
         }
+        function onExportCompleted(destination) {
+            const pending = actions._pendingSave
+            if (!pending || destination !== pending.path)
+                return
+            actions._pendingSave = null
+            const props = {}
+            props[AnalyticsEvents.keyFormat] = pending.format
+            actions.record(AnalyticsEvents.imageExported, props)
+        }
+        function onExportFailed(error) { actions._pendingSave = null }
+    }
+
+    // A share ends, and is recorded, when an application took the file.
+    Connections {
+        target: ShareManager
+        function onShareCompleted(service) {
+            if (!actions.sharing)
+                return
+            actions.record(AnalyticsEvents.sharedViaOs)
+            actions.endSharing()
+        }
+        function onShareCancelled() { actions.endShareFreeze() }
+        function onShareFailed(error) { actions.endShareFreeze() }
+    }
+
+    // The save in flight, recorded once its file is written.
+    property var _pendingSave: null
+
+    Connections {
+        target: CaptureHistoryModel
         function onDeleteStarted(count) {
             actions.deleting = true
             WindowManager.showProcessingOverlay(actions.screens.captureScreenRect(),
@@ -164,18 +206,22 @@ Item {
 
     FileDialog {
         id: saveAsDialog
+        objectName: "previewFolderSaveAsDialog"
         title: qsTr("Save Image As")
         fileMode: FileDialog.SaveFile
-        defaultSuffix: "jpg"
+        // The selected filter's format: a name typed without an extension gets its suffix.
+        defaultSuffix: selectedNameFilter.extensions.length > 0 ? selectedNameFilter.extensions[0] : "png"
         nameFilters: ExportManager.supportedFormats().map(f => f + " Files (*." + f.toLowerCase() + ")")
         onAccepted: {
             if (actions._pendingSaveSource !== "" && selectedFile.toString() !== "") {
-                const text = selectedFile.toString()
+                // A name typed without an extension is saved in the selected filter's format.
+                let text = selectedFile.toString()
+                if (text.substring(text.lastIndexOf("/") + 1).lastIndexOf(".") <= 0)
+                    text += "." + defaultSuffix
                 const dot = text.lastIndexOf(".")
-                const props = {}
-                props[AnalyticsEvents.keyFormat] = dot >= 0 ? text.substring(dot + 1).toLowerCase() : ""
-                actions.record(AnalyticsEvents.imageExported, props)
-                ExportManager.saveImageFileAs(actions._pendingSaveSource, selectedFile)
+                actions._pendingSave = { path: decodeURIComponent(text.replace(/^file:\/\//, "")),
+                                         format: text.substring(dot + 1).toLowerCase() }
+                ExportManager.saveImageFileAs(actions._pendingSaveSource, text)
             }
             actions._pendingSaveSource = ""
         }

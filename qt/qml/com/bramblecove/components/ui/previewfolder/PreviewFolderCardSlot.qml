@@ -91,9 +91,9 @@ PreviewFolderCard {
         mapRoot: card.mapRoot
 
         onEditRequested: card.actions.openCapture(card.capturePath)
-        onCopyRequested: card.actions.copy(card.captureIndex)
-        onSaveRequested: card.actions.saveAs(card.captureIndex)
-        onShareRequested: pos => card.actions.share(card.index, pos)
+        onCopyRequested: card.actions.copy(card.capturePath)
+        onSaveRequested: card.actions.saveAs(card.capturePath)
+        onShareRequested: pos => card.actions.share(card.index, card.capturePath, pos)
         onDeleteRequested: card.actions.deleteCapture(card.capturePath)
         onRevealRequested: card.actions.reveal(card.captureIndex)
     }

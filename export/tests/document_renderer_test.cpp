@@ -1,0 +1,185 @@
+#include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
+
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "document/annotations/AnnotationFactory.h"
+#include "export/DocumentRenderer.h"
+#include "export/ExportManager.h"
+#include "platform/CrossPlatformManager.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Saved documents drawn away from the editor: the capture at its own resolution with its
+// annotations over it, the PNG file the export manager writes of it, and the errors of a file
+// that is not a document.
+using Probes = QList<QPair<QPoint, QColor>>;
+
+class DocumentRendererTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_files;
+    std::unique_ptr<TestQmlServices> m_services;
+    std::unique_ptr<DocumentRenderer> m_renderer;
+    CrossPlatformManager m_platform;
+
+    // A picture of `size` in `colour`, made into a document with `annotations` and saved.
+    QString saveDocument(const QString& name, QSize size, QColor colour, const QList<QVariantMap>& annotations)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString png = m_files.filePath(name + QStringLiteral(".png"));
+        if (!image.save(png))
+            return {};
+        DocumentManager documents(&m_platform);
+        Document* document = documents.createDocumentFromImage(png);
+        if (!document)
+            return {};
+        for (const QVariantMap& properties : annotations)
+            document->addAnnotation(properties.value(QStringLiteral("type")).toString(), properties);
+        const QString path = m_files.filePath(name + QStringLiteral(".quillpack"));
+        QSignalSpy saved(document, &Document::documentSaved);
+        document->saveAsync(path);
+        const bool ok = saved.wait(20000);
+        documents.closeAllDocuments();
+        return ok ? path : QString();
+    }
+
+    struct Rendered
+    {
+        QImage image;
+        QString error;
+    };
+
+    Rendered render(const QString& path)
+    {
+        Rendered result;
+        bool answered = false;
+        m_renderer->render(path, [&](const QImage& image, const QString& error) {
+            result = {image, error};
+            answered = true;
+        });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(answered, 20000); }();
+        return result;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
+        QCoreApplication::setApplicationName(QStringLiteral("quillora"));
+        prepareInterfaceModule();
+        AnnotationFactory::initialize();
+        m_services = std::make_unique<TestQmlServices>();
+        m_renderer = std::make_unique<DocumentRenderer>(&m_platform, [this](QQmlEngine& engine) {
+            m_services->provideTo(engine);
+        });
+    }
+
+    void drawsTheCaptureAtItsOwnResolutionWithItsAnnotations_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QList<QVariantMap>>("annotations");
+        // Points of the render and the colour each must show (the capture's own elsewhere).
+        QTest::addColumn<Probes>("probes");
+        const QColor capture(250, 200, 0);
+        const QColor magenta(255, 0, 255);
+        QTest::newRow("plain capture, odd size") << QSize(1602, 837) << QList<QVariantMap>{}
+            << Probes{{{2, 2}, capture}, {{1599, 834}, capture}, {{801, 418}, capture}};
+        const QVariantMap rectangle{{"type", "rectangle"}, {"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(300, 200)},
+                                    {"strokeWidth", 12}, {"color", magenta}, {"shadowEnabled", false}};
+        QTest::newRow("rectangle over the capture") << QSize(640, 400) << QList<QVariantMap>{rectangle}
+            << Probes{{{100, 150}, magenta}, {{300, 150}, magenta}, {{200, 100}, magenta},
+                                            {{200, 150}, capture}, {{50, 50}, capture}};
+    }
+
+    void drawsTheCaptureAtItsOwnResolutionWithItsAnnotations()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QList<QVariantMap>, annotations);
+        QFETCH(Probes, probes);
+        const QString path = saveDocument(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'), size,
+                                          QColor(250, 200, 0), annotations);
+        QVERIFY(!path.isEmpty());
+        const Rendered rendered = render(path);
+        QVERIFY2(rendered.error.isEmpty(), qPrintable(rendered.error));
+        QCOMPARE(rendered.image.size(), size);
+        for (const auto& [point, colour] : probes) {
+            const QColor seen = rendered.image.pixelColor(point);
+            const int distance = std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green())
+                                 + std::abs(seen.blue() - colour.blue());
+            QVERIFY2(distance < 40, qPrintable(QStringLiteral("(%1, %2) is %3, not %4").arg(point.x()).arg(point.y())
+                                                   .arg(seen.name(), colour.name())));
+        }
+    }
+
+    // The export manager writes the render as a PNG named after the document, in a folder of
+    // its own, and answers with the context it was given.
+    void theExportManagerWritesTheRenderAsAPng()
+    {
+        const QString path = saveDocument(QStringLiteral("Meeting notes"), QSize(800, 500), QColor(0, 120, 255), {});
+        QVERIFY(!path.isEmpty());
+        ExportManager manager;
+        manager.setDocumentRenderer(m_renderer.get());
+        QSignalSpy rendered(&manager, &ExportManager::documentRendered);
+        manager.renderDocumentToTempAsync(path, {{QStringLiteral("action"), QStringLiteral("copy")}});
+        QVERIFY(rendered.wait(20000));
+        QCOMPARE(rendered.first().at(0).toMap().value(QStringLiteral("action")).toString(), QStringLiteral("copy"));
+        const QString file = rendered.first().at(1).toString();
+        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("Meeting notes.png"));
+        QCOMPARE(QFileInfo(file).absolutePath(), QDir(ExportManager::renderTempDirPath()).absolutePath());
+        QCOMPARE(QImageReader(file).format(), QByteArray("png"));
+        QCOMPARE(QImage(file).size(), QSize(800, 500));
+    }
+
+    void aFileThatIsNoDocumentGivesAnErrorAndNoImage_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not an archive") << QByteArray("this is no document");
+    }
+
+    void aFileThatIsNoDocumentGivesAnErrorAndNoImage()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = m_files.filePath(QStringLiteral("%1.quillpack").arg(QTest::currentDataTag()));
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const QuilloraTest::AllowedWarnings allowed{"DocumentRenderer", "DocumentSerializer", "DocumentManager", "[Ff]ailed"};
+        const Rendered rendered = render(path);
+        QVERIFY(rendered.image.isNull());
+        QVERIFY(!rendered.error.isEmpty());
+
+        ExportManager manager;
+        manager.setDocumentRenderer(m_renderer.get());
+        QSignalSpy rendered2(&manager, &ExportManager::documentRendered);
+        QSignalSpy failed(&manager, &ExportManager::exportFailed);
+        manager.renderDocumentToTempAsync(path, {});
+        QTRY_COMPARE_WITH_TIMEOUT(rendered2.size(), 1, 20000);
+        QVERIFY(rendered2.first().at(1).toString().isEmpty());
+        QCOMPARE(failed.size(), 1);
+    }
+
+    void cleanupTestCase()
+    {
+        m_renderer.reset();
+        m_services.reset();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    DocumentRendererTest test;
+    return QuilloraTest::exec(&test, argc, argv);
+}
+
+#include "document_renderer_test.moc"
