@@ -84,7 +84,7 @@ def idle(t):
     add(pose, "Ankle.L", (1.5 * bob, 0, 0))
     add(pose, "Ankle.R", (1.5 * bob, 0, 0))
     add(pose, "Torso", (0, 1.5 * c, 1.2 * c), (0, -0.006 * bob, 0))
-    add(pose, "Head", (2.0 * math.sin(TAU * p + 0.8), 3.0 * c, -1.5 * c))
+    add(pose, "Head", (2.0 * math.sin(2 * TAU * p), 3.0 * c, -1.5 * c))
     add(pose, "UpperArm.L", (2.0 * c, 0, 2.5 * bob))
     add(pose, "UpperArm.R", (-2.0 * c, 0, -2.5 * bob))
     return pose

@@ -544,6 +544,76 @@ private slots:
         }
     }
 
+    // The poses the controller relies on where it switches clips without blending: loops meet
+    // themselves, walk stages meet, the gestures start and end where "Idle" starts, and one
+    // standing pose begins and ends the others (positions to 1e-5, turns to 0.01 degree).
+    void robotPoseRelations_data()
+    {
+        QTest::addColumn<QString>("clipA");
+        QTest::addColumn<double>("frameA");
+        QTest::addColumn<QString>("clipB");
+        QTest::addColumn<double>("frameB");
+        const auto row = [](const char* tag, const char* a, double fa, const char* b, double fb) {
+            QTest::newRow(tag) << QString::fromLatin1(a) << fa << QString::fromLatin1(b) << fb;
+        };
+        row("Idle loops", "Idle", 0, "Idle", 1792);
+        row("WalkCycle loops", "WalkCycle", 0, "WalkCycle", 1084);
+        row("WalkStart leads into WalkCycle", "WalkStart", 500, "WalkCycle", 0);
+        row("WalkEnd starts where WalkCycle ends", "WalkCycle", 1084, "WalkEnd", 0);
+        row("WalkEnd ends standing", "WalkEnd", 1084, "WalkStart", 0);
+        row("Wave starts standing", "Wave", 0, "WalkStart", 0);
+        row("Giggling starts standing", "Giggling", 0, "WalkStart", 0);
+        row("Giggling ends standing", "Giggling", 3334, "WalkStart", 0);
+        row("ThumbsUp starts at Idle", "ThumbsUp", 0, "Idle", 0);
+        row("ThumbsUp ends at Idle", "ThumbsUp", 1792, "Idle", 0);
+        row("Dancing starts at Idle", "Dancing", 0, "Idle", 0);
+        row("Dancing ends at Idle", "Dancing", 2250, "Idle", 0);
+        row("the second stash is WalkCycle", "[Action Stash].001", 620, "WalkCycle", 620);
+        row("the first stash is WalkStart", "[Action Stash]", 250, "WalkStart", 250);
+        row("the first stash holds the walk's start", "[Action Stash]", 1500, "WalkStart", 500);
+    }
+    void robotPoseRelations()
+    {
+        QFETCH(QString, clipA);
+        QFETCH(double, frameA);
+        QFETCH(QString, clipB);
+        QFETCH(double, frameB);
+        const Pose a = sample(clipA, frameA), b = sample(clipB, frameB);
+        int compared = 0;
+        for (auto it = a.cbegin(); it != a.cend(); ++it) {
+            if (!b.contains(it.key()))
+                continue;
+            const auto& [pa, qa] = it.value();
+            const auto& [pb, qb] = b.value(it.key());
+            const QString node = it.key()->objectName();
+            QVERIFY2((pa - pb).length() < 1e-5f, qPrintable(node));
+            QVERIFY2(std::abs(QQuaternion::dotProduct(qa.normalized(), qb.normalized())) > std::cos(qDegreesToRadians(0.005)),
+                     qPrintable(node));
+            ++compared;
+        }
+        QVERIFY(compared > 10);
+    }
+
+    // The accessory clip moves the heart and the belly gears and nothing else.
+    void tummyMovesOnlyTheBelly()
+    {
+        const Pose rest = sample(QString(), 0);
+        QObject* heart = one(m_robot.get(), QStringLiteral("Heart"));
+        QObject* gears = one(m_robot.get(), QStringLiteral("Belly Gears"));
+        const QVector3D heartRest = heart->property("scale").value<QVector3D>();
+        const QQuaternion gearsRest = gears->property("rotation").value<QQuaternion>();
+        const Pose beat = sample(QStringLiteral("Tummy Idle"), 667);
+        QVERIFY(heart->property("scale").value<QVector3D>().x() > heartRest.x() * 1.1f);
+        QVERIFY(std::abs(QQuaternion::dotProduct(gears->property("rotation").value<QQuaternion>(), gearsRest)) < 0.999f);
+        for (auto it = rest.cbegin(); it != rest.cend(); ++it)
+            QVERIFY2(beat.value(it.key()) == it.value(), qPrintable(it.key()->objectName()));
+        sample(QStringLiteral("Tummy Idle"), 0);
+        QCOMPARE(heart->property("scale").value<QVector3D>(), QVector3D(1, 1, 1));
+        sample(QStringLiteral("Tummy Idle"), 5000);
+        QCOMPARE(gears->property("rotation").value<QQuaternion>(), gearsRest);
+        disableClips();
+    }
+
     // The desk set's tree: every node and model under its parent with its mesh and its one
     // material; nothing casts, the desk always receives, the rest only in the full tier.
     void deskTree_data()
@@ -789,6 +859,45 @@ private slots:
     }
 
 private:
+    using Pose = QHash<QObject*, std::pair<QVector3D, QQuaternion>>;
+
+    void disableClips()
+    {
+        for (QObject* clip : clipsOf(m_robot.get()))
+            clip->setProperty("enabled", false);
+    }
+
+    // The rig's 39 body nodes (every target of the body clips) as `clip` alone shows them at
+    // `frame`; an empty name samples the nodes as they stand.
+    Pose sample(const QString& name, double frame)
+    {
+        QList<QObject*> nodes;
+        for (QObject* clip : clipsOf(m_robot.get())) {
+            QQmlListReference groups(clip, "keyframeGroups");
+            for (qsizetype g = 0; g < groups.count(); ++g) {
+                QObject* target = groups.at(g)->property("target").value<QObject*>();
+                if (clip->objectName() != QLatin1String("Tummy Idle") && !nodes.contains(target))
+                    nodes.append(target);
+            }
+        }
+        disableClips();
+        QSet<QObject*> driven;
+        for (QObject* clip : clipsOf(m_robot.get())) {
+            if (clip->objectName() != name)
+                continue;
+            clip->setProperty("enabled", true);
+            clip->setProperty("currentFrame", frame);
+            QQmlListReference groups(clip, "keyframeGroups");
+            for (qsizetype g = 0; g < groups.count(); ++g)
+                driven.insert(groups.at(g)->property("target").value<QObject*>());
+        }
+        Pose pose;
+        for (QObject* n : nodes)
+            if (name.isEmpty() || driven.contains(n))
+                pose.insert(n, {n->property("position").value<QVector3D>(), n->property("rotation").value<QQuaternion>()});
+        return pose;
+    }
+
     QQmlEngine m_engine;
     std::unique_ptr<QQuickView> m_view;
     std::unique_ptr<QObject> m_stage;
