@@ -257,6 +257,15 @@ const char* const ThumbsUpTracks =
     "ankleTarget_R rotation 1;hand_R rotation 36;head rotation 29";
 const char* const TummyTracks = "heart scale 119;belly_Gears rotation 60";
 
+// A "row" column of the table's rows, each split at '|' and tagged with its own text.
+template <size_t N>
+void addRows(const char* const (&table)[N])
+{
+    QTest::addColumn<QStringList>("row");
+    for (const char* r : table)
+        QTest::newRow(r) << QString::fromLatin1(r).split(QLatin1Char('|'));
+}
+
 std::unique_ptr<QObject> create(QQmlEngine& engine, const QString& file)
 {
     QQmlComponent component(&engine, QUrl(ModuleQrc + file));
@@ -286,11 +295,7 @@ private slots:
     // materials in subset order and its shadow class in both tiers.
     void robotTree_data()
     {
-        QTest::addColumn<QStringList>("row");
-        for (const char* r : RobotTree) {
-            const QStringList row = QString::fromLatin1(r).split(QLatin1Char('|'));
-            QTest::newRow(r) << row;
-        }
+        addRows(RobotTree);
     }
     void robotTree()
     {
@@ -346,9 +351,7 @@ private slots:
     // decal maps are the root's url properties; only the belly light glows above 1.
     void robotMaterials_data()
     {
-        QTest::addColumn<QStringList>("row");
-        for (const char* r : RobotMaterials)
-            QTest::newRow(r) << QString::fromLatin1(r).split(QLatin1Char('|'));
+        addRows(RobotMaterials);
     }
     void robotMaterials()
     {
@@ -618,9 +621,7 @@ private slots:
     // material; nothing casts, the desk always receives, the rest only in the full tier.
     void deskTree_data()
     {
-        QTest::addColumn<QStringList>("row");
-        for (const char* r : DeskTree)
-            QTest::newRow(r) << QString::fromLatin1(r).split(QLatin1Char('|'));
+        addRows(DeskTree);
     }
     void deskTree()
     {
@@ -719,9 +720,7 @@ private slots:
     // Every map is an image of the size the scenes are made for; the keyboard's alone has no mips.
     void maps_data()
     {
-        QTest::addColumn<QStringList>("row");
-        for (const char* r : Maps)
-            QTest::newRow(r) << QString::fromLatin1(r).split(QLatin1Char('|'));
+        addRows(Maps);
     }
     void maps()
     {
