@@ -33,7 +33,8 @@ def side(node):
 
 
 def mirror(node, turn):
-    """Turns are written for the robot's left; the right side mirrors them."""
+    """Turns are written as the robot's left would make them (for both sides): a right-side
+    bone mirrors its turn, so the same numbers give the mirrored motion."""
     x, y, z = turn
     return (x, y * side(node), z * side(node))
 
@@ -86,7 +87,7 @@ def idle(t):
     add(pose, "Torso", (0, 1.5 * c, 1.2 * c), (0, -0.006 * bob, 0))
     add(pose, "Head", (2.0 * math.sin(2 * TAU * p), 3.0 * c, -1.5 * c))
     add(pose, "UpperArm.L", (2.0 * c, 0, 2.5 * bob))
-    add(pose, "UpperArm.R", (-2.0 * c, 0, -2.5 * bob))
+    add(pose, "UpperArm.R", (-2.0 * c, 0, 2.5 * bob))
     return pose
 
 
@@ -105,7 +106,7 @@ def walk(p):
     add(pose, "AnkleTarget.L", (10 * s, 0, 0))
     add(pose, "AnkleTarget.R", (-10 * s, 0, 0))
     add(pose, "UpperArm.L", (-18 * s, 0, 6))
-    add(pose, "UpperArm.R", (18 * s, 0, -6))
+    add(pose, "UpperArm.R", (18 * s, 0, 6))
     add(pose, "Torso", (3 * abs(s), 6 * s, 2.5 * c))
     add(pose, "Head", (-2 * abs(s), -4 * s, -1.5 * c))
     return pose
@@ -152,8 +153,8 @@ def wave(t):
     e = envelope(t, 450, 2050, 2500)
     w = math.sin(TAU * 3 * (t - 450) / 1600.0) if 450 <= t <= 2050 else 0.0
     pose = {}
-    add(pose, "UpperArm.R", (20 * e, 0, -165 * e))
-    add(pose, "Forearm.R", (0, 0, -25 * e * w - 20 * e), (0, 0.004 * e * w, 0))
+    add(pose, "UpperArm.R", (50 * e, 0, 78 * e))
+    add(pose, "Forearm.R", (0, 0, 25 * e * w + 20 * e), (0, 0.004 * e * w, 0))
     add(pose, "Hand.R", (0, 10 * e * w, -12 * e * w))
     for f in ("Pointer2.R", "Pinky2.R", "Pinky3.R"):
         add(pose, f, (0, 0, 25 * e * (0.5 + 0.5 * w)))
@@ -187,7 +188,7 @@ def explaining(t):
     g = math.sin(TAU * 2 * t / 1834.0)
     pose = {}
     add(pose, "UpperArm.L", (35 * e + 10 * e * g, 0, 25 * e))
-    add(pose, "UpperArm.R", (35 * e - 10 * e * g, 0, -25 * e))
+    add(pose, "UpperArm.R", (35 * e - 10 * e * g, 0, 25 * e))
     add(pose, "Forearm.L", (0, 0, 30 * e), (0, 0.003 * e, 0))
     add(pose, "Forearm.R", offset=(0, 0.003 * e, 0))
     add(pose, "Hand.L", (0, 25 * e * g, 0))
@@ -211,7 +212,7 @@ def giggling(t):
     sw = math.sin(TAU * 2 * t / 3334.0)
     pose = {}
     add(pose, "UpperArm.L", (45 * e * sw, 0, 20 * e))
-    add(pose, "UpperArm.R", (-45 * e * sw, 0, -20 * e))
+    add(pose, "UpperArm.R", (-45 * e * sw, 0, 20 * e))
     add(pose, "Hand.L", (0, 40 * e * sh, 0))
     add(pose, "Hand.R", (0, -40 * e * sh, 0))
     add(pose, "Torso", (4 * e, 3 * e * sh, 5 * e * sh), (0, -0.02 * e * (0.6 + 0.4 * abs(sh)), 0))
@@ -230,8 +231,8 @@ def dancing(t):
     beat = math.sin(TAU * 4 * t / 2250.0)
     sway = math.sin(TAU * 2 * t / 2250.0)
     pose = idle_base()
-    add(pose, "UpperArm.L", (30 * e + 20 * e * sway, 0, 110 * e + 25 * e * beat))
-    add(pose, "UpperArm.R", (30 * e - 20 * e * sway, 0, -110 * e - 25 * e * beat))
+    add(pose, "UpperArm.L", (50 * e + 20 * e * sway, 0, 55 * e + 20 * e * beat))
+    add(pose, "UpperArm.R", (50 * e - 20 * e * sway, 0, 55 * e + 20 * e * beat))
     add(pose, "Forearm.L", (0, 0, 35 * e * beat), (0, 0.003 * e, 0))
     add(pose, "Forearm.R", (0, 0, -35 * e * beat), (0, 0.003 * e, 0))
     add(pose, "Hand.L", (0, 30 * e * sway, 0))
@@ -250,7 +251,7 @@ def dancing(t):
 def pointing(t):
     e = envelope(t, 400, 1450, 1917)
     pose = {}
-    add(pose, "UpperArm.R", (95 * e, 0, -110 * e))
+    add(pose, "UpperArm.R", (80 * e, 0, 35 * e))
     add(pose, "Forearm.R", offset=(0, 0.003 * e, 0))
     curl(pose, "R", 80 * e, skip=("Pointer",), thumb=40 * e)
     add(pose, "Pointer2.R", (0, 0, -3 * e))
@@ -277,9 +278,9 @@ def thumbs_up(t):
     e = envelope(t, 250, 583, 1541.667)
     he = envelope(t, 300, 900, 1750)
     pose = idle_base()
-    add(pose, "UpperArm.R", (70 * e, 0, -70 * e))
-    add(pose, "UpperArm.L", (40 * e, 0, 38 * e))
-    add(pose, "Forearm.R", (0, 0, -40 * e), (0, 0.002 * e, 0))
+    add(pose, "UpperArm.R", (70 * e, 0, 40 * e))
+    add(pose, "UpperArm.L", (50 * e, 0, 30 * e))
+    add(pose, "Forearm.R", (0, 0, 40 * e), (0, 0.002 * e, 0))
     add(pose, "Forearm.L", (0, 0, 40 * e), (0, 0.002 * e, 0))
     add(pose, "Wrist.R", (0, -30 * e, 0))
     add(pose, "Hand.L", (0, 25 * e, 0))
