@@ -266,6 +266,22 @@ void addRows(const char* const (&table)[N])
         QTest::newRow(r) << QString::fromLatin1(r).split(QLatin1Char('|'));
 }
 
+// A tree row "name|parent|mesh|materials": the node hangs under the parent named (the scene's
+// root when none), and is a model exactly when a mesh is named, with that mesh file and those
+// materials in subset order.
+void checkPlace(QObject* root, QObject* node, const QStringList& row)
+{
+    if (row[1].isEmpty())
+        QCOMPARE(parentNode(node), root);
+    else
+        QCOMPARE(parentNode(node)->objectName(), row[1]);
+    QCOMPARE(isModel(node), !row[2].isEmpty());
+    if (row[2].isEmpty())
+        return;
+    QCOMPARE(node->property("source").toUrl().fileName(), row[2] + QStringLiteral("_mesh.mesh"));
+    QCOMPARE(materialNames(node), row[3].split(QLatin1Char(',')));
+}
+
 std::unique_ptr<QObject> create(QQmlEngine& engine, const QString& file)
 {
     QQmlComponent component(&engine, QUrl(ModuleQrc + file));
@@ -302,15 +318,9 @@ private slots:
         QFETCH(QStringList, row);
         QObject* node = one(m_robot.get(), row[0]);
         QVERIFY2(node, "not exactly one object of this name");
-        if (row[1].isEmpty())
-            QCOMPARE(parentNode(node), m_robot.get());
-        else
-            QCOMPARE(parentNode(node)->objectName(), row[1]);
-        QCOMPARE(isModel(node), !row[2].isEmpty());
-        if (row[2].isEmpty())
+        checkPlace(m_robot.get(), node, row);
+        if (QTest::currentTestFailed() || row[2].isEmpty())
             return;
-        QCOMPARE(node->property("source").toUrl().fileName(), row[2] + QStringLiteral("_mesh.mesh"));
-        QCOMPARE(materialNames(node), row[3].split(QLatin1Char(',')));
         const QString shadow = row[4];
         QCOMPARE(node->property("castsShadows").toBool(), shadow == QLatin1String("caster"));
         for (const bool reduced : {false, true}) {
@@ -632,15 +642,9 @@ private slots:
                 found.append(o);
         QCOMPARE(found.size(), 1);
         QObject* node = found.first();
-        if (row[1].isEmpty())
-            QCOMPARE(parentNode(node), m_desk.get());
-        else
-            QCOMPARE(parentNode(node)->objectName(), row[1]);
-        QCOMPARE(isModel(node), !row[2].isEmpty());
-        if (row[2].isEmpty())
+        checkPlace(m_desk.get(), node, row);
+        if (QTest::currentTestFailed() || row[2].isEmpty())
             return;
-        QCOMPARE(node->property("source").toUrl().fileName(), row[2] + QStringLiteral("_mesh.mesh"));
-        QCOMPARE(materialNames(node), QStringList{row[3]});
         QCOMPARE(node->property("castsShadows").toBool(), false);
         const bool desk = row[0] == QLatin1String("Desk Mesh");
         for (const bool reduced : {false, true}) {
