@@ -45,6 +45,7 @@
 #include "windows/ColorUtil.h"
 #include "windows/ColorWheelHelper.h"
 #include "windows/GPUInfo.h"
+#include "windows/OnboardingFrames.h"
 #include "windows/WindowAgent.h"
 #include "windows/WindowGeometry.h"
 #include "windows/CaptureUtility.h"
@@ -560,6 +561,13 @@ struct WindowAgentForeign
     Q_GADGET
     QML_FOREIGN(WindowAgent)
     QML_NAMED_ELEMENT(WindowAgent)
+};
+
+struct OnboardingFramesForeign
+{
+    Q_GADGET
+    QML_FOREIGN(OnboardingFrames)
+    QML_NAMED_ELEMENT(OnboardingFrames)
 };
 
 struct StrokeRendererForeign

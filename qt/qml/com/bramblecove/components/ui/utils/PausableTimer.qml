@@ -20,15 +20,34 @@ QtObject {
 
     function restart() {
         _delay.stop()
-        running = true
-        _pause.duration = Math.max(1, interval)
-        _delay.start()
-        _delay.paused = paused
+        if (running)
+            _begin()
+        else
+            running = true
     }
 
     function stop() {
-        _delay.stop()
         running = false
+        _delay.stop()
+    }
+
+    // `running` may also be bound: turning true starts a full wait, false drops it.
+    onRunningChanged: {
+        if (running && !_delay.running)
+            _begin()
+        else if (!running)
+            _delay.stop()
+    }
+
+    Component.onCompleted: {
+        if (running && !_delay.running)
+            _begin()
+    }
+
+    function _begin() {
+        _pause.duration = Math.max(1, interval)
+        _delay.start()
+        _delay.paused = paused
     }
 
     onPausedChanged: {
