@@ -239,7 +239,8 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     const QString again = waitForVisibleWindow(QStringLiteral("Before you begin"), 15000);
     QVERIFY2(!again.isEmpty(), qPrintable(app.log.right(3000)));
     QCOMPARE(windowTitle(again), QStringLiteral("Before you begin"));
-    QCOMPARE(app.count(QStringLiteral("Created new Onboarding window instance")), 2);
+    // The log comes through a pipe and can trail the window by a moment.
+    QTRY_COMPARE_WITH_TIMEOUT(app.count(QStringLiteral("Created new Onboarding window instance")), 2, 5000);
 }
 
 QTEST_MAIN(OnboardingEndToEnd)
