@@ -140,7 +140,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
         QTest::qWait(1000);
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("100")}), 0);
-        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+0")}), 0);
+        // Pressed again if no capture starts: a press made while the hotkeys are being grabbed
+        // again after a keyboard mapping change (one comes at start) can be lost.
+        bool started = false;
+        for (int press = 0; press < 2 && !started; ++press) {
+            QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+0")}), 0);
+            started = QTest::qWaitFor([&] { return app.logged(QStringLiteral("Starting capture session")); }, 8000);
+        }
+        QVERIFY2(started, qPrintable(app.log.right(4000)));
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Composite screen capture complete")),
                                   qPrintable(app.log.right(4000)), 30000);
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved:")), qPrintable(app.log.right(4000)), 30000);
