@@ -56,6 +56,8 @@ Popup {
     padding: Theme.spacing.sm
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     modal: false
+    // A popup sees Escape only while it has the focus; closing gives the focus back.
+    focus: true
     clip: false
     enter: null
     exit: null
