@@ -5,16 +5,26 @@
 // typed into a new text annotation; the image is exported through the export dialog and the
 // document saved with Ctrl+S. The exported pixels show what was drawn, and the saved document
 // reloads with it. A picture of the annotated editor lands under screenshots/.
+// A second capture is given, with the artboard tool's options and handles, a gradient
+// background with a wider padding, a shadow turned by its dial, corners rounded by their knob, a
+// window chrome and a typed size with the aspect locked; the export shows each, the saved
+// document holds each, and opened again in the executable it exports the same picture. Pictures
+// of every step and of both exports land under screenshots/.
 #include "ColourWindow.h"
 
 #include "app/tests/RunningQuillora.h"
 #include "app/tests/SavedDocument.h"
+#include "document/BackgroundFill.h"
 #include "document/CompositionModel.h"
+#include "document/Shadow.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
@@ -116,6 +126,109 @@ int countNear(const QImage& image, const QRect& area, const QColor& colour, int 
     return count;
 }
 
+// The colours of the first gradient preset, "Dawn", span this box; a padding drawn with it
+// shows colours inside it, unlike the paper or the desk.
+bool inDawn(const QColor& c)
+{
+    return c.red() >= 90 && c.green() >= 75 && c.green() <= 180 && c.blue() >= 100 && c.blue() <= 235;
+}
+
+int countInDawn(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += inDawn(image.pixelColor(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+// The light surfaces of the interface (the options bar, a popover).
+int countLight(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += qMin(c.red(), qMin(c.green(), c.blue())) > 215 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+double meanLightness(const QImage& image, const QRect& area)
+{
+    double sum = 0;
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            sum += 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue();
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : 0;
+}
+
+// The mean difference of two pictures of one size over every channel, alpha included.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) + qAbs(qAlpha(p) - qAlpha(q));
+        }
+    }
+    return sum / (4.0 * x.width() * x.height());
+}
+
+// Where an exported picture holds the capture: from the top-left corner mark, at the capture's
+// size.
+QRect captureIn(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!near(image.pixelColor(x, y), kCornerMark, 30) || !near(image.pixelColor(x + 4, y + 4), kCornerMark, 30))
+                continue;
+            // The export may blend the capture's outermost pixels a little with what lies
+            // around it.
+            QPoint corner(x, y);
+            while (corner.x() > 0 && near(image.pixelColor(corner.x() - 1, corner.y() + 4), kCornerMark, 90))
+                corner.rx() -= 1;
+            while (corner.y() > 0 && near(image.pixelColor(corner.x() + 4, corner.y() - 1), kCornerMark, 90))
+                corner.ry() -= 1;
+            return QRect(corner, kPaperSize);
+        }
+    }
+    return {};
+}
+
+// The height of the first window chrome's title bar at one device pixel a pixel.
+const int kChrome = 28;
+
+// What the artboard test asked for beyond what it reads back from the pictures.
+struct Effects {
+    QSize lockedSize;
+    int typedWidth = 0;
+};
+
+// The editor a region capture opened in, and where its canvas shows the capture.
+struct CaptureInEditor {
+    QString window;
+    QRect frame;
+    QRectF onScreen;
+    double zoom = 1;
+
+    QPoint screenPoint(const QPointF& capturePoint) const { return (onScreen.topLeft() + capturePoint * zoom).toPoint(); }
+};
+
 struct Drawn {
     QString type;
     QColor colour;
@@ -136,13 +249,154 @@ class EditorPointerEndToEnd : public QObject
     std::unique_ptr<MarkedPaper> m_paper;
     std::unique_ptr<ColourWindow> m_sample;
 
-    QDir saveFolder() const { return QDir(m_saves.filePath(QStringLiteral("captures"))); }
+    // The folder the next executable saves its captures in, made empty.
+    QDir useSaveFolder(const QString& name)
+    {
+        const QDir folder(m_saves.filePath(name));
+        folder.mkpath(QStringLiteral("."));
+        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+        settings.setValue(QStringLiteral("capture/saveDirectory"), folder.path());
+        settings.sync();
+        return folder;
+    }
+
+    // The region hotkey, then a drag over the paper from corner to corner: the capture opens in
+    // the editor, which is activated once its first save has run. `shown` tells where the
+    // canvas shows the capture, by the corner marks.
+    void capturePaperIntoEditor(RunningQuillora& app, CaptureInEditor& shown)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        const int visible = app.count(QStringLiteral("Window visibility changed: true"));
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Window visibility changed: true")) > visible,
+                                  qPrintable(app.log.right(3000)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 10000);
+        QTest::qWait(600);
+        dragWithThePointer(m_paperRect.topLeft(), m_paperRect.topLeft() + QPoint(kPaperSize.width(), kPaperSize.height()));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Editor drew its first frame")), qPrintable(app.log.right(3000)),
+                                  30000);
+        shown.window = XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), 20000);
+        QVERIFY2(!shown.window.isEmpty(), qPrintable(app.log.right(3000)));
+        shown.frame = XDesktop::windowGeometry(shown.window);
+        QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), shown.window}), 0);
+        // The first save of the capture runs in the background; the editor is then at rest.
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved successfully")), 30000);
+        QTest::qWait(800);
+
+        std::optional<QRectF> found;
+        QTRY_VERIFY_WITH_TIMEOUT((found = captureOnScreen(XDesktop::screenPicture(), shown.frame)).has_value(), 10000);
+        shown.onScreen = *found;
+        shown.zoom = shown.onScreen.width() / kPaperSize.width();
+        QVERIFY2(std::abs(shown.onScreen.height() / kPaperSize.height() - shown.zoom) < 0.02,
+                 qPrintable(QStringLiteral("%1 x %2").arg(shown.onScreen.width()).arg(shown.onScreen.height())));
+    }
+
+    // Ctrl+E opens the export dialog in the save folder; a name typed into its name field and
+    // Save write the file, whose path comes back.
+    QString exportThroughDialog(RunningQuillora& app, const QString& editor, const QDir& folder, const QString& name)
+    {
+        [&] {
+            QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}), 0);
+            keys(QStringLiteral("ctrl+e"));
+            const QString dialog = XDesktop::waitForVisibleWindow(QStringLiteral("Export Image"), 15000);
+            QVERIFY2(!dialog.isEmpty(), qPrintable(app.log.right(3000)));
+            QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog}), 0);
+            QTest::qWait(400);
+            // The name field sits at the bottom left, beside its label, above the filter.
+            const QRect dialogFrame = XDesktop::windowGeometry(dialog);
+            XDesktop::click(dialogFrame.bottomLeft() + QPoint(220, -72));
+            QTest::qWait(200);
+            keys(QStringLiteral("ctrl+a"));
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), name});
+            QTest::qWait(200);
+            // Save stands right of the filter, at the bottom.
+            XDesktop::click(dialogFrame.topLeft() + QPoint(417, dialogFrame.height() - 28));
+            QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(folder.filePath(name)) && !QImage(folder.filePath(name)).isNull(),
+                                      qPrintable(app.log.right(3000)), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(XDesktop::visibleWindow(QStringLiteral("Export Image")).isEmpty(), 10000);
+        }();
+        return folder.filePath(name);
+    }
+
+    // Ctrl+S in the editor writes the document.
+    void saveWithCtrlS(RunningQuillora& app, const QString& editor)
+    {
+        QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}), 0);
+        const int saves = app.count(QStringLiteral("Document saved successfully"));
+        keys(QStringLiteral("ctrl+s"));
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved successfully")) > saves,
+                                  qPrintable(app.log.right(3000)), 20000);
+    }
+
+    // The export with every effect, against the export made with the gradient and padding alone.
+    void showsEffects(const QImage& plainPicture, const QImage& picture, const Effects& made)
+    {
+        const QImage plain = plainPicture.convertToFormat(QImage::Format_ARGB32);
+        const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+        // The gradient around the capture, the padding dragged wider than the first 75 pixels
+        // and even on both sides.
+        const QRect plainCrop = captureIn(plain);
+        QVERIFY(!plainCrop.isEmpty());
+        const int padding = plainCrop.left();
+        QVERIFY2(padding > 85, qPrintable(QString::number(padding)));
+        // The drag widens it about the centre: the capture stands in the middle, to a pixel
+        // or two of the rounding.
+        const QRect paddings(plainCrop.left(), plainCrop.top(), plain.width() - 1 - plainCrop.right(),
+                             plain.height() - 1 - plainCrop.bottom());
+        QVERIFY2(qAbs(paddings.left() - paddings.width()) <= 2 && qAbs(paddings.top() - paddings.height()) <= 2
+                     && qAbs(paddings.left() - paddings.top()) <= 2,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(paddings.left()).arg(paddings.top()).arg(paddings.width()).arg(paddings.height())));
+        for (const QPoint& at : {QPoint(padding / 2, padding / 2), QPoint(plain.width() - padding / 2, padding / 2),
+                                 QPoint(padding / 2, plain.height() - padding / 2), QPoint(plain.width() / 2, padding / 3)})
+            QVERIFY2(inDawn(plain.pixelColor(at)), qPrintable(plain.pixelColor(at).name()));
+        QVERIFY(!near(plain.pixelColor(padding / 2, padding / 2), plain.pixelColor(padding / 2, plain.height() - padding / 2), 30));
+
+        // The typed width with the height the locked aspect gives.
+        const int expectedHeight = qRound(made.typedWidth * double(made.lockedSize.height()) / made.lockedSize.width());
+        QCOMPARE(image.size(), QSize(made.typedWidth, expectedHeight));
+        const QRect crop = captureIn(image);
+        QVERIFY(!crop.isEmpty());
+        QVERIFY(near(image.pixelColor(crop.center()), kPaper));
+
+        // The chrome's title bar stands above the crop: light grey, with its red button near
+        // the left.
+        const QRect bar(crop.left(), crop.top() - kChrome, crop.width(), kChrome);
+        QVERIFY2(near(image.pixelColor(crop.center().x(), bar.center().y()), QColor(0xE2, 0xE2, 0xE2), 16),
+                 qPrintable(image.pixelColor(crop.center().x(), bar.center().y()).name()));
+        QVERIFY(countNear(image, bar.adjusted(0, 0, -crop.width() / 2, 0), QColor(0xFF, 0x5F, 0x57), 20) > 40);
+        QVERIFY2(inDawn(image.pixelColor(crop.center().x(), bar.top() - 6)), qPrintable(image.pixelColor(crop.center().x(), bar.top() - 6).name()));
+
+        // Rounded corners: the capture's bottom-right corner shows what lies behind it, a
+        // little further in the paper; the picture's corner is transparent, its edge not.
+        QVERIFY2(!near(image.pixelColor(crop.right() - 1, crop.bottom() - 1), kPaper, 30)
+                     && !near(image.pixelColor(crop.right() - 1, crop.bottom() - 1), kCornerMark, 30),
+                 qPrintable(image.pixelColor(crop.right() - 1, crop.bottom() - 1).name()));
+        QVERIFY(near(image.pixelColor(crop.right() - 60, crop.bottom() - 2), kPaper));
+        QCOMPARE(image.pixelColor(1, 1).alpha(), 0);
+        QCOMPARE(image.pixelColor(image.width() - 2, image.height() - 2).alpha(), 0);
+        QCOMPARE(image.pixelColor(image.width() / 2, 1).alpha(), 255);
+
+        // The shadow: turned from below the capture to its right, it darkens the padding on
+        // the right and leaves the one below lighter than before.
+        const auto change = [&](const QRect& plainArea, const QRect& area) {
+            return meanLightness(image, area) / meanLightness(plain, plainArea);
+        };
+        const int middle = 100;
+        const double right = change(QRect(plainCrop.right() + 4, plainCrop.top() + middle, 16, 200),
+                                    QRect(crop.right() + 4, crop.top() + middle, 16, 200));
+        const double left = change(QRect(plainCrop.left() - 20, plainCrop.top() + middle, 16, 200),
+                                   QRect(crop.left() - 20, crop.top() + middle, 16, 200));
+        const double below = change(QRect(plainCrop.left() + 150, plainCrop.bottom() + 4, 300, 16),
+                                    QRect(crop.left() + 150, crop.bottom() + 4, 300, 16));
+        const QString changes = QStringLiteral("right %1 left %2 below %3").arg(right).arg(left).arg(below);
+        QVERIFY2(right < left - 0.08, qPrintable(changes));
+        QVERIFY2(right < below - 0.08, qPrintable(changes));
+    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_saves.isValid());
-        QVERIFY(QDir().mkpath(saveFolder().path()));
         // The saved document is read back here with the annotation types the executable has.
         AnnotationFactory::initialize();
         m_desk = std::make_unique<ColourWindow>(kDesk, QGuiApplication::primaryScreen()->geometry(), QStringLiteral("Desk"));
@@ -158,45 +412,22 @@ private slots:
         settings.clear();
         settings.setValue(QStringLiteral("legal/accepted"), true);
         settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("capture/saveDirectory"), saveFolder().path());
         settings.setValue(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("edit"));
         settings.sync();
     }
 
     void captureAnnotateExportAndReload()
     {
+        const QDir saves = useSaveFolder(QStringLiteral("captures"));
         RunningQuillora app({}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
-
-        // The region hotkey, then a drag over the paper from corner to corner.
-        const int shown = app.count(QStringLiteral("Window visibility changed: true"));
-        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")}), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Window visibility changed: true")) > shown,
-                                  qPrintable(app.log.right(3000)), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 10000);
-        QTest::qWait(600);
-        dragWithThePointer(m_paperRect.topLeft(), m_paperRect.topLeft() + QPoint(kPaperSize.width(), kPaperSize.height()));
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Editor drew its first frame")), qPrintable(app.log.right(3000)),
-                                  30000);
-        const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), 20000);
-        QVERIFY2(!editor.isEmpty(), qPrintable(app.log.right(3000)));
-        const QRect frame = XDesktop::windowGeometry(editor);
+        CaptureInEditor shown;
+        capturePaperIntoEditor(app, shown);
+        if (QTest::currentTestFailed())
+            return;
+        const QString editor = shown.window;
+        const QRect frame = shown.frame;
         QVERIFY(!frame.intersects(m_sampleRect));
-        QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}), 0);
-        // The first save of the capture runs in the background; the editor is then at rest.
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved successfully")), 30000);
-        QTest::qWait(800);
-
-        // Capture pixels to screen pixels, by the corner marks as the canvas shows them.
-        std::optional<QRectF> shownCapture;
-        QTRY_VERIFY_WITH_TIMEOUT((shownCapture = captureOnScreen(XDesktop::screenPicture(), frame)).has_value(), 10000);
-        const QRectF onScreen = *shownCapture;
-        const double zoom = onScreen.width() / kPaperSize.width();
-        QVERIFY2(std::abs(onScreen.height() / kPaperSize.height() - zoom) < 0.02,
-                 qPrintable(QStringLiteral("%1 x %2").arg(onScreen.width()).arg(onScreen.height())));
-        const auto screenPoint = [&](const QPointF& capturePoint) {
-            return (onScreen.topLeft() + capturePoint * zoom).toPoint();
-        };
+        const auto screenPoint = [&](const QPointF& capturePoint) { return shown.screenPoint(capturePoint); };
 
         // A rectangle dragged with the rectangle tool, selected once drawn.
         keys(QStringLiteral("r"));
@@ -248,31 +479,14 @@ private slots:
         QDir().mkpath(shots.path());
         QVERIFY(XDesktop::screenPicture().copy(frame).save(shots.filePath(QStringLiteral("editor-pointer-e2e.png"))));
 
-        // Export through the dialog, which opens in the save folder: a name typed into its name
-        // field and Save write the file.
-        keys(QStringLiteral("ctrl+e"));
-        const QString dialog = XDesktop::waitForVisibleWindow(QStringLiteral("Export Image"), 15000);
-        QVERIFY2(!dialog.isEmpty(), qPrintable(app.log.right(3000)));
-        QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog}), 0);
-        QTest::qWait(400);
-        // The name field sits at the bottom left, beside its label, above the filter.
-        const QRect dialogFrame = XDesktop::windowGeometry(dialog);
-        XDesktop::click(dialogFrame.bottomLeft() + QPoint(220, -72));
-        QTest::qWait(200);
-        keys(QStringLiteral("ctrl+a"));
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("pointer-export.png")});
-        QTest::qWait(200);
-        // Save stands right of the filter, at the bottom.
-        XDesktop::click(dialogFrame.topLeft() + QPoint(417, dialogFrame.height() - 28));
-        const QString exported = saveFolder().filePath(QStringLiteral("pointer-export.png"));
-        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(exported) && !QImage(exported).isNull(), qPrintable(app.log.right(3000)), 20000);
-
-        // Ctrl+S in the editor writes the document with the annotations.
-        QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}), 0);
-        const int saves = app.count(QStringLiteral("Document saved successfully"));
-        keys(QStringLiteral("ctrl+s"));
-        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved successfully")) > saves,
-                                  qPrintable(app.log.right(3000)), 20000);
+        // Export through the dialog, then Ctrl+S in the editor writes the document with the
+        // annotations.
+        const QString exported = exportThroughDialog(app, editor, saves, QStringLiteral("pointer-export.png"));
+        if (QTest::currentTestFailed())
+            return;
+        saveWithCtrlS(app, editor);
+        if (QTest::currentTestFailed())
+            return;
 
         // The exported image: the capture at its own size, the rectangle's outline in the sampled
         // colour along its left edge, the typed text inside the text's box.
@@ -285,9 +499,9 @@ private slots:
         QVERIFY(near(image.pixelColor(kMark / 2, kMark / 2), kCornerMark, 30));
 
         // The saved document reloads with the two annotations as drawn.
-        const QStringList documents = saveFolder().entryList({QStringLiteral("*.quillpack")}, QDir::Files);
+        const QStringList documents = saves.entryList({QStringLiteral("*.quillpack")}, QDir::Files);
         QCOMPARE(documents.size(), 1);
-        QList<Drawn> drawn = readSavedDocument(saveFolder().filePath(documents.first()), [](Document* document) {
+        QList<Drawn> drawn = readSavedDocument(saves.filePath(documents.first()), [](Document* document) {
             QList<Drawn> all;
             CompositionModel* composition = document->compositionModel();
             for (const QString& id : composition->getAnnotationIdsForFrame(0)) {
@@ -309,6 +523,167 @@ private slots:
         QCOMPARE(drawn[1].type, QStringLiteral("text"));
         QCOMPARE(drawn[1].text, QStringLiteral("Pointer typed"));
         QVERIFY2(std::abs(drawn[1].bounds.left() - origin.x() - 320) < 3, qPrintable(QString::number(drawn[1].bounds.left())));
+    }
+
+    // The artboard tool's options made with the pointer: a gradient background, its padding
+    // dragged wider by the background's corner handle, the shadow turned by its dial, the
+    // corners rounded by their knob, a window chrome and a typed size with the aspect locked.
+    // The export shows each; the saved document opens again in the executable with all of it.
+    void artboardEffectsExportAndReload()
+    {
+        const QDir saves = useSaveFolder(QStringLiteral("artboard"));
+        const QDir shots(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
+        QDir().mkpath(shots.path());
+        QString documentPath;
+        Effects made;
+        QImage plain;
+        QImage exported;
+        {
+            RunningQuillora app({}, QStringLiteral("DEBUG"));
+            CaptureInEditor shown;
+            capturePaperIntoEditor(app, shown);
+            if (QTest::currentTestFailed())
+                return;
+            const QRect frame = shown.frame;
+            const auto shot = [&](const QString& name) {
+                QVERIFY(XDesktop::screenPicture().copy(frame).save(shots.filePath(QStringLiteral("artboard-e2e-%1.png").arg(name))));
+            };
+            const auto inWindow = [&](int x, int y) { return frame.topLeft() + QPoint(x, y); };
+            const auto onFailure = qScopeGuard([&] {
+                if (QTest::currentTestFailed()) {
+                    XDesktop::screenPicture().save(shots.filePath(QStringLiteral("artboard-e2e-failed.png")));
+                    qInfo().noquote() << app.log.right(4000);
+                }
+            });
+            // The options bar stands centred at the window's bottom: its controls by their
+            // offset from the bottom centre.
+            const auto option = [&](int dx) { return QPoint(frame.center().x() + dx, frame.bottom() + 1 - 45); };
+
+            keys(QStringLiteral("b"));
+            QTest::qWait(600);
+            shot(QStringLiteral("1-artboard-tool"));
+
+            // Gradient: the background comes with the first preset and a padding, and the
+            // gradient's popover opens above its button.
+            XDesktop::click(option(16));
+            const QRect leftPadding(shown.screenPoint(QPointF(-50, 100)), QSize(20, 100));
+            QTRY_VERIFY_WITH_TIMEOUT(countInDawn(XDesktop::screenPicture(), leftPadding) > 1800, 20000);
+            // The popover's top edge crosses a band of the canvas above the tool bar.
+            const QRect popoverTop(inWindow(150, 413), QSize(600, 4));
+            QTRY_VERIFY_WITH_TIMEOUT(countLight(XDesktop::screenPicture(), popoverTop) > 300, 10000);
+            shot(QStringLiteral("2-gradient"));
+            // Escape closes the popover and leaves the artboard tool on.
+            keys(QStringLiteral("Escape"));
+            QTRY_VERIFY2_WITH_TIMEOUT(countLight(XDesktop::screenPicture(), popoverTop) < 100,
+                                      qPrintable(app.log.right(2000)), 10000);
+            QTest::qWait(300);
+            const QRect optionsBar(option(-250) - QPoint(0, 6), QSize(500, 12));
+            QVERIFY(countLight(XDesktop::screenPicture(), optionsBar) > 3000);
+            shot(QStringLiteral("3-popover-closed"));
+
+            // The background's bottom-right handle dragged out widens the padding about the
+            // centre.
+            const QPoint backgroundCorner = shown.screenPoint(QPointF(kPaperSize.width() + 75, kPaperSize.height() + 75));
+            dragWithThePointer(backgroundCorner, backgroundCorner + QPoint(20, 20));
+            QTest::qWait(800);
+            shot(QStringLiteral("4-padding"));
+            plain = QImage(exportThroughDialog(app, shown.window, saves, QStringLiteral("artboard-plain.png")));
+            plain.save(shots.filePath(QStringLiteral("artboard-e2e-export-plain.png")));
+            if (QTest::currentTestFailed())
+                return;
+
+            // The shadow's dial: a drag from near its centre to the right turns the shadow to
+            // 0 degrees at half the dial's distance.
+            const QPoint dial = option(175) + QPoint(0, 1);
+            dragWithThePointer(dial + QPoint(1, 0), dial + QPoint(4, 0));
+            QTest::qWait(600);
+            shot(QStringLiteral("5-shadow"));
+
+            // The crop's bottom-right radius knob, dragged inwards with Shift: both radii.
+            const QPoint knob = shown.screenPoint(QPointF(kPaperSize.width(), kPaperSize.height())) - QPoint(12, 12);
+            pointerTo(knob);
+            QTest::qWait(150);
+            xdotool({QStringLiteral("keydown"), QStringLiteral("shift")});
+            dragWithThePointer(knob, knob - QPoint(30, 30));
+            xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
+            QTest::qWait(600);
+            shot(QStringLiteral("6-corners"));
+
+            // The first window chrome.
+            XDesktop::click(option(201));
+            QTest::qWait(800);
+            shot(QStringLiteral("7-chrome"));
+
+            // The aspect lock, then a width typed into the width field.
+            XDesktop::click(option(-171));
+            QTest::qWait(300);
+            made.lockedSize = QSize(plain.width(), plain.height() + kChrome);
+            made.typedWidth = plain.width() - 40;
+            XDesktop::click(option(-263));
+            QTest::qWait(200);
+            keys(QStringLiteral("ctrl+a"));
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QString::number(made.typedWidth)});
+            keys(QStringLiteral("Return"));
+            QTest::qWait(800);
+            shot(QStringLiteral("8-typed-size"));
+
+            exported = QImage(exportThroughDialog(app, shown.window, saves, QStringLiteral("artboard-effects.png")));
+            exported.save(shots.filePath(QStringLiteral("artboard-e2e-export-effects.png")));
+            if (QTest::currentTestFailed())
+                return;
+            saveWithCtrlS(app, shown.window);
+            if (QTest::currentTestFailed())
+                return;
+            const QStringList documents = saves.entryList({QStringLiteral("*.quillpack")}, QDir::Files);
+            QCOMPARE(documents.size(), 1);
+            documentPath = saves.filePath(documents.first());
+        }
+        showsEffects(plain, exported, made);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The saved document holds each setting as made.
+        struct Stored {
+            BackgroundFill fill;
+            Shadow shadow;
+            int cornerRadius = 0, backgroundCornerRadius = 0;
+            QVariantList chrome;
+            QSize paddings;
+        };
+        const std::optional<Stored> stored = readSavedDocument(documentPath, [](Document* document) {
+            return std::optional<Stored>(Stored{document->backgroundFill(), document->artboardShadow(), document->cornerRadius(),
+                                                document->backgroundCornerRadius(), document->windowChrome().indices,
+                                                QSize(document->paddingLeft() + document->paddingRight(),
+                                                      document->paddingTop() + document->paddingBottom())});
+        });
+        QVERIFY(stored.has_value());
+        QCOMPARE(stored->fill.type, 1);
+        QCOMPARE(stored->fill.presetIndex, 0);
+        QCOMPARE(stored->fill.gradientColors.size(), 4);
+        QVERIFY2(qAbs(stored->shadow.angle) < 15 && stored->shadow.distance > 30 && stored->shadow.distance < 70,
+                 qPrintable(QStringLiteral("%1 degrees, %2").arg(stored->shadow.angle).arg(stored->shadow.distance)));
+        QVERIFY2(stored->cornerRadius > 20, qPrintable(QString::number(stored->cornerRadius)));
+        QVERIFY(qAbs(stored->backgroundCornerRadius - qRound(stored->cornerRadius * 1.4)) <= 1);
+        QCOMPARE(stored->chrome, QVariantList{0});
+        QVERIFY2(qAbs(stored->paddings.width() + kPaperSize.width() - exported.width()) <= 1
+                     && qAbs(stored->paddings.height() + kPaperSize.height() + kChrome - exported.height()) <= 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(stored->paddings.width()).arg(stored->paddings.height())));
+
+        // The document opened again in the executable: its export is the same picture.
+        {
+            RunningQuillora app({documentPath}, QStringLiteral("DEBUG"));
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Editor drew its first frame")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+            const QString editor = XDesktop::waitForVisibleWindow(QRegularExpression::escape(QFileInfo(documentPath).completeBaseName()), 20000);
+            QVERIFY2(!editor.isEmpty(), qPrintable(app.log.right(3000)));
+            QTest::qWait(1500);
+            QVERIFY(XDesktop::screenPicture().copy(XDesktop::windowGeometry(editor)).save(shots.filePath(QStringLiteral("artboard-e2e-9-reopened.png"))));
+            const QImage again(exportThroughDialog(app, editor, saves, QStringLiteral("artboard-reopened.png")));
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(again.size(), exported.size());
+            QVERIFY2(meanDifference(again, exported) < 3, qPrintable(QString::number(meanDifference(again, exported))));
+        }
     }
 };
 
