@@ -107,11 +107,17 @@ class ScrollingCaptureEndToEnd : public QObject
     // once the session grabs.
     void selectThePage(RunningQuillora& app)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
         QVERIFY2(app.logged(QStringLiteral("Hotkey [scrollCapture] registered")), qPrintable(app.log));
-        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+j")}), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: true mode: 8")),
-                                  qPrintable(app.log.right(3000)), 10000);
+        // Pressed again if the overlay does not come: a press made while the hotkeys are being
+        // grabbed again after a keyboard mapping change (one comes at start) can be lost.
+        bool shown = false;
+        for (int press = 0; press < 2 && !shown; ++press) {
+            QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+j")}), 0);
+            shown = QTest::qWaitFor([&] { return app.logged(QStringLiteral("Window visibility changed: true mode: 8")); },
+                                    press == 0 ? 8000 : 15000);
+        }
+        QVERIFY2(shown, qPrintable(app.log.right(3000)));
         QTest::qWait(800);
         const QRect page = m_page->geometry();
         const QPoint from = page.topLeft();

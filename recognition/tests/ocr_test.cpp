@@ -175,10 +175,13 @@ private slots:
         QCOMPARE(completed.first().at(0).toInt(), 1);
         QCOMPARE(completed.first().at(1).toInt(), text.size());
         QCOMPARE(events.last().at(1).toMap().value("editor_launched").toString(), QStringLiteral("true"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
-        QFile opened(record);
-        QVERIFY(opened.open(QIODevice::ReadOnly));
-        const QString written = QString::fromUtf8(opened.readAll());
+        // The script's redirection makes the file before it writes the name into it.
+        QString written;
+        QVERIFY(QTest::qWaitFor([&] {
+            QFile opened(record);
+            written = opened.open(QIODevice::ReadOnly) ? QString::fromUtf8(opened.readAll()) : QString();
+            return QFileInfo(written).isFile();
+        }, 10000));
         QVERIFY(QFileInfo(written).fileName().startsWith(QStringLiteral("quillora-ocr-")));
         QFile file(written);
         QVERIFY(file.open(QIODevice::ReadOnly));

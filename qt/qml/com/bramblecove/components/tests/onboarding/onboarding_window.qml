@@ -269,8 +269,12 @@ TestCase {
         tryCompare(panel, "reveal", 1)
         verify(!tab.shown)
 
-        // Next section: the drawer leaves still showing the shortcuts, then takes the next.
-        window.advance()
+        // Next section: the drawer leaves still showing the shortcuts, then takes the next. (A
+        // press while a line still types only finishes it.)
+        for (let press = 0; press < 5 && window.currentStep !== 2; ++press) {
+            window.advance()
+            wait(50)
+        }
         compare(window.currentStep, 2)
         tryCompare(panel, "reveal", 0)
         compare(panel.displayedStep, 2)
