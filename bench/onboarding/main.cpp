@@ -5,6 +5,7 @@
 // the swap of the frame that answers it, and the render thread's work per frame as the
 // window's frame follower measures it.
 
+#include "bench/support/FrameFigures.h"
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
 
 #include <QCoreApplication>
@@ -27,25 +28,9 @@ namespace {
 
 constexpr int Frames = 90;
 
-void say(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-struct Figures
-{
-    double median = 0;
-    double p95 = 0;
-};
-
-Figures summarise(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    if (values.isEmpty())
-        return {};
-    return {values.at(values.size() / 2), values.at(std::min<qsizetype>(values.size() - 1, values.size() * 95 / 100))};
-}
+using BenchFigures::Figures;
+using BenchFigures::say;
+using BenchFigures::summarise;
 
 struct Run
 {
