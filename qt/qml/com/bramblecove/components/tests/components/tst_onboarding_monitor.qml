@@ -22,10 +22,24 @@ TestCase {
         }
     }
 
+    // The monitors stay for the whole run, emptied after each test: in the application one
+    // lives as long as its window, and the player is never taken out of a running window.
+    property var made: []
+
     function make(props) {
-        const monitor = createTemporaryObject(monitorComponent, testCase, props || {})
+        const monitor = monitorComponent.createObject(testCase, props || {})
+        made.push(monitor)
         const player = findChild(monitor, "monitorRive")
         return { monitor: monitor, player: player }
+    }
+
+    function cleanup() {
+        for (const monitor of made) {
+            monitor.sceneActive = false
+            monitor.machine = ""
+            monitor.source = ""
+        }
+        made = []
     }
 
     function test_restsOnTheIntroFrame() {
@@ -69,7 +83,7 @@ TestCase {
         compare(String(s.monitor._liveSource), "")
         tryCompare(s.monitor, "_liveSource", monitorFile)
         tryVerify(() => s.player.viewModel !== null && s.player.viewModel !== before)
-        compare(s.player.viewModel.props.editorStep, 2)
+        tryCompare(s.player.viewModel.props, "editorStep", 2)
         verify(s.monitor.watched)
         compare(s.monitor.progress, 0)
     }
