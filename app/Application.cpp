@@ -782,8 +782,18 @@ void Application::finishBeforeQuit()
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     if (saving())
         LOG_ERROR("Main", QStringLiteral("Quitting while a document is still being saved"));
-    for (Document* document : m_afterCapture->failedSaves())
-        LOG_ERROR("Main", QStringLiteral("Quitting with the capture %1 unsaved").arg(document->filePath()));
+    // A capture no folder took even now keeps its frames past the quit: the next start saves it.
+    for (Document* document : m_afterCapture->failedSaves()) {
+        if (document->isSaved() || !document->captureModel())
+            continue;
+        const QString kept = DocumentSerializer::keepCaptureFramesPastExit(document->captureModel());
+        if (kept.isEmpty())
+            LOG_ERROR("Main", QStringLiteral("Quitting with the capture %1 unsaved and no frames of it on disk")
+                                  .arg(document->filePath()));
+        else
+            LOG_ERROR("Main", QStringLiteral("Quitting with the capture %1 unsaved: its frames are kept in %2 and "
+                                             "the next start saves it").arg(document->filePath(), kept));
+    }
     m_documents->closeAllDocuments();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CaptureModel::waitForBackgroundWork();

@@ -16,6 +16,7 @@
 #include "windows/WindowGeometry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
@@ -87,9 +88,20 @@ int main(int argc, char* argv[])
     CertificateAuthorities::trustCertificateFile();
     AnnotationFactory::initialize();
     SettingsManager::instance()->pinUpdateChannelToBuild();
-    // Saves killed before their rename left temporary archives in the save folder: complete
-    // ones become documents again before the history lists the folder, the rest go.
-    DocumentSerializer::recoverInterruptedSaves(SettingsManager::instance()->saveDirectory());
+    // Saves killed before their rename left temporary archives in the save folder or in the
+    // folders a refused capture falls back to: complete ones become documents again before the
+    // history lists the folder, the rest go.
+    QStringList saveFolders;
+    for (const QString& folder : {SettingsManager::instance()->saveDirectory(),
+                                  SettingsManager::instance()->getDefaultSaveDirectory(),
+                                  DocumentSerializer::getDefaultCapturesDirectory()}) {
+        if (!folder.isEmpty() && !saveFolders.contains(QDir::cleanPath(folder)))
+            saveFolders.append(QDir::cleanPath(folder));
+    }
+    for (const QString& folder : std::as_const(saveFolders))
+        DocumentSerializer::recoverInterruptedSaves(folder);
+    // Captures that no folder took when the last process quit were kept in the temporary folder.
+    DocumentSerializer::recoverKeptCaptures(SettingsManager::instance()->saveDirectory());
     // Frames of captures whose process was killed.
     CaptureModel::sweepDeadFrameFolders();
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");

@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "app/Logger.h"
+#include "document/DeferredDrawing.h"
 #include "document/AnnotationClipboardManager.h"
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
@@ -796,6 +797,7 @@ void Document::saveWithThumbnailAsync(QQuickItem* exportableContent, const QStri
     const double dpr = exportableContent->window() ? exportableContent->window()->devicePixelRatio() : 1.0;
     const double scale = std::min(1.0, 2048.0 / (std::max(width, height) * dpr));
     const QSize target(static_cast<int>(width * scale), static_cast<int>(height * scale));
+    finishDeferredDrawing(exportableContent);
     QSharedPointer<QQuickItemGrabResult> grab = exportableContent->grabToImage(target);
     if (!grab) {
         LOG_WARN("Document", QStringLiteral("grabToImage returned null, falling back to raw frame"));

@@ -1,6 +1,7 @@
 #include "export/ExportCache.h"
 
 #include "app/Logger.h"
+#include "document/DeferredDrawing.h"
 #include "document/Document.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "export/ImageEncoder.h"
@@ -147,6 +148,7 @@ void ExportCache::dispatchGrab(QQuickItem* item, const ImageKey& key)
     LOG_DEBUG("ExportCache", QStringLiteral("Grabbing %1x%2 at scale=%3 dpiMul=%4 -> target=%5x%6")
                                  .arg(item->width()).arg(item->height()).arg(key.scale).arg(key.dpiMul)
                                  .arg(target.width()).arg(target.height()));
+    finishDeferredDrawing(item);
     QSharedPointer<QQuickItemGrabResult> result = item->grabToImage(target);
     if (!result) {
         QList<ErrorCallback> errors;

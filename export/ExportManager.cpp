@@ -2,6 +2,7 @@
 
 #include "app/FilePaths.h"
 #include "app/Logger.h"
+#include "document/DeferredDrawing.h"
 #include "document/Document.h"
 #include "export/DocumentRenderer.h"
 #include "export/ImageEncoder.h"
@@ -347,6 +348,7 @@ void ExportManager::performGrab(QQuickItem* item, double scale, double dpiMul, s
     LOG_DEBUG("ExportManager", QStringLiteral("performGrab: item %1x%2, scale %3, dpiMul %4, DPR %5 -> target %6x%7")
                                    .arg(item->width()).arg(item->height()).arg(scale).arg(dpiMul).arg(ratio)
                                    .arg(target.width()).arg(target.height()));
+    finishDeferredDrawing(item);
     QSharedPointer<QQuickItemGrabResult> result = item->grabToImage(target);
     if (!result) {
         LOG_ERROR("ExportManager", QStringLiteral("grabToImage returned null result"));

@@ -2,7 +2,8 @@
 // read-only save folder sends it to the default save folder, and a disk that takes nothing at
 // all keeps it open until the quit, which saves it once the disk takes files again (the user is
 // told each time); the frames that captures of killed processes left are swept at start, those
-// of running ones stay.
+// of running ones stay. A capture that no folder takes even at the quit keeps its frames past it,
+// and the next start saves it.
 #include "app/tests/RunningQuillora.h"
 #include "app/tests/SavedDocument.h"
 #include "document/annotations/AnnotationFactory.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -134,6 +136,51 @@ private slots:
         const QStringList saved = documentsIn(m_saves);
         QCOMPARE(saved.size(), 1);
         QCOMPARE(frameCountOf(QDir(m_saves).filePath(saved.first())), 1);
+    }
+
+    void aCaptureNoFolderTakesAtTheQuitIsSavedAtTheNextStart()
+    {
+        const QStringList folders{m_saves, m_defaultSaves, m_dataCaptures};
+        const auto setWritable = [&folders](bool writable) {
+            const QFile::Permissions readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                                | QFile::ReadOther | QFile::ExeOther;
+            bool ok = true;
+            for (const QString& folder : folders)
+                ok = QDir().mkpath(folder) && QFile::setPermissions(folder, writable ? readable | QFile::WriteOwner : readable) && ok;
+            return ok;
+        };
+        const auto keptFolders = [] {
+            return QDir(QDir::tempPath()).entryList({QStringLiteral("quillora-kept-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        };
+        QVERIFY(keptFolders().isEmpty());
+        const QStringList defaultBefore = documentsIn(m_defaultSaves);
+        auto restore = qScopeGuard([&] { setWritable(true); });
+        QVERIFY(setWritable(false));
+        {
+            RunningQuillora app({}, QStringLiteral("DEBUG"), QProcessEnvironment::systemEnvironment(),
+                                withoutOverridingFileModes);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+            QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+            QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("It stays open")), qPrintable(app.log.right(3000)), 60000);
+            // The quit finds every folder refusing it still.
+            app.process.terminate();
+            QVERIFY(app.process.waitForFinished(90000));
+            QVERIFY2(app.logged(QStringLiteral("the next start saves it")), qPrintable(app.log.right(3000)));
+        }
+        QVERIFY(documentsIn(m_saves).isEmpty());
+        QCOMPARE(keptFolders().size(), 1);
+
+        QVERIFY(setWritable(true));
+        {
+            RunningQuillora app({}, QStringLiteral("DEBUG"));
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+            QVERIFY2(app.logged(QStringLiteral("is saved now")), qPrintable(app.log.right(3000)));
+        }
+        const QStringList saved = documentsIn(m_saves);
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(frameCountOf(QDir(m_saves).filePath(saved.first())), 1);
+        QCOMPARE(documentsIn(m_defaultSaves), defaultBefore);
+        QVERIFY(keptFolders().isEmpty());
     }
 
     void framesOfEndedCapturesAreSweptAtStart()

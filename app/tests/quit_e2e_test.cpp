@@ -1,9 +1,11 @@
 // Quitting the real executable under a window manager with a tray host: an edit made in the
 // editor is asked about when Quit is chosen from the tray (keep working leaves everything
 // open, save writes it), is saved without a question on SIGTERM (a document to its file, an
-// imported picture as a new document in the save folder), and a second launch without
-// arguments brings the quick access panel forward.
+// imported picture as a new document in the save folder), a kill -9 in the middle of that
+// save leaves the old document whole and the next start clears what the write left, and a
+// second launch without arguments brings the quick access panel forward.
 #include "app/tests/RunningQuillora.h"
+#include "document/tests/ArchiveFixture.h"
 #include "test-support/XDesktop.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
@@ -13,7 +15,10 @@
 #include "platform/CrossPlatformManager.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
@@ -62,6 +67,33 @@ bool saveAsDocument(const QString& png, const QString& path)
     return saved.wait(20000);
 }
 
+// A document of `frames` frames of noise, which no codec shrinks: its save takes a while.
+bool writeLargeDocument(const QString& path, int frames)
+{
+    const QSize size(1920, 1080);
+    QList<QByteArray> files;
+    QRandomGenerator random(7);
+    for (int i = 0; i < frames; ++i) {
+        QImage frame(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(frame.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = 0xff000000u | (random.generate() & 0xffffffu);
+        }
+        files.append(ArchiveFixture::encode(frame, "PNG"));
+    }
+    auto document = ArchiveFixture::newDocument();
+    document->setTitle(QFileInfo(path).completeBaseName());
+    return ArchiveFixture::fillCapture(document->captureModel(), files, size)
+        && ArchiveFixture::save(document.get(), path, QImage());
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class QuitEndToEndTest : public QObject
@@ -75,6 +107,8 @@ private slots:
     void trayQuitAsksAboutTheEdit();
     void terminationSavesEveryEdit_data();
     void terminationSavesEveryEdit();
+    void killDuringTheSaveKeepsTheDocument_data();
+    void killDuringTheSaveKeepsTheDocument();
     void secondLaunchRaisesTheQuickAccessPanel();
 
 private:
@@ -200,6 +234,60 @@ void QuitEndToEndTest::terminationSavesEveryEdit()
     const QString written = imported ? m_saves + QStringLiteral("/Harbour.quillpack") : path;
     QVERIFY2(QFile::exists(written), qPrintable(app.log));
     QCOMPARE(annotationCount(written), 1);
+}
+
+void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument_data()
+{
+    QTest::addColumn<double>("writtenPart");
+    QTest::newRow("as the write begins") << 0.0;
+    QTest::newRow("half way through") << 0.5;
+}
+
+// SIGTERM saves the edit over the document; a kill -9 while the new file is being written
+// (seen by the temporary file beside it, once it holds the given part of the old size) leaves
+// the old document as it was, and the next start leaves no temporary file behind.
+void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument()
+{
+    QFETCH(double, writtenPart);
+    QVERIFY(QDir().mkpath(m_saves));
+    const QString path = m_saves + QStringLiteral("/Lighthouse.quillpack");
+    QVERIFY(writeLargeDocument(path, 8));
+    const QByteArray before = contentsOf(path);
+    const auto temporaries = [this] {
+        return QDir(m_saves).entryInfoList({QStringLiteral("Lighthouse.quillpack.tmp.*")}, QDir::Files);
+    };
+    {
+        RunningQuillora app({path}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openAndEdit(app, QStringLiteral("Lighthouse"));
+        if (QTest::currentTestFailed())
+            return;
+        ::kill(pid_t(app.process.processId()), SIGTERM);
+        QElapsedTimer waited;
+        waited.start();
+        bool killed = false;
+        while (!killed && waited.elapsed() < 60000 && app.process.state() == QProcess::Running) {
+            const QFileInfoList written = temporaries();
+            if (!written.isEmpty() && written.first().size() > qMax<qint64>(4096, qint64(before.size() * writtenPart))) {
+                ::kill(pid_t(app.process.processId()), SIGKILL);
+                killed = true;
+            }
+        }
+        QVERIFY2(killed, qPrintable(app.log.right(3000)));
+        QVERIFY(app.process.waitForFinished(10000));
+    }
+    QCOMPARE(contentsOf(path), before);
+    QVERIFY(!temporaries().isEmpty());
+
+    {
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    }
+    QCOMPARE(QDir(m_saves).entryList({QStringLiteral("*.tmp.*")}, QDir::Files), QStringList());
+    QCOMPARE(contentsOf(path), before);
+    // Whatever the start made of the interrupted write opens.
+    for (const QString& name : QDir(m_saves).entryList({QStringLiteral("*.quillpack")}, QDir::Files))
+        QVERIFY2(annotationCount(m_saves + QLatin1Char('/') + name) >= 0, qPrintable(name));
 }
 
 void QuitEndToEndTest::secondLaunchRaisesTheQuickAccessPanel()

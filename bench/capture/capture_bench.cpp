@@ -109,6 +109,25 @@ QImage sampleFrame(const QSize& size)
     return image;
 }
 
+// The first grab of a process: the engine made and nothing prepared, as after start, beside the
+// first QScreen::grabWindow of the same process.
+void benchFirstGrab(MacOSCaptureEngine* engine, const QRect& screenRect)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QImage ours = engine->captureArea(screenRect, false, nullptr);
+    const double first = timer.nsecsElapsed() / 1e6;
+    timer.start();
+    const QPixmap reference = QGuiApplication::primaryScreen()->grabWindow(0);
+    const double referenceFirst = timer.nsecsElapsed() / 1e6;
+    if (ours.isNull() || reference.isNull())
+        say(QStringLiteral("  warning: a first grab failed"));
+    say(QStringLiteral("  first grab after start: captureArea %1 ms | first QScreen::grabWindow %2 ms  (%3x faster)")
+            .arg(first, 0, 'f', 2)
+            .arg(referenceFirst, 0, 'f', 2)
+            .arg(referenceFirst / qMax(0.001, first), 0, 'f', 1));
+}
+
 void benchGrabs(MacOSCaptureEngine* engine, const QRect& screenRect, const QString& label)
 {
     const int runs = 30;
@@ -260,6 +279,7 @@ int runChild(int argc, char** argv)
 
     CrossPlatformManager platform;
     auto* engine = static_cast<MacOSCaptureEngine*>(platform.getCaptureEngine());
+    benchFirstGrab(engine, screenRect);
     benchGrabs(engine, screenRect, QStringLiteral("without overlay"));
     benchFrameThread(&platform, QStringLiteral("without overlay"));
     benchFrameThread(&platform, QStringLiteral("without overlay, no frame files (grabs only)"), false);

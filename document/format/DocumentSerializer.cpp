@@ -327,6 +327,90 @@ QStringList DocumentSerializer::recoverInterruptedSaves(const QString& folder)
     return recovered;
 }
 
+namespace {
+
+const QString kKeptFramesPrefix = QStringLiteral("quillora-kept-");
+const QString kKeptRecord = QStringLiteral("metadata.cbor");
+
+} // namespace
+
+QString DocumentSerializer::keepCaptureFramesPastExit(CaptureModel* model)
+{
+    if (!model || model->frameCount() == 0)
+        return QString();
+    CaptureModel::waitForBackgroundWork();
+    const QString folder = model->ensureTempFramesDir();
+    if (folder.isEmpty() || !QFileInfo::exists(folder))
+        return QString();
+    QFile record(folder + QLatin1Char('/') + kKeptRecord);
+    const QByteArray bytes = encodeCbor(model->toCbor());
+    if (!record.open(QIODevice::WriteOnly) || record.write(bytes) != bytes.size() || !record.flush()) {
+        record.close();
+        record.remove();
+        LOG_ERROR("DocumentSerializer", QStringLiteral("The record of a kept capture could not be written beside its frames"));
+    }
+    record.close();
+    // Renamed away, the folder outlives the model, whose temporary folder no longer exists.
+    const QString name = QFileInfo(folder).fileName();
+    const QString kept = QDir::tempPath() + QLatin1Char('/') + kKeptFramesPrefix + name.mid(name.indexOf(QLatin1Char('-'), 9) + 1);
+    return QDir().rename(folder, kept) ? kept : QString();
+}
+
+QStringList DocumentSerializer::recoverKeptCaptures(const QString& folder)
+{
+    QStringList recovered;
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return recovered;
+    const QFileInfoList keptFolders = QDir(QDir::tempPath()).entryInfoList(
+        {kKeptFramesPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& kept : keptFolders) {
+        if (kept.isSymLink() || kept.ownerId() != ::getuid())
+            continue;
+        QDir keptDir(kept.absoluteFilePath());
+        QFile record(keptDir.filePath(kKeptRecord));
+        bool ok = false;
+        const QCborMap captureData = record.open(QIODevice::ReadOnly) ? decodeCborMap(record.read(kMaxCaptureDataSize), &ok)
+                                                                     : QCborMap();
+        if (!ok) {
+            LOG_ERROR("DocumentSerializer", QStringLiteral("A capture kept at the last quit has no readable record; its "
+                                                           "frames stay in %1").arg(kept.absoluteFilePath()));
+            continue;
+        }
+        Document document(new CaptureModel(nullptr));
+        CaptureModel* model = document.captureModel();
+        const QString frames = model->ensureTempFramesDir();
+        if (frames.isEmpty())
+            continue;
+        // The frames move into the document's own folder, and back when the save fails.
+        const QStringList names = keptDir.entryList(QDir::Files | QDir::NoSymLinks);
+        const auto moveAll = [&](const QDir& from, const QDir& to) {
+            for (const QString& name : names) {
+                if (name != kKeptRecord)
+                    QFile::rename(from.filePath(name), to.filePath(name));
+            }
+        };
+        moveAll(keptDir, QDir(frames));
+        DocumentSerializer serializer;
+        const QString path = generateUniqueCapturePath(folder, QDateTime::currentDateTime());
+        bool saved = serializer.loadCaptureData(model, captureData, frames) && model->frameCount() > 0;
+        if (saved) {
+            document.updateDimensionsFromCapture();
+            saved = serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path);
+        }
+        if (!saved) {
+            moveAll(QDir(frames), keptDir);
+            LOG_ERROR("DocumentSerializer", QStringLiteral("A capture kept at the last quit could not be saved in %1 yet; "
+                                                           "its frames stay in %2").arg(folder, kept.absoluteFilePath()));
+            continue;
+        }
+        keptDir.removeRecursively();
+        LOG_WARN("DocumentSerializer", QStringLiteral("A capture that could not be saved when Quillora last quit is "
+                                                      "saved now: %1").arg(path));
+        recovered.append(path);
+    }
+    return recovered;
+}
+
 bool DocumentSerializer::isSafeEntryFileName(const QString& entryName)
 {
     if (entryName.startsWith(QLatin1Char('/')) || entryName.contains(QLatin1Char('\\')))

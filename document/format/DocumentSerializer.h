@@ -61,6 +61,16 @@ public:
     // "<name> (recovered).quillpack" (then "(recovered 2)", ...); an incomplete one is removed.
     // Returns the recovered documents. Meant for the start, when no save of ours runs.
     static QStringList recoverInterruptedSaves(const QString& folder);
+    // Keeps the frames of a capture that could not be saved past the end of the process: its
+    // record is written beside them as "metadata.cbor" (when the disk takes it) and its frame
+    // folder renamed to "quillora-kept-..." in the temporary folder, which the start's sweep of
+    // dead captures leaves. Answers the kept folder, or an empty string when the capture has no
+    // frames on disk. Meant for the quit, after the last save failed.
+    static QString keepCaptureFramesPastExit(CaptureModel* model);
+    // The captures an earlier process kept because no folder took them at its quit, each saved as a new document in `folder` and its kept
+    // frames removed once saved; a kept capture without its record, or one the folder does not
+    // take yet, stays for the next start. Returns the documents made. Meant for the start.
+    static QStringList recoverKeptCaptures(const QString& folder);
 
     // The thumbnail as stored: longer side at most 2048 pixels, JPEG at quality 85.
     static QByteArray encodeThumbnail(const QImage& image);

@@ -122,7 +122,9 @@ def walk_start(t):
     lift = math.sin(math.pi * min(t / 500.0, 1.0))
     add(pose, "Leg.R", (10 * lift, 0, 0))
     add(pose, "Shin.R", (-14 * lift, 0, 0))
-    add(pose, "Foot.L", offset=(0, 0.02 * lift, 0.04 * lift))
+    # the left foot's step is over by 458.333 ms, where its track ends
+    step = math.sin(math.pi * min(t / 458.333, 1.0))
+    add(pose, "Foot.L", offset=(0, 0.02 * step, 0.04 * step))
     add(pose, "Torso", (0, 4 * lift, 0), WALK_RISE, weight=1.0)
     pose["Torso"] = (pose["Torso"][0], tuple(np.asarray(WALK_RISE) * s))
     add(pose, "Shin.L", offset=tuple(WALK_SHIN_L * s))

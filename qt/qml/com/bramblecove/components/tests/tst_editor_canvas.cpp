@@ -10,6 +10,7 @@
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "document/commands/DocumentCommandStack.h"
+#include "export/ExportCache.h"
 
 #include <QDir>
 #include <QNativeGestureEvent>
@@ -428,6 +429,65 @@ private slots:
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, viewportPointOf(point));
         QTRY_COMPARE(session()->property("selection").value<QObject*>()->property("selectedIds").toStringList(),
                      QStringList{ids.value(expected)});
+    }
+
+    // Many annotations arriving at once are all drawn and can all be picked and edited; their
+    // drop shadows come a few a frame, and an export taken before they have all come still has
+    // every one.
+    void manyAnnotationsAreAllDrawnAndEditable()
+    {
+        openImage(QSize(1000, 600));
+        m_document->setShadowColor(Qt::black);
+        m_document->setShadowBlur(0);
+        m_document->setShadowOffsetX(6);
+        m_document->setShadowOffsetY(6);
+        constexpr int columns = 25;
+        constexpr int count = 300;
+        QStringList ids;
+        for (int i = 0; i < count; ++i) {
+            ids.append(addAnnotation(QStringLiteral("rectangle"),
+                                     {{QStringLiteral("position"), QPointF((i % columns) * 40, (i / columns) * 50)},
+                                      {QStringLiteral("endPoint"), QPointF(24, 24)},
+                                      {QStringLiteral("fillStyle"), 1},
+                                      {QStringLiteral("color"), QColor(Qt::white)},
+                                      {QStringLiteral("shadowEnabled"), true}}, 1));
+        }
+        QVERIFY(canvas()->property("pendingShadows").toInt() > 0);
+
+        // The export: the last rectangle's shadow lies below and right of it.
+        auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
+        QVERIFY(content);
+        QImage exported;
+        ExportCache::forDocument(m_document.get())->requestImage(content, {}, [&](const QImage& image) { exported = image; });
+        QTRY_VERIFY_WITH_TIMEOUT(!exported.isNull(), 30000);
+        QCOMPARE(canvas()->property("pendingShadows").toInt(), 0);
+        const QRectF bounds = content->property("bounds").toRectF();
+        const double scale = exported.width() / bounds.width();
+        const auto grayAt = [&](QPointF canvasPoint) {
+            return qGray(exported.pixel(((canvasPoint - bounds.topLeft()) * scale).toPoint()));
+        };
+        const QPointF last(((count - 1) % columns) * 40, ((count - 1) / columns) * 50);
+        QVERIFY2(grayAt(last + QPointF(12, 12)) > 215, qPrintable(QString::number(grayAt(last + QPointF(12, 12)))));
+        QVERIFY2(grayAt(last + QPointF(27, 27)) < 40, qPrintable(QString::number(grayAt(last + QPointF(27, 27)))));
+
+        // Every one has its renderer, is found where it lies and can be selected and moved.
+        auto* repeater = canvas()->property("annotationRepeater").value<QQuickItem*>();
+        QCOMPARE(repeater->property("count").toInt(), count);
+        for (int i = 0; i < count; ++i) {
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+            QVERIFY(row && row->property("_hasRenderer").toBool());
+            QCOMPARE(hitAt(QPointF((i % columns) * 40 + 12, (i / columns) * 50 + 12)), ids.at(i));
+        }
+        select(ids.last());
+        QQuickItem* box = boundingBoxOf(ids.last());
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        const QPoint from = viewportPointOf(last + QPointF(12, 12));
+        drag(from, from + QPoint(qRound(20 * zoom()), 0));
+        QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
+        QVERIFY(std::abs(m_document->compositionModel()->getGlobalBounds(ids.last()).x() - (last.x() + 20)) < 1.5);
+        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
     }
 
     // A move and a resize through a handle each make one undo step, which undo takes back.

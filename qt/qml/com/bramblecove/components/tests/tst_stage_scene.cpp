@@ -559,7 +559,7 @@ private slots:
 
     // The poses the controller relies on where it switches clips without blending: loops meet
     // themselves, walk stages meet, the gestures start and end where "Idle" starts, and one
-    // standing pose begins and ends the others (positions to 1e-5, turns to 0.01 degree).
+    // standing pose begins and ends the others (positions to 1e-5, turns to about 0.01 degree).
     void robotPoseRelations_data()
     {
         QTest::addColumn<QString>("clipA");
@@ -600,7 +600,10 @@ private slots:
             const auto& [pb, qb] = b.value(it.key());
             const QString node = it.key()->objectName();
             QVERIFY2((pa - pb).length() < 1e-5f, qPrintable(node));
-            QVERIFY2(std::abs(QQuaternion::dotProduct(qa.normalized(), qb.normalized())) > std::cos(qDegreesToRadians(0.005)),
+            // the same turn, whatever the sign, to single precision (1e-4 is about 0.01 degree)
+            const QQuaternion na = qa.normalized(), nb = qb.normalized();
+            const QQuaternion d = QQuaternion::dotProduct(na, nb) < 0 ? na + nb : na - nb;
+            QVERIFY2(std::max({std::abs(d.scalar()), std::abs(d.x()), std::abs(d.y()), std::abs(d.z())}) < 1e-4f,
                      qPrintable(node));
             ++compared;
         }
@@ -615,11 +618,12 @@ private slots:
         QObject* gears = one(m_robot.get(), QStringLiteral("Belly Gears"));
         const QVector3D heartRest = heart->property("scale").value<QVector3D>();
         const QQuaternion gearsRest = gears->property("rotation").value<QQuaternion>();
-        const Pose beat = sample(QStringLiteral("Tummy Idle"), 667);
+        sample(QStringLiteral("Tummy Idle"), 667);
         QVERIFY(heart->property("scale").value<QVector3D>().x() > heartRest.x() * 1.1f);
         QVERIFY(std::abs(QQuaternion::dotProduct(gears->property("rotation").value<QQuaternion>(), gearsRest)) < 0.999f);
+        const Pose after = sample(QString(), 0);
         for (auto it = rest.cbegin(); it != rest.cend(); ++it)
-            QVERIFY2(beat.value(it.key()) == it.value(), qPrintable(it.key()->objectName()));
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()->objectName()));
         sample(QStringLiteral("Tummy Idle"), 0);
         QCOMPARE(heart->property("scale").value<QVector3D>(), QVector3D(1, 1, 1));
         sample(QStringLiteral("Tummy Idle"), 5000);

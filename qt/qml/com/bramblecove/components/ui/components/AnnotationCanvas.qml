@@ -560,6 +560,56 @@ Item {
     onCompositionModelChanged: Logger.debug("AnnotationCanvas", "Composition model changed")
     onCurrentFrameChanged: Logger.debug("AnnotationCanvas", "Current frame: " + currentFrame)
 
+    // Drop shadows are made a few a frame: each one blurs through passes of its own, so a
+    // document with many annotations shows them at once and gets their shadows over the next
+    // frames, staying responsive meanwhile. A grab of the canvas calls finishDeferredDrawing()
+    // first, so that what is exported or saved as a thumbnail always has every shadow.
+    readonly property int shadowsPerFrame: 8
+    property int pendingShadows: 0
+    property var _heldShadows: []
+    property int _shadowsThisFrame: 0
+    property bool _heldAny: false
+
+    function _admitShadow(renderer) {
+        if (_heldShadows.length === 0 && _shadowsThisFrame < shadowsPerFrame) {
+            ++_shadowsThisFrame
+        } else {
+            renderer.shadowReleased = false
+            _heldAny = true
+            _heldShadows.push(renderer)
+            pendingShadows = _heldShadows.length
+        }
+        shadowFrames.running = true
+    }
+
+    function _releaseShadows(count) {
+        const batch = _heldShadows.splice(0, count)
+        for (const renderer of batch) {
+            if (renderer)
+                renderer.shadowReleased = true
+        }
+        pendingShadows = _heldShadows.length
+        return batch.length
+    }
+
+    function finishDeferredDrawing() {
+        _releaseShadows(_heldShadows.length)
+    }
+
+    FrameAnimation {
+        id: shadowFrames
+        onTriggered: {
+            annotationCanvas._shadowsThisFrame = annotationCanvas._releaseShadows(annotationCanvas.shadowsPerFrame)
+            if (annotationCanvas._shadowsThisFrame > 0)
+                return
+            running = false
+            if (annotationCanvas._heldAny) {
+                annotationCanvas._heldAny = false
+                Logger.info("AnnotationCanvas", "Every drop shadow held back is drawn")
+            }
+        }
+    }
+
     Repeater {
         id: annotationRepeater
         model: annotationCanvas.compositionModel
@@ -589,6 +639,8 @@ Item {
                     item.annotationId = Qt.binding(() => annotationWrapper.annotationId)
                     item.annotation = Qt.binding(() => annotationWrapper.annotation)
                     item.rotationAngle = Qt.binding(() => annotationWrapper.rotationAngle)
+                    if (item.shadowActive)
+                        annotationCanvas._admitShadow(item)
                 }
             }
 
@@ -652,11 +704,17 @@ Item {
             readonly property real visualMargin: 80
             readonly property Item boundingBox: overlayContent.item ? overlayContent.item.boundingBox : null
 
-            // Made only while the row is shown: the handles and outlines of rows that lie far off
-            // the artboard or on other frames cost nothing until they come back.
+            // Made the first time the row is selected, hovered, edited or being drawn, and only
+            // while it is shown: the handles and outlines of the rows nobody touched cost nothing.
+            readonly property bool _overlayWanted: showSelection || isHovered || boundingBoxVisible
+                                                   || EditorSession.editing.editingAnnotationId === annotationId
+            property bool _overlayMade: false
+            on_OverlayWantedChanged: if (_overlayWanted) _overlayMade = true
+            Component.onCompleted: if (_overlayWanted) _overlayMade = true
+
             Loader {
                 id: overlayContent
-                active: overlayWrapper.shown
+                active: overlayWrapper.shown && overlayWrapper._overlayMade
                 sourceComponent: Item {
                     readonly property alias boundingBox: singleBoundingBoxOverlay
 

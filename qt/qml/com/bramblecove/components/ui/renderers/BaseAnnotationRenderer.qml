@@ -20,6 +20,8 @@ Item {
 
     readonly property bool shadowActive: annotation !== null && annotation !== undefined
                                          && annotation.shadowEnabled === true
+    // False while the host holds the shadow back (the canvas makes a few a frame).
+    property bool shadowReleased: true
     readonly property alias contentLayer: contentContainer
     readonly property alias rendererWrapper: wrapper
     readonly property real visualMargin: 80
@@ -72,7 +74,7 @@ Item {
         parent: contentContainer
         anchors.fill: parent
         z: -2
-        active: root.shadowActive
+        active: root.shadowActive && root.shadowReleased
         sourceComponent: ShadowEffect {
             // The renderer's content alone casts the shadow, not the outline.
             source: wrapper
