@@ -74,20 +74,12 @@ int runChild(int argc, char* argv[])
     }
 
     QTemporaryDir root;
-    QProcessEnvironment env = appEnvironmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")));
-    env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
     // After-capture "preview": the editor would keep each capture open; a previewed capture is
     // closed once it is saved. The rolling buffer keeps its longest window.
-    QFile settings(root.filePath(QStringLiteral("config/bramblecove/quillora.conf")));
-    if (settings.open(QIODevice::ReadWrite)) {
-        const QByteArray text = settings.readAll().replace(
-            "afterCaptureMode=edit",
-            "afterCaptureMode=preview\nrollingWindowDuration=" + QByteArray::number(kRollingWindowSeconds));
-        settings.resize(0);
-        settings.seek(0);
-        settings.write(text);
-        settings.close();
-    }
+    QProcessEnvironment env =
+        appEnvironmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")), "preview",
+                          "rollingWindowDuration=" + QByteArray::number(kRollingWindowSeconds) + "\n");
+    env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
 
     QProcess app;
     app.setProcessEnvironment(env);

@@ -11,7 +11,6 @@
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -114,17 +113,9 @@ int runChild(int argc, char** argv)
     QTest::qWait(300);
 
     QTemporaryDir root;
-    QProcessEnvironment env = appEnvironmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")));
-    env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
     // After-capture "preview": the capture lands in the preview folder as a card.
-    QFile settings(root.filePath(QStringLiteral("config/bramblecove/quillora.conf")));
-    if (settings.open(QIODevice::ReadWrite)) {
-        const QByteArray text = settings.readAll().replace("afterCaptureMode=edit", "afterCaptureMode=preview");
-        settings.resize(0);
-        settings.seek(0);
-        settings.write(text);
-        settings.close();
-    }
+    QProcessEnvironment env = appEnvironmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")), "preview");
+    env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
 
     QProcess app;
     app.setProcessEnvironment(env);

@@ -151,9 +151,8 @@ int runChild(int argc, char** argv)
             press.start();
             if (const auto ms = waitForLog(app, log, "[Main] Document saved:", press, from))
                 captureTimes << double(*ms);
-            waitForLog(app, log, "Auto-closing saved document", press, from);
-            // Let the next press find no capture under way.
-            QThread::msleep(200);
+            // Let the next press find no capture under way (the editor keeps each one open).
+            QThread::msleep(500);
             app.waitForReadyRead(1);
             log += app.readAll();
         }

@@ -27,10 +27,13 @@ inline double median(QList<double> values)
 }
 
 // The environment for a Quillora process whose home, XDG folders and saves all live under root,
-// on the given X display. Legal terms are accepted; after-capture "edit" starts the
+// on the given X display. Legal terms are accepted; after-capture "edit" (the default) starts the
 // post-capture work at once (the preview folder's reveal would otherwise hold it for up to 3 s
-// while no folder exists).
-inline QProcessEnvironment appEnvironmentFor(const QString& root, const QString& display)
+// while no folder exists); "preview" lands each capture in the preview folder as a card.
+// moreCaptureSettings are further lines of the capture settings ("key=value\n").
+inline QProcessEnvironment appEnvironmentFor(const QString& root, const QString& display,
+                                             const QByteArray& afterCaptureMode = "edit",
+                                             const QByteArray& moreCaptureSettings = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* folder : {"home", "config/bramblecove", "data", "cache", "runtime", "saves"})
@@ -49,8 +52,9 @@ inline QProcessEnvironment appEnvironmentFor(const QString& root, const QString&
     QFile settings(root + QStringLiteral("/config/bramblecove/quillora.conf"));
     if (settings.open(QIODevice::WriteOnly))
         QTextStream(&settings) << "[legal]\naccepted=true\n[onboarding]\ndontShowAgain=true\n"
-                                  "[capture]\nafterCaptureMode=edit\nsaveDirectory="
-                               << root << "/saves\n";
+                                  "[capture]\nafterCaptureMode="
+                               << afterCaptureMode << "\n" << moreCaptureSettings << "saveDirectory=" << root
+                               << "/saves\n";
     return env;
 }
 
