@@ -145,13 +145,30 @@ QRect AfterCaptureFlow::noticeGeometry(Document* document)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+QStringList AfterCaptureFlow::saveFolderChain(const SettingsManager& settings)
+{
+    QStringList chain;
+    for (const QString& folder : {settings.saveDirectory(), settings.getDefaultSaveDirectory(),
+                                  DocumentSerializer::getDefaultCapturesDirectory()}) {
+        const QString cleaned = QDir::cleanPath(folder);
+        if (!cleaned.isEmpty() && cleaned != QStringLiteral(".") && !chain.contains(cleaned))
+            chain.append(cleaned);
+    }
+    return chain;
+}
+
 QString AfterCaptureFlow::fallbackFolderAfter(const QString& folder) const
 {
-    const QStringList chain{QDir::cleanPath(m_settings->getDefaultSaveDirectory()),
-                            QDir::cleanPath(DocumentSerializer::getDefaultCapturesDirectory())};
-    const qsizetype at = chain.indexOf(QDir::cleanPath(folder));
+    const QStringList chain = saveFolderChain(*m_settings);
+    qsizetype at = chain.indexOf(QDir::cleanPath(folder));
+    // A folder the chain does not name (the save folder reached another way, through a link)
+    // falls back to the default save folder first.
+    if (at < 0) {
+        const qsizetype defaultAt = chain.indexOf(QDir::cleanPath(m_settings->getDefaultSaveDirectory()));
+        at = (defaultAt >= 0 ? defaultAt : chain.size() - 1) - 1;
+    }
     for (qsizetype i = at + 1; i < chain.size(); ++i) {
-        if (!chain.at(i).isEmpty() && chain.at(i) != QStringLiteral(".") && QDir().mkpath(chain.at(i)))
+        if (QDir().mkpath(chain.at(i)))
             return chain.at(i);
     }
     return QString();

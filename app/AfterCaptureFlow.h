@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -44,6 +45,11 @@ public:
     void connectDocumentAnalytics(Document* document);
 
     QList<Document*> failedSaves() const;
+
+    // The folders a capture can be saved in, in the order a refused save falls back through
+    // them: the save folder, the default save folder, `captures` under the data location
+    // (cleaned, each once).
+    static QStringList saveFolderChain(const SettingsManager& settings);
 
     // The preview folder's reveal of the newest card has settled: the capture waiting for it
     // starts its post-capture work (the first settle after the confirmation counts).

@@ -1,3 +1,4 @@
+#include "app/AfterCaptureFlow.h"
 #include "app/Application.h"
 #include "app/BuildInfo.h"
 #include "app/CrashHandlers.h"
@@ -91,14 +92,7 @@ int main(int argc, char* argv[])
     // Saves killed before their rename left temporary archives in the save folder or in the
     // folders a refused capture falls back to: complete ones become documents again before the
     // history lists the folder, the rest go.
-    QStringList saveFolders;
-    for (const QString& folder : {SettingsManager::instance()->saveDirectory(),
-                                  SettingsManager::instance()->getDefaultSaveDirectory(),
-                                  DocumentSerializer::getDefaultCapturesDirectory()}) {
-        if (!folder.isEmpty() && !saveFolders.contains(QDir::cleanPath(folder)))
-            saveFolders.append(QDir::cleanPath(folder));
-    }
-    for (const QString& folder : std::as_const(saveFolders))
+    for (const QString& folder : AfterCaptureFlow::saveFolderChain(*SettingsManager::instance()))
         DocumentSerializer::recoverInterruptedSaves(folder);
     // Captures that no folder took when the last process quit were kept in the temporary folder.
     DocumentSerializer::recoverKeptCaptures(SettingsManager::instance()->saveDirectory());

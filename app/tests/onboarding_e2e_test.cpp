@@ -133,6 +133,13 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     m_window = waitForVisibleWindow(QStringLiteral("Before you begin"), 30000);
     QVERIFY2(!m_window.isEmpty(), qPrintable(app.log.right(3000)));
     m_origin = windowGeometry(m_window).topLeft();
+    // The staged start-up: nothing loads before both windows have shown a frame; the scene
+    // reaches the renderer behind the cover in batches and is revealed; then the robot greets
+    // with the first uncovered frame behind it.
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("scene start-up: asset-construction-start")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("scene start-up: asset-construction-end")), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("scene start-up: scene-presented")), 120000);
+    QVERIFY2(app.logged(QStringLiteral("clip crossfade ready: ")), qPrintable(app.log.right(3000)));
     QTest::qWait(1500);
     saveWindowPicture(m_window, QStringLiteral("onboarding_%1_legal").arg(theme));
 
@@ -146,6 +153,8 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("settings of step 1 shown")), 10000);
     QTest::qWait(800);
     saveWindowPicture(m_window, QStringLiteral("onboarding_%1_step1_shortcuts").arg(theme));
+    // The desk monitor plays the section's machine.
+    QVERIFY2(app.logged(QStringLiteral("\"shortcuts\" sequence: ")), qPrintable(app.log.right(3000)));
     click(at(174, 176)); // the Screen row's recorder
     QTest::qWait(400);
     QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}), 0);

@@ -3,6 +3,7 @@
 // same window: the median and the 95th percentile of the time from a viewport request to the
 // frame that shows it.
 
+#include "bench/support/FrameFigures.h"
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
 
 #include "capture/CaptureImageProvider.h"
@@ -29,25 +30,9 @@ namespace {
 
 constexpr int Steps = 60;
 
-void say(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-struct Figures
-{
-    double median = 0;
-    double p95 = 0;
-};
-
-Figures summarise(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    if (values.isEmpty())
-        return {};
-    return {values.at(values.size() / 2), values.at(std::min<qsizetype>(values.size() - 1, values.size() * 95 / 100))};
-}
+using BenchFigures::Figures;
+using BenchFigures::say;
+using BenchFigures::summarise;
 
 // A capture with detail in every pixel, so that no part of the image is cheap to draw.
 QImage screenLike(const QSize& size)

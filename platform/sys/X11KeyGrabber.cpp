@@ -95,9 +95,8 @@ quint64 X11KeyGrabber::keyOf(int qtKey, Qt::KeyboardModifiers modifiers)
            static_cast<quint32>(modifiers.toInt());
 }
 
-QList<quint16> X11KeyGrabber::lockVariants(quint16 modifiers) const
+QList<quint16> X11KeyGrabber::lockVariants(quint16 modifiers, quint16 numLock)
 {
-    const quint16 numLock = m_keyboard.numLockMask();
     return {modifiers, static_cast<quint16>(modifiers | XCB_MOD_MASK_LOCK),
             static_cast<quint16>(modifiers | numLock),
             static_cast<quint16>(modifiers | XCB_MOD_MASK_LOCK | numLock)};
@@ -137,7 +136,7 @@ KeyGrabber::GrabResult X11KeyGrabber::grabCombination(Combination& combination)
     QList<xcb_void_cookie_t> cookies;
     for (xcb_window_t root : m_connection->roots()) {
         for (xcb_keycode_t keycode : std::as_const(combination.keycodes)) {
-            for (quint16 variant : lockVariants(combination.x11Modifiers))
+            for (quint16 variant : lockVariants(combination.x11Modifiers, m_keyboard.numLockMask()))
                 cookies.append(xcb_grab_key_checked(c, 1, root, variant, keycode,
                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
@@ -164,6 +163,11 @@ KeyGrabber::GrabResult X11KeyGrabber::grabCombination(Combination& combination)
 
 void X11KeyGrabber::releaseCombination(const Combination& combination)
 {
+    releaseCombination(combination, m_keyboard.numLockMask());
+}
+
+void X11KeyGrabber::releaseCombination(const Combination& combination, quint16 numLock)
+{
     xcb_connection_t* c = m_connection->connection();
     if (!c)
         return;
@@ -171,7 +175,7 @@ void X11KeyGrabber::releaseCombination(const Combination& combination)
     // client holds stays theirs.
     for (xcb_window_t root : m_connection->roots()) {
         for (xcb_keycode_t keycode : combination.keycodes) {
-            for (quint16 variant : lockVariants(combination.x11Modifiers))
+            for (quint16 variant : lockVariants(combination.x11Modifiers, numLock))
                 xcb_ungrab_key(c, keycode, root, variant);
         }
     }
@@ -266,12 +270,23 @@ void X11KeyGrabber::scheduleRegrab()
 
 void X11KeyGrabber::regrabAll()
 {
-    for (const Combination& combination : std::as_const(m_grabs))
-        releaseCombination(combination);
+    // Only combinations whose keys now sit elsewhere are released and grabbed anew: releasing
+    // every grab would leave a moment in which a press of an unchanged hotkey goes to the
+    // focused window, and would forget which of them are held down.
+    const quint16 oldNumLock = m_keyboard.numLockMask();
     m_keyboard.load(*m_connection);
-    m_keysDown.clear();
+    const bool locksMoved = m_keyboard.numLockMask() != oldNumLock;
+    int grabbedAgain = 0;
     for (auto it = m_grabs.begin(); it != m_grabs.end(); ++it) {
+        if (it->active && !locksMoved &&
+            it->keycodes == m_keyboard.keycodesForQtKey(it->qtKey) &&
+            it->x11Modifiers == m_keyboard.toX11Modifiers(it->modifiers))
+            continue;
+        releaseCombination(*it, oldNumLock);
+        for (xcb_keycode_t keycode : std::as_const(it->keycodes))
+            m_keysDown.remove(keycode);
         it->active = grabCombination(*it) == GrabResult::Grabbed;
+        ++grabbedAgain;
         if (!it->active)
             LOG_WARN("X11KeyGrabber",
                      QStringLiteral("Hotkey key %1 could not be grabbed again after a keyboard mapping change")
@@ -279,7 +294,8 @@ void X11KeyGrabber::regrabAll()
     }
     xcb_flush(m_connection->connection());
     scheduleRead();
-    LOG_DEBUG("X11KeyGrabber", QStringLiteral("Keyboard mapping changed; %1 hotkeys grabbed again")
+    LOG_DEBUG("X11KeyGrabber", QStringLiteral("Keyboard mapping changed; %1 of %2 hotkeys grabbed again")
+                                   .arg(grabbedAgain)
                                    .arg(m_grabs.size()));
 }
 

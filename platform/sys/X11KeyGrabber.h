@@ -18,8 +18,9 @@ namespace sys {
 // KeyGrabber over xcb_grab_key on every root, each combination grabbed with and without Caps
 // Lock and NumLock so that the lock keys do not change what it means. It has its own
 // connection, read through a socket notifier on the GUI thread. XKB's detectable auto-repeat
-// keeps a held combination from firing again; after a keyboard mapping change every grab is
-// made again at the keycodes that now produce its keys.
+// keeps a held combination from firing again; after a keyboard mapping change a combination
+// whose keys moved is grabbed again at the keycodes that now produce them, and the others keep
+// their grabs untouched.
 class X11KeyGrabber : public QObject, public KeyGrabber
 {
     Q_OBJECT
@@ -45,7 +46,8 @@ private:
 
     GrabResult grabCombination(Combination& combination);
     void releaseCombination(const Combination& combination);
-    QList<quint16> lockVariants(quint16 modifiers) const;
+    void releaseCombination(const Combination& combination, quint16 numLock);
+    static QList<quint16> lockVariants(quint16 modifiers, quint16 numLock);
     void readEvents();
     void handleKey(const xcb_key_press_event_t* event, bool pressed);
     void scheduleRead();

@@ -28,6 +28,7 @@ private slots:
     void sameCombinationTwiceInProcessFails();
     void unregisterReleasesTheGrab();
     void grabsFollowAKeyboardMappingChange();
+    void unmovedGrabsStayThroughAMappingChange();
     void suggestions_data();
     void suggestions();
     void optimalHotkey_data();
@@ -185,6 +186,38 @@ void GlobalHotkeysTest::grabsFollowAKeyboardMappingChange()
     QVERIFY(activated.wait(5000));
     QVERIFY(hotkey.isRegistered());
     other.moveKey(spare, oldCode);
+}
+
+void GlobalHotkeysTest::unmovedGrabsStayThroughAMappingChange()
+{
+    GlobalHotkey hotkey(sequence("Ctrl+Shift+H"), true);
+    QVERIFY(hotkey.isRegistered());
+    QSignalSpy activated(&hotkey, &GlobalHotkey::activated);
+
+    XTestClient other;
+    const xcb_keycode_t h = other.keycode(Qt::Key_H);
+    other.key(other.keycode(Qt::Key_Control), true);
+    other.key(other.keycode(Qt::Key_Shift), true);
+    other.key(h, true);
+    QVERIFY(activated.wait(5000));
+
+    // A mapping change of another key (as a tool typing text makes) leaves the held hotkey's
+    // grab alone: the server's next repeat of the held key is still a repeat, not a new press.
+    const xcb_keycode_t z = other.keycode(Qt::Key_Z);
+    const xcb_keycode_t spare = 251;
+    other.moveKey(z, spare);
+    QTest::qWait(200);
+    other.key(h, true);
+    QTest::qWait(200);
+    QCOMPARE(activated.size(), 1);
+
+    other.key(h, false);
+    other.key(other.keycode(Qt::Key_Shift), false);
+    other.key(other.keycode(Qt::Key_Control), false);
+    other.moveKey(spare, z);
+    QTest::qWait(200);
+    other.tap(Qt::Key_H, {Qt::Key_Control, Qt::Key_Shift});
+    QTRY_COMPARE(activated.size(), 2);
 }
 
 void GlobalHotkeysTest::suggestions_data()

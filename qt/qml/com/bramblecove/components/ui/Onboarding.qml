@@ -7,7 +7,8 @@ import com.bramblecove.components
 // the I agree action leaves the legal step. The window is destroyed when it closes, so every
 // opening starts from the legal step with fresh state. Its rooms are in onboarding/: the step
 // machine, the script, the narration, the legal step with the survey, the settings panels with
-// the closing step and the catalogue, the footer.
+// the closing step and the catalogue, the footer, the framings and the 3D stage with its
+// staged start-up and loading window.
 ApplicationWindow {
     id: onboardingWindow
 
@@ -51,7 +52,7 @@ ApplicationWindow {
         ready: startup.ready
         onLeaving: (target, crossing) => {
             speech.hideNow()
-            if (crossing && startup.ready && robotLoader.item) {
+            if (crossing && startup.ready && robotStage.robotLoader.item) {
                 const wms = robotCtl.totalWalkMs(onboardingWindow.walkCycles)
                 if (wms > 0) {
                     steps.transitionMs = wms
@@ -127,7 +128,59 @@ ApplicationWindow {
         return values
     }
 
-    onMonitorMachineChanged: _lastMonitorMachine = monitorMachine
+    // The skip cue: a section left before its sequence played out bursts static. The monitor
+    // still describes the outgoing machine here, since it is given the new one after this.
+    onMonitorMachineChanged: {
+        if (_lastMonitorMachine !== "" && !monitorScreen.watched)
+            monitorScreen.burstStatic()
+        _lastMonitorMachine = monitorMachine
+    }
+
+    property var _screenModel: null
+    property var _bakedScreenMaterial: null
+
+    // The desk monitor's screen is found by its material's name, which keeps its authored
+    // name, while the imported node names follow export order.
+    function _findModelByMaterial(node, matName) {
+        if (!node)
+            return null
+        const materials = node.materials
+        if (materials) {
+            for (let i = 0; i < materials.length; ++i) {
+                if (materials[i] && materials[i].objectName === matName)
+                    return node
+            }
+        }
+        const children = node.children
+        for (let i = 0; children && i < children.length; ++i) {
+            const found = _findModelByMaterial(children[i], matName)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // The live screen outside the closeup, the desk's baked wallpaper in it (nothing is
+    // narrated there, and the animation's last frame would read as a stuck screen). The model
+    // is kept: with the live material on it no longer carries a material named "screen".
+    function _applyMonitorScreen() {
+        const desk = robotStage.deskLoader.item
+        if (String(monitorRiveSource) === "" || !desk)
+            return
+        if (!_screenModel) {
+            const model = _findModelByMaterial(desk, "screen")
+            if (!model) {
+                Logger.warn("Onboarding", "no model found with the 'screen' material")
+                return
+            }
+            _screenModel = model
+            _bakedScreenMaterial = model.materials[0]
+        }
+        _screenModel.materials = [closeup ? _bakedScreenMaterial : robotStage.liveScreenMaterial]
+    }
+
+    onMonitorRiveSourceChanged: _applyMonitorScreen()
+    onCloseupChanged: _applyMonitorScreen()
 
     // ---------------------------------------------------------------- navigation
     function goToStep(target, agreed) {
@@ -225,35 +278,81 @@ ApplicationWindow {
         id: saveDirDialog
     }
 
-    // Stand-ins for the staged scene and the robot, which come with the 3D stage: no scene is
-    // loading, so nothing waits for it, and there is no robot to walk across the legal boundary.
-    QtObject {
+    // ---------------------------------------------------------------- the stage
+    OnboardingFraming {
+        id: framing
+        stepProgress: onboardingWindow.stepProgress
+        closeupProgress: onboardingWindow.closeupProgress
+    }
+    readonly property vector3d robotSpinCenter: framing.robotSpinCenter
+    readonly property vector3d robotChildOffset: framing.robotChildOffset
+    readonly property real bakedExposure3: framing.bakedExposure3
+
+    // ---------------------------------------------------------------- staged start-up
+    // Nothing heavy starts before this window and the loading window have both shown a frame;
+    // the scene then reaches the renderer in batches behind the cover, paced by frame tickets.
+    OnboardingFrames {
+        id: startupFrames
+        window: onboardingWindow
+        indicator: loadingWindow
+        anchor: loadingAnchor
+        onShellPresented: startup.shellPresented = true
+        onIndicatorPresented: startup.indicatorPresented = true
+        onFrameCompleted: (ticket, workMs) => startup.completeFrame(ticket, workMs)
+    }
+
+    OnboardingSceneStartup {
         id: startup
-        readonly property bool ready: true
-        readonly property bool _started: false
-        readonly property string phase: "ready"
-        readonly property string errorMessage: ""
-        function cancel() {}
-        function retry() {}
+        objectName: "onboardingStartup"
+        active: onboardingWindow.sceneActive
+        onFrameRequested: ticket => startupFrames.requestFrame(ticket)
+        onLoadRequested: onboardingWindow._loadScene()
+        onPlaybackRequested: robotCtl.beginPlayback()
+        onMilestone: name => Logger.debug("Onboarding", "scene start-up: " + name)
     }
 
-    QtObject {
-        id: robotLoader
-        readonly property var item: null
+    // The loaders stay inactive while they are given their sources and initial properties,
+    // then start together.
+    function _loadScene() {
+        assetLoading = false
+        robotStage.deskLoader.setSource(Qt.resolvedUrl("set/Desk_set.qml"), {
+            scale: Qt.vector3d(96, 96, 96),
+            position: Qt.vector3d(0, -212, 0),
+            reducedShadows: reducedQuality3D,
+            reducedTranslucency: reducedQuality3D,
+            bakedExposure: 1 - (1 - bakedExposure3) * closeupProgress
+        })
+        robotStage.robotLoader.setSource(Qt.resolvedUrl("robot/Robot.qml"), {
+            scale: Qt.vector3d(96, 96, 96),
+            position: robotChildOffset,
+            reducedShadows: reducedQuality3D,
+            reducedTranslucency: reducedQuality3D
+        })
+        assetLoading = true
     }
 
-    OnboardingNarration {
+    // Deferred one pass after both scene files are in, and only if both still are.
+    function _prepareScene() {
+        if (!robotStage.assetsReady)
+            return
+        startup.prepare([robotStage.deskLoader.item, robotStage.robotLoader.item],
+                        model => startupFrames.meshSource(model))
+    }
+
+    OnboardingRobotController {
         id: robotCtl
         objectName: "onboardingRobotController"
-        lines: {
-            const section = onboardingWindow.stepScript[onboardingWindow.currentStep - 1]
-            return section ? section.lines : []
-        }
-        step: onboardingWindow.currentStep
-        sceneActive: onboardingWindow.sceneActive
-        caption: speech
-        onNextStepRequested: onboardingWindow._nextStepRequested()
-        onPreviousStepRequested: onboardingWindow.back()
+        playbackReady: startup.ready
+        sceneActive: onboardingWindow.sceneActive && startup.ready
+        robot: robotStage.robotLoader.item
+        faceRig: faceTextureSource.faceRig
+        speech: speech
+        faceMaterial: robotStage.liveFaceMaterial
+        currentStep: onboardingWindow.currentStep
+        walkCycles: onboardingWindow.walkCycles
+        stepScript: onboardingWindow.stepScript
+        onRequestNextStep: onboardingWindow._nextStepRequested()
+        onRequestPrevStep: onboardingWindow.back()
     }
 
     // ---------------------------------------------------------------- title strip
@@ -291,14 +390,61 @@ ApplicationWindow {
                         height: stageFrame.height
                         clip: true
 
-                        // The dark stage behind the steps, until the 3D view stands here.
-                        Rectangle {
-                            anchors.fill: parent
-                            gradient: Gradient {
-                                GradientStop { position: 0.0; color: "#1b1d22" }
-                                GradientStop { position: 1.0; color: "#0d0e11" }
+                        OnboardingStage {
+                            id: robotStage
+                            width: stageFrame.width
+                            height: stageFrame.height
+                            framing: framing
+                            startup: startup
+                            reducedQuality3D: onboardingWindow.reducedQuality3D
+                            loadersActive: onboardingWindow.assetLoading && startup._started
+                                           && onboardingWindow.visible && onboardingWindow.sceneDisplayed
+                            faceSource: faceTextureSource
+                            monitorSource: monitorScreen
+                            visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading"
+                                     && startup.phase !== "error" && startup.phase !== "cancelled"
+                            onAssetsFailedChanged: {
+                                if (assetsFailed && startup._started)
+                                    startup.fail(qsTr("The scene could not load."))
+                            }
+                            onAssetsReadyChanged: {
+                                if (assetsReady)
+                                    Qt.callLater(onboardingWindow._prepareScene)
+                            }
+                            onDeskLoaded: item => {
+                                onboardingWindow._screenModel = null
+                                onboardingWindow._bakedScreenMaterial = null
+                                item.bakedExposure = Qt.binding(() => framing.bakedExposure)
+                                onboardingWindow._applyMonitorScreen()
+                            }
+                            onRobotLoaded: item => {
+                                item.position = Qt.binding(() => onboardingWindow.robotChildOffset)
+                                robotCtl.ready()
                             }
                         }
+                    }
+
+                    // The robot's face and the desk monitor's screen, parked outside the
+                    // window and visible, as the sources of the two live textures.
+                    OnboardingFaceTexture {
+                        id: faceTextureSource
+                        started: startup._started
+                        sceneActive: onboardingWindow.sceneActive && startup.ready
+                        head: speech._head
+                        cameraPosition: robotStage.stageCam.scenePosition
+                    }
+
+                    OnboardingMonitor {
+                        id: monitorScreen
+                        objectName: "monitorScreen"
+                        layer.enabled: startup._started
+                        layer.textureSize: Qt.size(1536, 864)
+                        layer.mipmap: true
+                        sceneActive: onboardingWindow.sceneActive && startup.ready && !onboardingWindow.closeup
+                        source: onboardingWindow.monitorRiveSource
+                        machine: onboardingWindow.monitorMachine
+                        vm: onboardingWindow.monitorVm
+                        textureSize: 1024
                     }
                 }
             }
@@ -310,19 +456,102 @@ ApplicationWindow {
                 anchors.top: parent.top
                 anchors.bottom: navFooter.top
                 clip: true
+
+                // Hides the half-prepared scene until a frame of all of it has been drawn.
+                Rectangle {
+                    objectName: "stageCover"
+                    anchors.fill: parent
+                    color: "#1c1c1b"
+                    visible: startup.covered
+                }
             }
 
-            // The robot's lines. Until the stage stands here there is no robot to hang the
-            // tail on: the anchor is where the robot's head would be, right of the middle a
-            // third down the stage, and the monitor's lane is centred left of it.
+            // Keeps the step's text column readable over whatever the desk scene renders.
+            Rectangle {
+                objectName: "stageGradient"
+                anchors.top: stageFrame.top
+                anchors.bottom: stageFrame.bottom
+                anchors.left: stageFrame.left
+                width: Theme.s(520) + Theme.s(100) * onboardingWindow.closeupProgress
+                visible: robotStage.visible
+                opacity: Math.max(1 - onboardingWindow.stepProgress, 0.95 * onboardingWindow.closeupProgress)
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: "#D9000000" }
+                    GradientStop { position: 0.55; color: "#73000000" }
+                    GradientStop { position: 1.0; color: "#00000000" }
+                }
+            }
+
+            // The robot's lines. The tail hangs from the robot's crown on the legal step, from
+            // its screen-left ear over the monitor and under its feet in the closeup; the
+            // anchors are the rest positions of those nodes in the robot wrapper's space, so the
+            // bubble follows the choreographed glide and turn but none of the clips.
             SpeechBubble {
                 id: speech
                 objectName: "speech"
+                property var _head: null
+                property var _earL: null
+                property var _earR: null
+                property vector3d _headRest: Qt.vector3d(0, 0, 0)
+                property vector3d _earRest: Qt.vector3d(0, 0, 0)
+                property point _projectedAnchor: Qt.point(stageFrame.x + stageFrame.width / 2, stageFrame.y)
+                property real _monitorCenterX: stageFrame.x + stageFrame.width / 2
                 readonly property bool _monitorDialogue: onboardingWindow.currentStep > 0 && !onboardingWindow.closeup
-                readonly property point _projectedAnchor: Qt.point(stageFrame.x + stageFrame.width * 0.74,
-                                                                   stageFrame.y + stageFrame.height / 3)
-                readonly property real _monitorCenterX: stageFrame.x + stageFrame.width * 0.52
                 readonly property real _captionMaxY: stageFrame.y + stageFrame.height - bubbleCounter.height - Theme.s(22)
+                readonly property var _screenModel: onboardingWindow._screenModel
+                // Every input that can move the framing; the mapping calls expose none of
+                // theirs to bindings, and an idle frame must not move the text.
+                readonly property var _anchorLayout: [
+                    _head, _earR, _headRest, _earRest, robotStage.robotLoader.item, _screenModel,
+                    _screenModel ? _screenModel.sceneTransform : null, _screenModel ? _screenModel.bounds : null,
+                    onboardingWindow.currentStep === 0, onboardingWindow.closeup,
+                    robotStage.robotLoader.sceneTransform, robotStage.stageCam.sceneTransform,
+                    robotStage.stageCam.fieldOfView, robotStage.stageCam.fieldOfViewOrientation,
+                    robotStage.x, robotStage.y, robotStage.width, robotStage.height,
+                    renderedStage.x, renderedStage.y, stageFrame.x, stageFrame.y, stageFrame.width, stageFrame.height
+                ]
+
+                on_HeadChanged: {
+                    if (_head)
+                        _headRest = robotStage.robotLoader.mapPositionFromScene(_head.scenePosition)
+                }
+                on_EarRChanged: {
+                    if (_earR)
+                        _earRest = robotStage.robotLoader.mapPositionFromScene(_earR.scenePosition)
+                }
+                on_AnchorLayoutChanged: Qt.callLater(updateAnchor)
+                onSceneActiveChanged: {
+                    if (sceneActive)
+                        Qt.callLater(updateAnchor)
+                }
+                Component.onCompleted: Qt.callLater(updateAnchor)
+
+                function projectScenePoint(world) {
+                    const p = robotStage.mapFrom3DScene(world)
+                    const imagePoint = robotStage.mapToItem(sceneRoot, p.x, p.y)
+                    return sceneSurface.mapToItem(speech.parent, imagePoint.x, imagePoint.y)
+                }
+
+                function projectAnchor() {
+                    if (!_head || !_earR)
+                        return Qt.point(stageFrame.x + stageFrame.width / 2, stageFrame.y)
+                    const legal = onboardingWindow.currentStep === 0
+                    const rest = legal ? _headRest : onboardingWindow.closeup ? Qt.vector3d(0, 0, 0) : _earRest
+                    const scenePoint = robotStage.robotLoader.mapPositionToScene(rest)
+                    return projectScenePoint(legal ? scenePoint.plus(Qt.vector3d(0, 4, 0)) : scenePoint)
+                }
+
+                function updateAnchor() {
+                    if (!sceneActive || !robotStage.robotLoader.item)
+                        return
+                    _projectedAnchor = projectAnchor()
+                    const model = onboardingWindow._screenModel
+                    if (model) {
+                        const centre = model.bounds.minimum.plus(model.bounds.maximum).times(0.5)
+                        _monitorCenterX = projectScenePoint(model.mapPositionToScene(centre)).x
+                    }
+                }
 
                 visible: !onboardingWindow.framingTransition
                 sceneActive: onboardingWindow.sceneActive && startup.ready && visible
@@ -376,6 +605,53 @@ ApplicationWindow {
                                                    .arg(robotCtl.currentLine + 1).arg(robotCtl.lineCount)
                     font: Theme.typography.labelSmall
                     color: Theme.colors.foreground
+                }
+            }
+
+            // The stage area beside the legal column, on which the loading window and the
+            // start-up error notice are centred.
+            Item {
+                id: loadingAnchor
+                objectName: "onboardingLoadingAnchor"
+                visible: false
+                anchors.left: legalColumn.right
+                anchors.leftMargin: Theme.spacing.xl
+                anchors.right: stageFrame.right
+                anchors.rightMargin: Theme.s(56)
+                anchors.top: stageFrame.top
+                anchors.bottom: stageFrame.bottom
+            }
+
+            OnboardingLoadingWindow {
+                id: loadingWindow
+                transientParent: onboardingWindow
+                progress: startup.progress
+                availableWidth: loadingAnchor.width
+                visible: onboardingWindow.sceneActive && startup.covered
+                         && startup.phase !== "error" && startup.phase !== "cancelled"
+            }
+
+            Column {
+                objectName: "startupErrorNotice"
+                anchors.centerIn: loadingAnchor
+                width: Math.min(loadingAnchor.width, Theme.s(260))
+                spacing: Theme.spacing.md
+                visible: startup.phase === "error"
+                enabled: visible
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: startup.errorMessage
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font: Theme.defaultFont
+                }
+                ThemedButton {
+                    objectName: "startupRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Retry")
+                    onClicked: startup.retry()
                 }
             }
 

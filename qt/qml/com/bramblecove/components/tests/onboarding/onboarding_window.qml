@@ -32,6 +32,8 @@ TestCase {
         verify(window)
         window.show()
         tryVerify(() => window.visible)
+        // Everything that plays waits for the staged scene to be revealed.
+        tryVerify(() => findChild(window, "onboardingStartup").ready, 120000)
         return window
     }
 
@@ -64,6 +66,75 @@ TestCase {
         tryVerify(() => saved)
     }
 
+    function findNamed(node, name) {
+        if (!node)
+            return null
+        if (node.objectName === name)
+            return node
+        const children = node.children
+        for (let i = 0; children && i < children.length; ++i) {
+            const found = findNamed(children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function materialNamed(node, name) {
+        if (!node)
+            return null
+        const materials = node.materials
+        for (let i = 0; materials && i < materials.length; ++i) {
+            if (materials[i] && materials[i].objectName === name)
+                return materials[i]
+        }
+        const children = node.children
+        for (let i = 0; children && i < children.length; ++i) {
+            const found = materialNamed(children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // Every node, clip and material the controller and the window reach by name is in the
+    // scene as it loads; the live materials have taken the face and the monitor's screen.
+    function test_loadedSceneHasEveryNamedPart() {
+        const window = openWindow()
+        const stage = findChild(window, "robotStage")
+        const robot = stage.robotLoader.item
+        const desk = stage.deskLoader.item
+        verify(robot && desk)
+        for (const name of ["HeadTurn", "Head", "BubbleAnchor", "EarAnchor.L", "EarAnchor.R", "Face"])
+            verify(findNamed(robot, name), "robot node " + name)
+        const clips = []
+        for (let i = 0; i < robot.data.length; ++i) {
+            if (robot.data[i].startFrame !== undefined)
+                clips.push(robot.data[i].objectName)
+        }
+        for (const clip of ["Idle", "Wave", "WalkStart", "WalkCycle", "WalkEnd", "Giggling", "Dancing",
+                            "ThumbsUp", "Explaining", "Pointing", "Tummy Idle"])
+            verify(clips.indexOf(clip) >= 0, "clip " + clip)
+        // Every clip a narrated line names is one of them.
+        for (const section of window.stepScript) {
+            for (const line of section.lines) {
+                if (line.clip)
+                    verify(clips.indexOf(line.clip) >= 0, "script clip " + line.clip)
+            }
+        }
+        compare(findNamed(robot, "Face").materials[0], stage.liveFaceMaterial)
+        verify(materialNamed(robot, "Black Carbon"), "visor material")
+        const screen = window._screenModel
+        verify(screen, "monitor screen model")
+        compare(screen.materials[0], stage.liveScreenMaterial)
+        compare(window._bakedScreenMaterial.objectName, "screen")
+        verify(findNamed(desk, "Step2"), "the desk's own camera")
+        compare(stage.camera, stage.stageCam)
+        const speech = find(window, "speech")
+        compare(speech._head.objectName, "BubbleAnchor")
+        compare(speech._earR.objectName, "EarAnchor.R")
+    }
+
     // The legal step and a narrated section, saved for a look by eye.
     function test_screenshots() {
         const window = openWindow()
@@ -72,7 +143,14 @@ TestCase {
         tryVerify(() => !window.framingTransition)
         window.advance()
         tryCompare(window, "monitorMachine", "shortcuts")
+        // Let the monitor play a while, so the picture shows its section.
+        wait(1500)
         saveShot(window, "onboarding_section.png")
+        window.goToStep(window.onboardingStepCount)
+        tryVerify(() => !window.framingTransition)
+        tryVerify(() => findChild(window, "onboardingRobotController").currentLine >= 0)
+        wait(500)
+        saveShot(window, "onboarding_closeup.png")
     }
 
     Component {
@@ -179,8 +257,12 @@ TestCase {
         verify(panel.due)
         tryCompare(panel, "reveal", 1)
         compare(panel.displayedStep, 1)
+        // The section's panel is made when the drawer first shows it.
+        tryVerify(() => {
+            const shown = find(window, "onboardingHotkey_" + HotkeyIds.regionCapture)
+            return shown && shown.visible
+        })
         const field = find(window, "onboardingHotkey_" + HotkeyIds.regionCapture)
-        verify(field && field.visible)
         compare(field.currentHotkey, SettingsManager.hotkeys[HotkeyIds.regionCapture])
 
         mouseClick(find(window, "panelClose"))

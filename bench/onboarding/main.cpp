@@ -1,0 +1,148 @@
+// Frame time of the onboarding window at 1920x1080 in the reduced tier it always uses: the
+// 3D stage revealed by the staged start-up, in the desk framing of the legal step and in the
+// monitor framing of the first section, beside the same window with the 3D view hidden, in the
+// same run. Figures: the median and the 95th percentile of the time from a frame request to
+// the swap of the frame that answers it, and the render thread's work per frame as the
+// window's frame follower measures it.
+
+#include "bench/support/FrameFigures.h"
+#include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int Frames = 90;
+
+using BenchFigures::Figures;
+using BenchFigures::say;
+using BenchFigures::summarise;
+
+struct Run
+{
+    Figures frame;
+    Figures work;
+};
+
+// Each frame requested and timed until the window has swapped it; the work is the render
+// thread's synchronisation-to-rendered time of the same frames, from the frame follower.
+Run timeFrames(QQuickWindow& window, QObject* frames)
+{
+    QList<double> work;
+    QSignalSpy completed(frames, SIGNAL(frameCompleted(int,double)));
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    QList<double> times;
+    for (int i = 0; i < Frames; ++i) {
+        swapped.clear();
+        QElapsedTimer timer;
+        timer.start();
+        QMetaObject::invokeMethod(frames, "requestFrame", Q_ARG(int, 1000000 + i));
+        window.update();
+        if (!swapped.wait(5000))
+            continue;
+        times.append(timer.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(50);
+    for (const QList<QVariant>& report : std::as_const(completed))
+        work.append(report.at(1).toDouble());
+    return {summarise(times), summarise(work)};
+}
+
+QString row(const QString& what, const Run& run)
+{
+    return QStringLiteral("  %1  frame median %2 ms  p95 %3 ms   render work median %4 ms  p95 %5 ms")
+        .arg(what, -44)
+        .arg(run.frame.median, 0, 'f', 2)
+        .arg(run.frame.p95, 0, 'f', 2)
+        .arg(run.work.median, 0, 'f', 2)
+        .arg(run.work.p95, 0, 'f', 2);
+}
+
+QObject* findNamed(QObject* root, const char* name)
+{
+    return root->findChild<QObject*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QUILLORA_LOG_LEVEL", "ERROR");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir home;
+    QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
+    QCoreApplication::setApplicationName(QStringLiteral("quillora-bench"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    prepareInterfaceModule();
+
+    TestQmlServices services;
+    QQmlEngine engine;
+    services.provideTo(engine);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Onboarding.qml")));
+    auto* window = qobject_cast<QQuickWindow*>(component.create());
+    if (!window) {
+        say(component.errorString());
+        return 1;
+    }
+    // The walkthrough window has a fixed size; the benchmark takes it to the whole screen.
+    window->setMinimumSize(QSize(1920, 1080));
+    window->setMaximumSize(QSize(1920, 1080));
+    window->resize(1920, 1080);
+    window->setPosition(0, 0);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window, 30000)) {
+        say(QStringLiteral("The window was never shown"));
+        return 1;
+    }
+    QObject* startup = findNamed(window, "onboardingStartup");
+    QObject* stage = findNamed(window, "robotStage");
+    if (!startup || !stage) {
+        say(QStringLiteral("The onboarding window has no staged scene"));
+        return 1;
+    }
+    QElapsedTimer loading;
+    loading.start();
+    if (!QTest::qWaitFor([&] { return startup->property("ready").toBool(); }, 300000)) {
+        say(QStringLiteral("The scene never became ready (phase %1)").arg(startup->property("phase").toString()));
+        return 1;
+    }
+    const double readyMs = loading.nsecsElapsed() / 1e6;
+    // A follower of our own, so that the window's start-up sees none of these tickets.
+    QQmlComponent followerComponent(&engine);
+    followerComponent.setData("import com.bramblecove.components\nOnboardingFrames {}", QUrl());
+    std::unique_ptr<QObject> follower(followerComponent.create());
+    follower->setProperty("window", QVariant::fromValue(window));
+
+    say(QStringLiteral("Onboarding window at 1920x1080, reduced tier, %1 frames per case (scene ready %2 ms after show)")
+            .arg(Frames)
+            .arg(readyMs, 0, 'f', 0));
+    QTest::qWait(500);
+    say(row(QStringLiteral("legal step, desk framing"), timeFrames(*window, follower.get())));
+
+    QMetaObject::invokeMethod(window, "advance");
+    if (!QTest::qWaitFor([&] { return !window->property("framingTransition").toBool(); }, 30000))
+        say(QStringLiteral("The camera never settled on the monitor framing"));
+    QTest::qWait(500);
+    say(row(QStringLiteral("first section, monitor framing"), timeFrames(*window, follower.get())));
+
+    stage->setProperty("visible", false);
+    QTest::qWait(300);
+    say(row(QStringLiteral("reference: same window, 3D view hidden"), timeFrames(*window, follower.get())));
+    window->close();
+    return 0;
+}
