@@ -46,6 +46,7 @@
 #include "windows/ColorWheelHelper.h"
 #include "windows/GPUInfo.h"
 #include "windows/OnboardingFrames.h"
+#include "windows/SaveDialogNameField.h"
 #include "windows/WindowAgent.h"
 #include "windows/WindowGeometry.h"
 #include "windows/CaptureUtility.h"
@@ -568,6 +569,13 @@ struct OnboardingFramesForeign
     Q_GADGET
     QML_FOREIGN(OnboardingFrames)
     QML_NAMED_ELEMENT(OnboardingFrames)
+};
+
+struct SaveDialogNameFieldForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SaveDialogNameField)
+    QML_NAMED_ELEMENT(SaveDialogNameField)
 };
 
 struct StrokeRendererForeign

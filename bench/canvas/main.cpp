@@ -108,6 +108,7 @@ Item {
         showBackground: !!root.captureModel && root.captureModel.hasScreenshot
         backgroundImageUrl: root.captureModel ? root.captureModel.imageProviderUrl : ""
         AnnotationCanvas {
+            objectName: "annotationCanvas"
             anchors.fill: parent
             document: root.document
             compositionModel: root.document ? root.document.compositionModel : null
@@ -183,6 +184,11 @@ Item {
         session->setProperty("currentDocument", QVariant::fromValue<QObject*>(&document));
         QMetaObject::invokeMethod(events, "viewportInitializationRequested");
         QTest::qWait(300);
+        // The frames are timed once the renderers and shadows the canvas makes a few a frame are all there.
+        auto* canvas = root->findChild<QObject*>(QStringLiteral("annotationCanvas"));
+        QTest::qWaitFor([canvas] {
+            return canvas->property("pendingRenderers").toInt() == 0 && canvas->property("pendingShadows").toInt() == 0;
+        }, 60000);
         const Figures pan = timeFrames(view, panStep);
         const Figures zoom = timeFrames(view, zoomStep);
         say(QStringLiteral("%1 annotations%2:").arg(count).arg(c.shadows ? QString() : QStringLiteral(" without drop shadows")));
