@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick3D
 import QtTest
 import com.bramblecove.components
 
@@ -133,6 +134,27 @@ TestCase {
         const speech = find(window, "speech")
         compare(speech._head.objectName, "BubbleAnchor")
         compare(speech._earR.objectName, "EarAnchor.R")
+    }
+
+    // The reduced level, pinned: no antialiasing, ambient occlusion or specular antialiasing,
+    // the small soft shadow map, no fill light, and no post-processing pass between the scene
+    // and the view's texture (a full-screen pass a software renderer pays for at every pixel).
+    function test_stageRendersTheReducedLevel() {
+        const window = openWindow()
+        const stage = findChild(window, "robotStage")
+        verify(window.reducedQuality3D)
+        const environment = stage.environment
+        compare(environment.objectName, "reducedEnvironment")
+        compare(environment.effects.length, 0)
+        compare(environment.antialiasingMode, SceneEnvironment.NoAA)
+        verify(!environment.aoEnabled)
+        verify(!environment.specularAAEnabled)
+        compare(String(environment.lightProbe.source), "qrc:/ibl/studio_kontrast_04_1k.ktx")
+        const key = findChild(window, "keyLight")
+        verify(key.castsShadow)
+        compare(key.shadowMapQuality, Light.ShadowMapQualityMedium)
+        compare(key.softShadowQuality, Light.PCF4)
+        verify(!findChild(window, "fillLight").visible)
     }
 
     // The legal step and a narrated section, saved for a look by eye.
