@@ -279,8 +279,12 @@ TestCase {
         verify(panel.due)
         tryCompare(panel, "reveal", 1)
         compare(panel.displayedStep, 1)
+        // The section's panel is made when the drawer first shows it.
+        tryVerify(() => {
+            const shown = find(window, "onboardingHotkey_" + HotkeyIds.regionCapture)
+            return shown && shown.visible
+        })
         const field = find(window, "onboardingHotkey_" + HotkeyIds.regionCapture)
-        verify(field && field.visible)
         compare(field.currentHotkey, SettingsManager.hotkeys[HotkeyIds.regionCapture])
 
         mouseClick(find(window, "panelClose"))

@@ -16,7 +16,9 @@ import com.bramblecove.components
 // The artboard is wide and the item square: filling the square pre-squashes the art by what
 // the wide screen stretches back, and the screen's texture space runs bottom-up, so the art is
 // flipped vertically and the bar hangs from the item's top edge.
-Item {
+// A focus scope from the start: a 3D texture that samples an item makes it one, which an
+// item in a window can no longer become once it has children.
+FocusScope {
     id: monitor
 
     property bool sceneActive: true

@@ -7,7 +7,9 @@ import com.bramblecove.components
 // so that it animates and its layer refreshes. The 2.02 : 1 face is squeezed into a square
 // that the visor stretches back. The dots fade to the plain face as the camera recedes, since
 // dots smaller than a screen pixel only alias.
-Item {
+// A focus scope from the start: a 3D texture that samples an item makes it one, which an
+// item in a window can no longer become once it has children.
+FocusScope {
     id: faceTextureSource
     objectName: "faceTextureSource"
 

@@ -17,6 +17,7 @@ View3D {
     id: robotStage
     objectName: "robotStage"
 
+    // Given by the window; the bindings rest at neutral values while either is missing.
     required property OnboardingFraming framing
     required property OnboardingSceneStartup startup
     property bool reducedQuality3D: true
@@ -79,7 +80,7 @@ View3D {
         clearColor: "#1c1c1b"
         lightProbe: stageProbe
         probeOrientation: Qt.vector3d(0, 21.6, 0)
-        probeExposure: robotStage.framing.probeExposure
+        probeExposure: robotStage.framing?.probeExposure ?? 1
         antialiasingQuality: SceneEnvironment.Medium
         antialiasingMode: SceneEnvironment.MSAA
         fxaaEnabled: true
@@ -123,9 +124,9 @@ View3D {
     PerspectiveCamera {
         id: stageCam
         objectName: "stageCam"
-        position: robotStage.framing.cameraPosition
-        rotation: robotStage.framing.cameraRotation
-        fieldOfView: robotStage.framing.fieldOfView
+        position: robotStage.framing?.cameraPosition ?? Qt.vector3d(0, 0, 0)
+        rotation: robotStage.framing?.cameraRotation ?? Qt.quaternion(1, 0, 0, 0)
+        fieldOfView: robotStage.framing?.fieldOfView ?? 60
         fieldOfViewOrientation: PerspectiveCamera.Horizontal
         // A tight depth range: the robot's floating decals flicker otherwise.
         clipNear: 200
@@ -133,8 +134,8 @@ View3D {
     }
 
     ResourceLoader {
-        textures: robotStage.startup.textures
-        meshSources: robotStage.startup.meshes
+        textures: robotStage.startup?.textures ?? []
+        meshSources: robotStage.startup?.meshes ?? []
     }
 
     Node {
@@ -153,9 +154,9 @@ View3D {
         DirectionalLight {
             id: keyLight
             objectName: "keyLight"
-            eulerRotation: robotStage.framing.keyRotation
+            eulerRotation: robotStage.framing?.keyRotation ?? Qt.vector3d(0, 0, 0)
             color: "#fcfff4"
-            brightness: robotStage.framing.keyBrightness
+            brightness: robotStage.framing?.keyBrightness ?? 0
             castsShadow: true
             shadowFactor: 100
             shadowMapQuality: robotStage.reducedQuality3D ? Light.ShadowMapQualityMedium : Light.ShadowMapQualityHigh
@@ -170,7 +171,7 @@ View3D {
             objectName: "rimLight"
             eulerRotation: Qt.vector3d(-5, 140, 0)
             color: "#1d01ff"
-            brightness: robotStage.framing.rimBrightness
+            brightness: robotStage.framing?.rimBrightness ?? 0
             castsShadow: false
         }
 
@@ -180,9 +181,9 @@ View3D {
             id: fillLight
             objectName: "fillLight"
             visible: !robotStage.reducedQuality3D
-            position: robotStage.framing.fillPosition
+            position: robotStage.framing?.fillPosition ?? Qt.vector3d(0, 0, 0)
             color: "#fff6e8"
-            brightness: robotStage.framing.fillBrightness
+            brightness: robotStage.framing?.fillBrightness ?? 0
             constantFade: 1
             quadraticFade: 0.02
             castsShadow: false
@@ -195,8 +196,8 @@ View3D {
             objectName: "robotLoader"
             asynchronous: true
             active: robotStage.loadersActive
-            position: robotStage.framing.robotPosition
-            eulerRotation: robotStage.framing.robotEulerRotation
+            position: robotStage.framing?.robotPosition ?? Qt.vector3d(0, 0, 0)
+            eulerRotation: robotStage.framing?.robotEulerRotation ?? Qt.vector3d(0, 0, 0)
             onLoaded: robotStage.robotLoaded(item)
         }
 
@@ -215,7 +216,7 @@ View3D {
                                         Math.pow(faceColor.b, 2.2) * faceBoost)
             emissiveMap: Texture {
                 objectName: "faceTexture"
-                sourceItem: robotStage.startup._started ? robotStage.faceSource : null
+                sourceItem: robotStage.startup?._started ? robotStage.faceSource : null
                 flipV: false
                 generateMipmaps: true
                 mipFilter: Texture.Linear
@@ -236,7 +237,7 @@ View3D {
         Texture {
             id: monitorTexture
             objectName: "monitorTexture"
-            sourceItem: robotStage.startup._started ? robotStage.monitorSource : null
+            sourceItem: robotStage.startup?._started ? robotStage.monitorSource : null
             flipV: false
             generateMipmaps: true
             mipFilter: Texture.Linear
