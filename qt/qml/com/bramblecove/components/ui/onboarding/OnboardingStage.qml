@@ -62,7 +62,7 @@ View3D {
         clearColor: "#1c1c1b"
         lightProbe: stageProbe
         probeOrientation: Qt.vector3d(0, 21.6, 0)
-        probeExposure: robotStage.framing.probeExposure
+        probeExposure: robotStage.framing?.probeExposure ?? 1
         antialiasingMode: SceneEnvironment.NoAA
         specularAAEnabled: false
         aoEnabled: false
