@@ -157,6 +157,25 @@ TestCase {
         verify(!findChild(window, "fillLight").visible)
     }
 
+    // The render statistics exist only on request (QUILLORA_3D_DEBUG, absent here): no debug
+    // view is held; the one the request makes reports on the stage with its resource details.
+    function test_renderStatisticsOnlyOnRequest() {
+        const window = openWindow()
+        const stage = findChild(window, "robotStage")
+        const overlay = findChild(window, "renderStatsOverlay")
+        verify(!DebugOptions.debug3DOverlay)
+        verify(!overlay.active)
+        compare(overlay.item, null)
+        verify(!stage.renderStats.extendedDataCollectionEnabled)
+        overlay.active = true
+        tryVerify(() => overlay.item !== null)
+        compare(overlay.item.source, stage)
+        verify(overlay.item.resourceDetailsVisible)
+        verify(stage.renderStats.extendedDataCollectionEnabled)
+        overlay.active = false
+        compare(overlay.item, null)
+    }
+
     // The legal step and a narrated section, saved for a look by eye.
     function test_screenshots() {
         const window = openWindow()
