@@ -5,7 +5,8 @@
 // for a short text, a paragraph and a long text. Each figure is the mean over many runs, printed
 // beside the frame budget of a 60 Hz display and, for the strokes, beside the cost at 10 samples
 // (flat is the goal), for the text beside a plain QTextLayout of the same text in the same font
-// and width.
+// and width. A keystroke is the text set (its box updated) and its widest word read back, as the
+// renderer's wrap binding reads it.
 
 #include "document/annotations/ArrowAnnotation.h"
 #include "document/annotations/PenAnnotation.h"
@@ -75,6 +76,25 @@ double textBoxCost(TextAnnotation& annotation, int rounds)
     for (int i = 0; i < rounds; ++i)
         annotation.updateBoundsFromFontSize();
     return timer.nsecsElapsed() / 1000.0 / rounds;
+}
+
+// Mean microseconds of one keystroke typed at the end of the annotation's text: the new text set
+// (which updates the box), and the widest word read back, as the renderer's wrap binding does on
+// each change. Keystrokes alternate between typing a letter and deleting it.
+double keystrokeCost(TextAnnotation& annotation, int rounds)
+{
+    const QString text = annotation.text();
+    const QString typed = text + QLatin1Char('s');
+    double widest = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < rounds; ++i) {
+        annotation.setText(i % 2 ? text : typed);
+        widest += annotation.largestWordWidth();
+    }
+    const double us = timer.nsecsElapsed() / 1000.0 / rounds;
+    annotation.setText(text);
+    return widest > 0 ? us : -1;
 }
 
 // Mean microseconds of laying out `text` in lines of `width` with a bare QTextLayout.
@@ -162,8 +182,11 @@ int main(int argc, char** argv)
     TextAnnotation probe;
     QFont font(probe.fontName());
     font.setPixelSize(int(probe.fontSize()));
-    out << "Text annotation box layout, one update as on each keystroke (font " << QFontInfo(font).family() << " "
-        << font.pixelSize() << " px; reference: a plain QTextLayout of the same text at the box's width)\n";
+    out << "Text annotation, one box update and one keystroke (the text set and its widest word read, as the "
+           "renderer does) (font "
+        << QFontInfo(font).family() << " " << font.pixelSize()
+        << " px; reference: a plain QTextLayout of the same text at the box's width; goal for a keystroke in 2,000 "
+           "words: <= 1.5x)\n";
     const struct
     {
         const char* name;
@@ -176,13 +199,17 @@ int main(int argc, char** argv)
         const double width = annotation.endPoint().x() - annotation.startPoint().x();
         textBoxCost(annotation, 2); // warms the glyph caches for both
         const double boxUs = textBoxCost(annotation, sample.rounds);
+        const double keyUs = keystrokeCost(annotation, sample.rounds);
         const double plainUs = plainLayoutCost(annotation.text(), font, width, sample.rounds);
-        out << QStringLiteral("  %1: %2 us  (plain QTextLayout %3 us, %4x; %5 % of a 60 Hz frame)\n")
+        out << QStringLiteral("  %1: box %2 us, keystroke %3 us  (plain QTextLayout %4 us: box %5x, keystroke %6x; "
+                              "a keystroke is %7 % of a 60 Hz frame)\n")
                    .arg(QLatin1String(sample.name))
                    .arg(boxUs, 0, 'f', 2)
+                   .arg(keyUs, 0, 'f', 2)
                    .arg(plainUs, 0, 'f', 2)
                    .arg(boxUs / plainUs, 0, 'f', 2)
-                   .arg(boxUs / kFrameBudgetUs * 100.0, 0, 'f', 3);
+                   .arg(keyUs / plainUs, 0, 'f', 2)
+                   .arg(keyUs / kFrameBudgetUs * 100.0, 0, 'f', 3);
     }
     return 0;
 }

@@ -1,11 +1,16 @@
-// The Quillora executable's resident memory at 3840x2160: idle after start, and idle again after
-// 20 screen captures (hotkey press through xdotool, each previewed, saved and closed),
-// beside the idle figure of the same process, which is the reference the captures are held to.
+// The Quillora executable's resident memory at 3840x2160: idle after start, idle again after 20
+// screen captures (hotkey press through xdotool, each previewed, saved and closed), beside the
+// idle figure of the same process, which is the reference the captures are held to; and the peak
+// while the region overlay keeps a 5-second rolling buffer of a changing screen (a busy window
+// repaints itself all the while) for 7 seconds, beside the same idle figure and the 700 MiB goal.
+// Another build's executable may be named as the argument.
 #include "bench/support/AppBenchEnvironment.h"
+#include "bench/support/Backdrop.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <cstdio>
@@ -14,55 +19,67 @@ namespace {
 
 constexpr int kCaptures = 20;
 constexpr int kSettleMs = 3000;
+constexpr int kRollingWindowSeconds = 5;
+constexpr int kRecordingMs = 7000;
+constexpr double kRollingGoalMiB = 700;
 
-// VmRSS of a process, in MiB.
-double residentMiB(qint64 pid)
+// A line of /proc/PID/status ("VmRSS:", "VmHWM:"), in MiB.
+double statusMiB(qint64 pid, const QByteArray& key)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
 }
 
-// Lets the application settle for a while, reading its log meanwhile.
-void settle(QProcess& app, QByteArray& log)
+double residentMiB(qint64 pid)
+{
+    return statusMiB(pid, "VmRSS:");
+}
+
+// Lets the application run for a while, reading its log meanwhile.
+void settle(QProcess& app, QByteArray& log, int ms = kSettleMs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < kSettleMs) {
-        app.waitForReadyRead(50);
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents();
+        app.waitForReadyRead(20);
         log += app.readAll();
     }
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+bool xdotool(const QProcessEnvironment& env, const QStringList& arguments)
 {
-    QCoreApplication core(argc, argv);
-    const QString size = QStringLiteral("3840x2160");
-    BenchDisplay display;
-    if (!startBenchDisplay(display, size)) {
-        std::printf("%s: Xvfb did not start\n", qPrintable(size));
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(10000) && tool.exitCode() == 0;
+}
+
+int runChild(int argc, char* argv[])
+{
+    QGuiApplication core(argc, argv);
+    const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
+    const QByteArray size = QStringLiteral("%1x%2").arg(screenRect.width()).arg(screenRect.height()).toLatin1();
+    Backdrop backdrop(screenRect);
+    backdrop.show();
+    if (!QTest::qWaitForWindowExposed(&backdrop, 30000)) {
+        std::printf("The backdrop was never shown; no figures\n");
         return 1;
     }
+
     QTemporaryDir root;
-    QProcessEnvironment env = appEnvironmentFor(root.path(), display.name);
-    env.remove(QStringLiteral("QUILLORA_LOG_LEVEL"));
     // After-capture "preview": the editor would keep each capture open; a previewed capture is
-    // closed once it is saved.
-    QFile settings(root.filePath(QStringLiteral("config/bramblecove/quillora.conf")));
-    if (settings.open(QIODevice::ReadWrite)) {
-        const QByteArray text = settings.readAll().replace("afterCaptureMode=edit", "afterCaptureMode=preview");
-        settings.resize(0);
-        settings.seek(0);
-        settings.write(text);
-        settings.close();
-    }
+    // closed once it is saved. The rolling buffer keeps its longest window.
+    QProcessEnvironment env =
+        appEnvironmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")), "preview",
+                          "rollingWindowDuration=" + QByteArray::number(kRollingWindowSeconds) + "\n");
+    env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
 
     QProcess app;
     app.setProcessEnvironment(env);
@@ -71,10 +88,11 @@ int main(int argc, char* argv[])
     started.start();
     // Another build of the executable may be named to compare with.
     const QStringList arguments = QCoreApplication::arguments();
-    app.start(arguments.size() > 1 ? arguments.at(1) : QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {});
+    const QString binary = arguments.size() > 2 ? arguments.at(2) : QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
+    app.start(binary, {});
     QByteArray log;
-    if (!waitForLog(app, log, "Event loop running", started, 0)) {
-        std::printf("Quillora never reached its event loop; no figures\n");
+    if (!waitForLog(app, log, "Splash dismissed", started, 0)) {
+        std::printf("Quillora never dismissed its splash; no figures\n");
         return 1;
     }
     settle(app, log);
@@ -89,19 +107,69 @@ int main(int argc, char* argv[])
         if (waitForLog(app, log, "[Main] Document saved:", press, from))
             ++captured;
         waitForLog(app, log, "Auto-closing saved document", press, from);
-        QThread::msleep(200); // the next press finds no capture under way
+        settle(app, log, 200); // the next press finds no capture under way
     }
     settle(app, log);
     const double after = residentMiB(app.processId());
 
-    std::printf("%s  resident memory idle after start: %.0f MiB\n", qPrintable(size), idle);
+    std::printf("%s  resident memory idle after start: %.0f MiB\n", size.constData(), idle);
     std::printf("%s  resident memory idle after %d captures: %.0f MiB, %.0f MiB above idle"
-                "   | reference: the same process idle, %.0f MiB (%.2fx)\n",
-                qPrintable(size), captured, after, after - idle, idle, idle > 0 ? after / idle : 0.0);
+                "   | reference: the same process idle, %.0f MiB (%.2fx; goal: idle + 60 MiB)\n",
+                size.constData(), captured, after, after - idle, idle, idle > 0 ? after / idle : 0.0);
+    std::fflush(stdout);
+
+    // The rolling buffer: the region overlay open on a changing screen. The peak is counted from
+    // here on (writing 5 to clear_refs resets it).
+    backdrop.setBusy(true);
+    settle(app, log, 1000);
+    const double busyIdle = residentMiB(app.processId());
+    QFile clearRefs(QStringLiteral("/proc/%1/clear_refs").arg(app.processId()));
+    const bool peakReset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+    clearRefs.close();
+    const qsizetype from = log.size();
+    QElapsedTimer press;
+    press.start();
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("super+shift+2")});
+    const bool recording = waitForLog(app, log, "Started async capture", press, from).has_value();
+    double framesResident = 0;
+    if (recording) {
+        QElapsedTimer recorded;
+        recorded.start();
+        while (recorded.elapsed() < kRecordingMs) {
+            settle(app, log, 100);
+            framesResident = qMax(framesResident, residentMiB(app.processId()));
+        }
+    }
+    const double peak = statusMiB(app.processId(), "VmHWM:");
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("Escape")});
+    backdrop.setBusy(false);
+    settle(app, log);
+    const double afterRecording = residentMiB(app.processId());
+    if (!recording) {
+        std::printf("%s  the region overlay never started its rolling buffer; no figure\n", size.constData());
+    } else {
+        std::printf("%s  resident memory with a %d s rolling buffer recorded for %d s: peak %.0f MiB%s (largest sample %.0f MiB), "
+                    "%.0f MiB once the overlay closed"
+                    "   | reference: the same process idle, %.0f MiB (%.2fx); goal <= %.0f MiB (%.2fx of it)\n",
+                    size.constData(), kRollingWindowSeconds, kRecordingMs / 1000, peak,
+                    peakReset ? "" : " (since start: the peak could not be reset)", framesResident, afterRecording,
+                    busyIdle, busyIdle > 0 ? peak / busyIdle : 0.0, kRollingGoalMiB, peak / kRollingGoalMiB);
+    }
     std::fflush(stdout);
     app.terminate();
     app.waitForFinished(30000);
-    display.server.terminate();
-    display.server.waitForFinished(5000);
-    return captured == kCaptures ? 0 : 1;
+    return captured == kCaptures && recording ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--child")
+        return runChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    // The child takes the executable to compare with after its own flag.
+    const QStringList arguments = QCoreApplication::arguments();
+    return runSelfOnBenchDisplay(QCoreApplication::applicationFilePath(), QStringLiteral("3840x2160"), false,
+                                 arguments.mid(1));
 }

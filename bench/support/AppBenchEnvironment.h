@@ -1,7 +1,8 @@
 #pragma once
 
 // What the benchmarks that start the real Quillora binary share: a private set of folders and
-// settings for the application, and the median of repeated measurements.
+// settings for the application, a private display to run it on, and the median of repeated
+// measurements.
 
 #include <QByteArray>
 #include <QDir>
@@ -11,9 +12,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 inline double median(QList<double> values)
@@ -23,10 +27,13 @@ inline double median(QList<double> values)
 }
 
 // The environment for a Quillora process whose home, XDG folders and saves all live under root,
-// on the given X display. Legal terms are accepted; after-capture "edit" starts the
+// on the given X display. Legal terms are accepted; after-capture "edit" (the default) starts the
 // post-capture work at once (the preview folder's reveal would otherwise hold it for up to 3 s
-// while no folder exists).
-inline QProcessEnvironment appEnvironmentFor(const QString& root, const QString& display)
+// while no folder exists); "preview" lands each capture in the preview folder as a card.
+// moreCaptureSettings are further lines of the capture settings ("key=value\n").
+inline QProcessEnvironment appEnvironmentFor(const QString& root, const QString& display,
+                                             const QByteArray& afterCaptureMode = "edit",
+                                             const QByteArray& moreCaptureSettings = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* folder : {"home", "config/bramblecove", "data", "cache", "runtime", "saves"})
@@ -45,8 +52,9 @@ inline QProcessEnvironment appEnvironmentFor(const QString& root, const QString&
     QFile settings(root + QStringLiteral("/config/bramblecove/quillora.conf"));
     if (settings.open(QIODevice::WriteOnly))
         QTextStream(&settings) << "[legal]\naccepted=true\n[onboarding]\ndontShowAgain=true\n"
-                                  "[capture]\nafterCaptureMode=edit\nsaveDirectory="
-                               << root << "/saves\n";
+                                  "[capture]\nafterCaptureMode="
+                               << afterCaptureMode << "\n" << moreCaptureSettings << "saveDirectory=" << root
+                               << "/saves\n";
     return env;
 }
 
@@ -88,6 +96,46 @@ inline std::optional<qint64> waitForLog(QProcess& app, QByteArray& log, const QB
         log += app.readAll();
     }
     return std::nullopt;
+}
+
+// Runs this benchmark again as `self --child [ARGUMENT...]` on a private Xvfb of the given size
+// (with a tray host holding one 24-pixel slot at the screen's top-left corner when asked), so
+// that the child can show windows and read the screen back; returns the child's exit code.
+inline int runSelfOnBenchDisplay(const QString& self, const QString& size, bool withTray = false,
+                                 const QStringList& arguments = {})
+{
+    BenchDisplay display;
+    if (!startBenchDisplay(display, size)) {
+        std::printf("%s: Xvfb did not start\n", qPrintable(size));
+        return 1;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display.name);
+    environment.remove(QStringLiteral("XAUTHORITY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess tray;
+    if (withTray) {
+        tray.setProcessEnvironment(environment);
+        tray.setStandardOutputFile(QProcess::nullDevice());
+        tray.setStandardErrorFile(QProcess::nullDevice());
+        tray.start(QStringLiteral("stalonetray"), {QStringLiteral("--geometry"), QStringLiteral("1x1+0+0"),
+                                                   QStringLiteral("--icon-size"), QStringLiteral("24"),
+                                                   QStringLiteral("--no-shrink"), QStringLiteral("--skip-taskbar")});
+        tray.waitForStarted(5000);
+        QThread::msleep(500);
+    }
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    child.start(self, QStringList{QStringLiteral("--child")} + arguments);
+    child.waitForFinished(-1);
+    if (tray.state() != QProcess::NotRunning) {
+        tray.terminate();
+        tray.waitForFinished(5000);
+    }
+    display.server.terminate();
+    display.server.waitForFinished(5000);
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
 }
 
 // Presses the screen-capture hotkey through XTest, as a user does.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -276,16 +277,51 @@ QFont TextAnnotation::measuringFont() const
     return font;
 }
 
+void TextAnnotation::measureWords() const
+{
+    const QString fontKey = m_fontName + QLatin1Char('|') + QString::number(qMax(1, int(m_fontSize))) + QLatin1Char('|')
+                            + QString::number(m_variableAxes.weight) + QLatin1Char('|')
+                            + QString::number(m_variableAxes.opticalSize) + QLatin1Char('|')
+                            + QString::number(hasOption(m_textFormatting, 1));
+    if (fontKey != m_measuredFontKey) {
+        m_measuredFontKey = fontKey;
+        m_wordWidths.clear();
+    } else if (m_text == m_measuredText) {
+        return;
+    }
+    // Bounded: a long edit session measures new words all the while.
+    constexpr qsizetype maxKeptWords = 8192;
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    if (m_wordWidths.size() > maxKeptWords)
+        m_wordWidths.clear();
+    std::optional<QFontMetricsF> metrics;
+    double widest = 0.0;
+    double longestLine = 0.0;
+    for (const QString& line : m_text.split(QLatin1Char('\n'))) {
+        double lineWords = 0.0;
+        for (const QString& word : line.split(whitespace, Qt::SkipEmptyParts)) {
+            auto known = m_wordWidths.constFind(word);
+            if (known == m_wordWidths.constEnd()) {
+                if (!metrics)
+                    metrics.emplace(measuringFont());
+                known = m_wordWidths.insert(word, metrics->horizontalAdvance(word));
+            }
+            widest = qMax(widest, known.value());
+            lineWords += known.value();
+        }
+        longestLine = qMax(longestLine, lineWords);
+    }
+    m_measuredText = m_text;
+    m_measuredLargestWord = widest;
+    m_measuredLongestLineWords = longestLine;
+}
+
 double TextAnnotation::calculateLargestWordWidth() const
 {
     if (m_text.isEmpty())
         return 0.0;
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-    const QFontMetricsF metrics(measuringFont());
-    double widest = 0.0;
-    for (const QString& word : m_text.split(whitespace, Qt::SkipEmptyParts))
-        widest = qMax(widest, metrics.horizontalAdvance(word));
-    return widest;
+    measureWords();
+    return m_measuredLargestWord;
 }
 
 QSizeF TextAnnotation::measureText(double maxWidth) const
@@ -331,7 +367,12 @@ void TextAnnotation::updateBoundsFromFontSize()
     if (m_widthCommitted) {
         size = w > 0 ? QSizeF(w, measureText(w).height()) : measureText(0);
     } else {
-        const double width = qMin(measureText(0).width() + qMax(0.1 * m_fontSize, 4.0), MAX_UNCOMMITTED_WIDTH);
+        // A line whose words alone are wider than the widest box wraps at that width: the lines
+        // are then not measured whole (a long text's every keystroke would lay it out twice).
+        measureWords();
+        const double width = m_measuredLongestLineWords >= MAX_UNCOMMITTED_WIDTH
+                                 ? MAX_UNCOMMITTED_WIDTH
+                                 : qMin(measureText(0).width() + qMax(0.1 * m_fontSize, 4.0), MAX_UNCOMMITTED_WIDTH);
         size = QSizeF(width, measureText(width).height());
     }
     const bool clamped = size.height() > MAX_TEXT_HEIGHT;

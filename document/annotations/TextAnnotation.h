@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -61,7 +62,8 @@ public:
     ToggleOption textFormatting() const { return m_textFormatting; }
     bool widthCommitted() const { return m_widthCommitted; }
     bool isHeightClamped() const { return m_isHeightClamped; }
-    // The widest word of the text in the measuring font, computed afresh on every read.
+    // The widest word of the text in the measuring font. Each word's width is kept for the font it
+    // was measured in, so a keystroke measures only the word it changed.
     double largestWordWidth() const { return calculateLargestWordWidth(); }
 
     void setStartPoint(const QPointF& point);
@@ -130,6 +132,8 @@ private:
 
     QFont measuringFont() const;
     double calculateLargestWordWidth() const;
+    // Measures the words of the text (only those not measured before in this font).
+    void measureWords() const;
     // The size range of the class infos (8 to 300), used by every path that changes the size.
     double clampedFontSize(double size) const;
     void setHeightClamped(bool clamped);
@@ -148,4 +152,14 @@ private:
     bool m_widthCommitted = false;
     bool m_isHeightClamped = false;
     bool m_isRestoring = false;
+
+    // What measureWords measured: the font it measured in (as a key of everything the measuring
+    // font is made of), each word's width in it, and for the text it last measured the widest
+    // word and the largest sum of the widths of one line's words (less than that line's width,
+    // which adds the spaces).
+    mutable QString m_measuredFontKey;
+    mutable QHash<QString, double> m_wordWidths;
+    mutable QString m_measuredText;
+    mutable double m_measuredLargestWord = 0.0;
+    mutable double m_measuredLongestLineWords = 0.0;
 };

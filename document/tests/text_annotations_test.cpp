@@ -160,6 +160,42 @@ private slots:
         QVERIFY(!text.isHeightClamped());
     }
 
+    // The box is as wide as the widest line and its margin, up to 2000, whichever line that is and
+    // however near its words alone come to 2000.
+    void uncommittedBoxTakesItsWidestLine_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("atTheLimit");
+        QTest::newRow("two short lines") << QStringLiteral("first line\nthe second line") << false;
+        QTest::newRow("a long second line") << QStringLiteral("short\n") + words(400) << true;
+        QTest::newRow("a long line between short ones") << QStringLiteral("a\n") + words(400) + QStringLiteral("\nb") << true;
+        // Words narrower than 2000 together, their spaces taking the line past it (made below,
+        // in the annotation's font).
+        QTest::newRow("spaces past the limit") << QString() << true;
+    }
+    void uncommittedBoxTakesItsWidestLine()
+    {
+        QFETCH(QString, content);
+        QFETCH(bool, atTheLimit);
+        TextAnnotation text;
+        if (content.isEmpty()) {
+            const QFontMetricsF metrics = metricsOf(text);
+            const int count = int(1990 / metrics.horizontalAdvance(QStringLiteral("ii")));
+            content = QStringList(count, QStringLiteral("ii")).join(QLatin1Char(' '));
+            QVERIFY(count * metrics.horizontalAdvance(QStringLiteral("ii")) < 2000);
+            QVERIFY(metrics.horizontalAdvance(content) > 2000);
+        }
+        text.setText(content);
+        const QFontMetricsF metrics = metricsOf(text);
+        double widest = 0;
+        for (const QString& line : content.split(QLatin1Char('\n')))
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+        const double width = qMin(widest + 4.0, 2000.0);
+        QCOMPARE(width == 2000.0, atTheLimit);
+        QCOMPARE(boxSize(text).width(), width);
+        QCOMPARE(boxSize(text).height(), qMin(text.measureText(width).height(), 2048.0));
+    }
+
     void longTextWrapsAt2000AndClampsAt2048()
     {
         TextAnnotation text;
@@ -191,6 +227,48 @@ private slots:
         QCOMPARE(boxSize(text).width(), 150.0);
         QVERIFY(text.measureText(150).width() <= 150.0);
         QVERIFY(boxSize(text).height() > 2 * oneLine);
+    }
+
+    // The widest word is kept between reads: whatever changes the text or the font, it is the one
+    // a fresh measurement finds.
+    void widestWordFollowsTheTextAndTheFont()
+    {
+        const auto fresh = [](const TextAnnotation& text) {
+            QFont font(text.fontName());
+            font.setPixelSize(int(text.fontSize()));
+            font.setVariableAxis(QFont::Tag("wght"), float(text.variableAxes().weight));
+            font.setVariableAxis(QFont::Tag("opsz"), float(text.variableAxes().opticalSize));
+            font.setItalic(TextAnnotation::hasOption(text.textFormatting(), 1));
+            const QFontMetricsF metrics(font);
+            double widest = 0;
+            for (const QString& word : text.text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widest = qMax(widest, metrics.horizontalAdvance(word));
+            return widest;
+        };
+        TextAnnotation text;
+        text.setText(QStringLiteral("a wide WWWWWW word"));
+        const double wide = text.largestWordWidth();
+        QCOMPARE(wide, fresh(text));
+        text.setText(QStringLiteral("a wide WWWWWW words"));
+        QCOMPARE(text.largestWordWidth(), wide);
+        // The widest word typed away.
+        text.setText(QStringLiteral("a wide words"));
+        QCOMPARE(text.largestWordWidth(), fresh(text));
+        QVERIFY(text.largestWordWidth() < wide);
+        text.setText(QStringLiteral("a wide WWWWWW word"));
+        QCOMPARE(text.largestWordWidth(), wide);
+
+        text.setFontSize(2 * text.fontSize());
+        QCOMPARE(text.largestWordWidth(), fresh(text));
+        QVERIFY(text.largestWordWidth() > 1.5 * wide);
+        text.setTextFormatting(toggle({0}, TextAnnotation::formattingOptions()));
+        QCOMPARE(text.largestWordWidth(), fresh(text));
+        text.setTextFormatting(toggle({0, 1}, TextAnnotation::formattingOptions()));
+        QCOMPARE(text.largestWordWidth(), fresh(text));
+        text.setFontName(QStringLiteral("DejaVu Sans Mono"));
+        QCOMPARE(text.largestWordWidth(), fresh(text));
+        text.setText(QString());
+        QCOMPARE(text.largestWordWidth(), 0.0);
     }
 
     void fontSizeHasOneRange_data()
