@@ -47,6 +47,7 @@
 #include "windows/ColorWheelHelper.h"
 #include "windows/GPUInfo.h"
 #include "windows/OnboardingFrames.h"
+#include "windows/SaveDialogNameField.h"
 #include "windows/WindowAgent.h"
 #include "windows/WindowGeometry.h"
 #include "windows/CaptureUtility.h"
@@ -580,6 +581,13 @@ struct OnboardingFramesForeign
     Q_GADGET
     QML_FOREIGN(OnboardingFrames)
     QML_NAMED_ELEMENT(OnboardingFrames)
+};
+
+struct SaveDialogNameFieldForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SaveDialogNameField)
+    QML_NAMED_ELEMENT(SaveDialogNameField)
 };
 
 struct StrokeRendererForeign

@@ -3,6 +3,7 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "app/Logger.h"
+#include "document/DeferredDrawing.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/format/MediaImageProvider.h"
@@ -112,6 +113,9 @@ void DocumentRenderer::poll(const std::shared_ptr<Job>& job)
     const double fit = std::min(1.0, MaximumSide / std::max(bounds.width(), bounds.height()));
     window->setProperty("renderScale", fit / ratio);
 
+    // The window is never shown, so nothing the canvas makes over later frames would come:
+    // it is all made now, before the images it loads are waited for.
+    finishDeferredDrawing(window->contentItem());
     const bool loading = anyImageLoading(window->contentItem());
     job->settled = loading ? 0 : job->settled + 1;
     if (loading && ++job->polls < kMaximumPolls) {

@@ -2,8 +2,10 @@
 // editor is asked about when Quit is chosen from the tray (keep working leaves everything
 // open, save writes it), is saved without a question on SIGTERM (a document to its file, an
 // imported picture as a new document in the save folder), a kill -9 in the middle of that
-// save leaves the old document whole and the next start clears what the write left, and a
-// second launch without arguments brings the quick access panel forward.
+// save leaves the old document whole and the next start clears what the write left, a second
+// launch without arguments brings the quick access panel forward, and one with a file while an
+// edit is unsaved asks about the edit and then opens the file (keeping the document opens
+// nothing).
 #include "app/tests/RunningQuillora.h"
 #include "document/tests/ArchiveFixture.h"
 #include "test-support/XDesktop.h"
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QImage>
 #include <QProcess>
@@ -110,6 +113,8 @@ private slots:
     void killDuringTheSaveKeepsTheDocument_data();
     void killDuringTheSaveKeepsTheDocument();
     void secondLaunchRaisesTheQuickAccessPanel();
+    void fileOpenedOverAnEditAsksThenOpens_data();
+    void fileOpenedOverAnEditAsksThenOpens();
 
 private:
     // The document (or picture) opened in the editor, with one rectangle drawn on it.
@@ -301,6 +306,79 @@ void QuitEndToEndTest::secondLaunchRaisesTheQuickAccessPanel()
     QCOMPARE(second.exitCode(), 0);
     const QString panel = waitForWindow(QStringLiteral("__quillora_quick_access_panel__"), 20000);
     QVERIFY(!panel.isEmpty());
+}
+
+void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("savedAnnotations");
+    QTest::newRow("Save") << QStringLiteral("Save") << true << 1;
+    QTest::newRow("Discard and close") << QStringLiteral("Discard and close") << true << 0;
+    QTest::newRow("Keep working") << QStringLiteral("Keep working") << false << 0;
+}
+
+void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, opens);
+    QFETCH(int, savedAnnotations);
+    QImage image(800, 500, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    const QString png = m_root.filePath(QStringLiteral("Trip.png"));
+    QVERIFY(image.save(png));
+    const QString path = m_root.filePath(QStringLiteral("Trip.quillpack"));
+    QFile::remove(path);
+    QVERIFY(saveAsDocument(png, path));
+    QImage other(640, 400, QImage::Format_RGB32);
+    other.fill(QColor(220, 160, 40));
+    const QString next = m_root.filePath(QStringLiteral("Harbour.png"));
+    QVERIFY(other.save(next));
+
+    RunningQuillora app({path}, QStringLiteral("DEBUG"));
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    openAndEdit(app, QStringLiteral("Trip"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString editor = waitForWindow(QStringLiteral("Trip"), 10000);
+    QVERIFY(!editor.isEmpty());
+    const QRect frame = windowGeometry(editor);
+
+    // The file handed to a second launch: the editor asks about the edit first.
+    QProcess second;
+    second.start(RunningQuillora::binary(), {next});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Current document is dirty, closing before opening file")), 20000);
+    QTest::qWait(800);
+    QVERIFY(visibleWindow(QStringLiteral("Harbour")).isEmpty());
+
+    // The prompt's card is 400 pixels wide in the middle of the editor, its buttons 28 pixels
+    // above its bottom: Save at its left, Discard and close and Keep working at its right.
+    const QPoint centre = frame.center();
+    const int buttonsY = centre.y() + 23;
+    const QHash<QString, QPoint> buttons{{QStringLiteral("Save"), QPoint(centre.x() - 165, buttonsY)},
+                                         {QStringLiteral("Discard and close"), QPoint(centre.x() + 48, buttonsY)},
+                                         {QStringLiteral("Keep working"), QPoint(centre.x() + 146, buttonsY)}};
+    click(buttons.value(answer));
+    if (opens) {
+        QVERIFY2(!waitForWindow(QStringLiteral("Harbour"), 20000).isEmpty(), qPrintable(app.log.right(3000)));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(QStringLiteral("Trip")).isEmpty(), 10000);
+    } else {
+        QTest::qWait(2000);
+        QVERIFY(visibleWindow(QStringLiteral("Harbour")).isEmpty());
+        QVERIFY(!visibleWindow(QStringLiteral("Trip")).isEmpty());
+        // A later close of the kept document opens nothing either.
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+        QTRY_VERIFY_WITH_TIMEOUT(annotationCount(path) == 1, 20000);
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+        QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(QStringLiteral("Trip")).isEmpty(), 10000);
+        QTest::qWait(1500);
+        QVERIFY(visibleWindow(QStringLiteral("Harbour")).isEmpty());
+        return;
+    }
+    QCOMPARE(annotationCount(path), savedAnnotations);
 }
 
 QTEST_MAIN(QuitEndToEndTest)

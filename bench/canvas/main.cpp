@@ -108,6 +108,7 @@ Item {
         showBackground: !!root.captureModel && root.captureModel.hasScreenshot
         backgroundImageUrl: root.captureModel ? root.captureModel.imageProviderUrl : ""
         AnnotationCanvas {
+            objectName: "annotationCanvas"
             anchors.fill: parent
             document: root.document
             compositionModel: root.document ? root.document.compositionModel : null
@@ -159,6 +160,8 @@ Item {
         int count;
         bool shadows;
     };
+    double panWithShadows = 0;
+    double panWithoutShadows = 0;
     for (const Case c : {Case{0, true}, Case{50, true}, Case{500, true}, Case{500, false}}) {
         const int count = c.count;
         Document document(new CaptureModel(nullptr));
@@ -181,10 +184,17 @@ Item {
         session->setProperty("currentDocument", QVariant::fromValue<QObject*>(&document));
         QMetaObject::invokeMethod(events, "viewportInitializationRequested");
         QTest::qWait(300);
+        // The frames are timed once the renderers and shadows the canvas makes a few a frame are all there.
+        auto* canvas = root->findChild<QObject*>(QStringLiteral("annotationCanvas"));
+        QTest::qWaitFor([canvas] {
+            return canvas->property("pendingRenderers").toInt() == 0 && canvas->property("pendingShadows").toInt() == 0;
+        }, 60000);
         const Figures pan = timeFrames(view, panStep);
         const Figures zoom = timeFrames(view, zoomStep);
         say(QStringLiteral("%1 annotations%2:").arg(count).arg(c.shadows ? QString() : QStringLiteral(" without drop shadows")));
         say(row(QStringLiteral("canvas pan"), pan));
+        if (count == 500)
+            (c.shadows ? panWithShadows : panWithoutShadows) = pan.median;
         say(row(QStringLiteral("canvas zoom"), zoom));
         if (count == 0) {
             // The reference: a bare Image of the capture, moved and scaled as the canvas would be.
@@ -199,9 +209,12 @@ Item {
             say(row(QStringLiteral("reference: bare Image pan"), timeFrames(view, barePan)));
             say(row(QStringLiteral("reference: bare Image zoom"), timeFrames(view, bareZoom)));
         }
-        session->setProperty("currentDocument", QVariant());
-        root->setProperty("document", QVariant());
+        session->setProperty("currentDocument", QVariant::fromValue<QObject*>(nullptr));
+        root->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
         QCoreApplication::processEvents();
     }
+    say(QStringLiteral("500 annotations, pan with drop shadows: median %1 ms, %2x the pan without them | goal <= 33 ms")
+            .arg(panWithShadows, 0, 'f', 2)
+            .arg(panWithoutShadows > 0 ? panWithShadows / panWithoutShadows : 0.0, 0, 'f', 2));
     return 0;
 }

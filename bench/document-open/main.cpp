@@ -1,6 +1,6 @@
 // Opening a document in the real Quillora executable: the time from launch to the editor's
-// first frame of the document, to the last drop shadow the canvas held back being drawn, and the
-// peak memory of the process, for a 1920x1080 capture with
+// first frame of the document, to the last renderer and drop shadow the canvas held back being
+// drawn (it makes them a few a frame), and the peak memory of the process, for a 1920x1080 capture with
 // 10, 100 and 1,000 rectangles (rows of 40, 50 pixels apart, so that all lie on the capture),
 // each beside the same capture without annotations in the same run. The first launch opens the
 // file given as its argument.
@@ -25,10 +25,10 @@ struct Figures
 {
     double milliseconds = 0;   // to the first frame
     double peakMiB = 0;
-    double shadowsMilliseconds = 0; // to the last drop shadow drawn
+    double drawnMilliseconds = 0; // to the last renderer and drop shadow drawn
 };
 
-std::optional<Figures> openOnce(const QString& file, bool awaitShadows)
+std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
 {
     QTemporaryDir root;
     QProcess app;
@@ -45,12 +45,13 @@ std::optional<Figures> openOnce(const QString& file, bool awaitShadows)
     if (!log.contains("Editor drew its first frame"))
         return std::nullopt;
     Figures figures{double(timer.elapsed()), 0, double(timer.elapsed())};
-    // Drop shadows the canvas held back come over the next frames.
-    while (awaitShadows && timer.elapsed() < 120000 && !log.contains("Every drop shadow held back is drawn")) {
+    // Renderers and drop shadows the canvas held back come over the next frames.
+    while (awaitDeferred && timer.elapsed() < 120000
+           && !log.contains("Every renderer and drop shadow held back is drawn")) {
         app.waitForReadyRead(5);
         log += app.readAll();
     }
-    figures.shadowsMilliseconds = double(timer.elapsed());
+    figures.drawnMilliseconds = double(timer.elapsed());
     figures.peakMiB = double(RunningQuillora::peakMemoryKiB(app.processId())) / 1024.0;
     app.terminate();
     if (!app.waitForFinished(30000))
@@ -81,10 +82,11 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     const qsizetype writeAt = arguments.indexOf(QStringLiteral("--write"));
     const QString writeFolder = writeAt > 0 ? arguments.value(writeAt + 1) : QString();
-    std::printf("Open a 1920x1080 capture in the editor: launch to first frame, to every drop shadow drawn, peak memory "
+    std::printf("Open a 1920x1080 capture in the editor: launch to first frame, to every annotation and drop shadow drawn, "
+                "peak memory "
                 "(median of %d)\n", kRuns);
-    std::printf("%-16s %12s %12s %12s %16s %16s %16s\n", "annotations", "open ms", "shadows ms", "peak MiB",
-                "ms over none", "shadows over none", "MiB over none");
+    std::printf("%-16s %12s %12s %12s %16s %16s %16s\n", "annotations", "open ms", "drawn ms", "peak MiB",
+                "ms over none", "drawn over none", "MiB over none");
     Figures none;
     for (int count : {0, 10, 100, 1000}) {
         QList<HostileDocuments::Entry> entries = plain;
@@ -98,12 +100,12 @@ int main(int argc, char** argv)
         if (!writeFolder.isEmpty())
             continue;
         QList<double> times;
-        QList<double> shadowTimes;
+        QList<double> drawnTimes;
         QList<double> peaks;
         for (int run = 0; run < kRuns; ++run) {
             if (const auto figures = openOnce(file, count > 0)) {
                 times.append(figures->milliseconds);
-                shadowTimes.append(figures->shadowsMilliseconds);
+                drawnTimes.append(figures->drawnMilliseconds);
                 peaks.append(figures->peakMiB);
             }
         }
@@ -111,12 +113,12 @@ int main(int argc, char** argv)
             std::printf("%-16d did not open\n", count);
             continue;
         }
-        const Figures median{::median(times), ::median(peaks), ::median(shadowTimes)};
+        const Figures median{::median(times), ::median(peaks), ::median(drawnTimes)};
         if (count == 0)
             none = median;
         std::printf("%-16d %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f\n", count, median.milliseconds,
-                    median.shadowsMilliseconds, median.peakMiB, median.milliseconds - none.milliseconds,
-                    median.shadowsMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB);
+                    median.drawnMilliseconds, median.peakMiB, median.milliseconds - none.milliseconds,
+                    median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB);
         std::fflush(stdout);
     }
     return 0;

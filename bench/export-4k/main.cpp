@@ -171,9 +171,11 @@ Item {
     say(QStringLiteral("Export of a %1x%2 artboard with 100 annotations at 2x (%3x%4, PNG %5 KiB), median of %6 runs:")
             .arg(Artboard.width()).arg(Artboard.height()).arg(exported.width()).arg(exported.height()).arg(bytes / 1024)
             .arg(Runs));
-    say(QStringLiteral("  export path: render %1 ms, render+encode+write %2 ms   | reference QImage scale + save PNG: %3 ms (%4 KiB)")
+    say(QStringLiteral("  export path: render %1 ms, render+encode+write %2 ms   | reference QImage scale + save PNG: %3 ms (%4 KiB)"
+                       ": %5x (goal <= 1.3x)")
             .arg(median(renders), 0, 'f', 1).arg(median(totals), 0, 'f', 1).arg(median(references), 0, 'f', 1)
-            .arg(referenceBytes / 1024));
+            .arg(referenceBytes / 1024)
+            .arg(median(references) > 0 ? median(totals) / median(references) : 0.0, 0, 'f', 2));
     session->setProperty("currentDocument", QVariant::fromValue<QObject*>(nullptr));
     root->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
     QCoreApplication::processEvents();

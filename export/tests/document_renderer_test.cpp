@@ -28,8 +28,10 @@ class DocumentRendererTest : public QObject
     std::unique_ptr<DocumentRenderer> m_renderer;
     CrossPlatformManager m_platform;
 
-    // A picture of `size` in `colour`, made into a document with `annotations` and saved.
-    QString saveDocument(const QString& name, QSize size, QColor colour, const QList<QVariantMap>& annotations)
+    // A picture of `size` in `colour`, made into a document with `annotations` and saved; with
+    // `hardShadows` the document's shadows are black, unblurred and 10 pixels down and right.
+    QString saveDocument(const QString& name, QSize size, QColor colour, const QList<QVariantMap>& annotations,
+                         bool hardShadows = false)
     {
         QImage image(size, QImage::Format_RGB32);
         image.fill(colour);
@@ -40,6 +42,12 @@ class DocumentRendererTest : public QObject
         Document* document = documents.createDocumentFromImage(png);
         if (!document)
             return {};
+        if (hardShadows) {
+            document->setShadowColor(Qt::black);
+            document->setShadowBlur(0);
+            document->setShadowOffsetX(10);
+            document->setShadowOffsetY(10);
+        }
         for (const QVariantMap& properties : annotations)
             document->addAnnotation(properties.value(QStringLiteral("type")).toString(), properties);
         const QString path = m_files.filePath(name + QStringLiteral(".quillpack"));
@@ -85,26 +93,38 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QList<QVariantMap>>("annotations");
+        QTest::addColumn<bool>("hardShadows");
         // Points of the render and the colour each must show (the capture's own elsewhere).
         QTest::addColumn<Probes>("probes");
         const QColor capture(250, 200, 0);
         const QColor magenta(255, 0, 255);
-        QTest::newRow("plain capture, odd size") << QSize(1602, 837) << QList<QVariantMap>{}
+        QTest::newRow("plain capture, odd size") << QSize(1602, 837) << QList<QVariantMap>{} << false
             << Probes{{{2, 2}, capture}, {{1599, 834}, capture}, {{801, 418}, capture}};
         const QVariantMap rectangle{{"type", "rectangle"}, {"startPoint", QPointF(100, 100)}, {"endPoint", QPointF(300, 200)},
                                     {"strokeWidth", 12}, {"color", magenta}, {"shadowEnabled", false}};
-        QTest::newRow("rectangle over the capture") << QSize(640, 400) << QList<QVariantMap>{rectangle}
+        QTest::newRow("rectangle over the capture") << QSize(640, 400) << QList<QVariantMap>{rectangle} << false
             << Probes{{{100, 150}, magenta}, {{300, 150}, magenta}, {{200, 100}, magenta},
                                             {{200, 150}, capture}, {{50, 50}, capture}};
+        // More than the editor makes in one frame: every box and every shadow is drawn all the same.
+        QList<QVariantMap> boxes;
+        for (int i = 0; i < 60; ++i) {
+            const QPointF corner((i % 10) * 60 + 10, (i / 10) * 60 + 10);
+            boxes.append({{"type", "rectangle"}, {"startPoint", corner}, {"endPoint", corner + QPointF(24, 24)},
+                          {"strokeWidth", 2}, {"fillStyle", 1}, {"color", magenta}, {"shadowEnabled", true}});
+        }
+        QTest::newRow("sixty shadowed boxes") << QSize(640, 400) << boxes << true
+            << Probes{{{22, 22}, magenta}, {{42, 42}, Qt::black}, {{562, 322}, magenta}, {{582, 342}, Qt::black},
+                      {{50, 50}, capture}};
     }
 
     void drawsTheCaptureAtItsOwnResolutionWithItsAnnotations()
     {
         QFETCH(QSize, size);
         QFETCH(QList<QVariantMap>, annotations);
+        QFETCH(bool, hardShadows);
         QFETCH(Probes, probes);
         const QString path = saveDocument(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'), size,
-                                          QColor(250, 200, 0), annotations);
+                                          QColor(250, 200, 0), annotations, hardShadows);
         QVERIFY(!path.isEmpty());
         const Rendered rendered = render(path);
         QVERIFY2(rendered.error.isEmpty(), qPrintable(rendered.error));

@@ -142,12 +142,30 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(editor(), 30000));
         QSignalSpy requested(m_manager.get(), &WindowManager::openDocumentRequested);
 
-        // The user keeps editing at the prompt: nothing opens.
+        // The prompt is up: nothing opens yet. The user keeps the document (the prompt's
+        // cancel drops the pending open), and a later close opens nothing.
         editor()->setProperty("promptOnClose", true);
         m_manager->openFileDocument(QStringLiteral("/tmp/other.quillpack"));
         QCOMPARE(editor()->property("closeSequences").toInt(), 1);
         QVERIFY(editor()->isVisible());
         QCOMPARE(requested.count(), 0);
+        m_manager->clearPendingOpen();
+        editor()->setProperty("promptOnClose", false);
+        editor()->close();
+        QCOMPARE(requested.count(), 0);
+        m_manager->showDocumentInEditor(document, QRect());
+        QVERIFY(QTest::qWaitForWindowExposed(editor(), 30000));
+
+        // The prompt answered with a close: the file asked for opens.
+        editor()->setProperty("promptOnClose", true);
+        m_manager->openFileDocument(QStringLiteral("/tmp/other.quillpack"));
+        QCOMPARE(requested.count(), 0);
+        editor()->setProperty("promptOnClose", false);
+        editor()->close();
+        QCOMPARE(requested.count(), 1);
+        QCOMPARE(requested.takeFirst().at(0).toString(), QStringLiteral("/tmp/other.quillpack"));
+        m_manager->showDocumentInEditor(document, QRect());
+        QVERIFY(QTest::qWaitForWindowExposed(editor(), 30000));
 
         editor()->setProperty("promptOnClose", false);
         QSignalSpy destroyedSpy(m_manager.get(), &WindowManager::editorWindowDestroyed);
@@ -181,11 +199,13 @@ private slots:
         QStringList ran;
         m_manager->runAfterEditorClose([&] { ran << QStringLiteral("first"); });
         m_manager->runAfterEditorClose([&] { ran << QStringLiteral("second"); });
+        // The user keeps the document at the prompt, which drops the pending action.
+        m_manager->clearPendingOpen();
         editor()->setProperty("promptOnClose", false);
         m_manager->triggerEditorClose();
         QVERIFY(ran.isEmpty());
         QTest::qWait(20);
-        QVERIFY(ran.isEmpty()); // the prompt cleared the pending action
+        QVERIFY(ran.isEmpty());
         QCOMPARE(m_manager->takeCaptureEditorGeometry(), QRect());
 
         m_manager->prewarmEditorWindow();

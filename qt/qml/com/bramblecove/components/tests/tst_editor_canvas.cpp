@@ -13,6 +13,7 @@
 #include "export/ExportCache.h"
 
 #include <QDir>
+#include <QLineF>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointingDevice>
@@ -432,7 +433,8 @@ private slots:
     }
 
     // Many annotations arriving at once are all drawn and can all be picked and edited; their
-    // drop shadows come a few a frame, and an export taken before they have all come still has
+    // renderers and drop shadows come a few a frame (those nearest the middle of the window
+    // first, a selected one at once), and an export taken before they have all come still has
     // every one.
     void manyAnnotationsAreAllDrawnAndEditable()
     {
@@ -452,7 +454,35 @@ private slots:
                                       {QStringLiteral("color"), QColor(Qt::white)},
                                       {QStringLiteral("shadowEnabled"), true}}, 1));
         }
-        QVERIFY(canvas()->property("pendingShadows").toInt() > 0);
+        auto* repeater = canvas()->property("annotationRepeater").value<QQuickItem*>();
+        QCOMPARE(repeater->property("count").toInt(), count);
+        const auto rowOf = [&](int i) {
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+            return row;
+        };
+        const auto hasRenderer = [&](int i) { return rowOf(i) && rowOf(i)->property("_hasRenderer").toBool(); };
+        const auto centreOf = [&](int i) { return QPointF((i % columns) * 40 + 12, (i / columns) * 50 + 12); };
+        QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
+
+        // One still waiting is found where it lies, and gets its renderer once selected.
+        const int corner = count - 1 - columns;
+        QVERIFY(!hasRenderer(corner));
+        QCOMPARE(hitAt(centreOf(corner)), ids.at(corner));
+        stack()->changeSelection({}, {ids.at(corner)});
+        QTRY_VERIFY(hasRenderer(corner));
+        QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
+        stack()->changeSelection({ids.at(corner)}, {});
+
+        // The next come nearest the middle of the window first.
+        const QPointF middle = canvas()->mapFromScene(QPointF(m_view->width() / 2.0, m_view->height() / 2.0));
+        int nearest = 0;
+        for (int i = 0; i < count; ++i) {
+            if (QLineF(centreOf(i), middle).length() < QLineF(centreOf(nearest), middle).length())
+                nearest = i;
+        }
+        QTRY_VERIFY(hasRenderer(nearest));
+        QVERIFY(!hasRenderer(count - 1));
 
         // The export: the last rectangle's shadow lies below and right of it.
         auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
@@ -471,13 +501,10 @@ private slots:
         QVERIFY2(grayAt(last + QPointF(27, 27)) < 40, qPrintable(QString::number(grayAt(last + QPointF(27, 27)))));
 
         // Every one has its renderer, is found where it lies and can be selected and moved.
-        auto* repeater = canvas()->property("annotationRepeater").value<QQuickItem*>();
-        QCOMPARE(repeater->property("count").toInt(), count);
+        QCOMPARE(canvas()->property("pendingRenderers").toInt(), 0);
         for (int i = 0; i < count; ++i) {
-            QQuickItem* row = nullptr;
-            QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
-            QVERIFY(row && row->property("_hasRenderer").toBool());
-            QCOMPARE(hitAt(QPointF((i % columns) * 40 + 12, (i / columns) * 50 + 12)), ids.at(i));
+            QVERIFY(hasRenderer(i));
+            QCOMPARE(hitAt(centreOf(i)), ids.at(i));
         }
         select(ids.last());
         QQuickItem* box = boundingBoxOf(ids.last());

@@ -114,30 +114,37 @@ class TestEditorOutputEndToEnd : public QObject
         return n;
     }
 
-    // The dialog's file name field, once the dialog is up: the name typed over what it shows,
-    // then Enter.
-    QString answerFileDialog(const QString& name, const QString& screenshot = {})
+    // How a name is given to a file dialog: typed over the proposed one and Save clicked, typed
+    // and Enter pressed in the name field, or the proposed name taken with Enter.
+    enum class Answer { TypeAndSave, TypeAndEnter, EnterOnProposed };
+
+    // The dialog's file name field, once the dialog is up, answered as `answer` says. Returns
+    // the name the field showed when the dialog came up.
+    QString answerFileDialog(const QString& name, Answer answer = Answer::TypeAndSave, const QString& screenshot = {})
     {
         QQuickItem* field = nullptr;
         if (!QTest::qWaitFor([&] { return (field = inDialog("fileNameTextField")) != nullptr; }, 10000))
             return QStringLiteral("<no dialog>");
         QTest::qWait(300);
         const QString shown = field->property("text").toString();
-        QObject* folder = inDialog("fileDialogListView");
-        Q_UNUSED(folder);
         QQuickWindow* dialog = field->window();
         if (!screenshot.isEmpty())
             dialog->grabWindow().save(screenshotPath(screenshot));
         dialog->requestActivate();
         QTest::qWaitForWindowActive(dialog, 5000);
-        field->forceActiveFocus();
-        QMetaObject::invokeMethod(field, "selectAll");
-        for (const QChar c : name)
-            QTest::keyClick(dialog, c.toLatin1());
-        QQuickItem* root = dialog->contentItem();
-        while (root->parentItem())
-            root = root->parentItem();
-        QQuickItem* save = findButton(root, QStringLiteral("Save"));
+        // The name field has the keys as the dialog comes up.
+        if (!field->hasActiveFocus())
+            return QStringLiteral("<name field without focus>");
+        if (answer != Answer::EnterOnProposed) {
+            QMetaObject::invokeMethod(field, "selectAll");
+            for (const QChar c : name)
+                QTest::keyClick(dialog, c.toLatin1());
+        }
+        if (answer != Answer::TypeAndSave) {
+            QTest::keyClick(dialog, Qt::Key_Return);
+            return shown;
+        }
+        QQuickItem* save = findButton(DialogItems::rootOf(dialog), QStringLiteral("Save"));
         if (!save)
             return QStringLiteral("<no save button>");
         const QPoint at = dialog->mapToGlobal(save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
@@ -208,23 +215,34 @@ private slots:
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("answer");
         QTest::addColumn<QByteArray>("magic");
-        QTest::newRow("PNG") << "PNG" << "exported.png" << QByteArray("\x89PNG");
-        QTest::newRow("JPEG") << "JPEG" << "exported.jpg" << QByteArray("\xff\xd8\xff");
+        // The dialog opens with the document's title and the chosen format's extension.
+        QTest::newRow("PNG, the proposed name")
+            << "PNG" << "Output test.png" << int(Answer::EnterOnProposed) << QByteArray("\x89PNG");
+        QTest::newRow("JPEG, typed and saved") << "JPEG" << "exported.jpg" << int(Answer::TypeAndSave) << QByteArray("\xff\xd8\xff");
+        QTest::newRow("PNG, typed and Enter") << "PNG" << "exported.png" << int(Answer::TypeAndEnter) << QByteArray("\x89PNG");
         // A name whose extension names no offered format takes the selected filter's.
-        QTest::newRow("unknown extension") << "JPEG" << "exported.data" << QByteArray("\xff\xd8\xff");
+        QTest::newRow("unknown extension") << "JPEG" << "exported.data" << int(Answer::TypeAndEnter) << QByteArray("\xff\xd8\xff");
+        // A '#' is part of the name, not the start of a URL's fragment.
+        QTest::newRow("a '#' in the name") << "PNG" << "exported #2.png" << int(Answer::TypeAndEnter) << QByteArray("\x89PNG");
     }
     void exportsThroughTheDialog()
     {
         QFETCH(QString, format);
         QFETCH(QString, name);
+        QFETCH(int, answer);
         QFETCH(QByteArray, magic);
         QVERIFY(QMetaObject::invokeMethod(events(), "exportFormatChangeRequested", Q_ARG(QString, format)));
         QVERIFY(QMetaObject::invokeMethod(events(), "exportScaleChangeRequested", Q_ARG(double, 1.0)));
         const int exported = eventCount(QStringLiteral("image_exported"));
         QVERIFY(xtestClickItem(named("exportButton")));
-        const QString answer = answerFileDialog(name, QStringLiteral("export_dialog_%1.png").arg(format.toLower()));
-        QVERIFY2(!answer.startsWith(u'<'), qPrintable(answer));
+        const QString proposed = QStringLiteral("Output test.") + format.toLower();
+        const QString shown = answerFileDialog(name, Answer(answer), QStringLiteral("export_dialog_%1.png").arg(format.toLower()));
+        QCOMPARE(shown, proposed);
+        QObject* dialog = editor()->findChild<QObject*>(QStringLiteral("exportDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(QDir(dialog->property("currentFolder").toUrl().toLocalFile()).absolutePath(), QDir(m_files.path()).absolutePath());
         const QString path = m_files.filePath(name);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path) && QImage(path).width() > 0, 15000);
         QFile file(path);
@@ -239,6 +257,32 @@ private slots:
         const QColor paper = image.pixelColor(40, 40);
         QVERIFY2(std::abs(paper.red() - Paper.red()) < 12, qPrintable(paper.name()));
         QTRY_COMPARE(eventCount(QStringLiteral("image_exported")), exported + 1);
+    }
+
+    // A name that is taken asks before the file is replaced, with Enter as with Save; No keeps
+    // the file as it was.
+    void anExistingNameAsksBeforeItIsReplaced()
+    {
+        const QString path = m_files.filePath(QStringLiteral("taken.png"));
+        QImage taken(8, 8, QImage::Format_RGB32);
+        taken.fill(Qt::green);
+        QVERIFY(taken.save(path));
+        const QByteArray before = [&] { QFile f(path); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+        QVERIFY(xtestClickItem(named("exportButton")));
+        QVERIFY(!answerFileDialog(QStringLiteral("taken.png"), Answer::TypeAndEnter).startsWith(u'<'));
+        QQuickWindow* window = inDialog("fileNameTextField")->window();
+        QQuickItem* no = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((no = findButton(DialogItems::rootOf(window), QStringLiteral("No"))) != nullptr, 10000);
+        QTest::qWait(300);
+        xtestClick(window->mapToGlobal(no->mapToScene(QPointF(no->width() / 2, no->height() / 2)).toPoint()));
+        QTRY_VERIFY_WITH_TIMEOUT(!findButton(DialogItems::rootOf(window), QStringLiteral("No")), 10000);
+        QQuickItem* cancel = findButton(DialogItems::rootOf(window), QStringLiteral("Cancel"));
+        QVERIFY(cancel);
+        xtestClick(window->mapToGlobal(cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint()));
+        QTRY_VERIFY_WITH_TIMEOUT(!inDialog("fileNameTextField"), 10000);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     void pinShowsAWindowAboveOthersThatMovesAndCloses()

@@ -2,9 +2,12 @@
 // with the real pointer and keys (XTest): a region captured with a drag opens in the editor;
 // there a rectangle is drawn with a drag and given, with the eyedropper, the colour of a window
 // the test shows beside the editor (Escape leaves the eyedropper without a pick); a text is
-// typed into a new text annotation; the image is exported through the export dialog and the
-// document saved with Ctrl+S. The exported pixels show what was drawn, and the saved document
-// reloads with it. A picture of the annotated editor lands under screenshots/.
+// typed into a new text annotation; the image is exported through the export dialog (Enter on
+// the name it proposes, the document's title), copied from the rail at 100 % and 200 % (read
+// back with another process) and the document saved with Ctrl+S. The exported pixels show what
+// was drawn, and the saved document reloads with it. A picture of the annotated editor lands
+// under screenshots/. An image opened with text in it is read with the tool bar's OCR button,
+// whose toast keeps clear of the caption buttons and shows its icon.
 #include "ColourWindow.h"
 
 #include "app/tests/RunningQuillora.h"
@@ -17,7 +20,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QRasterWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -114,6 +119,17 @@ int countNear(const QImage& image, const QRect& area, const QColor& colour, int 
             count += near(image.pixelColor(x, y), colour, tolerance) ? 1 : 0;
     }
     return count;
+}
+
+// The pixel size of the image on the clipboard, as another process reads it.
+QSize clipboardImageSize()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                          QStringLiteral("image/png"), QStringLiteral("-o")});
+    if (!xclip.waitForFinished(10000))
+        return {};
+    return QImage::fromData(xclip.readAllStandardOutput(), "PNG").size();
 }
 
 struct Drawn {
@@ -248,24 +264,21 @@ private slots:
         QDir().mkpath(shots.path());
         QVERIFY(XDesktop::screenPicture().copy(frame).save(shots.filePath(QStringLiteral("editor-pointer-e2e.png"))));
 
-        // Export through the dialog, which opens in the save folder: a name typed into its name
-        // field and Save write the file.
+        // Export through the dialog, which opens in the save folder with the document's title
+        // as the name, the keys in the name field: Enter writes the file.
+        const QRegularExpressionMatch created
+            = QRegularExpression(QStringLiteral("Created new document: ([^\\n]+)")).match(app.log);
+        QVERIFY2(created.hasMatch(), qPrintable(app.log.right(3000)));
+        const QString title = created.captured(1).trimmed();
         keys(QStringLiteral("ctrl+e"));
         const QString dialog = XDesktop::waitForVisibleWindow(QStringLiteral("Export Image"), 15000);
         QVERIFY2(!dialog.isEmpty(), qPrintable(app.log.right(3000)));
         QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog}), 0);
         QTest::qWait(400);
-        // The name field sits at the bottom left, beside its label, above the filter.
-        const QRect dialogFrame = XDesktop::windowGeometry(dialog);
-        XDesktop::click(dialogFrame.bottomLeft() + QPoint(220, -72));
-        QTest::qWait(200);
-        keys(QStringLiteral("ctrl+a"));
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("pointer-export.png")});
-        QTest::qWait(200);
-        // Save stands right of the filter, at the bottom.
-        XDesktop::click(dialogFrame.topLeft() + QPoint(417, dialogFrame.height() - 28));
-        const QString exported = saveFolder().filePath(QStringLiteral("pointer-export.png"));
-        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(exported) && !QImage(exported).isNull(), qPrintable(app.log.right(3000)), 20000);
+        keys(QStringLiteral("Return"));
+        const QString exported = saveFolder().filePath(title + QStringLiteral(".png"));
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(exported) && !QImage(exported).isNull(),
+                                  qPrintable(saveFolder().entryList().join(u' ') + u'\n' + app.log.right(3000)), 20000);
 
         // Ctrl+S in the editor writes the document with the annotations.
         QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}), 0);
@@ -273,6 +286,20 @@ private slots:
         keys(QStringLiteral("ctrl+s"));
         QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved successfully")) > saves,
                                   qPrintable(app.log.right(3000)), 20000);
+
+        // Copies from the rail, read back by another process: at its "100%" the capture's own
+        // pixels on this screen of pixel ratio 1, at "200%" twice as many each way. The rail
+        // stands at the editor's left edge, centred: the scale chip 70 pixels above the middle
+        // (its choices open to its right), the copy button 6 below.
+        const QPoint rail(frame.left() + 18, frame.center().y());
+        XDesktop::click(rail + QPoint(0, 6));
+        QTRY_COMPARE_WITH_TIMEOUT(clipboardImageSize(), kPaperSize, 15000);
+        XDesktop::click(rail + QPoint(0, -70));
+        QTest::qWait(500);
+        XDesktop::click(rail + QPoint(122, -70));
+        QTest::qWait(500);
+        XDesktop::click(rail + QPoint(0, 6));
+        QTRY_COMPARE_WITH_TIMEOUT(clipboardImageSize(), kPaperSize * 2, 15000);
 
         // The exported image: the capture at its own size, the rectangle's outline in the sampled
         // colour along its left edge, the typed text inside the text's box.
@@ -309,6 +336,65 @@ private slots:
         QCOMPARE(drawn[1].type, QStringLiteral("text"));
         QCOMPARE(drawn[1].text, QStringLiteral("Pointer typed"));
         QVERIFY2(std::abs(drawn[1].bounds.left() - origin.x() - 320) < 3, qPrintable(QString::number(drawn[1].bounds.left())));
+    }
+
+    // The text recognition's toast, after the tool bar's OCR button: it stands below the title
+    // strip (the caption buttons stay as they were) and shows its kind's icon in the kind's
+    // colour in its icon slot.
+    void recognitionToastLeavesTheCaptionAndShowsItsIcon()
+    {
+        QImage page(1200, 600, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            QFont font = painter.font();
+            font.setPixelSize(48);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(80, 200), QStringLiteral("Quillora reads this line"));
+        }
+        const QString file = m_saves.filePath(QStringLiteral("Page.png"));
+        QVERIFY(page.save(file));
+        RunningQuillora app({file}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^Page$"), 30000);
+        QVERIFY2(!editor.isEmpty(), qPrintable(app.log.right(3000)));
+        QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}), 0);
+        QTest::qWait(1500);
+        const QRect frame = XDesktop::windowGeometry(editor);
+
+        // The OCR button ends the tool bar, which is centred at the bottom of the editor.
+        const QPoint ocrButton(frame.center().x() + 282, frame.bottom() - 57);
+        pointerTo(ocrButton);
+        QTest::qWait(1200);
+        const QImage before = XDesktop::screenPicture();
+        XDesktop::click(ocrButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("OCR completed")), qPrintable(app.log.right(3000)), 30000);
+        QTest::qWait(600);
+        const QImage after = XDesktop::screenPicture();
+
+        // The title strip, caption buttons and all, is as it was (the toast's soft shadow may
+        // reach its lowest rows).
+        const QRect strip(frame.left(), frame.top(), frame.width(), 32);
+        QCOMPARE(after.copy(strip), before.copy(strip));
+        // The toast: what changed in the top-right corner, below the strip.
+        const QRect corner(frame.right() - 420, frame.top(), 420, 160);
+        QRect toast;
+        for (int y = corner.top(); y <= corner.bottom(); ++y)
+            for (int x = corner.left(); x <= corner.right(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    toast |= QRect(x, y, 1, 1);
+        QVERIFY2(toast.width() > 250 && toast.height() > 30,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(toast.x()).arg(toast.y()).arg(toast.width()).arg(toast.height())));
+        QVERIFY2(toast.top() > frame.top() + 30, qPrintable(QString::number(toast.top() - frame.top())));
+        after.copy(toast.adjusted(-8, -8, 8, 8)).save(
+            QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/editor-ocr-toast.png"));
+        // The icon slot at the left of the toast's title row (the changed area's upper half,
+        // its soft shadow included; the countdown bar runs along the bottom) holds the success
+        // mark.
+        const QRect iconSlot(toast.left(), toast.top(), 120, toast.height() / 2);
+        QVERIFY2(countNear(after, iconSlot, QColor(0x10, 0xB9, 0x81), 40) > 20,
+                 qPrintable(QString::number(countNear(after, iconSlot, QColor(0x10, 0xB9, 0x81), 40))));
     }
 };
 

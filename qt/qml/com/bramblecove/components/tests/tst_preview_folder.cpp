@@ -442,17 +442,17 @@ private slots:
         const QPointer<QQuickWindow> dialogWindow(popup);
         const QString dialogWindowId = QString::number(popup->winId());
         popup->grabWindow().save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/preview_folder_save_dialog.png"));
+        // The capture's name is proposed, its base name selected and the keys in the field: what
+        // is typed replaces the base name, and Enter saves.
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("wide capture.png"));
         popup->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(popup, 5000));
-        field->forceActiveFocus();
+        QVERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("selectedText").toString(), QStringLiteral("wide capture"));
         QMetaObject::invokeMethod(field, "selectAll");
         for (const QChar c : QStringLiteral("saved wide"))
             QTest::keyClick(popup, c.toLatin1());
-        QQuickItem* save = DialogItems::findButton(DialogItems::rootOf(popup), QStringLiteral("Save"));
-        QVERIFY(save);
-        const QPoint saveAt = popup->mapToGlobal(save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
-        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(saveAt.x()).arg(saveAt.y()),
-                                                  QStringLiteral("usleep 80000"), QStringLiteral("mouseclick 1")});
+        QTest::keyClick(popup, Qt::Key_Return);
         const QString written = m_saves + QStringLiteral("/saved wide.png");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 20000);
         QFile file(written);

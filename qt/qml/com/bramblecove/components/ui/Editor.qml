@@ -473,7 +473,9 @@ ApplicationWindow {
         const status = doc ? DocumentManager.closeStatus(doc) : { busy: false }
         const backgroundSave = status.canCloseInBackground === true
         if (!backgroundSave && (status.busy === true || (doc && doc.isDirty && !discard))) {
-            WindowManager.clearPendingOpen()
+            // What waits for this close (a file to open, a capture) stays pending until the
+            // prompt is answered: Save or Don't Save close the editor and it runs, Cancel
+            // drops it (onCancelled).
             EditorEvents.dismissPopupsRequested()
             unsavedChangesDialog.requestExit()
             return

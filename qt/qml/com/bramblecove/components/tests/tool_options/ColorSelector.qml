@@ -7,7 +7,7 @@ import com.bramblecove.components
 TestCase {
     id: testCase
     name: "ColorSelector"
-    width: 400
+    width: 800
     height: 400
     visible: true
     when: windowShown
@@ -110,6 +110,13 @@ TestCase {
         mouseClick(button)
         compare(selector.popupOpen, true)
         tryCompare(popup, "opened", true)
+        // Beside the selector and within its height: above it the popup would cover what the
+        // selector leaves free, the bottom of the capture.
+        const box = selector.mapToItem(popup.parent, 0, 0, selector.width, selector.height)
+        compare(popup.effectivePlacement, ToolPopover.Placement.Right)
+        verify(popup.x >= box.x + box.width, popup.x + " right of " + (box.x + box.width))
+        verify(popup.y >= box.y && popup.y + popup.height <= box.y + box.height,
+               popup.y + ".." + (popup.y + popup.height) + " within " + box.y + ".." + (box.y + box.height))
         EditorEvents.backgroundClicked()
         compare(selector.popupOpen, false)
         tryCompare(popup, "visible", false)

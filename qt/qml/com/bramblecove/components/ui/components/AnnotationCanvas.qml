@@ -560,17 +560,117 @@ Item {
     onCompositionModelChanged: Logger.debug("AnnotationCanvas", "Composition model changed")
     onCurrentFrameChanged: Logger.debug("AnnotationCanvas", "Current frame: " + currentFrame)
 
-    // Drop shadows are made a few a frame: each one blurs through passes of its own, so a
-    // document with many annotations shows them at once and gets their shadows over the next
-    // frames, staying responsive meanwhile. A grab of the canvas calls finishDeferredDrawing()
-    // first, so that what is exported or saved as a thumbnail always has every shadow.
+    // What a document with many annotations would otherwise make all at once is made a few
+    // after each frame the window draws, so that it shows at once and stays responsive while the
+    // rest comes: the renderers (a frame's worth of time each frame, those nearest the middle of
+    // the window first) and the drop shadows (each blurs through passes of its own). Nothing more
+    // is made before the window's first frame. An annotation that is selected, hovered, edited
+    // or being drawn gets its renderer at once. A grab of the canvas calls finishDeferredDrawing()
+    // first, so that what is exported or saved as a thumbnail always has every annotation and
+    // every shadow, even from a window that is never shown.
     readonly property int shadowsPerFrame: 8
+    readonly property int renderersPerFrame: 8
+    readonly property int rendererMillisecondsPerFrame: 12
     property int pendingShadows: 0
+    property int pendingRenderers: 0
     property var _heldShadows: []
+    property var _heldRenderers: []
+    property bool _heldRenderersSorted: true
     property int _shadowsThisFrame: 0
+    property int _renderersThisFrame: 0
+    property real _frameStartedAt: 0
     property bool _heldAny: false
+    property bool _deferring: false
+
+    function _startDeferredFrames() {
+        if (_deferring)
+            return
+        _shadowsThisFrame = 0
+        _renderersThisFrame = 0
+        _frameStartedAt = Date.now()
+        _deferring = true
+        if (Window.window)
+            Window.window.update()
+    }
+
+    function _deferredFrame() {
+        _frameStartedAt = Date.now()
+        _renderersThisFrame = 0
+        _shadowsThisFrame = _releaseShadows(shadowsPerFrame)
+        _admitRenderers(false)
+        if (_shadowsThisFrame > 0 || _renderersThisFrame > 0 || _heldRenderers.length > 0) {
+            if (Window.window)
+                Window.window.update()
+            return
+        }
+        _deferring = false
+        if (_heldAny) {
+            _heldAny = false
+            Logger.info("AnnotationCanvas", "Every renderer and drop shadow held back is drawn")
+        }
+    }
+
+    function _withinRendererBudget() {
+        return _renderersThisFrame < renderersPerFrame || Date.now() - _frameStartedAt < rendererMillisecondsPerFrame
+    }
+
+    // Called by a row as it comes into view without a renderer.
+    function _requestRenderer(row) {
+        _startDeferredFrames()
+        if (_heldRenderers.length === 0 && _withinRendererBudget()) {
+            ++_renderersThisFrame
+            row.rendererAdmitted = true
+            return
+        }
+        if (row.rendererQueued)
+            return
+        row.rendererQueued = true
+        _heldAny = true
+        _heldRenderers.push(row)
+        _heldRenderersSorted = false
+        pendingRenderers = _heldRenderers.length
+    }
+
+    function _forgetRenderer(row) {
+        const at = _heldRenderers.indexOf(row)
+        if (at >= 0) {
+            _heldRenderers.splice(at, 1)
+            pendingRenderers = _heldRenderers.length
+        }
+    }
+
+    // Nearest the middle of the window last, as the queue is taken from its end.
+    function _sortHeldRenderers() {
+        const w = Window.window
+        const middle = w ? mapFromItem(null, w.width / 2, w.height / 2) : Qt.point(width / 2, height / 2)
+        const keyed = _heldRenderers.map(row => {
+            const b = row.annotationBounds
+            const c = row.mapToItem(annotationCanvas, b.x + b.width / 2, b.y + b.height / 2)
+            return { row: row, distance: (c.x - middle.x) * (c.x - middle.x) + (c.y - middle.y) * (c.y - middle.y) }
+        })
+        keyed.sort((a, b) => b.distance - a.distance)
+        _heldRenderers = keyed.map(entry => entry.row)
+        _heldRenderersSorted = true
+    }
+
+    function _admitRenderers(all) {
+        if (_heldRenderers.length === 0)
+            return
+        if (!all && !_heldRenderersSorted)
+            _sortHeldRenderers()
+        while (_heldRenderers.length > 0 && (all || _withinRendererBudget())) {
+            const row = _heldRenderers.pop()
+            row.rendererQueued = false
+            if (row.shown && !row.rendererAdmitted) {
+                ++_renderersThisFrame
+                row.rendererAdmitted = true
+            }
+        }
+        pendingRenderers = _heldRenderers.length
+    }
 
     function _admitShadow(renderer) {
+        _startDeferredFrames()
         if (_heldShadows.length === 0 && _shadowsThisFrame < shadowsPerFrame) {
             ++_shadowsThisFrame
         } else {
@@ -579,7 +679,6 @@ Item {
             _heldShadows.push(renderer)
             pendingShadows = _heldShadows.length
         }
-        shadowFrames.running = true
     }
 
     function _releaseShadows(count) {
@@ -593,20 +692,14 @@ Item {
     }
 
     function finishDeferredDrawing() {
+        _admitRenderers(true)
         _releaseShadows(_heldShadows.length)
     }
 
-    FrameAnimation {
-        id: shadowFrames
-        onTriggered: {
-            annotationCanvas._shadowsThisFrame = annotationCanvas._releaseShadows(annotationCanvas.shadowsPerFrame)
-            if (annotationCanvas._shadowsThisFrame > 0)
-                return
-            running = false
-            if (annotationCanvas._heldAny) {
-                annotationCanvas._heldAny = false
-                Logger.info("AnnotationCanvas", "Every drop shadow held back is drawn")
-            }
+    Connections {
+        target: annotationCanvas._deferring ? annotationCanvas.Window.window : null
+        function onFrameSwapped() {
+            annotationCanvas._deferredFrame()
         }
     }
 
@@ -624,12 +717,31 @@ Item {
             opacity: annotationOpacity
             readonly property real margin: baseRenderer.item ? baseRenderer.item.visualMargin : 80
             readonly property bool _hasRenderer: annotationLoader.item !== null
+            // The renderer is made once the canvas admits it (see _requestRenderer) and goes
+            // while the row is out of view.
+            property bool rendererAdmitted: false
+            property bool rendererQueued: false
+            readonly property bool _rendererUrgent: showSelection || isHovered
+                                                    || EditorSession.editing.editingAnnotationId === annotationId
+                                                    || EditorSession.drawing.activeCreatingAnnotationId === annotationId
+            function _updateRendererAdmission() {
+                if (!shown)
+                    rendererAdmitted = false
+                else if (_rendererUrgent)
+                    rendererAdmitted = true
+                else if (!rendererAdmitted)
+                    annotationCanvas._requestRenderer(annotationWrapper)
+            }
+            onShownChanged: _updateRendererAdmission()
+            on_RendererUrgentChanged: _updateRendererAdmission()
+            Component.onCompleted: _updateRendererAdmission()
+            Component.onDestruction: if (rendererQueued) annotationCanvas._forgetRenderer(annotationWrapper)
             onVisibleOnFrameChanged: Logger.debug("AnnotationCanvas", "Annotation " + annotationId
                                                   + " visible on frame: " + visibleOnFrame)
 
             Loader {
                 id: baseRenderer
-                active: annotationWrapper.shown
+                active: annotationWrapper.shown && annotationWrapper.rendererAdmitted
                 x: annotationWrapper.annotationBounds.x - annotationWrapper.margin
                 y: annotationWrapper.annotationBounds.y - annotationWrapper.margin
                 width: annotationWrapper.annotationBounds.width + 2 * annotationWrapper.margin
@@ -646,7 +758,7 @@ Item {
 
             Loader {
                 id: annotationLoader
-                active: annotationWrapper.shown
+                active: annotationWrapper.shown && annotationWrapper.rendererAdmitted
                 parent: baseRenderer.item ? baseRenderer.item.rendererWrapper : annotationWrapper
                 x: baseRenderer.item ? -annotationWrapper.annotationBounds.x + annotationWrapper.margin : 0
                 y: baseRenderer.item ? -annotationWrapper.annotationBounds.y + annotationWrapper.margin : 0

@@ -20,19 +20,6 @@ Item {
         return document ? String(document.title) : ""
     }
 
-    function _folderFile(folder, name) {
-        const base = String(folder)
-        return base + (base.endsWith("/") ? "" : "/") + encodeURIComponent(name)
-    }
-
-    // Opens a save dialog in the save folder with the name proposed. The name is given once the
-    // dialog is up: a dialog shown again keeps the name it was closed with otherwise.
-    function _openAt(dialog, name) {
-        dialog.currentFolder = SettingsManager.saveDirectoryUrl
-        dialog.open()
-        dialog.selectedFile = _folderFile(SettingsManager.saveDirectoryUrl, name)
-    }
-
     // --- Import ---------------------------------------------------------------------------
 
     function openMediaImport() {
@@ -122,14 +109,13 @@ Item {
     function openSaveAs() {
         if (!document)
             return
-        _openAt(saveAsDialog, _title() + "." + QuillpackFormat.suffix)
+        saveAsDialog.openIn(SettingsManager.saveDirectoryUrl, _title() + "." + QuillpackFormat.suffix)
     }
 
-    FileDialog {
+    SaveFileDialog {
         id: saveAsDialog
         objectName: "saveAsDialog"
         title: qsTr("Save Project As")
-        fileMode: FileDialog.SaveFile
         nameFilters: [QuillpackFormat.fileDialogFilter]
         defaultSuffix: QuillpackFormat.suffix
         onAccepted: {
@@ -162,7 +148,7 @@ Item {
             index = 0
         exportDialog.selectedNameFilter.index = index
         const format = formats.length > 0 ? formats[index] : "PNG"
-        _openAt(exportDialog, _title() + "." + format.toLowerCase())
+        exportDialog.openIn(SettingsManager.saveDirectoryUrl, _title() + "." + format.toLowerCase())
     }
 
     // The format of an accepted export: the name's extension when it names an offered format,
@@ -175,12 +161,11 @@ Item {
         return formats.length > 0 ? formats[Math.max(0, Math.min(filterIndex, formats.length - 1))] : EditorSession.exportFormat
     }
 
-    FileDialog {
+    SaveFileDialog {
         id: exportDialog
         objectName: "exportDialog"
         readonly property var formats: ExportManager.supportedFormats()
         title: qsTr("Export Image")
-        fileMode: FileDialog.SaveFile
         nameFilters: formats.map(f => f + " Files (*." + f.toLowerCase() + ")")
         defaultSuffix: selectedNameFilter.extensions.length > 0 ? selectedNameFilter.extensions[0]
                                                                 : EditorSession.exportFormat.toLowerCase()

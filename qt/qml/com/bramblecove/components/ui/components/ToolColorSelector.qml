@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import com.bramblecove.components
 
 // The editor's persistent colour selector: the colour-controls and eyedropper buttons above
-// the half-arc wheel, and the colour popup. It holds one colour; assigning selectedColor only
-// shows it, while every user edit goes through editColor and is announced on the event bus.
+// the half-arc wheel, and the colour popup beside them. It holds one colour; assigning
+// selectedColor only shows it, while every user edit goes through editColor and is announced on
+// the event bus.
 Item {
     id: root
 
@@ -143,10 +144,14 @@ Item {
         }
     }
 
+    // Beside the selector, not above it: the selector stands in the band the fitted capture
+    // leaves free above the tool bar, and above it the popup would cover the capture's bottom.
     ToolColorSelectorPopup {
         id: popup
         objectName: "colorPopup"
-        anchorItem: controlsButton
+        anchorItem: root
+        placement: ToolPopover.Placement.Right
+        constrainToWindow: true
         visible: root.popupOpen
         selectedColor: root.selectedColor
         showHslSliders: false

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Window
 import com.bramblecove.components
 
@@ -140,17 +139,10 @@ Item {
                 ExportManager.copyImageFile(tempPath)
             } else if (context.action === "save") {
                 actions._pendingSaveSource = tempPath
-                // In the save folder, the capture's name proposed in the first offered format:
-                // given before the dialog opens (its initial name) and again once it is up (a
-                // dialog shown again keeps the name it was closed with otherwise).
-                saveAsDialog.currentFolder = SettingsManager.saveDirectoryUrl
+                // In the save folder, the capture's name proposed in the first offered format.
                 saveAsDialog.selectedNameFilter.index = 0
-                const base = String(SettingsManager.saveDirectoryUrl)
-                const proposed = base + (base.endsWith("/") ? "" : "/")
-                    + encodeURIComponent((context.name ? context.name : "Capture") + "." + saveAsDialog.defaultSuffix)
-                saveAsDialog.selectedFile = proposed
-                saveAsDialog.open()
-                saveAsDialog.selectedFile = proposed
+                saveAsDialog.openIn(SettingsManager.saveDirectoryUrl,
+                                    (context.name ? context.name : "Capture") + "." + saveAsDialog.defaultSuffix)
             } else if (context.action === "share" && actions.sharing) {
                 ShareManager.showSharePanel(tempPath, actions.folderWindow, Qt.point(context.x, context.y))
             }
@@ -204,11 +196,10 @@ Item {
         }
     }
 
-    FileDialog {
+    SaveFileDialog {
         id: saveAsDialog
         objectName: "previewFolderSaveAsDialog"
         title: qsTr("Save Image As")
-        fileMode: FileDialog.SaveFile
         // The selected filter's format: a name typed without an extension gets its suffix.
         defaultSuffix: selectedNameFilter.extensions.length > 0 ? selectedNameFilter.extensions[0] : "png"
         nameFilters: ExportManager.supportedFormats().map(f => f + " Files (*." + f.toLowerCase() + ")")

@@ -82,26 +82,32 @@ Item {
         }
     }
 
-    OutlineEffect {
+    // Made only while the outline is on: its passes and the captured content hold textures,
+    // and most annotations never have one.
+    Loader {
         parent: contentContainer
         anchors.fill: parent
         z: -1
-        source: contentSource
-        outlineColor: root.textOutlineColor
-        outlineWidth: root.textOutlineWidth
-        outlineOpacity: root.textOutlineOpacity
-        visible: root.textOutlineActive
-    }
+        active: root.textOutlineActive
+        sourceComponent: Item {
+            OutlineEffect {
+                anchors.fill: parent
+                source: contentSource
+                outlineColor: root.textOutlineColor
+                outlineWidth: root.textOutlineWidth
+                outlineOpacity: root.textOutlineOpacity
+            }
 
-    // Disconnected while the outline is off, which releases its texture.
-    ShaderEffectSource {
-        id: contentSource
-        anchors.fill: parent
-        sourceItem: root.textOutlineActive ? wrapper : null
-        live: true
-        smooth: true
-        hideSource: false
-        visible: false
+            ShaderEffectSource {
+                id: contentSource
+                anchors.fill: parent
+                sourceItem: wrapper
+                live: true
+                smooth: true
+                hideSource: false
+                visible: false
+            }
+        }
     }
 
     Connections {

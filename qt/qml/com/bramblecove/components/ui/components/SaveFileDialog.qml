@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Dialogs
+import com.bramblecove.components
+
+// A save dialog that opens in a folder with a file name proposed: the name shows in the name
+// field, and Enter there saves as the Save button does.
+FileDialog {
+    id: dialog
+
+    fileMode: FileDialog.SaveFile
+
+    // Opens in `folder` (a URL) with `name` proposed. The name is given before the dialog
+    // opens (its initial name for a native panel) and again once it is up: a dialog shown
+    // again keeps the name it was closed with otherwise.
+    function openIn(folder, name) {
+        const base = String(folder)
+        const proposed = base + (base.endsWith("/") ? "" : "/") + encodeURIComponent(name)
+        currentFolder = folder
+        selectedFile = proposed
+        open()
+        selectedFile = proposed
+        nameField.propose(name)
+    }
+
+    SaveDialogNameField {
+        id: nameField
+        dialog: dialog
+    }
+}

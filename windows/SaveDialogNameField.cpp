@@ -1,0 +1,96 @@
+#include "SaveDialogNameField.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <QtQml/qqml.h>
+#include <QtQuickDialogs2/private/qquickabstractdialog_p.h>
+#include <QtQuickDialogs2QuickImpl/private/qquickfiledialogimpl_p.h>
+#include <QtQuickDialogs2QuickImpl/private/qquickplatformfiledialog_p.h>
+#include <QtQuickTemplates2/private/qquickabstractbutton_p.h>
+#include <QtQuickTemplates2/private/qquickdialogbuttonbox_p.h>
+#include <QtQuickTemplates2/private/qquicktextfield_p.h>
+
+SaveDialogNameField::SaveDialogNameField(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void SaveDialogNameField::setDialog(QObject* dialog)
+{
+    if (m_dialog == dialog)
+        return;
+    m_dialog = dialog;
+    emit dialogChanged();
+}
+
+QQuickFileDialogImpl* SaveDialogNameField::panel() const
+{
+    auto* dialog = qobject_cast<QQuickAbstractDialog*>(m_dialog.data());
+    auto* quickPanel = dialog ? qobject_cast<QQuickPlatformFileDialog*>(dialog->handle()) : nullptr;
+    return quickPanel ? quickPanel->dialog() : nullptr;
+}
+
+// The panel's name field and buttons, which its QML hands to it as attached properties.
+QQuickFileDialogImplAttached* SaveDialogNameField::partsOf(QQuickFileDialogImpl* panel)
+{
+    return panel ? qobject_cast<QQuickFileDialogImplAttached*>(qmlAttachedPropertiesObject<QQuickFileDialogImpl>(panel, false))
+                 : nullptr;
+}
+
+bool SaveDialogNameField::propose(const QString& name)
+{
+    QQuickFileDialogImpl* shown = panel();
+    QQuickFileDialogImplAttached* parts = shown && shown->isVisible() ? partsOf(shown) : nullptr;
+    QQuickTextField* field = parts ? parts->fileNameTextField() : nullptr;
+    if (!field)
+        return false;
+    follow(shown, field);
+    field->setText(name);
+    // The panel's own selection, which enables its Save button, is the proposed file.
+    takeTypedName();
+    const QString base = QFileInfo(name).completeBaseName();
+    field->select(0, base.isEmpty() ? name.size() : base.size());
+    field->forceActiveFocus(Qt::OtherFocusReason);
+    // The panel hands the focus to its file list as it becomes visible; once it is up the
+    // name field takes it back.
+    connect(shown, &QQuickPopup::opened, field, [field] { field->forceActiveFocus(Qt::OtherFocusReason); },
+            Qt::SingleShotConnection);
+    return true;
+}
+
+void SaveDialogNameField::follow(QQuickFileDialogImpl* panel, QQuickTextField* field)
+{
+    if (m_field == field)
+        return;
+    if (m_field)
+        disconnect(m_field, nullptr, this, nullptr);
+    m_panel = panel;
+    m_field = field;
+    // Connected after the panel's own handler, which has by then taken the text as a URL
+    // without its scheme: the name becomes the file of that name in the shown folder.
+    connect(field, &QQuickTextInput::editingFinished, this, &SaveDialogNameField::takeTypedName);
+    // Enter ends the editing too, after `accepted`: the save waits for the name to be taken.
+    connect(field, &QQuickTextInput::accepted, this, &SaveDialogNameField::saveFromField, Qt::QueuedConnection);
+}
+
+void SaveDialogNameField::takeTypedName()
+{
+    if (!m_panel || !m_field || m_field->text().isEmpty())
+        return;
+    const QString folder = m_panel->currentFolder().toLocalFile();
+    if (folder.isEmpty())
+        return;
+    m_panel->setSelectedFile(QUrl::fromLocalFile(QDir(folder).filePath(m_field->text())));
+}
+
+void SaveDialogNameField::saveFromField()
+{
+    if (!m_panel || !m_field || !m_panel->isVisible() || m_field->text().isEmpty())
+        return;
+    QQuickFileDialogImplAttached* parts = partsOf(m_panel);
+    QQuickDialogButtonBox* buttons = parts ? parts->buttonBox() : nullptr;
+    QQuickAbstractButton* save = buttons ? buttons->standardButton(QPlatformDialogHelper::Open) : nullptr;
+    if (save && save->isEnabled())
+        save->click();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QQuickFileDialogImpl;
+class QQuickFileDialogImplAttached;
+class QQuickTextField;
+
+// The name field of a save dialog (a Qt Quick Dialogs `FileDialog` in save mode) where the
+// platform offers no native panel and Qt's own Qt Quick panel stands in. That panel shows a
+// proposed name only when a file of that name exists already, takes a typed name as a URL
+// without its scheme (so an existing file is overwritten without asking, and a '#' in the name
+// cuts it short), and saves only through its Save button. This object puts the proposed name
+// into the field, turns a typed name into the file of that name in the shown folder, and
+// makes Enter in the field save as the Save button does (the overwrite question included).
+// With a native panel it does nothing: the panel shows the dialog's `selectedFile` itself.
+//
+// GUI thread only.
+class SaveDialogNameField : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject* dialog READ dialog WRITE setDialog NOTIFY dialogChanged)
+public:
+    explicit SaveDialogNameField(QObject* parent = nullptr);
+
+    QObject* dialog() const { return m_dialog; }
+    void setDialog(QObject* dialog);
+
+    // Shows `name` in the open dialog's name field, its base name selected, with the keyboard
+    // focus there. Call after the dialog's open(). Returns false when no Qt Quick panel is up
+    // (a native panel, or the dialog not open).
+    Q_INVOKABLE bool propose(const QString& name);
+
+signals:
+    void dialogChanged();
+
+private:
+    QQuickFileDialogImpl* panel() const;
+    static QQuickFileDialogImplAttached* partsOf(QQuickFileDialogImpl* panel);
+    void follow(QQuickFileDialogImpl* panel, QQuickTextField* field);
+    void takeTypedName();
+    void saveFromField();
+
+    QPointer<QObject> m_dialog;
+    QPointer<QQuickFileDialogImpl> m_panel;
+    QPointer<QQuickTextField> m_field;
+};
