@@ -3,6 +3,7 @@
 #include "app/AnalyticsEvents.h"
 #include "app/AppUrls.h"
 #include "app/CaptureInitializer.h"
+#include "app/DebugOptions.h"
 #include "app/EditorTypes.h"
 #include "app/HotkeyIds.h"
 #include "app/HotkeyRegistrationStatus.h"
@@ -387,6 +388,17 @@ struct AppUrlsForeign
 
 public:
     static AppUrls* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<AppUrls>(); }
+};
+
+struct DebugOptionsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(DebugOptions)
+    QML_NAMED_ELEMENT(DebugOptions)
+    QML_SINGLETON
+
+public:
+    static DebugOptions* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<DebugOptions>(); }
 };
 
 // One per engine, recording its openings through the engine's analytics service.

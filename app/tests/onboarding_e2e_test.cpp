@@ -12,9 +12,12 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace XDesktop;
 
@@ -72,13 +75,24 @@ class OnboardingEndToEnd : public QObject
         QTest::qWait(150);
     }
 
+    // How many presses the narration has answered: a new line, or a line typed out at once.
+    static qsizetype answers(RunningQuillora& app)
+    {
+        app.logged({});
+        return app.log.count(QStringLiteral("[Onboarding] step ")) + app.log.count(QStringLiteral(" typed out"));
+    }
+
     // Presses the main button until the narration reports `line` of the section, typed out.
+    // One press at a time, each answered before the next: presses made while the window is
+    // busy (the first frames of a framing compile their shaders) would arrive in a burst and
+    // run past the line.
     bool advanceTo(RunningQuillora& app, int step, int line, int of)
     {
         const QString wanted = QStringLiteral("step %1 line %2 of %3").arg(step).arg(line).arg(of);
         for (int press = 0; press < 12 && !app.logged(wanted); ++press) {
+            const qsizetype before = answers(app);
             pressAdvance();
-            QTest::qWait(400);
+            QTest::qWaitFor([&] { return answers(app) > before; }, 30000);
         }
         // Once more completes the typing if it still runs; then the line stands.
         return QTest::qWaitFor([&] { return app.logged(wanted); }, 5000);
@@ -129,6 +143,11 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("SSL_CERT_FILE"), m_web.caFile());
     RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
+    // A failed step shows what the application did last.
+    const auto showLogOnFailure = qScopeGuard([&app] {
+        if (QTest::currentTestFailed())
+            std::fprintf(stderr, "--- application log, last part:\n%s\n", qPrintable(app.log.right(8000)));
+    });
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
     m_window = waitForVisibleWindow(QStringLiteral("Before you begin"), 30000);
     QVERIFY2(!m_window.isEmpty(), qPrintable(app.log.right(3000)));

@@ -47,6 +47,8 @@ private slots:
     void analyticsConstantsAreSnakeCaseAndNativeOnlyOnesAreHidden();
     void qmlCannotAssignConstants();
     void settingsSingletonIsTheProcessStore();
+    void debugOptionsFollowTheEnvironment_data();
+    void debugOptionsFollowTheEnvironment();
 };
 
 void VocabularyTest::qmlReadsTheSameTexts_data()
@@ -133,6 +135,32 @@ void VocabularyTest::settingsSingletonIsTheProcessStore()
     QPointer<SettingsManager> alive(store);
     QVERIFY(alive); // the engines are gone, the store is not
     QCOMPARE(store->captureDelaySeconds(), 30);
+}
+
+// The stage's statistics are asked for by the variable's presence alone, whatever its value;
+// each engine reads the environment as it is when the interface first reaches the switch.
+void VocabularyTest::debugOptionsFollowTheEnvironment_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("overlay");
+    QTest::newRow("absent") << QVariant() << false;
+    QTest::newRow("empty") << QVariant(QByteArray("")) << true;
+    QTest::newRow("0") << QVariant(QByteArray("0")) << true;
+    QTest::newRow("1") << QVariant(QByteArray("1")) << true;
+}
+
+void VocabularyTest::debugOptionsFollowTheEnvironment()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, overlay);
+    if (value.isValid())
+        qputenv("QUILLORA_3D_DEBUG", value.toByteArray());
+    else
+        qunsetenv("QUILLORA_3D_DEBUG");
+    QQmlEngine engine;
+    const QVariant shown = evaluate(engine, QStringLiteral("DebugOptions.debug3DOverlay"));
+    qunsetenv("QUILLORA_3D_DEBUG");
+    QCOMPARE(shown, QVariant(overlay));
 }
 
 QTEST_GUILESS_MAIN(VocabularyTest)

@@ -265,6 +265,17 @@ private slots:
     QCOMPARE(third->artboardNames(), QStringList{"Monitor"});
   }
 
+  // The desk monitor's picture is drawn at the screen's 16:9 (the onboarding grabs it at
+  // 1536 x 864), so the square item's Fill squashes it by what the wide screen stretches back.
+  void monitorArtboardHasTheScreensAspect() {
+    RiveQtFactory factory;
+    auto file = RiveFile::fromBytes(QUrl("qrc:/monitor.riv"), readFile(kMonitor), &factory, nullptr);
+    QVERIFY(file);
+    std::unique_ptr<RiveArtboard> artboard = file->createArtboard(QString());
+    QVERIFY(artboard);
+    QCOMPARE(artboard->width() * 864, artboard->height() * 1536);
+  }
+
   void assetBaseUrlFollowsTheSource_data() {
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<QUrl>("base");

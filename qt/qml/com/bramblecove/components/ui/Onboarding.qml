@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick3D.Helpers
 import com.bramblecove.components
 
 // The first-run walkthrough: the legal step, then the narrated sections of the script, with
@@ -463,6 +464,23 @@ ApplicationWindow {
                     anchors.fill: parent
                     color: "#1c1c1b"
                     visible: startup.covered
+                }
+            }
+
+            // The stage's render statistics for tuning it, only on request: the view switches
+            // on extended statistics collection as soon as it exists, so none is ever held
+            // hidden.
+            Loader {
+                id: renderStatsOverlay
+                objectName: "renderStatsOverlay"
+                anchors.top: stageFrame.top
+                anchors.right: stageFrame.right
+                anchors.margins: Theme.spacing.md
+                z: 100
+                active: DebugOptions.debug3DOverlay
+                sourceComponent: DebugView {
+                    source: robotStage
+                    resourceDetailsVisible: true
                 }
             }
 

@@ -487,6 +487,7 @@ Item {
         }
         if (speech.typing) {
             speech.skip()
+            logger.debug("Onboarding", "line " + (currentLine + 1) + " typed out")
             return
         }
         if (currentLine + 1 < _lines.length)

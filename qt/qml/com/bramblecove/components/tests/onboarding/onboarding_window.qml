@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick3D
 import QtTest
 import com.bramblecove.components
 
@@ -133,6 +134,46 @@ TestCase {
         const speech = find(window, "speech")
         compare(speech._head.objectName, "BubbleAnchor")
         compare(speech._earR.objectName, "EarAnchor.R")
+    }
+
+    // The reduced level, pinned: no antialiasing, ambient occlusion or specular antialiasing,
+    // the small soft shadow map, no fill light, and no post-processing pass between the scene
+    // and the view's texture (a full-screen pass a software renderer pays for at every pixel).
+    function test_stageRendersTheReducedLevel() {
+        const window = openWindow()
+        const stage = findChild(window, "robotStage")
+        verify(window.reducedQuality3D)
+        const environment = stage.environment
+        compare(environment.objectName, "reducedEnvironment")
+        compare(environment.effects.length, 0)
+        compare(environment.antialiasingMode, SceneEnvironment.NoAA)
+        verify(!environment.aoEnabled)
+        verify(!environment.specularAAEnabled)
+        compare(String(environment.lightProbe.source), "qrc:/ibl/studio_kontrast_04_1k.ktx")
+        const key = findChild(window, "keyLight")
+        verify(key.castsShadow)
+        compare(key.shadowMapQuality, Light.ShadowMapQualityMedium)
+        compare(key.softShadowQuality, Light.PCF4)
+        verify(!findChild(window, "fillLight").visible)
+    }
+
+    // The render statistics exist only on request (QUILLORA_3D_DEBUG, absent here): no debug
+    // view is held; the one the request makes reports on the stage with its resource details.
+    function test_renderStatisticsOnlyOnRequest() {
+        const window = openWindow()
+        const stage = findChild(window, "robotStage")
+        const overlay = findChild(window, "renderStatsOverlay")
+        verify(!DebugOptions.debug3DOverlay)
+        verify(!overlay.active)
+        compare(overlay.item, null)
+        verify(!stage.renderStats.extendedDataCollectionEnabled)
+        overlay.active = true
+        tryVerify(() => overlay.item !== null)
+        compare(overlay.item.source, stage)
+        verify(overlay.item.resourceDetailsVisible)
+        verify(stage.renderStats.extendedDataCollectionEnabled)
+        overlay.active = false
+        compare(overlay.item, null)
     }
 
     // The legal step and a narrated section, saved for a look by eye.
