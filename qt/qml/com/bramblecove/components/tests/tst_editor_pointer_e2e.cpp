@@ -307,8 +307,8 @@ class EditorPointerEndToEnd : public QObject
     }
 
     // Ctrl+E opens the export dialog in the save folder with the document's title as the name
-    // and the keys in its name field: Enter on that name (an empty `name`) or on a name typed
-    // over it writes the file, whose path comes back.
+    // and the keys in its name field: Enter on that name (an empty `name`), or a name typed over
+    // it and Save, writes the file, whose path comes back.
     QString exportThroughDialog(RunningQuillora& app, const QString& editor, const QDir& folder, const QString& name)
     {
         QString written;
@@ -326,12 +326,23 @@ class EditorPointerEndToEnd : public QObject
             QVERIFY2(!dialog.isEmpty(), qPrintable(app.log.right(3000)));
             QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog}), 0);
             QTest::qWait(400);
-            if (!name.isEmpty()) {
+            const QRect dialogFrame = XDesktop::windowGeometry(dialog);
+            if (name.isEmpty()) {
+                keys(QStringLiteral("Return"));
+            } else {
+                // The name field sits at the bottom left, beside its label, above the filter;
+                // Save stands right of the filter, at the bottom.
+                XDesktop::click(dialogFrame.bottomLeft() + QPoint(220, -72));
+                QTest::qWait(200);
                 keys(QStringLiteral("ctrl+a"));
                 xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), name});
                 QTest::qWait(200);
+                XDesktop::click(dialogFrame.topLeft() + QPoint(417, dialogFrame.height() - 28));
             }
-            keys(QStringLiteral("Return"));
+            const auto pictureOnFailure = qScopeGuard([&] {
+                if (QTest::currentTestFailed())
+                    XDesktop::screenPicture().save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/export-dialog-failed.png"));
+            });
             QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(folder.filePath(file)) && !QImage(folder.filePath(file)).isNull(),
                                       qPrintable(folder.entryList().join(u' ') + u'\n' + app.log.right(3000)), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(XDesktop::visibleWindow(QStringLiteral("Export Image")).isEmpty(), 10000);
