@@ -6,6 +6,7 @@
 // Run without arguments it starts a private Xvfb for each size and runs itself on it.
 
 #include "app/Logger.h"
+#include "bench/support/AppBenchEnvironment.h"
 #include "capture/CaptureStorage.h"
 #include "capture/CaptureThread.h"
 #include "platform/CrossPlatformManager.h"
@@ -38,14 +39,6 @@ void say(const QString& line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
-}
-
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 double cpuSeconds()
@@ -261,6 +254,8 @@ void benchStorage(const QSize& size)
 int runChild(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    // Only errors: the figures are the output.
+    qputenv("QUILLORA_LOG_LEVEL", "ERROR");
     Logger::setLevelFromEnvironment();
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen->geometry();
@@ -301,31 +296,6 @@ int runChild(int argc, char** argv)
     return 0;
 }
 
-int runOnPrivateDisplay(const QString& self, const QString& size)
-{
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                        QStringLiteral("0"), size + QStringLiteral("x24"), QStringLiteral("-nolisten"),
-                                        QStringLiteral("tcp"), QStringLiteral("+extension"), QStringLiteral("Composite")});
-    if (!xvfb.waitForReadyRead(15000)) {
-        say(QStringLiteral("Xvfb did not start for %1").arg(size));
-        return 1;
-    }
-    const QString display = QStringLiteral(":") + QString::fromLatin1(xvfb.readLine()).trimmed();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("ERROR"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    child.start(self, {QStringLiteral("--child")});
-    child.waitForFinished(-1);
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
-    return child.exitCode();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -335,6 +305,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int status = 0;
     for (const QString& size : {QStringLiteral("1920x1080"), QStringLiteral("3840x2160")})
-        status |= runOnPrivateDisplay(QCoreApplication::applicationFilePath(), size);
+        status |= runSelfOnBenchDisplay(QCoreApplication::applicationFilePath(), size);
     return status;
 }

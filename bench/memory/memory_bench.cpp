@@ -81,15 +81,12 @@ int runChild(int argc, char* argv[])
                           "rollingWindowDuration=" + QByteArray::number(kRollingWindowSeconds) + "\n");
     env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
 
-    QProcess app;
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer started;
-    started.start();
     // Another build of the executable may be named to compare with.
     const QStringList arguments = QCoreApplication::arguments();
     const QString binary = arguments.size() > 2 ? arguments.at(2) : QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
-    app.start(binary, {});
+    QProcess app;
+    QElapsedTimer started;
+    startApp(app, started, env, binary);
     QByteArray log;
     if (!waitForLog(app, log, "Splash dismissed", started, 0)) {
         std::printf("Quillora never dismissed its splash; no figures\n");

@@ -118,11 +118,8 @@ int runChild(int argc, char** argv)
     env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
 
     QProcess app;
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer started;
-    started.start();
-    app.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {});
+    startApp(app, started, env, QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"));
     QByteArray log;
     if (!waitForLog(app, log, "Splash dismissed", started, 0)) {
         say(size + QStringLiteral(": Quillora never dismissed its splash; no figures"));

@@ -68,11 +68,8 @@ StartFigures measureStart(const QProcessEnvironment& env, const QString& binary)
 
     StartFigures figures;
     QProcess app;
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer timer;
-    timer.start();
-    app.start(binary, {});
+    startApp(app, timer, env, binary);
     if (!app.waitForStarted(10000))
         return figures;
     QByteArray log;
@@ -137,11 +134,8 @@ int runChild(int argc, char** argv)
     QList<double> captureTimes;
     {
         QProcess app;
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::MergedChannels);
         QElapsedTimer timer;
-        timer.start();
-        app.start(binary, {});
+        startApp(app, timer, env, binary);
         QByteArray log;
         waitForLog(app, log, "Event loop running", timer, 0);
         for (int run = 0; run < kRuns; ++run) {

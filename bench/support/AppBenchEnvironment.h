@@ -69,7 +69,8 @@ inline bool startBenchDisplay(BenchDisplay& display, const QString& size)
 {
     display.server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                   QStringLiteral("0"), size + QStringLiteral("x24"),
-                                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                                  QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                  QStringLiteral("+extension"), QStringLiteral("Composite")});
     if (!display.server.waitForStarted(5000))
         return false;
     QByteArray number;
@@ -81,6 +82,15 @@ inline bool startBenchDisplay(BenchDisplay& display, const QString& size)
     }
     display.name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     return number.contains('\n');
+}
+
+// Starts `binary` with `env`, its two outputs merged, and `started` at its start.
+inline void startApp(QProcess& app, QElapsedTimer& started, const QProcessEnvironment& env, const QString& binary)
+{
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    started.start();
+    app.start(binary, {});
 }
 
 // Waits for a line of the application's log (read into log, searched from from) and returns
