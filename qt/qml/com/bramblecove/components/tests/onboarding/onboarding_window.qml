@@ -157,6 +157,22 @@ TestCase {
         verify(!findChild(window, "fillLight").visible)
     }
 
+    // The same lights reach the shaders in every framing: a light at zero brightness drops out
+    // of them, and its return would build every material's shader again in one frame, after
+    // the cover is gone.
+    function test_lightsStayInTheShadersInEveryFraming() {
+        const window = openWindow()
+        const lights = ["keyLight", "rimLight", "fillLight"].map(name => findChild(window, name))
+        const shading = () => lights.filter(l => l.visible && l.brightness > 0).map(l => l.objectName)
+        compare(shading(), ["keyLight", "rimLight"], "legal step")
+        window.advance()
+        tryVerify(() => !window.framingTransition)
+        compare(shading(), ["keyLight", "rimLight"], "monitor framing")
+        window.goToStep(window.onboardingStepCount)
+        tryVerify(() => !window.framingTransition)
+        compare(shading(), ["keyLight", "rimLight"], "closeup")
+    }
+
     // The render statistics exist only on request (QUILLORA_3D_DEBUG, absent here): no debug
     // view is held; the one the request makes reports on the stage with its resource details.
     function test_renderStatisticsOnlyOnRequest() {
