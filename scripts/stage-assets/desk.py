@@ -78,8 +78,9 @@ def monitor_parts():
                   rect=(0, 0, 1, 1))]
     screen = [flat(SCREEN_C + np.array([0.072, SCREEN_H / 2, SCREEN_W / 2]), (0, 0, -SCREEN_W), (0, -SCREEN_H, 0),
                    (1, 1, 1), (0, 0, 1, 1))]
-    # the screen's V runs downward here, so its map reads upright
-    screen[0].rect = (0, 1, 1, 0)
+    # The screen's V runs up the screen: row 0 of a map lands at its bottom edge. The live
+    # screen's item draws its picture flipped for it, and the resting picture is stored upside
+    # down (desk_maps.screen_image).
     stand = [rbox(np.array([-10.62, 3.29, 8.335]), (0.14, 1.1, 1.7), e=0.35, albedo=alu, rect=(0, 0, 0.5, 0.5)),
              rbox(np.array([-10.66, 1.05, 8.335]), (0.09, 1.05, 0.32), e=0.3, albedo=alu, rect=(0.5, 0, 1, 0.5)),
              rbox(np.array([-10.45, 0.045, 8.335]), (0.75, 0.045, 1.15), e=0.25, albedo=alu, rect=(0, 0.5, 1, 1))]

@@ -117,4 +117,5 @@ def screen_image():
     c.rrect(220, 210, 292, 282, 18, (26, 32, 40, 255))
     c.ellipse(243, 233, 269, 259, (174, 231, 31, 255))
     mark = c.done()
-    return Image.alpha_composite(base, mark).convert("RGB")
+    # stored upside down: the screen's V runs bottom-up (desk.monitor_parts)
+    return Image.alpha_composite(base, mark).convert("RGB").transpose(Image.FLIP_TOP_BOTTOM)

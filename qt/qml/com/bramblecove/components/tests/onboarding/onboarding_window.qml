@@ -157,6 +157,22 @@ TestCase {
         verify(!findChild(window, "fillLight").visible)
     }
 
+    // The same lights reach the shaders in every framing: a light at zero brightness drops out
+    // of them, and its return would build every material's shader again in one frame, after
+    // the cover is gone.
+    function test_lightsStayInTheShadersInEveryFraming() {
+        const window = openWindow()
+        const lights = ["keyLight", "rimLight", "fillLight"].map(name => findChild(window, name))
+        const shading = () => lights.filter(l => l.visible && l.brightness > 0).map(l => l.objectName)
+        compare(shading(), ["keyLight", "rimLight"], "legal step")
+        window.advance()
+        tryVerify(() => !window.framingTransition)
+        compare(shading(), ["keyLight", "rimLight"], "monitor framing")
+        window.goToStep(window.onboardingStepCount)
+        tryVerify(() => !window.framingTransition)
+        compare(shading(), ["keyLight", "rimLight"], "closeup")
+    }
+
     // The render statistics exist only on request (QUILLORA_3D_DEBUG, absent here): no debug
     // view is held; the one the request makes reports on the stage with its resource details.
     function test_renderStatisticsOnlyOnRequest() {
@@ -192,6 +208,71 @@ TestCase {
         tryVerify(() => findChild(window, "onboardingRobotController").currentLine >= 0)
         wait(500)
         saveShot(window, "onboarding_closeup.png")
+    }
+
+    // Drawn where the monitor's animation draws: red over its top half, green at the bottom
+    // left, blue at the bottom right.
+    Component {
+        id: monitorMarks
+        Item {
+            anchors.fill: parent
+            z: 100
+            Rectangle { width: parent.width; height: parent.height / 2; color: "#ff0000" }
+            Rectangle { y: parent.height / 2; width: parent.width / 2; height: parent.height / 2; color: "#00ff00" }
+            Rectangle { x: parent.width / 2; y: parent.height / 2; width: parent.width / 2; height: parent.height / 2
+                        color: "#0000ff" }
+        }
+    }
+
+    // The desk monitor shows its picture the right way up and the right way round: what the
+    // animation draws at its top left is found at the top left of the rendered screen.
+    function test_monitorPictureReadsUpright() {
+        const window = openWindow()
+        window.advance()
+        tryVerify(() => !window.framingTransition)
+        const stage = findChild(window, "robotStage")
+        const monitor = findChild(window, "monitorScreen")
+        const marks = createTemporaryObject(monitorMarks, findChild(monitor, "monitorRive"))
+        verify(marks)
+        monitor.forceRefresh = true
+        const screen = window._screenModel
+        verify(screen)
+        compare(screen.materials[0], stage.liveScreenMaterial)
+        // The screen's outline on the window: the bounds of its corners' projections.
+        const lo = screen.bounds.minimum, hi = screen.bounds.maximum
+        let left = Infinity, right = -Infinity, top = Infinity, bottom = -Infinity
+        for (const x of [lo.x, hi.x]) {
+            for (const y of [lo.y, hi.y]) {
+                for (const z of [lo.z, hi.z]) {
+                    const v = stage.mapFrom3DScene(screen.mapPositionToScene(Qt.vector3d(x, y, z)))
+                    const p = stage.mapToItem(window.contentItem, v.x, v.y)
+                    left = Math.min(left, p.x)
+                    right = Math.max(right, p.x)
+                    top = Math.min(top, p.y)
+                    bottom = Math.max(bottom, p.y)
+                }
+            }
+        }
+        verify(right - left > 100 && bottom - top > 60, "the screen is in the picture")
+        const at = (fx, fy) => ({ x: Math.round(left + (right - left) * fx), y: Math.round(top + (bottom - top) * fy) })
+        const probes = [{ where: "top", point: at(0.5, 0.3), channel: "red" },
+                        { where: "bottom left", point: at(0.3, 0.7), channel: "green" },
+                        { where: "bottom right", point: at(0.7, 0.7), channel: "blue" }]
+        const dominant = (image, point) => {
+            const c = { red: image.red(point.x, point.y), green: image.green(point.x, point.y),
+                        blue: image.blue(point.x, point.y) }
+            return Object.keys(c).reduce((a, b) => c[a] >= c[b] ? a : b)
+        }
+        // The screen's texture is grabbed from the monitor's layer a frame or two later.
+        let image = null
+        for (let attempt = 0; attempt < 50; ++attempt) {
+            wait(100)
+            image = grabImage(window.contentItem)
+            if (probes.every(probe => dominant(image, probe.point) === probe.channel))
+                break
+        }
+        for (const probe of probes)
+            compare(dominant(image, probe.point), probe.channel, probe.where + " of the screen")
     }
 
     Component {

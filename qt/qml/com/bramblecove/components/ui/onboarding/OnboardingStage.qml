@@ -121,6 +121,15 @@ View3D {
     }
     Component.onCompleted: Qt.callLater(trimGlowPasses)
 
+    // A light's brightness as the stage sets it: never quite out. A light at zero leaves every
+    // material's shader, and bringing it back (the rim light on the way from the legal step to
+    // the sections) would build all of them again in one frame, seconds on a software renderer,
+    // in front of the user. The floor is far below anything visible, so the shaders that the
+    // staged start-up builds behind the cover serve every framing.
+    function lit(brightness) {
+        return Math.max(brightness, 0.001)
+    }
+
     PerspectiveCamera {
         id: stageCam
         objectName: "stageCam"
@@ -156,7 +165,7 @@ View3D {
             objectName: "keyLight"
             eulerRotation: robotStage.framing?.keyRotation ?? Qt.vector3d(0, 0, 0)
             color: "#fcfff4"
-            brightness: robotStage.framing?.keyBrightness ?? 0
+            brightness: robotStage.lit(robotStage.framing?.keyBrightness ?? 0)
             castsShadow: true
             shadowFactor: 100
             shadowMapQuality: robotStage.reducedQuality3D ? Light.ShadowMapQualityMedium : Light.ShadowMapQualityHigh
@@ -171,7 +180,7 @@ View3D {
             objectName: "rimLight"
             eulerRotation: Qt.vector3d(-5, 140, 0)
             color: "#1d01ff"
-            brightness: robotStage.framing?.rimBrightness ?? 0
+            brightness: robotStage.lit(robotStage.framing?.rimBrightness ?? 0)
             castsShadow: false
         }
 
@@ -183,7 +192,7 @@ View3D {
             visible: !robotStage.reducedQuality3D
             position: robotStage.framing?.fillPosition ?? Qt.vector3d(0, 0, 0)
             color: "#fff6e8"
-            brightness: robotStage.framing?.fillBrightness ?? 0
+            brightness: robotStage.lit(robotStage.framing?.fillBrightness ?? 0)
             constantFade: 1
             quadraticFade: 0.02
             castsShadow: false
