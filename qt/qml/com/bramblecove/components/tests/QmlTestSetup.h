@@ -107,10 +107,11 @@ private:
     DiagnosticsService m_diagnostics{SettingsManager::instance(), &m_platform, SettingsManager::CHANNEL_STABLE};
 };
 
-// The bounding box the annotation canvas shows for one annotation, or null.
+// The bounding box the annotation canvas shows for one annotation, or null (also while the
+// annotation has no handles yet: they are made the first time it is selected, hovered or edited).
 inline QQuickItem* annotationBoundingBox(QQuickItem* annotationCanvas, const QString& id)
 {
-    auto* repeater = annotationCanvas ? annotationCanvas->property("overlayRepeater").value<QQuickItem*>() : nullptr;
+    auto* repeater = annotationCanvas ? annotationCanvas->property("annotationRepeater").value<QQuickItem*>() : nullptr;
     if (!repeater)
         return nullptr;
     for (int i = 0; i < repeater->property("count").toInt(); ++i) {

@@ -465,12 +465,29 @@ private slots:
         const auto centreOf = [&](int i) { return QPointF((i % columns) * 40 + 12, (i / columns) * 50 + 12); };
         QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
 
-        // One still waiting is found where it lies, and gets its renderer once selected.
+        // No annotation has selection handles or outlines before it is selected, hovered or
+        // edited: the overlay layer holds nothing made.
+        auto* overlays = canvas()->findChild<QQuickItem*>(QStringLiteral("selectionOverlays"));
+        QVERIFY(overlays);
+        const auto overlaysMade = [&] {
+            int made = 0;
+            for (QQuickItem* child : overlays->childItems())
+                made += child->property("item").value<QQuickItem*>() != nullptr;
+            return made;
+        };
+        QCOMPARE(overlaysMade(), 0);
+        for (int i = 0; i < count; ++i)
+            QVERIFY(!boundingBoxOf(ids.at(i)));
+
+        // One still waiting is found where it lies, and gets its renderer and its handles once
+        // selected, the others none.
         const int corner = count - 1 - columns;
         QVERIFY(!hasRenderer(corner));
         QCOMPARE(hitAt(centreOf(corner)), ids.at(corner));
         stack()->changeSelection({}, {ids.at(corner)});
         QTRY_VERIFY(hasRenderer(corner));
+        QTRY_VERIFY(boundingBoxOf(ids.at(corner)) && boundingBoxOf(ids.at(corner))->isVisible());
+        QCOMPARE(overlaysMade(), 1);
         QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
         stack()->changeSelection({ids.at(corner)}, {});
 
@@ -514,6 +531,18 @@ private slots:
         drag(from, from + QPoint(qRound(20 * zoom()), 0));
         QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
         QVERIFY(std::abs(m_document->compositionModel()->getGlobalBounds(ids.last()).x() - (last.x() + 20)) < 1.5);
+        // Its handles, made as it was selected, resize it in one undo step.
+        const int steps = undo()->count();
+        const double z = zoom();
+        drag(handlePoint(box, QPointF(box->width(), box->height())),
+             handlePoint(box, QPointF(box->width() + 16 * z, box->height() + 8 * z)));
+        QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
+        const QRectF resized = m_document->compositionModel()->getGlobalBounds(ids.last());
+        QVERIFY2(std::abs(resized.width() - 40) < 1.5 && std::abs(resized.height() - 32) < 1.5,
+                 qPrintable(QStringLiteral("%1x%2").arg(resized.width()).arg(resized.height())));
+        QCOMPARE(undo()->count(), steps + 1);
+        undo()->undo();
+        QCOMPARE(m_document->compositionModel()->getGlobalBounds(ids.last()).size(), QSizeF(24, 24));
         QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
     }
 

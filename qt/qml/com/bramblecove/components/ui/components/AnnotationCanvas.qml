@@ -48,7 +48,6 @@ Item {
         return map
     }
     readonly property alias annotationRepeater: annotationRepeater
-    readonly property alias overlayRepeater: overlayRepeater
     readonly property alias boundingBoxOverlay: boundingBoxOverlay
 
     // Interaction state.
@@ -734,7 +733,11 @@ Item {
             }
             onShownChanged: _updateRendererAdmission()
             on_RendererUrgentChanged: _updateRendererAdmission()
-            Component.onCompleted: _updateRendererAdmission()
+            Component.onCompleted: {
+                _updateRendererAdmission()
+                if (_overlayWanted)
+                    _overlayMade = true
+            }
             Component.onDestruction: if (rendererQueued) annotationCanvas._forgetRenderer(annotationWrapper)
             onVisibleOnFrameChanged: Logger.debug("AnnotationCanvas", "Annotation " + annotationId
                                                   + " visible on frame: " + visibleOnFrame)
@@ -801,56 +804,51 @@ Item {
                     }
                 }
             }
-        }
-    }
 
-    Repeater {
-        id: overlayRepeater
-        model: annotationCanvas.compositionModel
-
-        delegate: AnnotationTransformWrapper {
-            id: overlayWrapper
-            compositionModel: annotationCanvas.compositionModel
-            shownRegion: annotationCanvas.shownRegion
-            z: 5000
-            readonly property real visualMargin: 80
-            readonly property Item boundingBox: overlayContent.item ? overlayContent.item.boundingBox : null
-
-            // Made the first time the row is selected, hovered, edited or being drawn, and only
-            // while it is shown: the handles and outlines of the rows nobody touched cost nothing.
+            // Its handles and outlines: made the first time the row is selected, hovered, edited
+            // or being drawn, and only while it is shown, in the overlay layer above every
+            // renderer. The rows nobody touched make none.
             readonly property bool _overlayWanted: showSelection || isHovered || boundingBoxVisible
                                                    || EditorSession.editing.editingAnnotationId === annotationId
             property bool _overlayMade: false
             on_OverlayWantedChanged: if (_overlayWanted) _overlayMade = true
-            Component.onCompleted: if (_overlayWanted) _overlayMade = true
+            readonly property Item boundingBox: overlayContent.item ? overlayContent.item.boundingBox : null
 
             Loader {
                 id: overlayContent
-                active: overlayWrapper.shown && overlayWrapper._overlayMade
+                parent: overlayLayer
+                active: annotationWrapper.shown && annotationWrapper._overlayMade
                 sourceComponent: Item {
+                    id: rowOverlay
                     readonly property alias boundingBox: singleBoundingBoxOverlay
+                    readonly property real margin: 80
+                    // Placed and turned as the row is, in the overlay layer.
+                    visible: annotationWrapper.visibleOnFrame
+                    x: annotationWrapper.x
+                    y: annotationWrapper.y
+                    transform: Rotation { origin.x: 0; origin.y: 0; angle: annotationWrapper.rotationAngle }
 
                     SelectionOverlay {
                         id: selectionOverlay
                         z: 0
-                        x: overlayWrapper.annotationBounds.x - overlayWrapper.visualMargin
-                        y: overlayWrapper.annotationBounds.y - overlayWrapper.visualMargin
-                        width: overlayWrapper.annotationBounds.width + 2 * overlayWrapper.visualMargin
-                        height: overlayWrapper.annotationBounds.height + 2 * overlayWrapper.visualMargin
-                        bounds: overlayWrapper.annotationBounds
-                        visualMargin: overlayWrapper.visualMargin
-                        showControlPointPath: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
-                        controlPoints: visible && overlayWrapper.annotation ? overlayWrapper.annotation.controlPoints : []
+                        x: annotationWrapper.annotationBounds.x - rowOverlay.margin
+                        y: annotationWrapper.annotationBounds.y - rowOverlay.margin
+                        width: annotationWrapper.annotationBounds.width + 2 * rowOverlay.margin
+                        height: annotationWrapper.annotationBounds.height + 2 * rowOverlay.margin
+                        bounds: annotationWrapper.annotationBounds
+                        visualMargin: rowOverlay.margin
+                        showControlPointPath: !(annotationWrapper.spec && annotationWrapper.spec.continuousDrawing)
+                        controlPoints: visible && annotationWrapper.annotation ? annotationWrapper.annotation.controlPoints : []
                         visible: {
                             if (!EditorSession.showSelectionUI)
                                 return false
                             const V = EditorTypes.ControlPointVisibility
-                            const visibility = overlayWrapper.spec ? overlayWrapper.spec.controlPointVisibility : V.Hidden
+                            const visibility = annotationWrapper.spec ? annotationWrapper.spec.controlPointVisibility : V.Hidden
                             const count = EditorSession.selection.selectedIds.length
                             if (visibility === V.OnSelect)
-                                return (overlayWrapper.showSelection && count === 1) || (overlayWrapper.isHovered && count <= 1)
+                                return (annotationWrapper.showSelection && count === 1) || (annotationWrapper.isHovered && count <= 1)
                             if (visibility === V.OnEdit)
-                                return EditorSession.editing.editingAnnotationId === overlayWrapper.annotationId
+                                return EditorSession.editing.editingAnnotationId === annotationWrapper.annotationId
                             return false
                         }
                     }
@@ -858,27 +856,27 @@ Item {
                     BoundingBoxOverlay {
                         id: singleBoundingBoxOverlay
                         z: 1
-                        bounds: overlayWrapper.annotationBounds
-                        isVisible: overlayWrapper.boundingBoxVisible
-                        cursorRotation: overlayWrapper.rotationAngle
-                        showRotationControls: !overlayWrapper.annotation || AnnotationCatalog.of(overlayWrapper.annotation.type).rotatable
-                        showResizeHandles: !(overlayWrapper.spec && overlayWrapper.spec.continuousDrawing)
-                        visibleHandles: overlayWrapper.annotation ? AnnotationCatalog.of(overlayWrapper.annotation.type).resizeHandles : 255
+                        bounds: annotationWrapper.annotationBounds
+                        isVisible: annotationWrapper.boundingBoxVisible
+                        cursorRotation: annotationWrapper.rotationAngle
+                        showRotationControls: !annotationWrapper.annotation || AnnotationCatalog.of(annotationWrapper.annotation.type).rotatable
+                        showResizeHandles: !(annotationWrapper.spec && annotationWrapper.spec.continuousDrawing)
+                        visibleHandles: annotationWrapper.annotation ? AnnotationCatalog.of(annotationWrapper.annotation.type).resizeHandles : 255
                         customAspectRatio: {
-                            const a = overlayWrapper.annotation
+                            const a = annotationWrapper.annotation
                             if (!a)
                                 return 0
-                            void overlayWrapper.annotationBounds
+                            void annotationWrapper.annotationBounds
                             return AnnotationCatalog.of(a.type).aspectRatio(a)
                         }
                         constrainedByDefault: {
-                            const a = overlayWrapper.annotation
+                            const a = annotationWrapper.annotation
                             if (!a)
                                 return false
                             return AnnotationCatalog.of(a.type).keepsAspect
-                                || (!!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained)
+                                || (!!annotationWrapper.spec && annotationWrapper.spec.alwaysConstrained)
                         }
-                        alwaysConstrained: !!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained
+                        alwaysConstrained: !!annotationWrapper.spec && annotationWrapper.spec.alwaysConstrained
 
                         function _boxRect(b) {
                             return Qt.rect(b.width < 0.001 ? b.x - handleSize / 2 : b.x,
@@ -887,12 +885,12 @@ Item {
                         }
 
                         onHandlePressed: (handleType, position, originalBounds) => {
-                            EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, overlayWrapper.annotationId,
+                            EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, annotationWrapper.annotationId,
                                                     String(handleType))
                             EditorSession.dragOriginalPosition = position
                             EditorSession.dragOriginalBounds = originalBounds
-                            if (overlayWrapper.annotation)
-                                overlayWrapper.annotation.resizing = true
+                            if (annotationWrapper.annotation)
+                                annotationWrapper.annotation.resizing = true
                         }
                         onHandleDragged: (handleType, delta, newBounds) => {
                             let v = Qt.rect(newBounds.x, newBounds.y, newBounds.width, newBounds.height)
@@ -907,11 +905,11 @@ Item {
                             width = box.width
                             height = box.height
                             bounds = clampedVisual
-                            EditorEvents.annotationBoundsUpdateRequested(overlayWrapper.annotationId,
+                            EditorEvents.annotationBoundsUpdateRequested(annotationWrapper.annotationId,
                                                                          SizeConstraints.clampToSafeSize(newBounds), handleType)
                             if (!annotationCanvas.compositionModel)
                                 return
-                            const taken = annotationCanvas.compositionModel.getLocalBounds(overlayWrapper.annotationId)
+                            const taken = annotationCanvas.compositionModel.getLocalBounds(annotationWrapper.annotationId)
                             if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y
                                     || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
                                 const synced = _boxRect(taken)
@@ -923,10 +921,10 @@ Item {
                             }
                         }
                         onHandleReleased: (handleType) => {
-                            if (overlayWrapper.annotation)
-                                overlayWrapper.annotation.resizing = false
+                            if (annotationWrapper.annotation)
+                                annotationWrapper.annotation.resizing = false
                             const box = singleBoundingBoxOverlay
-                            box.bounds = Qt.binding(() => overlayWrapper.annotationBounds)
+                            box.bounds = Qt.binding(() => annotationWrapper.annotationBounds)
                             box.x = Qt.binding(() => box.bounds.width < 0.001 ? box.bounds.x - box.handleSize / 2 : box.bounds.x)
                             box.y = Qt.binding(() => box.bounds.height < 0.001 ? box.bounds.y - box.handleSize / 2 : box.bounds.y)
                             box.width = Qt.binding(() => Math.max(box.bounds.width, box.handleSize))
@@ -934,16 +932,25 @@ Item {
                             EditorSession.endDrag()
                         }
                         onRotatePressed: (centerPoint, startAngle) => {
-                            EditorSession.startDrag(EditorTypes.DragMode.Rotate, overlayWrapper.annotationId, "")
+                            EditorSession.startDrag(EditorTypes.DragMode.Rotate, annotationWrapper.annotationId, "")
                         }
                         onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
-                            EditorEvents.annotationRotateRequested([overlayWrapper.annotationId], angleDegrees, snapIncrement)
+                            EditorEvents.annotationRotateRequested([annotationWrapper.annotationId], angleDegrees, snapIncrement)
                         }
                         onRotateReleased: EditorSession.endDrag()
                     }
                 }
             }
         }
+    }
+
+    // The rows' handles and outlines, above every renderer and beneath the multi-selection box.
+    // A row makes its own here the first time it is selected, hovered, edited or being drawn.
+    Item {
+        id: overlayLayer
+        objectName: "selectionOverlays"
+        z: 5000
+        anchors.fill: parent
     }
 
     OptionalComponentLoader {
