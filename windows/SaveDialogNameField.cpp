@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QUrl>
 #include <QtQml/qqml.h>
 #include <QtQuickDialogs2/private/qquickabstractdialog_p.h>
 #include <QtQuickDialogs2QuickImpl/private/qquickfiledialogimpl_p.h>
 #include <QtQuickDialogs2QuickImpl/private/qquickplatformfiledialog_p.h>
 #include <QtQuickTemplates2/private/qquickabstractbutton_p.h>
+#include <QtQuickTemplates2/private/qquickdialog_p.h>
 #include <QtQuickTemplates2/private/qquickdialogbuttonbox_p.h>
 #include <QtQuickTemplates2/private/qquicktextfield_p.h>
 
@@ -72,6 +74,34 @@ void SaveDialogNameField::follow(QQuickFileDialogImpl* panel, QQuickTextField* f
     connect(field, &QQuickTextInput::editingFinished, this, &SaveDialogNameField::takeTypedName);
     // Enter ends the editing too, after `accepted`: the save waits for the name to be taken.
     connect(field, &QQuickTextInput::accepted, this, &SaveDialogNameField::saveFromField, Qt::QueuedConnection);
+    // The panel's buttons take Space only; Enter in its overwrite question reaches the
+    // question's own item unanswered.
+    QQuickFileDialogImplAttached* parts = partsOf(panel);
+    QQuickDialog* question = parts ? parts->overwriteConfirmationDialog() : nullptr;
+    if (m_question && m_question->popupItem())
+        m_question->popupItem()->removeEventFilter(this);
+    m_question = question;
+    if (question && question->popupItem())
+        question->popupItem()->installEventFilter(this);
+}
+
+bool SaveDialogNameField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !m_question || watched != m_question->popupItem())
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    auto* buttons = qobject_cast<QQuickDialogButtonBox*>(m_question->footer());
+    if (!buttons)
+        return false;
+    QQuickAbstractButton* yes = buttons->standardButton(QPlatformDialogHelper::Yes);
+    QQuickAbstractButton* no = buttons->standardButton(QPlatformDialogHelper::No);
+    QQuickAbstractButton* answer = no && no->hasActiveFocus() ? no : yes;
+    if (!answer || !answer->isEnabled())
+        return false;
+    answer->click();
+    return true;
 }
 
 void SaveDialogNameField::takeTypedName()

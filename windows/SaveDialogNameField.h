@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+class QQuickDialog;
 class QQuickFileDialogImpl;
 class QQuickFileDialogImplAttached;
 class QQuickTextField;
@@ -14,7 +15,8 @@ class QQuickTextField;
 // without its scheme (so an existing file is overwritten without asking, and a '#' in the name
 // cuts it short), and saves only through its Save button. This object puts the proposed name
 // into the field, turns a typed name into the file of that name in the shown folder, and
-// makes Enter in the field save as the Save button does (the overwrite question included).
+// makes Enter in the field save as the Save button does (the overwrite question included), and
+// Enter in that question answer it with its focused button (Yes as it comes up).
 // With a native panel it does nothing: the panel shows the dialog's `selectedFile` itself.
 //
 // GUI thread only.
@@ -36,6 +38,9 @@ public:
 signals:
     void dialogChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QQuickFileDialogImpl* panel() const;
     static QQuickFileDialogImplAttached* partsOf(QQuickFileDialogImpl* panel);
@@ -46,4 +51,5 @@ private:
     QPointer<QObject> m_dialog;
     QPointer<QQuickFileDialogImpl> m_panel;
     QPointer<QQuickTextField> m_field;
+    QPointer<QQuickDialog> m_question;
 };

@@ -301,9 +301,16 @@ private slots:
     }
 
     // A name that is taken asks before the file is replaced, with Enter as with Save; No keeps
-    // the file as it was.
+    // the file as it was, Enter in the question replaces it (its Yes has the keys).
+    void anExistingNameAsksBeforeItIsReplaced_data()
+    {
+        QTest::addColumn<bool>("enterInTheQuestion");
+        QTest::newRow("No keeps the file") << false;
+        QTest::newRow("Enter replaces it") << true;
+    }
     void anExistingNameAsksBeforeItIsReplaced()
     {
+        QFETCH(bool, enterInTheQuestion);
         const QString path = m_files.filePath(QStringLiteral("taken.png"));
         QImage taken(8, 8, QImage::Format_RGB32);
         taken.fill(Qt::green);
@@ -315,6 +322,12 @@ private slots:
         QQuickItem* no = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((no = findButton(DialogItems::rootOf(window), QStringLiteral("No"))) != nullptr, 10000);
         QTest::qWait(300);
+        if (enterInTheQuestion) {
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(!inDialog("fileNameTextField"), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(QImage(path).size(), CaptureSize, 15000);
+            return;
+        }
         xtestClick(window->mapToGlobal(no->mapToScene(QPointF(no->width() / 2, no->height() / 2)).toPoint()));
         QTRY_VERIFY_WITH_TIMEOUT(!findButton(DialogItems::rootOf(window), QStringLiteral("No")), 10000);
         QQuickItem* cancel = findButton(DialogItems::rootOf(window), QStringLiteral("Cancel"));
