@@ -531,15 +531,16 @@ private slots:
         drag(from, from + QPoint(qRound(20 * zoom()), 0));
         QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
         QVERIFY(std::abs(m_document->compositionModel()->getGlobalBounds(ids.last()).x() - (last.x() + 20)) < 1.5);
-        // Its handles, made as it was selected, resize it in one undo step.
+        // Its handles, made as it was selected, resize it in one undo step (to a pixel of the
+        // window or two, the zoom being below 1).
         const int steps = undo()->count();
         const double z = zoom();
         drag(handlePoint(box, QPointF(box->width(), box->height())),
              handlePoint(box, QPointF(box->width() + 16 * z, box->height() + 8 * z)));
         QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
         const QRectF resized = m_document->compositionModel()->getGlobalBounds(ids.last());
-        QVERIFY2(std::abs(resized.width() - 40) < 1.5 && std::abs(resized.height() - 32) < 1.5,
-                 qPrintable(QStringLiteral("%1x%2").arg(resized.width()).arg(resized.height())));
+        QVERIFY2(std::abs(resized.width() - 40) < 3 && std::abs(resized.height() - 32) < 3,
+                 qPrintable(QStringLiteral("%1x%2 at zoom %3").arg(resized.width()).arg(resized.height()).arg(z)));
         QCOMPARE(undo()->count(), steps + 1);
         undo()->undo();
         QCOMPARE(m_document->compositionModel()->getGlobalBounds(ids.last()).size(), QSizeF(24, 24));
