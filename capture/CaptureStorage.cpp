@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QPromise>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QThread>
 #include <QThreadPool>
 
@@ -18,6 +19,38 @@
 namespace {
 
 constexpr int kWebPMaxSide = 16384;
+
+// Whether every pixel's alpha is 255: an opaque premultiplied image holds the same words as
+// its straight-alpha form.
+bool isOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        quint32 all = 0xff000000u;
+        for (int x = 0; x < image.width(); ++x)
+            all &= row[x];
+        if (all < 0xff000000u)
+            return false;
+    }
+    return true;
+}
+
+// Whether the image's pixels are already the encoder's 0xAARRGGBB words (on a little-endian
+// machine, as Qt's 32-bit formats lie in memory).
+bool sharesEncoderLayout(const QImage& image)
+{
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian || image.bytesPerLine() % 4 != 0)
+        return false;
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+        return true;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return isOpaque(image);
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -176,10 +209,19 @@ QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int ne
     picture.use_argb = 1;
     picture.width = image.width();
     picture.height = image.height();
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    if (!WebPPictureImportBGRA(&picture, argb.constBits(), int(argb.bytesPerLine()))) {
-        WebPPictureFree(&picture);
-        return {};
+    // The encoder reads 0xAARRGGBB words, which is how an opaque 32-bit image already lies in
+    // memory: it reads the image's own pixels then. It writes to them only to clear what lies
+    // under transparent pixels, which exact encoding never does.
+    QImage argb;
+    if (config.exact && sharesEncoderLayout(image)) {
+        picture.argb = reinterpret_cast<uint32_t*>(const_cast<uchar*>(image.constBits()));
+        picture.argb_stride = int(image.bytesPerLine() / 4);
+    } else {
+        argb = image.convertToFormat(QImage::Format_ARGB32);
+        if (!WebPPictureImportBGRA(&picture, argb.constBits(), int(argb.bytesPerLine()))) {
+            WebPPictureFree(&picture);
+            return {};
+        }
     }
     WebPMemoryWriter writer;
     WebPMemoryWriterInit(&writer);

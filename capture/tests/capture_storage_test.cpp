@@ -131,6 +131,58 @@ private slots:
         QCOMPARE(CaptureStorage::readFrame(a.path, QSize(-1, -1)).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
     }
 
+    // The encoder reads an opaque 32-bit image's own pixels and converts every other one; either
+    // way the image is left as it was, and a lossless file holds its straight-alpha pixels.
+    void encodingLeavesTheImageAsItWas_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("translucent");
+        QTest::addColumn<bool>("lossless");
+        for (const bool lossless : {true, false}) {
+            const char* mode = lossless ? "lossless" : "lossy";
+            QTest::addRow("opaque premultiplied, %s", mode) << int(QImage::Format_ARGB32_Premultiplied) << false << lossless;
+            QTest::addRow("translucent premultiplied, %s", mode) << int(QImage::Format_ARGB32_Premultiplied) << true << lossless;
+            QTest::addRow("rgb32, %s", mode) << int(QImage::Format_RGB32) << false << lossless;
+            QTest::addRow("translucent argb32, %s", mode) << int(QImage::Format_ARGB32) << true << lossless;
+            QTest::addRow("rgb888, %s", mode) << int(QImage::Format_RGB888) << false << lossless;
+        }
+    }
+
+    void encodingLeavesTheImageAsItWas()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, translucent);
+        QFETCH(bool, lossless);
+        QImage image = noiseImage(61, 37, 11);
+        if (translucent) {
+            // A ramp of alphas, premultiplied where the format is.
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, 5, QColor(200, 100, 50, x * 4));
+        }
+        image = image.convertToFormat(QImage::Format(format));
+        const QImage before = image.copy();
+        const QByteArray bytes = CaptureStorage::encodeWebP(image, lossless, 100, 85, 1);
+        QVERIFY(!bytes.isEmpty());
+        QCOMPARE(image, before);
+        for (int y = 0; y < image.height(); ++y)
+            QVERIFY(memcmp(image.constScanLine(y), before.constScanLine(y), size_t(image.bytesPerLine())) == 0);
+
+        QImage back;
+        QVERIFY(back.loadFromData(bytes, "WEBP"));
+        QCOMPARE(back.size(), image.size());
+        if (lossless) {
+            const QImage expected = before.convertToFormat(QImage::Format_ARGB32);
+            const QImage decoded = back.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < expected.height(); ++y)
+                QVERIFY2(memcmp(decoded.constScanLine(y), expected.constScanLine(y), size_t(expected.width()) * 4) == 0,
+                         qPrintable(QStringLiteral("row %1 differs").arg(y)));
+        } else {
+            QCOMPARE(back.pixelColor(30, 20).alpha(), 255);
+            if (translucent)
+                QVERIFY(back.hasAlphaChannel() && back.pixelColor(0, 5).alpha() < 16);
+        }
+    }
+
     void oversizedWebPFallsBackToPng_data()
     {
         QTest::addColumn<int>("width");

@@ -7,7 +7,9 @@ namespace sys {
 // to give them back. Any thread.
 
 // Caps the number of arenas, so that the threads of the capture pools share a few heaps rather
-// than each keeping its own. Call once, early, before the worker pools start.
+// than each keeping its own, and maps every block of a megabyte or more on its own, so that an
+// image's pages go back to the system when it is freed. Call once, early, before the worker
+// pools start.
 void limitAllocatorArenas();
 
 // Gives the free pages of every arena back to the system.
