@@ -429,10 +429,15 @@ private slots:
         QVERIFY(editor()->isVisible());
         QCOMPARE(closePrompt()->property("message").toString(), QStringLiteral("You have unsaved changes."));
         clickPromptButton("saveButton");
-        // A save that outlasts the prompt's grace leaves it up with the saved face: close then.
-        QTRY_VERIFY_WITH_TIMEOUT(doc.isNull() || !editor() || !editor()->isVisible()
-                                     || (!doc->isSaving() && !doc->isCapturingThumbnail() && !doc->isDirty()), 30000);
-        if (editor() && editor()->isVisible() && closePrompt()->property("opened").toBool())
+        // A save that outlasts the prompt's grace leaves it up with the saved face (its confirm
+        // button shown): close then. Otherwise the saved document goes and takes its editor.
+        const auto confirmShown = [&] {
+            auto* content = closePrompt() ? closePrompt()->property("contentItem").value<QQuickItem*>() : nullptr;
+            auto* confirm = content ? content->findChild<QQuickItem*>(QStringLiteral("confirmButton")) : nullptr;
+            return confirm && confirm->isVisible() && confirm->isEnabled() && closePrompt()->property("opened").toBool();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(doc.isNull() || !editor() || !editor()->isVisible() || confirmShown(), 30000);
+        if (!doc.isNull() && editor() && editor()->isVisible() && confirmShown())
             clickPromptButton("confirmButton");
         QTRY_VERIFY_WITH_TIMEOUT(!editor() || !editor()->isVisible(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(doc.isNull(), 30000);
