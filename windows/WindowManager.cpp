@@ -128,7 +128,6 @@ void WindowManager::onSplashDismissed()
     QObject* splash = m_registry.value(Splash);
     if (!splash || splash != sender())
         return;
-    LOG_DEBUG("WindowManager", QStringLiteral("Splash dismissed, flushing pending window actions"));
     m_registry.remove(Splash);
     splash->deleteLater();
     endStartupSplash();
@@ -136,6 +135,7 @@ void WindowManager::onSplashDismissed()
 
 void WindowManager::endStartupSplash()
 {
+    LOG_DEBUG("WindowManager", QStringLiteral("Splash dismissed, flushing pending window actions"));
     m_splashActive = false;
     const QList<std::function<void()>> actions = std::exchange(m_deferredActions, {});
     for (const auto& action : actions)
