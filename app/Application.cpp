@@ -669,9 +669,11 @@ void Application::start()
             [windows = m_windows.get()](QSessionManager&) { windows->saveEverythingForSessionEnd(); },
             Qt::DirectConnection);
 
-    QTimer::singleShot(0, m_windows.get(), [windows = m_windows.get()] {
+    QTimer::singleShot(0, m_windows.get(), [this, windows = m_windows.get()] {
         windows->prewarmEditorWindow();
         windows->prewarmPreviewFolderWindow();
+        // What loading the interface freed goes back to the system once start-up rests.
+        m_idleMemoryReturn.start();
     });
 }
 
