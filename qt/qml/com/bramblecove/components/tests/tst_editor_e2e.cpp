@@ -19,6 +19,7 @@
 #include "test-support/XDesktop.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointer>
@@ -292,7 +293,10 @@ class TestEditorEndToEnd : public QObject
         if (!dialog || !QTest::qWaitFor([dialog] { return dialog->property("visible").toBool(); }, 10000))
             return false;
         QMetaObject::invokeMethod(dialog, "reject");
-        return QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); }, 10000);
+        // The editor's keys are its own again once it has the keyboard back from the dialog's
+        // window.
+        return QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); }, 10000)
+            && QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == editor() && editor()->activeFocusItem(); }, 10000);
     }
 
     QQuickItem* dropdownItem(QObject* dropdown, int index)

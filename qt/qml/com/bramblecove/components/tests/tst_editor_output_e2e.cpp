@@ -23,15 +23,16 @@
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
 // The editor's output with its own controls and dialogs, on the test's X server: a capture with
 // a redaction drawn over its checker pattern is exported through the export dialog as PNG and
-// as JPEG (the name typed into the dialog, Enter pressed) and the files are probed; the pin
-// button puts a window above the others that the real pointer moves and its close control
-// closes; the share button lists an application installed in the test's own XDG folders, which
+// as JPEG (the name typed into the dialog, Enter pressed, with the artboard tool on too, whose
+// own Enter and Escape keys stay in the editor) and the files are probed; the pin button puts a
+// window above the others that the real pointer moves and its close control closes; the share button lists an application installed in the test's own XDG folders, which
 // records the file it is started with; the tool bar's media button imports an image through
 // its dialog; an imported image saved with Ctrl+S asks for a name and writes a document that
 // reopens. Analytics record each output only once it happened. Pictures of the export dialog
@@ -78,6 +79,7 @@ class TestEditorOutputEndToEnd : public QObject
     }
     QObject* events() const { return singleton("EditorEvents"); }
     QObject* session() const { return singleton("EditorSession"); }
+    int tool() const { return session()->property("tools").value<QObject*>()->property("selectedToolType").toInt(); }
     ExportManager* exportManager() const { return qobject_cast<ExportManager*>(singleton("ExportManager")); }
     QObject* viewport() const { return session()->property("viewport").value<QObject*>(); }
     QPoint windowPointOf(QPointF canvasPoint) const
@@ -217,15 +219,26 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QByteArray>("magic");
+        QTest::addColumn<int>("editorTool");
+        const int select = 0;
+        const int artboard = 9;
         // The dialog opens with the document's title and the chosen format's extension.
         QTest::newRow("PNG, the proposed name")
-            << "PNG" << "Output test.png" << int(Answer::EnterOnProposed) << QByteArray("\x89PNG");
-        QTest::newRow("JPEG, typed and saved") << "JPEG" << "exported.jpg" << int(Answer::TypeAndSave) << QByteArray("\xff\xd8\xff");
-        QTest::newRow("PNG, typed and Enter") << "PNG" << "exported.png" << int(Answer::TypeAndEnter) << QByteArray("\x89PNG");
+            << "PNG" << "Output test.png" << int(Answer::EnterOnProposed) << QByteArray("\x89PNG") << select;
+        QTest::newRow("JPEG, typed and saved")
+            << "JPEG" << "exported.jpg" << int(Answer::TypeAndSave) << QByteArray("\xff\xd8\xff") << select;
+        QTest::newRow("PNG, typed and Enter") << "PNG" << "exported.png" << int(Answer::TypeAndEnter) << QByteArray("\x89PNG") << select;
+        // The editor behind the dialog has a key of its own on Enter with the artboard tool on
+        // (back to selecting): Enter in the dialog is the dialog's all the same.
+        QTest::newRow("typed and Enter, the artboard tool on")
+            << "PNG" << "artboard.png" << int(Answer::TypeAndEnter) << QByteArray("\x89PNG") << artboard;
+        QTest::newRow("the proposed name, the artboard tool on")
+            << "PNG" << "Output test.png" << int(Answer::EnterOnProposed) << QByteArray("\x89PNG") << artboard;
         // A name whose extension names no offered format takes the selected filter's.
-        QTest::newRow("unknown extension") << "JPEG" << "exported.data" << int(Answer::TypeAndEnter) << QByteArray("\xff\xd8\xff");
+        QTest::newRow("unknown extension")
+            << "JPEG" << "exported.data" << int(Answer::TypeAndEnter) << QByteArray("\xff\xd8\xff") << select;
         // A '#' is part of the name, not the start of a URL's fragment.
-        QTest::newRow("a '#' in the name") << "PNG" << "exported #2.png" << int(Answer::TypeAndEnter) << QByteArray("\x89PNG");
+        QTest::newRow("a '#' in the name") << "PNG" << "exported #2.png" << int(Answer::TypeAndEnter) << QByteArray("\x89PNG") << select;
     }
     void exportsThroughTheDialog()
     {
@@ -233,6 +246,13 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, answer);
         QFETCH(QByteArray, magic);
+        QFETCH(int, editorTool);
+        const auto backToSelecting = qScopeGuard([&] { QMetaObject::invokeMethod(events(), "selectModeRequested"); });
+        if (editorTool != 0) {
+            QVERIFY(QMetaObject::invokeMethod(events(), "toolRequested", Q_ARG(int, editorTool)));
+            QTRY_COMPARE(tool(), editorTool);
+        }
+        QFile::remove(m_files.filePath(name));
         QVERIFY(QMetaObject::invokeMethod(events(), "exportFormatChangeRequested", Q_ARG(QString, format)));
         QVERIFY(QMetaObject::invokeMethod(events(), "exportScaleChangeRequested", Q_ARG(double, 1.0)));
         const int exported = eventCount(QStringLiteral("image_exported"));
@@ -257,6 +277,27 @@ private slots:
         const QColor paper = image.pixelColor(40, 40);
         QVERIFY2(std::abs(paper.red() - Paper.red()) < 12, qPrintable(paper.name()));
         QTRY_COMPARE(eventCount(QStringLiteral("image_exported")), exported + 1);
+        // The keys went to the dialog only.
+        QCOMPARE(tool(), editorTool);
+    }
+
+    // Escape in the dialog cancels it and leaves the editor behind it as it was: the editor's
+    // own Escape (leaving the artboard tool) does not run.
+    void escapeCancelsTheDialogAlone()
+    {
+        const auto backToSelecting = qScopeGuard([&] { QMetaObject::invokeMethod(events(), "selectModeRequested"); });
+        QVERIFY(QMetaObject::invokeMethod(events(), "toolRequested", Q_ARG(int, 9)));
+        QTRY_COMPARE(tool(), 9);
+        QVERIFY(xtestClickItem(named("exportButton")));
+        QQuickItem* field = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((field = inDialog("fileNameTextField")) != nullptr, 10000);
+        QQuickWindow* dialog = field->window();
+        dialog->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(dialog, 5000));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!inDialog("fileNameTextField"), 10000);
+        QCOMPARE(tool(), 9);
     }
 
     // A name that is taken asks before the file is replaced, with Enter as with Save; No keeps

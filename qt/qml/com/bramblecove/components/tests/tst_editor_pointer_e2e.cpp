@@ -306,10 +306,14 @@ class EditorPointerEndToEnd : public QObject
                  qPrintable(QStringLiteral("%1 x %2").arg(shown.onScreen.width()).arg(shown.onScreen.height())));
     }
 
+    // How the export dialog is answered after a name is typed over the proposed one.
+    enum class TypedThen { Save, Enter };
+
     // Ctrl+E opens the export dialog in the save folder with the document's title as the name
     // and the keys in its name field: Enter on that name (an empty `name`), or a name typed over
-    // it and Save, writes the file, whose path comes back.
-    QString exportThroughDialog(RunningQuillora& app, const QString& editor, const QDir& folder, const QString& name)
+    // it and Save or Enter, writes the file, whose path comes back.
+    QString exportThroughDialog(RunningQuillora& app, const QString& editor, const QDir& folder, const QString& name,
+                                TypedThen then = TypedThen::Save)
     {
         QString written;
         [&] {
@@ -337,7 +341,10 @@ class EditorPointerEndToEnd : public QObject
                 keys(QStringLiteral("ctrl+a"));
                 xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), name});
                 QTest::qWait(200);
-                XDesktop::click(dialogFrame.topLeft() + QPoint(417, dialogFrame.height() - 28));
+                if (then == TypedThen::Enter)
+                    keys(QStringLiteral("Return"));
+                else
+                    XDesktop::click(dialogFrame.topLeft() + QPoint(417, dialogFrame.height() - 28));
             }
             const auto pictureOnFailure = qScopeGuard([&] {
                 if (QTest::currentTestFailed())
@@ -635,7 +642,7 @@ private slots:
             dragWithThePointer(backgroundCorner, backgroundCorner + QPoint(20, 20));
             QTest::qWait(800);
             shot(QStringLiteral("4-padding"));
-            plain = QImage(exportThroughDialog(app, shown.window, saves, QStringLiteral("artboard-plain.png")));
+            plain = QImage(exportThroughDialog(app, shown.window, saves, QStringLiteral("artboard-plain.png"), TypedThen::Enter));
             plain.save(shots.filePath(QStringLiteral("artboard-e2e-export-plain.png")));
             if (QTest::currentTestFailed())
                 return;

@@ -822,6 +822,12 @@ ApplicationWindow {
 
     readonly property bool _noEdit: EditorSession.editing.editingAnnotationId === ""
     readonly property int _selectionCount: EditorSession.selection.selectedIds.length
+    // Whether the editor itself holds the keyboard. A dialog of the editor's (export, save as,
+    // import) is a window of its own, and Qt Quick counts the editor active, and its window
+    // shortcuts live, while that window has the focus: a key the dialog does not claim (Enter or
+    // Escape in its name field, any key on its file list) would otherwise run the editor's
+    // shortcut behind it. The editor's content gives up the focus while another window has it.
+    readonly property bool _keysHere: editorWindow.active && editorWindow.activeFocusItem !== null
 
     UndoRedoShortcuts { document: editorWindow.document }
 
@@ -830,19 +836,20 @@ ApplicationWindow {
         context: Qt.ApplicationShortcut
         // An imported image has no file yet: its save asks where to put one.
         enabled: (editorWindow.canSave || (editorWindow.document !== null && editorWindow.document.isImportedImage
-                                            && !editorWindow.document.isSaved)) && editorWindow.active
+                                            && !editorWindow.document.isSaved)) && editorWindow._keysHere
         onActivated: editorWindow.document.saveWithThumbnailAsync(editorWindow.exportableContent, "")
     }
 
     Shortcut {
         sequences: [StandardKey.SaveAs]
         context: Qt.ApplicationShortcut
-        enabled: editorWindow.document !== null && editorWindow.active
+        enabled: editorWindow.document !== null && editorWindow._keysHere
         onActivated: EditorMenuModel.saveAs()
     }
 
     Shortcut {
         sequence: "Ctrl+W"
+        enabled: editorWindow._keysHere
         onActivated: editorWindow.close()
     }
 
@@ -856,51 +863,56 @@ ApplicationWindow {
 
     Shortcut {
         sequence: "Ctrl+E"
-        enabled: editorWindow.document !== null
+        enabled: editorWindow.document !== null && editorWindow._keysHere
         onActivated: EditorMenuModel.exportImage()
     }
 
     Shortcut {
         sequence: "Ctrl+R"
-        enabled: editorWindow.document !== null
+        enabled: editorWindow.document !== null && editorWindow._keysHere
         onActivated: EditorMenuModel.rotateCW()
     }
 
     Shortcut {
         sequence: "Ctrl+Shift+R"
-        enabled: editorWindow.document !== null
+        enabled: editorWindow.document !== null && editorWindow._keysHere
         onActivated: EditorMenuModel.rotateCCW()
     }
 
     Shortcut {
         sequences: ["Ctrl+=", "Ctrl++"]
+        enabled: editorWindow._keysHere
         onActivated: EditorMenuModel.zoomIn()
     }
 
     Shortcut {
         sequence: "Ctrl+-"
+        enabled: editorWindow._keysHere
         onActivated: EditorMenuModel.zoomOut()
     }
 
     Shortcut {
         sequence: "Ctrl+0"
+        enabled: editorWindow._keysHere
         onActivated: EditorMenuModel.actualSize()
     }
 
     Shortcut {
         sequence: "Ctrl+9"
+        enabled: editorWindow._keysHere
         onActivated: EditorMenuModel.fitToWindow()
     }
 
     Shortcut {
         sequences: [StandardKey.Delete, "Backspace"]
         enabled: editorWindow.document !== null && editorWindow._selectionCount > 0 && editorWindow._noEdit
+                 && editorWindow._keysHere
         onActivated: editorWindow.deleteSelection()
     }
 
     Shortcut {
         sequences: [StandardKey.SelectAll]
-        enabled: editorWindow.document !== null && editorWindow._noEdit
+        enabled: editorWindow.document !== null && editorWindow._noEdit && editorWindow._keysHere
         onActivated: {
             EditorSession.selection.selectAll()
             editorWindow.recordEvent("select_all", { type: "all" })
@@ -910,13 +922,13 @@ ApplicationWindow {
     Shortcut {
         sequences: [StandardKey.Copy]
         enabled: editorWindow.document !== null && editorWindow.document.clipboardManager !== null
-            && editorWindow._selectionCount > 0 && editorWindow._noEdit
+            && editorWindow._selectionCount > 0 && editorWindow._noEdit && editorWindow._keysHere
         onActivated: editorWindow.copySelection()
     }
 
     Shortcut {
         sequences: [StandardKey.Paste]
-        enabled: editorWindow.document !== null && editorWindow._noEdit
+        enabled: editorWindow.document !== null && editorWindow._noEdit && editorWindow._keysHere
         onActivated: editorWindow.paste()
     }
 
@@ -925,7 +937,7 @@ ApplicationWindow {
         delegate: Shortcut {
             required property string modelData
             sequence: EditorSession.toolShortcuts[modelData]
-            enabled: !EditorSession.editing.needsKeyboardFocus
+            enabled: !EditorSession.editing.needsKeyboardFocus && editorWindow._keysHere
             onActivated: {
                 const toolType = Number(modelData)
                 if (toolType === EditorTypes.ToolType.Select)
@@ -948,7 +960,7 @@ ApplicationWindow {
         sequence: "Return"
         enabled: EditorSession.tools.selectedToolType === EditorTypes.ToolType.Artboard
             && !(editorWindow.activeFocusItem && editorWindow.activeFocusItem.isDimensionInput === true)
-            && !(editorWindow.activeFocusItem instanceof TextInput)
+            && !(editorWindow.activeFocusItem instanceof TextInput) && editorWindow._keysHere
         onActivated: EditorEvents.selectModeRequested()
     }
 
@@ -956,7 +968,7 @@ ApplicationWindow {
         objectName: "windowEscape"
         sequence: "Escape"
         // Off while the close prompt waits for a save: that Escape belongs to the prompt.
-        enabled: editorWindow._noEdit && !unsavedChangesDialog.waitingForSave
+        enabled: editorWindow._noEdit && !unsavedChangesDialog.waitingForSave && editorWindow._keysHere
         onActivated: editorWindow.escapeChain()
     }
 

@@ -4,12 +4,13 @@ import com.bramblecove.components
 // The application-wide Undo and Redo keys for one document's history; the editor carries the
 // requests out. The editor and the settings window both place one, so each set is enabled only
 // while its own window is the active one: two enabled shortcuts on one key would be ambiguous
-// and neither would fire.
+// and neither would fire. A dialog of that window, a window of its own, holds the keys while it
+// has the focus (the window's content has none then): its keys undo nothing behind it.
 Item {
     id: root
 
     property Document document: null
-    readonly property bool _windowActive: Window.window !== null && Window.window.active
+    readonly property bool _windowActive: Window.window !== null && Window.window.active && Window.activeFocusItem !== null
 
     visible: false
 
