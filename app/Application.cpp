@@ -669,7 +669,11 @@ void Application::afterInterfaceLoaded()
         }
     });
     QTimer::singleShot(0, m_windows.get(), [windows = m_windows.get()] { windows->prewarmEditorWindow(); });
-    QTimer::singleShot(0, m_windows.get(), [windows = m_windows.get()] { windows->prewarmPreviewFolderWindow(); });
+    QTimer::singleShot(0, m_windows.get(), [this, windows = m_windows.get()] {
+        windows->prewarmPreviewFolderWindow();
+        // What loading the interface freed goes back to the system once start-up rests.
+        m_idleMemoryReturn.start();
+    });
 }
 
 // Each time it shows, the overlay is kept out of captures (unless the capture interface is to

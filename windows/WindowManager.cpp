@@ -110,6 +110,13 @@ void WindowManager::setImageProviders(CaptureImageProvider* capture, MediaImageP
 void WindowManager::setWindowRoot(WindowType type, QObject* root)
 {
     m_registry.insert(type, root);
+    // The overlay covers a whole screen: its scene graph and graphics (a 4K window's buffers,
+    // textures and context are well over a hundred megabytes) go when it hides and are made
+    // again when it shows.
+    if (auto* quick = qobject_cast<QQuickWindow*>(root); quick && type == Capture) {
+        quick->setPersistentGraphics(false);
+        quick->setPersistentSceneGraph(false);
+    }
     if (type == Splash && root)
         connect(root, SIGNAL(dismissed()), this, SLOT(onSplashDismissed()), Qt::UniqueConnection);
 }
