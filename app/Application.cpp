@@ -18,6 +18,7 @@
 #include "app/QuitSignals.h"
 #include "app/ScrollRegionBridge.h"
 #include "app/SettingsManager.h"
+#include "app/TrayIconShown.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
@@ -41,6 +42,7 @@
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
 #include "services/AnalyticsService.h"
+#include "services/CertificateAuthorities.h"
 #include "services/ChangelogService.h"
 #include "services/FeedUpdater.h"
 #include "services/DiagnosticsService.h"
@@ -70,6 +72,8 @@ namespace {
 
 const QString kModuleRoot = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
 constexpr int kIdleMemoryReturnMs = 2000;
+// The longest the splash and the other windows wait for the tray host to embed the icon.
+constexpr int kTrayWaitMs = 500;
 
 // Loads one root window of the module; null when it did not load. A root whose file is not
 // part of this build is logged and skipped.
@@ -541,39 +545,73 @@ void Application::onCaptureError(const QString& message, PlatformCaptureEngine::
     }
 }
 
+// The tray comes first and alone: it is what a user looks for after a launch. The splash and the
+// other root windows load after the icon is drawn, one an event-loop turn (see
+// loadNextInterfaceStage), and all at once as soon as anything asks for a window.
 void Application::loadInterface()
 {
     QQmlApplicationEngine& engine = *m_engine;
-    m_splash = loadRootObject(engine, QStringLiteral("ui/Splash.qml"));
-    if (m_splash) {
-        m_windows->setWindowRoot(WindowManager::Splash, m_splash);
-        m_windows->setSplashActive(true);
-        QMetaObject::invokeMethod(m_splash, "showCentered");
-        QCoreApplication::processEvents();
-    }
-    QObject* settingsRoot = loadRootObject(engine, QStringLiteral("ui/Settings.qml"));
     QObject* trayRoot = loadRootObject(engine, QStringLiteral("ui/SystemTray.qml"));
-    loadRootObject(engine, QStringLiteral("ui/components/QuitPrompt.qml"));
-    QObject* captureRoot = loadRootObject(engine, QStringLiteral("ui/Capture.qml"));
-    QObject* scrollingHudRoot = loadRootObject(engine, QStringLiteral("ui/ScrollingCapture.qml"));
-    QObject* permissionsRoot = loadRootObject(engine, QStringLiteral("ui/PermissionsWindow.qml"));
-    QObject* changelogRoot = loadRootObject(engine, QStringLiteral("ui/Changelog.qml"));
-    QObject* captureInfoRoot = loadRootObject(engine, QStringLiteral("ui/components/CaptureInfoOverlay.qml"));
-    loadRootObject(engine, QStringLiteral("ui/components/EyedropperOverlay.qml"));
-    loadRootObject(engine, QStringLiteral("ui/SoftwareUpdate.qml"));
-    m_windows->setWindowRoot(WindowManager::Settings, settingsRoot);
-    m_windows->setWindowRoot(WindowManager::Capture, captureRoot);
     m_windows->setWindowRoot(WindowManager::SystemTray, trayRoot);
-    m_windows->setWindowRoot(WindowManager::Permissions, permissionsRoot);
-    m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay, captureInfoRoot);
-    m_windows->setWindowRoot(WindowManager::Changelog, changelogRoot);
     m_windows->setPermissionsWindowSupported(m_platform->needsPermissions());
+    if (trayRoot) {
+        connect(trayRoot, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
+        connect(trayRoot, SIGNAL(startCapture(int,QString)), m_initializer.get(),
+                SLOT(startCaptureFromInterface(int,QString)));
+    }
 
-    if (m_splash)
-        QTimer::singleShot(0, m_splash, [splash = m_splash] { splash->setProperty("ready", true); });
+    // Until the splash has come and gone, window requests and the launch checks wait for it.
+    m_splashPending = QFile::exists(QStringLiteral(":/qt/qml/com/bramblecove/components/ui/Splash.qml"));
+    m_windows->setSplashActive(m_splashPending);
+    m_interfaceStages = {
+        // The extra authorities are trusted before anything goes out over the network.
+        [] { CertificateAuthorities::trustCertificateFile(); },
+        [this] { showSplash(); },
+        [this] { m_windows->setWindowRoot(WindowManager::Capture, loadRoot(QStringLiteral("ui/Capture.qml"))); },
+        [this] {
+            m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay,
+                                     loadRoot(QStringLiteral("ui/components/CaptureInfoOverlay.qml")));
+        },
+        [this] { m_scrollingHud = qobject_cast<QWindow*>(loadRoot(QStringLiteral("ui/ScrollingCapture.qml"))); },
+        [this] { loadRoot(QStringLiteral("ui/components/QuitPrompt.qml")); },
+        [this] { m_windows->setWindowRoot(WindowManager::Settings, loadRoot(QStringLiteral("ui/Settings.qml"))); },
+        [this] { m_windows->setWindowRoot(WindowManager::Permissions, loadRoot(QStringLiteral("ui/PermissionsWindow.qml"))); },
+        [this] { m_windows->setWindowRoot(WindowManager::Changelog, loadRoot(QStringLiteral("ui/Changelog.qml"))); },
+        [this] { loadRoot(QStringLiteral("ui/components/EyedropperOverlay.qml")); },
+        [this] { loadRoot(QStringLiteral("ui/SoftwareUpdate.qml")); },
+        [this] { connectRootWindows(); },
+    };
+    m_windows->setPendingWindowLoader([this] { finishLoadingInterface(); });
+}
+
+QObject* Application::loadRoot(const QString& file)
+{
+    return loadRootObject(*m_engine, file);
+}
+
+// The splash paints at once and fades out once the root windows are there and its minimum time
+// has passed; one that cannot load lets what waits for it go on.
+void Application::showSplash()
+{
+    if (!m_splashPending)
+        return;
+    m_splashPending = false;
+    m_splash = loadRoot(QStringLiteral("ui/Splash.qml"));
+    if (!m_splash) {
+        m_windows->endStartupSplash();
+        return;
+    }
+    m_windows->setWindowRoot(WindowManager::Splash, m_splash);
+    QMetaObject::invokeMethod(m_splash, "showCentered");
+}
+
+// What needs the root windows together, once they are all loaded.
+void Application::connectRootWindows()
+{
+    QObject* captureRoot = m_windows->windowRoot(WindowManager::Capture);
     connectCaptureWindow(captureRoot);
     // The settings show the launch-at-login state as the desktop has it now.
-    if (auto* settingsWindow = qobject_cast<QWindow*>(settingsRoot)) {
+    if (auto* settingsWindow = qobject_cast<QWindow*>(m_windows->windowRoot(WindowManager::Settings))) {
         connect(settingsWindow, &QWindow::visibleChanged, settingsWindow, [platform = m_platform.get()](bool visible) {
             if (visible)
                 platform->refreshStartupEnabled();
@@ -582,14 +620,60 @@ void Application::loadInterface()
     // The overlay's scrolling region starts the session and shows the heads-up window; Done,
     // Cancel, Escape and the session's own end close both. Without both windows the mode is
     // refused.
-    m_scrollingHud = qobject_cast<QWindow*>(scrollingHudRoot);
     m_routine->setScrollingCaptureAvailable(connectScrollingCapture(
-        *m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot, scrollingHudRoot}));
-    if (trayRoot) {
-        connect(trayRoot, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
-        connect(trayRoot, SIGNAL(startCapture(int,QString)), m_initializer.get(),
-                SLOT(startCaptureFromInterface(int,QString)));
-    }
+        *m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot, m_scrollingHud.data()}));
+    if (m_splash)
+        m_splash->setProperty("ready", true);
+    LOG_DEBUG("Main", QStringLiteral("Root windows loaded"));
+}
+
+// One stage an event-loop turn, so that input and painting go on between them.
+void Application::loadNextInterfaceStage()
+{
+    if (m_interfaceStages.isEmpty())
+        return;
+    m_interfaceStages.takeFirst()();
+    if (m_interfaceStages.isEmpty())
+        afterInterfaceLoaded();
+    else
+        QTimer::singleShot(0, this, &Application::loadNextInterfaceStage);
+}
+
+// Asked for a window before its turn: the rest loads now. A splash that has not shown yet is left
+// out, since the user is already at work.
+void Application::finishLoadingInterface()
+{
+    if (m_interfaceStages.isEmpty())
+        return;
+    LOG_DEBUG("Main", QStringLiteral("A window is needed: loading the remaining root windows now"));
+    const bool skipSplash = m_splashPending;
+    m_splashPending = false;
+    while (!m_interfaceStages.isEmpty())
+        m_interfaceStages.takeFirst()();
+    if (skipSplash)
+        m_windows->endStartupSplash();
+    afterInterfaceLoaded();
+}
+
+// The capture stream's warm-up and the windows made ahead of their first use, after the rest.
+void Application::afterInterfaceLoaded()
+{
+    if (m_interfaceLoaded)
+        return;
+    m_interfaceLoaded = true;
+    m_windows->setPendingWindowLoader({});
+    QTimer::singleShot(0, this, [this] {
+        if (m_platform->screenRecordingGranted() || !m_platform->needsPermissions()) {
+            LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
+            m_platform->warmupCaptureStream();
+        }
+    });
+    QTimer::singleShot(0, m_windows.get(), [windows = m_windows.get()] { windows->prewarmEditorWindow(); });
+    QTimer::singleShot(0, m_windows.get(), [this, windows = m_windows.get()] {
+        windows->prewarmPreviewFolderWindow();
+        // What loading the interface freed goes back to the system once start-up rests.
+        m_idleMemoryReturn.start();
+    });
 }
 
 // Each time it shows, the overlay is kept out of captures (unless the capture interface is to
@@ -641,10 +725,6 @@ void Application::start()
                               {AnalyticsEvents::KeyAccessibility, permissionValue(accessibility)}});
     if (!m_platform->needsPermissions())
         LOG_INFO("Main", QStringLiteral("No permissions needed on this platform/version"));
-    if (screenRecording == PermissionStatus::Granted || !m_platform->needsPermissions()) {
-        LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
-        m_platform->warmupCaptureStream();
-    }
 
     m_updater->setAutomaticChecksEnabled(m_settings->autoCheckUpdates());
     m_analytics->setUserProperty(QStringLiteral("auto_updates_enabled"),
@@ -669,10 +749,7 @@ void Application::start()
             [windows = m_windows.get()](QSessionManager&) { windows->saveEverythingForSessionEnd(); },
             Qt::DirectConnection);
 
-    QTimer::singleShot(0, m_windows.get(), [windows = m_windows.get()] {
-        windows->prewarmEditorWindow();
-        windows->prewarmPreviewFolderWindow();
-    });
+    whenTrayIconShown(this, kTrayWaitMs, [this] { loadNextInterfaceStage(); });
 }
 
 // After the splash: where the display refuses what captures need, the permissions window first,

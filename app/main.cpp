@@ -11,7 +11,6 @@
 #include "platform/HotkeyConflict.h"
 #include "platform/macos/PermissionProbe.h"
 #include "services/AnalyticsService.h"
-#include "services/CertificateAuthorities.h"
 #include "services/MachineFingerprint.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/WindowGeometry.h"
@@ -86,7 +85,6 @@ int main(int argc, char* argv[])
     loadFonts();
     LOG_INFO("Main", QStringLiteral("Machine ID: %1").arg(MachineFingerprint::get()));
 
-    CertificateAuthorities::trustCertificateFile();
     AnnotationFactory::initialize();
     SettingsManager::instance()->pinUpdateChannelToBuild();
     // Saves killed before their rename left temporary archives in the save folder or in the

@@ -1,5 +1,6 @@
 #include "export/ImageEncoder.h"
 
+#include "export/PngWriter.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -36,6 +37,11 @@ QByteArray ImageEncoder::encode(const QImage& image, const QString& format, int 
     if (image.isNull())
         return {};
     const QByteArray writer = writerFormat(format);
+    // A large PNG is written on every core; the usual writer takes what that one leaves.
+    if (writer == "PNG" && PngWriter::suits(image)) {
+        if (QByteArray png = PngWriter::encode(image); !png.isEmpty())
+            return png;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

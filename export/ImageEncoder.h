@@ -6,8 +6,8 @@
 
 // Encodes export images in memory. "JPEG"/"JPG" are written as JPEG without alpha, "WEBP" as
 // WebP, "BMP", "TIFF"/"TIF" and "HEIC" with their own writer when Qt has one installed, and
-// every other name as PNG. A negative quality means the writer's default; PNG always uses the
-// writer's default. Any thread.
+// every other name as PNG (a large one through PngWriter). A negative quality means the writer's
+// default; PNG always uses the writer's default compression. Any thread.
 class ImageEncoder
 {
 public:

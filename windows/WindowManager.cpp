@@ -110,6 +110,13 @@ void WindowManager::setImageProviders(CaptureImageProvider* capture, MediaImageP
 void WindowManager::setWindowRoot(WindowType type, QObject* root)
 {
     m_registry.insert(type, root);
+    // The overlay covers a whole screen: its scene graph and graphics (a 4K window's buffers,
+    // textures and context are well over a hundred megabytes) go when it hides and are made
+    // again when it shows.
+    if (auto* quick = qobject_cast<QQuickWindow*>(root); quick && type == Capture) {
+        quick->setPersistentGraphics(false);
+        quick->setPersistentSceneGraph(false);
+    }
     if (type == Splash && root)
         connect(root, SIGNAL(dismissed()), this, SLOT(onSplashDismissed()), Qt::UniqueConnection);
 }
@@ -128,13 +135,30 @@ void WindowManager::onSplashDismissed()
     QObject* splash = m_registry.value(Splash);
     if (!splash || splash != sender())
         return;
-    LOG_DEBUG("WindowManager", QStringLiteral("Splash dismissed, flushing pending window actions"));
-    m_splashActive = false;
     m_registry.remove(Splash);
     splash->deleteLater();
+    endStartupSplash();
+}
+
+void WindowManager::endStartupSplash()
+{
+    LOG_DEBUG("WindowManager", QStringLiteral("Splash dismissed, flushing pending window actions"));
+    m_splashActive = false;
     const QList<std::function<void()>> actions = std::exchange(m_deferredActions, {});
     for (const auto& action : actions)
         action();
+}
+
+void WindowManager::loadPendingWindows() const
+{
+    if (const std::function<void()> load = std::exchange(m_pendingWindowLoader, {}))
+        load();
+}
+
+QObject* WindowManager::windowRoot(WindowType type) const
+{
+    loadPendingWindows();
+    return m_registry.value(type);
 }
 
 QObject* WindowManager::createWindowFromQml(const QString& qmlPath, const QString& windowName)
@@ -161,6 +185,8 @@ QObject* WindowManager::ensureWindow(WindowType type, const QString& qmlPath, co
 {
     if (QObject* existing = m_registry.value(type))
         return existing;
+    if (type != Splash)
+        loadPendingWindows();
     QObject* root = createWindowFromQml(qmlPath, windowName);
     if (!root)
         return nullptr;
@@ -223,6 +249,7 @@ void WindowManager::showPermissionsWindow(const QString& focusKey)
         LOG_DEBUG("WindowManager", QStringLiteral("This platform needs no permissions; permissions window not shown"));
         return;
     }
+    loadPendingWindows();
     if (QObject* root = m_registry.value(Permissions); root && !focusKey.isEmpty())
         root->setProperty("pendingFocusKey", focusKey);
     showWindow(Permissions);
@@ -238,6 +265,7 @@ void WindowManager::raiseWindow(WindowManager::WindowType type)
 
 void WindowManager::showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode)
 {
+    loadPendingWindows();
     if (QObject* root = m_registry.value(Capture)) {
         root->setProperty("document", QVariant::fromValue(static_cast<QObject*>(document)));
         root->setProperty("captureMode", int(captureMode));
@@ -251,6 +279,8 @@ void WindowManager::showCaptureOverlay(Document* document, EditorTypes::CaptureM
 
 void WindowManager::showWindow(WindowManager::WindowType type)
 {
+    if (type != Splash)
+        loadPendingWindows();
     if (m_splashActive && type != Splash) {
         LOG_DEBUG("WindowManager", QStringLiteral("Splash active, queuing window type: %1").arg(int(type)));
         m_deferredActions.append([this, type] { showWindow(type); });
@@ -315,6 +345,7 @@ void WindowManager::showWindow(WindowManager::WindowType type)
 
 void WindowManager::showSettingsAtTab(const QString& tabId)
 {
+    loadPendingWindows();
     if (m_splashActive) {
         m_deferredActions.append([this, tabId] { showSettingsAtTab(tabId); });
         return;

@@ -95,8 +95,15 @@ public:
     // Where quitting proposes, or (when nobody can be asked) puts, documents that have no file.
     void setSaveDirectory(const QString& folder) { m_saveDirectory = folder; }
     void runAfterStartupSplash(std::function<void()> action);
+    // Ends the start-up splash that never showed: the actions waiting for it run now.
+    void endStartupSplash();
+    // The entry point loads most root windows once the event loop runs. Until then, anything
+    // that asks for a window (its root, to show it, or to make one) first has `load` load them
+    // all; `load` runs at most once, and an empty one ends the wait.
+    void setPendingWindowLoader(std::function<void()> load) { m_pendingWindowLoader = std::move(load); }
+    void loadPendingWindows() const;
 
-    QObject* windowRoot(WindowType type) const { return m_registry.value(type); }
+    QObject* windowRoot(WindowType type) const;
     // A window made from a file of the module, or null after logging why it could not be made.
     QObject* createWindowFromQml(const QString& qmlPath, const QString& windowName);
     QObject* ensureWindow(WindowType type, const QString& qmlPath, const QString& windowName,
@@ -275,6 +282,7 @@ private:
     bool m_previewFolderPrewarmDone = false;
     bool m_splashActive = false;
     QList<std::function<void()>> m_deferredActions;
+    mutable std::function<void()> m_pendingWindowLoader;
     bool m_permissionsSupported = false;
     bool m_performanceMode = false;
     QString m_saveDirectory;

@@ -2,7 +2,8 @@
 // screen captures (hotkey press through xdotool, each previewed, saved and closed), beside the
 // idle figure of the same process, which is the reference the captures are held to; and the peak
 // while the region overlay keeps a 5-second rolling buffer of a changing screen (a busy window
-// repaints itself all the while) for 7 seconds, beside the same idle figure and the 700 MiB goal.
+// repaints itself all the while) for 7 seconds, beside the same idle figure and the 700 MiB goal;
+// and what stays once that overlay is cancelled, beside the idle before it.
 // Another build's executable may be named as the argument.
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
@@ -22,6 +23,8 @@ constexpr int kSettleMs = 3000;
 constexpr int kRollingWindowSeconds = 5;
 constexpr int kRecordingMs = 7000;
 constexpr double kRollingGoalMiB = 700;
+// What a finished or cancelled capture may leave above the idle before it.
+constexpr double kReturnedGoalMiB = 60;
 
 // A line of /proc/PID/status ("VmRSS:", "VmHWM:"), in MiB.
 double statusMiB(qint64 pid, const QByteArray& key)
@@ -111,8 +114,8 @@ int runChild(int argc, char* argv[])
 
     std::printf("%s  resident memory idle after start: %.0f MiB\n", size.constData(), idle);
     std::printf("%s  resident memory idle after %d captures: %.0f MiB, %.0f MiB above idle"
-                "   | reference: the same process idle, %.0f MiB (%.2fx; goal: idle + 60 MiB)\n",
-                size.constData(), captured, after, after - idle, idle, idle > 0 ? after / idle : 0.0);
+                "   | reference: the same process idle, %.0f MiB (%.2fx; goal: idle + %.0f MiB)\n",
+                size.constData(), captured, after, after - idle, idle, idle > 0 ? after / idle : 0.0, kReturnedGoalMiB);
     std::fflush(stdout);
 
     // The rolling buffer: the region overlay open on a changing screen. The peak is counted from
@@ -151,6 +154,10 @@ int runChild(int argc, char* argv[])
                     size.constData(), kRollingWindowSeconds, kRecordingMs / 1000, peak,
                     peakReset ? "" : " (since start: the peak could not be reset)", framesResident, afterRecording,
                     busyIdle, busyIdle > 0 ? peak / busyIdle : 0.0, kRollingGoalMiB, peak / kRollingGoalMiB);
+        std::printf("%s  resident memory idle after the region overlay was cancelled: %.0f MiB, %.0f MiB above the idle before it"
+                    "   | reference: the same process idle before the overlay, %.0f MiB (%.2fx; goal: idle + %.0f MiB)\n",
+                    size.constData(), afterRecording, afterRecording - busyIdle, busyIdle,
+                    busyIdle > 0 ? afterRecording / busyIdle : 0.0, kReturnedGoalMiB);
     }
     std::fflush(stdout);
     app.terminate();

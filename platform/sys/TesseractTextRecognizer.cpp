@@ -165,7 +165,9 @@ bool TesseractTextRecognizer::isAvailable()
     static std::atomic<int> known{-1};
     int state = known.load();
     if (state < 0) {
-        state = EnginePool::instance().take(false)->get() != nullptr ? 1 : 0;
+        // An engine loaded to find out, not kept: it holds tens of megabytes until the first
+        // recognition, which may never come.
+        state = loadEngine(false) != nullptr ? 1 : 0;
         if (state == 0)
             LOG_ERROR("TesseractTextRecognizer", kMissingData);
         known.store(state);

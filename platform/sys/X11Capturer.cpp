@@ -90,6 +90,7 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
+            m_spareLimit = kSpareSegments;
             qsizetype best = -1;
             for (qsizetype i = 0; i < m_spares.size(); ++i) {
                 if (m_spares[i].size >= bytes && (best < 0 || m_spares[i].size < m_spares[best].size))
@@ -131,16 +132,19 @@ public:
     void release(const Segment& segment)
     {
         std::lock_guard lock(m_mutex);
-        if (m_connection && m_spares.size() < kSpareSegments) {
+        if (m_connection && m_spares.size() < m_spareLimit) {
             m_spares.append(segment);
             return;
         }
         destroy(segment);
     }
 
+    // Also holds the spares to keep until the next grab: segments that images give back
+    // meanwhile (the frames a stopped stream left to be stored) are detached.
     void trim(int keep)
     {
         std::lock_guard lock(m_mutex);
+        m_spareLimit = keep;
         while (m_spares.size() > keep)
             destroy(m_spares.takeLast());
     }
@@ -190,6 +194,7 @@ private:
     std::mutex m_mutex;
     xcb_connection_t* m_connection;
     QList<Segment> m_spares;
+    qsizetype m_spareLimit = kSpareSegments;
     bool m_broken = false;
 };
 

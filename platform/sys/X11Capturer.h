@@ -59,7 +59,8 @@ public:
     // Draws the pointer's current image into an image of the area at nativeOrigin.
     void drawCursor(QImage& image, const QPoint& nativeOrigin);
 
-    // Detaches the spare segments beyond keep (the ones no image holds).
+    // Detaches the spare segments beyond keep (the ones no image holds), and until the next grab
+    // those that images give back beyond keep.
     void releaseSpareSegments(int keep);
 
     QList<TopLevel> topLevelsBottomToTop(bool withChildren);

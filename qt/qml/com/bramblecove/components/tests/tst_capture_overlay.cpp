@@ -169,6 +169,7 @@ private slots:
         m_overlay = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
         QVERIFY(m_overlay);
         QVERIFY(!m_overlay->isVisible());
+        m_windows->setWindowRoot(WindowManager::Capture, m_overlay);
     }
 
     void cleanupTestCase()
@@ -239,8 +240,9 @@ private slots:
         QCOMPARE(editor.first().first().toRect(), QRect(200, 200, 60, 40));
     }
 
-    // Escape cancels the capture: the lifecycle's cancel path runs, nothing is confirmed, and
-    // the hidden overlay's stream is stopped. A press after the cancel does nothing.
+    // Escape cancels the capture: the lifecycle's cancel path runs, nothing is confirmed, the
+    // hidden overlay's stream is stopped and its graphics released. A press after the cancel
+    // does nothing.
     void escapeCancels_data()
     {
         QTest::addColumn<int>("mode");
@@ -255,6 +257,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(bool, whileDragging);
         beginCapture(mode);
+        QTRY_VERIFY(m_overlay->rhi());
         QSignalSpy editor(model(), &CaptureModel::showEditor);
         if (whileDragging) {
             QTest::mousePress(m_overlay, Qt::LeftButton, {}, QPoint(100, 100));
@@ -267,6 +270,8 @@ private slots:
         QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Canceled);
         QVERIFY(!m_overlay->isVisible());
         QVERIFY(!model()->isCapturing());
+        // The hidden overlay keeps no graphics: its context, buffers and textures are gone.
+        QTRY_VERIFY(!m_overlay->rhi());
         if (whileDragging)
             QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 300));
         QTest::qWait(200);
