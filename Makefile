@@ -15,10 +15,15 @@ test:
 build:
 	$(IN_ENV) scripts/build
 
-# The tests again in a separate build with the address and undefined-behaviour sanitizers.
+# The tests again in a separate build with the address, leak and undefined-behaviour sanitizers
+# (options and the system libraries' leak suppressions: scripts/test-launcher --sanitized).
+# Left out of it: tests that only time out there, walking the real executable through many
+# timed clicks while the sanitizers slow it; they run in `make test`.
+#   onboarding_e2e  the whole onboarding walk, one click after each rendered framing of its scene
+ASAN_LEFT_OUT := ^(onboarding_e2e)$$
 test-asan:
 	QUILLORA_BUILD=$(CURDIR)/build-asan QUILLORA_CMAKE_ARGS="-DQUILLORA_SANITIZE=ON -DQUILLORA_BUILD_BENCH=OFF" \
-	  $(IN_ENV) scripts/run-tests
+	  $(IN_ENV) scripts/run-tests -E '$(ASAN_LEFT_OUT)'
 
 bench:
 	$(IN_ENV) scripts/run-bench

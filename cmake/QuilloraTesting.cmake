@@ -5,6 +5,13 @@
 # a window manager, COMPOSITOR a compositing manager and TRAY a tray host on that display;
 # UNTRUSTED puts the display under access control with an untrusted cookie for the program the
 # test starts.
+
+# Every test runs through QUILLORA_TEST_LAUNCHER; in the sanitizer build it also sets the
+# sanitizers' options (scripts/test-launcher --sanitized).
+set(QUILLORA_TEST_LAUNCHER ${PROJECT_SOURCE_DIR}/scripts/test-launcher)
+if(QUILLORA_SANITIZE)
+  list(APPEND QUILLORA_TEST_LAUNCHER --sanitized)
+endif()
 if(QUILLORA_BUILD_TESTS AND NOT TARGET quillora_test_support)
   add_library(quillora_test_support STATIC
     ${PROJECT_SOURCE_DIR}/test-support/QuilloraTest.cpp ${PROJECT_SOURCE_DIR}/test-support/QuilloraTest.h
@@ -39,7 +46,7 @@ function(quillora_add_test name)
     list(APPEND launcher_args --untrusted)
   endif()
   add_test(NAME ${name}
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-launcher ${launcher_args} -- $<TARGET_FILE:${name}> ${T_ARGS})
+    COMMAND ${QUILLORA_TEST_LAUNCHER} ${launcher_args} -- $<TARGET_FILE:${name}> ${T_ARGS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

@@ -8,7 +8,7 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "document/annotations/AnnotationFactory.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -208,7 +208,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    // A QApplication: the test links the widgets, so Qt Test's mouse functions take qApp for one.
+    QApplication app(argc, argv);
     FrameTimelineTest test;
     return QuilloraTest::exec(&test, argc, argv);
 }
