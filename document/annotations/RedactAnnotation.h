@@ -18,7 +18,9 @@ class RedactAnnotation : public CornerAnnotation
     Q_CLASSINFO("intensity.max", "100.0")
 
 public:
-    enum EffectType { Pixelate = 0, Blur = 1, Secure = 2 };
+    // Backed by an int: a style this build does not know (a newer document's) is kept as it is,
+    // and draws as Secure.
+    enum EffectType : int { Pixelate = 0, Blur = 1, Secure = 2 };
     Q_ENUM(EffectType)
 
     explicit RedactAnnotation(QObject* parent = nullptr);
