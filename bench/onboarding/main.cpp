@@ -2,8 +2,10 @@
 // 3D stage revealed by the staged start-up, in the desk framing of the legal step and in the
 // monitor framing of the first section, beside the same window with the 3D view hidden, in the
 // same run. Figures: the median and the 95th percentile of the time from a frame request to
-// the swap of the frame that answers it, and the render thread's work per frame as the
-// window's frame follower measures it.
+// the swap of the frame that answers it, the render thread's work per frame as the window's
+// frame follower measures it, the processor time of the whole process per frame (a software
+// renderer's threads do most of the drawing after that work, at the swap), and the stage's draw
+// calls and vertices per frame. The goal is a frame well under 33 ms.
 
 #include "bench/support/FrameFigures.h"
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
@@ -19,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +40,18 @@ struct Run
 {
     Figures frame;
     Figures work;
+    double cpuPerFrame = 0;
 };
+
+// The processor time of the whole process (the software rasteriser's threads included), in
+// milliseconds: unlike the frame time, it barely moves with the load of the machine.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 // Each frame requested and timed until the window has swapped it; the work is the render
 // thread's synchronisation-to-rendered time of the same frames, from the frame follower.
@@ -46,6 +61,7 @@ Run timeFrames(QQuickWindow& window, QObject* frames)
     QSignalSpy completed(frames, SIGNAL(frameCompleted(int,double)));
     QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
     QList<double> times;
+    const double cpuStart = processCpuMs();
     for (int i = 0; i < Frames; ++i) {
         swapped.clear();
         QElapsedTimer timer;
@@ -57,20 +73,43 @@ Run timeFrames(QQuickWindow& window, QObject* frames)
         times.append(timer.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
     }
+    const double cpu = processCpuMs() - cpuStart;
     QTest::qWait(50);
     for (const QList<QVariant>& report : std::as_const(completed))
         work.append(report.at(1).toDouble());
-    return {summarise(times), summarise(work)};
+    return {summarise(times), summarise(work), times.isEmpty() ? 0 : cpu / times.size()};
 }
 
 QString row(const QString& what, const Run& run)
 {
-    return QStringLiteral("  %1  frame median %2 ms  p95 %3 ms   render work median %4 ms  p95 %5 ms")
+    return QStringLiteral("  %1  frame median %2 ms  p95 %3 ms   render work median %4 ms  p95 %5 ms   "
+                          "processor time %6 ms a frame")
         .arg(what, -44)
         .arg(run.frame.median, 0, 'f', 2)
         .arg(run.frame.p95, 0, 'f', 2)
         .arg(run.work.median, 0, 'f', 2)
-        .arg(run.work.p95, 0, 'f', 2);
+        .arg(run.work.p95, 0, 'f', 2)
+        .arg(run.cpuPerFrame, 0, 'f', 1);
+}
+
+// What the stage drew in its last frames: draw calls and vertices, from the view's extended
+// render statistics, switched on only for this (they cost time of their own).
+QString drawn(QQuickWindow& window, QObject* stage)
+{
+    auto* stats = stage->property("renderStats").value<QObject*>();
+    if (!stats || !stage->property("visible").toBool())
+        return QString();
+    stats->setProperty("extendedDataCollectionEnabled", true);
+    for (int i = 0; i < 5; ++i) {
+        window.update();
+        QTest::qWait(120);
+    }
+    const QString figures = QStringLiteral("  %1  %2 draw calls, %3 vertices a frame")
+                                .arg(QString(), -44)
+                                .arg(stats->property("drawCallCount").toInt())
+                                .arg(stats->property("drawVertexCount").toLongLong());
+    stats->setProperty("extendedDataCollectionEnabled", false);
+    return figures;
 }
 
 QObject* findNamed(QObject* root, const char* name)
@@ -133,12 +172,14 @@ int main(int argc, char* argv[])
             .arg(readyMs, 0, 'f', 0));
     QTest::qWait(500);
     say(row(QStringLiteral("legal step, desk framing"), timeFrames(*window, follower.get())));
+    say(drawn(*window, stage));
 
     QMetaObject::invokeMethod(window, "advance");
     if (!QTest::qWaitFor([&] { return !window->property("framingTransition").toBool(); }, 30000))
         say(QStringLiteral("The camera never settled on the monitor framing"));
     QTest::qWait(500);
     say(row(QStringLiteral("first section, monitor framing"), timeFrames(*window, follower.get())));
+    say(drawn(*window, stage));
 
     stage->setProperty("visible", false);
     QTest::qWait(300);

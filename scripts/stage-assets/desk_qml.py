@@ -8,6 +8,9 @@ RECEIVE = "!node.reducedShadows"
 BACK = "PrincipledMaterial.BackFaceCulling"
 NONE = "PrincipledMaterial.NoCulling"
 UNLIT = "PrincipledMaterial.NoLighting"
+# A map the reduced tier goes without: the desk top covers half the frame, and its normal map
+# is the dearest part of its shading on a software renderer, for grain too fine to see there.
+REDUCED_NONE = "node.reducedShadows ? null : %s"
 TINT = "Qt.rgba(Math.pow(node.bakedExposure, 1 / 2.2), Math.pow(node.bakedExposure, 1 / 2.2), " \
        "Math.pow(node.bakedExposure, 1 / 2.2), 1)"
 
@@ -41,7 +44,8 @@ MATERIALS = [
                                ("alphaMode", "PrincipledMaterial.Opaque"), ("cullMode", BACK)]),
     ("GLTF_DeskMaterial", "gltf_DeskMaterial_material",
      [("baseColorMap", "_5_texture"), ("metalnessMap", "_6_texture"), ("roughnessMap", "_6_texture"),
-      ("metalness", "1"), ("roughness", "1"), ("normalMap", "_7_texture"), ("occlusionMap", "_6_texture48"),
+      ("metalness", "1"), ("roughness", "1"), ("normalMap", REDUCED_NONE % "_7_texture"),
+      ("occlusionMap", "_6_texture48"),
       ("emissiveMap", "_8_texture"),
       ("emissiveFactor", "Qt.vector3d(node.bakedExposure, node.bakedExposure, node.bakedExposure)"),
       ("alphaMode", "PrincipledMaterial.Opaque"), ("cullMode", BACK)]),

@@ -651,9 +651,12 @@ private slots:
             return;
         QCOMPARE(node->property("castsShadows").toBool(), false);
         const bool desk = row[0] == QLatin1String("Desk Mesh");
+        QObject* deskMaterial = one(m_desk.get(), QStringLiteral("GLTF_DeskMaterial"));
         for (const bool reduced : {false, true}) {
             m_desk->setProperty("reducedShadows", reduced);
             QCOMPARE(node->property("receivesShadows").toBool(), desk || !reduced);
+            // The reduced tier draws the desk top without its normal map.
+            QCOMPARE(deskMaterial->property("normalMap").value<QObject*>() != nullptr, !reduced);
         }
         m_desk->setProperty("reducedShadows", false);
         QCOMPARE(node->property("receivesReflections").toBool(), desk);

@@ -146,7 +146,7 @@ Node {
         roughnessMap: _6_texture
         metalness: 1
         roughness: 1
-        normalMap: _7_texture
+        normalMap: node.reducedShadows ? null : _7_texture
         occlusionMap: _6_texture48
         emissiveMap: _8_texture
         emissiveFactor: Qt.vector3d(node.bakedExposure, node.bakedExposure, node.bakedExposure)
