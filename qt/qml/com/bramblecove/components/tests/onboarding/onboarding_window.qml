@@ -403,7 +403,9 @@ TestCase {
         }
         compare(window.currentStep, 2)
         tryCompare(panel, "reveal", 0)
-        compare(panel.displayedStep, 2)
+        // The drawer takes the step once it is out of view, which on a slow machine can be the
+        // event-loop turn after its slide ends.
+        tryCompare(panel, "displayedStep", 2)
         narrateToLastLine(window, 2)
         tryCompare(panel, "reveal", 1)
         compare(find(window, "onboardingSaveDirectory").text, SettingsManager.saveDirectory)
