@@ -70,17 +70,25 @@
 
 namespace {
 
-const QString kModuleRoot = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
+// The module's files in the application's resources, and the same as a URL for the engine.
+const QString kModuleResources = QStringLiteral(":/qt/qml/com/bramblecove/components/");
+const QString kModuleRoot = QStringLiteral("qrc") + kModuleResources;
 constexpr int kIdleMemoryReturnMs = 2000;
 // The longest the splash and the other windows wait for the tray host to embed the icon.
 constexpr int kTrayWaitMs = 500;
+
+// Whether a file of the module (a path below its root) is part of this build.
+bool isModuleFile(const QString& file)
+{
+    return QFile::exists(kModuleResources + file);
+}
 
 // Loads one root window of the module; null when it did not load. A root whose file is not
 // part of this build is logged and skipped.
 QObject* loadRootObject(QQmlApplicationEngine& engine, const QString& file)
 {
     const QString url = kModuleRoot + file;
-    if (!QFile::exists(QStringLiteral(":/qt/qml/com/bramblecove/components/") + file)) {
+    if (!isModuleFile(file)) {
         LOG_INFO("Main", QStringLiteral("Root window %1 is not part of this build; skipped").arg(file));
         return nullptr;
     }
@@ -561,7 +569,7 @@ void Application::loadInterface()
     }
 
     // Until the splash has come and gone, window requests and the launch checks wait for it.
-    m_splashPending = QFile::exists(QStringLiteral(":/qt/qml/com/bramblecove/components/ui/Splash.qml"));
+    m_splashPending = isModuleFile(QStringLiteral("ui/Splash.qml"));
     m_windows->setSplashActive(m_splashPending);
     m_interfaceStages = {
         // The extra authorities are trusted before anything goes out over the network.
