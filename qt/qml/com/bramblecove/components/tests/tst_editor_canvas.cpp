@@ -547,6 +547,112 @@ private slots:
         QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
     }
 
+    // Panning draws the annotations from one layer that moves with the view: the window shows
+    // what it showed without it, moved by the pan, an annotation moved meanwhile takes its shadow
+    // along, and a pause, a zoom and a grab each end it, the grab drawn from the annotations.
+    void panDrawsTheAnnotationsFromOneLayer()
+    {
+        openImage(QSize(1000, 600));
+        m_document->setShadowColor(Qt::black);
+        m_document->setShadowBlur(0);
+        m_document->setShadowOffsetX(8);
+        m_document->setShadowOffsetY(8);
+        const QString id = addAnnotation(QStringLiteral("rectangle"),
+                                         {{QStringLiteral("position"), QPointF(300, 200)},
+                                          {QStringLiteral("endPoint"), QPointF(120, 80)},
+                                          {QStringLiteral("fillStyle"), 1},
+                                          {QStringLiteral("color"), QColor(Qt::white)},
+                                          {QStringLiteral("shadowEnabled"), true}}, 1);
+        addAnnotation(QStringLiteral("ellipse"),
+                      {{QStringLiteral("position"), QPointF(380, 250)},
+                       {QStringLiteral("endPoint"), QPointF(90, 60)},
+                       {QStringLiteral("color"), QColor(Qt::red)},
+                       {QStringLiteral("shadowEnabled"), true}}, 2);
+        QTRY_COMPARE(canvas()->property("pendingRenderers").toInt(), 0);
+        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
+        auto* layer = canvas()->findChild<QQuickItem*>(QStringLiteral("panLayer"));
+        QVERIFY(layer);
+        const auto active = [&] { return canvas()->property("panLayerActive").toBool(); };
+        const auto panBy = [&](QPoint delta) {
+            sendWheel(QPointF(640, 400), delta * 8, delta, Qt::NoModifier, m_touchpad.get());
+        };
+        // The pan goes on for as long as the test needs, until it pauses below.
+        canvas()->setProperty("panSettleMs", 600000);
+        QVERIFY(!active());
+        const QImage still = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
+
+        // A pan starts it; the annotations and their shadows look as they did, moved by the pan.
+        const QPoint delta(12, -30);
+        panBy(delta);
+        QVERIFY(active());
+        QVERIFY(layer->isVisible());
+        const QImage panned = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
+        const QPointF at = pan() - delta;
+        const QRect around = QRect((at + zoom() * QPointF(280, 180)).toPoint(), (at + zoom() * QPointF(500, 340)).toPoint())
+                                 .intersected(still.rect())
+                                 .intersected(panned.rect().translated(-delta));
+        QVERIFY(around.width() > 100 && around.height() > 60);
+        int largest = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                const QRgb a = still.pixel(x, y);
+                const QRgb b = panned.pixel(x + delta.x(), y + delta.y());
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+                largest = std::max(largest, d);
+            }
+        }
+        // Edges blend through the layer a few levels apart; a pixel out of place differs by far more.
+        QVERIFY2(largest <= 12, qPrintable(QString::number(largest)));
+
+        // An annotation moved while the pan goes on takes its shadow along.
+        const auto grayInWindow = [&](QPointF canvasPoint) {
+            return qGray(m_view->grabWindow().pixel(viewportPointOf(canvasPoint)));
+        };
+        const QPointF oldShadow(312, 284);
+        const QPointF newShadow(505, 284);
+        QVERIFY(grayInWindow(oldShadow) < 40);
+        QVERIFY(grayInWindow(newShadow) > 40);
+        stack()->moveAnnotation(id, QPointF(100, 0));
+        QTRY_VERIFY(grayInWindow(newShadow) < 40);
+        QVERIFY(grayInWindow(oldShadow) > 40);
+        QVERIFY(active());
+
+        // A pause ends it.
+        canvas()->setProperty("panSettleMs", 50);
+        panBy(-delta);
+        QTRY_VERIFY(!active());
+        QVERIFY(!layer->isVisible());
+        QVERIFY(grayInWindow(newShadow) < 40);
+        canvas()->setProperty("panSettleMs", 600000);
+
+        // A grab ends it at once, and draws what the canvas draws without it.
+        auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
+        QVERIFY(content);
+        ExportCache* cache = ExportCache::forDocument(m_document.get());
+        QImage unpanned;
+        cache->invalidateAll();
+        cache->requestImage(content, {}, [&](const QImage& image) { unpanned = image; });
+        QTRY_VERIFY_WITH_TIMEOUT(!unpanned.isNull(), 30000);
+        // No pan draws from the layer until the window has drawn twice since the grab.
+        QTRY_VERIFY((m_view->update(), canvas()->property("_grabFramesLeft").toInt() == 0));
+        panBy(-delta);
+        QVERIFY(active());
+        QImage panning;
+        cache->invalidateAll();
+        cache->requestImage(content, {}, [&](const QImage& image) { panning = image; });
+        QVERIFY(!active());
+        QTRY_VERIFY_WITH_TIMEOUT(!panning.isNull(), 30000);
+        QCOMPARE(panning.convertToFormat(QImage::Format_ARGB32), unpanned.convertToFormat(QImage::Format_ARGB32));
+
+        // A zoom ends it.
+        QTRY_VERIFY((m_view->update(), canvas()->property("_grabFramesLeft").toInt() == 0));
+        panBy(delta);
+        QVERIFY(active());
+        sendWheel(QPointF(640, 400), QPoint(0, 120), QPoint(), Qt::ControlModifier, QPointingDevice::primaryPointingDevice());
+        QVERIFY(!active());
+    }
+
     // A move and a resize through a handle each make one undo step, which undo takes back.
     void moveAndResizeAreOneStepEach_data()
     {

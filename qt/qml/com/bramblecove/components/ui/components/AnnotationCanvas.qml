@@ -693,6 +693,8 @@ Item {
     function finishDeferredDrawing() {
         _admitRenderers(true)
         _releaseShadows(_heldShadows.length)
+        _endPanLayer()
+        _grabFramesLeft = 2
     }
 
     Connections {
@@ -702,245 +704,375 @@ Item {
         }
     }
 
-    Repeater {
-        id: annotationRepeater
-        model: annotationCanvas.compositionModel
+    // While the view only pans, the annotation layer is drawn from one texture of itself that moves
+    // with the view: a frame then costs that texture rather than every annotation and every drop
+    // shadow (each shadow a texture of its own). Nothing in that layer depends on the pan, so the
+    // texture is drawn again only when an annotation changes. It covers the view and half a view
+    // around it (as far as the texture limit allows) at the view's own resolution, its texels on
+    // the window's pixels, so it looks as the annotations do. A zoom, a pause in the pan, a pan
+    // past its edge and finishDeferredDrawing() (every grab) end it, and none starts until the
+    // window has drawn twice after a grab, so exports and thumbnails never see it.
+    readonly property bool panLayerActive: _panLayerRect.width > 0 && _panLayerRect.height > 0
+    property int panSettleMs: 250
+    // In canvas units; _panLayerTexels is its size in texels.
+    property rect _panLayerRect: Qt.rect(0, 0, 0, 0)
+    property size _panLayerTexels: Qt.size(1, 1)
+    property int _grabFramesLeft: 0
 
-        onCountChanged: Logger.debug("AnnotationCanvas", "Annotation count: " + count)
+    function _endPanLayer() {
+        panSettle.stop()
+        _panLayerRect = Qt.rect(0, 0, 0, 0)
+    }
 
-        delegate: AnnotationTransformWrapper {
-            id: annotationWrapper
-            compositionModel: annotationCanvas.compositionModel
-            shownRegion: annotationCanvas.shownRegion
-            z: annotationCanvas.paintZ(annotation ? annotation.type : "", annotationLayer)
-            opacity: annotationOpacity
-            readonly property real margin: baseRenderer.item ? baseRenderer.item.visualMargin : 80
-            readonly property bool _hasRenderer: annotationLoader.item !== null
-            // The renderer is made once the canvas admits it (see _requestRenderer) and goes
-            // while the row is out of view.
-            property bool rendererAdmitted: false
-            property bool rendererQueued: false
-            readonly property bool _rendererUrgent: showSelection || isHovered
-                                                    || EditorSession.editing.editingAnnotationId === annotationId
-                                                    || EditorSession.drawing.activeCreatingAnnotationId === annotationId
-            function _updateRendererAdmission() {
-                if (!shown)
-                    rendererAdmitted = false
-                else if (_rendererUrgent)
-                    rendererAdmitted = true
-                else if (!rendererAdmitted)
-                    annotationCanvas._requestRenderer(annotationWrapper)
+    function _notePan() {
+        const v = EditorSession.viewport
+        if (_grabFramesLeft > 0 || !visible || annotationRepeater.count === 0 || v.viewportWidth <= 0
+                || v.viewportHeight <= 0) {
+            _endPanLayer()
+            return
+        }
+        const z = _zoom()
+        const view = Qt.rect(-v.pan.x / z, -v.pan.y / z, v.viewportWidth / z, v.viewportHeight / z)
+        const r = _panLayerRect
+        if (!panLayerActive || view.x < r.x || view.y < r.y || view.x + view.width > r.x + r.width
+                || view.y + view.height > r.y + r.height) {
+            const dpr = Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+            // Texels per canvas unit, and the window pixel that canvas point 0 falls on.
+            const s = z * dpr
+            const originX = v.pan.x * dpr
+            const originY = v.pan.y * dpr
+            const limit = GPUInfo.maxTextureSize > 0 ? GPUInfo.maxTextureSize : 4096
+            const viewTexelsX = Math.ceil(view.width * s) + 2
+            const viewTexelsY = Math.ceil(view.height * s) + 2
+            if (viewTexelsX > limit || viewTexelsY > limit) {
+                _endPanLayer()
+                return
             }
-            onShownChanged: _updateRendererAdmission()
-            on_RendererUrgentChanged: _updateRendererAdmission()
-            Component.onCompleted: {
-                _updateRendererAdmission()
-                if (_overlayWanted)
-                    _overlayMade = true
-            }
-            Component.onDestruction: if (rendererQueued) annotationCanvas._forgetRenderer(annotationWrapper)
-            onVisibleOnFrameChanged: Logger.debug("AnnotationCanvas", "Annotation " + annotationId
-                                                  + " visible on frame: " + visibleOnFrame)
+            const marginX = Math.floor(Math.min(viewTexelsX / 2, (limit - viewTexelsX) / 2))
+            const marginY = Math.floor(Math.min(viewTexelsY / 2, (limit - viewTexelsY) / 2))
+            const left = Math.floor(originX + view.x * s) - marginX - 1
+            const top = Math.floor(originY + view.y * s) - marginY - 1
+            const texelsX = viewTexelsX + 2 * marginX
+            const texelsY = viewTexelsY + 2 * marginY
+            _panLayerTexels = Qt.size(texelsX, texelsY)
+            _panLayerRect = Qt.rect((left - originX) / s, (top - originY) / s, texelsX / s, texelsY / s)
+        }
+        panSettle.restart()
+    }
 
-            Loader {
-                id: baseRenderer
-                active: annotationWrapper.shown && annotationWrapper.rendererAdmitted
-                x: annotationWrapper.annotationBounds.x - annotationWrapper.margin
-                y: annotationWrapper.annotationBounds.y - annotationWrapper.margin
-                width: annotationWrapper.annotationBounds.width + 2 * annotationWrapper.margin
-                height: annotationWrapper.annotationBounds.height + 2 * annotationWrapper.margin
-                sourceComponent: annotationWrapper.annotation ? ModuleComponents.component("BaseAnnotationRenderer") : null
-                onLoaded: {
-                    item.annotationId = Qt.binding(() => annotationWrapper.annotationId)
-                    item.annotation = Qt.binding(() => annotationWrapper.annotation)
-                    item.rotationAngle = Qt.binding(() => annotationWrapper.rotationAngle)
-                    if (item.shadowActive)
-                        annotationCanvas._admitShadow(item)
+    Connections {
+        target: EditorSession.viewport
+        function onPanChanged() {
+            annotationCanvas._notePan()
+        }
+        function onZoomChanged() {
+            annotationCanvas._endPanLayer()
+        }
+        function onViewportWidthChanged() {
+            annotationCanvas._endPanLayer()
+        }
+        function onViewportHeightChanged() {
+            annotationCanvas._endPanLayer()
+        }
+    }
+
+    Timer {
+        id: panSettle
+        interval: annotationCanvas.panSettleMs
+        onTriggered: annotationCanvas._endPanLayer()
+    }
+
+    Connections {
+        target: annotationCanvas._grabFramesLeft > 0 ? annotationCanvas.Window.window : null
+        function onFrameSwapped() {
+            annotationCanvas._grabFramesLeft = Math.max(0, annotationCanvas._grabFramesLeft - 1)
+        }
+    }
+
+    ShaderEffectSource {
+        id: panLayer
+        objectName: "panLayer"
+        z: annotationLayer.z
+        x: annotationCanvas._panLayerRect.x
+        y: annotationCanvas._panLayerRect.y
+        width: annotationCanvas._panLayerRect.width
+        height: annotationCanvas._panLayerRect.height
+        visible: annotationCanvas.panLayerActive
+        sourceItem: visible ? annotationLayer : null
+        sourceRect: annotationCanvas._panLayerRect
+        textureSize: annotationCanvas._panLayerTexels
+        hideSource: visible
+        live: true
+        smooth: true
+    }
+
+    // The annotations with the spotlight layers between them, in paint order, beneath the artboard
+    // tool and the overlays. While the view pans, panLayer draws them (see _notePan).
+    Item {
+        id: annotationLayer
+        objectName: "annotationLayer"
+        anchors.fill: parent
+        z: 1
+
+        Repeater {
+            id: annotationRepeater
+            model: annotationCanvas.compositionModel
+
+            onCountChanged: Logger.debug("AnnotationCanvas", "Annotation count: " + count)
+
+            delegate: AnnotationTransformWrapper {
+                id: annotationWrapper
+                compositionModel: annotationCanvas.compositionModel
+                shownRegion: annotationCanvas.shownRegion
+                z: annotationCanvas.paintZ(annotation ? annotation.type : "", annotationLayer)
+                opacity: annotationOpacity
+                readonly property real margin: baseRenderer.item ? baseRenderer.item.visualMargin : 80
+                readonly property bool _hasRenderer: annotationLoader.item !== null
+                // The renderer is made once the canvas admits it (see _requestRenderer) and goes
+                // while the row is out of view.
+                property bool rendererAdmitted: false
+                property bool rendererQueued: false
+                readonly property bool _rendererUrgent: showSelection || isHovered
+                                                        || EditorSession.editing.editingAnnotationId === annotationId
+                                                        || EditorSession.drawing.activeCreatingAnnotationId === annotationId
+                function _updateRendererAdmission() {
+                    if (!shown)
+                        rendererAdmitted = false
+                    else if (_rendererUrgent)
+                        rendererAdmitted = true
+                    else if (!rendererAdmitted)
+                        annotationCanvas._requestRenderer(annotationWrapper)
                 }
-            }
+                onShownChanged: _updateRendererAdmission()
+                on_RendererUrgentChanged: _updateRendererAdmission()
+                Component.onCompleted: {
+                    _updateRendererAdmission()
+                    if (_overlayWanted)
+                        _overlayMade = true
+                }
+                Component.onDestruction: if (rendererQueued) annotationCanvas._forgetRenderer(annotationWrapper)
+                onVisibleOnFrameChanged: Logger.debug("AnnotationCanvas", "Annotation " + annotationId
+                                                      + " visible on frame: " + visibleOnFrame)
 
-            Loader {
-                id: annotationLoader
-                active: annotationWrapper.shown && annotationWrapper.rendererAdmitted
-                parent: baseRenderer.item ? baseRenderer.item.rendererWrapper : annotationWrapper
-                x: baseRenderer.item ? -annotationWrapper.annotationBounds.x + annotationWrapper.margin : 0
-                y: baseRenderer.item ? -annotationWrapper.annotationBounds.y + annotationWrapper.margin : 0
-                sourceComponent: {
-                    const annotation = annotationWrapper.annotation
-                    if (!annotation)
-                        return null
-                    const components = annotationCanvas.annotationComponents
-                    if (!(annotation.type in components)) {
-                        Logger.warn("AnnotationCanvas", "Unknown annotation type: " + annotation.type)
-                        return null
+                Loader {
+                    id: baseRenderer
+                    active: annotationWrapper.shown && annotationWrapper.rendererAdmitted
+                    x: annotationWrapper.annotationBounds.x - annotationWrapper.margin
+                    y: annotationWrapper.annotationBounds.y - annotationWrapper.margin
+                    width: annotationWrapper.annotationBounds.width + 2 * annotationWrapper.margin
+                    height: annotationWrapper.annotationBounds.height + 2 * annotationWrapper.margin
+                    sourceComponent: annotationWrapper.annotation ? ModuleComponents.component("BaseAnnotationRenderer") : null
+                    onLoaded: {
+                        item.annotationId = Qt.binding(() => annotationWrapper.annotationId)
+                        item.annotation = Qt.binding(() => annotationWrapper.annotation)
+                        item.rotationAngle = Qt.binding(() => annotationWrapper.rotationAngle)
+                        if (item.shadowActive)
+                            annotationCanvas._admitShadow(item)
                     }
-                    return components[annotation.type]
                 }
-                onLoaded: {
-                    const r = item
-                    if (!annotationWrapper.annotation)
-                        return
-                    r.annotation = annotationWrapper.annotation
-                    if ("annotationId" in r)
-                        r.annotationId = annotationWrapper.annotationId
-                    if ("canvasRef" in r)
-                        r.canvasRef = annotationCanvas
-                    if ("dimensions" in r)
-                        r.dimensions = Qt.binding(() => annotationCanvas.dimensions)
-                    if ("exportableBounds" in r)
-                        r.exportableBounds = Qt.binding(() => annotationCanvas.exportableDimensions)
-                    if ("wrapperRef" in r)
-                        r.wrapperRef = annotationWrapper
-                    if ("backgroundColor" in r)
-                        r.backgroundColor = Qt.binding(() => EditorSession.currentDocument
-                                                       ? EditorSession.currentDocument.backgroundColor : "#1a1a1a")
-                    if ("flipX" in r)
-                        r.flipX = Qt.binding(() => annotationWrapper.flipX)
-                    if ("flipY" in r)
-                        r.flipY = Qt.binding(() => annotationWrapper.flipY)
-                    if (baseRenderer.item) {
-                        baseRenderer.item.loaderItem = annotationLoader
-                        baseRenderer.item.contentItem = r
+
+                Loader {
+                    id: annotationLoader
+                    active: annotationWrapper.shown && annotationWrapper.rendererAdmitted
+                    parent: baseRenderer.item ? baseRenderer.item.rendererWrapper : annotationWrapper
+                    x: baseRenderer.item ? -annotationWrapper.annotationBounds.x + annotationWrapper.margin : 0
+                    y: baseRenderer.item ? -annotationWrapper.annotationBounds.y + annotationWrapper.margin : 0
+                    sourceComponent: {
+                        const annotation = annotationWrapper.annotation
+                        if (!annotation)
+                            return null
+                        const components = annotationCanvas.annotationComponents
+                        if (!(annotation.type in components)) {
+                            Logger.warn("AnnotationCanvas", "Unknown annotation type: " + annotation.type)
+                            return null
+                        }
+                        return components[annotation.type]
+                    }
+                    onLoaded: {
+                        const r = item
+                        if (!annotationWrapper.annotation)
+                            return
+                        r.annotation = annotationWrapper.annotation
+                        if ("annotationId" in r)
+                            r.annotationId = annotationWrapper.annotationId
+                        if ("canvasRef" in r)
+                            r.canvasRef = annotationCanvas
+                        if ("dimensions" in r)
+                            r.dimensions = Qt.binding(() => annotationCanvas.dimensions)
+                        if ("exportableBounds" in r)
+                            r.exportableBounds = Qt.binding(() => annotationCanvas.exportableDimensions)
+                        if ("wrapperRef" in r)
+                            r.wrapperRef = annotationWrapper
+                        if ("backgroundColor" in r)
+                            r.backgroundColor = Qt.binding(() => EditorSession.currentDocument
+                                                           ? EditorSession.currentDocument.backgroundColor : "#1a1a1a")
+                        if ("flipX" in r)
+                            r.flipX = Qt.binding(() => annotationWrapper.flipX)
+                        if ("flipY" in r)
+                            r.flipY = Qt.binding(() => annotationWrapper.flipY)
+                        if (baseRenderer.item) {
+                            baseRenderer.item.loaderItem = annotationLoader
+                            baseRenderer.item.contentItem = r
+                        }
                     }
                 }
-            }
 
-            // Its handles and outlines: made the first time the row is selected, hovered, edited
-            // or being drawn, and only while it is shown, in the overlay layer above every
-            // renderer. The rows nobody touched make none.
-            readonly property bool _overlayWanted: showSelection || isHovered || boundingBoxVisible
-                                                   || EditorSession.editing.editingAnnotationId === annotationId
-            property bool _overlayMade: false
-            on_OverlayWantedChanged: if (_overlayWanted) _overlayMade = true
-            readonly property Item boundingBox: overlayContent.item ? overlayContent.item.boundingBox : null
+                // Its handles and outlines: made the first time the row is selected, hovered, edited
+                // or being drawn, and only while it is shown, in the overlay layer above every
+                // renderer. The rows nobody touched make none.
+                readonly property bool _overlayWanted: showSelection || isHovered || boundingBoxVisible
+                                                       || EditorSession.editing.editingAnnotationId === annotationId
+                property bool _overlayMade: false
+                on_OverlayWantedChanged: if (_overlayWanted) _overlayMade = true
+                readonly property Item boundingBox: overlayContent.item ? overlayContent.item.boundingBox : null
 
-            Loader {
-                id: overlayContent
-                parent: overlayLayer
-                active: annotationWrapper.shown && annotationWrapper._overlayMade
-                sourceComponent: Item {
-                    id: rowOverlay
-                    readonly property alias boundingBox: singleBoundingBoxOverlay
-                    readonly property real margin: 80
-                    // Placed and turned as the row is, in the overlay layer.
-                    visible: annotationWrapper.visibleOnFrame
-                    x: annotationWrapper.x
-                    y: annotationWrapper.y
-                    transform: Rotation { origin.x: 0; origin.y: 0; angle: annotationWrapper.rotationAngle }
+                Loader {
+                    id: overlayContent
+                    parent: overlayLayer
+                    active: annotationWrapper.shown && annotationWrapper._overlayMade
+                    sourceComponent: Item {
+                        id: rowOverlay
+                        readonly property alias boundingBox: singleBoundingBoxOverlay
+                        readonly property real margin: 80
+                        // Placed and turned as the row is, in the overlay layer.
+                        visible: annotationWrapper.visibleOnFrame
+                        x: annotationWrapper.x
+                        y: annotationWrapper.y
+                        transform: Rotation { origin.x: 0; origin.y: 0; angle: annotationWrapper.rotationAngle }
 
-                    SelectionOverlay {
-                        id: selectionOverlay
-                        z: 0
-                        x: annotationWrapper.annotationBounds.x - rowOverlay.margin
-                        y: annotationWrapper.annotationBounds.y - rowOverlay.margin
-                        width: annotationWrapper.annotationBounds.width + 2 * rowOverlay.margin
-                        height: annotationWrapper.annotationBounds.height + 2 * rowOverlay.margin
-                        bounds: annotationWrapper.annotationBounds
-                        visualMargin: rowOverlay.margin
-                        showControlPointPath: !(annotationWrapper.spec && annotationWrapper.spec.continuousDrawing)
-                        controlPoints: visible && annotationWrapper.annotation ? annotationWrapper.annotation.controlPoints : []
-                        visible: {
-                            if (!EditorSession.showSelectionUI)
+                        SelectionOverlay {
+                            id: selectionOverlay
+                            z: 0
+                            x: annotationWrapper.annotationBounds.x - rowOverlay.margin
+                            y: annotationWrapper.annotationBounds.y - rowOverlay.margin
+                            width: annotationWrapper.annotationBounds.width + 2 * rowOverlay.margin
+                            height: annotationWrapper.annotationBounds.height + 2 * rowOverlay.margin
+                            bounds: annotationWrapper.annotationBounds
+                            visualMargin: rowOverlay.margin
+                            showControlPointPath: !(annotationWrapper.spec && annotationWrapper.spec.continuousDrawing)
+                            controlPoints: visible && annotationWrapper.annotation ? annotationWrapper.annotation.controlPoints : []
+                            visible: {
+                                if (!EditorSession.showSelectionUI)
+                                    return false
+                                const V = EditorTypes.ControlPointVisibility
+                                const visibility = annotationWrapper.spec ? annotationWrapper.spec.controlPointVisibility : V.Hidden
+                                const count = EditorSession.selection.selectedIds.length
+                                if (visibility === V.OnSelect)
+                                    return (annotationWrapper.showSelection && count === 1) || (annotationWrapper.isHovered && count <= 1)
+                                if (visibility === V.OnEdit)
+                                    return EditorSession.editing.editingAnnotationId === annotationWrapper.annotationId
                                 return false
-                            const V = EditorTypes.ControlPointVisibility
-                            const visibility = annotationWrapper.spec ? annotationWrapper.spec.controlPointVisibility : V.Hidden
-                            const count = EditorSession.selection.selectedIds.length
-                            if (visibility === V.OnSelect)
-                                return (annotationWrapper.showSelection && count === 1) || (annotationWrapper.isHovered && count <= 1)
-                            if (visibility === V.OnEdit)
-                                return EditorSession.editing.editingAnnotationId === annotationWrapper.annotationId
-                            return false
-                        }
-                    }
-
-                    BoundingBoxOverlay {
-                        id: singleBoundingBoxOverlay
-                        z: 1
-                        bounds: annotationWrapper.annotationBounds
-                        isVisible: annotationWrapper.boundingBoxVisible
-                        cursorRotation: annotationWrapper.rotationAngle
-                        showRotationControls: !annotationWrapper.annotation || AnnotationCatalog.of(annotationWrapper.annotation.type).rotatable
-                        showResizeHandles: !(annotationWrapper.spec && annotationWrapper.spec.continuousDrawing)
-                        visibleHandles: annotationWrapper.annotation ? AnnotationCatalog.of(annotationWrapper.annotation.type).resizeHandles : 255
-                        customAspectRatio: {
-                            const a = annotationWrapper.annotation
-                            if (!a)
-                                return 0
-                            void annotationWrapper.annotationBounds
-                            return AnnotationCatalog.of(a.type).aspectRatio(a)
-                        }
-                        constrainedByDefault: {
-                            const a = annotationWrapper.annotation
-                            if (!a)
-                                return false
-                            return AnnotationCatalog.of(a.type).keepsAspect
-                                || (!!annotationWrapper.spec && annotationWrapper.spec.alwaysConstrained)
-                        }
-                        alwaysConstrained: !!annotationWrapper.spec && annotationWrapper.spec.alwaysConstrained
-
-                        function _boxRect(b) {
-                            return Qt.rect(b.width < 0.001 ? b.x - handleSize / 2 : b.x,
-                                           b.height < 0.001 ? b.y - handleSize / 2 : b.y,
-                                           Math.max(b.width, handleSize), Math.max(b.height, handleSize))
-                        }
-
-                        onHandlePressed: (handleType, position, originalBounds) => {
-                            EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, annotationWrapper.annotationId,
-                                                    String(handleType))
-                            EditorSession.dragOriginalPosition = position
-                            EditorSession.dragOriginalBounds = originalBounds
-                            if (annotationWrapper.annotation)
-                                annotationWrapper.annotation.resizing = true
-                        }
-                        onHandleDragged: (handleType, delta, newBounds) => {
-                            let v = Qt.rect(newBounds.x, newBounds.y, newBounds.width, newBounds.height)
-                            if (v.width < 0)
-                                v = Qt.rect(v.x + v.width, v.y, -v.width, v.height)
-                            if (v.height < 0)
-                                v = Qt.rect(v.x, v.y + v.height, v.width, -v.height)
-                            const clampedVisual = SizeConstraints.clampToSafeSize(v)
-                            const box = _boxRect(clampedVisual)
-                            x = box.x
-                            y = box.y
-                            width = box.width
-                            height = box.height
-                            bounds = clampedVisual
-                            EditorEvents.annotationBoundsUpdateRequested(annotationWrapper.annotationId,
-                                                                         SizeConstraints.clampToSafeSize(newBounds), handleType)
-                            if (!annotationCanvas.compositionModel)
-                                return
-                            const taken = annotationCanvas.compositionModel.getLocalBounds(annotationWrapper.annotationId)
-                            if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y
-                                    || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
-                                const synced = _boxRect(taken)
-                                x = synced.x
-                                y = synced.y
-                                width = synced.width
-                                height = synced.height
-                                bounds = taken
                             }
                         }
-                        onHandleReleased: (handleType) => {
-                            if (annotationWrapper.annotation)
-                                annotationWrapper.annotation.resizing = false
-                            const box = singleBoundingBoxOverlay
-                            box.bounds = Qt.binding(() => annotationWrapper.annotationBounds)
-                            box.x = Qt.binding(() => box.bounds.width < 0.001 ? box.bounds.x - box.handleSize / 2 : box.bounds.x)
-                            box.y = Qt.binding(() => box.bounds.height < 0.001 ? box.bounds.y - box.handleSize / 2 : box.bounds.y)
-                            box.width = Qt.binding(() => Math.max(box.bounds.width, box.handleSize))
-                            box.height = Qt.binding(() => Math.max(box.bounds.height, box.handleSize))
-                            EditorSession.endDrag()
+
+                        BoundingBoxOverlay {
+                            id: singleBoundingBoxOverlay
+                            z: 1
+                            bounds: annotationWrapper.annotationBounds
+                            isVisible: annotationWrapper.boundingBoxVisible
+                            cursorRotation: annotationWrapper.rotationAngle
+                            showRotationControls: !annotationWrapper.annotation || AnnotationCatalog.of(annotationWrapper.annotation.type).rotatable
+                            showResizeHandles: !(annotationWrapper.spec && annotationWrapper.spec.continuousDrawing)
+                            visibleHandles: annotationWrapper.annotation ? AnnotationCatalog.of(annotationWrapper.annotation.type).resizeHandles : 255
+                            customAspectRatio: {
+                                const a = annotationWrapper.annotation
+                                if (!a)
+                                    return 0
+                                void annotationWrapper.annotationBounds
+                                return AnnotationCatalog.of(a.type).aspectRatio(a)
+                            }
+                            constrainedByDefault: {
+                                const a = annotationWrapper.annotation
+                                if (!a)
+                                    return false
+                                return AnnotationCatalog.of(a.type).keepsAspect
+                                    || (!!annotationWrapper.spec && annotationWrapper.spec.alwaysConstrained)
+                            }
+                            alwaysConstrained: !!annotationWrapper.spec && annotationWrapper.spec.alwaysConstrained
+
+                            function _boxRect(b) {
+                                return Qt.rect(b.width < 0.001 ? b.x - handleSize / 2 : b.x,
+                                               b.height < 0.001 ? b.y - handleSize / 2 : b.y,
+                                               Math.max(b.width, handleSize), Math.max(b.height, handleSize))
+                            }
+
+                            onHandlePressed: (handleType, position, originalBounds) => {
+                                EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, annotationWrapper.annotationId,
+                                                        String(handleType))
+                                EditorSession.dragOriginalPosition = position
+                                EditorSession.dragOriginalBounds = originalBounds
+                                if (annotationWrapper.annotation)
+                                    annotationWrapper.annotation.resizing = true
+                            }
+                            onHandleDragged: (handleType, delta, newBounds) => {
+                                let v = Qt.rect(newBounds.x, newBounds.y, newBounds.width, newBounds.height)
+                                if (v.width < 0)
+                                    v = Qt.rect(v.x + v.width, v.y, -v.width, v.height)
+                                if (v.height < 0)
+                                    v = Qt.rect(v.x, v.y + v.height, v.width, -v.height)
+                                const clampedVisual = SizeConstraints.clampToSafeSize(v)
+                                const box = _boxRect(clampedVisual)
+                                x = box.x
+                                y = box.y
+                                width = box.width
+                                height = box.height
+                                bounds = clampedVisual
+                                EditorEvents.annotationBoundsUpdateRequested(annotationWrapper.annotationId,
+                                                                             SizeConstraints.clampToSafeSize(newBounds), handleType)
+                                if (!annotationCanvas.compositionModel)
+                                    return
+                                const taken = annotationCanvas.compositionModel.getLocalBounds(annotationWrapper.annotationId)
+                                if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y
+                                        || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
+                                    const synced = _boxRect(taken)
+                                    x = synced.x
+                                    y = synced.y
+                                    width = synced.width
+                                    height = synced.height
+                                    bounds = taken
+                                }
+                            }
+                            onHandleReleased: (handleType) => {
+                                if (annotationWrapper.annotation)
+                                    annotationWrapper.annotation.resizing = false
+                                const box = singleBoundingBoxOverlay
+                                box.bounds = Qt.binding(() => annotationWrapper.annotationBounds)
+                                box.x = Qt.binding(() => box.bounds.width < 0.001 ? box.bounds.x - box.handleSize / 2 : box.bounds.x)
+                                box.y = Qt.binding(() => box.bounds.height < 0.001 ? box.bounds.y - box.handleSize / 2 : box.bounds.y)
+                                box.width = Qt.binding(() => Math.max(box.bounds.width, box.handleSize))
+                                box.height = Qt.binding(() => Math.max(box.bounds.height, box.handleSize))
+                                EditorSession.endDrag()
+                            }
+                            onRotatePressed: (centerPoint, startAngle) => {
+                                EditorSession.startDrag(EditorTypes.DragMode.Rotate, annotationWrapper.annotationId, "")
+                            }
+                            onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
+                                EditorEvents.annotationRotateRequested([annotationWrapper.annotationId], angleDegrees, snapIncrement)
+                            }
+                            onRotateReleased: EditorSession.endDrag()
                         }
-                        onRotatePressed: (centerPoint, startAngle) => {
-                            EditorSession.startDrag(EditorTypes.DragMode.Rotate, annotationWrapper.annotationId, "")
-                        }
-                        onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
-                            EditorEvents.annotationRotateRequested([annotationWrapper.annotationId], angleDegrees, snapIncrement)
-                        }
-                        onRotateReleased: EditorSession.endDrag()
                     }
                 }
             }
+        }
+
+        OptionalComponentLoader {
+            id: spotlightOutlines
+            typeName: "SpotlightOutlines"
+            z: 400
+            anchors.fill: parent
+            properties: ({ exportableBounds: annotationCanvas.exportableDimensions })
+        }
+
+        OptionalComponentLoader {
+            id: spotlightOverlay
+            typeName: "SpotlightOverlay"
+            z: 500
+            x: annotationCanvas.dimensions.x
+            y: annotationCanvas.dimensions.y
+            width: annotationCanvas.dimensions.width
+            height: annotationCanvas.dimensions.height
+            properties: ({ document: annotationCanvas.document, dimensions: annotationCanvas.dimensions })
         }
     }
 
@@ -951,25 +1083,6 @@ Item {
         objectName: "selectionOverlays"
         z: 5000
         anchors.fill: parent
-    }
-
-    OptionalComponentLoader {
-        id: spotlightOutlines
-        typeName: "SpotlightOutlines"
-        z: 400
-        anchors.fill: parent
-        properties: ({ exportableBounds: annotationCanvas.exportableDimensions })
-    }
-
-    OptionalComponentLoader {
-        id: spotlightOverlay
-        typeName: "SpotlightOverlay"
-        z: 500
-        x: annotationCanvas.dimensions.x
-        y: annotationCanvas.dimensions.y
-        width: annotationCanvas.dimensions.width
-        height: annotationCanvas.dimensions.height
-        properties: ({ document: annotationCanvas.document, dimensions: annotationCanvas.dimensions })
     }
 
     OptionalComponentLoader {
