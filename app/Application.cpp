@@ -463,10 +463,19 @@ void Application::connectDocuments()
                 m_windows->closeDocumentsOfDeletedCapture(path);
             });
     // Once the documents are closed and the application rests, what their captures freed goes
-    // back to the system.
+    // back to the system, and so does the shared memory kept for the next grabs.
     m_idleMemoryReturn.setSingleShot(true);
     m_idleMemoryReturn.setInterval(kIdleMemoryReturnMs);
-    connect(&m_idleMemoryReturn, &QTimer::timeout, this, [] { QThreadPool::globalInstance()->start(sys::returnFreedMemory); });
+    connect(&m_idleMemoryReturn, &QTimer::timeout, this, [this] {
+        if (!m_lifecycle->isActive())
+            m_platform->releaseIdleCaptureMemory();
+        QThreadPool::globalInstance()->start(sys::returnFreedMemory);
+    });
+    // So does a capture that ends without a document (a cancelled overlay).
+    connect(m_lifecycle.get(), &CaptureLifecycle::changed, &m_idleMemoryReturn, [this] {
+        if (!m_lifecycle->isActive())
+            m_idleMemoryReturn.start();
+    });
     connect(m_documents.get(), &DocumentManager::documentClosed, &m_idleMemoryReturn, qOverload<>(&QTimer::start));
     // A closed capture that never reached its file leaves the history.
     connect(m_documents.get(), &DocumentManager::documentClosed, m_captureHistory.get(), [this](Document* document) {

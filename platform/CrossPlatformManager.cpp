@@ -561,6 +561,12 @@ void CrossPlatformManager::invalidateCachedFrame()
         m_captureEngine->invalidateCachedFrame();
 }
 
+void CrossPlatformManager::releaseIdleCaptureMemory()
+{
+    if (m_captureEngine)
+        m_captureEngine->releaseIdleMemory();
+}
+
 QImage CrossPlatformManager::latestFrameImage()
 {
     return m_captureEngine ? m_captureEngine->latestFrameImage() : QImage();

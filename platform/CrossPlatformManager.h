@@ -100,6 +100,7 @@ public:
     void stopCapture();
     void warmupCaptureStream();
     void invalidateCachedFrame();
+    void releaseIdleCaptureMemory();
     QImage latestFrameImage();
     QImage captureFrameImage();
     QList<WindowInfo> listWindows();

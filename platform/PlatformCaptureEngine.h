@@ -72,6 +72,10 @@ public slots:
     virtual void warmupStream() = 0;
     // Forgets the cached latest frame; the default does nothing.
     virtual void invalidateCachedFrame() {}
+    // Lets go of what is kept for the next captures (the shared memory of the grabs and the last
+    // one-shot grab), once no capture is under way; later captures get it anew. The default
+    // does nothing.
+    virtual void releaseIdleMemory() {}
     // The newest frame of the live stream; null when there is none.
     virtual QImage latestFrameImage() = 0;
     // A fresh grab of the prepared screen.

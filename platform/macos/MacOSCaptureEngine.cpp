@@ -298,7 +298,7 @@ void MacOSCaptureEngine::stopSCStream()
     }
     m_streamScreen = -1;
     if (m_backend->available())
-        m_backend->grabber->releaseSpareMemory();
+        m_backend->grabber->releaseSpareMemory(1);
     m_cachedFilter.reset();
     m_cachedConfig.reset();
     m_cachedScreen = -1;
@@ -311,6 +311,21 @@ void MacOSCaptureEngine::stopSCStream()
         m_latestCGImageScreen = -1;
     }
     LOG_DEBUG("MacOSCaptureEngine", QStringLiteral("Cleared cached frames"));
+}
+
+void MacOSCaptureEngine::releaseIdleMemory()
+{
+    if (!m_backend->available())
+        return;
+    if (!m_streamRunning.load()) {
+        // The last one-shot grab is shared memory of its own.
+        QMutexLocker frameLock(&m_frameMutex);
+        m_latestImage = QImage();
+        m_latestCGImage = QImage();
+        m_latestCGImageScreen = -1;
+    }
+    m_backend->grabber->releaseSpareMemory(0);
+    m_backend->streams->releaseSpareMemory();
 }
 
 void MacOSCaptureEngine::stopCapture()

@@ -56,6 +56,7 @@ public slots:
     void prepareForScreen(int screen, const CaptureOptions& options = CaptureOptions()) override;
     void stopCapture() override;
     void warmupStream() override;
+    void releaseIdleMemory() override;
     QImage latestFrameImage() override;
     QImage captureFrameImage() override;
     QImage latestFrameThumbnail(int maxSide) override;

@@ -18,8 +18,8 @@ public:
 
     virtual ~FrameGrabber() = default;
     virtual void grab(const CaptureScope& scope, const FrameFormat& format, Done done) = 0;
-    // Lets the memory kept for the next grabs go but for what one grab needs. Any thread.
-    virtual void releaseSpareMemory() {}
+    // Lets the memory kept for the next grabs go but for what keepGrabs grabs need. Any thread.
+    virtual void releaseSpareMemory(int keepGrabs) { Q_UNUSED(keepGrabs); }
 };
 
 } // namespace sys

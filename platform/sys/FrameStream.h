@@ -34,6 +34,9 @@ public:
     virtual ~FrameStreamFactory() = default;
     virtual std::unique_ptr<FrameStream> create(const CaptureScope& scope,
                                                 const FrameFormat& format) = 0;
+    // Lets go of the memory a stream that ended keeps for the next one (a running stream keeps
+    // what it uses). Any thread.
+    virtual void releaseSpareMemory() {}
 };
 
 } // namespace sys

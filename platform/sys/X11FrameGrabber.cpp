@@ -59,9 +59,9 @@ void X11FrameGrabber::grab(const CaptureScope& scope, const FrameFormat& format,
     });
 }
 
-void X11FrameGrabber::releaseSpareMemory()
+void X11FrameGrabber::releaseSpareMemory(int keepGrabs)
 {
-    m_capturer->releaseSpareSegments(1);
+    m_capturer->releaseSpareSegments(keepGrabs);
 }
 
 QImage X11FrameGrabber::grabNow(X11Connection* x, X11Capturer* capturer, const CaptureScope& scope,

@@ -19,7 +19,7 @@ public:
     ~X11FrameGrabber() override;
 
     void grab(const CaptureScope& scope, const FrameFormat& format, Done done) override;
-    void releaseSpareMemory() override;
+    void releaseSpareMemory(int keepGrabs) override;
 
     // Runs one grab on the calling thread with the given capturer (shared with the stream).
     static QImage grabNow(X11Connection* x, X11Capturer* capturer, const CaptureScope& scope,

@@ -56,6 +56,14 @@ struct ParkedCapture
         connection = std::move(connectionIn);
         capturer = std::move(capturerIn);
     }
+
+    // The parked capturer keeps its connection, but no segment.
+    void releaseSpares()
+    {
+        std::lock_guard lock(mutex);
+        if (capturer)
+            capturer->releaseSpareSegments(0);
+    }
 };
 
 namespace {
@@ -341,6 +349,11 @@ std::unique_ptr<FrameStream> X11FrameStreamFactory::create(const CaptureScope& s
                                                            const FrameFormat& format)
 {
     return std::make_unique<X11FrameStream>(scope, format, m_parked);
+}
+
+void X11FrameStreamFactory::releaseSpareMemory()
+{
+    m_parked->releaseSpares();
 }
 
 } // namespace sys

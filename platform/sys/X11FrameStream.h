@@ -20,6 +20,7 @@ public:
     ~X11FrameStreamFactory() override;
 
     std::unique_ptr<FrameStream> create(const CaptureScope& scope, const FrameFormat& format) override;
+    void releaseSpareMemory() override;
 
 private:
     std::shared_ptr<ParkedCapture> m_parked;

@@ -4,6 +4,7 @@
 #include "platform/sys/CaptureExclusions.h"
 #include "platform/macos/MacOSCaptureEngine.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
@@ -71,6 +72,15 @@ int countColour(const QImage& image, const QColor& colour)
     return count;
 }
 
+// The shared-memory segments this process has attached.
+int attachedSegments()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    return int(maps.readAll().count("/SYSV"));
+}
+
 // With a window manager the window may not land exactly where it was asked to go.
 QRect placed(const QWindow& window)
 {
@@ -90,6 +100,7 @@ private slots:
     void screenAndAreaGrabsShowWindowPixelsInPlace();
     void windowGrabIsCompleteWhenCovered();
     void grabsKeepTheirPixelsThroughLaterGrabsAndTheEngine();
+    void restingEngineKeepsNoSharedMemory();
     void excludedWindowNeverAppearsInGrabsOrStreamFrames();
     void windowQueriesFollowTheStack();
     void previewsAreThrottledAndScaled();
@@ -165,6 +176,32 @@ void CaptureEngineTest::grabsKeepTheirPixelsThroughLaterGrabsAndTheEngine()
     QVERIFY(hasColour(blue, QPoint(10, 10), QColor(0, 0, 255)));
     QVERIFY(hasColour(blueWindow, QPoint(10, 10), QColor(0, 0, 255)));
     held.clear(); // their memory goes back without the engine
+}
+
+// Grabs and streams keep shared memory for the next ones; once the application rests it all
+// goes, and the next grabs work as before.
+void CaptureEngineTest::restingEngineKeepsNoSharedMemory()
+{
+    ColourWindow window(Qt::red, QRect(150, 150, 200, 120), QStringLiteral("resting"));
+    window.showAndWait();
+    const QRect w = placed(window);
+    const QRect screenRect(QPoint(0, 0), QGuiApplication::primaryScreen()->geometry().size());
+    const int before = attachedSegments();
+    for (int round = 0; round < 2; ++round) {
+        QList<QImage> held;
+        held << m_engine->captureScreen(0);
+        for (int i = 0; i < 3; ++i)
+            held << m_engine->captureArea(screenRect, false, nullptr);
+        m_engine->stopCapture();
+        m_engine->prepareForScreen(0);
+        held << m_engine->captureFrameImage(); // the engine keeps the last of these itself
+        for (const QImage& image : std::as_const(held))
+            QVERIFY(hasColour(image, w.center(), Qt::red));
+        held.clear();
+        QVERIFY(attachedSegments() > before); // spares for the next capture
+        m_engine->releaseIdleMemory();
+        QCOMPARE(attachedSegments(), before);
+    }
 }
 
 void CaptureEngineTest::windowGrabIsCompleteWhenCovered()

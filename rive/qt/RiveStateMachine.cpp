@@ -1,5 +1,7 @@
 #include "rive/qt/RiveStateMachine.h"
 
+#include "rive/qt/RiveOwnThread.h"
+
 #include "rive/runtime/ArtboardInstance.h"
 #include "rive/runtime/LinearAnimationInstance.h"
 
@@ -58,7 +60,7 @@ void RiveStateMachine::drainStateChanges() {
     const QString stateName = state->type == rive::type::AnimationState
                                   ? QString::fromStdString(m_instance->stateName(state))
                                   : QString();
-    emit stateChanged(QString::number(i), stateName);
+    onOwnThread(this, [this, layer = QString::number(i), stateName] { emit stateChanged(layer, stateName); });
   }
 }
 
@@ -70,14 +72,22 @@ void RiveStateMachine::publishCurrentState() {
     time = double(playing->time());
     timeline = QString::fromStdString(playing->name());
   }
-  if (timeline != m_currentStateTimeline) {
-    m_currentStateTimeline = timeline;
+  if (timeline == m_playedTimeline && time == m_playedTime)
+    return;
+  m_playedTimeline = timeline;
+  m_playedTime = time;
+  onOwnThread(this, [this, timeline, time] { showCurrentState(timeline, time); });
+}
+
+void RiveStateMachine::showCurrentState(const QString& timeline, double time) {
+  const bool timelineChanged = timeline != m_currentStateTimeline;
+  const bool timeChanged = time != m_currentStateTime;
+  m_currentStateTimeline = timeline;
+  m_currentStateTime = time;
+  if (timelineChanged)
     emit currentStateTimelineChanged();
-  }
-  if (time != m_currentStateTime) {
-    m_currentStateTime = time;
+  if (timeChanged)
     emit currentStateTimeChanged();
-  }
 }
 
 void RiveStateMachine::bindViewModelInstance(rive::rcp<rive::ViewModelInstance> instance) {

@@ -1,7 +1,8 @@
 #pragma once
 // A running state machine of the view's artboard. The view advances it on the render thread
 // (inside synchronisation) and sends it pointer input from the GUI thread; after each advance
-// it reports the runtime's state changes and the timeline now playing as Qt signals.
+// it reports the runtime's state changes and the timeline now playing as Qt signals, emitted
+// on the GUI thread (the properties read what was last handed over there).
 
 #include "rive/runtime/StateMachineInstance.h"
 
@@ -48,8 +49,13 @@ signals:
 private:
   void drainStateChanges();
   void publishCurrentState();
+  void showCurrentState(const QString& timeline, double time);
 
   std::unique_ptr<rive::StateMachineInstance> m_instance;
+  // GUI thread: what the properties read.
   double m_currentStateTime = 0.0;
   QString m_currentStateTimeline;
+  // Render thread: what the last advance found playing.
+  double m_playedTime = 0.0;
+  QString m_playedTimeline;
 };

@@ -1,5 +1,6 @@
 #include "rive/qt/RiveVMProperty.h"
 
+#include "rive/qt/RiveOwnThread.h"
 #include "rive/qt/RiveViewModelInstance.h"
 #include "rive/runtime/Registry.h"
 
@@ -38,7 +39,7 @@ void RiveVMNumberProperty::setValue(double v) {
 void RiveVMNumberProperty::poll() {
   if (hasValue() && runtimeValue().f != m_last) {
     m_last = runtimeValue().f;
-    emit valueChanged();
+    onOwnThread(this, [this] { emit valueChanged(); });
   }
 }
 
@@ -65,7 +66,7 @@ void RiveVMBooleanProperty::setValue(bool v) {
 void RiveVMBooleanProperty::poll() {
   if (hasValue() && value() != m_last) {
     m_last = value();
-    emit valueChanged();
+    onOwnThread(this, [this] { emit valueChanged(); });
   }
 }
 
@@ -100,7 +101,7 @@ void RiveVMStringProperty::poll() {
   const QString now = value();
   if (now != m_last) {
     m_last = now;
-    emit valueChanged();
+    onOwnThread(this, [this] { emit valueChanged(); });
   }
 }
 
@@ -141,7 +142,7 @@ void RiveVMColorProperty::setValue(const QColor& v) {
 void RiveVMColorProperty::poll() {
   if (hasValue() && runtimeValue().color != m_last) {
     m_last = runtimeValue().color;
-    emit valueChanged();
+    onOwnThread(this, [this] { emit valueChanged(); });
   }
 }
 
@@ -198,7 +199,7 @@ void RiveVMEnumProperty::setValueName(const QString& name) {
 void RiveVMEnumProperty::poll() {
   if (hasValue() && valueIndex() != m_last) {
     m_last = valueIndex();
-    emit valueChanged();
+    onOwnThread(this, [this] { emit valueChanged(); });
   }
 }
 
@@ -219,6 +220,6 @@ void RiveVMTriggerProperty::fire() {
 void RiveVMTriggerProperty::poll() {
   if (hasValue() && uint32_t(runtimeValue().u) != m_last) {
     m_last = uint32_t(runtimeValue().u);
-    emit triggered();
+    onOwnThread(this, [this] { emit triggered(); });
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // QML wrappers of one property of a view-model instance each: read, write and change signals.
 // A wrapper remembers the value it last saw, so poll() (once per drawn frame, on the render
-// thread while the GUI thread waits) can signal the changes the animation made. Setters run
-// on the GUI thread and write the runtime value at once.
+// thread while the GUI thread waits) can signal the changes the animation made, on the GUI
+// thread. Setters run on the GUI thread and write the runtime value at once.
 
 #include "rive/runtime/ViewModelInstance.h"
 

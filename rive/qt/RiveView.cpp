@@ -3,6 +3,7 @@
 #include "rive/qt/RiveArtboard.h"
 #include "rive/qt/RiveDeferredRenderer.h"
 #include "rive/qt/RiveFile.h"
+#include "rive/qt/RiveOwnThread.h"
 #include "rive/qt/RiveQtAssetLoader.h"
 #include "rive/qt/RiveStateMachine.h"
 #include "rive/qt/RiveViewModelInstance.h"
@@ -87,6 +88,28 @@ RiveView::~RiveView() {
 void RiveView::rebuildRequested() {
   m_needsRebuild = true;
   update();
+}
+
+void RiveView::notify(void (RiveView::*signal)()) {
+  onOwnThread(this, [this, signal] { (this->*signal)(); });
+}
+
+void RiveView::announceStateMachine() {
+  onOwnThread(this, [this, machine = QPointer(m_stateMachine)] {
+    m_shownStateMachine = machine;
+    emit stateMachineChanged();
+  });
+}
+
+void RiveView::announceViewModel() {
+  onOwnThread(this, [this, model = QPointer(m_viewModel)] {
+    m_shownViewModel = model;
+    emit viewModelChanged();
+  });
+}
+
+void RiveView::reportLoadFailure(const QString& reason) {
+  onOwnThread(this, [this, reason] { emit loadFailed(reason); });
 }
 
 void RiveView::wake() {
@@ -200,12 +223,12 @@ void RiveView::setAutoBindViewModel(bool autoBind) {
 }
 
 void RiveView::setCurrentFrame(int frame) {
-  if (m_fps < 1 || m_frameCount < 1)
+  if (m_timeline.fps < 1 || m_timeline.frameCount < 1)
     return;
-  frame = std::clamp(frame, 0, m_frameCount);
+  frame = std::clamp(frame, 0, m_timeline.frameCount);
   m_pendingSeekFrame = frame;
-  if (frame != m_currentFrame) {
-    m_currentFrame = frame;
+  if (frame != m_timeline.currentFrame) {
+    m_timeline.currentFrame = frame;
     emit currentFrameChanged();
   }
   wake();
@@ -304,38 +327,47 @@ void RiveView::onReplyFinished(QNetworkReply* reply, const QUrl& url) {
 // Timeline figures
 
 void RiveView::refreshTimelineMeta() {
-  int fps = 0, frameCount = 0;
+  Timeline next;
   if (m_animation) {
-    fps = int(m_animation->animation()->fps);
-    if (fps >= 1)
-      frameCount = roundHalfAway(double(m_animation->animation()->durationSeconds()) * fps);
-  }
-  if (fps != m_fps) {
-    m_fps = fps;
-    emit fpsChanged();
-  }
-  if (frameCount != m_frameCount) {
-    m_frameCount = frameCount;
-    emit frameCountChanged();
+    next.fps = int(m_animation->animation()->fps);
+    if (next.fps >= 1)
+      next.frameCount = roundHalfAway(double(m_animation->animation()->durationSeconds()) * next.fps);
+    next.currentFrame = next.fps >= 1 ? playedFrame(next) : m_renderTimeline.currentFrame;
   }
   m_pendingSeekFrame = -1;
-  if (m_animation && m_fps >= 1) {
-    publishCurrentFrame();
-  } else if (!m_animation && m_currentFrame != 0) {
-    m_currentFrame = 0;
-    emit currentFrameChanged();
-  }
+  handOverTimeline(next);
 }
 
 void RiveView::publishCurrentFrame() {
-  if (!m_animation || m_fps < 1)
+  if (!m_animation || m_renderTimeline.fps < 1)
     return;
-  const double position = (double(m_animation->time()) - double(m_animation->animation()->startSeconds())) * m_fps;
-  const int frame = std::clamp(roundHalfAway(position), 0, m_frameCount);
-  if (frame != m_currentFrame) {
-    m_currentFrame = frame;
+  Timeline next = m_renderTimeline;
+  next.currentFrame = playedFrame(next);
+  handOverTimeline(next);
+}
+
+int RiveView::playedFrame(const Timeline& timeline) const {
+  const double position =
+      (double(m_animation->time()) - double(m_animation->animation()->startSeconds())) * timeline.fps;
+  return std::clamp(roundHalfAway(position), 0, timeline.frameCount);
+}
+
+void RiveView::handOverTimeline(const Timeline& next) {
+  if (next == m_renderTimeline)
+    return;
+  m_renderTimeline = next;
+  onOwnThread(this, [this, next] { showTimeline(next); });
+}
+
+void RiveView::showTimeline(const Timeline& timeline) {
+  const Timeline before = m_timeline;
+  m_timeline = timeline;
+  if (timeline.fps != before.fps)
+    emit fpsChanged();
+  if (timeline.frameCount != before.frameCount)
+    emit frameCountChanged();
+  if (timeline.currentFrame != before.currentFrame)
     emit currentFrameChanged();
-  }
 }
 
 // Load step (render thread, GUI thread blocked)
@@ -346,7 +378,7 @@ void RiveView::teardownStateMachine() {
   m_stateMachine->disconnect(this);
   delete m_stateMachine;
   m_stateMachine = nullptr;
-  emit stateMachineChanged();
+  announceStateMachine();
 }
 
 void RiveView::deleteAnimation() { m_animation.reset(); }
@@ -356,7 +388,7 @@ void RiveView::deleteViewModel() {
     return;
   delete m_viewModel;
   m_viewModel = nullptr;
-  emit viewModelChanged();
+  announceViewModel();
 }
 
 void RiveView::clearLoadedContent() {
@@ -365,10 +397,10 @@ void RiveView::clearLoadedContent() {
   deleteViewModel();
   m_riveArtboard.reset();
   m_file.reset();
-  emit artboardNamesChanged();
-  emit stateMachineNamesChanged();
-  emit animationNamesChanged();
-  emit viewModelNamesChanged();
+  notify(&RiveView::artboardNamesChanged);
+  notify(&RiveView::stateMachineNamesChanged);
+  notify(&RiveView::animationNamesChanged);
+  notify(&RiveView::viewModelNamesChanged);
   refreshTimelineMeta();
 }
 
@@ -396,7 +428,7 @@ void RiveView::tryLoad() {
     if (!m_loadError.isEmpty()) {
       m_loadedSource = m_source;
       qCWarning(lcRiveView) << "Load failed:" << m_loadError;
-      emit loadFailed(m_loadError);
+      reportLoadFailure(m_loadError);
       clearLoadedContent();
       return;
     }
@@ -407,14 +439,14 @@ void RiveView::tryLoad() {
     std::shared_ptr<RiveFile> file = RiveFile::fromBytes(m_source, m_sourceBytes, m_backend->factory(), &error);
     if (!file) {
       qCWarning(lcRiveView) << "Load failed:" << error;
-      emit loadFailed(error);
+      reportLoadFailure(error);
       clearLoadedContent();
       return;
     }
     previous = std::move(m_file);
     m_file = std::move(file);
-    emit artboardNamesChanged();
-    emit viewModelNamesChanged();
+    notify(&RiveView::artboardNamesChanged);
+    notify(&RiveView::viewModelNamesChanged);
     m_builtArtboard = kForceRebuild;
   }
   if (!sameName(m_builtArtboard, m_artboard)) {
@@ -504,20 +536,20 @@ void RiveView::rebuildArtboard() {
   }
   m_riveArtboard = m_file->createArtboard(m_artboard);
   if (!m_riveArtboard) {
-    emit loadFailed(m_artboard.isEmpty() ? QStringLiteral("No default artboard in .riv file")
+    reportLoadFailure(m_artboard.isEmpty() ? QStringLiteral("No default artboard in .riv file")
                                          : QStringLiteral("Artboard not found: %1").arg(m_artboard));
-    emit stateMachineNamesChanged();
-    emit animationNamesChanged();
-    emit viewModelNamesChanged();
+    notify(&RiveView::stateMachineNamesChanged);
+    notify(&RiveView::animationNamesChanged);
+    notify(&RiveView::viewModelNamesChanged);
     refreshTimelineMeta();
     return;
   }
   if (m_layoutSize.width() >= 0 && m_layoutSize.height() >= 0)
     m_riveArtboard->setSize(m_layoutSize);
   m_riveArtboard->raw()->advance(0.0f);
-  emit stateMachineNamesChanged();
-  emit animationNamesChanged();
-  emit viewModelNamesChanged();
+  notify(&RiveView::stateMachineNamesChanged);
+  notify(&RiveView::animationNamesChanged);
+  notify(&RiveView::viewModelNamesChanged);
   switch (m_playbackMode) {
     case PlaybackMode::Auto:
       rebuildStateMachine();
@@ -555,7 +587,8 @@ void RiveView::rebuildAnimation() {
 }
 
 void RiveView::rebuildStateMachine() {
-  RiveStateMachine* previous = m_stateMachine;
+  // A machine made again is a new object (even at the old one's address): QML hears of it.
+  const bool hadMachine = m_stateMachine != nullptr;
   if (m_stateMachine) {
     m_stateMachine->disconnect(this);
     delete m_stateMachine;
@@ -566,13 +599,10 @@ void RiveView::rebuildStateMachine() {
       machine->moveToThread(thread());
       m_stateMachine = machine;
       connect(machine, &RiveStateMachine::stateChanged, this, &RiveView::stateMachineStateChanged);
-      if (machine != previous)
-        emit stateMachineChanged();
-      return;
     }
   }
-  if (previous)
-    emit stateMachineChanged();
+  if (hadMachine || m_stateMachine)
+    announceStateMachine();
 }
 
 void RiveView::rebuildViewModel() {
@@ -595,7 +625,7 @@ void RiveView::rebuildViewModel() {
   connect(m_viewModel, &RiveViewModelInstance::propertyMutated, this, &RiveView::wake);
   qCInfo(lcRiveView) << "rebuildViewModel: bound VM with" << m_viewModel->propertyNames().size()
                      << "properties:" << m_viewModel->propertyNames();
-  emit viewModelChanged();
+  announceViewModel();
 }
 
 // Frame loop (render thread)
@@ -697,7 +727,7 @@ QSGNode* RiveView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
     m_backend = RiveRenderBackend::create(w, &error);
     if (!m_backend) {
       qCWarning(lcRiveView) << "No render backend:" << error;
-      emit loadFailed(error);
+      reportLoadFailure(error);
       delete oldNode;
       return nullptr;
     }
@@ -705,7 +735,7 @@ QSGNode* RiveView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
   if (!m_backendInitialized) {
     if (!m_backend->initialize(w, &error)) {
       qCWarning(lcRiveView) << "Backend init failed:" << error;
-      emit loadFailed(error);
+      reportLoadFailure(error);
       delete oldNode;
       return nullptr;
     }
@@ -721,8 +751,9 @@ QSGNode* RiveView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
   }
 
   bool seeked = false;
-  if (m_animation && m_pendingSeekFrame >= 0 && m_fps >= 1) {
-    m_animation->time(m_animation->animation()->startSeconds() + float(m_pendingSeekFrame) / float(m_fps));
+  if (m_animation && m_pendingSeekFrame >= 0 && m_renderTimeline.fps >= 1) {
+    m_animation->time(m_animation->animation()->startSeconds() + float(m_pendingSeekFrame) /
+                                                                       float(m_renderTimeline.fps));
     advanceAndApply(*m_animation, *m_riveArtboard->raw(), 0.0f);
     if (m_viewModel)
       m_viewModel->advance();

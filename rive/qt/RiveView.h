@@ -4,7 +4,9 @@
 // on the GUI thread, builds the runtime objects and plays and draws them on the scene graph's
 // render thread inside updatePaintNode (while the GUI thread waits in synchronisation, which
 // is the item's only exclusion), and forwards pointer, touch and key input to the artboard.
-// Signals emitted on the render thread reach QML queued on the GUI thread.
+// What the render thread changes is announced on the GUI thread (RiveOwnThread.h): the timeline's
+// figures, the state machine and the view model are handed over with their signals, the
+// other signals follow the change queued.
 
 #include "rive/qt/RiveRenderBackend.h"
 #include "rive/qt/RiveStateMachine.h"
@@ -100,16 +102,16 @@ public:
   void setInputForwarding(bool forwarding);
   bool autoBindViewModel() const { return m_autoBindViewModel; }
   void setAutoBindViewModel(bool autoBind);
-  int currentFrame() const { return m_currentFrame; }
+  int currentFrame() const { return m_timeline.currentFrame; }
   void setCurrentFrame(int frame);
-  int frameCount() const { return m_frameCount; }
-  int fps() const { return m_fps; }
+  int frameCount() const { return m_timeline.frameCount; }
+  int fps() const { return m_timeline.fps; }
   QStringList artboardNames() const;
   QStringList stateMachineNames() const;
   QStringList animationNames() const;
   QStringList viewModelNames() const;
-  RiveStateMachine* stateMachine() const { return m_stateMachine; }
-  RiveViewModelInstance* viewModel() const { return m_viewModel; }
+  RiveStateMachine* stateMachine() const { return m_shownStateMachine; }
+  RiveViewModelInstance* viewModel() const { return m_shownViewModel; }
 
   Q_INVOKABLE bool bindViewModelInstance(const QString& name);
   Q_INVOKABLE double animationDuration(const QString& name) const;
@@ -165,7 +167,24 @@ private slots:
   void onSceneGraphInvalidated();
 
 private:
+  // The timeline's figures. The load step and the frame loop work them out on the render thread
+  // (m_renderTimeline) and hand each new set to the GUI thread, whose copy the properties read.
+  struct Timeline {
+    qint32 fps = 0;
+    qint32 frameCount = 0;
+    qint32 currentFrame = 0;
+    bool operator==(const Timeline&) const = default;
+  };
+
   void rebuildRequested();
+  void notify(void (RiveView::*signal)());
+  void announceStateMachine();
+  void announceViewModel();
+  void reportLoadFailure(const QString& reason);
+  // The frame the animation is at, within the timeline given (render thread).
+  int playedFrame(const Timeline& timeline) const;
+  void handOverTimeline(const Timeline& next);
+  void showTimeline(const Timeline& timeline);
   void beginSourceFetch();
   void onReplyFinished(QNetworkReply* reply, const QUrl& url);
   void clearLoadedContent();
@@ -197,9 +216,8 @@ private:
   Alignment m_alignment = Alignment::Center;
   PlaybackMode m_playbackMode = PlaybackMode::Auto;
   double m_speed = 1.0;
-  qint32 m_currentFrame = 0;
-  qint32 m_frameCount = 0;
-  qint32 m_fps = 0;
+  Timeline m_timeline;
+  Timeline m_renderTimeline;
   qint32 m_pendingSeekFrame = -1;
   bool m_playing = true;
   bool m_inputForwarding = true;
@@ -223,6 +241,9 @@ private:
   RiveStateMachine* m_stateMachine = nullptr;
   std::unique_ptr<rive::LinearAnimationInstance> m_animation;
   RiveViewModelInstance* m_viewModel = nullptr;
+  // GUI thread: the machine and the view model QML was last told of.
+  QPointer<RiveStateMachine> m_shownStateMachine;
+  QPointer<RiveViewModelInstance> m_shownViewModel;
   QString m_builtViewModelName;
   QString m_builtViewModelInstanceName;
   QElapsedTimer m_clock;

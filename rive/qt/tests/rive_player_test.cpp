@@ -28,9 +28,12 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <atomic>
 
 Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
 
@@ -655,6 +658,53 @@ private slots:
     QCOMPARE(player.view->frameCount(), 0);
     player.view->setAnimationName("Pulse");
     QTRY_VERIFY(player.view->frameCount() > 0);
+  }
+
+  // What the render thread changes reaches QML's bindings from the GUI thread, the item's own:
+  // the timeline's figures, the names, the machine and the state it plays, the view model.
+  void renderThreadChangesReachQmlFromTheGuiThread_data() {
+    QTest::addColumn<QString>("properties");
+    QTest::addColumn<QString>("reached");
+    QTest::newRow("animation") << QString("source: \"file://%1\"; playbackMode: RiveView.Animation; "
+                                          "animationName: \"Recording\"")
+                                      .arg(kOnboarding)
+                               << "shownFps === 60 && shownFrames === 1140 && shownFrame > 10 && shownAnimations > 0";
+    QTest::newRow("state machine") << QString("source: \"file://%1\"; stateMachineName: \"editor\"").arg(kMonitor)
+                                   << "shownTimeline !== \"\" && shownTime > 0 && shownModel && shownFrames === 0";
+  }
+  void renderThreadChangesReachQmlFromTheGuiThread() {
+    QFETCH(QString, properties);
+    QFETCH(QString, reached);
+    // Outlives the player, whose item may still signal while it goes.
+    std::atomic<int> offThread = 0;
+    auto witness = [&offThread](auto* sender, auto signal) {
+      connect(sender, signal, sender, [&offThread, sender] { offThread += QThread::currentThread() != sender->thread(); },
+              Qt::DirectConnection);
+    };
+    Player player = make(properties + "\nproperty int shownFps: fps\nproperty int shownFrames: frameCount"
+                                      "\nproperty int shownFrame: currentFrame"
+                                      "\nproperty int shownAnimations: animationNames.length"
+                                      "\nproperty bool shownModel: viewModel !== null"
+                                      "\nproperty string shownTimeline: stateMachine ? stateMachine.currentStateTimeline : \"\""
+                                      "\nproperty real shownTime: stateMachine ? stateMachine.currentStateTime : 0"
+                                      "\nproperty bool reached: " +
+                                          reached,
+                         QSize(240, 240));
+    QVERIFY(player.view);
+    RiveView* view = player.view;
+    for (auto signal : {&RiveView::fpsChanged, &RiveView::frameCountChanged, &RiveView::currentFrameChanged,
+                        &RiveView::artboardNamesChanged, &RiveView::animationNamesChanged,
+                        &RiveView::stateMachineNamesChanged, &RiveView::viewModelNamesChanged,
+                        &RiveView::stateMachineChanged, &RiveView::viewModelChanged})
+      witness(view, signal);
+    connect(view, &RiveView::stateMachineChanged, view, [&witness, view] {
+      if (RiveStateMachine* machine = view->stateMachine())
+        for (auto signal : {&RiveStateMachine::currentStateTimeChanged, &RiveStateMachine::currentStateTimelineChanged})
+          witness(machine, signal);
+    }, Qt::DirectConnection);
+    present(player);
+    QTRY_VERIFY(view->property("reached").toBool());
+    QCOMPARE(offThread.load(), 0);
   }
 
   void pointsMapThroughTheDrawnPlacement() {

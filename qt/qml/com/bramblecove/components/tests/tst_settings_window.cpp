@@ -148,6 +148,8 @@ private slots:
     void cleanupTestCase()
     {
         m_engine.reset();
+        // What the window's items hand to deleteLater() as they go (a canvas's painted image).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(s_problems.isEmpty(), qPrintable(s_problems.join(QLatin1Char('\n'))));
     }
 
