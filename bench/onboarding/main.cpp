@@ -1,7 +1,8 @@
 // Frame time of the onboarding window at 1920x1080 in the reduced tier it always uses: the
-// 3D stage revealed by the staged start-up, in the desk framing of the legal step and in the
-// monitor framing of the first section, beside the same window with the 3D view hidden, in the
-// same run. Figures: the median and the 95th percentile of the time from a frame request to
+// 3D stage revealed by the staged start-up, in the desk framing of the legal step, in the
+// monitor framing of the first section and in the closeup of the closing section, beside the
+// same window with the 3D view hidden, in the same run; and the longest frame and render work
+// of the switch into the closeup, the first time and again. Figures: the median and the 95th percentile of the time from a frame request to
 // the swap of the frame that answers it, the render thread's work per frame as the window's
 // frame follower measures it, the processor time of the whole process per frame (a software
 // renderer's threads do most of the drawing after that work, at the swap), and the stage's draw
@@ -25,6 +26,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 
@@ -179,6 +181,52 @@ int main(int argc, char* argv[])
         say(QStringLiteral("The camera never settled on the monitor framing"));
     QTest::qWait(500);
     say(row(QStringLiteral("first section, monitor framing"), timeFrames(*window, follower.get())));
+    say(drawn(*window, stage));
+
+    // Into the closeup twice, by way of the monitor framing: the longest frame of each switch.
+    // The screen takes its baked material there; anything built for it at the first switch
+    // shows as a first switch slower than the second.
+    const int monitorStep = window->property("currentStep").toInt();
+    const int closeupStep = window->property("lastMonitorStep").toInt() + 1;
+    struct Switch { double frame = 0; double work = 0; };
+    const auto longestFrameOfMoveTo = [&](int step) {
+        QList<double> frames;
+        QElapsedTimer sinceSwap;
+        const auto timing = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+            frames.append(sinceSwap.nsecsElapsed() / 1e6);
+            sinceSwap.restart();
+        });
+        // The render thread's own work of each frame, from the start of its synchronisation to
+        // the end of its rendering (the 3D view renders in between).
+        std::atomic<double> longestWork{0};
+        QElapsedTimer work;
+        const auto syncing = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] { work.start(); },
+                                              Qt::DirectConnection);
+        const auto rendered = QObject::connect(window, &QQuickWindow::afterRendering, window, [&] {
+            longestWork = std::max(longestWork.load(), work.nsecsElapsed() / 1e6);
+        }, Qt::DirectConnection);
+        sinceSwap.start();
+        QMetaObject::invokeMethod(window, "goToStep", Q_ARG(QVariant, step), Q_ARG(QVariant, true));
+        QTest::qWait(50);
+        if (!QTest::qWaitFor([&] { return !window->property("framingTransition").toBool(); }, 30000))
+            say(QStringLiteral("The camera never settled on step %1").arg(step));
+        QTest::qWait(300);
+        QObject::disconnect(timing);
+        QObject::disconnect(syncing);
+        QObject::disconnect(rendered);
+        return Switch{frames.isEmpty() ? 0.0 : *std::max_element(frames.cbegin(), frames.cend()), longestWork.load()};
+    };
+    const Switch firstSwitch = longestFrameOfMoveTo(closeupStep);
+    longestFrameOfMoveTo(monitorStep);
+    const Switch secondSwitch = longestFrameOfMoveTo(closeupStep);
+    say(QStringLiteral("  %1  longest frame %2 ms the first time, %3 ms the second; longest render work %4 ms, %5 ms")
+            .arg(QStringLiteral("switch into the closeup"), -44)
+            .arg(firstSwitch.frame, 0, 'f', 1)
+            .arg(secondSwitch.frame, 0, 'f', 1)
+            .arg(firstSwitch.work, 0, 'f', 1)
+            .arg(secondSwitch.work, 0, 'f', 1));
+    QTest::qWait(500);
+    say(row(QStringLiteral("closing section, closeup framing"), timeFrames(*window, follower.get())));
     say(drawn(*window, stage));
 
     stage->setProperty("visible", false);
