@@ -132,12 +132,23 @@ TestCase {
         const s = make({ source: monitorFile })
         const fx = findChild(s.monitor, "monitorStatic")
         verify(!fx.visible)
+        // The burst is short: what it shows at its height is noted as it passes, not polled.
+        const peak = { amount: 0, visible: false, refreshing: false }
+        const note = () => {
+            if (fx.amount <= peak.amount)
+                return
+            peak.amount = fx.amount
+            peak.visible = fx.visible
+            peak.refreshing = s.monitor.refreshing
+        }
+        fx.amountChanged.connect(note)
         s.monitor.burstStatic()
-        tryVerify(() => fx.amount > 0.5)
-        verify(fx.visible)
-        verify(s.monitor.refreshing)
+        tryVerify(() => peak.amount > 0.5)
+        verify(peak.visible)
+        verify(peak.refreshing)
         tryCompare(fx, "amount", 0)
         verify(!fx.visible)
+        fx.amountChanged.disconnect(note)
     }
 
     // An inactive scene stops playback and holds the reload where it is.

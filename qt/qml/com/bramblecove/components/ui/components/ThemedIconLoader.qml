@@ -18,6 +18,8 @@ Item {
                                     || source.endsWith(".svg")
     readonly property real _imageAspect: image.implicitHeight > 0
                                          ? image.implicitWidth / image.implicitHeight : 1.0
+    // The component made from `source`: this loader owns it and destroys it once replaced.
+    property Component _made: null
 
     implicitWidth: isImage ? 20 * _imageAspect : loader.implicitWidth
     implicitHeight: isImage ? 20 : loader.implicitHeight
@@ -31,6 +33,8 @@ Item {
     height: iconHeight > 0 ? iconHeight : implicitHeight
 
     function _reload() {
+        const previous = _made
+        _made = null
         if (isImage || (!sourceComponent && source === "")) {
             loader.sourceComponent = null
             loader.source = ""
@@ -39,17 +43,21 @@ Item {
             loader.sourceComponent = sourceComponent
         } else {
             loader.source = ""
-            loader.sourceComponent = _componentFor(source)
+            _made = _componentFor(source)
+            loader.sourceComponent = _made
         }
+        if (previous)
+            previous.destroy()
     }
 
     function _componentFor(url) {
-        const component = Qt.createComponent(url)
+        const component = Qt.createComponent(url, Component.PreferSynchronous, root)
         if (component.status === Component.Ready)
             return component
         const error = component.errorString()
         if (error.indexOf("No such file or directory") < 0)
             console.warn(error.trim())
+        component.destroy()
         return null
     }
 
