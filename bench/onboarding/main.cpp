@@ -189,32 +189,41 @@ int main(int argc, char* argv[])
     const int monitorStep = window->property("currentStep").toInt();
     const int closeupStep = window->property("lastMonitorStep").toInt() + 1;
     struct Switch { double frame = 0; double work = 0; };
-    const auto longestFrameOfMoveTo = [&](int step) {
+    // What the connections below write lives as long as the run: a frame swapped or rendered
+    // just before they are cut reaches it afterwards (queued to this thread, or still running
+    // on the render thread).
+    struct Timing
+    {
         QList<double> frames;
         QElapsedTimer sinceSwap;
-        const auto timing = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-            frames.append(sinceSwap.nsecsElapsed() / 1e6);
-            sinceSwap.restart();
+        QElapsedTimer work;
+        std::atomic<double> longestWork{0};
+    } timing;
+    const auto longestFrameOfMoveTo = [&](int step) {
+        timing.frames.clear();
+        timing.longestWork = 0;
+        const auto swapping = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&timing] {
+            timing.frames.append(timing.sinceSwap.nsecsElapsed() / 1e6);
+            timing.sinceSwap.restart();
         });
         // The render thread's own work of each frame, from the start of its synchronisation to
         // the end of its rendering (the 3D view renders in between).
-        std::atomic<double> longestWork{0};
-        QElapsedTimer work;
-        const auto syncing = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] { work.start(); },
-                                              Qt::DirectConnection);
-        const auto rendered = QObject::connect(window, &QQuickWindow::afterRendering, window, [&] {
-            longestWork = std::max(longestWork.load(), work.nsecsElapsed() / 1e6);
+        const auto syncing = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                                              [&timing] { timing.work.start(); }, Qt::DirectConnection);
+        const auto rendered = QObject::connect(window, &QQuickWindow::afterRendering, window, [&timing] {
+            timing.longestWork = std::max(timing.longestWork.load(), timing.work.nsecsElapsed() / 1e6);
         }, Qt::DirectConnection);
-        sinceSwap.start();
+        timing.sinceSwap.start();
         QMetaObject::invokeMethod(window, "goToStep", Q_ARG(QVariant, step), Q_ARG(QVariant, true));
         QTest::qWait(50);
         if (!QTest::qWaitFor([&] { return !window->property("framingTransition").toBool(); }, 30000))
             say(QStringLiteral("The camera never settled on step %1").arg(step));
         QTest::qWait(300);
-        QObject::disconnect(timing);
+        QObject::disconnect(swapping);
         QObject::disconnect(syncing);
         QObject::disconnect(rendered);
-        return Switch{frames.isEmpty() ? 0.0 : *std::max_element(frames.cbegin(), frames.cend()), longestWork.load()};
+        const QList<double>& frames = timing.frames;
+        return Switch{frames.isEmpty() ? 0.0 : *std::max_element(frames.cbegin(), frames.cend()), timing.longestWork.load()};
     };
     const Switch firstSwitch = longestFrameOfMoveTo(closeupStep);
     longestFrameOfMoveTo(monitorStep);
