@@ -73,12 +73,30 @@ int countColour(const QImage& image, const QColor& colour)
 }
 
 // The shared-memory segments this process has attached.
+// Shared-memory segments of a whole screen's frame attached to this process. Smaller ones are
+// not the engine's: the test's own windows draw through Qt's shared-memory backing stores, which
+// come and go with their repaints.
 int attachedSegments()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return -1;
-    return int(maps.readAll().count("/SYSV"));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
+    const qulonglong frameBytes = qulonglong(pixels.width()) * qulonglong(pixels.height()) * 4;
+    int count = 0;
+    const QList<QByteArray> lines = maps.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        if (!line.contains("/SYSV"))
+            continue;
+        const QByteArray range = line.left(line.indexOf(' '));
+        const int dash = range.indexOf('-');
+        const qulonglong start = range.left(dash).toULongLong(nullptr, 16);
+        const qulonglong end = range.mid(dash + 1).toULongLong(nullptr, 16);
+        if (end - start >= frameBytes)
+            ++count;
+    }
+    return count;
 }
 
 // With a window manager the window may not land exactly where it was asked to go.

@@ -71,30 +71,42 @@ PreviewFolderCard {
     }
     Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
 
-    PreviewFolderActionBar {
-        id: actionBar
-        readonly property bool shown: (card.isHovered || (card.actions && card.actions.sharing
-                                                            && card.actions.sharingCardIndex === card.index))
-                                      && (card.folderState === "rollover" || card.folderState === "expanded")
+    // The bar is made the first time the folder offers hover (it shows only then), so that a card
+    // that comes in with a capture costs no buttons and tooltips before it is on the screen.
+    readonly property bool _barShown: (isHovered || (actions && actions.sharing && actions.sharingCardIndex === index))
+                                      && (folderState === "rollover" || folderState === "expanded")
+    property bool _barMade: false
+    onHoverUiActiveChanged: if (hoverUiActive) _barMade = true
+    Component.onCompleted: if (hoverUiActive) _barMade = true
+
+    Loader {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Theme.s(7)
-        visible: shown
-        opacity: shown ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 120 } }
-        captureError: card.captureError
-        previewAvailable: !card.previewUnavailable
-        globalCursor: card.globalCursor
-        hasGlobalCursor: card.hasGlobalCursor
-        windowOriginX: card.windowOriginX
-        windowOriginY: card.windowOriginY
-        mapRoot: card.mapRoot
+        active: card._barMade
+        sourceComponent: PreviewFolderActionBar {
+            // Made hidden and then bound, so that a bar made as its card is hovered fades in.
+            visible: false
+            opacity: 0
+            Component.onCompleted: {
+                visible = Qt.binding(() => card._barShown)
+                opacity = Qt.binding(() => card._barShown ? 1 : 0)
+            }
+            Behavior on opacity { NumberAnimation { duration: 120 } }
+            captureError: card.captureError
+            previewAvailable: !card.previewUnavailable
+            globalCursor: card.globalCursor
+            hasGlobalCursor: card.hasGlobalCursor
+            windowOriginX: card.windowOriginX
+            windowOriginY: card.windowOriginY
+            mapRoot: card.mapRoot
 
-        onEditRequested: card.actions.openCapture(card.capturePath)
-        onCopyRequested: card.actions.copy(card.capturePath)
-        onSaveRequested: card.actions.saveAs(card.capturePath)
-        onShareRequested: pos => card.actions.share(card.index, card.capturePath, pos)
-        onDeleteRequested: card.actions.deleteCapture(card.capturePath)
-        onRevealRequested: card.actions.reveal(card.captureIndex)
+            onEditRequested: card.actions.openCapture(card.capturePath)
+            onCopyRequested: card.actions.copy(card.capturePath)
+            onSaveRequested: card.actions.saveAs(card.capturePath)
+            onShareRequested: pos => card.actions.share(card.index, card.capturePath, pos)
+            onDeleteRequested: card.actions.deleteCapture(card.capturePath)
+            onRevealRequested: card.actions.reveal(card.captureIndex)
+        }
     }
 }
