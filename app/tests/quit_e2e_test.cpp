@@ -343,6 +343,12 @@ void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens()
     const QString editor = waitForWindow(QStringLiteral("Trip"), 10000);
     QVERIFY(!editor.isEmpty());
     const QRect frame = windowGeometry(editor);
+    // The prompt's card is 400 pixels wide in the middle of the editor, its buttons 28 pixels
+    // above its bottom: Save at its left, Discard and close and Keep working at its right.
+    const QPoint centre = frame.center();
+    const int buttonsY = centre.y() + 23;
+    const QRect buttonsArea(centre.x() - 200, buttonsY - 14, 400, 28);
+    const QImage withoutPrompt = XDesktop::screenPicture().copy(buttonsArea);
 
     // The file handed to a second launch: the editor asks about the edit first.
     QProcess second;
@@ -350,13 +356,12 @@ void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens()
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Current document is dirty, closing before opening file")), 20000);
-    QTest::qWait(800);
+    // The prompt is drawn inside the editor: its buttons are there once the picture where they
+    // sit has changed; then its fade-in ends.
+    QTRY_VERIFY_WITH_TIMEOUT(XDesktop::screenPicture().copy(buttonsArea) != withoutPrompt, 20000);
+    QTest::qWait(500);
     QVERIFY(visibleWindow(QStringLiteral("Harbour")).isEmpty());
 
-    // The prompt's card is 400 pixels wide in the middle of the editor, its buttons 28 pixels
-    // above its bottom: Save at its left, Discard and close and Keep working at its right.
-    const QPoint centre = frame.center();
-    const int buttonsY = centre.y() + 23;
     const QHash<QString, QPoint> buttons{{QStringLiteral("Save"), QPoint(centre.x() - 165, buttonsY)},
                                          {QStringLiteral("Discard and close"), QPoint(centre.x() + 48, buttonsY)},
                                          {QStringLiteral("Keep working"), QPoint(centre.x() + 146, buttonsY)}};
