@@ -793,11 +793,13 @@ private slots:
         item->setProperty("cameraRotation", rotation);
         item->setProperty("robotPosition", robotAt);
         item->setProperty("robotYaw", robotYaw);
-        int frames = 0;
-        const auto counting = connect(&view, &QQuickWindow::frameSwapped, this, [&] { ++frames; });
+        // The render thread's swaps arrive queued, some maybe after this function has returned:
+        // the count they add to outlives it.
+        const auto frames = std::make_shared<int>(0);
+        const auto counting = connect(&view, &QQuickWindow::frameSwapped, this, [frames] { ++*frames; });
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QTRY_VERIFY_WITH_TIMEOUT((view.update(), frames >= 3), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((view.update(), *frames >= 3), 30000);
         disconnect(counting);
         const QImage shot = view.grabWindow().convertToFormat(QImage::Format_RGB32);
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
