@@ -3,6 +3,7 @@
 
 #include "platform/sys/CaptureExclusions.h"
 #include "platform/macos/MacOSCaptureEngine.h"
+#include "platform/tests/AttachedSegments.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -76,27 +77,11 @@ int countColour(const QImage& image, const QColor& colour)
 // Shared-memory segments of a whole screen's frame attached to this process. Smaller ones are
 // not the engine's: the test's own windows draw through Qt's shared-memory backing stores, which
 // come and go with their repaints.
-int attachedSegments()
+int frameSegments()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return -1;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
-    const qulonglong frameBytes = qulonglong(pixels.width()) * qulonglong(pixels.height()) * 4;
-    int count = 0;
-    const QList<QByteArray> lines = maps.readAll().split('\n');
-    for (const QByteArray& line : lines) {
-        if (!line.contains("/SYSV"))
-            continue;
-        const QByteArray range = line.left(line.indexOf(' '));
-        const int dash = range.indexOf('-');
-        const qulonglong start = range.left(dash).toULongLong(nullptr, 16);
-        const qulonglong end = range.mid(dash + 1).toULongLong(nullptr, 16);
-        if (end - start >= frameBytes)
-            ++count;
-    }
-    return count;
+    return attachedSegments(qulonglong(pixels.width()) * qulonglong(pixels.height()) * 4);
 }
 
 // With a window manager the window may not land exactly where it was asked to go.
@@ -204,7 +189,7 @@ void CaptureEngineTest::restingEngineKeepsNoSharedMemory()
     window.showAndWait();
     const QRect w = placed(window);
     const QRect screenRect(QPoint(0, 0), QGuiApplication::primaryScreen()->geometry().size());
-    const int before = attachedSegments();
+    const int before = frameSegments();
     for (int round = 0; round < 2; ++round) {
         QList<QImage> held;
         held << m_engine->captureScreen(0);
@@ -216,9 +201,9 @@ void CaptureEngineTest::restingEngineKeepsNoSharedMemory()
         for (const QImage& image : std::as_const(held))
             QVERIFY(hasColour(image, w.center(), Qt::red));
         held.clear();
-        QVERIFY(attachedSegments() > before); // spares for the next capture
+        QVERIFY(frameSegments() > before); // spares for the next capture
         m_engine->releaseIdleMemory();
-        QCOMPARE(attachedSegments(), before);
+        QCOMPARE(frameSegments(), before);
     }
 }
 

@@ -3,23 +3,11 @@
 // stream that stopped) keeps one, even when the frames it handed out are given back later.
 #include "platform/sys/X11Capturer.h"
 #include "platform/sys/X11Connection.h"
+#include "platform/tests/AttachedSegments.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTest>
-
-namespace {
-
-// The shared-memory segments this process has attached.
-int attachedSegments()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return -1;
-    return int(maps.readAll().count("/SYSV"));
-}
-
-} // namespace
 
 class CapturerSegmentsTest : public QObject
 {
