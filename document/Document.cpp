@@ -1,7 +1,7 @@
 #include "document/Document.h"
 
 #include "app/Logger.h"
-#include "document/DeferredDrawing.h"
+#include "document/ItemGrab.h"
 #include "document/AnnotationClipboardManager.h"
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
@@ -22,7 +22,6 @@
 #include <QJSValue>
 #include <QJSValueIterator>
 #include <QQuickItem>
-#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QThread>
 #include <QThreadPool>
@@ -797,22 +796,19 @@ void Document::saveWithThumbnailAsync(QQuickItem* exportableContent, const QStri
     const double dpr = exportableContent->window() ? exportableContent->window()->devicePixelRatio() : 1.0;
     const double scale = std::min(1.0, 2048.0 / (std::max(width, height) * dpr));
     const QSize target(static_cast<int>(width * scale), static_cast<int>(height * scale));
-    finishDeferredDrawing(exportableContent);
-    QSharedPointer<QQuickItemGrabResult> grab = exportableContent->grabToImage(target);
-    if (!grab) {
+    const bool grabbing = grabItemImage(exportableContent, target, this, [this, filePath](const QImage& image) {
+        m_thumbnailImage = image;
+        m_isCapturingThumbnail = false;
+        emit isCapturingThumbnailChanged();
+        saveAsync(filePath);
+    });
+    if (!grabbing) {
         LOG_WARN("Document", QStringLiteral("grabToImage returned null, falling back to raw frame"));
         m_isCapturingThumbnail = false;
         emit isCapturingThumbnailChanged();
         useCurrentFrameAsThumbnail();
         saveAsync(filePath);
-        return;
     }
-    connect(grab.data(), &QQuickItemGrabResult::ready, this, [this, grab, filePath]() {
-        m_thumbnailImage = grab->image();
-        m_isCapturingThumbnail = false;
-        emit isCapturingThumbnailChanged();
-        saveAsync(filePath);
-    }, Qt::SingleShotConnection);
 }
 
 bool Document::exportTo(const QString& filePath, const QString& format)

@@ -1,7 +1,7 @@
 #include "export/ExportCache.h"
 
 #include "app/Logger.h"
-#include "document/DeferredDrawing.h"
+#include "document/ItemGrab.h"
 #include "document/Document.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "export/ImageEncoder.h"
@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
-#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -148,9 +147,9 @@ void ExportCache::dispatchGrab(QQuickItem* item, const ImageKey& key)
     LOG_DEBUG("ExportCache", QStringLiteral("Grabbing %1x%2 at scale=%3 dpiMul=%4 -> target=%5x%6")
                                  .arg(item->width()).arg(item->height()).arg(key.scale).arg(key.dpiMul)
                                  .arg(target.width()).arg(target.height()));
-    finishDeferredDrawing(item);
-    QSharedPointer<QQuickItemGrabResult> result = item->grabToImage(target);
-    if (!result) {
+    const bool grabbing = grabItemImage(item, target, this,
+                                        [this, key](const QImage& image) { completeGrab(key, image); });
+    if (!grabbing) {
         QList<ErrorCallback> errors;
         if (InFlight* flight = findInFlight(key))
             errors = flight->errorCallbacks;
@@ -159,10 +158,7 @@ void ExportCache::dispatchGrab(QQuickItem* item, const ImageKey& key)
             onError(QStringLiteral("grabToImage returned null"));
         if (m_inFlight.isEmpty())
             emit busyChanged();
-        return;
     }
-    connect(result.data(), &QQuickItemGrabResult::ready, this,
-            [this, result, key] { completeGrab(key, result->image()); }, Qt::SingleShotConnection);
 }
 
 void ExportCache::completeGrab(const ImageKey& key, const QImage& grabbed)

@@ -2,7 +2,7 @@
 
 #include "app/FilePaths.h"
 #include "app/Logger.h"
-#include "document/DeferredDrawing.h"
+#include "document/ItemGrab.h"
 #include "document/Document.h"
 #include "export/DocumentRenderer.h"
 #include "export/ImageEncoder.h"
@@ -26,7 +26,6 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QQuickItem>
-#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QSaveFile>
 #include <QScreen>
@@ -348,15 +347,10 @@ void ExportManager::performGrab(QQuickItem* item, double scale, double dpiMul, s
     LOG_DEBUG("ExportManager", QStringLiteral("performGrab: item %1x%2, scale %3, dpiMul %4, DPR %5 -> target %6x%7")
                                    .arg(item->width()).arg(item->height()).arg(scale).arg(dpiMul).arg(ratio)
                                    .arg(target.width()).arg(target.height()));
-    finishDeferredDrawing(item);
-    QSharedPointer<QQuickItemGrabResult> result = item->grabToImage(target);
-    if (!result) {
+    if (!grabItemImage(item, target, this, onImage)) {
         LOG_ERROR("ExportManager", QStringLiteral("grabToImage returned null result"));
         onImage(QImage());
-        return;
     }
-    connect(result.data(), &QQuickItemGrabResult::ready, this,
-            [result, onImage = std::move(onImage)] { onImage(result->image()); }, Qt::SingleShotConnection);
 }
 
 QByteArray ExportManager::encodeImage(const QImage& image, const QString& format, int quality) const
