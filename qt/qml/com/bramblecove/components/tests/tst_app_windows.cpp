@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QPainter>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -36,17 +37,41 @@
 // pictures of each window in both themes go under screenshots/.
 namespace {
 
+// Messages come from every thread (a save logs from its worker): the records are kept under a lock.
+QMutex s_recordLock;
 QStringList s_problems;
 QStringList s_lines;
 QtMessageHandler s_previous = nullptr;
 
 void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    s_lines.append(text);
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        s_problems.append(text);
+    {
+        const QMutexLocker locker(&s_recordLock);
+        s_lines.append(text);
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            s_problems.append(text);
+    }
     if (s_previous)
         s_previous(type, context, text);
+}
+
+QStringList recordedProblems()
+{
+    const QMutexLocker locker(&s_recordLock);
+    return s_problems;
+}
+
+QString recordedLines()
+{
+    const QMutexLocker locker(&s_recordLock);
+    return s_lines.join(QLatin1Char('\n'));
+}
+
+void clearRecords()
+{
+    const QMutexLocker locker(&s_recordLock);
+    s_problems.clear();
+    s_lines.clear();
 }
 
 QQuickItem* findItem(QQuickItem* root, const QString& objectName)
@@ -164,12 +189,18 @@ private:
         QDir().mkpath(dir);
         QTest::qWait(250);
         const QRect frame = window->geometry().adjusted(-16, -16, 16, 16);
-        const QImage shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+        QImage shot;
+        // The window's corner lies outside its card: it shows the backdrop, never black. On a
+        // loaded machine the window manager and the compositor may take a while to put the
+        // window over the backdrop, so the picture is taken again until they have.
+        const auto showsBackdrop = [&] {
+            shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+            const QColor corner = shot.pixelColor(16, 16);
+            return corner.green() > 100 && corner.red() < 90;
+        };
+        QTRY_VERIFY2(showsBackdrop(), qPrintable(shot.pixelColor(16, 16).name()));
         const QString suffix = macosCompositingManagerRunning() ? QString() : QStringLiteral("_no_compositor");
         QVERIFY(shot.save(dir + QLatin1Char('/') + QString(name).replace(QStringLiteral(".png"), suffix + QStringLiteral(".png"))));
-        // The window's corner lies outside its card: it shows the backdrop, never black.
-        const QColor corner = shot.pixelColor(16, 16);
-        QVERIFY2(corner.green() > 100 && corner.red() < 90, qPrintable(corner.name()));
     }
 
 private slots:
@@ -190,8 +221,7 @@ private slots:
     // stays quitting.
     void init()
     {
-        s_problems.clear();
-        s_lines.clear();
+        clearRecords();
         m_captures.clear();
         m_platform = std::make_unique<CrossPlatformManager>();
         m_documents = std::make_unique<DocumentManager>(m_platform.get());
@@ -221,7 +251,8 @@ private slots:
         m_platform.reset();
         m_idle.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY2(s_problems.isEmpty(), qPrintable(s_problems.join(QLatin1Char('\n'))));
+        const QStringList problems = recordedProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     void quitWithNothingOpenQuitsAtOnce()
@@ -317,7 +348,7 @@ private slots:
         QVERIFY(!m_windows->isQuitting());
         // Nothing is started for a quit that is not a restart.
         m_windows->performRelaunchIfRequested();
-        QVERIFY(!s_lines.join(QLatin1Char('\n')).contains(QStringLiteral("Relaunch helper spawned")));
+        QVERIFY(!recordedLines().contains(QStringLiteral("Relaunch helper spawned")));
     }
 
     // Nobody can answer at the end of the session or on a termination signal: a document with
@@ -409,7 +440,12 @@ private slots:
         QVERIFY(captureWindow->isVisible());
         m_windows->toggleQuickAccessPanel();
         QVERIFY(!m_windows->windowRoot(WindowManager::QuickAccessPanel));
+        // The window manager has taken the capture window, and the focus it may give it has gone
+        // with it, before the panel shows: the panel goes once it loses the focus, and a focus
+        // change for the capture window arriving late would take it away.
+        QVERIFY(QTest::qWaitForWindowExposed(captureWindow));
         captureWindow->hide();
+        QTRY_VERIFY(QGuiApplication::focusWindow() != captureWindow);
 
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center() + QPoint(200, 100));
         m_windows->toggleQuickAccessPanel();
@@ -586,7 +622,8 @@ private slots:
             walked.append(text);
             QMetaObject::invokeMethod(item, "triggered");
             QTest::qWait(200);
-            QVERIFY2(s_problems.isEmpty(), qPrintable(text + QStringLiteral(": ") + s_problems.join(QLatin1Char('\n'))));
+            const QStringList problems = recordedProblems();
+            QVERIFY2(problems.isEmpty(), qPrintable(text + QStringLiteral(": ") + problems.join(QLatin1Char('\n'))));
             if (text == QStringLiteral("Quick Access Panel")) {
                 QTRY_VERIFY(m_windows->isQuickAccessPanelVisible());
                 QMetaObject::invokeMethod(item, "triggered");
