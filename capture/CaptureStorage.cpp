@@ -14,11 +14,44 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
 constexpr int kWebPMaxSide = 16384;
+
+// A writeFrame job's frame, counted in its source's holds until its pixels are let go (or the
+// job is dropped unrun). The job takes the image once; letGo may follow from any thread.
+class HeldFrame
+{
+public:
+    HeldFrame(const QImage& image, CaptureStorage::PixelHolds holds) : m_image(image), m_holds(std::move(holds))
+    {
+        if (m_holds)
+            m_holds->fetch_add(1);
+    }
+    ~HeldFrame() { letGo(); }
+    HeldFrame(const HeldFrame&) = delete;
+    HeldFrame& operator=(const HeldFrame&) = delete;
+
+    QImage take() { return std::exchange(m_image, QImage()); }
+    void letGo()
+    {
+        if (!m_counted.exchange(false))
+            return;
+        m_image = QImage();
+        if (m_holds)
+            m_holds->fetch_sub(1);
+    }
+
+private:
+    QImage m_image;
+    CaptureStorage::PixelHolds m_holds;
+    std::atomic<bool> m_counted{true};
+};
 
 // Whether every pixel's alpha is 255: an opaque premultiplied image holds the same words as
 // its straight-alpha form.
@@ -72,9 +105,14 @@ QThreadPool* CaptureStorage::workerPool()
     return &pool;
 }
 
+int CaptureStorage::pixelHoldLimit()
+{
+    return qMax(1, workerCount() / 2);
+}
+
 QFuture<CaptureStorage::Result> CaptureStorage::writeFrame(const QImage& image, const QString& pathBase,
                                                           const QSize& targetSize, const Options& options,
-                                                          const QFuture<void>& after)
+                                                          const QFuture<void>& after, const PixelHolds& holds)
 {
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
@@ -82,9 +120,12 @@ QFuture<CaptureStorage::Result> CaptureStorage::writeFrame(const QImage& image, 
     promise->start();
     QFuture<Result> future = promise->future();
 
-    auto job = [promise, timer, image, pathBase, targetSize, options] {
+    // Every copy of the job shares the one frame, whose pixels the run takes.
+    auto frame = std::make_shared<HeldFrame>(image, holds);
+    auto job = [promise, timer, frame, pathBase, targetSize, options] {
         const qint64 queueMs = timer->elapsed();
-        Result result = storeFrame(image, pathBase, targetSize, options);
+        Result result = storeOwned(frame->take(), pathBase, targetSize, options, [frame] { frame->letGo(); });
+        frame->letGo();
         result.queueMs = queueMs;
         promise->addResult(result);
         promise->finish();
@@ -96,11 +137,13 @@ QFuture<CaptureStorage::Result> CaptureStorage::writeFrame(const QImage& image, 
     }
     QFuture<void> prerequisite = after;
     prerequisite.then(QtFuture::Launch::Sync, [job] { workerPool()->start(job); })
-        .onCanceled([promise] {
+        .onCanceled([promise, frame] {
+            frame->letGo();
             promise->future().cancel();
             promise->finish();
         })
-        .onFailed([promise] {
+        .onFailed([promise, frame] {
+            frame->letGo();
             promise->future().cancel();
             promise->finish();
         });
@@ -110,15 +153,20 @@ QFuture<CaptureStorage::Result> CaptureStorage::writeFrame(const QImage& image, 
 CaptureStorage::Result CaptureStorage::storeFrame(const QImage& source, const QString& pathBase,
                                                   const QSize& targetSize, const Options& options)
 {
+    return storeOwned(source, pathBase, targetSize, options, {});
+}
+
+CaptureStorage::Result CaptureStorage::storeOwned(QImage image, const QString& pathBase, const QSize& targetSize,
+                                                  const Options& options, const std::function<void()>& letGo)
+{
     QElapsedTimer timer;
     timer.start();
     Result result;
-    if (source.isNull()) {
+    if (image.isNull()) {
         result.error = QStringLiteral("Cannot store an empty capture frame");
         return result;
     }
 
-    QImage image = source;
     if (!options.originalResolution && targetSize.width() >= 0 && targetSize.height() >= 0) {
         const QSize scaled(qMin(image.width(), targetSize.width()), qMin(image.height(), targetSize.height()));
         if (scaled != image.size())
@@ -137,13 +185,19 @@ CaptureStorage::Result CaptureStorage::storeFrame(const QImage& source, const QS
     QSaveFile file(result.path);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok && useWebP) {
-        const QByteArray bytes = encodeWebP(image, options.quality > 99, 100, quality, 1);
+        const QByteArray bytes = encodeWebPOwned(image, options.quality > 99, 100, quality, 1, letGo);
         if (bytes.isEmpty()) {
             file.cancelWriting();
+            if (image.isNull()) {
+                result.error = QStringLiteral("Cannot encode capture frame: %1").arg(result.path);
+                result.path.clear();
+                result.encodeMs = timer.elapsed();
+                return result;
+            }
             Options png = options;
             png.format = QStringLiteral("png");
             png.quality = 100;
-            Result fallback = storeFrame(image, pathBase, targetSize, png);
+            Result fallback = storeOwned(image, pathBase, targetSize, png, {});
             fallback.fallback = true;
             fallback.encodeMs = timer.elapsed();
             return fallback;
@@ -188,6 +242,13 @@ QImage CaptureStorage::readFrame(const QString& path, const QSize& size)
 QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int nearLossless,
                                       int quality, int losslessLevel)
 {
+    QImage shared = image;
+    return encodeWebPOwned(shared, lossless, nearLossless, quality, losslessLevel, {});
+}
+
+QByteArray CaptureStorage::encodeWebPOwned(QImage& image, bool lossless, int nearLossless, int quality,
+                                           int losslessLevel, const std::function<void()>& converted)
+{
     if (image.isNull() || image.width() >= kWebPMaxSide || image.height() >= kWebPMaxSide)
         return {};
     WebPConfig config;
@@ -205,15 +266,19 @@ QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int ne
     config.thread_level = 1;
     config.low_memory = 1;
     config.use_sharp_yuv = 1;
+    if (!WebPValidateConfig(&config))
+        return {};
 
     picture.use_argb = 1;
     picture.width = image.width();
     picture.height = image.height();
+    const QByteArray profile = image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray();
     // The encoder reads 0xAARRGGBB words, which is how an opaque 32-bit image already lies in
     // memory: it reads the image's own pixels then. It writes to them only to clear what lies
     // under transparent pixels, which exact encoding never does.
     QImage argb;
-    if (config.exact && sharesEncoderLayout(image)) {
+    const bool readsImage = config.exact && sharesEncoderLayout(image);
+    if (readsImage) {
         picture.argb = reinterpret_cast<uint32_t*>(const_cast<uchar*>(image.constBits()));
         picture.argb_stride = int(image.bytesPerLine() / 4);
     } else {
@@ -222,6 +287,22 @@ QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int ne
             WebPPictureFree(&picture);
             return {};
         }
+        argb = QImage();
+    }
+    if (!lossless) {
+        // The sharp conversion to colour planes that the encoder would make first, made here so
+        // that the pixels can go before the (longer) encoding: the bitstream is the same.
+        if (!WebPPictureSharpARGBToYUVA(&picture)) {
+            WebPPictureFree(&picture);
+            return {};
+        }
+        picture.use_argb = 0;
+        if (converted) {
+            if (readsImage)
+                picture.argb = nullptr;
+            image = QImage();
+            converted();
+        }
     }
     WebPMemoryWriter writer;
     WebPMemoryWriterInit(&writer);
@@ -229,7 +310,6 @@ QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int ne
     picture.custom_ptr = &writer;
     QByteArray result;
     if (WebPEncode(&config, &picture)) {
-        const QByteArray profile = image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray();
         if (profile.isEmpty()) {
             result = QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size));
         } else if (WebPMux* mux = WebPMuxNew()) {

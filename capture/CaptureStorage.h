@@ -6,6 +6,10 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
 class QThreadPool;
 
 // Writes capture frames to disk as WebP or PNG and reads them back. Static functions over one
@@ -42,10 +46,21 @@ public:
     static int workerCount();
     static QThreadPool* workerPool();
 
+    // A count of one source's frames given to writeFrame that still hold their full-size
+    // pixels: waiting for a worker or being converted. A lossy WebP frame lets them go once it
+    // is converted to the encoder's colour planes, any other once it is written. A source that
+    // keeps its count below pixelHoldLimit() bounds the screen-sized buffers and colour
+    // conversions alive at once.
+    using PixelHolds = std::shared_ptr<std::atomic<int>>;
+    static int pixelHoldLimit(); // half the workers, at least one
+
     // Stores the image on the pool once after has finished; a cancelled after cancels the write.
+    // The job lets go of its copy of the pixels as early as it can, counted in holds when given
+    // (see PixelHolds); a lossy WebP encode that fails after that reports an error where
+    // storeFrame writes a PNG.
     static QFuture<Result> writeFrame(const QImage& image, const QString& pathBase,
                                       const QSize& targetSize, const Options& options,
-                                      const QFuture<void>& after);
+                                      const QFuture<void>& after, const PixelHolds& holds = {});
     static Result storeFrame(const QImage& image, const QString& pathBase, const QSize& targetSize,
                              const Options& options);
     static Result storeFrame(const QString& sourcePath, const QString& pathBase,
@@ -53,6 +68,16 @@ public:
     static QImage readFrame(const QString& path, const QSize& size);
     static QByteArray encodeWebP(const QImage& image, bool lossless, int nearLossless, int quality,
                                  int losslessLevel);
+
+private:
+    // storeFrame over pixels no caller keeps. Given letGo, a lossy WebP encode drops them once
+    // they are converted and calls it; a PNG fall-back after that has nothing to write.
+    static Result storeOwned(QImage image, const QString& pathBase, const QSize& targetSize,
+                             const Options& options, const std::function<void()>& letGo);
+    // encodeWebP, which given converted clears image once the encoder no longer reads it and
+    // calls converted.
+    static QByteArray encodeWebPOwned(QImage& image, bool lossless, int nearLossless, int quality,
+                                      int losslessLevel, const std::function<void()>& converted);
 };
 
 Q_DECLARE_METATYPE(CaptureStorage::Result)

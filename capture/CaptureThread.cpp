@@ -320,7 +320,10 @@ void CaptureThread::captureFrame()
         else
             ++it;
     }
-    if (m_pendingWrites.size() >= CaptureStorage::workerCount())
+    // A frame waits for a free worker, and for fewer frames than the bound to be holding their
+    // full-size pixels (each a screen-sized buffer, and a colour conversion several times that).
+    if (m_pendingWrites.size() >= CaptureStorage::workerCount()
+        || m_pixelHolds->load() >= CaptureStorage::pixelHoldLimit())
         return;
 
     FrameData frame = captureSingleFrame();
@@ -392,7 +395,8 @@ FrameData CaptureThread::captureSingleFrame()
         const int requested = m_requestedScreen.load();
         const int screen = requested < 0 ? m_cursorScreen.load() : requested;
         const QSize target = screen >= 0 && screen < m_screenSizes.size() ? m_screenSizes.at(screen) : QSize(-1, -1);
-        frame.writeFuture = QFuture<void>(CaptureStorage::writeFrame(image, stem, target, storageOptions, QFuture<void>()));
+        frame.writeFuture = QFuture<void>(CaptureStorage::writeFrame(image, stem, target, storageOptions, QFuture<void>(),
+                                                                     m_pixelHolds));
         m_pendingWrites.insert(diskIndex, frame.writeFuture);
     }
     return frame;

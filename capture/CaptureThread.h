@@ -65,6 +65,9 @@ public:
     CaptureOptions captureOptions;
 
     int currentFps() const { return m_fps.load(); }
+    // How many of the buffered frames' writes still hold their full-size pixels (at most
+    // CaptureStorage::pixelHoldLimit()). Any thread.
+    int framesHoldingPixels() const { return m_pixelHolds->load(); }
     bool isCapturing() const { return m_running.load(); }
     quint64 previewGeneration() const { return m_previewGeneration.load(); }
 
@@ -109,5 +112,7 @@ private:
     int m_dropped = 0;
     QString m_framesPath;
     std::atomic<int> m_nextFrame{0};
+    // The frames given to storage that still hold their full-size pixels.
+    const CaptureStorage::PixelHolds m_pixelHolds = std::make_shared<std::atomic<int>>(0);
     std::unique_ptr<sys::InputStateSampler> m_input;
 };

@@ -2,7 +2,8 @@
 // screen captures (hotkey press through xdotool, each previewed, saved and closed), beside the
 // idle figure of the same process, which is the reference the captures are held to; and the peak
 // while the region overlay keeps a 5-second rolling buffer of a changing screen (a busy window
-// repaints itself all the while) for 7 seconds, beside the same idle figure and the 700 MiB goal;
+// repaints itself all the while) for 7 seconds, with the frames it buffered a second, beside the
+// same idle figure and the 700 MiB goal;
 // and what stays once that overlay is cancelled, beside the idle before it.
 // Another build's executable may be named as the argument.
 #include "bench/support/AppBenchEnvironment.h"
@@ -141,6 +142,8 @@ int runChild(int argc, char* argv[])
         }
     }
     const double peak = statusMiB(app.processId(), "VmHWM:");
+    // The rolling buffer's own rate meanwhile: one log line a buffered frame.
+    const double framesPerSecond = log.mid(from).count("Frame captured in") / (kRecordingMs / 1000.0);
     xdotool(env, {QStringLiteral("key"), QStringLiteral("Escape")});
     backdrop.setBusy(false);
     settle(app, log);
@@ -149,10 +152,11 @@ int runChild(int argc, char* argv[])
         std::printf("%s  the region overlay never started its rolling buffer; no figure\n", size.constData());
     } else {
         std::printf("%s  resident memory with a %d s rolling buffer recorded for %d s: peak %.0f MiB%s (largest sample %.0f MiB), "
-                    "%.0f MiB once the overlay closed"
+                    "%.1f frames/s buffered, %.0f MiB once the overlay closed"
                     "   | reference: the same process idle, %.0f MiB (%.2fx); goal <= %.0f MiB (%.2fx of it)\n",
                     size.constData(), kRollingWindowSeconds, kRecordingMs / 1000, peak,
-                    peakReset ? "" : " (since start: the peak could not be reset)", framesResident, afterRecording,
+                    peakReset ? "" : " (since start: the peak could not be reset)", framesResident, framesPerSecond,
+                    afterRecording,
                     busyIdle, busyIdle > 0 ? peak / busyIdle : 0.0, kRollingGoalMiB, peak / kRollingGoalMiB);
         std::printf("%s  resident memory idle after the region overlay was cancelled: %.0f MiB, %.0f MiB above the idle before it"
                     "   | reference: the same process idle before the overlay, %.0f MiB (%.2fx; goal: idle + %.0f MiB)\n",

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <webp/decode.h>
+#include <webp/encode.h>
 
 namespace {
 
@@ -51,6 +52,47 @@ bool sameOpaquePixels(const QImage& a, const QImage& b)
             return false;
     }
     return true;
+}
+
+int writeToByteArray(const uint8_t* data, size_t size, const WebPPicture* picture)
+{
+    static_cast<QByteArray*>(picture->custom_ptr)->append(reinterpret_cast<const char*>(data), qsizetype(size));
+    return 1;
+}
+
+// The lossy bitstream the encoder makes of the image in one call, at the storage's settings.
+QByteArray oneCallLossyWebP(const QImage& image, int quality)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    WebPConfig config;
+    WebPPicture picture;
+    if (!WebPConfigInit(&config) || !WebPPictureInit(&picture))
+        return {};
+    config.quality = float(quality);
+    config.method = 3;
+    config.near_lossless = 100;
+    config.exact = 1;
+    config.alpha_quality = 100;
+    config.thread_level = 1;
+    config.low_memory = 1;
+    config.use_sharp_yuv = 1;
+    picture.use_argb = 1;
+    picture.width = argb.width();
+    picture.height = argb.height();
+    picture.argb = reinterpret_cast<uint32_t*>(const_cast<uchar*>(argb.constBits()));
+    picture.argb_stride = int(argb.bytesPerLine() / 4);
+    QByteArray bytes;
+    picture.writer = writeToByteArray;
+    picture.custom_ptr = &bytes;
+    const bool ok = WebPEncode(&config, &picture);
+    WebPPictureFree(&picture);
+    return ok ? bytes : QByteArray();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -181,6 +223,74 @@ private slots:
             if (translucent)
                 QVERIFY(back.hasAlphaChannel() && back.pixelColor(0, 5).alpha() < 16);
         }
+    }
+
+    // The frame's pixels go before the encoding, but the file is the very bitstream the encoder
+    // makes of them in one call, stored directly or through the pool.
+    void lossyFramesAreTheEncodersOwnBitstream_data()
+    {
+        QTest::addColumn<bool>("translucent");
+        QTest::addColumn<int>("quality");
+        QTest::newRow("opaque, 85") << false << 85;
+        QTest::newRow("opaque, 40") << false << 40;
+        QTest::newRow("translucent, 85") << true << 85;
+    }
+
+    void lossyFramesAreTheEncodersOwnBitstream()
+    {
+        QFETCH(bool, translucent);
+        QFETCH(int, quality);
+        QImage image = noiseImage(203, 117, 21);
+        if (translucent) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, 9, QColor(20, 200, 90, x));
+        }
+        const QByteArray expected = oneCallLossyWebP(image, quality);
+        QVERIFY(!expected.isEmpty());
+
+        QTemporaryDir dir;
+        const CaptureStorage::Options options{QStringLiteral("webp"), quality, true};
+        const auto direct = CaptureStorage::storeFrame(image, dir.filePath("direct"), QSize(-1, -1), options);
+        QVERIFY2(direct.error.isEmpty(), qPrintable(direct.error));
+        QCOMPARE(fileBytes(direct.path), expected);
+        auto pooled = CaptureStorage::writeFrame(image, dir.filePath("pooled"), QSize(-1, -1), options, QFuture<void>());
+        pooled.waitForFinished();
+        QVERIFY2(pooled.result().error.isEmpty(), qPrintable(pooled.result().error));
+        QCOMPARE(pooled.result().format, QStringLiteral("webp"));
+        QCOMPARE(pooled.result().qualityMode, QStringLiteral("lossy"));
+        QCOMPARE(fileBytes(pooled.result().path), expected);
+    }
+
+    // A frame given to the pool counts in its source's holds until its job lets the pixels go:
+    // when it is stored, or when its prerequisite is cancelled.
+    void pooledFramesAreCountedUntilTheyLetGo()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(CaptureStorage::pixelHoldLimit(), qMax(1, CaptureStorage::workerCount() / 2));
+        const CaptureStorage::PixelHolds holds = std::make_shared<std::atomic<int>>(0);
+        QImage image = noiseImage(64, 40, 9);
+        for (const QString& format : {QStringLiteral("webp"), QStringLiteral("png")}) {
+            QPromise<void> gate;
+            gate.start();
+            auto write = CaptureStorage::writeFrame(image, dir.filePath(format), QSize(-1, -1), {format, 85, true},
+                                                    gate.future(), holds);
+            QCOMPARE(holds->load(), 1);
+            QVERIFY(!image.isDetached()); // the job keeps the pixels while it waits
+            gate.finish();
+            write.waitForFinished();
+            QVERIFY(QFile::exists(write.result().path));
+            QCOMPARE(holds->load(), 0);
+            QVERIFY(image.isDetached());
+        }
+        QPromise<void> cancelled;
+        cancelled.start();
+        auto never = CaptureStorage::writeFrame(image, dir.filePath("never"), QSize(-1, -1), {}, cancelled.future(), holds);
+        QCOMPARE(holds->load(), 1);
+        cancelled.future().cancel();
+        cancelled.finish();
+        never.waitForFinished();
+        QCOMPARE(holds->load(), 0);
+        QVERIFY(image.isDetached());
     }
 
     void oversizedWebPFallsBackToPng_data()

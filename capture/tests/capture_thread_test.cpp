@@ -7,6 +7,7 @@
 #include "platform/macos/MacOSCaptureEngine.h"
 
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -43,9 +44,17 @@ private slots:
         thread.setThumbnailsWanted(true);
         thread.startCapturing(30, 0, false, true);
         QVERIFY(thread.isCapturing());
-        QTRY_VERIFY_WITH_TIMEOUT(thumbnails.count() >= 20, 30000); // a loaded machine runs the encoder slowly
+        // Never more frames hold their full-size pixels than the storage's bound.
+        int mostHoldingPixels = 0;
+        QDeadlineTimer deadline(30000); // a loaded machine runs the encoder slowly
+        while (thumbnails.count() < 20 && !deadline.hasExpired()) {
+            mostHoldingPixels = qMax(mostHoldingPixels, thread.framesHoldingPixels());
+            QTest::qWait(1);
+        }
+        QVERIFY(thumbnails.count() >= 20);
         QTest::qWait(400);
         thread.stopCapturing(false);
+        QVERIFY2(mostHoldingPixels <= CaptureStorage::pixelHoldLimit(), qPrintable(QString::number(mostHoldingPixels)));
         QVERIFY(!thread.isRunning());
         QVERIFY(!thread.isCapturing());
         QCOMPARE(first.count(), 1);
@@ -70,6 +79,7 @@ private slots:
         QCOMPARE(thumbnail.size(), QSize(256, 144));
 
         thread.waitForPendingWrites();
+        QCOMPARE(thread.framesHoldingPixels(), 0);
         QDir dir(folder);
         QStringList expected;
         for (const FrameData& frame : frames)
