@@ -7,6 +7,7 @@
 #include "export/DocumentRenderer.h"
 #include "export/ImageEncoder.h"
 #include "export/PinnedImageWidget.h"
+#include "export/PngWriter.h"
 #include "export/ShareManager.h"
 #include "export/SafeFileName.h"
 
@@ -56,7 +57,9 @@ struct EncodedClipboard
 };
 
 // The clipboard's PNG trades size for speed: a paste waits for it, and the pasted image is
-// usually saved again by whatever it is pasted into. 80 is zlib's fastest level.
+// usually saved again by whatever it is pasted into. Both are zlib's fastest level (80 is the
+// usual writer's quality for it).
+constexpr int kClipboardPngLevel = 1;
 constexpr int kClipboardPngQuality = 80;
 
 QByteArray encodePng(const QImage& image, int quality = -1)
@@ -91,6 +94,11 @@ bool isOpaque(const QImage& image)
 
 QByteArray encodeClipboardPng(const QImage& image)
 {
+    // A large picture is compressed on every core.
+    if (PngWriter::suits(image)) {
+        if (QByteArray png = PngWriter::encode(image, kClipboardPngLevel); !png.isEmpty())
+            return png;
+    }
     return encodePng(isOpaque(image) ? image.convertToFormat(QImage::Format_RGB32) : image, kClipboardPngQuality);
 }
 

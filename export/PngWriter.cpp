@@ -19,7 +19,6 @@ constexpr qint64 kMinPixels = 1024 * 1024;
 constexpr qint64 kBandBytes = 512 * 1024;
 // The deflate window: each band is primed with this much of the filtered data before it.
 constexpr int kWindow = 32768;
-constexpr int kLevel = 6;
 
 struct Band
 {
@@ -118,7 +117,7 @@ QByteArray filteredRows(const QImage& image, int first, int end, bool alpha)
     return result;
 }
 
-void compressBand(const QImage& image, bool alpha, bool last, Band& band)
+void compressBand(const QImage& image, bool alpha, bool last, int level, Band& band)
 {
     const int rowBytes = image.width() * (alpha ? 4 : 3) + 1;
     // The rows before the band that fill the window, filtered as their own band filters them.
@@ -129,7 +128,7 @@ void compressBand(const QImage& image, bool alpha, bool last, Band& band)
     const auto* input = reinterpret_cast<const Bytef*>(data.constData()) + (data.size() - own);
 
     z_stream stream{};
-    if (deflateInit2(&stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_FILTERED) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_FILTERED) != Z_OK)
         return;
     if (dictionaryBytes > 0)
         deflateSetDictionary(&stream, input - dictionaryBytes, uInt(dictionaryBytes));
@@ -200,8 +199,9 @@ bool suits(const QImage& image)
     return !image.isNull() && qint64(image.width()) * image.height() >= kMinPixels && image.textKeys().isEmpty();
 }
 
-QByteArray encode(const QImage& source)
+QByteArray encode(const QImage& source, int level)
 {
+    level = qBound(1, level, 9);
     if (source.isNull())
         return {};
     QImage image = source;
@@ -220,7 +220,7 @@ QByteArray encode(const QImage& source)
         bands.push_back(band);
     }
     Band* lastBand = &bands.back();
-    QtConcurrent::blockingMap(bands, [&](Band& band) { compressBand(image, alpha, &band == lastBand, band); });
+    QtConcurrent::blockingMap(bands, [&](Band& band) { compressBand(image, alpha, &band == lastBand, level, band); });
 
     QByteArray file("\x89PNG\r\n\x1a\n", 8);
     QByteArray header = bigEndian32(quint32(image.width()), quint32(image.height()));
@@ -238,7 +238,7 @@ QByteArray encode(const QImage& source)
         QByteArray compressed(qsizetype(size), Qt::Uninitialized);
         if (!profile.isEmpty()
             && compress2(reinterpret_cast<Bytef*>(compressed.data()), &size,
-                         reinterpret_cast<const Bytef*>(profile.constData()), uLong(profile.size()), kLevel) == Z_OK) {
+                         reinterpret_cast<const Bytef*>(profile.constData()), uLong(profile.size()), level) == Z_OK) {
             compressed.resize(qsizetype(size));
             appendChunk(file, "iCCP", name + QByteArray(2, char(0)) + compressed);
         }

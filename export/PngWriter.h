@@ -7,16 +7,17 @@
 // compressed side by side (each band primed with the end of the one before it) and joined into
 // one stream, which any PNG reader takes as it would a file written in one piece. The rows are
 // filtered as the usual writer does (each row gets the filter that leaves the smallest sum of
-// differences) and compressed at the same default level. A fully opaque image is written as RGB,
-// any other as RGBA with straight alpha; the colour space goes into iCCP and the resolution into
-// pHYs. Any thread.
+// differences) and compressed at the usual writer's default level unless told otherwise. A fully
+// opaque image is written as RGB, any other as RGBA with straight alpha; the colour space goes
+// into iCCP and the resolution into pHYs. Any thread.
 namespace PngWriter {
 
 // Whether encode() writes this image; false for a small one (the usual writer is as fast) and for
 // one that carries text, which only the usual writer keeps.
 bool suits(const QImage& image);
 
-// The PNG file's bytes; empty for a null image or when compression failed.
-QByteArray encode(const QImage& image);
+// The PNG file's bytes, compressed at zlib's level (1 fastest to 9 smallest); empty for a null
+// image or when compression failed.
+QByteArray encode(const QImage& image, int level = 6);
 
 } // namespace PngWriter

@@ -48,24 +48,28 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("format");
         QTest::addColumn<bool>("transparent");
-        QTest::newRow("opaque 4K") << QSize(3840, 2160) << int(QImage::Format_RGB32) << false;
+        QTest::addColumn<int>("level");
+        QTest::newRow("opaque 4K") << QSize(3840, 2160) << int(QImage::Format_RGB32) << false << 6;
+        QTest::newRow("opaque 4K, fastest") << QSize(3840, 2160) << int(QImage::Format_RGB32) << false << 1;
+        QTest::newRow("straight alpha, smallest") << QSize(1200, 1000) << int(QImage::Format_ARGB32) << true << 9;
         QTest::newRow("premultiplied with transparency") << QSize(2000, 900) << int(QImage::Format_ARGB32_Premultiplied)
-                                                         << true;
-        QTest::newRow("premultiplied, all opaque") << QSize(1500, 800) << int(QImage::Format_ARGB32_Premultiplied) << false;
-        QTest::newRow("straight alpha") << QSize(1200, 1000) << int(QImage::Format_ARGB32) << true;
-        QTest::newRow("another format") << QSize(1100, 1000) << int(QImage::Format_RGBA8888) << true;
-        QTest::newRow("tall, many bands") << QSize(600, 4000) << int(QImage::Format_ARGB32) << true;
-        QTest::newRow("one column") << QSize(1, 5000) << int(QImage::Format_ARGB32) << true;
-        QTest::newRow("one pixel") << QSize(1, 1) << int(QImage::Format_RGB32) << false;
-        QTest::newRow("one wide row") << QSize(20000, 1) << int(QImage::Format_RGB32) << false;
+                                                         << true << 6;
+        QTest::newRow("premultiplied, all opaque") << QSize(1500, 800) << int(QImage::Format_ARGB32_Premultiplied) << false << 6;
+        QTest::newRow("straight alpha") << QSize(1200, 1000) << int(QImage::Format_ARGB32) << true << 6;
+        QTest::newRow("another format") << QSize(1100, 1000) << int(QImage::Format_RGBA8888) << true << 6;
+        QTest::newRow("tall, many bands") << QSize(600, 4000) << int(QImage::Format_ARGB32) << true << 6;
+        QTest::newRow("one column") << QSize(1, 5000) << int(QImage::Format_ARGB32) << true << 6;
+        QTest::newRow("one pixel") << QSize(1, 1) << int(QImage::Format_RGB32) << false << 6;
+        QTest::newRow("one wide row") << QSize(20000, 1) << int(QImage::Format_RGB32) << false << 6;
     }
     void readsBackAsWritten()
     {
         QFETCH(QSize, size);
         QFETCH(int, format);
         QFETCH(bool, transparent);
+        QFETCH(int, level);
         const QImage image = picture(size, QImage::Format(format), transparent);
-        const QByteArray png = PngWriter::encode(image);
+        const QByteArray png = PngWriter::encode(image, level);
         QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
         const QImage read = QImage::fromData(png, "PNG");
         QCOMPARE(read.size(), size);
