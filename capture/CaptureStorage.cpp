@@ -107,7 +107,7 @@ QThreadPool* CaptureStorage::workerPool()
 
 int CaptureStorage::pixelHoldLimit()
 {
-    return qMax(1, workerCount() / 2);
+    return qMax(1, workerCount() - 1);
 }
 
 QFuture<CaptureStorage::Result> CaptureStorage::writeFrame(const QImage& image, const QString& pathBase,

@@ -52,7 +52,7 @@ public:
     // keeps its count below pixelHoldLimit() bounds the screen-sized buffers and colour
     // conversions alive at once.
     using PixelHolds = std::shared_ptr<std::atomic<int>>;
-    static int pixelHoldLimit(); // half the workers, at least one
+    static int pixelHoldLimit(); // one fewer than the workers, at least one
 
     // Stores the image on the pool once after has finished; a cancelled after cancels the write.
     // The job lets go of its copy of the pixels as early as it can, counted in holds when given

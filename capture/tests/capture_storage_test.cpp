@@ -266,7 +266,7 @@ private slots:
     void pooledFramesAreCountedUntilTheyLetGo()
     {
         QTemporaryDir dir;
-        QCOMPARE(CaptureStorage::pixelHoldLimit(), qMax(1, CaptureStorage::workerCount() / 2));
+        QCOMPARE(CaptureStorage::pixelHoldLimit(), qMax(1, CaptureStorage::workerCount() - 1));
         const CaptureStorage::PixelHolds holds = std::make_shared<std::atomic<int>>(0);
         QImage image = noiseImage(64, 40, 9);
         for (const QString& format : {QStringLiteral("webp"), QStringLiteral("png")}) {
