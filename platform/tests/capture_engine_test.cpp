@@ -203,7 +203,9 @@ void CaptureEngineTest::restingEngineKeepsNoSharedMemory()
         held.clear();
         QVERIFY(frameSegments() > before); // spares for the next capture
         m_engine->releaseIdleMemory();
-        QCOMPARE(frameSegments(), before);
+        // A stopped stream's thread lets its own segment go as it ends, which a loaded machine
+        // may not have seen yet.
+        QTRY_COMPARE(frameSegments(), before);
     }
 }
 

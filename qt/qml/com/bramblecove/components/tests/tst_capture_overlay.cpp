@@ -9,6 +9,7 @@
 
 #include "ColourWindow.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPainter>
 #include <QQmlApplicationEngine>
@@ -445,8 +446,37 @@ private slots:
         QTest::mouseMove(m_overlay, selection.center());
         QTest::mouseMove(m_overlay, selection.bottomRight());
         QCOMPARE(selectionArea()->property("currentSelection").toRectF(), QRectF(selection.topLeft(), selection.size() - QSize(1, 1)));
+        // What the picture of the drag lacks, if anything.
+        const auto grey = [](const QImage& image, QPoint p) { return qGray(image.pixel(p)); };
+        const auto lacks = [&](const QImage& shot) -> QString {
+            if (qAbs(grey(shot, inside) - grey(before, inside)) >= 8)
+                return QStringLiteral("the selection is not clear");
+            if (dims && grey(shot, farOutside) >= grey(before, farOutside) * 0.65)
+                return QStringLiteral("no dim beyond the band");
+            if (!dims && qAbs(grey(shot, farOutside) - grey(before, farOutside)) >= 8)
+                return QStringLiteral("dimmed where the style draws nothing");
+            if (edgeLine) {
+                int brightest = 0;
+                for (int dx = -1; dx <= 1; ++dx)
+                    brightest = std::max(brightest, grey(shot, edge + QPoint(dx, 0)));
+                if (brightest <= grey(before, edge) + 10)
+                    return QStringLiteral("no line on the edge: %1 over %2").arg(brightest).arg(grey(before, edge));
+            }
+            return {};
+        };
+        // The overlay draws the drag over its next frames, which a loaded machine may take a
+        // while to show: the picture is taken again until it shows the drag, for up to 5 s.
         QTest::qWait(400);
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QImage shot;
+        QString lacking;
+        QDeadlineTimer patience(5000);
+        for (;;) {
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            lacking = lacks(shot);
+            if (lacking.isEmpty() || patience.hasExpired())
+                break;
+            QTest::qWait(100);
+        }
         const QDir dir(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
         QDir().mkpath(dir.path());
         QVERIFY(shot.save(dir.filePath(QStringLiteral("capture-reticle-%1-%2.png").arg(style).arg(theme))));
@@ -455,20 +485,7 @@ private slots:
         m_cancelled.clear();
         themeObject->setProperty("themeMode", QStringLiteral("auto"));
         SettingsManager::instance()->setReticleStyle(SettingsManager::Intelligence);
-
-        const auto grey = [](const QImage& image, QPoint p) { return qGray(image.pixel(p)); };
-        QVERIFY2(qAbs(grey(shot, inside) - grey(before, inside)) < 8, "the selection is not clear");
-        if (dims)
-            QVERIFY2(grey(shot, farOutside) < grey(before, farOutside) * 0.65, "no dim beyond the band");
-        else
-            QVERIFY2(qAbs(grey(shot, farOutside) - grey(before, farOutside)) < 8, "dimmed where the style draws nothing");
-        if (edgeLine) {
-            int brightest = 0;
-            for (int dx = -1; dx <= 1; ++dx)
-                brightest = std::max(brightest, grey(shot, edge + QPoint(dx, 0)));
-            QVERIFY2(brightest > grey(before, edge) + 10, qPrintable(QStringLiteral("no line on the edge: %1 over %2")
-                                                                        .arg(brightest).arg(grey(before, edge))));
-        }
+        QVERIFY2(lacking.isEmpty(), qPrintable(lacking));
     }
 
     // The overlay in region mode while a region is dragged, for the eye.

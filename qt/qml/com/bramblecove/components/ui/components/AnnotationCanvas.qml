@@ -845,11 +845,7 @@ Item {
                 }
                 onShownChanged: _updateRendererAdmission()
                 on_RendererUrgentChanged: _updateRendererAdmission()
-                Component.onCompleted: {
-                    _updateRendererAdmission()
-                    if (_overlayWanted)
-                        _overlayMade = true
-                }
+                Component.onCompleted: _updateRendererAdmission()
                 Component.onDestruction: if (rendererQueued) annotationCanvas._forgetRenderer(annotationWrapper)
                 onVisibleOnFrameChanged: Logger.debug("AnnotationCanvas", "Annotation " + annotationId
                                                       + " visible on frame: " + visibleOnFrame)
@@ -922,14 +918,13 @@ Item {
                 // renderer. The rows nobody touched make none.
                 readonly property bool _overlayWanted: showSelection || isHovered || boundingBoxVisible
                                                        || EditorSession.editing.editingAnnotationId === annotationId
-                property bool _overlayMade: false
-                on_OverlayWantedChanged: if (_overlayWanted) _overlayMade = true
                 readonly property Item boundingBox: overlayContent.item ? overlayContent.item.boundingBox : null
 
-                Loader {
+                LatchedLoader {
                     id: overlayContent
                     parent: overlayLayer
-                    active: annotationWrapper.shown && annotationWrapper._overlayMade
+                    wanted: annotationWrapper._overlayWanted
+                    allowed: annotationWrapper.shown
                     sourceComponent: Item {
                         id: rowOverlay
                         readonly property alias boundingBox: singleBoundingBoxOverlay

@@ -113,14 +113,12 @@ Item {
         // The frame count, made the first time it shows (a hovered card of several frames).
         readonly property bool _badgeShown: card.captureFrameCount > 1 && card.captureError === ""
                                             && thumb.status === Image.Ready && card.isHovered && card.hoverUiActive
-        property bool _badgeMade: false
-        on_BadgeShownChanged: if (_badgeShown) _badgeMade = true
 
-        Loader {
+        LatchedLoader {
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: Theme.s(6)
-            active: cardBody._badgeMade
+            wanted: cardBody._badgeShown
             sourceComponent: frameBadgeComponent
         }
     }

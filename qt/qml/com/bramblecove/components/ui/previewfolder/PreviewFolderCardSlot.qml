@@ -75,15 +75,12 @@ PreviewFolderCard {
     // that comes in with a capture costs no buttons and tooltips before it is on the screen.
     readonly property bool _barShown: (isHovered || (actions && actions.sharing && actions.sharingCardIndex === index))
                                       && (folderState === "rollover" || folderState === "expanded")
-    property bool _barMade: false
-    onHoverUiActiveChanged: if (hoverUiActive) _barMade = true
-    Component.onCompleted: if (hoverUiActive) _barMade = true
 
-    Loader {
+    LatchedLoader {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Theme.s(7)
-        active: card._barMade
+        wanted: card.hoverUiActive
         sourceComponent: PreviewFolderActionBar {
             // Made hidden and then bound, so that a bar made as its card is hovered fades in.
             visible: false
