@@ -78,11 +78,11 @@ FACE_Y = 1.38
 FACE_W, FACE_H = 1.24, 1.24 / 2.02
 
 
-def sphere(centre, r, nu=20, nv=12, **kw):
+def sphere(centre, r, nu=14, nv=8, **kw):
     return Part(superquadric((r, r, r)), trs(centre), nu, nv, **kw)
 
 
-def capsule(a, b, r, e=0.45, nu=18, nv=14, **kw):
+def capsule(a, b, r, e=0.45, nu=14, nv=10, **kw):
     """A rounded tube from point a to point b."""
     a, b = np.asarray(a, dtype=np.float64), np.asarray(b, dtype=np.float64)
     length = np.linalg.norm(b - a)
@@ -90,14 +90,14 @@ def capsule(a, b, r, e=0.45, nu=18, nv=14, **kw):
                 trs((a + b) / 2, align_y(b - a)), nu, nv, **kw)
 
 
-def ring(centre, axis_q, R, r, sx=1.0, sz=1.0, nu=32, nv=8, **kw):
+def ring(centre, axis_q, R, r, sx=1.0, sz=1.0, nu=24, nv=6, **kw):
     """A torus about the local z axis turned by axis_q; sx, sz stretch it into an oval."""
     m = trs(centre, axis_q) @ np.diag([sx, sz, 1, 1])
     return Part(torus(R, r), m, nu, nv, **kw)
 
 
 def disc(centre, q, r, thickness, **kw):
-    return Part(superquadric((r, thickness, r), e_lat=0.25), trs(centre, q), 24, 6, **kw)
+    return Part(superquadric((r, thickness, r), e_lat=0.25), trs(centre, q), 20, 4, **kw)
 
 
 FLAT_X = quat((1, 0, 0), 90)   # a ring about z turned to lie in the xz plane
@@ -172,7 +172,7 @@ def hand_parts(rig, side, joint_index):
     hand = "Hand." + side
     g = root_space @ rig.global_of(hand)
     parts.append(Part(superquadric((0.028, 0.05, 0.05), e_lat=0.5, e_lon=0.5),
-                      g @ trs((0, 0.045, 0)), 16, 12, skin=weights_for(hand, hand)))
+                      g @ trs((0, 0.045, 0)), 12, 8, skin=weights_for(hand, hand)))
     for finger in FINGERS:
         parent = hand
         for k in range(3):
@@ -181,7 +181,7 @@ def hand_parts(rig, side, joint_index):
             r = 0.017 - 0.002 * k
             g = root_space @ rig.global_of(bone)
             f = superquadric((r, length / 2 + r * 0.7, r), e_lat=0.7)
-            parts.append(Part(f, g @ trs((0, length / 2, 0)), 12, 8,
+            parts.append(Part(f, g @ trs((0, length / 2, 0)), 8, 6,
                               skin=weights_for(bone, parent)))
             parent = bone
     return parts
@@ -204,14 +204,14 @@ def models(rig):
 
     # Head: the shell, visor rim, ear domes and rings; the face and the parts on it.
     ear = {s: np.array([0.80 * sx, 1.232, -0.045]) for s, sx in (("L", 1), ("R", -1))}
-    shell = Part(superquadric(HEAD.radii, HEAD.e(), HEAD.e()), trs(HEAD.centre), 48, 36)
+    shell = Part(superquadric(HEAD.radii, HEAD.e(), HEAD.e()), trs(HEAD.centre), 40, 28)
     rim = Part(HEAD.panel(2, 1, (-0.675, 0.675), (FACE_Y - 0.34 - HEAD.centre[1],
                                                   FACE_Y + 0.34 - HEAD.centre[1]), 0.004),
                trs((0, 0, 0)), 24, 14, outward=HEAD.centre)
     ear_rings = [ring(ear[s] * np.array([1.0, 1, 1]) - np.array([0.012 * (1 if s == "L" else -1), 0, 0]),
-                      quat((0, 1, 0), 90), 0.15, 0.022, nu=28, nv=8) for s in ("L", "R")]
+                      quat((0, 1, 0), 90), 0.15, 0.022, nu=20, nv=6) for s in ("L", "R")]
     ear_domes = [Part(superquadric((0.07, 0.15, 0.15), lon=(0, math.pi) if s == "L" else (-math.pi, 0)),
-                      trs(ear[s]), 20, 12) for s in ("L", "R")]
+                      trs(ear[s]), 16, 8) for s in ("L", "R")]
     head_decals = [
         head_decal(1, 1, (-0.08, 0.08), (0.40, -0.46), A["stripe"], swap=True),
         head_decal(0, 1, (0.34, 0.46), (-0.40, -0.28), A["bolts"], swap=True),
@@ -233,9 +233,9 @@ def models(rig):
               "decal", [[head_decal(0, 1, (0.0, 0.246), (-0.06, -0.36), (0, 0, 1, 1), lift=0.006, swap=True)]],
               local="none"),
         Model("Neck", "HeadMesh", "Sphere.012", [10], "caster",
-              [[Part(superquadric((0.08, 0.05, 0.08), e_lat=0.6), trs((0, 0.75, 0)), 20, 10)]], local="none"),
+              [[Part(superquadric((0.08, 0.05, 0.08), e_lat=0.6), trs((0, 0.75, 0)), 14, 6)]], local="none"),
         Model("Neck Ring Top", "HeadMesh", "Cube.007", [10], "receiver",
-              [[ring((0, 0.762, 0), FLAT_X, 0.115, 0.02, nu=32, nv=8)]], local="none", keys=COLOR_KEYS),
+              [[ring((0, 0.762, 0), FLAT_X, 0.115, 0.02)]], local="none", keys=COLOR_KEYS),
     ]
     out.append(Model("HeadDecals", "Head", "HeadDecals", [8], "decal", [head_decals], keys=DECAL_KEYS))
     out.append(Model("HeadMesh", "Head", "HeadMesh", [10, 7, 6], "caster",
@@ -246,16 +246,16 @@ def models(rig):
         hip, knee, ankle = p("Leg." + s), p("Shin." + s), p("Ankle." + s)
         boot_c = np.array([0.2706 * sx, 0.0, 0.035])
         shin = [capsule(knee, ankle + np.array([0, 0.02, 0]), 0.062),
-                Part(superquadric((0.085, 0.06, 0.11), 0.5, 0.6), trs(boot_c + np.array([0, 0.095, -0.01])), 20, 12)]
-        black = [sphere(knee, 0.066, 16, 10)]
-        sole = [Part(superquadric((0.092, 0.036, 0.125), 0.45, 0.6), trs(boot_c + np.array([0, 0.036, 0])), 20, 10)]
+                Part(superquadric((0.085, 0.06, 0.11), 0.5, 0.6), trs(boot_c + np.array([0, 0.095, -0.01])), 16, 8)]
+        black = [sphere(knee, 0.066)]
+        sole = [Part(superquadric((0.092, 0.036, 0.125), 0.45, 0.6), trs(boot_c + np.array([0, 0.036, 0])), 16, 6)]
         decal = [Part(superquadric((0.0865, 0.0605, 0.1105), 0.5, 0.6, lat=(-0.25, 0.55),
                                    lon=(0.9, 2.2) if s == "L" else (-2.2, -0.9)),
                       trs(boot_c + np.array([0, 0.095, -0.01])), 8, 6, rect=A["chevrons"])]
         out.append(Model("AnkleDecals." + s, "Ankle." + s, "AnkleDecals." + s, [8], "decal", [decal], keys=DECAL_KEYS))
         out.append(Model("Leg.Shin." + s, "Ankle." + s, "Leg.Shin." + s, [7, 10, 2], "caster", [shin, black, sole]))
         out.append(Model("Leg.Joint." + s, "Leg." + s, {"L": "Sphere.025", "R": "Sphere.009"}[s], [10], "caster",
-                         [[capsule(hip, hip + (knee - hip) * 0.75, 0.055, nu=16, nv=10)]]))
+                         [[capsule(hip, hip + (knee - hip) * 0.75, 0.055, nu=12, nv=8)]]))
 
     # Arms: the upper arm on the shoulder bone, the gauntlet and its stickers on the forearm.
     for s, sx in (("L", 1), ("R", -1)):
@@ -263,8 +263,8 @@ def models(rig):
         hand = p("Hand." + s)
         gauntlet = [capsule(elbow, hand, 0.062, e=0.55)]
         cuff_q = align_y(wrist - elbow)
-        black = [sphere(elbow, 0.06, 16, 10)]
-        green = [ring(wrist + (wrist - elbow) * 0.05, qmul(cuff_q, FLAT_X), 0.058, 0.016, nu=24, nv=8)]
+        black = [sphere(elbow, 0.06)]
+        green = [ring(wrist + (wrist - elbow) * 0.05, qmul(cuff_q, FLAT_X), 0.058, 0.016, nu=18, nv=6)]
         front = (-0.55, 0.55)
         if s == "L":
             stickers = [("ArmHeart.L", "Cylinder.014", 3, (-2.1, -1.2), (-0.25, 0.35), 0.005),
@@ -285,32 +285,32 @@ def models(rig):
         else:
             out.append(fm)
         out.append(Model("Shoulder." + s, "UpperArm." + s, {"L": "Sphere.024", "R": "Sphere.027"}[s], [10],
-                         "caster", [[capsule(shoulder, elbow, 0.05, nu=16, nv=10)]]))
+                         "caster", [[capsule(shoulder, elbow, 0.05, nu=12, nv=8)]]))
 
     # Torso: sockets, the belly dome and its core, the body shell, the heart, the neck ring.
     for s, sx in (("L", 1), ("R", -1)):
         out.append(Model("Arm Socket." + s, "Torso", {"L": "Sphere.026", "R": "Sphere.004"}[s], [10], "receiver",
-                         [[sphere(p("UpperArm." + s) * np.array([0.93, 1, 1]), 0.08, 18, 12)]]))
+                         [[sphere(p("UpperArm." + s) * np.array([0.93, 1, 1]), 0.08)]]))
     out.append(Model("Belly", "Torso", "Sphere.010", [11], "caster",
                      [[Part(superquadric((0.135, 0.135, 0.12), lon=(-math.pi / 2, math.pi / 2)),
-                            trs(CHEST - np.array([0, 0, 0.02])), 24, 16)]]))
+                            trs(CHEST - np.array([0, 0, 0.02])), 20, 10)]]))
     light = Model("Belly Light Source", "Belly Gears", "Belly Light Source", [13, 14], "receiver",
-                  [[ring((0, 0, 0.018), (1, 0, 0, 0), 0.07, 0.009, nu=32, nv=6)],
+                  [[ring((0, 0, 0.018), (1, 0, 0, 0), 0.07, 0.009, nu=24, nv=4)],
                    [disc((0, 0, 0.014), FACE_Z, 0.052, 0.004)]], local="none")
     out.append(Model("Belly Gears", "Torso", "Cylinder.002", [12], "receiver",
-                     [[Part(gear(0.095, 0.014), trs((0, 0, 0), FACE_Z), 60, 6)]],
+                     [[Part(gear(0.095, 0.014), trs((0, 0, 0), FACE_Z), 60, 4)]],
                      local=((-3.8147e-06, 0.0953726, 0.264341), (1, 4.48144e-08, -7.45058e-08, 1.77636e-15),
                             (0.999999, 0.999999, 1)), children=[light]))
-    belt = ring((0, 0.37, 0), FLAT_X, 1.0, 0.045, sx=0.318, sz=0.253, nu=40, nv=8)
+    belt = ring((0, 0.37, 0), FLAT_X, 1.0, 0.045, sx=0.318, sz=0.253, nu=32, nv=6)
     out.append(Model("Body", "Torso", "Body", [7, 10, 15], "caster",
-                     [[Part(superquadric(BODY.radii, BODY.e(), BODY.e()), trs(BODY.centre), 40, 28)],
+                     [[Part(superquadric(BODY.radii, BODY.e(), BODY.e()), trs(BODY.centre), 32, 22)],
                       [belt],
-                      [Part(superquadric((0.128, 0.128, 0.012)), trs(CHEST - np.array([0, 0, 0.004])), 24, 8)]]))
+                      [Part(superquadric((0.128, 0.128, 0.012)), trs(CHEST - np.array([0, 0, 0.004])), 20, 4)]]))
     out.append(Model("Heart", "Torso", "Cube.006", [16], "receiver",
                      [[heart_part()]],
                      local=((-4.76837e-06, 0.0953731, 0.264342), (1, 0, -1.3411e-07, 0), None)))
     out.append(Model("Neck Ring Bottom", "Torso", "Neck Ring Bottom", [2, 10], "receiver",
-                     [[ring((0, 0.712, 0), FLAT_X, 0.105, 0.03, nu=32, nv=8)],
+                     [[ring((0, 0.712, 0), FLAT_X, 0.105, 0.03)],
                       [disc((0, 0.722, 0), (1, 0, 0, 0), 0.1, 0.012)]]))
     torso_decals = [
         body_decal(0, 1, (0.58 - 0.5, 0.40 - 0.5), (-0.10, 0.10), A["vents"], swap=True),
@@ -332,7 +332,7 @@ def heart_part():
         z = np.cos(math.pi * s)
         P = np.stack([x * 0.0032 * k, y * 0.0032 * k + 0.004, -z * 0.018 + 0.05], axis=-1)
         return P, None
-    return Part(f, np.eye(4), 48, 12, outward=(0, 0.004, 0.05))
+    return Part(f, np.eye(4), 32, 8, outward=(0, 0.004, 0.05))
 
 
 def _shift(f, d):

@@ -151,6 +151,19 @@ TestCase {
         fx.amountChanged.disconnect(note)
     }
 
+    // The texture is grabbed again only while the picture moves: a machine whose playhead
+    // stands still, though the player still plays it, costs no grabs until it moves again.
+    function test_grabFollowsThePlayhead() {
+        const s = make({ source: monitorFile, machine: "shortcuts" })
+        tryVerify(() => s.player.playing && s.monitor._stateTime > 0)
+        verify(s.monitor.refreshing)
+        s.player.speed = 0
+        tryVerify(() => !s.monitor.refreshing)
+        verify(s.player.playing)
+        s.player.speed = 1
+        tryVerify(() => s.monitor.refreshing)
+    }
+
     // An inactive scene stops playback and holds the reload where it is.
     function test_inactiveSceneHolds() {
         const s = make({ source: monitorFile, machine: "shortcuts" })

@@ -24,8 +24,11 @@ FocusScope {
     property bool sceneActive: true
     property bool refreshEnabled: true
     property bool forceRefresh: false
+    // A playing machine keeps the grab alive through its playhead: each frame the player
+    // draws moves it and requests a refresh, so a machine that has come to rest (its timeline
+    // played out, or waiting on the view model) costs no grabs.
     readonly property bool refreshing: sceneActive && refreshEnabled
-        && (forceRefresh || rive.playing || staticFx.amount > 0 || _refreshFrames > 0)
+        && (forceRefresh || staticFx.amount > 0 || _refreshFrames > 0)
     property url source
     property string machine: ""
     readonly property real progress: {
@@ -198,11 +201,14 @@ FocusScope {
         Qt.callLater(_logSequence)
     }
     on_SmChanged: {
+        requestRefresh()
         _loopSeen = false
         _lastStateTime = 0
         _lastStateName = ""
     }
     on_StateTimeChanged: {
+        if (rive.playing)
+            requestRefresh()
         if (_stateName !== _lastStateName) {
             _loopSeen = false
             if (_stateName !== "")
@@ -267,6 +273,7 @@ FocusScope {
             monitor.requestRefresh()
         }
         onAnimationNamesChanged: monitor.requestRefresh()
+        onPlayingChanged: monitor.requestRefresh()
     }
 
     Rectangle {
