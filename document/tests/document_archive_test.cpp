@@ -95,7 +95,7 @@ LoadResult load(Document* document, const QString& path)
     return result;
 }
 
-const char* const kSaveLoopArgument = "--save-loop";
+const char* const kSaveOnceArgument = "--save-once";
 
 } // namespace
 
@@ -711,23 +711,29 @@ private slots:
         QVERIFY(QFile::copy(m_good, target));
         const QByteArray before = readFile(target);
 
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kSaveLoopArgument), target});
-        QVERIFY(child.waitForStarted());
-        // Kill it while a temporary archive is being written beside the target.
-        QElapsedTimer timer;
-        timer.start();
+        // Kill a save of another document over it while its temporary archive is being written
+        // beside the target. A loaded machine may let a whole save go by between two looks: that
+        // save ran to its end, so the old document is put back and another save is tried.
         bool killedDuringWrite = false;
-        while (timer.elapsed() < 60000 && child.state() == QProcess::Running) {
-            const QStringList temporary = QDir(m_dir.path()).entryList({QStringLiteral("killed.quillpack.tmp.*")});
-            if (!temporary.isEmpty() && QFileInfo(m_dir.filePath(temporary.first())).size() > 4096) {
-                ::kill(pid_t(child.processId()), SIGKILL);
-                killedDuringWrite = true;
-                break;
+        for (int attempt = 0; attempt < 20 && !killedDuringWrite; ++attempt) {
+            QFile::remove(target);
+            QVERIFY(QFile::copy(m_good, target));
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kSaveOnceArgument), target});
+            QVERIFY(child.waitForStarted());
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.elapsed() < 60000 && child.state() == QProcess::Running) {
+                const QStringList temporary = QDir(m_dir.path()).entryList({QStringLiteral("killed.quillpack.tmp.*")});
+                if (!temporary.isEmpty() && QFileInfo(m_dir.filePath(temporary.first())).size() > 4096) {
+                    ::kill(pid_t(child.processId()), SIGKILL);
+                    killedDuringWrite = true;
+                    break;
+                }
             }
+            child.waitForFinished(10000);
         }
-        child.waitForFinished(10000);
         QVERIFY(killedDuringWrite);
         QCOMPARE(readFile(target), before);
         auto document = newDocument();
@@ -773,17 +779,14 @@ private slots:
 };
 
 // The child of the interrupted-save test: saves a large document over the target until killed.
-static int saveLoop(int argc, char** argv)
+static int saveOnce(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     Logger::s_logLevel = Logger::Error;
     auto document = sampleDocument(12, QSize(1280, 800));
     if (!document)
         return 2;
-    for (;;) {
-        if (!save(document.get(), QString::fromLocal8Bit(argv[2]), QImage()))
-            return 3;
-    }
+    return save(document.get(), QString::fromLocal8Bit(argv[2]), QImage()) ? 0 : 3;
 }
 
 // Writes the fuzz target's seed corpus: small real archives of the shapes a user has.
@@ -807,8 +810,8 @@ static int writeCorpus(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], kSaveLoopArgument) == 0)
-        return saveLoop(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], kSaveOnceArgument) == 0)
+        return saveOnce(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--write-corpus") == 0)
         return writeCorpus(argc, argv);
     QGuiApplication app(argc, argv);
