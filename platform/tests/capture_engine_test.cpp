@@ -5,7 +5,6 @@
 #include "platform/macos/MacOSCaptureEngine.h"
 #include "platform/tests/AttachedSegments.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>

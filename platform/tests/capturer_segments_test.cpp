@@ -5,7 +5,6 @@
 #include "platform/sys/X11Connection.h"
 #include "platform/tests/AttachedSegments.h"
 
-#include <QFile>
 #include <QImage>
 #include <QTest>
 
