@@ -7,11 +7,9 @@
 #include "export/DocumentRenderer.h"
 #include "export/ImageEncoder.h"
 #include "export/PinnedImageWidget.h"
-#include "export/PngWriter.h"
 #include "export/ShareManager.h"
 #include "export/SafeFileName.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -57,49 +55,12 @@ struct EncodedClipboard
 };
 
 // The clipboard's PNG trades size for speed: a paste waits for it, and the pasted image is
-// usually saved again by whatever it is pasted into. Both are zlib's fastest level (80 is the
-// usual writer's quality for it).
+// usually saved again by whatever it is pasted into.
 constexpr int kClipboardPngLevel = 1;
-constexpr int kClipboardPngQuality = 80;
-
-QByteArray encodePng(const QImage& image, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "PNG");
-    writer.setQuality(quality);
-    if (!writer.write(image))
-        return {};
-    return bytes;
-}
-
-// Whether every pixel is opaque: such a picture is written without its alpha, a quarter less
-// to filter and compress.
-bool isOpaque(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return true;
-    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 255)
-                return false;
-        }
-    }
-    return true;
-}
 
 QByteArray encodeClipboardPng(const QImage& image)
 {
-    // A large picture is compressed on every core.
-    if (PngWriter::suits(image)) {
-        if (QByteArray png = PngWriter::encode(image, kClipboardPngLevel); !png.isEmpty())
-            return png;
-    }
-    return encodePng(isOpaque(image) ? image.convertToFormat(QImage::Format_RGB32) : image, kClipboardPngQuality);
+    return ImageEncoder::encodePng(image, kClipboardPngLevel);
 }
 
 bool writeAtomically(const QString& path, const QByteArray& bytes)
@@ -474,7 +435,7 @@ void ExportManager::startNativeDragFromView(QWindow* view, const QImage& image, 
             completion(false);
         return;
     }
-    const QByteArray png = encodePng(image);
+    const QByteArray png = ImageEncoder::encodePng(image);
     auto* mime = new QMimeData;
     mime->setData(QStringLiteral("image/png"), png);
     if (!filePath.isEmpty())

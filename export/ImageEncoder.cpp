@@ -13,6 +13,14 @@ bool hasWriter(const QByteArray& format)
     return writers.contains(format.toLower());
 }
 
+// The usual PNG writer's quality for a zlib level: it compresses at (100 - quality) * 9 / 91, and
+// at its own default (level 6) for a negative quality.
+int pngWriterQuality(int level)
+{
+    level = qBound(0, level, 9);
+    return level == 6 ? -1 : 100 - (level * 91 + 8) / 9;
+}
+
 } // namespace
 
 QByteArray ImageEncoder::writerFormat(const QString& format)
@@ -37,24 +45,39 @@ QByteArray ImageEncoder::encode(const QImage& image, const QString& format, int 
     if (image.isNull())
         return {};
     const QByteArray writer = writerFormat(format);
-    // A large PNG is written on every core; the usual writer takes what that one leaves.
-    if (writer == "PNG" && PngWriter::suits(image)) {
-        if (QByteArray png = PngWriter::encode(image); !png.isEmpty())
+    if (writer == "PNG")
+        return encodePng(image);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    bool ok = false;
+    if (writer == "BMP" || writer == "TIFF")
+        ok = image.save(&buffer, writer.constData(), -1);
+    else if (writer == "JPEG")
+        ok = image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", quality);
+    else
+        ok = image.save(&buffer, writer.constData(), quality);
+    if (!ok)
+        return {};
+    return bytes;
+}
+
+QByteArray ImageEncoder::encodePng(const QImage& image, int level)
+{
+    if (image.isNull())
+        return {};
+    // The usual writer takes what the parallel one leaves (small images, and any it failed).
+    if (PngWriter::suits(image)) {
+        if (QByteArray png = PngWriter::encode(image, level); !png.isEmpty())
             return png;
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    bool ok = false;
-    if (writer == "PNG" || writer == "BMP" || writer == "TIFF") {
-        ok = image.save(&buffer, writer.constData(), -1);
-    } else {
-        if (writer == "JPEG")
-            ok = image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", quality);
-        else
-            ok = image.save(&buffer, writer.constData(), quality);
-    }
-    if (!ok)
+    QImageWriter writer(&buffer, "PNG");
+    writer.setQuality(pngWriterQuality(level));
+    const bool dropAlpha = image.hasAlphaChannel() && PngWriter::isOpaque(image);
+    if (!writer.write(dropAlpha ? image.convertToFormat(QImage::Format_RGB32) : image))
         return {};
     return bytes;
 }

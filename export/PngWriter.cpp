@@ -168,10 +168,17 @@ QByteArray bigEndian32(quint32 a, quint32 b)
     return bytes;
 }
 
-bool fullyOpaque(const QImage& image)
+} // namespace
+
+namespace PngWriter {
+
+bool isOpaque(const QImage& image)
 {
     if (!image.hasAlphaChannel())
         return true;
+    // Only the 32-bit ARGB layouts are read here; any other with alpha counts as translucent.
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
     std::vector<int> rows(size_t(image.height()));
     for (int y = 0; y < image.height(); ++y)
         rows[size_t(y)] = y;
@@ -190,10 +197,6 @@ bool fullyOpaque(const QImage& image)
     return !transparent.load();
 }
 
-} // namespace
-
-namespace PngWriter {
-
 bool suits(const QImage& image)
 {
     return !image.isNull() && qint64(image.width()) * image.height() >= kMinPixels && image.textKeys().isEmpty();
@@ -208,7 +211,7 @@ QByteArray encode(const QImage& source, int level)
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32
         && image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const bool alpha = !fullyOpaque(image);
+    const bool alpha = !isOpaque(image);
     const qint64 rowBytes = qint64(image.width()) * (alpha ? 4 : 3) + 1;
     const int rowsPerBand = int(std::max<qint64>(16, kBandBytes / rowBytes));
 

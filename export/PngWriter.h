@@ -16,6 +16,10 @@ namespace PngWriter {
 // one that carries text, which only the usual writer keeps.
 bool suits(const QImage& image);
 
+// Whether every pixel is opaque (rows checked on every core): such an image is written without
+// its alpha, a quarter less to filter and compress.
+bool isOpaque(const QImage& image);
+
 // The PNG file's bytes, compressed at zlib's level (1 fastest to 9 smallest); empty for a null
 // image or when compression failed.
 QByteArray encode(const QImage& image, int level = 6);

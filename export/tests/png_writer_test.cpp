@@ -123,6 +123,22 @@ private slots:
         QCOMPARE(read.text(QStringLiteral("Title")), image.text(QStringLiteral("Title")));
     }
 
+    // The usual writer (a small image) is held to the level asked for too, and an opaque image
+    // with an alpha channel is written without it.
+    void smallImagesKeepTheLevel()
+    {
+        const QImage image = picture(QSize(300, 200), QImage::Format_ARGB32, false);
+        QVERIFY(!PngWriter::suits(image));
+        const QByteArray fastest = ImageEncoder::encodePng(image, 1);
+        const QByteArray smallest = ImageEncoder::encodePng(image, 9);
+        QVERIFY2(smallest.size() < fastest.size(), qPrintable(QStringLiteral("%1 vs %2").arg(smallest.size()).arg(fastest.size())));
+        for (const QByteArray& bytes : {fastest, smallest}) {
+            const QImage read = QImage::fromData(bytes, "PNG");
+            QVERIFY(!read.hasAlphaChannel());
+            QCOMPARE(read.convertToFormat(QImage::Format_ARGB32), image);
+        }
+    }
+
     void nullImageWritesNothing() { QVERIFY(PngWriter::encode(QImage()).isEmpty()); }
 };
 
