@@ -53,6 +53,17 @@ void loadFonts()
         LOG_WARN("Main", QStringLiteral("Failed to load Inter Italic font from: %1").arg(italic));
 }
 
+// Qt Quick sizes each window's texture atlas to the window: one covering a 3840x2160 screen (the
+// capture overlay) gets a 4096x4096 atlas, 64 MiB that a software renderer keeps resident, though
+// an atlas only packs small images and larger ones get textures of their own either way. A value
+// set in the environment is kept.
+void boundTextureAtlases()
+{
+    for (const char* name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, "1024");
+    }
+}
 
 } // namespace
 
@@ -61,6 +72,7 @@ int main(int argc, char* argv[])
     if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0)
         return macosCheckPermissionInThisProcess(argv[2]);
 
+    boundTextureAtlases();
     QApplication app(argc, argv);
     WindowGeometry::instance();
     QQuickStyle::setStyle(QStringLiteral("Basic"));

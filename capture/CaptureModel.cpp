@@ -839,8 +839,11 @@ void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex)
     const QString basePath = dir + QStringLiteral("/%1").arg(diskIndex);
     const QRect& g = m_capturedScreenGeometry;
     const QSize targetSize(g.right() - g.left() + 1, g.bottom() - g.top() + 1);
+    // Counted in the frame thread's holds: a still written as the overlay opens is converted
+    // while the thread buffers its first frames, and together they stay within the bound.
     const QFuture<CaptureStorage::Result> write =
-        CaptureStorage::writeFrame(image, basePath, targetSize, m_options.storage, m_lastFrameWrite);
+        CaptureStorage::writeFrame(image, basePath, targetSize, m_options.storage, m_lastFrameWrite,
+                                   m_captureThread ? m_captureThread->pixelHolds() : CaptureStorage::PixelHolds());
     m_pendingWrites.insert(diskIndex, write);
     const DirShare share = m_tempDir;
     m_lastFrameWrite = QFuture<CaptureStorage::Result>(write).then(

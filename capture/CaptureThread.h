@@ -66,8 +66,10 @@ public:
 
     int currentFps() const { return m_fps.load(); }
     // How many of the buffered frames' writes still hold their full-size pixels (at most
-    // CaptureStorage::pixelHoldLimit()). Any thread.
+    // CaptureStorage::pixelHoldLimit()), with the writes the capture model counts in the same
+    // holds. Any thread.
     int framesHoldingPixels() const { return m_pixelHolds->load(); }
+    const CaptureStorage::PixelHolds& pixelHolds() const { return m_pixelHolds; }
     bool isCapturing() const { return m_running.load(); }
     quint64 previewGeneration() const { return m_previewGeneration.load(); }
 

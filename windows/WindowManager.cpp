@@ -35,8 +35,10 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlProperty>
+#include <QQuickGraphicsConfiguration>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSurfaceFormat>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -47,6 +49,22 @@
 namespace {
 
 const QString kModulePrefix = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
+
+// For the windows that cover a whole screen (the capture overlay, the preview folder) but draw
+// flat items in order and clip only to upright rectangles: they need neither a depth nor a
+// stencil buffer, which a software renderer keeps screen-sized for as long as the window has
+// graphics and clears every frame (some 32 MiB at 3840x2160). Takes effect when the native
+// window is first made.
+void drawWithoutDepthOrStencil(QQuickWindow* window)
+{
+    QSurfaceFormat format = window->requestedFormat();
+    format.setDepthBufferSize(0);
+    format.setStencilBufferSize(0);
+    window->setFormat(format);
+    QQuickGraphicsConfiguration configuration = window->graphicsConfiguration();
+    configuration.setDepthBufferFor2D(false);
+    window->setGraphicsConfiguration(configuration);
+}
 
 } // namespace
 
@@ -116,6 +134,7 @@ void WindowManager::setWindowRoot(WindowType type, QObject* root)
     if (auto* quick = qobject_cast<QQuickWindow*>(root); quick && type == Capture) {
         quick->setPersistentGraphics(false);
         quick->setPersistentSceneGraph(false);
+        drawWithoutDepthOrStencil(quick);
     }
     if (type == Splash && root)
         connect(root, SIGNAL(dismissed()), this, SLOT(onSplashDismissed()), Qt::UniqueConnection);
@@ -191,6 +210,8 @@ QObject* WindowManager::ensureWindow(WindowType type, const QString& qmlPath, co
     if (!root)
         return nullptr;
     m_registry.insert(type, root);
+    if (auto* quick = qobject_cast<QQuickWindow*>(root); quick && type == PreviewFolder)
+        drawWithoutDepthOrStencil(quick);
     if (onCreated)
         onCreated(root);
     LOG_DEBUG("WindowManager", QStringLiteral("Created %1 window instance").arg(windowName));

@@ -7,6 +7,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQuickGraphicsConfiguration>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
@@ -257,6 +258,43 @@ private slots:
         // The second hold ends too; a capture not yet saved is not eligible and stays open.
         QTRY_VERIFY_WITH_TIMEOUT(!m_manager->isDocumentHeldByFlash(secondGuard), 3000);
         QVERIFY(m_documents->documents().contains(second));
+    }
+
+    // The screen-covering windows draw without a depth or stencil buffer (a screen-sized buffer
+    // each with a software renderer): the native window the platform makes has none.
+    void screenCoveringWindowsHaveNoDepthOrStencilBuffer_data()
+    {
+        QTest::addColumn<bool>("overlay");
+        QTest::newRow("capture overlay") << true;
+        QTest::newRow("preview folder") << false;
+    }
+    void screenCoveringWindowsHaveNoDepthOrStencilBuffer()
+    {
+        QFETCH(bool, overlay);
+        QQuickWindow* window = nullptr;
+        if (overlay) {
+            window = qobject_cast<QQuickWindow*>(makeWindow(
+                "color: \"transparent\"\nRectangle { anchors.fill: parent; anchors.margins: 20; color: \"#4060a0\" }"));
+            m_manager->setWindowRoot(WindowManager::Capture, window);
+        } else {
+            m_manager->prewarmPreviewFolderWindow();
+            window = qobject_cast<QQuickWindow*>(m_manager->windowRoot(WindowManager::PreviewFolder));
+        }
+        QVERIFY(window);
+        QVERIFY(!window->graphicsConfiguration().isDepthBufferEnabledFor2D());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->update();
+        QVERIFY(swapped.wait(10000));
+        QVERIFY(window->format().depthBufferSize() <= 0);
+        QVERIFY(window->format().stencilBufferSize() <= 0);
+        // What it drew is still there.
+        const QImage drawn = window->grabWindow();
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(QStringLiteral("#4060a0")));
+        window->hide();
+        if (overlay)
+            delete window;
     }
 
     void clicksInRegisteredWindowsAreAnnouncedButNotInTheOverlay()
