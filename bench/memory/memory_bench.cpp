@@ -3,13 +3,15 @@
 // idle figure of the same process, which is the reference the captures are held to; and the peak
 // while the region overlay keeps a 5-second rolling buffer of a changing screen (a busy window
 // repaints itself all the while) for 7 seconds, with the frames it buffered a second, beside the
-// same idle figure and the 700 MiB goal;
-// and what stays once that overlay is cancelled, beside the idle before it.
+// same idle figure and the 700 MiB goal, without a compositing manager (the overlay selects on a
+// still of the screen) and with one (it keeps the live screen); and what stays once that overlay
+// is cancelled, beside the idle before it.
 // Another build's executable may be named as the argument.
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,48 +122,69 @@ int runChild(int argc, char* argv[])
     std::fflush(stdout);
 
     // The rolling buffer: the region overlay open on a changing screen. The peak is counted from
-    // here on (writing 5 to clear_refs resets it).
-    backdrop.setBusy(true);
-    settle(app, log, 1000);
-    const double busyIdle = residentMiB(app.processId());
-    QFile clearRefs(QStringLiteral("/proc/%1/clear_refs").arg(app.processId()));
-    const bool peakReset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-    clearRefs.close();
-    const qsizetype from = log.size();
-    QElapsedTimer press;
-    press.start();
-    xdotool(env, {QStringLiteral("key"), QStringLiteral("super+shift+2")});
-    const bool recording = waitForLog(app, log, "Started async capture", press, from).has_value();
-    double framesResident = 0;
-    if (recording) {
-        QElapsedTimer recorded;
-        recorded.start();
-        while (recorded.elapsed() < kRecordingMs) {
-            settle(app, log, 100);
-            framesResident = qMax(framesResident, residentMiB(app.processId()));
+    // each start on (writing 5 to clear_refs resets it). Without a compositing manager the overlay
+    // selects on a still of the screen and the buffer stops once it shows; with one it keeps the
+    // live screen and the buffer runs for the whole recording.
+    const auto recordRollingBuffer = [&](const char* how) -> bool {
+        backdrop.setBusy(true);
+        settle(app, log, 1000);
+        const double busyIdle = residentMiB(app.processId());
+        QFile clearRefs(QStringLiteral("/proc/%1/clear_refs").arg(app.processId()));
+        const bool peakReset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+        clearRefs.close();
+        const qsizetype from = log.size();
+        QElapsedTimer press;
+        press.start();
+        xdotool(env, {QStringLiteral("key"), QStringLiteral("super+shift+2")});
+        const bool recording = waitForLog(app, log, "Started async capture", press, from).has_value();
+        double framesResident = 0;
+        if (recording) {
+            QElapsedTimer recorded;
+            recorded.start();
+            while (recorded.elapsed() < kRecordingMs) {
+                settle(app, log, 100);
+                framesResident = qMax(framesResident, residentMiB(app.processId()));
+            }
         }
-    }
-    const double peak = statusMiB(app.processId(), "VmHWM:");
-    // The rolling buffer's own rate meanwhile: one log line a buffered frame.
-    const double framesPerSecond = log.mid(from).count("Frame captured in") / (kRecordingMs / 1000.0);
-    xdotool(env, {QStringLiteral("key"), QStringLiteral("Escape")});
-    backdrop.setBusy(false);
-    settle(app, log);
-    const double afterRecording = residentMiB(app.processId());
-    if (!recording) {
-        std::printf("%s  the region overlay never started its rolling buffer; no figure\n", size.constData());
-    } else {
-        std::printf("%s  resident memory with a %d s rolling buffer recorded for %d s: peak %.0f MiB%s (largest sample %.0f MiB), "
+        const double peak = statusMiB(app.processId(), "VmHWM:");
+        // The rolling buffer's own rate meanwhile: one log line a buffered frame.
+        const double framesPerSecond = log.mid(from).count("Frame captured in") / (kRecordingMs / 1000.0);
+        xdotool(env, {QStringLiteral("key"), QStringLiteral("Escape")});
+        backdrop.setBusy(false);
+        settle(app, log);
+        const double afterRecording = residentMiB(app.processId());
+        if (!recording) {
+            std::printf("%s  %s: the region overlay never started its rolling buffer; no figure\n", size.constData(), how);
+            return false;
+        }
+        std::printf("%s  %s: resident memory with a %d s rolling buffer recorded for %d s: peak %.0f MiB%s (largest sample %.0f MiB), "
                     "%.1f frames/s buffered, %.0f MiB once the overlay closed"
                     "   | reference: the same process idle, %.0f MiB (%.2fx); goal <= %.0f MiB (%.2fx of it)\n",
-                    size.constData(), kRollingWindowSeconds, kRecordingMs / 1000, peak,
+                    size.constData(), how, kRollingWindowSeconds, kRecordingMs / 1000, peak,
                     peakReset ? "" : " (since start: the peak could not be reset)", framesResident, framesPerSecond,
-                    afterRecording,
-                    busyIdle, busyIdle > 0 ? peak / busyIdle : 0.0, kRollingGoalMiB, peak / kRollingGoalMiB);
-        std::printf("%s  resident memory idle after the region overlay was cancelled: %.0f MiB, %.0f MiB above the idle before it"
+                    afterRecording, busyIdle, busyIdle > 0 ? peak / busyIdle : 0.0, kRollingGoalMiB,
+                    peak / kRollingGoalMiB);
+        std::printf("%s  %s: resident memory idle after the region overlay was cancelled: %.0f MiB, %.0f MiB above the idle before it"
                     "   | reference: the same process idle before the overlay, %.0f MiB (%.2fx; goal: idle + %.0f MiB)\n",
-                    size.constData(), afterRecording, afterRecording - busyIdle, busyIdle,
+                    size.constData(), how, afterRecording, afterRecording - busyIdle, busyIdle,
                     busyIdle > 0 ? afterRecording / busyIdle : 0.0, kReturnedGoalMiB);
+        std::fflush(stdout);
+        return true;
+    };
+    bool recording = recordRollingBuffer("no compositing manager (a still at open)");
+    QProcess compositor;
+    compositor.setProcessEnvironment(env);
+    compositor.setStandardOutputFile(QProcess::nullDevice());
+    compositor.setStandardErrorFile(QProcess::nullDevice());
+    compositor.start(QStringLiteral("xcompmgr"), {});
+    if (compositor.waitForStarted(5000)) {
+        settle(app, log, 1000);
+        recording = recordRollingBuffer("with a compositing manager (the live screen)") && recording;
+        compositor.terminate();
+        compositor.waitForFinished(5000);
+    } else {
+        std::printf("%s  xcompmgr did not start; no figure with a compositing manager\n", size.constData());
+        recording = false;
     }
     std::fflush(stdout);
     app.terminate();
