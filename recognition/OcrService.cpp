@@ -25,15 +25,58 @@ const QString OcrService::NoTextPlaceholder = QStringLiteral("<QUILLORA OCR: NO 
 
 namespace {
 
-// Images whose shorter side is below this are enlarged before recognition: a crop of one line
-// of screen text is a few pixels high, far below what the recogniser reads well.
+// Images whose shorter side is below this are enlarged kSmallScale times before recognition when
+// their lines of text are small: a crop of a few lines of screen text is far below what the
+// recogniser reads well. The recogniser doubles the image again and then brings each line to its
+// network's input height of 36 pixels; a line that ends up taller is shrunk back, and loses
+// finer shapes on the way (a monospace "l" read as "L"). So only lines of at most
+// kTallestSmallLine pixels (36 / 2 / 2) are enlarged here, and images whose lines cannot be
+// measured (no ink, or too faint).
 constexpr int kSmallSide = 160;
+constexpr int kTallestSmallLine = 9;
 constexpr int kSmallScale = 2;
 constexpr int kMargin = 16;
 
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The usual height of the lines of dark text on a light background `gray`: the median height of
+// the runs of rows that hold ink, a pixel darker than halfway from `background` to the darkest
+// tone. 0 when there is no ink, or too little contrast to tell it.
+int typicalLineHeight(const QImage& gray, int background)
+{
+    const int w = gray.width(), h = gray.height();
+    int darkest = 255;
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            darkest = qMin(darkest, int(row[x]));
+    }
+    if (background - darkest < 32)
+        return 0;
+    const int ink = (background + darkest) / 2;
+    QList<int> runs;
+    int run = 0;
+    for (int y = 0; y <= h; ++y) {
+        bool inked = false;
+        if (y < h) {
+            const uchar* row = gray.constScanLine(y);
+            for (int x = 0; x < w && !inked; ++x)
+                inked = row[x] < ink;
+        }
+        if (inked) {
+            ++run;
+        } else if (run > 0) {
+            runs.append(run);
+            run = 0;
+        }
+    }
+    if (runs.isEmpty())
+        return 0;
+    std::sort(runs.begin(), runs.end());
+    return runs.at(runs.size() / 2);
 }
 
 } // namespace
@@ -163,7 +206,13 @@ QImage OcrService::prepareForRecognition(const QImage& image, int* scale, int* m
     if (darkBackground)
         gray.invertPixels();
 
-    *scale = qMin(w, h) < kSmallSide ? kSmallScale : 1;
+    *scale = 1;
+    if (qMin(w, h) < kSmallSide) {
+        const int mean = borderCount > 0 ? int(borderSum / borderCount) : 255;
+        const int lineHeight = typicalLineHeight(gray, darkBackground ? 255 - mean : mean);
+        if (lineHeight <= kTallestSmallLine)
+            *scale = kSmallScale;
+    }
     if (*scale != 1)
         gray = gray.scaled(gray.size() * *scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 

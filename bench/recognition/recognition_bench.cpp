@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -28,6 +29,23 @@ QString runTool(const QString& program, const QStringList& args, double* ms)
     process.waitForFinished(120000);
     *ms = double(timer.nsecsElapsed()) / 1e6;
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The expected words not found, exactly, in `text`, and the words read that matched none: what
+// a share below 100 % lost, and to what.
+QString missedWords(const QStringList& expected, const QString& text)
+{
+    QStringList found = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts), missed;
+    for (const QString& line : expected) {
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const qsizetype at = found.indexOf(word);
+            if (at < 0)
+                missed.append(word);
+            else
+                found.removeAt(at);
+        }
+    }
+    return QStringLiteral("missed %1; read instead %2").arg(missed.join(QLatin1Char(' ')), found.join(QLatin1Char(' ')));
 }
 
 } // namespace
@@ -67,6 +85,8 @@ int main(int argc, char** argv)
                 const QString theirs = runTool(QStringLiteral("tesseract"), {path, QStringLiteral("stdout")}, &cliMs);
                 const double a = TextImages::wordShare(sentences, ours), b = TextImages::wordShare(sentences, theirs);
                 std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", qPrintable(name), a * 100, b * 100, ms, cliMs);
+                if (a < 1.0)
+                    std::printf("    ours: %s\n", qPrintable(missedWords(sentences, ours)));
                 oursShare += a;
                 toolShare += b;
                 oursMs += ms;

@@ -53,14 +53,17 @@ private slots:
         QTest::addColumn<QString>("font");
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("lightOnDark");
+        QTest::addColumn<double>("share");
         for (const QString& font : TextImages::fonts()) {
             for (int size : {11, 14, 20}) {
                 for (bool dark : {false, true})
                     QTest::addRow("%s %dpt %s", qPrintable(QFileInfo(font).baseName()), size,
                                   dark ? "light-on-dark" : "dark-on-light")
-                        << font << size << dark;
+                        << font << size << dark << 0.9;
             }
         }
+        // Small monospace text word for word: enlarged more than its lines need, its "l" reads as "L".
+        QTest::addRow("DejaVuSansMono 11pt every word") << TextImages::fonts().at(3) << 11 << false << 1.0;
     }
 
     void recognisesRenderedText()
@@ -68,14 +71,15 @@ private slots:
         QFETCH(QString, font);
         QFETCH(int, size);
         QFETCH(bool, lightOnDark);
+        QFETCH(double, share);
         const QString path = m_dir.filePath(QStringLiteral("%1-%2-%3.png").arg(QFileInfo(font).baseName()).arg(size).arg(lightOnDark));
         QVERIFY(TextImages::render(path, TextImages::sentences(), font, size, lightOnDark));
         OcrService service(&m_platform);
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         const QString text = recognise(service, QImage(path));
         QCOMPARE(completed.size(), 1);
-        const double share = TextImages::wordShare(TextImages::sentences(), text);
-        QVERIFY2(share >= 0.9, qPrintable(QStringLiteral("%1 of the words in: %2").arg(share).arg(text)));
+        const double read = TextImages::wordShare(TextImages::sentences(), text);
+        QVERIFY2(read >= share, qPrintable(QStringLiteral("%1 of the words in: %2").arg(read).arg(text)));
         // Lines come in reading order.
         QVERIFY(text.indexOf(QStringLiteral("fox")) < text.indexOf(QStringLiteral("Friday")));
         QVERIFY(text.indexOf(QStringLiteral("Friday")) < text.indexOf(QStringLiteral("hotkeys")));
