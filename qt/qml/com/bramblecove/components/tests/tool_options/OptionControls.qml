@@ -162,13 +162,17 @@ TestCase {
         compare(editedSpy.count, 1, "the maximum stops the step")
         keyClick(Qt.Key_Escape)
 
-        mouseClick(Helpers.findNamed(input, "lockButton"))
+        // The square lock button takes its width from the height its row lays out, a polish
+        // that may not have run yet (it is 0 wide until then).
+        const lockButton = Helpers.findNamed(input, "lockButton")
+        tryVerify(() => lockButton.width > 0 && lockButton.width === lockButton.height, 5000, "the lock button is laid out")
+        mouseClick(lockButton)
         compare(lastEdit().lockToggle, true)
         compare(lastEdit().locked, true)
         compare(lastEdit().width, 401)
         compare(lastEdit().height, 300)
         EditorSession.aspectRatio = 4 / 3
-        mouseClick(Helpers.findNamed(input, "lockButton"))
+        mouseClick(lockButton)
         compare(lastEdit().locked, false)
     }
 
