@@ -65,9 +65,9 @@ public:
     CaptureOptions captureOptions;
 
     int currentFps() const { return m_fps.load(); }
-    // How many of the buffered frames' writes still hold their full-size pixels (at most
-    // CaptureStorage::pixelHoldLimit()), with the writes the capture model counts in the same
-    // holds. Any thread.
+    // How many writes still hold their full-size pixels: the buffered frames' (the thread grabs
+    // no further frame while CaptureStorage::pixelHoldLimit() do) and the capture model's, which
+    // it counts in the same holds. Any thread.
     int framesHoldingPixels() const { return m_pixelHolds->load(); }
     const CaptureStorage::PixelHolds& pixelHolds() const { return m_pixelHolds; }
     bool isCapturing() const { return m_running.load(); }

@@ -128,13 +128,16 @@ void WindowManager::setImageProviders(CaptureImageProvider* capture, MediaImageP
 void WindowManager::setWindowRoot(WindowType type, QObject* root)
 {
     m_registry.insert(type, root);
-    // The overlay covers a whole screen: its scene graph and graphics (a 4K window's buffers,
-    // textures and context are well over a hundred megabytes) go when it hides and are made
-    // again when it shows.
-    if (auto* quick = qobject_cast<QQuickWindow*>(root); quick && type == Capture) {
-        quick->setPersistentGraphics(false);
-        quick->setPersistentSceneGraph(false);
-        drawWithoutDepthOrStencil(quick);
+    if (auto* quick = qobject_cast<QQuickWindow*>(root)) {
+        // The overlay covers a whole screen: its scene graph and graphics (a 4K window's
+        // buffers, textures and context are well over a hundred megabytes) go when it hides and
+        // are made again when it shows.
+        if (type == Capture) {
+            quick->setPersistentGraphics(false);
+            quick->setPersistentSceneGraph(false);
+        }
+        if (type == Capture || type == PreviewFolder)
+            drawWithoutDepthOrStencil(quick);
     }
     if (type == Splash && root)
         connect(root, SIGNAL(dismissed()), this, SLOT(onSplashDismissed()), Qt::UniqueConnection);
@@ -209,9 +212,7 @@ QObject* WindowManager::ensureWindow(WindowType type, const QString& qmlPath, co
     QObject* root = createWindowFromQml(qmlPath, windowName);
     if (!root)
         return nullptr;
-    m_registry.insert(type, root);
-    if (auto* quick = qobject_cast<QQuickWindow*>(root); quick && type == PreviewFolder)
-        drawWithoutDepthOrStencil(quick);
+    setWindowRoot(type, root);
     if (onCreated)
         onCreated(root);
     LOG_DEBUG("WindowManager", QStringLiteral("Created %1 window instance").arg(windowName));
@@ -322,9 +323,7 @@ void WindowManager::showWindow(WindowManager::WindowType type)
                 showWindow(root, Qt::Window, true);
             return;
         }
-        ensureWindow(Splash, QStringLiteral("ui/Splash.qml"), QStringLiteral("Splash"), [this](QObject* root) {
-            connect(root, SIGNAL(dismissed()), this, SLOT(onSplashDismissed()), Qt::UniqueConnection);
-        });
+        ensureWindow(Splash, QStringLiteral("ui/Splash.qml"), QStringLiteral("Splash"));
     }
     openAnalyticsView(type);
     QObject* root = m_registry.value(type);
