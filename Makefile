@@ -20,11 +20,11 @@ build:
 # Left out of it (both run in `make test`):
 #   onboarding_e2e         the whole onboarding walk, one click after each rendered framing of its
 #                          scene: it only times out under the sanitizers' slowdown
-#   tst_onboarding_window  its 3D stage's environment leaks its glow passes' names inside Qt Quick
+#   onboarding_window      its 3D stage's environment leaks its glow passes' names inside Qt Quick
 #                          3D (effect commands deleted through a base without a virtual destructor);
 #                          the leak check sees only the QML engine's byte allocation under its fast
 #                          unwinding, so no suppression narrower than all of QML could name it
-ASAN_LEFT_OUT := ^(onboarding_e2e|tst_onboarding_window)$$
+ASAN_LEFT_OUT := ^(onboarding_e2e|onboarding_window)$$
 test-asan:
 	QUILLORA_BUILD=$(CURDIR)/build-asan QUILLORA_CMAKE_ARGS="-DQUILLORA_SANITIZE=ON -DQUILLORA_BUILD_BENCH=OFF" \
 	  $(IN_ENV) scripts/run-tests -E '$(ASAN_LEFT_OUT)'

@@ -1,9 +1,9 @@
 #include "app/AfterCaptureFlow.h"
 
-#include "app/AnalyticsEvents.h"
+#include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
-#include "app/Logger.h"
-#include "app/SettingsManager.h"
+#include "core/Logger.h"
+#include "core/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"

@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
 #include "app/AfterCaptureFlow.h"
-#include "app/AnalyticsEvents.h"
+#include "core/AnalyticsEvents.h"
 #include "app/CaptureSettings.h"
 #include "app/CaptureCancellation.h"
 #include "app/CaptureInitializer.h"
@@ -9,21 +9,21 @@
 #include "app/CodeScanOverlays.h"
 #include "app/CountdownEscapeHotkey.h"
 #include "app/ExportCacheInvalidation.h"
-#include "app/FilePaths.h"
+#include "core/FilePaths.h"
 #include "app/GlobalHotkeys.h"
-#include "app/HotkeyIds.h"
+#include "core/HotkeyIds.h"
 #include "app/HotkeyRegistrationStatus.h"
-#include "app/Logger.h"
-#include "app/QmlServiceSet.h"
+#include "core/Logger.h"
+#include "app/QmlServices.h"
 #include "app/QuitSignals.h"
 #include "app/ScrollRegionBridge.h"
-#include "app/SettingsManager.h"
+#include "core/SettingsManager.h"
 #include "app/TrayIconShown.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
-#include "capture/ScrollPreviewImageProvider.h"
-#include "capture/ScrollSession.h"
+#include "scroll/ScrollPreviewImageProvider.h"
+#include "scroll/ScrollSession.h"
 #include "document/Document.h"
 #include "document/CompositionModel.h"
 #include "document/DocumentManager.h"
@@ -45,7 +45,7 @@
 #include "services/CertificateAuthorities.h"
 #include "services/ChangelogService.h"
 #include "services/FeedUpdater.h"
-#include "services/DiagnosticsService.h"
+#include "diagnostics/DiagnosticsService.h"
 #include "services/RemoteFileCache.h"
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
@@ -587,14 +587,14 @@ void Application::loadInterface()
         [this] { m_windows->setWindowRoot(WindowManager::Capture, loadRoot(QStringLiteral("ui/Capture.qml"))); },
         [this] {
             m_windows->setWindowRoot(WindowManager::CaptureInfoOverlay,
-                                     loadRoot(QStringLiteral("ui/components/CaptureInfoOverlay.qml")));
+                                     loadRoot(QStringLiteral("ui/components/captureoverlay/CaptureInfoOverlay.qml")));
         },
         [this] { m_scrollingHud = qobject_cast<QWindow*>(loadRoot(QStringLiteral("ui/ScrollingCapture.qml"))); },
-        [this] { loadRoot(QStringLiteral("ui/components/QuitPrompt.qml")); },
+        [this] { loadRoot(QStringLiteral("ui/components/tray/QuitPrompt.qml")); },
         [this] { m_windows->setWindowRoot(WindowManager::Settings, loadRoot(QStringLiteral("ui/Settings.qml"))); },
         [this] { m_windows->setWindowRoot(WindowManager::Permissions, loadRoot(QStringLiteral("ui/PermissionsWindow.qml"))); },
         [this] { m_windows->setWindowRoot(WindowManager::Changelog, loadRoot(QStringLiteral("ui/Changelog.qml"))); },
-        [this] { loadRoot(QStringLiteral("ui/components/EyedropperOverlay.qml")); },
+        [this] { loadRoot(QStringLiteral("ui/components/color/EyedropperOverlay.qml")); },
         [this] { loadRoot(QStringLiteral("ui/SoftwareUpdate.qml")); },
         [this] { connectRootWindows(); },
     };

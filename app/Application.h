@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EditorTypes.h"
+#include "core/EditorTypes.h"
 #include "platform/PlatformCaptureEngine.h"
 
 #include <QObject>

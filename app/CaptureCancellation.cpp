@@ -1,8 +1,8 @@
 #include "app/CaptureCancellation.h"
 
-#include "app/AnalyticsEvents.h"
+#include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"

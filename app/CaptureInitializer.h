@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AnalyticsEvents.h"
-#include "app/EditorTypes.h"
+#include "core/AnalyticsEvents.h"
+#include "core/EditorTypes.h"
 
 #include <QObject>
 #include <QString>

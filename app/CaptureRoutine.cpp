@@ -1,10 +1,10 @@
 #include "app/CaptureRoutine.h"
 
-#include "app/AnalyticsEvents.h"
+#include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
-#include "app/EditorTypes.h"
-#include "app/Logger.h"
-#include "app/SettingsManager.h"
+#include "core/EditorTypes.h"
+#include "core/Logger.h"
+#include "core/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
 #include "capture/StreamTeardown.h"
@@ -13,7 +13,7 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
-#include "platform/macos/MacOSWindowHelpers.h"
+#include "platform/linux/LinuxWindowHelpers.h"
 #include "recognition/CodeScanSession.h"
 #include "services/AnalyticsService.h"
 
@@ -33,7 +33,7 @@ namespace {
 bool needsStillUnderOverlay(EditorTypes::CaptureMode mode)
 {
     const bool selectsOnScreen = mode == Mode::Region || mode == Mode::Window || mode == Mode::OcrRegion;
-    if (!selectsOnScreen || macosCompositingManagerRunning())
+    if (!selectsOnScreen || linuxCompositingManagerRunning())
         return false;
     LOG_INFO("Main", QStringLiteral("No compositing manager: selecting on a still of the screen"));
     return true;

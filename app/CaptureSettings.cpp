@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/SettingsManager.h"
+#include "core/SettingsManager.h"
 #include "document/DocumentManager.h"
 
 namespace CaptureSettings {

@@ -1,6 +1,6 @@
 #include "app/CodeScanOverlays.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "recognition/CodeScanSession.h"
 #include "windows/WindowGeometry.h"
 #include "windows/WindowManager.h"

@@ -1,12 +1,12 @@
 #include "app/GlobalHotkeys.h"
 
 #include "app/HotkeyRegistrationStatus.h"
-#include "app/Logger.h"
-#include "app/SettingsManager.h"
+#include "core/Logger.h"
+#include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/HotkeyConflict.h"
-#include "app/HotkeyTable.h"
+#include "core/HotkeyTable.h"
 #include "platform/HotkeySequence.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ void GlobalHotkeys::registerAll(const QHash<QString, Action>& actions)
             LOG_WARN("Main", QStringLiteral("Hotkey [%1] has no action handler — skipped").arg(def.id));
             continue;
         }
-        Binding binding{def.id, def.registrationRoute == 0, nullptr, action};
+        Binding binding{def.id, def.registrationRoute == HotkeyRoute::PlatformFacade, nullptr, action};
         bool registered = false;
         if (binding.platformRoute) {
             if (text.isEmpty()) {

@@ -1,6 +1,6 @@
 #include "app/QuitSignals.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,11 +1,11 @@
 #include "app/ScrollRegionBridge.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "capture/CaptureLifecycle.h"
-#include "capture/ScrollSession.h"
+#include "scroll/ScrollSession.h"
 #include "capture/StreamTeardown.h"
 #include "document/Document.h"
-#include "platform/macos/MacOSWindowHelpers.h"
+#include "platform/linux/LinuxWindowHelpers.h"
 #include "windows/ScreenUtils.h"
 
 #include <QRegion>
@@ -24,7 +24,7 @@ namespace {
 // either way).
 void keepOnlyTheOutline(QWindow* overlay, const QRect& region)
 {
-    if (!overlay || macosCompositingManagerRunning())
+    if (!overlay || linuxCompositingManagerRunning())
         return;
     const QRect local = region.translated(-overlay->position());
     overlay->setMask(QRegion(local.adjusted(-1, -1, 1, 1)).subtracted(QRegion(local)));

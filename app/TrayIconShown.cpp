@@ -1,6 +1,6 @@
 #include "app/TrayIconShown.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QApplication>
 #include <QPointer>

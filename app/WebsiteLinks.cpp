@@ -1,7 +1,7 @@
 #include "app/WebsiteLinks.h"
 
-#include "app/AnalyticsEvents.h"
-#include "app/AppUrls.h"
+#include "core/AnalyticsEvents.h"
+#include "core/AppUrls.h"
 #include "services/AnalyticsService.h"
 
 #include <QDesktopServices>

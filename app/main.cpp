@@ -1,15 +1,15 @@
 #include "app/AfterCaptureFlow.h"
 #include "app/Application.h"
-#include "app/BuildInfo.h"
+#include "core/BuildInfo.h"
 #include "app/CrashHandlers.h"
-#include "app/Logger.h"
-#include "app/SettingsManager.h"
+#include "core/Logger.h"
+#include "core/SettingsManager.h"
 #include "capture/CaptureModel.h"
 #include "document/format/DocumentSerializer.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/HotkeyConflict.h"
-#include "platform/macos/PermissionProbe.h"
+#include "platform/linux/PermissionProbe.h"
 #include "services/AnalyticsService.h"
 #include "services/MachineFingerprint.h"
 #include "services/SingleInstanceProtocolHandler.h"
@@ -70,7 +70,7 @@ void boundTextureAtlases()
 int main(int argc, char* argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0)
-        return macosCheckPermissionInThisProcess(argv[2]);
+        return linuxCheckPermissionInThisProcess(argv[2]);
 
     boundTextureAtlases();
     QApplication app(argc, argv);

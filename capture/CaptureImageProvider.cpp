@@ -3,7 +3,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 namespace {
 constexpr int kBlurSide = 1024;

@@ -1,6 +1,6 @@
 #include "capture/CaptureLifecycle.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QMetaEnum>
 

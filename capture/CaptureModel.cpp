@@ -24,7 +24,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureThread.h"
 #include "capture/CaptureRecordCodec.h"

@@ -1,6 +1,6 @@
 #include "capture/CaptureModel.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include "app/AnalyticsEvents.h"
-#include "app/Logger.h"
+#include "core/AnalyticsEvents.h"
+#include "core/Logger.h"
 #include "capture/FrameFiles.h"
 #include "capture/FutureWatch.h"
 

@@ -1,6 +1,6 @@
 #include "capture/CaptureThread.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCaptureEngine.h"
 #include "platform/sys/InputStateSampler.h"

@@ -6,7 +6,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "capture/FrameDedup.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <QtConcurrent>
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/FutureWatch.h"
 #include "platform/CrossPlatformManager.h"

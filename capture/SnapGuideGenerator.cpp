@@ -1,6 +1,6 @@
 #include "capture/SnapGuideGenerator.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QMutexLocker>
 #include <QtConcurrent>

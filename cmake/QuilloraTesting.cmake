@@ -59,7 +59,7 @@ endfunction()
 
 # quillora_add_library(NAME [SOURCES ...] [LIBS ...]): a subsystem library. A folder whose
 # subsystem has no code yet gets an interface library, so the graph of targets stays whole.
-# In a strict build a library's own sources say how every literal becomes a QString
+# A library's own sources say how every literal becomes a QString
 # (QStringLiteral, u""_s, QLatin1StringView); tests may write plain literals.
 function(quillora_add_library name)
   cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
@@ -68,14 +68,12 @@ function(quillora_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_LIBS})
     # The classes' meta-object descriptions, which the interface module's type registration
-    # reads for the native types it names (app/QmlServices.h).
+    # reads for the native types it names (app/QmlTypes.h).
     get_target_property(automoc ${name} AUTOMOC)
     if(automoc AND "${L_SOURCES}" MATCHES "\\.h(;|$)")
       qt_extract_metatypes(${name})
     endif()
-    if(QUILLORA_STRICT)
-      target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
-    endif()
+    target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

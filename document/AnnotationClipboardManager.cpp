@@ -1,6 +1,6 @@
 #include "document/AnnotationClipboardManager.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/Document.h"
 #include "document/annotations/Annotation.h"
 #include "document/commands/DocumentCommandStack.h"

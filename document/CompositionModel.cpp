@@ -1,6 +1,6 @@
 #include "document/CompositionModel.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "capture/CaptureModel.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationFactory.h"

@@ -1,6 +1,6 @@
 #include "document/Document.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/ItemGrab.h"
 #include "document/AnnotationClipboardManager.h"
 #include "capture/CaptureModel.h"
@@ -46,7 +46,7 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
     , m_captureModel(captureModel)
 {
     m_windowChrome.options = {
-        OptionItem{QStringLiteral("macOS"), QStringLiteral("icons/chrome_macos.qml"), QStringLiteral("chrome")},
+        OptionItem{QStringLiteral("macOS"), QStringLiteral("icons/chrome_apple.qml"), QStringLiteral("chrome")},
         OptionItem{QStringLiteral("Windows"), QStringLiteral("icons/chrome_windows.qml"), QStringLiteral("chrome")},
     };
 

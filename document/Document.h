@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EditorTypes.h"
+#include "core/EditorTypes.h"
 #include "document/AnnotationComposition.h"
 #include "document/ArtboardRect.h"
 #include "document/BackgroundFill.h"

@@ -1,6 +1,6 @@
 #include "document/Document.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/CompositionModel.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"

@@ -1,7 +1,7 @@
 #include "document/DocumentManager.h"
 
-#include "app/FilePaths.h"
-#include "app/Logger.h"
+#include "core/FilePaths.h"
+#include "core/Logger.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"

@@ -2,7 +2,7 @@
 
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/DeferredDrawing.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr auto kViewSource = "qrc:/qt/qml/com/bramblecove/components/ui/components/DocumentRenderView.qml";
+constexpr auto kViewSource = "qrc:/qt/qml/com/bramblecove/components/ui/components/canvas/DocumentRenderView.qml";
 constexpr int kPollInterval = 20;
 // About ten seconds of polls: images that have not loaded by then never will.
 constexpr int kMaximumPolls = 500;

@@ -1,6 +1,6 @@
 #include "export/ExportCache.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/ItemGrab.h"
 #include "document/Document.h"
 #include "document/commands/DocumentCommandStack.h"

@@ -1,7 +1,7 @@
 #include "export/ExportManager.h"
 
-#include "app/FilePaths.h"
-#include "app/Logger.h"
+#include "core/FilePaths.h"
+#include "core/Logger.h"
 #include "document/ItemGrab.h"
 #include "document/Document.h"
 #include "export/DocumentRenderer.h"

@@ -1,8 +1,8 @@
 #include "export/PinnedImageWidget.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "export/ExportManager.h"
-#include "platform/macos/MacOSWindowHelpers.h"
+#include "platform/linux/LinuxWindowHelpers.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -338,7 +338,7 @@ void PinnedImageWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // A pin stays in view on every desktop, as it does above every window.
-    macosSetWindowJoinsAllSpaces(windowHandle(), true);
+    linuxSetWindowJoinsAllSpaces(windowHandle(), true);
 }
 
 void PinnedImageWidget::onDragWindowStart(int mouseX, int mouseY)

@@ -1,6 +1,6 @@
 #include "export/ShareManager.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "platform/sys/DesktopApplications.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "history/CaptureHistoryImageProvider.h"
 
-#include "app/Logger.h"
-#include "app/NormalizeFilePath.h"
+#include "core/Logger.h"
+#include "core/NormalizeFilePath.h"
 #include "document/format/ZipArchive.h"
 
 #include <QBuffer>

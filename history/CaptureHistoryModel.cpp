@@ -1,11 +1,11 @@
 #include "history/CaptureHistoryModel.h"
 
-#include "app/Logger.h"
-#include "app/NormalizeFilePath.h"
-#include "app/QuillpackFormat.h"
+#include "core/Logger.h"
+#include "core/NormalizeFilePath.h"
+#include "core/QuillpackFormat.h"
 #include "document/format/ManifestCompatibility.h"
 #include "document/format/ZipArchive.h"
-#include "platform/macos/FileDisposal.h"
+#include "platform/linux/FileDisposal.h"
 #include "platform/sys/FileManagerReveal.h"
 
 #include <QBuffer>

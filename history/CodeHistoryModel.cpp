@@ -1,6 +1,6 @@
 #include "history/CodeHistoryModel.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "recognition/BarcodeService.h"
 
 #include <QDir>

@@ -1,17 +1,17 @@
 #include "platform/CrossPlatformManager.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "platform/PlatformCaptureEngine.h"
 #include "platform/PlatformFactory.h"
 #include "platform/PlatformHotkeyManager.h"
 #include "platform/PlatformPermissionManager.h"
 #include "platform/PlatformTextDetector.h"
-#include "platform/macos/CaptureSession.h"
-#include "platform/macos/KeyRecordingMonitor.h"
-#include "platform/macos/MacOSAppHelpers.h"
-#include "platform/macos/MacOSWindowHelpers.h"
-#include "platform/macos/MacosActiveSpaceObserver.h"
-#include "platform/macos/PermissionProbe.h"
+#include "platform/linux/CaptureSession.h"
+#include "platform/linux/KeyRecordingMonitor.h"
+#include "platform/linux/LinuxAppHelpers.h"
+#include "platform/linux/LinuxWindowHelpers.h"
+#include "platform/linux/LinuxActiveSpaceObserver.h"
+#include "platform/linux/PermissionProbe.h"
 #include "platform/sys/KeyboardCapture.h"
 #include "platform/sys/PointerMonitor.h"
 
@@ -106,8 +106,8 @@ CrossPlatformManager::CrossPlatformManager(QObject* parent)
     }
 
     LOG_INFO("CrossPlatformManager", QStringLiteral("Initialized for platform: %1").arg(getPlatformName()));
-    macosBeginLatencyCriticalActivity();
-    m_activeSpaceObserver = macosObserveActiveSpace(this);
+    linuxBeginLatencyCriticalActivity();
+    m_activeSpaceObserver = linuxObserveActiveSpace(this);
 }
 
 CrossPlatformManager::~CrossPlatformManager()
@@ -190,7 +190,7 @@ QStringList CrossPlatformManager::freeHotkeySuggestions(const QString& sequence)
 
 bool CrossPlatformManager::compositingManagerRunning() const
 {
-    return macosCompositingManagerRunning();
+    return linuxCompositingManagerRunning();
 }
 
 int CrossPlatformManager::normalizeCaptureModifier(int qtKey)
@@ -216,7 +216,7 @@ void CrossPlatformManager::startKeyRecording()
         QCoreApplication::instance()->installEventFilter(this);
     const quint64 generation = ++m_keyRecordingGeneration;
     QPointer<CrossPlatformManager> self(this);
-    m_keyRecordingMonitor = macosInstallKeyRecordingMonitor([self, generation](int key, int modifiers) {
+    m_keyRecordingMonitor = linuxInstallKeyRecordingMonitor([self, generation](int key, int modifiers) {
         if (!self || !self->m_keyRecording || self->m_keyRecordingGeneration != generation)
             return;
         self->onKeyMonitorResult(key, modifiers);
@@ -365,7 +365,7 @@ bool CrossPlatformManager::hasAccessibilityPermission()
 
 QString CrossPlatformManager::accessibilityPermissionName() const
 {
-    return macosAccessibilityPermissionName();
+    return linuxAccessibilityPermissionName();
 }
 
 void CrossPlatformManager::requestPermissions()
@@ -677,7 +677,7 @@ void CrossPlatformManager::applyStartupEnabled(bool enabled)
 
 void CrossPlatformManager::setStartupEnabled(bool enabled)
 {
-    macosSetStartupEnabled(enabled);
+    linuxSetStartupEnabled(enabled);
     applyStartupEnabled(enabled);
     refreshStartupEnabled();
 }
@@ -686,7 +686,7 @@ void CrossPlatformManager::refreshStartupEnabled()
 {
     // Refreshes can overlap; an older answer arriving late must not overwrite a newer one.
     const quint64 generation = ++m_startupRefreshGeneration;
-    QtConcurrent::run(QThreadPool::globalInstance(), &macosIsStartupEnabled)
+    QtConcurrent::run(QThreadPool::globalInstance(), &linuxIsStartupEnabled)
         .then(this, [this, generation](bool enabled) {
             if (generation == m_startupRefreshGeneration)
                 applyStartupEnabled(enabled);
@@ -695,7 +695,7 @@ void CrossPlatformManager::refreshStartupEnabled()
 
 bool CrossPlatformManager::isStartupEnabled()
 {
-    return macosIsStartupEnabled();
+    return linuxIsStartupEnabled();
 }
 
 // --- Window behaviour ------------------------------------------------------------------------
@@ -739,7 +739,7 @@ void CrossPlatformManager::excludeWindowFromCapture(QWindow* window)
         LOG_WARN("CrossPlatformManager", QStringLiteral("Cannot exclude null window from capture"));
         return;
     }
-    macosExcludeWindowFromCapture(window, m_captureUiIncluded);
+    linuxExcludeWindowFromCapture(window, m_captureUiIncluded);
 }
 
 void CrossPlatformManager::setWindowClickThrough(QWindow* window, bool passThrough)
@@ -748,7 +748,7 @@ void CrossPlatformManager::setWindowClickThrough(QWindow* window, bool passThrou
         LOG_WARN("CrossPlatformManager", QStringLiteral("Cannot toggle click-through on null window"));
         return;
     }
-    macosSetWindowClickThrough(window, passThrough);
+    linuxSetWindowClickThrough(window, passThrough);
 }
 
 void CrossPlatformManager::setWindowZOrder(QWindow* window, WindowZOrder level, QWindow* relativeTo)
@@ -757,13 +757,13 @@ void CrossPlatformManager::setWindowZOrder(QWindow* window, WindowZOrder level, 
         return;
     switch (level) {
     case Normal:
-        macosDemoteWindowBelow(window, relativeTo);
+        linuxDemoteWindowBelow(window, relativeTo);
         break;
     case BelowPopupMenu:
-        macosSetWindowLevelBelowPopupMenu(window);
+        linuxSetWindowLevelBelowPopupMenu(window);
         break;
     case AboveOverlay:
-        macosSetWindowLevelAboveOverlay(window);
+        linuxSetWindowLevelAboveOverlay(window);
         break;
     }
 }
@@ -781,49 +781,49 @@ void CrossPlatformManager::fitWindowToItsMonitorNative(QWindow* window)
 void CrossPlatformManager::setWindowHidesOnDeactivate(QWindow* window, bool hides)
 {
     if (window)
-        macosSetWindowHidesOnDeactivate(window, hides);
+        linuxSetWindowHidesOnDeactivate(window, hides);
 }
 
 void CrossPlatformManager::setWindowJoinsAllSpaces(QWindow* window, bool joinAll)
 {
     if (window)
-        macosSetWindowJoinsAllSpaces(window, joinAll);
+        linuxSetWindowJoinsAllSpaces(window, joinAll);
 }
 
 void CrossPlatformManager::setWindowNonActivating(QWindow* window, bool nonActivating)
 {
     if (window)
-        macosSetWindowNonActivating(window, nonActivating);
+        linuxSetWindowNonActivating(window, nonActivating);
 }
 
 void CrossPlatformManager::setWindowMovable(QWindow* window, bool movable)
 {
     if (window)
-        macosSetWindowMovable(window, movable);
+        linuxSetWindowMovable(window, movable);
 }
 
 void CrossPlatformManager::setWindowHasShadow(QWindow* window, bool hasShadow)
 {
     if (window)
-        macosSetWindowHasShadow(window, hasShadow);
+        linuxSetWindowHasShadow(window, hasShadow);
 }
 
 void CrossPlatformManager::moveWindowToCurrentDesktop(QWindow* window)
 {
     if (window)
-        macosSetWindowMovesToActiveSpace(window, true);
+        linuxSetWindowMovesToActiveSpace(window, true);
 }
 
 void CrossPlatformManager::setWindowAcceptsMouseMoved(QWindow* window, bool accepts)
 {
     if (window)
-        macosSetWindowAcceptsMouseMoved(window, accepts);
+        linuxSetWindowAcceptsMouseMoved(window, accepts);
 }
 
 void CrossPlatformManager::setWindowIgnoresMouseEvents(QWindow* window, bool ignores)
 {
     if (window)
-        macosSetWindowIgnoresMouseEvents(window, ignores);
+        linuxSetWindowIgnoresMouseEvents(window, ignores);
 }
 
 void CrossPlatformManager::setWindowMask(QWindow* window, double x, double y, double w, double h)
@@ -855,11 +855,11 @@ void CrossPlatformManager::recreateNativeWindowAfterHide(QWindow* window)
             if (!guarded || guarded->isVisible())
                 return;
             LOG_DEBUG("CrossPlatformManager", QStringLiteral("Native window recreate (before): %1")
-                                                  .arg(macosDescribeWindowPlacement(guarded)));
-            if (!macosRecreateHiddenWindow(guarded))
+                                                  .arg(linuxDescribeWindowPlacement(guarded)));
+            if (!linuxRecreateHiddenWindow(guarded))
                 return;
             LOG_DEBUG("CrossPlatformManager", QStringLiteral("Native window recreate (after): %1")
-                                                  .arg(macosDescribeWindowPlacement(guarded)));
+                                                  .arg(linuxDescribeWindowPlacement(guarded)));
             emit nativeWindowRecreated(guarded);
         });
     });
@@ -880,43 +880,43 @@ QPointF CrossPlatformManager::cursorPosition()
 
 QString CrossPlatformManager::describeWindowPlacement(QWindow* window)
 {
-    return window ? macosDescribeWindowPlacement(window) : QStringLiteral("window=null");
+    return window ? linuxDescribeWindowPlacement(window) : QStringLiteral("window=null");
 }
 
 void CrossPlatformManager::setTrayAutosaveName(const QString& name)
 {
-    macosConfigureTrayAutosaveName(name);
+    linuxConfigureTrayAutosaveName(name);
 }
 
 void CrossPlatformManager::setTrayIconTemplate(bool isTemplate)
 {
-    macosSetStatusItemTemplate(isTemplate);
+    linuxSetStatusItemTemplate(isTemplate);
 }
 
 void CrossPlatformManager::installHoldToQuit()
 {
-    macosInstallHoldToQuit(this);
+    linuxInstallHoldToQuit(this);
 }
 
 void CrossPlatformManager::installAppReopenHandler()
 {
-    macosInstallAppReopenHandler(this);
+    linuxInstallAppReopenHandler(this);
 }
 
 QVariantList CrossPlatformManager::sampleScreenColors(int x, int y, int radius)
 {
-    return macosSampleScreenColors(x, y, radius);
+    return linuxSampleScreenColors(x, y, radius);
 }
 
 void CrossPlatformManager::setEyedropperCursor(QWindow* window, bool active)
 {
-    macosSetEyedropperCursor(window, active);
+    linuxSetEyedropperCursor(window, active);
     if (active) {
         if (!m_eyedropperTimer) {
             m_eyedropperTimer = new QTimer(this);
             m_eyedropperTimer->setInterval(33);
             m_eyedropperTimer->setTimerType(Qt::CoarseTimer);
-            connect(m_eyedropperTimer, &QTimer::timeout, this, [] { macosReapplyEyedropperCursor(); });
+            connect(m_eyedropperTimer, &QTimer::timeout, this, [] { linuxReapplyEyedropperCursor(); });
         }
         m_eyedropperTimer->start();
     } else if (m_eyedropperTimer) {
@@ -939,7 +939,7 @@ void CrossPlatformManager::setGlobalMousePressTrackingEnabled(QObject* owner, bo
 void CrossPlatformManager::updateGlobalMouseTracking(bool active)
 {
     if (active && !m_mouseMovedMonitor)
-        m_mouseMovedMonitor = macosInstallGlobalMouseMovedMonitor([this](QPointF pos) { emit globalMouseMoved(pos); });
+        m_mouseMovedMonitor = linuxInstallGlobalMouseMovedMonitor([this](QPointF pos) { emit globalMouseMoved(pos); });
     else if (!active)
         m_mouseMovedMonitor.reset();
 }
@@ -947,7 +947,7 @@ void CrossPlatformManager::updateGlobalMouseTracking(bool active)
 void CrossPlatformManager::updateGlobalMousePressTracking(bool active)
 {
     if (active && !m_mousePressMonitor)
-        m_mousePressMonitor = macosInstallGlobalMousePressMonitor([this](QPointF pos) { emit globalMousePressed(pos); });
+        m_mousePressMonitor = linuxInstallGlobalMousePressMonitor([this](QPointF pos) { emit globalMousePressed(pos); });
     else if (!active)
         m_mousePressMonitor.reset();
 }

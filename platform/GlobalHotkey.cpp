@@ -1,6 +1,6 @@
 #include "platform/GlobalHotkey.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "platform/sys/KeyGrabber.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "platform/HotkeySequence.h"
 
-#include "app/HotkeyTable.h"
+#include "core/HotkeyTable.h"
 
 QKeySequence qhotkeySequence(const QString& stored)
 {

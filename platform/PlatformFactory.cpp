@@ -1,31 +1,31 @@
 #include "platform/PlatformFactory.h"
 
-#include "app/Logger.h"
-#include "platform/macos/MacOSCaptureEngine.h"
-#include "platform/macos/MacOSHotkeyManager.h"
-#include "platform/macos/MacOSPermissionManager.h"
-#include "platform/macos/MacOSTextDetector.h"
+#include "core/Logger.h"
+#include "platform/linux/LinuxCaptureEngine.h"
+#include "platform/linux/LinuxHotkeyManager.h"
+#include "platform/linux/LinuxPermissionManager.h"
+#include "platform/linux/LinuxTextDetector.h"
 
 std::unique_ptr<PlatformHotkeyManager> PlatformFactory::createHotkeyManager()
 {
     LOG_DEBUG("PlatformFactory", QStringLiteral("Creating the hotkey manager (X11 key grabs)"));
-    return std::make_unique<MacOSHotkeyManager>(nullptr);
+    return std::make_unique<LinuxHotkeyManager>(nullptr);
 }
 
 std::unique_ptr<PlatformPermissionManager> PlatformFactory::createPermissionManager()
 {
     LOG_DEBUG("PlatformFactory", QStringLiteral("Creating the permission manager (X11 needs no permissions)"));
-    return std::make_unique<MacOSPermissionManager>(nullptr);
+    return std::make_unique<LinuxPermissionManager>(nullptr);
 }
 
 std::unique_ptr<PlatformCaptureEngine> PlatformFactory::createCaptureEngine()
 {
     LOG_DEBUG("PlatformFactory", QStringLiteral("Creating the capture engine (X11)"));
-    return std::make_unique<MacOSCaptureEngine>();
+    return std::make_unique<LinuxCaptureEngine>();
 }
 
 std::unique_ptr<PlatformTextDetector> PlatformFactory::createTextDetector()
 {
     LOG_DEBUG("PlatformFactory", QStringLiteral("Creating the text detector (Tesseract)"));
-    return std::make_unique<MacOSTextDetector>();
+    return std::make_unique<LinuxTextDetector>();
 }

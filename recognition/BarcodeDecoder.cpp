@@ -1,6 +1,6 @@
 #include "recognition/BarcodeDecoder.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QElapsedTimer>
 

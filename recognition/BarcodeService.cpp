@@ -1,7 +1,7 @@
 #include "recognition/BarcodeService.h"
 
-#include "app/AnalyticsEvents.h"
-#include "app/Logger.h"
+#include "core/AnalyticsEvents.h"
+#include "core/Logger.h"
 #include "recognition/BarcodeDecoder.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "recognition/CodeScanSession.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
 #include "recognition/BarcodeResult.h"
 #include "recognition/BarcodeService.h"

@@ -1,7 +1,7 @@
 #include "recognition/OcrService.h"
 
-#include "app/AnalyticsEvents.h"
-#include "app/Logger.h"
+#include "core/AnalyticsEvents.h"
+#include "core/Logger.h"
 #include "capture/CaptureModel.h"
 #include "platform/CrossPlatformManager.h"
 

@@ -1,6 +1,6 @@
 #include "services/AnalyticsHttpClient.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "services/AnalyticsRequestForm.h"
 
-#include "app/BuildInfo.h"
+#include "core/BuildInfo.h"
 
 #include <QJsonDocument>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "services/AnalyticsRequestQueue.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "services/CertificateAuthorities.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QSslCertificate>
 #include <QSslConfiguration>

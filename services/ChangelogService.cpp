@@ -1,6 +1,6 @@
 #include "services/ChangelogService.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QFile>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "services/CountlyAnalyticsService.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "services/AnalyticsRequestForm.h"
 #include "services/AnalyticsRequestQueue.h"
 #include "services/AnalyticsSender.h"

@@ -144,8 +144,8 @@ QUrl createPostUrl(const DiagnosticsSnapshot& snapshot, const QString& baseUrl, 
     url.setPath(QStringLiteral("/"));
     QByteArray query = "createPost=true";
     if (!boardId.isEmpty())
-        query += "&b=" + QUrl::toPercentEncoding(boardId);
-    query += "&metaData=" + QUrl::toPercentEncoding(QJsonDocument(metaData(snapshot)).toJson(QJsonDocument::Compact));
+        query += QByteArrayLiteral("&b=") + QUrl::toPercentEncoding(boardId);
+    query += QByteArrayLiteral("&metaData=") + QUrl::toPercentEncoding(QString::fromUtf8(QJsonDocument(metaData(snapshot)).toJson(QJsonDocument::Compact)));
     url.setQuery(QString::fromLatin1(query), QUrl::TolerantMode);
     return url;
 }

@@ -1,7 +1,7 @@
 #include "services/FeedUpdater.h"
 
-#include "app/BuildInfo.h"
-#include "app/Logger.h"
+#include "core/BuildInfo.h"
+#include "core/Logger.h"
 #include "services/ReleaseNotes.h"
 #include "services/ReleaseVersion.h"
 #include "services/UpdatePrompt.h"

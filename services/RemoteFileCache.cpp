@@ -1,6 +1,6 @@
 #include "services/RemoteFileCache.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QCryptographicHash>
 #include <QDir>

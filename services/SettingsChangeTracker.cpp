@@ -1,7 +1,7 @@
 #include "services/SettingsChangeTracker.h"
 
-#include "app/AnalyticsEvents.h"
-#include "app/SettingsManager.h"
+#include "core/AnalyticsEvents.h"
+#include "core/SettingsManager.h"
 #include "services/AnalyticsService.h"
 
 #include <QMetaProperty>

@@ -1,7 +1,7 @@
 #include "services/SingleInstanceProtocolHandler.h"
 
-#include "app/FilePaths.h"
-#include "app/Logger.h"
+#include "core/FilePaths.h"
+#include "core/Logger.h"
 
 #include <QCoreApplication>
 #include <QDir>

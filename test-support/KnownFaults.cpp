@@ -10,7 +10,7 @@ static constexpr KnownFault knownFaults[] = {
     // The options panel has no control yet for a tool's toggle group, the artboard's rectangle
     // and its background fill.
     {"\\[ToolOptionControlFactory\\] Unsupported property type: (toggleGroup|artboardRect|backgroundFill)", "[T]"},
-    // The service contract (tst_service_contract): members the interface calls that do not exist.
+    // The service contract (service_contract): members the interface calls that do not exist.
     {"^WindowManager\\.(cancelQuit|saveDocumentsForQuit|confirmQuit) ", "[Q]"},
 };
 

@@ -31,8 +31,8 @@ public:
     struct Answer
     {
         int status = 200;
-        QByteArray body;
-        QList<std::pair<QByteArray, QByteArray>> headers;
+        QByteArray body{};
+        QList<std::pair<QByteArray, QByteArray>> headers{};
         // The length announced; -1 announces the body's own.
         qint64 contentLength = -1;
         // How long the answer waits; a negative delay never answers.

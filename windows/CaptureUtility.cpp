@@ -1,8 +1,8 @@
 #include "windows/CaptureUtility.h"
 
 #include <QWindow> // before the session header, which needs the whole type
-#include "platform/macos/CaptureSession.h"
-#include "platform/macos/MacOSWindowHelpers.h"
+#include "platform/linux/CaptureSession.h"
+#include "platform/linux/LinuxWindowHelpers.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -110,7 +110,7 @@ void CaptureUtility::install(const QCursor& cursor, QWindow* window)
     else
         QGuiApplication::changeOverrideCursor(cursor);
     m_cursorOverridden = true;
-    macosStartCaptureCursorTracking(window);
+    linuxStartCaptureCursorTracking(window);
 }
 
 void CaptureUtility::setCrosshairCursor(double devicePixelRatio, QWindow* window)
@@ -130,7 +130,7 @@ void CaptureUtility::restoreDefaultCursor()
 {
     if (!m_cursorOverridden)
         return;
-    macosStopCaptureCursorTracking();
+    linuxStopCaptureCursorTracking();
     QGuiApplication::restoreOverrideCursor();
     m_cursorOverridden = false;
     qCDebug(lcCaptureUtility) << "Default cursor restored";
@@ -138,5 +138,5 @@ void CaptureUtility::restoreDefaultCursor()
 
 bool CaptureUtility::restoreKeyboardFocus(QWindow* window)
 {
-    return macosRestoreCaptureKeyboardFocus(window);
+    return linuxRestoreCaptureKeyboardFocus(window);
 }

@@ -1,6 +1,6 @@
 #include "windows/EditorPresentation.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "windows/ScreenUtils.h"
 #include "windows/WindowGeometry.h"
 

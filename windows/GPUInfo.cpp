@@ -1,6 +1,6 @@
 #include "windows/GPUInfo.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>

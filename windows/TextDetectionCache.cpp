@@ -1,6 +1,6 @@
 #include "windows/TextDetectionCache.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "capture/CaptureModel.h"
 #include "capture/CaptureStorage.h"
 #include "platform/CrossPlatformManager.h"

@@ -1,6 +1,6 @@
 #include "windows/WindowAgent.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "windows/WindowGeometry.h"
 
-#include "platform/macos/MacOSWindowHelpers.h"
+#include "platform/linux/LinuxWindowHelpers.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -122,7 +122,7 @@ void WindowGeometry::shapeToCard(QWindow* window, const QRect& card, int radius)
 {
     if (!window)
         return;
-    if (macosCompositingManagerRunning() || !card.isValid()) {
+    if (linuxCompositingManagerRunning() || !card.isValid()) {
         window->setMask(QRegion());
         return;
     }

@@ -1,7 +1,7 @@
 #include "windows/WindowManager.h"
 
-#include "app/Logger.h"
-#include "app/NormalizeFilePath.h"
+#include "core/Logger.h"
+#include "core/NormalizeFilePath.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
@@ -9,7 +9,7 @@
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/GlobalHotkey.h"
-#include "platform/macos/MacOSWindowHelpers.h"
+#include "platform/linux/LinuxWindowHelpers.h"
 #include "services/AnalyticsService.h"
 #include "windows/EditorPresentation.h"
 #include "windows/ScreenUtils.h"
@@ -80,7 +80,7 @@ WindowManager::WindowManager(QObject* parent)
             if (state != Qt::ApplicationInactive)
                 return;
             if (QWindow* editor = editorWindow(); editor && editor->isVisible())
-                macosSaveWindowZOrder(editor);
+                linuxSaveWindowZOrder(editor);
         });
     }
 }
@@ -358,7 +358,7 @@ void WindowManager::showWindow(WindowManager::WindowType type)
         QPointer<QObject> guard(root);
         QTimer::singleShot(0, this, [guard] {
             if (auto* window = qobject_cast<QWindow*>(guard.data()))
-                macosApplySRGBColorSpace(window);
+                linuxApplySRGBColorSpace(window);
         });
     }
 }
@@ -848,14 +848,14 @@ void WindowManager::restoreEditorZOrderAfterActivation()
     QPointer<QWindow> guard(editor);
     QTimer::singleShot(200, this, [guard] {
         if (guard && guard->isVisible())
-            macosRestoreWindowZOrder(guard);
+            linuxRestoreWindowZOrder(guard);
     });
 }
 
 // --- the preview folder -------------------------------------------------------------------
 
 namespace {
-const QString kPreviewFolderQml = QStringLiteral("ui/components/PreviewFolder.qml");
+const QString kPreviewFolderQml = QStringLiteral("ui/previewfolder/PreviewFolder.qml");
 const QString kPreviewFolderName = QStringLiteral("PreviewFolder");
 } // namespace
 
@@ -981,7 +981,7 @@ void WindowManager::hideProcessingOverlay()
 // --- the quick access panel ----------------------------------------------------------------
 
 namespace {
-const QString kQuickAccessPanelQml = QStringLiteral("ui/components/QuickAccessPanel.qml");
+const QString kQuickAccessPanelQml = QStringLiteral("ui/components/tray/QuickAccessPanel.qml");
 const QString kQuickAccessPanelName = QStringLiteral("QuickAccessPanel");
 
 bool isVisibleWindow(QObject* root)

@@ -12,7 +12,7 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
-#include "app/EditorTypes.h"
+#include "core/EditorTypes.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"

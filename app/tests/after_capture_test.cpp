@@ -2,9 +2,9 @@
 // saved in the background and closed; a capture its save folder refuses is saved in the default
 // save folder, and one no folder takes is reported, kept and tried again with the next save.
 #include "app/AfterCaptureFlow.h"
-#include "app/AnalyticsEvents.h"
+#include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
-#include "app/SettingsManager.h"
+#include "core/SettingsManager.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"

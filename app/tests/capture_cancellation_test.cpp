@@ -1,7 +1,7 @@
 // A cancelled capture is cleaned up in one place: the event carries the mode and stage, the
 // capture state is cleared and the document closes, at once or, while it is saving, as soon as
 // the save has ended.
-#include "app/AnalyticsEvents.h"
+#include "core/AnalyticsEvents.h"
 #include "app/CaptureCancellation.h"
 #include "app/CaptureInitializer.h"
 #include "capture/CaptureLifecycle.h"

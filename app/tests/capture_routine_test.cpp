@@ -1,11 +1,11 @@
 // The capture routine's refusals and ordering, with the real document manager, lifecycle,
 // facade, window manager and code scan session; the windows it consults (onboarding, editor,
 // overlay) are plain windows registered under their types.
-#include "app/AnalyticsEvents.h"
+#include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
 #include "app/CaptureRoutine.h"
-#include "app/EditorTypes.h"
-#include "app/SettingsManager.h"
+#include "core/EditorTypes.h"
+#include "core/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/StreamTeardown.h"
 #include "document/Document.h"

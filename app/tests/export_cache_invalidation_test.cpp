@@ -1,5 +1,5 @@
 #include "app/ExportCacheInvalidation.h"
-#include "app/SettingsManager.h"
+#include "core/SettingsManager.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "export/ExportCache.h"

@@ -3,9 +3,9 @@
 #include "app/CountdownEscapeHotkey.h"
 #include "app/GlobalHotkeys.h"
 #include "capture/CaptureLifecycle.h"
-#include "app/HotkeyIds.h"
+#include "core/HotkeyIds.h"
 #include "app/HotkeyRegistrationStatus.h"
-#include "app/SettingsManager.h"
+#include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/GlobalHotkey.h"
 

@@ -1,8 +1,8 @@
 // Log lines, levels and the crash path, read from the real output of a child process (this
 // same binary, started with QUILLORA_TEST_CHILD naming what it should do).
 #include "app/CrashHandlers.h"
-#include "app/Logger.h"
-#include "app/SettingsManager.h"
+#include "core/Logger.h"
+#include "core/SettingsManager.h"
 #include "services/CountlyAnalyticsService.h"
 #include "test-support/AnalyticsEndpoint.h"
 

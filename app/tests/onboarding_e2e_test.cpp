@@ -92,7 +92,8 @@ class OnboardingEndToEnd : public QObject
         for (int press = 0; press < 12 && !app.logged(wanted); ++press) {
             const qsizetype before = answers(app);
             pressAdvance();
-            QTest::qWaitFor([&] { return answers(app) > before; }, 30000);
+            if (!QTest::qWaitFor([&] { return answers(app) > before; }, 30000))
+                return false;
         }
         // Once more completes the typing if it still runs; then the line stands.
         return QTest::qWaitFor([&] { return app.logged(wanted); }, 5000);

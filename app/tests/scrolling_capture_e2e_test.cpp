@@ -8,11 +8,11 @@
 #include "app/tests/SavedDocument.h"
 #include "capture/CaptureModel.h"
 #include "capture/Stitcher.h"
-#include "capture/tests/ScrollingPage.h"
+#include "scroll/tests/ScrollingPage.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
-#include "platform/macos/MacOSWindowHelpers.h"
+#include "platform/linux/LinuxWindowHelpers.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -57,7 +57,7 @@ void saveScreenshot(const QString& name)
     QDir().mkpath(dir);
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     QVERIFY(!shot.isNull());
-    const QString suffix = macosCompositingManagerRunning() ? QString() : QStringLiteral("-no-compositor");
+    const QString suffix = linuxCompositingManagerRunning() ? QString() : QStringLiteral("-no-compositor");
     QVERIFY(shot.save(dir + QLatin1Char('/') + name + suffix + QStringLiteral(".png")));
 }
 

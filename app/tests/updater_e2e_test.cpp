@@ -4,7 +4,7 @@
 // run does not offer it again; a package whose bytes do not match its signature is never
 // offered. The changelog window shows the rendered release notes. Pictures of both windows
 // under screenshots/.
-#include "app/BuildInfo.h"
+#include "core/BuildInfo.h"
 #include "app/tests/RunningQuillora.h"
 #include "test-support/LoopbackHttpsServer.h"
 #include "test-support/UpdateFeedFixture.h"

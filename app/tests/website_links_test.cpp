@@ -1,4 +1,4 @@
-#include "app/AppUrls.h"
+#include "core/AppUrls.h"
 #include "app/WebsiteLinks.h"
 #include "OpenedUrls.h"
 #include "RecordedEvents.h"

@@ -186,9 +186,11 @@ Item {
         QTest::qWait(300);
         // The frames are timed once the renderers and shadows the canvas makes a few a frame are all there.
         auto* canvas = root->findChild<QObject*>(QStringLiteral("annotationCanvas"));
-        QTest::qWaitFor([canvas] {
+        const bool drawn = QTest::qWaitFor([canvas] {
             return canvas->property("pendingRenderers").toInt() == 0 && canvas->property("pendingShadows").toInt() == 0;
         }, 60000);
+        if (!drawn)
+            say(QStringLiteral("(%1 annotations: the canvas had not made every renderer after 60 s)").arg(count));
         const Figures pan = timeFrames(view, panStep);
         const Figures zoom = timeFrames(view, zoomStep);
         say(QStringLiteral("%1 annotations%2:").arg(count).arg(c.shadows ? QString() : QStringLiteral(" without drop shadows")));

@@ -5,13 +5,13 @@
 //
 // Run without arguments it starts a private Xvfb for each size and runs itself on it.
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "bench/support/AppBenchEnvironment.h"
 #include "capture/CaptureStorage.h"
 #include "capture/CaptureThread.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/sys/CaptureExclusions.h"
-#include "platform/macos/MacOSCaptureEngine.h"
+#include "platform/linux/LinuxCaptureEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -104,7 +104,7 @@ QImage sampleFrame(const QSize& size)
 
 // The first grab of a process: the engine made and nothing prepared, as after start, beside the
 // first QScreen::grabWindow of the same process.
-void benchFirstGrab(MacOSCaptureEngine* engine, const QRect& screenRect)
+void benchFirstGrab(LinuxCaptureEngine* engine, const QRect& screenRect)
 {
     QElapsedTimer timer;
     timer.start();
@@ -121,7 +121,7 @@ void benchFirstGrab(MacOSCaptureEngine* engine, const QRect& screenRect)
             .arg(referenceFirst / qMax(0.001, first), 0, 'f', 1));
 }
 
-void benchGrabs(MacOSCaptureEngine* engine, const QRect& screenRect, const QString& label)
+void benchGrabs(LinuxCaptureEngine* engine, const QRect& screenRect, const QString& label)
 {
     const int runs = 30;
     QList<double> ours, frame, reference;
@@ -273,7 +273,7 @@ int runChild(int argc, char** argv)
     QTest::qWait(200);
 
     CrossPlatformManager platform;
-    auto* engine = static_cast<MacOSCaptureEngine*>(platform.getCaptureEngine());
+    auto* engine = static_cast<LinuxCaptureEngine*>(platform.getCaptureEngine());
     benchFirstGrab(engine, screenRect);
     benchGrabs(engine, screenRect, QStringLiteral("without overlay"));
     benchFrameThread(&platform, QStringLiteral("without overlay"));

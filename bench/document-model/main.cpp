@@ -8,7 +8,7 @@
 
 #include "document/CompositionModel.h"
 #include "document/Document.h"
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

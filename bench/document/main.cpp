@@ -4,7 +4,7 @@
 // zip does neither, so the figure includes that price.
 #include "document/tests/ArchiveFixture.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QDir>
 #include <QElapsedTimer>

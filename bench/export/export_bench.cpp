@@ -7,7 +7,7 @@
 // - exporting the editor's content rendered at 2x in every offered format (render and encode),
 //   beside QImage::save of the same picture in that format.
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "export/ExportManager.h"
 
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // of every row (frame counts, readability and menu icons, read off the GUI thread), beside a
 // single pass over the same files that opens each archive once and reads the same entries.
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/format/ZipArchive.h"
 #include "history/CaptureHistoryModel.h"
 

@@ -4,7 +4,7 @@
 
 #include "capture/CaptureThread.h"
 #include "platform/CrossPlatformManager.h"
-#include "platform/macos/MacOSCaptureEngine.h"
+#include "platform/linux/LinuxCaptureEngine.h"
 
 #include <QCursor>
 #include <QDeadlineTimer>
@@ -136,7 +136,7 @@ private slots:
         thread.stopCapturing(true);
         QVERIFY(!thread.isRunning());
         QTRY_COMPARE(finished.count(), 1);
-        auto* engine = static_cast<MacOSCaptureEngine*>(m_platform->getCaptureEngine());
+        auto* engine = static_cast<LinuxCaptureEngine*>(m_platform->getCaptureEngine());
         QVERIFY(!engine->isStreamRunning());
 
         CaptureThread idle(m_platform, nullptr);
@@ -147,7 +147,7 @@ private slots:
 
     void previewOfAStaleGenerationIsRefused()
     {
-        auto* engine = static_cast<MacOSCaptureEngine*>(m_platform->getCaptureEngine());
+        auto* engine = static_cast<LinuxCaptureEngine*>(m_platform->getCaptureEngine());
         qint64 clock = 0;
         engine->setClock([&clock] { return clock += 1000; });
         CaptureThread thread(m_platform, nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EditorTypes.h"
+#include "core/EditorTypes.h"
 #include "document/annotations/AnnotationRegistration.h"
 #include "document/annotations/AnnotationSpec.h"
 #include "document/annotations/ControlPoint.h"

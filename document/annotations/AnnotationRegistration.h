@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EditorTypes.h"
+#include "core/EditorTypes.h"
 
 #include <QString>
 
@@ -15,10 +15,10 @@ class Annotation;
 // The interface's texts and icons for the type live in the module's annotation catalogue.
 struct AnnotationRegistration
 {
-    QString type;
+    QString type{};
     EditorTypes::ToolType tool = EditorTypes::ToolType::Select;
-    QString shortcut;
-    QString renderer;
+    QString shortcut{};
+    QString renderer{};
     // A new, parentless, unfinalized annotation of the type.
     std::function<Annotation*()> create;
 };

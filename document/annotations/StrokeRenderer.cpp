@@ -1,6 +1,6 @@
 #include "document/annotations/StrokeRenderer.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/annotations/FreehandAnnotation.h"
 #include "document/annotations/StrokeMaterial.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EditorTypes.h"
+#include "core/EditorTypes.h"
 #include "document/ToggleOption.h"
 #include "document/annotations/Annotation.h"
 #include "document/annotations/AnnotationStyle.h"

@@ -1,6 +1,6 @@
 #include "document/commands/DocumentCommandStack.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/commands/AddAnnotationCommand.h"

@@ -1,6 +1,6 @@
 #include "document/commands/PasteAnnotationsCommand.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/AnnotationComposition.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"

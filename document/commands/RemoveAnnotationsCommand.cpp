@@ -1,6 +1,6 @@
 #include "document/commands/RemoveAnnotationsCommand.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/Document.h"
 #include "document/commands/BaseAnnotationCommand.h"
 

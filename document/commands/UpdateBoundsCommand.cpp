@@ -1,6 +1,6 @@
 #include "document/commands/UpdateBoundsCommand.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/Document.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/TextureLimits.h"

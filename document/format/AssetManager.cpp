@@ -1,6 +1,6 @@
 #include "document/format/AssetManager.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/Document.h"
 
 #include <QCborArray>

@@ -1,7 +1,7 @@
 #include "document/format/DocumentSerializer.h"
 
-#include "app/FilePaths.h"
-#include "app/Logger.h"
+#include "core/FilePaths.h"
+#include "core/Logger.h"
 #include "capture/CaptureModel.h"
 #include "capture/CaptureRecordCodec.h"
 #include "document/CompositionModel.h"

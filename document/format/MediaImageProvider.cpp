@@ -1,6 +1,6 @@
 #include "document/format/MediaImageProvider.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/format/AssetManager.h"
 
 MediaImageProvider::MediaImageProvider(AssetManager* assetManager)

@@ -1,6 +1,6 @@
 #include "document/format/StateSerializer.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/annotations/Annotation.h"

@@ -1,6 +1,6 @@
 #include "document/format/ZipArchive.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QDateTime>
 #include <QDir>

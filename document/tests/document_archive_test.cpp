@@ -1,7 +1,7 @@
 #include "ArchiveFixture.h"
 #include "HostileDocuments.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "document/annotations/RedactAnnotation.h"
 #include "document/annotations/TextAnnotation.h"
 #include "document/format/LoadedAnnotationBounds.h"

@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(printed.trimmed(), QString("QRect(1,2 3x4)"));
 
         ToggleOption toggle;
-        toggle.options = {OptionItem{"macOS", "icons/chrome_macos.qml", "chrome"}};
+        toggle.options = {OptionItem{"macOS", "icons/chrome_apple.qml", "chrome"}};
         const QVariant options = ToggleOption::staticMetaObject.property(1).readOnGadget(&toggle);
         QVERIFY(options.canConvert<QVariantList>());
         QCOMPARE(options.value<QVariantList>().size(), 1);

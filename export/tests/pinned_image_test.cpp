@@ -1,6 +1,6 @@
 #include "export/ExportManager.h"
 #include "export/PinnedImageWidget.h"
-#include "platform/macos/MacOSWindowHelpers.h"
+#include "platform/linux/LinuxWindowHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -209,7 +209,7 @@ private slots:
         const QImage shot = widget.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
-        const bool composited = macosCompositingManagerRunning();
+        const bool composited = linuxCompositingManagerRunning();
         shot.save(dir + (composited ? QStringLiteral("/pinned_image_on_screen.png")
                                     : QStringLiteral("/pinned_image_on_screen_no_compositor.png")));
         const QPoint inside = widget.geometry().topLeft() - frame.topLeft();

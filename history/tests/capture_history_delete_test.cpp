@@ -1,6 +1,6 @@
 #include "HistoryFixture.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 #include "history/CaptureHistoryModel.h"
 
 #include <QDesktopServices>

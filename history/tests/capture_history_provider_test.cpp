@@ -1,6 +1,6 @@
 #include "HistoryFixture.h"
 
-#include "app/NormalizeFilePath.h"
+#include "core/NormalizeFilePath.h"
 #include "history/CaptureHistoryImageProvider.h"
 
 #include <QSignalSpy>

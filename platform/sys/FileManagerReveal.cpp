@@ -1,6 +1,6 @@
 #include "platform/sys/FileManagerReveal.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

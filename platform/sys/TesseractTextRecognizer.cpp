@@ -1,6 +1,6 @@
 #include "platform/sys/TesseractTextRecognizer.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QCoreApplication>
 #include <QMutex>

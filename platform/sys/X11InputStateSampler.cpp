@@ -10,7 +10,7 @@ namespace sys {
 
 namespace {
 
-// evdev key code -> virtual key code of the design's keyboard.
+// evdev key code -> the virtual key code a capture record stores.
 constexpr struct { int evdev; int virtualKey; } kKeyTable[] = {
     {1, 53},   {2, 18},   {3, 19},   {4, 20},   {5, 21},   {6, 23},   {7, 22},   {8, 26},
     {9, 28},   {10, 25},  {11, 29},  {12, 27},  {13, 24},  {14, 51},  {15, 48},  {16, 12},

@@ -9,7 +9,7 @@ namespace sys {
 class X11Connection;
 
 // query_pointer and query_keymap on a private connection, both in one round trip; key codes
-// are translated from evdev to the design's virtual key codes.
+// are translated from evdev to the virtual key codes a capture record stores.
 class X11InputStateSampler : public InputStateSampler
 {
 public:
@@ -18,7 +18,7 @@ public:
 
     InputSample sample() override;
 
-    // The design's virtual key code of an evdev key code; -1 for keys it has none for.
+    // The virtual key code of an evdev key code; -1 for keys that have none.
     static int virtualKeyForEvdev(int evdev);
 
 private:

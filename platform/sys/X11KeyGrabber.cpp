@@ -1,6 +1,6 @@
 #include "platform/sys/X11KeyGrabber.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

@@ -17,12 +17,12 @@ enum Layer { NormalLayer = 0, FloatingLayer = 3, DockLayer = 20, OverlayLayer = 
 
 struct Pending
 {
-    xcb_window_t window;
-    xcb_get_window_attributes_cookie_t attributes;
-    xcb_get_geometry_cookie_t geometry;
-    xcb_translate_coordinates_cookie_t position;
-    xcb_get_property_cookie_t netName, name, wmClass, pid, type, state;
-    xcb_query_tree_cookie_t tree;
+    xcb_window_t window = XCB_NONE;
+    xcb_get_window_attributes_cookie_t attributes{};
+    xcb_get_geometry_cookie_t geometry{};
+    xcb_translate_coordinates_cookie_t position{};
+    xcb_get_property_cookie_t netName{}, name{}, wmClass{}, pid{}, type{}, state{};
+    xcb_query_tree_cookie_t tree{};
 };
 
 QByteArray propertyValue(xcb_connection_t* c, xcb_get_property_cookie_t cookie)

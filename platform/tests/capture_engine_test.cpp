@@ -2,7 +2,7 @@
 // grabbed as screens, areas, single windows and stream frames; our excluded windows never show.
 
 #include "platform/sys/CaptureExclusions.h"
-#include "platform/macos/MacOSCaptureEngine.h"
+#include "platform/linux/LinuxCaptureEngine.h"
 #include "platform/tests/AttachedSegments.h"
 
 #include <QGuiApplication>
@@ -96,7 +96,7 @@ class CaptureEngineTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { m_engine = std::make_unique<MacOSCaptureEngine>(); }
+    void init() { m_engine = std::make_unique<LinuxCaptureEngine>(); }
     void cleanup() { m_engine.reset(); }
 
     void screenAndAreaGrabsShowWindowPixelsInPlace();
@@ -111,7 +111,7 @@ private slots:
     void declinedAccessRevokesOnceUntilAProbeRestores();
 
 private:
-    std::unique_ptr<MacOSCaptureEngine> m_engine;
+    std::unique_ptr<LinuxCaptureEngine> m_engine;
 };
 
 void CaptureEngineTest::screenAndAreaGrabsShowWindowPixelsInPlace()

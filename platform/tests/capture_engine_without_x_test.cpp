@@ -1,7 +1,7 @@
 // Without an X server (a Wayland session without X11, or no display at all) every capture fails
 // through the engine's own error path, and nothing blocks.
 
-#include "platform/macos/MacOSCaptureEngine.h"
+#include "platform/linux/LinuxCaptureEngine.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -17,7 +17,7 @@ private slots:
     {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Screen capture unavailable: No X11 display"));
         QVERIFY(qgetenv("DISPLAY").isEmpty());
-        MacOSCaptureEngine engine;
+        LinuxCaptureEngine engine;
         QSignalSpy errors(&engine, &PlatformCaptureEngine::captureError);
         QVERIFY(engine.captureScreen(0).isNull());
         QVERIFY(engine.captureWindow(42).isNull());

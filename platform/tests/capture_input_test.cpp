@@ -4,9 +4,9 @@
 // The renewal and error paths use a table of calls that fail on demand.
 
 #include "platform/sys/InputStateSampler.h"
-#include "platform/macos/CaptureSession.h"
-#include "platform/macos/MacosActiveSpaceObserver.h"
-#include "platform/macos/MacosCaptureMouse.h"
+#include "platform/linux/CaptureSession.h"
+#include "platform/linux/LinuxActiveSpaceObserver.h"
+#include "platform/linux/LinuxCaptureMouse.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -28,9 +28,9 @@ struct FakeServer
     std::atomic<bool> failSet{false};
     std::atomic<quint32> window{0};
 
-    MacosCaptureMouseApi api(quint32 interval)
+    LinuxCaptureMouseApi api(quint32 interval)
     {
-        MacosCaptureMouseApi table;
+        LinuxCaptureMouseApi table;
         table.mainConnection = [] { return 7u; };
         table.eventsCaptured = [this](quint32, bool* out) {
             *out = captured.load();
@@ -114,11 +114,11 @@ class CaptureInputTest : public QObject
 private slots:
     void acquireRefusesWithoutWindowOrTable()
     {
-        MacosCaptureMouse incomplete{MacosCaptureMouseApi()};
+        LinuxCaptureMouse incomplete{LinuxCaptureMouseApi()};
         QVERIFY(!incomplete.acquire(42));
         QVERIFY(incomplete.release());
         FakeServer server;
-        MacosCaptureMouse mouse(server.api(0));
+        LinuxCaptureMouse mouse(server.api(0));
         QVERIFY(!mouse.acquire(0));
         QCOMPARE(server.setCalls.load(), 0);
         QVERIFY(!mouse.isOwned());
@@ -127,7 +127,7 @@ private slots:
     void acquireMovesAndKeepsTheHold()
     {
         FakeServer server;
-        MacosCaptureMouse mouse(server.api(0));
+        LinuxCaptureMouse mouse(server.api(0));
         QVERIFY(mouse.acquire(11));
         QVERIFY(mouse.isOwned() && mouse.isHealthy());
         QCOMPARE(server.setCalls.load(), 1);
@@ -147,7 +147,7 @@ private slots:
     {
         FakeServer server;
         server.captured = true;
-        MacosCaptureMouse mouse(server.api(100));
+        LinuxCaptureMouse mouse(server.api(100));
         QVERIFY(!mouse.acquire(5));
         QCOMPARE(server.setCalls.load(), 0);
         QVERIFY(mouse.release()); // nothing held: no call
@@ -157,7 +157,7 @@ private slots:
     void failedRenewalDegradesOnce()
     {
         FakeServer server;
-        MacosCaptureMouse mouse(server.api(20));
+        LinuxCaptureMouse mouse(server.api(20));
         QVERIFY(mouse.acquire(9));
         QTRY_VERIFY(server.setCalls.load() >= 3); // renewed on its timer
         server.failSet = true;
@@ -174,7 +174,7 @@ private slots:
     void stoppedHeartbeatGivesThePointerBack()
     {
         FakeServer server;
-        MacosCaptureMouse mouse(server.api(50));
+        LinuxCaptureMouse mouse(server.api(50));
         QVERIFY(mouse.acquire(3));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("heartbeat stopped"));
         QTRY_VERIFY_WITH_TIMEOUT(!mouse.isOwned(), 5000);
@@ -186,7 +186,7 @@ private slots:
         Overlay overlay;
         overlay.show();
         QVERIFY(QTest::qWaitForWindowExposed(&overlay, 30000));
-        macosStartCaptureCursorTracking(&overlay);
+        linuxStartCaptureCursorTracking(&overlay);
         std::shared_ptr<CaptureSession> session = CaptureSession::current();
         QVERIFY(session);
         QTRY_VERIFY(overlay.nativeCaptureInputActive);
@@ -215,18 +215,18 @@ private slots:
 
         // Click-through: the panels close and the pointer is given back.
         overlay.setFlag(Qt::WindowTransparentForInput, true);
-        macosRefreshCaptureCursorTracking(&overlay);
+        linuxRefreshCaptureCursorTracking(&overlay);
         QVERIFY(!overlay.nativeCaptureInputActive);
         QCOMPARE(session->panelCount(), 0);
         QVERIFY(!session->isHolding());
         overlay.setFlag(Qt::WindowTransparentForInput, false);
-        macosRefreshCaptureCursorTracking(&overlay);
+        linuxRefreshCaptureCursorTracking(&overlay);
         QTRY_VERIFY(overlay.nativeCaptureInputActive);
 
         // Starting again for the same overlay keeps the session.
-        macosStartCaptureCursorTracking(&overlay);
+        linuxStartCaptureCursorTracking(&overlay);
         QCOMPARE(CaptureSession::current(), session);
-        macosStopCaptureCursorTracking();
+        linuxStopCaptureCursorTracking();
         QVERIFY(!CaptureSession::current());
         QVERIFY(!session->isHolding());
         QVERIFY(!overlay.nativeCaptureInputActive);
@@ -235,11 +235,11 @@ private slots:
     void sessionSwitchedOffByTheEnvironment()
     {
         qputenv("QUILLORA_CAPTURE_CURSOR_DISABLE_MOUSE_CAPTURE", "1");
-        QVERIFY(!macosCaptureMouseApi().isComplete());
+        QVERIFY(!linuxCaptureMouseApi().isComplete());
         Overlay overlay;
         overlay.show();
         QVERIFY(QTest::qWaitForWindowExposed(&overlay, 30000));
-        macosStartCaptureCursorTracking(&overlay);
+        linuxStartCaptureCursorTracking(&overlay);
         QVERIFY(!CaptureSession::current());
         qunsetenv("QUILLORA_CAPTURE_CURSOR_DISABLE_MOUSE_CAPTURE");
     }
@@ -250,17 +250,17 @@ private slots:
         window.setGeometry(10, 10, 50, 50);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
-        QVERIFY(!macosRecreateHiddenWindow(&window)); // visible
+        QVERIFY(!linuxRecreateHiddenWindow(&window)); // visible
         window.hide();
         const WId before = window.winId();
-        QVERIFY(macosRecreateHiddenWindow(&window));
+        QVERIFY(linuxRecreateHiddenWindow(&window));
         QVERIFY(!window.handle());
         QCOMPARE(window.geometry(), QRect(10, 10, 50, 50));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         QVERIFY(window.winId() != before);
-        QVERIFY(!macosRestoreCaptureKeyboardFocus(&window)); // not a non-activating window
-        QVERIFY(!macosRestoreCaptureKeyboardFocus(nullptr));
+        QVERIFY(!linuxRestoreCaptureKeyboardFocus(&window)); // not a non-activating window
+        QVERIFY(!linuxRestoreCaptureKeyboardFocus(nullptr));
     }
 
     void inputSamplesCarryHeldKeysAndButtons()
@@ -283,7 +283,7 @@ private slots:
     {
         auto* listener = new SpaceListener;
         QSignalSpy changed(listener, &SpaceListener::activeSpaceChanged);
-        std::unique_ptr<ActiveSpaceObserver> observer = macosObserveActiveSpace(listener);
+        std::unique_ptr<ActiveSpaceObserver> observer = linuxObserveActiveSpace(listener);
         QVERIFY(run(QStringLiteral("xprop"), {"-root", "-f", "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP", "1"}));
         QTRY_COMPARE(changed.count(), 1);
         delete listener;

@@ -2,8 +2,8 @@
 // on its own, a screen prepared for grabs never answers for the one the stream shows, and the
 // capture input session follows the pointer from screen to screen.
 
-#include "platform/macos/CaptureSession.h"
-#include "platform/macos/MacOSCaptureEngine.h"
+#include "platform/linux/CaptureSession.h"
+#include "platform/linux/LinuxCaptureEngine.h"
 #include "platform/tests/TwoMonitors.h"
 
 #include <QGuiApplication>
@@ -86,7 +86,7 @@ private slots:
 
     void eachScreenIsGrabbedOnItsOwn()
     {
-        MacOSCaptureEngine engine;
+        LinuxCaptureEngine engine;
         const QImage left = engine.captureScreen(0);
         const QImage right = engine.captureScreen(1);
         QCOMPARE(left.size(), QSize(960, 1080));
@@ -98,7 +98,7 @@ private slots:
 
     void preparedScreenNeverAnswersForTheStreamedOne()
     {
-        MacOSCaptureEngine engine;
+        LinuxCaptureEngine engine;
         engine.switchToScreen(0);
         QVERIFY(engine.isStreamRunning());
         engine.prepareForScreen(1);
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&overlay, 30000));
         xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")});
         QTRY_COMPARE(QCursor::pos(), QPoint(100, 100));
-        macosStartCaptureCursorTracking(&overlay);
+        linuxStartCaptureCursorTracking(&overlay);
         QTRY_VERIFY(overlay.nativeCaptureInputActive);
         std::shared_ptr<CaptureSession> session = CaptureSession::current();
         QCOMPARE(session->panelCount(), 2);

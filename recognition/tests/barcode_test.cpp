@@ -5,7 +5,7 @@
 #include "recognition/BarcodeService.h"
 #include "recognition/tests/CodeImages.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QClipboard>
 #include <QQmlContext>

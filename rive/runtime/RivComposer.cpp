@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace rive {
 namespace {
 
@@ -23,11 +25,11 @@ public:
   explicit Composer(QString baseDir) : m_baseDir(std::move(baseDir)) {}
 
   QByteArray run(const QJsonObject& description) {
-    const QJsonArray objects = description.value("objects").toArray();
+    const QJsonArray objects = description.value(u"objects").toArray();
     for (const QJsonValue& v : objects)
       flatten(v.toObject(), -1);
     assignIndices();
-    RivWriter writer(7, uint32_t(description.value("minorVersion").toInt(0)));
+    RivWriter writer(7, uint32_t(description.value(u"minorVersion").toInt(0)));
     for (int i = 0; i < m_flat.size(); ++i)
       write(writer, i);
     const std::vector<uint8_t> bytes = writer.finish();
@@ -40,16 +42,16 @@ private:
   void flatten(const QJsonObject& object, int parent) {
     Flat flat;
     flat.object = object;
-    const QString typeName = object.value("type").toString();
+    const QString typeName = object.value(u"type").toString();
     flat.def = typeDefNamed(typeName.toStdString());
     if (!flat.def)
       fail(QStringLiteral("unknown type \"%1\"").arg(typeName));
     flat.parent = parent;
     const int self = int(m_flat.size());
     m_flat.push_back(flat);
-    if (flat.def->typeKey == type::KeyedProperty && object.contains("frames"))
+    if (flat.def->typeKey == type::KeyedProperty && object.contains(u"frames"))
       return;  // its keyframes are written from the rows
-    for (const QJsonValue& child : object.value("children").toArray())
+    for (const QJsonValue& child : object.value(u"children").toArray())
       flatten(child.toObject(), self);
   }
 
@@ -76,7 +78,7 @@ private:
         slot = 0, animation = 0, machine = 0;
         index = 0;
       }
-      const QString id = f.object.value("id").toString();
+      const QString id = f.object.value(u"id").toString();
       if (!id.isEmpty()) {
         if (m_labels.contains(id))
           fail(QStringLiteral("label \"%1\" used twice").arg(id));
@@ -92,7 +94,7 @@ private:
     if (v.isDouble())
       return uint64_t(v.toDouble());
     const QString label = v.toString();
-    if (label == "none")
+    if (label == u"none"_s)
       return 0xFFFFFFFFu;
     if (!m_labels.contains(label) || m_labels.value(label) < 0)
       fail(QStringLiteral("%1: no object labelled \"%2\"").arg(what, label));
@@ -101,7 +103,7 @@ private:
 
   uint32_t color(const QJsonValue& v, const QString& what) {
     QString text = v.toString();
-    if (!text.startsWith('#') || (text.size() != 7 && text.size() != 9))
+    if (!text.startsWith(u'#') || (text.size() != 7 && text.size() != 9))
       fail(QStringLiteral("%1: colours are #RRGGBB or #AARRGGBB").arg(what));
     bool ok = false;
     uint32_t value = text.mid(1).toUInt(&ok, 16);
@@ -117,8 +119,8 @@ private:
         RivWriter::putVarUint(out, resolve(item, what));
       return std::string(out.begin(), out.end());
     }
-    if (v.isObject() && v.toObject().contains("file")) {
-      QFile file(QDir(m_baseDir).filePath(v.toObject().value("file").toString()));
+    if (v.isObject() && v.toObject().contains(u"file")) {
+      QFile file(QDir(m_baseDir).filePath(v.toObject().value(u"file").toString()));
       if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("%1: cannot read %2").arg(what, file.fileName()));
       const QByteArray data = file.readAll();
@@ -144,13 +146,13 @@ private:
     bool wroteParent = false;
     for (auto it = f.object.begin(); it != f.object.end(); ++it) {
       const QString name = it.key();
-      if (name == "type" || name == "id" || name == "children" || name == "frames" ||
-          name == "property" || name == "keyType")
+      if (name == u"type"_s || name == u"id"_s || name == u"children"_s || name == u"frames"_s ||
+          name == u"property"_s || name == u"keyType"_s)
         continue;
       const uint32_t key = f.def->keyNamed(name.toStdString());
       if (!key)
         fail(QStringLiteral("%1: no property \"%2\"").arg(where, name));
-      writeValue(writer, key, it.value(), where + "." + name);
+      writeValue(writer, key, it.value(), where + u'.' + name);
       wroteParent = wroteParent || key == key::ParentId;
     }
     // A component nested in a component gets it as its parent.
@@ -163,17 +165,17 @@ private:
     if (f.def->typeKey == type::KeyedProperty) {
       const TypeDef* target = keyedTarget(index);
       uint32_t propertyKey = 0;
-      if (f.object.contains("property")) {
-        const QString name = f.object.value("property").toString();
-        propertyKey = name == "trigger" ? uint32_t(key::EventTrigger) : target ? target->keyNamed(name.toStdString()) : 0;
+      if (f.object.contains(u"property")) {
+        const QString name = f.object.value(u"property").toString();
+        propertyKey = name == u"trigger"_s ? uint32_t(key::EventTrigger) : target ? target->keyNamed(name.toStdString()) : 0;
         if (!propertyKey)
           fail(QStringLiteral("%1: the keyed object has no property \"%2\"").arg(where, name));
         writer.uintProperty(key::PropertyKey, propertyKey);
       } else {
-        propertyKey = uint32_t(f.object.value("propertyKey").toInt());
+        propertyKey = uint32_t(f.object.value(u"propertyKey").toInt());
       }
       writer.endObject();
-      if (f.object.contains("frames"))
+      if (f.object.contains(u"frames"))
         writeFrames(writer, f.object, propertyKey, where);
       return;
     }
@@ -195,7 +197,7 @@ private:
     for (int i = keyedPropertyIndex; i >= 0; --i) {
       if (m_flat[i].def->typeKey != type::KeyedObject)
         continue;
-      const QJsonValue target = m_flat[i].object.value("objectId");
+      const QJsonValue target = m_flat[i].object.value(u"objectId");
       if (target.isString())
         return m_labelTypes.value(target.toString());
       return nullptr;
@@ -205,33 +207,33 @@ private:
 
   void writeFrames(RivWriter& writer, const QJsonObject& object, uint32_t propertyKey, const QString& where) {
     const PropertyDef* pd = propertyDef(propertyKey);
-    QString keyType = object.value("keyType").toString();
+    QString keyType = object.value(u"keyType").toString();
     if (keyType.isEmpty()) {
-      if (propertyKey == key::EventTrigger) keyType = "KeyFrameCallback";
-      else if (pd && pd->wire == WireType::Color) keyType = "KeyFrameColor";
-      else if (pd && pd->wire == WireType::Uint) keyType = "KeyFrameBool";
-      else keyType = "KeyFrameDouble";
+      if (propertyKey == key::EventTrigger) keyType = u"KeyFrameCallback"_s;
+      else if (pd && pd->wire == WireType::Color) keyType = u"KeyFrameColor"_s;
+      else if (pd && pd->wire == WireType::Uint) keyType = u"KeyFrameBool"_s;
+      else keyType = u"KeyFrameDouble"_s;
     }
     const TypeDef* frameType = typeDefNamed(keyType.toStdString());
     if (!frameType)
       fail(QStringLiteral("%1: unknown key type %2").arg(where, keyType));
-    const QString defaultCurve = object.value("curve").toString("linear");
-    for (const QJsonValue& rowValue : object.value("frames").toArray()) {
+    const QString defaultCurve = object.value(u"curve").toString(u"linear"_s);
+    for (const QJsonValue& rowValue : object.value(u"frames").toArray()) {
       const QJsonArray row = rowValue.toArray();
       writer.beginObject(frameType->typeKey);
       writer.uintProperty(key::Frame, uint64_t(row.at(0).toDouble()));
       if (frameType->typeKey != type::KeyFrameCallback) {
         const QString curve = row.size() > 2 ? row.at(2).toString() : defaultCurve;
-        if (curve == "hold") {
+        if (curve == u"hold"_s) {
           writer.uintProperty(key::InterpolationType, 0);
-        } else if (curve == "linear") {
+        } else if (curve == u"linear"_s) {
           writer.uintProperty(key::InterpolationType, 1);
         } else {
           writer.uintProperty(key::InterpolationType, 2);
           writer.uintProperty(key::InterpolatorId, resolve(curve, where));
         }
         const uint32_t valueKey = frameType->keyNamed("value");
-        writeValue(writer, valueKey, row.at(1), where + ".frames");
+        writeValue(writer, valueKey, row.at(1), where + u".frames"_s);
       }
       writer.endObject();
     }

@@ -1,7 +1,7 @@
 // Setting changes reported to analytics: one event per setting once it has been quiet for
 // 500 ms, named in snake case, and hotkey changes at once.
-#include "app/AnalyticsEvents.h"
-#include "app/SettingsManager.h"
+#include "core/AnalyticsEvents.h"
+#include "core/SettingsManager.h"
 #include "app/tests/RecordedEvents.h"
 #include "services/SettingsChangeTracker.h"
 

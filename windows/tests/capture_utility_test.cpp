@@ -2,7 +2,7 @@
 // ratios, one override cursor however often they switch, and the capture input session that
 // follows them.
 #include <QWindow> // before the session header, which needs the whole type
-#include "platform/macos/CaptureSession.h"
+#include "platform/linux/CaptureSession.h"
 #include "windows/CaptureUtility.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // the manifest check, the capture data, the annotation bundle, the asset index and the images.
 #include "document/tests/ArchiveFixture.h"
 
-#include "app/Logger.h"
+#include "core/Logger.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "EditorTestSetup.h"
 
 #include "app/Application.h"
-#include "app/SettingsManager.h"
+#include "core/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/QmlServices.h"
-#include "app/SettingsManager.h"
+#include "app/QmlTypes.h"
+#include "core/SettingsManager.h"
 #include "recognition/CodeScanImageProvider.h"
 #include "services/FeedUpdater.h"
 

@@ -62,7 +62,7 @@ TestCase {
         { label: "Underline", icon: "icons/underline.qml" }, { label: "Strikethrough", icon: "icons/strikethrough.qml" }
     ]
     readonly property var chrome: [
-        { label: "macOS", icon: "icons/chrome_macos.qml", group: "chrome" },
+        { label: "macOS", icon: "icons/chrome_apple.qml", group: "chrome" },
         { label: "Windows", icon: "icons/chrome_windows.qml", group: "chrome" }
     ]
     readonly property var mixed: [

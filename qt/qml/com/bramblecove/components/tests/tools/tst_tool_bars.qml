@@ -331,7 +331,7 @@ TestCase {
     }
 
     // The bar's column, body and whole height for the editor's set of controls (with and
-    // without the resolution choice) and for a pinned image's, from the design: a selector is
+    // without the resolution choice) and for a pinned image's, from the bar's layout rules: a selector is
     // 16 high, a button its 11-high icon with the small spacing above and below, the pin's
     // separator 1, with the extra-small spacing between the column's items and around the
     // column, and a 12-high corner above and below the body.

@@ -32,7 +32,7 @@ Item {
 
     // Until the shared controls row exists, a plain close button stands in for it.
     readonly property Component _controls: {
-        const component = Qt.createComponent("qrc:/qt/qml/com/bramblecove/components/ui/components/WindowsControls.qml")
+        const component = Qt.createComponent("qrc:/qt/qml/com/bramblecove/components/ui/components/titlebar/WindowsControls.qml")
         return component.status === Component.Ready ? component : null
     }
     Loader {

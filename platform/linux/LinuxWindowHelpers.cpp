@@ -1,0 +1,337 @@
+#include "platform/linux/LinuxWindowHelpers.h"
+
+#include "core/Logger.h"
+#include "platform/sys/CaptureExclusions.h"
+#include "platform/linux/CaptureSession.h"
+#include "platform/sys/DesktopWindows.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+constexpr int kLevelNormal = 0;
+constexpr int kLevelBelowPopupMenu = 100;
+constexpr int kLevelOverlay = 102;
+constexpr int kLevelAboveOverlay = 103;
+
+constexpr unsigned kJoinsAllSpaces = 0x1;
+constexpr unsigned kMovesToActiveSpace = 0x2;
+constexpr unsigned kStationary = 0x10;
+constexpr unsigned kFullScreenAuxiliary = 0x100;
+
+constexpr int kSharingNone = 0;
+constexpr int kSharingReadOnly = 1;
+
+const char* const kLevelProperty = "quilloraWindowLevel";
+const char* const kBehaviorProperty = "quilloraCollectionBehavior";
+const char* const kSharingProperty = "quilloraSharingType";
+const char* const kHidesOnDeactivateProperty = "quilloraHidesOnDeactivate";
+const char* const kMovableProperty = "quilloraMovable";
+
+// The window directly in front of the last window whose place was saved; 0 for none.
+quint32 s_savedWindowAbove = 0;
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("enabled") : QStringLiteral("disabled");
+}
+
+// The native window id, creating the native window as reaching it does on every platform.
+quint64 nativeId(QWindow* window)
+{
+    return window ? static_cast<quint64>(window->winId()) : 0;
+}
+
+void applyLevel(QWindow* window, int level)
+{
+    window->setProperty(kLevelProperty, level);
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (!desktop)
+        return;
+    const quint64 id = nativeId(window);
+    desktop->setKeepAbove(id, level > kLevelNormal);
+    if (level >= kLevelOverlay)
+        desktop->raise(id);
+}
+
+void setBehavior(QWindow* window, unsigned behavior)
+{
+    window->setProperty(kBehaviorProperty, behavior);
+}
+
+void setInputTransparent(QWindow* window, bool transparent)
+{
+    window->setFlag(Qt::WindowTransparentForInput, transparent);
+}
+
+// Windows that hide while the application is inactive, and those it hid.
+struct DeactivationHiding {
+    QList<QPointer<QWindow>> hiddenByUs;
+    bool connected = false;
+};
+
+DeactivationHiding& deactivationHiding()
+{
+    static DeactivationHiding hiding;
+    return hiding;
+}
+
+void followApplicationState(Qt::ApplicationState state)
+{
+    DeactivationHiding& hiding = deactivationHiding();
+    if (state == Qt::ApplicationActive) {
+        for (const QPointer<QWindow>& window : std::as_const(hiding.hiddenByUs)) {
+            if (window)
+                window->show();
+        }
+        hiding.hiddenByUs.clear();
+        return;
+    }
+    if (state != Qt::ApplicationInactive)
+        return;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->property(kHidesOnDeactivateProperty).toBool()) {
+            hiding.hiddenByUs.append(window);
+            window->hide();
+        }
+    }
+}
+
+} // namespace
+
+int linuxWindowLevel(QWindow* window)
+{
+    return window ? window->property(kLevelProperty).toInt() : 0;
+}
+
+unsigned linuxWindowCollectionBehavior(QWindow* window)
+{
+    return window ? window->property(kBehaviorProperty).toUInt() : 0;
+}
+
+void linuxExcludeWindowFromCapture(QWindow* window, bool includeInCaptures)
+{
+    if (!window) {
+        LOG_WARN("Linux", QStringLiteral("Cannot exclude null window from capture"));
+        return;
+    }
+    const bool readOnly = includeInCaptures;
+    window->setProperty(kSharingProperty, readOnly ? kSharingReadOnly : kSharingNone);
+    sys::CaptureExclusions::setExcluded(window, !readOnly);
+    window->setFlag(Qt::NoDropShadowWindowHint, true);
+    applyLevel(window, kLevelOverlay);
+    LOG_INFO("Linux", QStringLiteral("Window sharingType set to %1")
+                          .arg(readOnly ? QStringLiteral("ReadOnly") : QStringLiteral("None")));
+}
+
+void linuxSetWindowClickThrough(QWindow* window, bool passThrough)
+{
+    if (!window) {
+        LOG_WARN("Linux", QStringLiteral("Cannot toggle click-through on null window"));
+        return;
+    }
+    setInputTransparent(window, passThrough);
+    linuxRefreshCaptureCursorTracking(window);
+    LOG_DEBUG("Linux", QStringLiteral("Window click-through %1").arg(onOff(passThrough)));
+}
+
+void linuxSetWindowIgnoresMouseEvents(QWindow* window, bool ignores)
+{
+    if (!window)
+        return;
+    setInputTransparent(window, ignores);
+    linuxRefreshCaptureCursorTracking(window);
+}
+
+void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts)
+{
+    // X11 windows always receive pointer motion; Qt delivers it as hover and move events.
+    Q_UNUSED(window);
+    Q_UNUSED(accepts);
+}
+
+bool linuxCompositingManagerRunning()
+{
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    return desktop && desktop->compositingManagerRunning();
+}
+
+void linuxSetWindowLevelAboveOverlay(QWindow* window)
+{
+    if (window)
+        applyLevel(window, kLevelAboveOverlay);
+}
+
+void linuxSetWindowLevelBelowPopupMenu(QWindow* window)
+{
+    if (window)
+        applyLevel(window, kLevelBelowPopupMenu);
+}
+
+void linuxDemoteWindowBelow(QWindow* window, QWindow* reference)
+{
+    if (!window || !window->handle())
+        return;
+    applyLevel(window, kLevelNormal);
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (reference && reference->handle() && desktop) {
+        desktop->stackBelow(nativeId(window), nativeId(reference));
+        LOG_DEBUG("Linux", QStringLiteral("Folder demoted to normal level, ordered below editor"));
+    } else {
+        LOG_DEBUG("Linux", QStringLiteral("Window demoted to normal level (no stackUnder reference)"));
+    }
+}
+
+void linuxSetWindowHidesOnDeactivate(QWindow* window, bool hides)
+{
+    if (!window)
+        return;
+    window->setProperty(kHidesOnDeactivateProperty, hides);
+    DeactivationHiding& hiding = deactivationHiding();
+    if (!hiding.connected && qGuiApp) {
+        QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
+                         &followApplicationState);
+        hiding.connected = true;
+    }
+}
+
+void linuxSetWindowJoinsAllSpaces(QWindow* window, bool joinAll)
+{
+    if (!window)
+        return;
+    unsigned behavior = linuxWindowCollectionBehavior(window);
+    if (joinAll) {
+        behavior &= ~kMovesToActiveSpace;
+        behavior |= kJoinsAllSpaces | kStationary | kFullScreenAuxiliary;
+    } else {
+        behavior &= ~(kJoinsAllSpaces | kStationary | kFullScreenAuxiliary);
+    }
+    setBehavior(window, behavior);
+    if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
+        desktop->setOnAllDesktops(nativeId(window), joinAll);
+    LOG_DEBUG("Linux", QStringLiteral("Window joinsAllSpaces %1").arg(onOff(joinAll)));
+}
+
+void linuxSetWindowMovesToActiveSpace(QWindow* window, bool moves)
+{
+    if (!window)
+        return;
+    unsigned behavior = linuxWindowCollectionBehavior(window);
+    if (moves) {
+        behavior &= ~(kJoinsAllSpaces | kMovesToActiveSpace | kStationary);
+        behavior |= kMovesToActiveSpace;
+    } else {
+        behavior &= ~kMovesToActiveSpace;
+    }
+    setBehavior(window, behavior);
+    if (moves) {
+        if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
+            desktop->moveToCurrentDesktop(nativeId(window));
+    }
+    LOG_DEBUG("Linux", QStringLiteral("Window movesToActiveSpace %1").arg(onOff(moves)));
+}
+
+void linuxSetWindowNonActivating(QWindow* window, bool nonActivating)
+{
+    if (!window)
+        return;
+    if (window->type() != Qt::Tool) {
+        LOG_WARN("Linux", QStringLiteral("Non-activating requested on a window that is not a tool window "
+                                         "(needs Qt::Tool) — ignoring"));
+        return;
+    }
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, nonActivating);
+    LOG_DEBUG("Linux", QStringLiteral("Window nonActivating %1").arg(onOff(nonActivating)));
+}
+
+void linuxSetWindowMovable(QWindow* window, bool movable)
+{
+    // Moving is the window manager's on X11; the wish is kept for the description.
+    if (window)
+        window->setProperty(kMovableProperty, movable);
+}
+
+void linuxSetWindowHasShadow(QWindow* window, bool hasShadow)
+{
+    // Shadows are the compositor's on X11; Qt passes the hint where the platform takes it.
+    if (window)
+        window->setFlag(Qt::NoDropShadowWindowHint, !hasShadow);
+}
+
+QString linuxDescribeWindowPlacement(QWindow* window)
+{
+    if (!window)
+        return QStringLiteral("window=null");
+    const quint64 id = nativeId(window);
+    if (id == 0)
+        return QStringLiteral("no NSWindow");
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    const bool onActiveDesktop = desktop ? desktop->isOnCurrentDesktop(id) : true;
+    const int sharing = window->property(kSharingProperty).isValid()
+                            ? window->property(kSharingProperty).toInt()
+                            : kSharingReadOnly;
+    const unsigned styleMask = window->flags().testFlag(Qt::WindowDoesNotAcceptFocus) ? 0x80 : 0;
+    const QRect frame = window->frameGeometry();
+    const bool appActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    auto bit = [](bool on) { return on ? 1 : 0; };
+    return QStringLiteral("win#=%1 nsVisible=%2 onActiveSpace=%3 behavior=0x%4 styleMask=0x%5 level=%6 "
+                          "sharing=%7 ignoresMouse=%8 hidesOnDeactivate=%9 key=%10 appActive=%11 "
+                          "frame=%12,%13 %14x%15 screen=%16")
+        .arg(id)
+        .arg(bit(window->isVisible()))
+        .arg(bit(onActiveDesktop))
+        .arg(linuxWindowCollectionBehavior(window), 0, 16)
+        .arg(styleMask, 0, 16)
+        .arg(linuxWindowLevel(window))
+        .arg(sharing)
+        .arg(bit(window->flags().testFlag(Qt::WindowTransparentForInput)))
+        .arg(bit(window->property(kHidesOnDeactivateProperty).toBool()))
+        .arg(bit(window->isActive()))
+        .arg(bit(appActive))
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(window->screen() ? window->screen()->name() : QStringLiteral("none"));
+}
+
+void linuxSaveWindowZOrder(QWindow* window)
+{
+    if (!window)
+        return;
+    s_savedWindowAbove = 0;
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (!desktop)
+        return;
+    const quint64 id = nativeId(window);
+    const QList<quint64> frontToBack = desktop->stackingFrontToBack();
+    for (int i = 1; i < frontToBack.size(); ++i) {
+        if (frontToBack[i] == id) {
+            s_savedWindowAbove = static_cast<quint32>(frontToBack[i - 1]);
+            return;
+        }
+    }
+}
+
+void linuxRestoreWindowZOrder(QWindow* window)
+{
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (!window || !desktop)
+        return;
+    if (s_savedWindowAbove != 0)
+        desktop->stackBelow(nativeId(window), s_savedWindowAbove);
+    else
+        desktop->lowerToBottom(nativeId(window));
+}
+
+void linuxApplySRGBColorSpace(QWindow* window)
+{
+    // X11 windows carry no colour space of their own: what they draw is shown as sRGB.
+    if (!window || !window->handle())
+        return;
+    LOG_DEBUG("Linux", QStringLiteral("X11 windows present in sRGB; nothing to tag"));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QWindow;
+
+// Window behaviour applied to Qt windows: keeping a window out of captures, click-through,
+// levels and stacking, desktops, non-activating panels, movability and shadow, saving and
+// restoring a window's place in the stacking order, and a one-line description of a window's
+// placement. On X11 the levels map onto the window manager's layers: level 0 is a normal
+// window, every higher level keeps the window above others (_NET_WM_STATE_ABOVE), and the
+// overlay levels (102, 103) also raise it over the windows of its layer. "All Spaces" are all
+// EWMH desktops. Every function does nothing for a null window; log lines use the category
+// "Linux".
+//
+// GUI thread only.
+
+// Read-only sharing (captures show the window) when `includeInCaptures`, none otherwise.
+void linuxExcludeWindowFromCapture(QWindow* window, bool includeInCaptures);
+// Whether the desktop composites translucent windows over the screen (false without a display).
+bool linuxCompositingManagerRunning();
+void linuxSetWindowClickThrough(QWindow* window, bool passThrough);
+void linuxSetWindowIgnoresMouseEvents(QWindow* window, bool ignores);
+void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts);
+void linuxSetWindowLevelAboveOverlay(QWindow* window);
+void linuxSetWindowLevelBelowPopupMenu(QWindow* window);
+void linuxDemoteWindowBelow(QWindow* window, QWindow* reference);
+void linuxSetWindowHidesOnDeactivate(QWindow* window, bool hides);
+void linuxSetWindowJoinsAllSpaces(QWindow* window, bool joinAll);
+void linuxSetWindowMovesToActiveSpace(QWindow* window, bool moves);
+void linuxSetWindowNonActivating(QWindow* window, bool nonActivating);
+void linuxSetWindowMovable(QWindow* window, bool movable);
+void linuxSetWindowHasShadow(QWindow* window, bool hasShadow);
+QString linuxDescribeWindowPlacement(QWindow* window);
+void linuxSaveWindowZOrder(QWindow* window);
+void linuxRestoreWindowZOrder(QWindow* window);
+void linuxApplySRGBColorSpace(QWindow* window);
+
+// The recorded window level and desktop behaviour bits of a window (0 when never set):
+// 0x1 all desktops, 0x2 moves to the active desktop, 0x10 stationary, 0x100 full-screen
+// auxiliary.
+int linuxWindowLevel(QWindow* window);
+unsigned linuxWindowCollectionBehavior(QWindow* window);

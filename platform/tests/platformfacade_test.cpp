@@ -1,0 +1,407 @@
+// The platform facade on a private X server: key recording from Qt's events and from the
+// keyboard grab, the login item, global mouse tracking, hold-to-quit, permissions and the
+// small window operations.
+#include "platform/CrossPlatformManager.h"
+#include "platform/tests/XTestClient.h"
+#include "platform/sys/XdgAutostart.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using sys::XdgAutostart;
+
+namespace {
+
+std::unique_ptr<QRasterWindow> activeWindow()
+{
+    auto window = std::make_unique<QRasterWindow>();
+    window->setGeometry(100, 100, 300, 200);
+    window->show();
+    window->requestActivate();
+    return window;
+}
+
+} // namespace
+
+class PlatformFacadeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recordsKeysFromTheKeyboard_data();
+    void recordsKeysFromTheKeyboard();
+    void recordsCombinationsTheDesktopHolds();
+    void recordsKeysFromQtEvents();
+    void windowStaysActiveWhileRecording();
+    void loginItemFollowsTheNewestAnswer();
+    void autostartExecArguments_data();
+    void autostartExecArguments();
+    void globalMouseTrackingFollowsItsRequesters();
+    void dragsAreNotMovesButPressesAre();
+    void holdToQuit();
+    void permissionsAreNotRequired();
+    void windowMasksAndGeometry();
+    void windowQueries();
+    void addedScreenRaisesTheGeometryGeneration();
+    void hiddenWatchedWindowIsRebuilt();
+};
+
+void PlatformFacadeTest::recordsKeysFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("modifiers");
+    QTest::addColumn<QString>("recorded");
+    QTest::newRow("Super+Shift+2") << int(Qt::Key_2) << QList<int>{Qt::Key_Meta, Qt::Key_Shift} << "Meta+Shift+2";
+    QTest::newRow("Ctrl+Shift+4") << int(Qt::Key_4) << QList<int>{Qt::Key_Control, Qt::Key_Shift} << "Ctrl+Shift+4";
+    QTest::newRow("Ctrl+Alt+Super+K") << int(Qt::Key_K)
+                                      << QList<int>{Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta}
+                                      << "Ctrl+Meta+Alt+K";
+    QTest::newRow("F5 alone") << int(Qt::Key_F5) << QList<int>{} << "F5";
+    QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << QList<int>{} << "";
+}
+
+void PlatformFacadeTest::recordsKeysFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(QList<int>, modifiers);
+    QFETCH(QString, recorded);
+
+    auto window = activeWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
+    CrossPlatformManager platform;
+    QSignalSpy keys(&platform, &CrossPlatformManager::keyRecorded);
+    QSignalSpy canceled(&platform, &CrossPlatformManager::keyRecordingCanceled);
+    platform.startKeyRecording();
+    platform.startKeyRecording(); // a second start keeps the one recording
+    QVERIFY(platform.isKeyRecording());
+
+    XTestClient input;
+    input.tap(key, modifiers);
+    if (recorded.isEmpty()) {
+        QVERIFY(canceled.wait(5000));
+        QCOMPARE(keys.size(), 0);
+    } else {
+        QVERIFY(keys.wait(5000));
+        QCOMPARE(keys.first().first().toString(), recorded);
+        QCOMPARE(canceled.size(), 0);
+    }
+    QVERIFY(!platform.isKeyRecording());
+    QTest::qWait(50);
+    QCOMPARE(keys.size() + canceled.size(), 1);
+}
+
+void PlatformFacadeTest::recordsCombinationsTheDesktopHolds()
+{
+    auto window = activeWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
+    XTestClient desktop;
+    QVERIFY(desktop.grab(Qt::Key_3, Qt::MetaModifier | Qt::ShiftModifier));
+
+    CrossPlatformManager platform;
+    QSignalSpy keys(&platform, &CrossPlatformManager::keyRecorded);
+    platform.startKeyRecording();
+    XTestClient input;
+    input.tap(Qt::Key_3, {Qt::Key_Meta, Qt::Key_Shift});
+    QVERIFY(keys.wait(5000));
+    QCOMPARE(keys.first().first().toString(), QStringLiteral("Meta+Shift+3"));
+}
+
+void PlatformFacadeTest::windowStaysActiveWhileRecording()
+{
+    auto window = activeWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
+    CrossPlatformManager platform;
+    platform.startKeyRecording();
+    QTest::qWait(1000);
+    QVERIFY(window->isActive());
+    QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    platform.stopKeyRecording();
+}
+
+void PlatformFacadeTest::recordsKeysFromQtEvents()
+{
+    auto window = activeWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
+    CrossPlatformManager platform;
+    QSignalSpy keys(&platform, &CrossPlatformManager::keyRecorded);
+    QSignalSpy canceled(&platform, &CrossPlatformManager::keyRecordingCanceled);
+
+    platform.startKeyRecording();
+    // A modifier alone and a key without a name record nothing and keep the recording going.
+    QTest::keyClick(window.get(), Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyClick(window.get(), Qt::Key_Insert);
+    QVERIFY(platform.isKeyRecording());
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(keys.size(), 1);
+    QCOMPARE(keys.first().first().toString(), QStringLiteral("Ctrl+Alt+S"));
+    QVERIFY(!platform.isKeyRecording());
+
+    platform.startKeyRecording();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QCOMPARE(canceled.size(), 1);
+
+    // Stopping is silent, and stopping twice does nothing.
+    platform.startKeyRecording();
+    platform.stopKeyRecording();
+    platform.stopKeyRecording();
+    QCOMPARE(keys.size(), 1);
+    QCOMPARE(canceled.size(), 1);
+}
+
+void PlatformFacadeTest::loginItemFollowsTheNewestAnswer()
+{
+    const QString entry = XdgAutostart::entryPath(QStringLiteral("quillora"));
+    QFile::remove(entry);
+    CrossPlatformManager platform;
+    QSignalSpy changed(&platform, &CrossPlatformManager::startupEnabledChanged);
+
+    platform.setStartupEnabled(true);
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(platform.property("startupEnabled").toBool());
+    QVERIFY(QFile::exists(entry));
+    QVERIFY(platform.isStartupEnabled());
+
+    // Two requests in a row: whatever order the background answers come back in, the state
+    // ends at the last request.
+    platform.setStartupEnabled(false);
+    platform.setStartupEnabled(true);
+    platform.refreshStartupEnabled();
+    QTest::qWait(200);
+    QVERIFY(platform.property("startupEnabled").toBool());
+    QVERIFY(platform.isStartupEnabled());
+
+    platform.setStartupEnabled(false);
+    QTRY_VERIFY(!platform.property("startupEnabled").toBool());
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(!platform.isStartupEnabled());
+
+    // An entry the user switched off in the desktop's settings counts as off.
+    platform.setStartupEnabled(true);
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("Hidden=true\n");
+    file.close();
+    platform.refreshStartupEnabled();
+    QTRY_VERIFY(!platform.property("startupEnabled").toBool());
+}
+
+void PlatformFacadeTest::autostartExecArguments_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("exec");
+    QTest::newRow("plain") << "/usr/bin/quillora" << "/usr/bin/quillora";
+    QTest::newRow("space") << "/opt/My Apps/quillora" << "\"/opt/My Apps/quillora\"";
+    QTest::newRow("quote and dollar") << "/tmp/a\"b$c" << "\"/tmp/a\\\\\"b\\\\$c\"";
+    QTest::newRow("backslash") << "/tmp/a\\b" << "\"/tmp/a\\\\\\\\b\"";
+    QTest::newRow("percent") << "/tmp/100%" << "/tmp/100%%";
+    QTest::newRow("empty") << "" << "\"\"";
+}
+
+void PlatformFacadeTest::autostartExecArguments()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, exec);
+    QCOMPARE(XdgAutostart::execArgument(argument), exec);
+}
+
+void PlatformFacadeTest::globalMouseTrackingFollowsItsRequesters()
+{
+    CrossPlatformManager platform;
+    QSignalSpy moved(&platform, &CrossPlatformManager::globalMouseMoved);
+    XTestClient input;
+
+    QObject first;
+    auto second = std::make_unique<QObject>();
+    platform.setGlobalMouseTrackingEnabled(&first, true);
+    platform.setGlobalMouseTrackingEnabled(&first, true);
+    platform.setGlobalMouseTrackingEnabled(second.get(), true);
+    input.moveTo(400, 300);
+    QVERIFY(moved.wait(5000));
+    QTRY_COMPARE(moved.last().first().toPointF(), QPointF(400, 300));
+
+    // The monitor stays while one requester remains; a destroyed requester lets go.
+    platform.setGlobalMouseTrackingEnabled(&first, false);
+    moved.clear();
+    input.moveTo(420, 310);
+    QVERIFY(moved.wait(5000));
+    second.reset();
+    QTest::qWait(50);
+    moved.clear();
+    input.moveTo(440, 320);
+    QTest::qWait(200);
+    QCOMPARE(moved.size(), 0);
+}
+
+void PlatformFacadeTest::dragsAreNotMovesButPressesAre()
+{
+    CrossPlatformManager platform;
+    QSignalSpy moved(&platform, &CrossPlatformManager::globalMouseMoved);
+    QSignalSpy pressed(&platform, &CrossPlatformManager::globalMousePressed);
+    QObject requester;
+    platform.setGlobalMouseTrackingEnabled(&requester, true);
+    platform.setGlobalMousePressTrackingEnabled(&requester, true);
+    XTestClient input;
+    input.moveTo(500, 500);
+    QVERIFY(moved.wait(5000));
+
+    input.button(1, true);
+    QVERIFY(pressed.wait(5000));
+    QTRY_COMPARE(pressed.last().first().toPointF(), QPointF(500, 500));
+    QTest::qWait(50);
+    moved.clear();
+    input.moveTo(540, 520); // a drag
+    QTest::qWait(200);
+    QCOMPARE(moved.size(), 0);
+    input.button(1, false);
+    input.moveTo(560, 530);
+    QVERIFY(moved.wait(5000));
+
+    // Right presses are not presses of the monitor.
+    pressed.clear();
+    input.button(3, true);
+    input.button(3, false);
+    QTest::qWait(200);
+    QCOMPARE(pressed.size(), 0);
+}
+
+void PlatformFacadeTest::holdToQuit()
+{
+    auto window = activeWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
+    CrossPlatformManager platform;
+    platform.installHoldToQuit();
+    QSignalSpy started(&platform, &CrossPlatformManager::quitGestureStarted);
+    QSignalSpy armed(&platform, &CrossPlatformManager::quitGestureArmed);
+    QSignalSpy canceled(&platform, &CrossPlatformManager::quitGestureCanceled);
+    QSignalSpy confirmed(&platform, &CrossPlatformManager::quitGestureConfirmed);
+
+    // Released before the arm: canceled.
+    QTest::keyPress(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyRelease(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    QTRY_COMPARE(canceled.size(), 1);
+    QCOMPARE(started.size(), 1);
+
+    // Held until armed, then released: confirmed.
+    QTest::keyPress(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(armed.wait(5000));
+    QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier);
+    QTRY_COMPARE(confirmed.size(), 1);
+    QCOMPARE(canceled.size(), 1);
+
+    // Ctrl+Shift+Q is not the gesture.
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::qWait(20);
+    QCOMPARE(started.size(), 2);
+}
+
+void PlatformFacadeTest::permissionsAreNotRequired()
+{
+    CrossPlatformManager platform;
+    QCOMPARE(platform.checkScreenRecording(), PermissionStatus::NotRequired);
+    QCOMPARE(platform.checkAccessibility(), PermissionStatus::NotRequired);
+    QVERIFY(platform.screenRecordingGranted());
+    QVERIFY(platform.accessibilityGranted());
+    QVERIFY(!platform.needsPermissions());
+    QCOMPARE(platform.getPermissionInstructions(), QStringLiteral("No permissions required on this platform."));
+
+    QSignalSpy changed(&platform, &CrossPlatformManager::permissionsChanged);
+    platform.refreshPermissions();
+    QCOMPARE(changed.size(), 1); // even when nothing changed
+    platform.startPermissionPolling();
+    QCOMPARE(changed.size(), 2);
+    QTest::qWait(1200); // one poll tick without a change emits nothing
+    QCOMPARE(changed.size(), 2);
+    platform.stopPermissionPolling();
+}
+
+void PlatformFacadeTest::windowMasksAndGeometry()
+{
+    CrossPlatformManager platform;
+    QRasterWindow window;
+    platform.setWindowMask(&window, 10.9, 20.9, 100.5, 50.5);
+    QCOMPARE(window.mask(), QRegion(10, 20, 100, 50));
+    platform.setWindowMask(&window, 10, 20, 0, 50);
+    QVERIFY(window.mask().isEmpty());
+    platform.setWindowMask(&window, 1, 2, 3, 4);
+    platform.clearWindowMask(&window);
+    QVERIFY(window.mask().isEmpty());
+
+    QCOMPARE(platform.screenAvailableGeometry(nullptr), QRect());
+    QCOMPARE(platform.screenAvailableGeometry(&window), window.screen()->availableGeometry());
+    QCOMPARE(platform.describeWindowPlacement(nullptr), QStringLiteral("window=null"));
+}
+
+void PlatformFacadeTest::windowQueries()
+{
+    CrossPlatformManager platform;
+    auto window = activeWindow();
+    window->setTitle(QStringLiteral("Facade probe"));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
+    // The shown window is listed, with its id, title and geometry.
+    QVariantMap shown;
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        for (const QVariant& entry : platform.getWindowList()) {
+            if (entry.toMap().value(QStringLiteral("windowId")).toLongLong() == qlonglong(window->winId()))
+                shown = entry.toMap();
+        }
+        return !shown.isEmpty();
+    }(), 5000);
+    QCOMPARE(shown.size(), 7);
+    QCOMPARE(shown.value(QStringLiteral("title")).toString(), QStringLiteral("Facade probe"));
+    const QRect frame(shown.value(QStringLiteral("x")).toInt(), shown.value(QStringLiteral("y")).toInt(),
+                      shown.value(QStringLiteral("width")).toInt(), shown.value(QStringLiteral("height")).toInt());
+    QCOMPARE(frame, window->geometry());
+    QCOMPARE(platform.getWindowAtPoint(150, 150).value(QStringLiteral("windowId")).toLongLong(),
+             qlonglong(window->winId()));
+    // Away from every window, the bare desktop.
+    QVERIFY(platform.getWindowAtPoint(1900, 1070).isEmpty());
+}
+
+void PlatformFacadeTest::hiddenWatchedWindowIsRebuilt()
+{
+    CrossPlatformManager platform;
+    QSignalSpy rebuilt(&platform, &CrossPlatformManager::nativeWindowRecreated);
+    auto window = activeWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
+    platform.recreateNativeWindowAfterHide(window.get());
+    platform.recreateNativeWindowAfterHide(window.get()); // watched once
+
+    // Hidden and shown again in the same pass of the event loop: left alone.
+    window->hide();
+    window->show();
+    QTest::qWait(50);
+    QCOMPARE(rebuilt.size(), 0);
+
+    window->hide();
+    QVERIFY(rebuilt.wait(5000));
+    QCOMPARE(rebuilt.size(), 1);
+    QCOMPARE(rebuilt.first().first().value<QWindow*>(), window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
+}
+
+void PlatformFacadeTest::addedScreenRaisesTheGeometryGeneration()
+{
+    CrossPlatformManager platform;
+    QSignalSpy generation(&platform, &CrossPlatformManager::screenGeometryGenerationChanged);
+    QSignalSpy added(qGuiApp, &QGuiApplication::screenAdded);
+    // A second monitor on the right half of the test's display.
+    const int status = QProcess::execute(QStringLiteral("xrandr"),
+                                         {QStringLiteral("--setmonitor"), QStringLiteral("quillora-test"),
+                                          QStringLiteral("960/254x1080/286+960+0"), QStringLiteral("none")});
+    if (status != 0)
+        QSKIP("xrandr cannot add a monitor on this server");
+    QVERIFY(added.wait(5000));
+    QVERIFY(generation.size() >= 1);
+    QCOMPARE(platform.property("screenGeometryGeneration").toInt(), int(generation.size()));
+    QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("quillora-test")});
+}
+
+QTEST_MAIN(PlatformFacadeTest)
+#include "platformfacade_test.moc"

@@ -1,0 +1,214 @@
+// Text detection reads the lines of images rendered here with known text.
+#include "platform/linux/LinuxTextDetector.h"
+#include "platform/sys/TesseractTextRecognizer.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
+
+using sys::TesseractTextRecognizer;
+using sys::TextRecognizer;
+
+namespace {
+
+struct Rendered {
+    QImage image;
+    QList<QRect> lineRects; // where each line's ink was drawn
+};
+
+Rendered render(const QStringList& lines, QImage::Format format, QColor background, QColor ink)
+{
+    Rendered result;
+    result.image = QImage(900, 80 + 70 * lines.size(), format);
+    result.image.fill(background);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(30);
+    QPainter painter(&result.image);
+    painter.setFont(font);
+    painter.setPen(ink);
+    const QFontMetrics metrics(font);
+    int baseline = 70;
+    for (const QString& line : lines) {
+        painter.drawText(40, baseline, line);
+        result.lineRects.append(metrics.tightBoundingRect(line).translated(40, baseline));
+        baseline += 70;
+    }
+    return result;
+}
+
+} // namespace
+
+class TextDetectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readsLinesInOrderWithTheirRectangles_data();
+    void readsLinesInOrderWithTheirRectangles();
+    void concurrentDetectionsReadTheirOwnImages();
+    void emptyAndBlankImagesGiveNoLines();
+    void straightAlphaIsComposedOverWhite();
+    void missingEnglishDataIsAClearError();
+    void aJobPastItsLimitIsStoppedAndTheNextOneWorks();
+};
+
+void TextDetectionTest::initTestCase()
+{
+    QVERIFY(LinuxTextDetector().isAvailable());
+}
+
+void TextDetectionTest::readsLinesInOrderWithTheirRectangles_data()
+{
+    QTest::addColumn<bool>("accurate");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("ink");
+    QTest::newRow("fast, opaque") << false << int(QImage::Format_RGB32) << QColor(Qt::white)
+                                  << QColor(Qt::black);
+    QTest::newRow("accurate, opaque") << true << int(QImage::Format_RGB32) << QColor(Qt::white)
+                                      << QColor(Qt::black);
+    QTest::newRow("accurate, light on dark") << true << int(QImage::Format_RGB32)
+                                             << QColor(30, 30, 36) << QColor(235, 235, 235);
+    QTest::newRow("fast, translucent ink on transparent")
+        << false << int(QImage::Format_ARGB32) << QColor(0, 0, 0, 0) << QColor(0, 0, 0, 190);
+}
+
+void TextDetectionTest::readsLinesInOrderWithTheirRectangles()
+{
+    QFETCH(bool, accurate);
+    QFETCH(int, format);
+    QFETCH(QColor, background);
+    QFETCH(QColor, ink);
+
+    const QStringList lines = {QStringLiteral("Quick brown foxes"),
+                               QStringLiteral("jumped over seven lazy dogs")};
+    const Rendered rendered = render(lines, QImage::Format(format), background, ink);
+
+    LinuxTextDetector detector;
+    const QList<TextLineRegion> found = detector.detectTextLines(rendered.image, accurate);
+    QCOMPARE(found.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        QCOMPARE(found[i].text, lines[i]);
+        QVERIFY2(found[i].confidence > 0.5 && found[i].confidence <= 1.0,
+                 qPrintable(QString::number(found[i].confidence)));
+        // The line's rectangle covers the ink drawn for it, within a few pixels.
+        const QRectF drawn = QRectF(rendered.lineRects[i]);
+        const QRectF box = found[i].boundingRect;
+        QVERIFY2(box.adjusted(-4, -4, 4, 4).contains(drawn),
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4 drawn %5,%6 %7x%8")
+                                .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
+        QVERIFY(drawn.adjusted(-8, -8, 8, 8).contains(box));
+    }
+}
+
+void TextDetectionTest::concurrentDetectionsReadTheirOwnImages()
+{
+    const QStringList words = {QStringLiteral("Harbour"), QStringLiteral("Lantern"),
+                               QStringLiteral("Meadow"), QStringLiteral("Orchard"),
+                               QStringLiteral("Thimble"), QStringLiteral("Walnut")};
+    LinuxTextDetector detector;
+    const QStringList read = QtConcurrent::blockingMapped(words, [&detector](const QString& word) {
+        const Rendered rendered = render({word}, QImage::Format_RGB32, Qt::white, Qt::black);
+        const QList<TextLineRegion> lines = detector.detectTextLines(rendered.image, false);
+        return lines.size() == 1 ? lines.first().text : QString();
+    });
+    QCOMPARE(read, words);
+}
+
+void TextDetectionTest::emptyAndBlankImagesGiveNoLines()
+{
+    LinuxTextDetector detector;
+    QVERIFY(detector.detectTextLines(QImage(), true).isEmpty());
+    QImage blank(1000, 500, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(detector.detectTextLines(blank, true).isEmpty());
+    QVERIFY(detector.detectTextLines(blank, false).isEmpty());
+}
+
+void TextDetectionTest::straightAlphaIsComposedOverWhite()
+{
+    QImage straight(3, 1, QImage::Format_ARGB32);
+    straight.setPixel(0, 0, qRgba(0, 0, 0, 128));   // half-covered black ink
+    straight.setPixel(1, 0, qRgba(0, 0, 0, 0));     // nothing
+    straight.setPixel(2, 0, qRgba(200, 40, 40, 255));
+    const QImage flat = TesseractTextRecognizer::flattenedForRecognition(straight);
+    QCOMPARE(flat.format(), QImage::Format_RGB888);
+    QVERIFY(qAbs(qRed(flat.pixel(0, 0)) - 127) <= 1);
+    QCOMPARE(flat.pixel(1, 0), qRgb(255, 255, 255));
+    QCOMPARE(flat.pixel(2, 0), qRgb(200, 40, 40));
+
+    // The same pixels premultiplied give the same result.
+    const QImage premultiplied = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(TesseractTextRecognizer::flattenedForRecognition(premultiplied), flat);
+}
+
+void TextDetectionTest::missingEnglishDataIsAClearError()
+{
+    // Tesseract reads TESSDATA_PREFIX when an engine loads.
+    QTemporaryDir emptyData;
+    qputenv("TESSDATA_PREFIX", emptyData.path().toLocal8Bit());
+    QString error;
+    QList<TextRecognizer::Line> lines;
+    QThread* thread = QThread::create([&] {
+        QImage image(200, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        lines = TesseractTextRecognizer().recognizeLines(image, false, &error);
+    });
+    thread->start();
+    QVERIFY(thread->wait(30000));
+    delete thread;
+    qunsetenv("TESSDATA_PREFIX");
+    QVERIFY(lines.isEmpty());
+    QVERIFY2(error.contains(QLatin1String("eng.traineddata")), qPrintable(error));
+}
+
+void TextDetectionTest::aJobPastItsLimitIsStoppedAndTheNextOneWorks()
+{
+    // A large page of random letters over speckle: thousands of words to read, far more than a
+    // quarter of a second's work.
+    QImage noisy(3600, 2400, QImage::Format_RGB32);
+    noisy.fill(Qt::white);
+    {
+        QPainter painter(&noisy);
+        QRandomGenerator random(20261221);
+        for (int i = 0; i < 60000; ++i)
+            painter.fillRect(random.bounded(noisy.width()), random.bounded(noisy.height()), 2, 2, Qt::black);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        for (int y = 30; y < noisy.height(); y += 26) {
+            font.setPixelSize(12 + random.bounded(10));
+            painter.setFont(font);
+            QString line;
+            for (int c = 0; c < 300; ++c)
+                line += random.bounded(6) == 0 ? QChar(u' ') : QChar(u'a' + random.bounded(26));
+            painter.drawText(10, y, line);
+        }
+    }
+
+    TesseractTextRecognizer recognizer(std::chrono::milliseconds(250));
+    for (bool languageCorrection : {false, true}) {
+        QString error;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Recognition of a 3600x2400 image stopped")));
+        const QList<TextRecognizer::Line> stopped = recognizer.recognizeLines(noisy, languageCorrection, &error);
+        QVERIFY(stopped.isEmpty());
+        QVERIFY2(error.contains(QLatin1String("stopped")), qPrintable(error));
+
+        // The engine that was stopped goes back to the pool and reads the next image whole.
+        const Rendered rendered = render({QStringLiteral("Quick brown foxes")}, QImage::Format_RGB32,
+                                         Qt::white, Qt::black);
+        error.clear();
+        const QList<TextRecognizer::Line> next = recognizer.recognizeLines(rendered.image, languageCorrection, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(next.size(), 1);
+        QCOMPARE(next.first().text, QStringLiteral("Quick brown foxes"));
+    }
+}
+
+QTEST_MAIN(TextDetectionTest)
+#include "textdetection_test.moc"

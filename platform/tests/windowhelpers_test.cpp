@@ -1,0 +1,311 @@
+// Window behaviour on a private X server with a window manager: capture exclusion, levels,
+// desktops, stacking save and restore, click-through and non-activating panels.
+#include "platform/CrossPlatformManager.h"
+#include "platform/sys/CaptureExclusions.h"
+#include "platform/linux/LinuxWindowHelpers.h"
+#include "platform/sys/DesktopWindows.h"
+#include "platform/sys/X11Connection.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QSignalSpy>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QRasterWindow> shownWindow(QRect geometry, Qt::WindowFlags flags = {})
+{
+    auto window = std::make_unique<QRasterWindow>();
+    window->setFlags(window->flags() | flags);
+    window->setGeometry(geometry);
+    window->show();
+    return window;
+}
+
+QList<quint32> x11Property(QWindow* window, const char* name, xcb_atom_t type)
+{
+    sys::X11Connection* x = sys::X11Connection::shared();
+    return x->cardinalList(static_cast<xcb_window_t>(window->winId()), x->atom(name), type);
+}
+
+bool hasState(QWindow* window, const char* state)
+{
+    return x11Property(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(sys::X11Connection::shared()->atom(state));
+}
+
+} // namespace
+
+class WindowHelpersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void exclusionReachesTheCaptureSet_data();
+    void exclusionReachesTheCaptureSet();
+    void excludedWindowIsLeftOutOfScreenCaptures_data();
+    void excludedWindowIsLeftOutOfScreenCaptures();
+    void screenColoursAroundAPoint();
+    void levelsKeepWindowsAbove();
+    void desktopBehaviourBits_data();
+    void desktopBehaviourBits();
+    void joiningAllDesktopsReachesTheWindowManager();
+    void savedFrontmostWindowIsSentToTheBack();
+    void clickThroughAndNonActivating();
+    void windowRoleGivesItsWholeTreatment_data();
+    void windowRoleGivesItsWholeTreatment();
+};
+
+void WindowHelpersTest::initTestCase()
+{
+    QVERIFY(sys::X11Connection::shared());
+    QVERIFY(sys::DesktopWindows::instance());
+}
+
+void WindowHelpersTest::exclusionReachesTheCaptureSet_data()
+{
+    QTest::addColumn<bool>("includeCaptureUi");
+    QTest::addColumn<bool>("excluded");
+    QTest::addColumn<QString>("sharing");
+    QTest::newRow("kept out of captures") << false << true << "sharing=0";
+    QTest::newRow("include-capture-UI on") << true << false << "sharing=1";
+}
+
+void WindowHelpersTest::exclusionReachesTheCaptureSet()
+{
+    QFETCH(bool, includeCaptureUi);
+    QFETCH(bool, excluded);
+    QFETCH(QString, sharing);
+
+    CrossPlatformManager platform;
+    platform.setCaptureUiIncluded(includeCaptureUi);
+    auto window = shownWindow({100, 100, 300, 200});
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
+    platform.excludeWindowFromCapture(window.get());
+
+    QCOMPARE(sys::CaptureExclusions::isExcluded(window->winId()), excluded);
+    // Level 102 either way: above other windows.
+    QCOMPARE(linuxWindowLevel(window.get()), 102);
+    QTRY_VERIFY(hasState(window.get(), "_NET_WM_STATE_ABOVE"));
+    const QString description = platform.describeWindowPlacement(window.get());
+    QVERIFY2(description.contains(sharing) && description.contains(QLatin1String("level=102")),
+             qPrintable(description));
+
+    const quint64 id = window->winId();
+    window.reset();
+    QVERIFY(!sys::CaptureExclusions::isExcluded(id));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot exclude null window from capture"));
+    platform.excludeWindowFromCapture(nullptr);
+}
+
+namespace {
+
+class SolidWindow : public QRasterWindow
+{
+public:
+    explicit SolidWindow(QColor colour) : m_colour(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+} // namespace
+
+void WindowHelpersTest::excludedWindowIsLeftOutOfScreenCaptures_data()
+{
+    QTest::addColumn<bool>("includeCaptureUi");
+    QTest::newRow("excluded") << false;
+    QTest::newRow("include-capture-UI on") << true;
+}
+
+void WindowHelpersTest::excludedWindowIsLeftOutOfScreenCaptures()
+{
+    QFETCH(bool, includeCaptureUi);
+    CrossPlatformManager platform;
+    platform.setCaptureUiIncluded(includeCaptureUi);
+    SolidWindow window(QColor(250, 20, 20));
+    window.setGeometry(400, 300, 240, 160);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+    platform.excludeWindowFromCapture(&window);
+    QTest::qWait(100);
+
+    CaptureOptions options;
+    options.includeCaptureUi = includeCaptureUi;
+    const QImage screen = platform.captureScreen(0, options);
+    QVERIFY(!screen.isNull());
+    const QPoint centre = window.frameGeometry().center() * screen.devicePixelRatio();
+    const bool red = QColor(screen.pixel(centre)) == QColor(250, 20, 20);
+    QCOMPARE(red, includeCaptureUi);
+}
+
+void WindowHelpersTest::screenColoursAroundAPoint()
+{
+    CrossPlatformManager platform;
+    SolidWindow window(QColor(10, 120, 200));
+    window.setGeometry(700, 500, 60, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+    const QPoint centre = window.geometry().center();
+    QTRY_COMPARE(platform.sampleScreenColors(centre.x(), centre.y(), 0), QVariantList{QStringLiteral("#0a78c8")});
+    const QVariantList around = platform.sampleScreenColors(centre.x(), centre.y(), 3);
+    QCOMPARE(around.size(), 49);
+    for (const QVariant& colour : around)
+        QCOMPARE(colour.toString(), QStringLiteral("#0a78c8"));
+    QVERIFY(platform.sampleScreenColors(centre.x(), centre.y(), -1).isEmpty());
+}
+
+void WindowHelpersTest::levelsKeepWindowsAbove()
+{
+    CrossPlatformManager platform;
+    // A window without a native window yet is left alone.
+    QRasterWindow unshown;
+    platform.setWindowZOrder(&unshown, CrossPlatformManager::AboveOverlay);
+    QVERIFY(!unshown.handle());
+
+    auto window = shownWindow({200, 200, 200, 200});
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
+    platform.setWindowZOrder(window.get(), CrossPlatformManager::AboveOverlay);
+    QCOMPARE(linuxWindowLevel(window.get()), 103);
+    QTRY_VERIFY(hasState(window.get(), "_NET_WM_STATE_ABOVE"));
+    platform.setWindowZOrder(window.get(), CrossPlatformManager::Normal);
+    QCOMPARE(linuxWindowLevel(window.get()), 0);
+    QTRY_VERIFY(!hasState(window.get(), "_NET_WM_STATE_ABOVE"));
+}
+
+void WindowHelpersTest::desktopBehaviourBits_data()
+{
+    QTest::addColumn<bool>("joinFirst");
+    QTest::addColumn<unsigned>("bits");
+    QTest::newRow("join all, then move to active") << true << 0x102u;
+    QTest::newRow("move to active, then join all") << false << 0x111u;
+}
+
+void WindowHelpersTest::desktopBehaviourBits()
+{
+    QFETCH(bool, joinFirst);
+    QFETCH(unsigned, bits);
+    auto window = shownWindow({50, 50, 100, 100});
+    if (joinFirst) {
+        linuxSetWindowJoinsAllSpaces(window.get(), true);
+        linuxSetWindowMovesToActiveSpace(window.get(), true);
+    } else {
+        linuxSetWindowMovesToActiveSpace(window.get(), true);
+        linuxSetWindowJoinsAllSpaces(window.get(), true);
+    }
+    QCOMPARE(linuxWindowCollectionBehavior(window.get()) & 0x113u, bits);
+}
+
+void WindowHelpersTest::joiningAllDesktopsReachesTheWindowManager()
+{
+    auto window = shownWindow({60, 60, 100, 100});
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
+    linuxSetWindowJoinsAllSpaces(window.get(), true);
+    QTRY_COMPARE(x11Property(window.get(), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu});
+    QVERIFY(linuxDescribeWindowPlacement(window.get()).contains(QLatin1String("onActiveSpace=1")));
+    linuxSetWindowMovesToActiveSpace(window.get(), true);
+    QTRY_COMPARE(x11Property(window.get(), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0u});
+}
+
+void WindowHelpersTest::savedFrontmostWindowIsSentToTheBack()
+{
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    auto back = shownWindow({300, 300, 200, 200});
+    QVERIFY(QTest::qWaitForWindowExposed(back.get(), 30000));
+    auto front = shownWindow({350, 350, 200, 200});
+    QVERIFY(QTest::qWaitForWindowExposed(front.get(), 30000));
+    auto frontmost = [&] {
+        const QList<quint64> stack = desktop->stackingFrontToBack();
+        return stack.isEmpty() ? 0 : stack.first();
+    };
+    QTRY_COMPARE(frontmost(), quint64(front->winId()));
+
+    linuxSaveWindowZOrder(front.get());
+    linuxRestoreWindowZOrder(front.get());
+    QTRY_COMPARE(frontmost(), quint64(back->winId()));
+
+    // The window behind remembers the one in front of it, and goes back under it.
+    linuxSaveWindowZOrder(front.get()); // front is now at the back: saves `back`
+    desktop->raise(front->winId());
+    QTRY_COMPARE(frontmost(), quint64(front->winId()));
+    linuxRestoreWindowZOrder(front.get());
+    QTRY_COMPARE(frontmost(), quint64(back->winId()));
+}
+
+void WindowHelpersTest::clickThroughAndNonActivating()
+{
+    CrossPlatformManager platform;
+    auto plain = shownWindow({10, 10, 80, 80});
+    platform.setWindowClickThrough(plain.get(), true);
+    QVERIFY(plain->flags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(platform.describeWindowPlacement(plain.get()).contains(QLatin1String("ignoresMouse=1")));
+    platform.setWindowClickThrough(plain.get(), false);
+    QVERIFY(!plain->flags().testFlag(Qt::WindowTransparentForInput));
+
+    // Only tool windows become non-activating panels.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Non-activating requested on a window that is not a"));
+    platform.setWindowNonActivating(plain.get(), true);
+    QVERIFY(!plain->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    auto tool = shownWindow({100, 10, 80, 80}, Qt::Tool);
+    platform.setWindowNonActivating(tool.get(), true);
+    QVERIFY(tool->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
+void WindowHelpersTest::windowRoleGivesItsWholeTreatment_data()
+{
+    using Role = CrossPlatformManager::WindowRole;
+    QTest::addColumn<Role>("role");
+    QTest::addColumn<bool>("excluded");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("allDesktops");
+    QTest::addColumn<bool>("nonActivating");
+    QTest::addColumn<bool>("shadowless");
+    QTest::addColumn<bool>("hidesOnDeactivate");
+    QTest::newRow("capture overlay") << Role::CaptureOverlay << true << 102 << true << true << false << false;
+    QTest::newRow("preview folder") << Role::PreviewFolder << false << 0 << true << true << true << false;
+    QTest::newRow("floating dialog") << Role::FloatingDialog << false << 103 << true << false << true << false;
+    QTest::newRow("dialog") << Role::Dialog << false << 0 << false << false << true << true;
+}
+
+// One call gives a (tool) window everything its role asks for, and nothing more.
+void WindowHelpersTest::windowRoleGivesItsWholeTreatment()
+{
+    QFETCH(CrossPlatformManager::WindowRole, role);
+    QFETCH(bool, excluded);
+    QFETCH(int, level);
+    QFETCH(bool, allDesktops);
+    QFETCH(bool, nonActivating);
+    QFETCH(bool, shadowless);
+    QFETCH(bool, hidesOnDeactivate);
+    CrossPlatformManager platform;
+    auto window = shownWindow({120, 120, 160, 100}, Qt::Tool);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
+    platform.setWindowHidesOnDeactivate(window.get(), true);
+    platform.applyWindowRole(window.get(), role);
+
+    QCOMPARE(sys::CaptureExclusions::isExcluded(window->winId()), excluded);
+    QCOMPARE(linuxWindowLevel(window.get()), level);
+    QCOMPARE(bool(linuxWindowCollectionBehavior(window.get()) & 0x1u), allDesktops);
+    QCOMPARE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus), nonActivating);
+    if (shadowless)
+        QVERIFY(window->flags().testFlag(Qt::NoDropShadowWindowHint));
+    const QString description = platform.describeWindowPlacement(window.get());
+    QVERIFY2(description.contains(QLatin1String("ignoresMouse=0"))
+                 && description.contains(QStringLiteral("hidesOnDeactivate=%1").arg(int(hidesOnDeactivate))),
+             qPrintable(description));
+    if (allDesktops)
+        QTRY_COMPARE(x11Property(window.get(), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu});
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot give a window role to a null window"));
+    platform.applyWindowRole(nullptr, role);
+}
+
+QTEST_MAIN(WindowHelpersTest)
+#include "windowhelpers_test.moc"

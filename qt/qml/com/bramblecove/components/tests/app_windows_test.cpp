@@ -1,0 +1,664 @@
+#include "QmlTestSetup.h"
+
+#include "core/SettingsManager.h"
+#include "document/Document.h"
+#include "history/CaptureHistoryImageProvider.h"
+#include "document/annotations/AnnotationFactory.h"
+#include "document/DocumentManager.h"
+#include "document/commands/DocumentCommandStack.h"
+#include "platform/CrossPlatformManager.h"
+#include "platform/linux/LinuxWindowHelpers.h"
+#include "windows/WindowManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QPainter>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQmlListReference>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// The application's own windows around the editor, each loaded from the module with real
+// services: the quit dialog and the quit flow behind it, the quick access panel, the
+// hold-to-quit prompt, the splash and the processing overlay. Every QML warning fails the test;
+// pictures of each window in both themes go under screenshots/.
+namespace {
+
+// Messages come from every thread (a save logs from its worker): the records are kept under a lock.
+QMutex s_recordLock;
+QStringList s_problems;
+QStringList s_lines;
+QtMessageHandler s_previous = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    {
+        const QMutexLocker locker(&s_recordLock);
+        s_lines.append(text);
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            s_problems.append(text);
+    }
+    if (s_previous)
+        s_previous(type, context, text);
+}
+
+QStringList recordedProblems()
+{
+    const QMutexLocker locker(&s_recordLock);
+    return s_problems;
+}
+
+QString recordedLines()
+{
+    const QMutexLocker locker(&s_recordLock);
+    return s_lines.join(QLatin1Char('\n'));
+}
+
+void clearRecords()
+{
+    const QMutexLocker locker(&s_recordLock);
+    s_problems.clear();
+    s_lines.clear();
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* findItem(QObject* window, const QString& objectName)
+{
+    auto* quick = qobject_cast<QQuickWindow*>(window);
+    return quick ? findItem(quick->contentItem(), objectName) : nullptr;
+}
+
+// A plain colour over the whole screen, below the windows under test.
+class Backdrop : public QRasterWindow
+{
+public:
+    Backdrop()
+    {
+        setFlags(Qt::FramelessWindowHint);
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), QColor(40, 160, 90)); }
+};
+
+void clickItem(QQuickItem* item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+} // namespace
+
+class AppWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    QString m_saves;
+    std::unique_ptr<CrossPlatformManager> m_platform;
+    std::unique_ptr<DocumentManager> m_documents;
+    std::unique_ptr<WindowManager> m_windows;
+    std::unique_ptr<TestQmlServices> m_idle;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    CaptureInitializer m_initializer;
+    QList<QPair<int, QString>> m_captures;
+    Backdrop m_backdrop;
+
+    QObject* loadRoot(const QString& file)
+    {
+        const qsizetype before = m_engine->rootObjects().size();
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/") + file));
+        return m_engine->rootObjects().size() > before ? m_engine->rootObjects().constLast() : nullptr;
+    }
+
+    QString sourceImage(const QString& name, const QColor& colour)
+    {
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = m_root.filePath(name + QStringLiteral(".png"));
+        image.save(path);
+        return path;
+    }
+
+    // An imported picture with one rectangle drawn on it: unsaved, with no file yet.
+    Document* editedImage(const QString& name)
+    {
+        Document* document = m_documents->createDocumentFromImage(sourceImage(name, Qt::darkCyan));
+        if (document)
+            document->commandStack()->addAnnotation(QStringLiteral("rectangle"), {}, {});
+        return document;
+    }
+
+    qsizetype annotationCount(const QString& path)
+    {
+        std::unique_ptr<DocumentManager> reader = std::make_unique<DocumentManager>(m_platform.get());
+        Document* loaded = reader->loadDocument(path);
+        return loaded ? loaded->compositionModel()->rowCount() : -1;
+    }
+
+    // Whether the window manager, as the application's event filter, takes a quit request.
+    bool filtersQuit(QEvent& quit) { return static_cast<QObject*>(m_windows.get())->eventFilter(qApp, &quit); }
+
+    QWindow* quitDialog() const
+    {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->title() == QStringLiteral("Quit Quillora"))
+                return window;
+        }
+        return nullptr;
+    }
+
+    void setTheme(const QString& mode)
+    {
+        SettingsManager::instance()->setThemeMode(mode);
+        QCoreApplication::processEvents();
+    }
+
+    // The window as the screen shows it, over the backdrop: with a compositing manager the
+    // drawn shadow blends over it, without one the window is shaped to its card.
+    void saveScreenshot(QWindow* window, const QString& name)
+    {
+        const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        QTest::qWait(250);
+        const QRect frame = window->geometry().adjusted(-16, -16, 16, 16);
+        QImage shot;
+        // The window's corner lies outside its card: it shows the backdrop, never black. On a
+        // loaded machine the window manager and the compositor may take a while to put the
+        // window over the backdrop, so the picture is taken again until they have.
+        const auto showsBackdrop = [&] {
+            shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+            const QColor corner = shot.pixelColor(16, 16);
+            return corner.green() > 100 && corner.red() < 90;
+        };
+        QTRY_VERIFY2(showsBackdrop(), qPrintable(shot.pixelColor(16, 16).name()));
+        const QString suffix = linuxCompositingManagerRunning() ? QString() : QStringLiteral("_no_compositor");
+        QVERIFY(shot.save(dir + QLatin1Char('/') + QString(name).replace(QStringLiteral(".png"), suffix + QStringLiteral(".png"))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
+        QCoreApplication::setApplicationName(QStringLiteral("quillora"));
+        prepareInterfaceModule();
+        AnnotationFactory::initialize();
+        m_saves = m_root.filePath(QStringLiteral("captures"));
+        SettingsManager::instance()->setSaveDirectory(m_saves);
+        s_previous = qInstallMessageHandler(recordMessage);
+        connect(&m_initializer, &CaptureInitializer::captureRequested, this,
+                [this](EditorTypes::CaptureMode mode, const QString& source) { m_captures.append({int(mode), source}); });
+    }
+
+    // Each case gets a window manager of its own: once it has told the application to quit, it
+    // stays quitting.
+    void init()
+    {
+        clearRecords();
+        m_captures.clear();
+        m_platform = std::make_unique<CrossPlatformManager>();
+        m_documents = std::make_unique<DocumentManager>(m_platform.get());
+        m_windows = std::make_unique<WindowManager>();
+        m_windows->setDocumentManager(m_documents.get());
+        m_windows->setPlatformManager(m_platform.get());
+        m_windows->setSaveDirectory(m_saves);
+        m_idle = std::make_unique<TestQmlServices>();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_idle->provideTo(*m_engine, {.windows = m_windows.get(), .documents = m_documents.get(),
+                                      .platform = m_platform.get(), .captureInitializer = &m_initializer});
+        m_engine->addImageProvider(QStringLiteral("capturehistory"), new CaptureHistoryImageProvider);
+        m_windows->setEngine(m_engine.get());
+        qApp->installEventFilter(m_windows.get());
+        setTheme(QStringLiteral("light"));
+        m_backdrop.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_backdrop));
+        m_backdrop.lower();
+    }
+
+    void cleanup()
+    {
+        qApp->removeEventFilter(m_windows.get());
+        m_engine.reset();
+        m_windows.reset();
+        m_documents.reset();
+        m_platform.reset();
+        m_idle.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList problems = recordedProblems();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void quitWithNothingOpenQuitsAtOnce()
+    {
+        m_windows->confirmQuit();
+        QVERIFY(m_windows->isQuitting());
+        QVERIFY(!quitDialog() || !quitDialog()->isVisible());
+    }
+
+    // The quit dialog asks about unsaved work: keep working leaves everything open, discard
+    // quits without saving, save writes every document and then quits by itself.
+    void quitDialogAsksAboutUnsavedWork_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("keep working") << QStringLiteral("cancelButton");
+        QTest::newRow("discard") << QStringLiteral("confirmButton");
+        QTest::newRow("save") << QStringLiteral("saveButton");
+    }
+    void quitDialogAsksAboutUnsavedWork()
+    {
+        QFETCH(QString, button);
+        Document* saved = editedImage(QStringLiteral("saved"));
+        QVERIFY(saved);
+        const QString path = m_root.filePath(QStringLiteral("saved.quillpack"));
+        QSignalSpy firstSave(saved, &Document::documentSaved);
+        saved->saveAsync(path);
+        QVERIFY(firstSave.wait(20000));
+        saved->commandStack()->addAnnotation(QStringLiteral("ellipse"), {}, {});
+        QVERIFY(saved->isDirty());
+
+        m_windows->triggerEditorClose(true);
+        QTRY_VERIFY(quitDialog() && quitDialog()->isVisible());
+        QVERIFY(!m_windows->isQuitting());
+        QQuickItem* message = findItem(quitDialog(), QStringLiteral("confirmMessage"));
+        QVERIFY(message);
+        QCOMPARE(message->property("text").toString(), QStringLiteral("You have unsaved changes."));
+        QCOMPARE(findItem(quitDialog(), QStringLiteral("saveButton"))->property("text").toString(), QStringLiteral("Save"));
+        if (button == QStringLiteral("save"))
+            saveScreenshot(quitDialog(), QStringLiteral("quit_dialog_light.png"));
+
+        clickItem(findItem(quitDialog(), button));
+        if (button == QStringLiteral("cancelButton")) {
+            QTRY_VERIFY(!quitDialog()->isVisible());
+            QTRY_VERIFY(!quitDialog()->findChild<QObject*>(QStringLiteral("quitSaveDialog"))->property("visible").toBool());
+            QVERIFY(!m_windows->isQuitting());
+            QVERIFY(saved->isDirty());
+            QCOMPARE(m_documents->documents().size(), 1);
+            // A later quit asks again, with the same window.
+            QWindow* first = quitDialog();
+            m_windows->confirmQuit();
+            QTRY_VERIFY(quitDialog()->isVisible());
+            QCOMPARE(quitDialog(), first);
+        } else if (button == QStringLiteral("confirmButton")) {
+            QTRY_VERIFY(m_windows->isQuitting());
+            QVERIFY(m_documents->documents().isEmpty());
+            QCOMPARE(annotationCount(path), 1);
+        } else {
+            // A save that ends within the dialog's grace quits by itself; a slower one leaves
+            // the dialog saying so, and Quit is one more click.
+            QTRY_VERIFY_WITH_TIMEOUT(!saved->isDirty() && !saved->isSaving(), 20000);
+            QTest::qWait(400);
+            if (!m_windows->isQuitting()) {
+                QTRY_COMPARE(message->property("text").toString(), QStringLiteral("All changes are saved."));
+                clickItem(findItem(quitDialog(), QStringLiteral("confirmButton")));
+            }
+            QTRY_VERIFY(m_windows->isQuitting());
+            QCOMPARE(annotationCount(path), 2);
+        }
+    }
+
+    // A quit asked for by the system takes the same way; once quitting, it passes.
+    void systemQuitRequestGoesThroughTheQuitFlow()
+    {
+        QVERIFY(editedImage(QStringLiteral("system")));
+        QEvent quit(QEvent::Quit);
+        QVERIFY(filtersQuit(quit));
+        QTRY_VERIFY(quitDialog() && quitDialog()->isVisible());
+        QWindow* first = quitDialog();
+        QVERIFY(filtersQuit(quit));
+        QCOMPARE(quitDialog(), first);
+        m_windows->confirmQuit(true);
+        QVERIFY(m_windows->isQuitting());
+        QVERIFY(!filtersQuit(quit));
+    }
+
+    void restartCancelledDoesNotRelaunchLater()
+    {
+        QVERIFY(editedImage(QStringLiteral("restart")));
+        m_windows->restartApplication();
+        QTRY_VERIFY(quitDialog() && quitDialog()->isVisible());
+        clickItem(findItem(quitDialog(), QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!quitDialog()->isVisible());
+        QVERIFY(!m_windows->isQuitting());
+        // Nothing is started for a quit that is not a restart.
+        m_windows->performRelaunchIfRequested();
+        QVERIFY(!recordedLines().contains(QStringLiteral("Relaunch helper spawned")));
+    }
+
+    // Nobody can answer at the end of the session or on a termination signal: a document with
+    // a file is saved there, imported pictures become new documents in the save folder (never
+    // over an existing one), and the quit waits for the saves.
+    void quitWithoutPromptSavesEveryEdit()
+    {
+        Document* withFile = editedImage(QStringLiteral("withfile"));
+        const QString path = m_root.filePath(QStringLiteral("withfile.quillpack"));
+        QSignalSpy firstSave(withFile, &Document::documentSaved);
+        withFile->saveAsync(path);
+        QVERIFY(firstSave.wait(20000));
+        withFile->commandStack()->addAnnotation(QStringLiteral("ellipse"), {}, {});
+        QVERIFY(editedImage(QStringLiteral("Shot")));
+        QDir().mkpath(m_saves);
+        QFile taken(m_saves + QStringLiteral("/Shot.quillpack"));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.write("someone else's file");
+        taken.close();
+        Document* second = m_documents->createDocumentFromImage(sourceImage(QStringLiteral("Shot"), Qt::magenta));
+        second->commandStack()->addAnnotation(QStringLiteral("ellipse"), {}, {});
+
+        m_windows->saveEverythingForSessionEnd();
+        QVERIFY(!m_windows->isQuitting());
+        QCOMPARE(annotationCount(path), 2);
+        QVERIFY(taken.open(QIODevice::ReadOnly));
+        QCOMPARE(taken.readAll(), QByteArray("someone else's file"));
+        QCOMPARE(annotationCount(m_saves + QStringLiteral("/Shot 2.quillpack")), 1);
+        QCOMPARE(annotationCount(m_saves + QStringLiteral("/Shot 3.quillpack")), 1);
+        // The session's own quit request that follows needs no answer.
+        QEvent quit(QEvent::Quit);
+        QVERIFY(filtersQuit(quit));
+        QTRY_VERIFY(m_windows->isQuitting());
+        QVERIFY(!quitDialog() || !quitDialog()->isVisible());
+
+        std::unique_ptr<WindowManager> signalled = std::make_unique<WindowManager>();
+        signalled->setDocumentManager(m_documents.get());
+        signalled->setSaveDirectory(m_saves);
+        second->commandStack()->addAnnotation(QStringLiteral("arrow"), {}, {});
+        signalled->quitSavingEverything();
+        QTRY_VERIFY_WITH_TIMEOUT(signalled->isQuitting() && !second->isSaving(), 20000);
+        QVERIFY(!second->isDirty());
+        QCOMPARE(annotationCount(second->filePath()), 2);
+        QVERIFY(QFile::remove(m_saves + QStringLiteral("/Shot.quillpack")));
+    }
+
+    // The restart helper waits for this process to go, then starts the program with its
+    // arguments exactly as given: nothing in them is read by the shell.
+    void relaunchWaitsAndKeepsArgumentsIntact()
+    {
+        const QString folder = m_root.filePath(QStringLiteral("it's a \"folder\" $(x)"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString program = folder + QStringLiteral("/quillora `id`");
+        const QString record = m_root.filePath(QStringLiteral("relaunched.txt"));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$QUILLORA_RELAUNCH_RECORD\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+
+        QProcess waiting;
+        waiting.start(QStringLiteral("/bin/sleep"), {QStringLiteral("3")});
+        QVERIFY(waiting.waitForStarted());
+        const QStringList arguments = {QStringLiteral("a b"), QStringLiteral("$(touch pwned)"), QStringLiteral("it's;ls")};
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLORA_RELAUNCH_RECORD"), record);
+        helper.setProcessEnvironment(environment);
+        helper.setWorkingDirectory(m_root.path());
+        helper.start(QStringLiteral("/bin/sh"), WindowManager::relaunchCommand(waiting.processId(), program, arguments));
+        QVERIFY(helper.waitForStarted());
+        QTest::qWait(500);
+        QVERIFY(!QFile::exists(record));
+        QVERIFY(waiting.waitForFinished(10000));
+        QVERIFY(helper.waitForFinished(10000));
+        QFile written(record);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), arguments);
+        QVERIFY(!QFile::exists(m_root.filePath(QStringLiteral("pwned"))));
+    }
+
+    // The panel shows at the cursor only when no other window takes the request.
+    void quickAccessPanelGivesWayToOtherWindows()
+    {
+        QObject* capture = loadRoot(QStringLiteral("ui/ProcessingOverlay.qml"));
+        QVERIFY(capture);
+        auto* captureWindow = qobject_cast<QWindow*>(capture);
+        m_windows->setWindowRoot(WindowManager::Capture, capture);
+        QVERIFY(captureWindow->isVisible());
+        m_windows->toggleQuickAccessPanel();
+        QVERIFY(!m_windows->windowRoot(WindowManager::QuickAccessPanel));
+        // The window manager has taken the capture window, and the focus it may give it has gone
+        // with it, before the panel shows: the panel goes once it loses the focus, and a focus
+        // change for the capture window arriving late would take it away.
+        QVERIFY(QTest::qWaitForWindowExposed(captureWindow));
+        captureWindow->hide();
+        QTRY_VERIFY(QGuiApplication::focusWindow() != captureWindow);
+
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center() + QPoint(200, 100));
+        m_windows->toggleQuickAccessPanel();
+        auto* panel = qobject_cast<QQuickWindow*>(m_windows->windowRoot(WindowManager::QuickAccessPanel));
+        QVERIFY(panel);
+        QTRY_VERIFY(m_windows->isQuickAccessPanelVisible());
+        QCOMPARE(panel->size(), QSize(360, 272));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(panel->geometry().center(), screen.center());
+        // Just shown, not yet clicked: the panel stays.
+        QTest::qWait(300);
+        QVERIFY(panel->isVisible());
+        saveScreenshot(panel, QStringLiteral("quick_access_panel_light.png"));
+        setTheme(QStringLiteral("dark"));
+        saveScreenshot(panel, QStringLiteral("quick_access_panel_dark.png"));
+
+        m_windows->toggleQuickAccessPanel();
+        QVERIFY(!panel->isVisible());
+
+        // A tile hides the panel before its capture starts, with the panel as its source.
+        m_windows->showQuickAccessPanelOrRaiseEditor();
+        QTRY_VERIFY(panel->isVisible());
+        QQuickItem* screenTile = findItem(panel, QStringLiteral("quickAccessTile_capture_screen"));
+        QVERIFY(screenTile);
+        clickItem(screenTile);
+        QTRY_COMPARE(m_captures.size(), 1);
+        QCOMPARE(m_captures.first(), qMakePair(2, QStringLiteral("quick_access_panel")));
+        QVERIFY(!panel->isVisible());
+
+        // Escape closes it.
+        m_windows->showQuickAccessPanel();
+        QTRY_VERIFY(panel->isVisible() && panel->isActive());
+        QTest::keyClick(panel, Qt::Key_Escape);
+        QTRY_VERIFY(!panel->isVisible());
+    }
+
+    // Ctrl+Q held through shows the card, arms it after 1.5 s and quits on release; a tap only
+    // shows and hides it.
+    void holdToQuitQuitsOnlyWhenHeldThrough()
+    {
+        QObject* prompt = loadRoot(QStringLiteral("ui/components/tray/QuitPrompt.qml"));
+        auto* card = qobject_cast<QQuickWindow*>(prompt);
+        QVERIFY(card);
+        QQuickItem* headline = findItem(card, QStringLiteral("quitPromptHeadline"));
+        QVERIFY(headline);
+        m_platform->installHoldToQuit();
+        QObject* target = loadRoot(QStringLiteral("ui/ProcessingOverlay.qml"));
+        auto* focus = qobject_cast<QWindow*>(target);
+        focus->requestActivate();
+        QTRY_VERIFY(focus->isActive());
+
+        QTest::keyPress(focus, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(card->isVisible());
+        QCOMPARE(headline->property("text").toString(), QStringLiteral("Hold Ctrl+Q to Quit"));
+        QTest::keyRelease(focus, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!card->isVisible());
+        QVERIFY(!m_windows->isQuitting());
+
+        QTest::keyPress(focus, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(card->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(card->property("armed").toBool(), 5000);
+        QCOMPARE(headline->property("text").toString(), QStringLiteral("Release to Quit"));
+        saveScreenshot(card, QStringLiteral("quit_prompt_light.png"));
+        setTheme(QStringLiteral("dark"));
+        saveScreenshot(card, QStringLiteral("quit_prompt_dark.png"));
+        QTest::keyRelease(focus, Qt::Key_Control, Qt::NoModifier);
+        QTRY_VERIFY(m_windows->isQuitting());
+        QTRY_VERIFY(!card->isVisible());
+    }
+
+    void splashFitsTheScreenAndGoesOnClick()
+    {
+        QObject* root = loadRoot(QStringLiteral("ui/Splash.qml"));
+        auto* splash = qobject_cast<QQuickWindow*>(root);
+        QVERIFY(splash);
+        QSignalSpy dismissed(root, SIGNAL(dismissed()));
+        root->setProperty("autoDismiss", false);
+        QMetaObject::invokeMethod(root, "showCentered");
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const double fit = std::min({1.0, screen.width() * 0.45 / 1024, screen.height() * 0.45 / 680});
+        QCOMPARE(splash->size(), QSize(qRound(1024 * fit), qRound(680 * fit)));
+        QVERIFY(qAbs(splash->geometry().center().x() - screen.center().x()) <= 1);
+        root->setProperty("ready", true);
+        QTest::qWait(300);
+        QVERIFY(splash->isVisible());
+        saveScreenshot(splash, QStringLiteral("splash_light.png"));
+        setTheme(QStringLiteral("dark"));
+        saveScreenshot(splash, QStringLiteral("splash_dark.png"));
+
+        QTest::mouseClick(splash, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+        QMetaObject::invokeMethod(root, "dismiss");
+        QTRY_COMPARE(dismissed.size(), 1);
+        QVERIFY(!splash->isVisible());
+        QMetaObject::invokeMethod(root, "dismiss");
+        QTest::qWait(300);
+        QCOMPARE(dismissed.size(), 1);
+    }
+
+    // The overlay is centred on the screen it is given; a cancellable one is taller and
+    // answers Escape in any window of the application; a second one replaces the first.
+    void processingOverlayCentresAndCancels()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        m_windows->showProcessingOverlay(screen, QString(), false);
+        QWindow* overlay = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->isVisible() && window->width() == 280)
+                overlay = window;
+        QVERIFY(overlay);
+        QCOMPARE(overlay->size(), QSize(280, 90));
+        QCOMPARE(overlay->position(), QPoint(screen.left() + (screen.width() - 280) / 2,
+                                             screen.top() + (screen.height() - 90) / 2));
+        QCOMPARE(overlay->property("message").toString(), QStringLiteral("Processing capture..."));
+        saveScreenshot(overlay, QStringLiteral("processing_overlay_light.png"));
+
+        QSignalSpy cancelled(m_windows.get(), &WindowManager::processingOverlayCancelled);
+        QPointer<QWindow> first = overlay;
+        m_windows->showProcessingOverlay(screen, QStringLiteral("Deleting captures..."), true);
+        QTRY_VERIFY(!first);
+        QWindow* second = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->isVisible() && window->property("cancellable").toBool())
+                second = window;
+        QVERIFY(second);
+        QCOMPARE(second->property("message").toString(), QStringLiteral("Deleting captures..."));
+        QVERIFY(second->height() > 90);
+        setTheme(QStringLiteral("dark"));
+        saveScreenshot(second, QStringLiteral("processing_overlay_dark.png"));
+        QObject* other = loadRoot(QStringLiteral("ui/components/tray/QuitPrompt.qml"));
+        auto* focus = qobject_cast<QWindow*>(other);
+        focus->setFlags(Qt::Window);
+        focus->show();
+        focus->requestActivate();
+        QTRY_VERIFY(focus->isActive());
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTRY_COMPARE(cancelled.size(), 1);
+        m_windows->setProcessingOverlayMessage(QString());
+        QCOMPARE(second->property("message").toString(), QStringLiteral("Deleting captures..."));
+        m_windows->hideProcessingOverlay();
+        QVERIFY(!second->isVisible());
+    }
+
+    // Every item of the tray menu reaches a route that exists: no QML error, no warning, and
+    // the windows it names come up (the quit item, last, quits).
+    void everyTrayItemReachesItsRoute()
+    {
+        QObject* tray = loadRoot(QStringLiteral("ui/SystemTray.qml"));
+        QVERIFY(tray);
+        m_windows->setWindowRoot(WindowManager::SystemTray, tray);
+        // As the application connects it.
+        connect(tray, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
+        QObject* menu = tray->property("trayMenu").value<QObject*>();
+        QVERIFY(menu);
+        // This desktop does not say how its panel is coloured: the mark that reads on both.
+        QQmlExpression icon(qmlContext(tray), tray, QStringLiteral("trayIcon.icon.source"));
+        QVERIFY(icon.evaluate().toUrl().toString().endsWith(QStringLiteral("/quillmark_contrast.svg")));
+        // "Open..." asks with a modal file dialog: answered with Escape.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(200);
+
+        QStringList walked;
+        QQmlListReference items(menu, "items");
+        for (qsizetype i = 0; i < items.count(); ++i) {
+            QObject* item = items.at(i);
+            const QString text = item->property("text").toString();
+            if (item->property("separator").toBool() || item->property("subMenu").value<QObject*>()
+                || !item->property("visible").toBool() || !item->property("enabled").toBool())
+                continue;
+            walked.append(text);
+            QMetaObject::invokeMethod(item, "triggered");
+            QTest::qWait(200);
+            const QStringList problems = recordedProblems();
+            QVERIFY2(problems.isEmpty(), qPrintable(text + QStringLiteral(": ") + problems.join(QLatin1Char('\n'))));
+            if (text == QStringLiteral("Quick Access Panel")) {
+                QTRY_VERIFY(m_windows->isQuickAccessPanelVisible());
+                QMetaObject::invokeMethod(item, "triggered");
+                QTRY_VERIFY(!m_windows->isQuickAccessPanelVisible());
+            } else if (text == QStringLiteral("Show/Hide Folder Pane")) {
+                QVERIFY(m_windows->windowRoot(WindowManager::PreviewFolder));
+            } else if (text == QStringLiteral("Show Onboarding")) {
+                QVERIFY(m_windows->windowRoot(WindowManager::Onboarding));
+                m_windows->destroyOnboardingWindow();
+                QVERIFY(!m_windows->windowRoot(WindowManager::Onboarding));
+            } else if (text == QStringLiteral("Check for Updates...")) {
+                // The set's updater has no signing key: the check says so in the updater's window.
+                QCOMPARE(m_idle->updater().prompt()->kind(), UpdatePrompt::Failed);
+                m_idle->updater().prompt()->close();
+            } else if (text == QStringLiteral("Show Splash Screen")) {
+                auto* splash = qobject_cast<QWindow*>(m_windows->windowRoot(WindowManager::Splash));
+                QVERIFY(splash);
+                QTRY_VERIFY(splash->isVisible());
+                QMetaObject::invokeMethod(splash, "dismiss");
+                QTRY_VERIFY(!m_windows->windowRoot(WindowManager::Splash));
+            }
+        }
+        m_windows->destroyPreviewFolderWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(walked.last(), QStringLiteral("Quit quillora"));
+        QVERIFY(walked.size() >= 12);
+        QVERIFY(m_windows->isQuitting());
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    AppWindowsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "app_windows_test.moc"

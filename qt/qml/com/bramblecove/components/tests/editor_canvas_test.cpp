@@ -1,0 +1,831 @@
+#include "QmlTestSetup.h"
+
+#include "capture/CaptureImageProvider.h"
+#include "capture/CaptureModel.h"
+#include "document/CompositionModel.h"
+#include "document/ArtboardRect.h"
+#include "document/BackgroundFill.h"
+#include "document/Document.h"
+#include "document/ToggleOption.h"
+#include "document/annotations/Annotation.h"
+#include "document/annotations/AnnotationFactory.h"
+#include "document/commands/DocumentCommandStack.h"
+#include "export/ExportCache.h"
+
+#include <QDir>
+#include <QLineF>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPointingDevice>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+
+// The editor canvas on the test's private X server: a real document with a captured image, the
+// viewport driven by real wheel, gesture, key and mouse events, hit testing and the handle drags
+// against the document's command stack.
+namespace {
+
+const QString Uri = QStringLiteral("com.bramblecove.components");
+
+bool near(double a, double b, double eps = 1e-6)
+{
+    return std::abs(a - b) <= eps * std::max(1.0, std::abs(b));
+}
+
+} // namespace
+
+class TestEditorCanvas : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestQmlServices> m_services;
+    std::unique_ptr<QQuickView> m_view;
+    CaptureImageProvider* m_provider = nullptr;
+    std::unique_ptr<Document> m_document;
+    QTemporaryDir m_files;
+    std::unique_ptr<QPointingDevice> m_touchpad;
+    int m_documents = 0;
+
+    QObject* root() const { return m_view->rootObject(); }
+    QQuickItem* zoomable() const { return root()->property("zoomableCanvas").value<QQuickItem*>(); }
+    QQuickItem* canvas() const { return root()->property("annotationCanvas").value<QQuickItem*>(); }
+    QObject* session() const { return m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("EditorSession")); }
+    QObject* viewport() const { return session()->property("viewport").value<QObject*>(); }
+    double zoom() const { return viewport()->property("zoom").toDouble(); }
+    QPointF pan() const { return viewport()->property("pan").toPointF(); }
+    DocumentCommandStack* stack() const { return m_document->commandStack(); }
+    QUndoStack* undo() const { return stack()->undoStack(); }
+
+    // The canvas point shown under a viewport point.
+    QPointF canvasPointAt(QPointF v) const { return (v - pan()) / zoom(); }
+    QPoint viewportPointOf(QPointF c) const { return (pan() + zoom() * c).toPoint(); }
+
+    // A new document whose capture is an image of the given size.
+    void openImage(QSize size, int cornerRadius = 0)
+    {
+        closeDocument();
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), QColor(40, 120, 200));
+        painter.fillRect(QRect(QPoint(0, 0), size / 2), QColor(230, 180, 40));
+        painter.end();
+        const QString path = m_files.filePath(QStringLiteral("capture-%1.png").arg(++m_documents));
+        QVERIFY(image.save(path));
+        m_document = std::make_unique<Document>(new CaptureModel(nullptr));
+        m_document->setFilePath(m_files.filePath(QStringLiteral("capture-%1.quillpack").arg(m_documents)));
+        m_document->captureModel()->setImageProvider(m_provider);
+        QVERIFY(m_document->captureModel()->setImageFile(path));
+        m_document->setCornerRadius(cornerRadius);
+        root()->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
+        QTRY_VERIFY(m_document->captureModel()->hasScreenshot());
+        QTRY_COMPARE(zoomable()->property("dimensions").toRectF().size(), QSizeF(size));
+        QVERIFY(QMetaObject::invokeMethod(root(), "initializeView"));
+        QTRY_VERIFY(zoomable()->property("initialCenteringDone").toBool());
+    }
+
+    void closeDocument()
+    {
+        if (!m_document)
+            return;
+        root()->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
+        m_document.reset();
+    }
+
+    void sendWheel(QPointF pos, QPoint angle, QPoint pixel, Qt::KeyboardModifiers mods, const QPointingDevice* device)
+    {
+        QWheelEvent event(pos, m_view->mapToGlobal(pos), pixel, angle, Qt::NoButton, mods, Qt::NoScrollPhase, false,
+                          Qt::MouseEventNotSynthesized, device);
+        QGuiApplication::sendEvent(m_view.get(), &event);
+    }
+
+    void sendGesture(Qt::NativeGestureType type, QPointF pos, double value)
+    {
+        QNativeGestureEvent event(type, m_touchpad.get(), 2, pos, pos, m_view->mapToGlobal(pos), value, QPointF());
+        QGuiApplication::sendEvent(m_view.get(), &event);
+    }
+
+    QString addAnnotation(const QString& type, const QVariantMap& properties, int layer)
+    {
+        const QString id = m_document->addAnnotation(type, properties);
+        m_document->compositionModel()->setAnnotationLayer(id, layer);
+        return id;
+    }
+
+    QString hitAt(QPointF canvasPoint)
+    {
+        QVariant result;
+        QMetaObject::invokeMethod(canvas(), "findAnnotationAt", Q_RETURN_ARG(QVariant, result),
+                                  Q_ARG(QVariant, canvasPoint));
+        return result.isNull() ? QString() : result.toString();
+    }
+
+    void select(const QString& id)
+    {
+        stack()->changeSelection({}, {id});
+        QTRY_COMPARE(session()->property("selection").value<QObject*>()->property("selectedIds").toStringList(),
+                     QStringList{id});
+    }
+
+    QQuickItem* boundingBoxOf(const QString& id) { return annotationBoundingBox(canvas(), id); }
+
+    // The window point over a handle's centre (in the box's own rotated frame).
+    QPoint handlePoint(QQuickItem* box, QPointF inBox) const
+    {
+        return box->mapToScene(inBox).toPoint();
+    }
+
+    void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseMove(m_view.get(), from);
+        QTest::mousePress(m_view.get(), button, {}, from);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(m_view.get(), from + (to - from) * i / 4);
+        QTest::mouseRelease(m_view.get(), button, {}, to);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        prepareInterfaceModule();
+        AnnotationFactory::initialize();
+        QVERIFY(m_files.isValid());
+        m_touchpad = std::make_unique<QPointingDevice>(
+            QStringLiteral("test touchpad"), 4242, QInputDevice::DeviceType::TouchPad, QPointingDevice::PointerType::Finger,
+            QInputDevice::Capability::Position | QInputDevice::Capability::Scroll | QInputDevice::Capability::PixelScroll,
+            5, 0);
+        m_view = std::make_unique<QQuickView>();
+        m_services = std::make_unique<TestQmlServices>();
+        m_services->provideTo(*m_view->engine());
+        m_provider = new CaptureImageProvider;
+        m_view->engine()->addImageProvider(QStringLiteral("capture"), m_provider);
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->setSource(QUrl::fromLocalFile(QStringLiteral(QUILLORA_SOURCE_DIR
+                                                             "/qt/qml/com/bramblecove/components/tests/canvas/CanvasHarness.qml")));
+        QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(m_view->errors().isEmpty() ? QString()
+                                                                       : m_view->errors().first().toString()));
+        m_view->resize(1000, 700);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get(), 30000));
+    }
+
+    void cleanup() { closeDocument(); }
+
+    void cleanupTestCase()
+    {
+        closeDocument();
+        m_view.reset();
+    }
+
+    // The opening view shows the capture at its on-screen size, shrinks it only when it does not
+    // fit 90% of the window, and centres the export area; fit to window also zooms small content up.
+    void openingViewAndFit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("prefer100");
+        QTest::addColumn<double>("openZoom");
+        QTest::addColumn<double>("fitZoom");
+        QTest::newRow("small capture opens at 1:1") << QSize(400, 300) << false << 1.0 << 2.1;
+        QTest::newRow("large capture shrinks to fit") << QSize(1600, 1000) << false << 0.5625 << 0.5625;
+        QTest::newRow("large capture at 1:1 when preferred") << QSize(1600, 1000) << true << 1.0 << 0.5625;
+        QTest::newRow("tiny capture fits no further than the maximum") << QSize(100, 60) << false << 1.0 << 4.0;
+    }
+    void openingViewAndFit()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, prefer100);
+        QFETCH(double, openZoom);
+        QFETCH(double, fitZoom);
+        QObject* settings = m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("SettingsManager"));
+        settings->setProperty("autofitPrefer100", prefer100);
+        openImage(size);
+        settings->setProperty("autofitPrefer100", false);
+        for (const double expected : {openZoom, fitZoom}) {
+            QVERIFY2(near(zoom(), expected), qPrintable(QString::number(zoom())));
+            // The export area's centre lies at the middle of the window.
+            const QPointF centre = pan() + zoom() * QPointF(size.width() / 2.0, size.height() / 2.0);
+            QVERIFY(near(centre.x(), 500) && near(centre.y(), 350));
+            QVERIFY(!zoomable()->property("canvasOffScreen").toBool());
+            QVERIFY(QMetaObject::invokeMethod(zoomable(), "fitToWindow"));
+        }
+    }
+
+    // Each zoom keeps the canvas point under the pointer (or the pinch's first centroid) fixed.
+    void zoomKeepsThePointUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("amount");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("wheel in") << "wheel" << 120 << QPointF(200, 150) << 1.1;
+        QTest::newRow("wheel out") << "wheel" << -120 << QPointF(700, 520) << 0.9;
+        QTest::newRow("wheel in at the corner") << "wheel" << 15 << QPointF(5, 5) << 1.1;
+        QTest::newRow("touchpad with control") << "touchpadZoom" << 40 << QPointF(640, 210) << std::pow(1.0025, 40);
+        QTest::newRow("pinch apart") << "pinch" << 50 << QPointF(300, 400) << 1.5;
+        QTest::newRow("pinch together") << "pinch" << -40 << QPointF(820, 90) << 0.6;
+        QTest::newRow("plus key about the centre") << "key" << int(Qt::Key_Plus) << QPointF(500, 350) << 1.1;
+        QTest::newRow("minus key about the centre") << "key" << int(Qt::Key_Minus) << QPointF(500, 350) << 0.9;
+    }
+    void zoomKeepsThePointUnderThePointer()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(int, amount);
+        QFETCH(QPointF, at);
+        QFETCH(double, factor);
+        openImage(QSize(1600, 1000));
+        const double before = zoom();
+        const QPointF under = canvasPointAt(at);
+        if (gesture == QLatin1String("wheel")) {
+            sendWheel(at, QPoint(0, amount), QPoint(), Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        } else if (gesture == QLatin1String("key")) {
+            QTest::keyClick(m_view.get(), Qt::Key(amount));
+        } else if (gesture == QLatin1String("touchpadZoom")) {
+            sendWheel(at, QPoint(0, amount * 8), QPoint(0, amount), Qt::ControlModifier, m_touchpad.get());
+        } else {
+            sendGesture(Qt::BeginNativeGesture, at, 0);
+            // The fingers drift while pinching; the anchor stays where the pinch began.
+            sendGesture(Qt::ZoomNativeGesture, at + QPointF(30, -20), amount / 200.0);
+            sendGesture(Qt::ZoomNativeGesture, at + QPointF(60, -40), amount / 200.0);
+            sendGesture(Qt::EndNativeGesture, at + QPointF(60, -40), 0);
+        }
+        if (gesture == QLatin1String("pinch"))
+            QVERIFY2(near(zoom() / before, factor, 0.05), qPrintable(QString::number(zoom() / before)));
+        else
+            QVERIFY2(near(zoom(), before * factor), qPrintable(QString::number(zoom())));
+        const QPointF after = canvasPointAt(at);
+        QVERIFY2(near(after.x(), under.x(), 1e-6) && near(after.y(), under.y(), 1e-6),
+                 qPrintable(QStringLiteral("%1,%2 -> %3,%4").arg(under.x()).arg(under.y()).arg(after.x()).arg(after.y())));
+    }
+
+    // One wheel step in and one out return to 0.99 of the start.
+    void wheelStepsDoNotCancel()
+    {
+        openImage(QSize(1600, 1000));
+        const double start = zoom();
+        sendWheel(QPointF(400, 300), QPoint(0, 120), QPoint(), Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        sendWheel(QPointF(400, 300), QPoint(0, -120), QPoint(), Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        QVERIFY(near(zoom(), start * 0.99));
+    }
+
+    // Pans: a middle-button drag and a Space-held drag follow the pointer, touchpad scrolls pan by
+    // their pixels (or an eighth of their angle), and none of them leaves a tool change behind.
+    void panning_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QPointF>("expected");
+        QTest::newRow("middle button drag") << "middle" << QPointF(-120, 80);
+        QTest::newRow("space and left drag") << "space" << QPointF(-120, 80);
+        QTest::newRow("touchpad pixels") << "pixels" << QPointF(12, -30);
+        QTest::newRow("touchpad angle only") << "angle" << QPointF(0, 10);
+        QTest::newRow("touchpad sideways with control") << "controlSideways" << QPointF(0, 0);
+    }
+    void panning()
+    {
+        QFETCH(QString, how);
+        QFETCH(QPointF, expected);
+        openImage(QSize(1600, 1000));
+        const QPointF start = pan();
+        const double startZoom = zoom();
+        const QPoint from(500, 300);
+        if (how == QLatin1String("middle")) {
+            drag(from, from + QPoint(-120, 80), Qt::MiddleButton);
+        } else if (how == QLatin1String("space")) {
+            QTest::keyPress(m_view.get(), Qt::Key_Space);
+            QVERIFY(session()->property("isPanning").toBool());
+            drag(from, from + QPoint(-120, 80));
+            QTest::keyRelease(m_view.get(), Qt::Key_Space);
+        } else if (how == QLatin1String("pixels")) {
+            sendWheel(from, QPoint(96, -240), QPoint(12, -30), Qt::NoModifier, m_touchpad.get());
+        } else if (how == QLatin1String("angle")) {
+            sendWheel(from, QPoint(0, 80), QPoint(), Qt::NoModifier, m_touchpad.get());
+        } else {
+            sendWheel(from, QPoint(80, 0), QPoint(10, 0), Qt::ControlModifier, m_touchpad.get());
+        }
+        const QPointF moved = pan() - start;
+        QVERIFY2(near(moved.x(), expected.x()) && near(moved.y(), expected.y()),
+                 qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));
+        QCOMPARE(zoom(), startZoom);
+        QVERIFY(!session()->property("isPanning").toBool());
+        QCOMPARE(session()->property("tools").value<QObject*>()->property("selectedToolType").toInt(), 0);
+    }
+
+    // A crop panned out of the window offers "Recenter", which brings it back at the same zoom.
+    void recenterAfterPanningAway()
+    {
+        openImage(QSize(400, 300));
+        QVERIFY(!zoomable()->property("canvasOffScreen").toBool());
+        auto* events = m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("EditorEvents"));
+        // Exactly touching the right edge counts as off-screen.
+        QMetaObject::invokeMethod(events, "setPanRequested", Q_ARG(QPointF, QPointF(1000, 0)));
+        QVERIFY(zoomable()->property("canvasOffScreen").toBool());
+        QQuickItem* button = zoomable()->findChild<QQuickItem*>(QStringLiteral("recenterButton"));
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_VERIFY(!zoomable()->property("animatePan").toBool());
+        QCOMPARE(pan(), QPointF(300, 200));
+        QVERIFY(!button->isVisible());
+    }
+
+    // The exportable content covers the artboard while the background is on, else the crop, grown
+    // upward by the window-chrome strip, whose height follows the capture's pixel ratio.
+    void exportableContentGeometry_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<int>("chromeStyle");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QRectF>("bounds");
+        QTest::addColumn<QRectF>("strip");
+        QTest::newRow("crop only") << false << -1 << 1.0 << QRectF(0, 0, 800, 600) << QRectF(0, 0, 800, 0);
+        QTest::newRow("second style at ratio 2") << false << 1 << 2.0 << QRectF(0, -64, 800, 664) << QRectF(0, 0, 800, 64);
+        QTest::newRow("first style at ratio 1.5") << false << 0 << 1.5 << QRectF(0, -42, 800, 642) << QRectF(0, 0, 800, 42);
+        QTest::newRow("first style at ratio 1.25") << false << 0 << 1.25 << QRectF(0, -35, 800, 635) << QRectF(0, 0, 800, 35);
+        QTest::newRow("artboard with the first style at ratio 2")
+            << true << 0 << 2.0 << QRectF(-100, -156, 1000, 856) << QRectF(100, 100, 800, 56);
+    }
+    void exportableContentGeometry()
+    {
+        QFETCH(bool, background);
+        QFETCH(int, chromeStyle);
+        QFETCH(double, ratio);
+        QFETCH(QRectF, bounds);
+        QFETCH(QRectF, strip);
+        openImage(QSize(800, 600));
+        viewport()->setProperty("devicePixelRatio", ratio);
+        if (background) {
+            BackgroundFill fill = m_document->backgroundFill();
+            fill.type = 0;
+            m_document->setBackgroundFill(fill);
+            ArtboardRect artboard = m_document->artboardRect();
+            artboard.x = -100;
+            artboard.y = -100;
+            artboard.width = 1000;
+            artboard.height = 800;
+            m_document->setArtboardRect(artboard);
+        }
+        ToggleOption chrome = m_document->windowChrome();
+        chrome.indices = chromeStyle < 0 ? QVariantList() : QVariantList{chromeStyle};
+        m_document->setWindowChrome(chrome);
+        auto* content = zoomable()->findChild<QQuickItem*>(QStringLiteral("exportableContent"));
+        QCOMPARE(QRectF(content->x(), content->y(), content->width(), content->height()), bounds);
+        QCOMPARE(zoomable()->property("contentBounds").toRectF(), bounds);
+        auto* stripItem = zoomable()->findChild<QQuickItem*>(QStringLiteral("windowChromeStrip"));
+        QCOMPARE(QRectF(stripItem->x(), stripItem->y(), stripItem->width(), stripItem->height()), strip);
+        QCOMPARE(stripItem->isVisible(), chromeStyle >= 0);
+        // The captured image spans the whole canvas, placed back at the canvas origin.
+        auto* image = zoomable()->findChild<QQuickItem*>(QStringLiteral("capturedImage"));
+        QCOMPARE(image->position(), -bounds.topLeft());
+        auto* highlight = zoomable()->findChild<QQuickItem*>(QStringLiteral("innerHighlight"));
+        QCOMPARE(highlight->isVisible(), background);
+        QCOMPARE(highlight->position(), -bounds.topLeft());
+    }
+
+    // Hit testing follows what is painted: the topmost annotation under the point answers,
+    // redactions lie beneath every other type whatever their layer, and equal layers stack in
+    // the order the annotations were added.
+    void hitTesting_data()
+    {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("inside the rectangle") << QPointF(150, 120) << "rectangle";
+        QTest::newRow("on the rectangle's edge") << QPointF(125, 100) << "rectangle";
+        QTest::newRow("outside everything") << QPointF(20, 280) << "";
+        QTest::newRow("redaction alone") << QPointF(330, 250) << "redaction";
+        QTest::newRow("arrow over a higher-layer redaction") << QPointF(300, 200) << "arrow";
+        QTest::newRow("higher layer of two rectangles") << QPointF(60, 40) << "front";
+        QTest::newRow("later of two equal layers") << QPointF(60, 240) << "later";
+    }
+    void hitTesting()
+    {
+        QFETCH(QPointF, point);
+        QFETCH(QString, expected);
+        openImage(QSize(400, 300));
+        QHash<QString, QString> ids;
+        const QVariantMap filled{{QStringLiteral("fillStyle"), 1}};
+        auto box = [&](QPointF at, QPointF size) {
+            QVariantMap p = filled;
+            p.insert(QStringLiteral("position"), at);
+            p.insert(QStringLiteral("endPoint"), size);
+            return p;
+        };
+        ids[QStringLiteral("rectangle")] = addAnnotation(QStringLiteral("rectangle"), box({100, 100}, {100, 50}), 1);
+        ids[QStringLiteral("back")] = addAnnotation(QStringLiteral("rectangle"), box({20, 20}, {80, 50}), 2);
+        ids[QStringLiteral("front")] = addAnnotation(QStringLiteral("rectangle"), box({40, 20}, {80, 50}), 3);
+        ids[QStringLiteral("earlier")] = addAnnotation(QStringLiteral("rectangle"), box({20, 220}, {80, 40}), 4);
+        ids[QStringLiteral("later")] = addAnnotation(QStringLiteral("rectangle"), box({40, 220}, {80, 40}), 4);
+        ids[QStringLiteral("redaction")] = addAnnotation(QStringLiteral("redact"), box({250, 160}, {100, 100}), 600);
+        ids[QStringLiteral("arrow")] = addAnnotation(
+            QStringLiteral("arrow"), {{QStringLiteral("startPoint"), QPointF(260, 200)}, {QStringLiteral("endPoint"), QPointF(340, 200)}}, 0);
+        QCOMPARE(hitAt(point), expected.isEmpty() ? QString() : ids.value(expected));
+        if (expected.isEmpty())
+            return;
+        // A real click selects the same annotation.
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, viewportPointOf(point));
+        QTRY_COMPARE(session()->property("selection").value<QObject*>()->property("selectedIds").toStringList(),
+                     QStringList{ids.value(expected)});
+    }
+
+    // Many annotations arriving at once are all drawn and can all be picked and edited; their
+    // renderers and drop shadows come a few a frame (those nearest the middle of the window
+    // first, a selected one at once), and an export taken before they have all come still has
+    // every one.
+    void manyAnnotationsAreAllDrawnAndEditable()
+    {
+        openImage(QSize(1000, 600));
+        m_document->setShadowColor(Qt::black);
+        m_document->setShadowBlur(0);
+        m_document->setShadowOffsetX(6);
+        m_document->setShadowOffsetY(6);
+        constexpr int columns = 25;
+        constexpr int count = 300;
+        QStringList ids;
+        for (int i = 0; i < count; ++i) {
+            ids.append(addAnnotation(QStringLiteral("rectangle"),
+                                     {{QStringLiteral("position"), QPointF((i % columns) * 40, (i / columns) * 50)},
+                                      {QStringLiteral("endPoint"), QPointF(24, 24)},
+                                      {QStringLiteral("fillStyle"), 1},
+                                      {QStringLiteral("color"), QColor(Qt::white)},
+                                      {QStringLiteral("shadowEnabled"), true}}, 1));
+        }
+        auto* repeater = canvas()->property("annotationRepeater").value<QQuickItem*>();
+        QCOMPARE(repeater->property("count").toInt(), count);
+        const auto rowOf = [&](int i) {
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+            return row;
+        };
+        const auto hasRenderer = [&](int i) { return rowOf(i) && rowOf(i)->property("_hasRenderer").toBool(); };
+        const auto centreOf = [&](int i) { return QPointF((i % columns) * 40 + 12, (i / columns) * 50 + 12); };
+        QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
+
+        // No annotation has selection handles or outlines before it is selected, hovered or
+        // edited: the overlay layer holds nothing made.
+        auto* overlays = canvas()->findChild<QQuickItem*>(QStringLiteral("selectionOverlays"));
+        QVERIFY(overlays);
+        const auto overlaysMade = [&] {
+            int made = 0;
+            for (QQuickItem* child : overlays->childItems())
+                made += child->property("item").value<QQuickItem*>() != nullptr;
+            return made;
+        };
+        QCOMPARE(overlaysMade(), 0);
+        for (int i = 0; i < count; ++i)
+            QVERIFY(!boundingBoxOf(ids.at(i)));
+
+        // One still waiting is found where it lies, and gets its renderer and its handles once
+        // selected, the others none.
+        const int corner = count - 1 - columns;
+        QVERIFY(!hasRenderer(corner));
+        QCOMPARE(hitAt(centreOf(corner)), ids.at(corner));
+        stack()->changeSelection({}, {ids.at(corner)});
+        QTRY_VERIFY(hasRenderer(corner));
+        QTRY_VERIFY(boundingBoxOf(ids.at(corner)) && boundingBoxOf(ids.at(corner))->isVisible());
+        QCOMPARE(overlaysMade(), 1);
+        QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
+        stack()->changeSelection({ids.at(corner)}, {});
+
+        // The next come nearest the middle of the window first.
+        const QPointF middle = canvas()->mapFromScene(QPointF(m_view->width() / 2.0, m_view->height() / 2.0));
+        int nearest = 0;
+        for (int i = 0; i < count; ++i) {
+            if (QLineF(centreOf(i), middle).length() < QLineF(centreOf(nearest), middle).length())
+                nearest = i;
+        }
+        QTRY_VERIFY(hasRenderer(nearest));
+        QVERIFY(!hasRenderer(count - 1));
+
+        // The export: the last rectangle's shadow lies below and right of it.
+        auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
+        QVERIFY(content);
+        QImage exported;
+        ExportCache::forDocument(m_document.get())->requestImage(content, {}, [&](const QImage& image) { exported = image; });
+        QTRY_VERIFY_WITH_TIMEOUT(!exported.isNull(), 30000);
+        QCOMPARE(canvas()->property("pendingShadows").toInt(), 0);
+        const QRectF bounds = content->property("bounds").toRectF();
+        const double scale = exported.width() / bounds.width();
+        const auto grayAt = [&](QPointF canvasPoint) {
+            return qGray(exported.pixel(((canvasPoint - bounds.topLeft()) * scale).toPoint()));
+        };
+        const QPointF last(((count - 1) % columns) * 40, ((count - 1) / columns) * 50);
+        QVERIFY2(grayAt(last + QPointF(12, 12)) > 215, qPrintable(QString::number(grayAt(last + QPointF(12, 12)))));
+        QVERIFY2(grayAt(last + QPointF(27, 27)) < 40, qPrintable(QString::number(grayAt(last + QPointF(27, 27)))));
+
+        // Every one has its renderer, is found where it lies and can be selected and moved.
+        QCOMPARE(canvas()->property("pendingRenderers").toInt(), 0);
+        for (int i = 0; i < count; ++i) {
+            QVERIFY(hasRenderer(i));
+            QCOMPARE(hitAt(centreOf(i)), ids.at(i));
+        }
+        select(ids.last());
+        QQuickItem* box = boundingBoxOf(ids.last());
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        const QPoint from = viewportPointOf(last + QPointF(12, 12));
+        drag(from, from + QPoint(qRound(20 * zoom()), 0));
+        QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
+        QVERIFY(std::abs(m_document->compositionModel()->getGlobalBounds(ids.last()).x() - (last.x() + 20)) < 1.5);
+        // Its handles, made as it was selected, resize it in one undo step (to a pixel of the
+        // window or two, the zoom being below 1).
+        const int steps = undo()->count();
+        const double z = zoom();
+        drag(handlePoint(box, QPointF(box->width(), box->height())),
+             handlePoint(box, QPointF(box->width() + 16 * z, box->height() + 8 * z)));
+        QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
+        const QRectF resized = m_document->compositionModel()->getGlobalBounds(ids.last());
+        QVERIFY2(std::abs(resized.width() - 40) < 3 && std::abs(resized.height() - 32) < 3,
+                 qPrintable(QStringLiteral("%1x%2 at zoom %3").arg(resized.width()).arg(resized.height()).arg(z)));
+        QCOMPARE(undo()->count(), steps + 1);
+        undo()->undo();
+        QCOMPARE(m_document->compositionModel()->getGlobalBounds(ids.last()).size(), QSizeF(24, 24));
+        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
+    }
+
+    // Panning draws the annotations from one layer that moves with the view: the window shows
+    // what it showed without it, moved by the pan, an annotation moved meanwhile takes its shadow
+    // along, and a pause, a zoom and a grab each end it, the grab drawn from the annotations.
+    void panDrawsTheAnnotationsFromOneLayer()
+    {
+        openImage(QSize(1000, 600));
+        m_document->setShadowColor(Qt::black);
+        m_document->setShadowBlur(0);
+        m_document->setShadowOffsetX(8);
+        m_document->setShadowOffsetY(8);
+        const QString id = addAnnotation(QStringLiteral("rectangle"),
+                                         {{QStringLiteral("position"), QPointF(300, 200)},
+                                          {QStringLiteral("endPoint"), QPointF(120, 80)},
+                                          {QStringLiteral("fillStyle"), 1},
+                                          {QStringLiteral("color"), QColor(Qt::white)},
+                                          {QStringLiteral("shadowEnabled"), true}}, 1);
+        addAnnotation(QStringLiteral("ellipse"),
+                      {{QStringLiteral("position"), QPointF(380, 250)},
+                       {QStringLiteral("endPoint"), QPointF(90, 60)},
+                       {QStringLiteral("color"), QColor(Qt::red)},
+                       {QStringLiteral("shadowEnabled"), true}}, 2);
+        QTRY_COMPARE(canvas()->property("pendingRenderers").toInt(), 0);
+        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
+        auto* layer = canvas()->findChild<QQuickItem*>(QStringLiteral("panLayer"));
+        QVERIFY(layer);
+        const auto active = [&] { return canvas()->property("panLayerActive").toBool(); };
+        const auto panBy = [&](QPoint delta) {
+            sendWheel(QPointF(640, 400), delta * 8, delta, Qt::NoModifier, m_touchpad.get());
+        };
+        // The pan goes on for as long as the test needs, until it pauses below.
+        canvas()->setProperty("panSettleMs", 600000);
+        QVERIFY(!active());
+        const QImage still = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
+
+        // A pan starts it; the annotations and their shadows look as they did, moved by the pan.
+        const QPoint delta(12, -30);
+        panBy(delta);
+        QVERIFY(active());
+        QVERIFY(layer->isVisible());
+        const QImage panned = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
+        const QPointF at = pan() - delta;
+        const QRect around = QRect((at + zoom() * QPointF(280, 180)).toPoint(), (at + zoom() * QPointF(500, 340)).toPoint())
+                                 .intersected(still.rect())
+                                 .intersected(panned.rect().translated(-delta));
+        QVERIFY(around.width() > 100 && around.height() > 60);
+        int largest = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                const QRgb a = still.pixel(x, y);
+                const QRgb b = panned.pixel(x + delta.x(), y + delta.y());
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+                largest = std::max(largest, d);
+            }
+        }
+        // Edges blend through the layer a few levels apart; a pixel out of place differs by far more.
+        QVERIFY2(largest <= 12, qPrintable(QString::number(largest)));
+
+        // An annotation moved while the pan goes on takes its shadow along.
+        const auto grayInWindow = [&](QPointF canvasPoint) {
+            return qGray(m_view->grabWindow().pixel(viewportPointOf(canvasPoint)));
+        };
+        const QPointF oldShadow(312, 284);
+        const QPointF newShadow(505, 284);
+        QVERIFY(grayInWindow(oldShadow) < 40);
+        QVERIFY(grayInWindow(newShadow) > 40);
+        stack()->moveAnnotation(id, QPointF(100, 0));
+        QTRY_VERIFY(grayInWindow(newShadow) < 40);
+        QVERIFY(grayInWindow(oldShadow) > 40);
+        QVERIFY(active());
+
+        // A pause ends it.
+        canvas()->setProperty("panSettleMs", 50);
+        panBy(-delta);
+        QTRY_VERIFY(!active());
+        QVERIFY(!layer->isVisible());
+        QVERIFY(grayInWindow(newShadow) < 40);
+        canvas()->setProperty("panSettleMs", 600000);
+
+        // A grab ends it at once, and draws what the canvas draws without it.
+        auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
+        QVERIFY(content);
+        ExportCache* cache = ExportCache::forDocument(m_document.get());
+        QImage unpanned;
+        cache->invalidateAll();
+        cache->requestImage(content, {}, [&](const QImage& image) { unpanned = image; });
+        QTRY_VERIFY_WITH_TIMEOUT(!unpanned.isNull(), 30000);
+        // No pan draws from the layer until the window has drawn twice since the grab.
+        QTRY_VERIFY((m_view->update(), canvas()->property("_grabFramesLeft").toInt() == 0));
+        panBy(-delta);
+        QVERIFY(active());
+        QImage panning;
+        cache->invalidateAll();
+        cache->requestImage(content, {}, [&](const QImage& image) { panning = image; });
+        QVERIFY(!active());
+        QTRY_VERIFY_WITH_TIMEOUT(!panning.isNull(), 30000);
+        QCOMPARE(panning.convertToFormat(QImage::Format_ARGB32), unpanned.convertToFormat(QImage::Format_ARGB32));
+
+        // A zoom ends it.
+        QTRY_VERIFY((m_view->update(), canvas()->property("_grabFramesLeft").toInt() == 0));
+        panBy(delta);
+        QVERIFY(active());
+        sendWheel(QPointF(640, 400), QPoint(0, 120), QPoint(), Qt::ControlModifier, QPointingDevice::primaryPointingDevice());
+        QVERIFY(!active());
+    }
+
+    // A move and a resize through a handle each make one undo step, which undo takes back.
+    void moveAndResizeAreOneStepEach_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QRectF>("expected");
+        QTest::newRow("move") << "move" << QRectF(160, 130, 100, 60);
+        QTest::newRow("south-east handle") << "southEast" << QRectF(100, 100, 160, 90);
+        QTest::newRow("west handle") << "west" << QRectF(80, 100, 120, 60);
+        QTest::newRow("rotation handle a quarter turn") << "rotate" << QRectF(120, 80, 60, 100);
+    }
+    void moveAndResizeAreOneStepEach()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(QRectF, expected);
+        openImage(QSize(400, 300));
+        const QString id = addAnnotation(QStringLiteral("rectangle"),
+                                         {{QStringLiteral("position"), QPointF(100, 100)},
+                                          {QStringLiteral("endPoint"), QPointF(100, 60)},
+                                          {QStringLiteral("fillStyle"), 1}}, 1);
+        select(id);
+        QQuickItem* box = boundingBoxOf(id);
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        const QRectF original = m_document->compositionModel()->getGlobalBounds(id);
+        const int steps = undo()->count();
+        const double z = zoom();
+        if (gesture == QLatin1String("move")) {
+            const QPoint from = viewportPointOf(QPointF(150, 130));
+            drag(from, from + QPoint(qRound(60 * z), qRound(30 * z)));
+        } else if (gesture == QLatin1String("southEast")) {
+            drag(handlePoint(box, QPointF(box->width(), box->height())),
+                 handlePoint(box, QPointF(box->width() + 60 * z, box->height() + 30 * z)));
+        } else if (gesture == QLatin1String("west")) {
+            drag(handlePoint(box, QPointF(0, box->height() / 2)), handlePoint(box, QPointF(-20, box->height() / 2)));
+        } else {
+            // From the handle above the top edge to the right of the centre, through the arc.
+            auto* handle = box->findChild<QQuickItem*>(QStringLiteral("rotationHandle"));
+            const QPoint centre = handlePoint(box, QPointF(box->width() / 2, box->height() / 2));
+            const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+            QTest::mouseMove(m_view.get(), from);
+            QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
+            for (int degrees = 15; degrees <= 90; degrees += 15) {
+                const double a = (degrees - 90) * M_PI / 180;
+                QTest::mouseMove(m_view.get(), centre + QPoint(qRound(150 * std::cos(a)), qRound(150 * std::sin(a))));
+            }
+            QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, centre + QPoint(150, 0));
+        }
+        QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
+        const QRectF changed = m_document->compositionModel()->getGlobalBounds(id);
+        QVERIFY2(std::abs(changed.x() - expected.x()) < 1.5 && std::abs(changed.y() - expected.y()) < 1.5
+                     && std::abs(changed.width() - expected.width()) < 1.5
+                     && std::abs(changed.height() - expected.height()) < 1.5,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(changed.x()).arg(changed.y()).arg(changed.width()).arg(changed.height())));
+        QCOMPARE(undo()->count(), steps + 1);
+        undo()->undo();
+        QCOMPARE(m_document->compositionModel()->getGlobalBounds(id), original);
+        undo()->redo();
+        QCOMPARE(m_document->compositionModel()->getGlobalBounds(id), changed);
+        QVERIFY(!m_document->getAnnotation(id)->resizing());
+    }
+
+    // A pointer grab taken away in the middle of a drag ends the drag as a release would: the
+    // drag state is cleared, the resize flag is off and the next drag is an undo step of its own.
+    void cancelledGrabEndsTheDrag_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("move") << "move";
+        QTest::newRow("resize handle") << "handle";
+        QTest::newRow("marquee") << "marquee";
+    }
+    void cancelledGrabEndsTheDrag()
+    {
+        QFETCH(QString, gesture);
+        openImage(QSize(400, 300));
+        const QString id = addAnnotation(QStringLiteral("rectangle"),
+                                         {{QStringLiteral("position"), QPointF(100, 100)},
+                                          {QStringLiteral("endPoint"), QPointF(100, 60)},
+                                          {QStringLiteral("fillStyle"), 1}}, 1);
+        select(id);
+        QQuickItem* box = boundingBoxOf(id);
+        QTRY_VERIFY(box->isVisible());
+        const double z = zoom();
+        QPoint from;
+        if (gesture == QLatin1String("move"))
+            from = viewportPointOf(QPointF(150, 130));
+        else if (gesture == QLatin1String("handle"))
+            from = handlePoint(box, QPointF(box->width(), box->height()));
+        else
+            from = viewportPointOf(QPointF(20, 20));
+        QTest::mouseMove(m_view.get(), from);
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(m_view.get(), from + QPoint(qRound(10 * z), qRound(10 * z)));
+        QTest::mouseMove(m_view.get(), from + QPoint(qRound(20 * z), qRound(20 * z)));
+        QObject* selection = session()->property("selection").value<QObject*>();
+        if (gesture == QLatin1String("marquee"))
+            QVERIFY(selection->property("isSelecting").toBool());
+        else
+            QVERIFY(session()->property("dragMode").toInt() != 0);
+        // The grab taken away from whichever item holds it, as the window system may do.
+        QQuickItem* grabber = m_view->mouseGrabberItem();
+        QVERIFY(grabber);
+        grabber->ungrabMouse();
+        QCOMPARE(session()->property("dragMode").toInt(), 0);
+        QVERIFY(!selection->property("isSelecting").toBool());
+        QVERIFY(!canvas()->property("isDragging").toBool());
+        QVERIFY(!m_document->getAnnotation(id)->resizing());
+        QVERIFY(box->isVisible() || gesture == QLatin1String("marquee"));
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, from + QPoint(qRound(20 * z), qRound(20 * z)));
+        if (gesture == QLatin1String("marquee"))
+            return;
+        // The next move merges with nothing before it.
+        select(id);
+        const QRectF afterCancel = m_document->compositionModel()->getGlobalBounds(id);
+        const QPoint start = viewportPointOf(afterCancel.center());
+        drag(start, start + QPoint(qRound(15 * z), 0));
+        QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
+        undo()->undo();
+        QCOMPARE(m_document->compositionModel()->getGlobalBounds(id), afterCancel);
+    }
+
+    // The crop's corner radius is held to half its shorter side, and the rounded layer keeps the
+    // crop's full size up to the renderer's largest texture.
+    void roundedCorners_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("radius");
+        QTest::addColumn<double>("expectedRadius");
+        QTest::newRow("small radius") << QSize(400, 300) << 12 << 12.0;
+        QTest::newRow("radius beyond half the height") << QSize(400, 300) << 10000 << 150.0;
+        QTest::newRow("wide capture stays sharp") << QSize(2400, 400) << 20 << 20.0;
+    }
+    void roundedCorners()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, radius);
+        QFETCH(double, expectedRadius);
+        openImage(size, radius);
+        auto* image = zoomable()->findChild<QQuickItem*>(QStringLiteral("capturedImage"));
+        QVERIFY(image);
+        QCOMPARE(image->property("_clampedRadius").toDouble(), expectedRadius);
+        auto* container = image->findChild<QQuickItem*>(QStringLiteral("imageContainer"));
+        QObject* layer = container->property("layer").value<QObject*>();
+        QVERIFY(layer->property("enabled").toBool());
+        const QObject* gpu = m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("GPUInfo"));
+        const int maxSide = gpu->property("maxTextureSize").toInt();
+        const QSize texture = layer->property("textureSize").toSize();
+        QCOMPARE(texture.width(), std::min(size.width(), maxSide));
+        // The middle of the crop shows the image, its corner does not.
+        QTRY_VERIFY(m_view->grabWindow().pixelColor(viewportPointOf(QPointF(size.width() * 0.75, size.height() / 2.0)))
+                    == QColor(40, 120, 200));
+        const QImage shot = m_view->grabWindow();
+        const QColor corner = shot.pixelColor(viewportPointOf(QPointF(1, size.height() - 1)));
+        QVERIFY2(corner != QColor(40, 120, 200), qPrintable(corner.name()));
+    }
+
+    // The canvas with a capture and a selected annotation, saved for review.
+    void screenshotWithSelection()
+    {
+        openImage(QSize(1280, 800), 16);
+        const QString id = addAnnotation(QStringLiteral("rectangle"),
+                                         {{QStringLiteral("position"), QPointF(300, 200)},
+                                          {QStringLiteral("endPoint"), QPointF(420, 260)}}, 1);
+        addAnnotation(QStringLiteral("arrow"),
+                      {{QStringLiteral("startPoint"), QPointF(200, 600)}, {QStringLiteral("endPoint"), QPointF(520, 420)}}, 2);
+        select(id);
+        QTRY_VERIFY(boundingBoxOf(id)->isVisible());
+        QTRY_COMPARE(boundingBoxOf(id)->opacity(), 1.0);
+        const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const QImage shot = m_view->grabWindow();
+        QVERIFY(shot.save(dir + QStringLiteral("/editor-canvas-selection.png")));
+    }
+};
+
+QTEST_MAIN(TestEditorCanvas)
+#include "editor_canvas_test.moc"

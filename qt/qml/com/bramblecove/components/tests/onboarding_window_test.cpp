@@ -1,0 +1,130 @@
+// The onboarding window on its own: a fresh settings store, the legal step, acceptance, the
+// referral survey, navigation and the don't-show-again preference (Qt Quick Test).
+#include "QmlTestSetup.h"
+#include "test-support/LoopbackHttpsServer.h"
+
+#include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+#include <memory>
+
+// Keeps what the window reports to the analytics service, so a test can count the events (the
+// test file reads them back through the AnalyticsService singleton).
+class AnalyticsRecorder : public AnalyticsService
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList events READ events NOTIFY eventsChanged)
+public:
+    QVariantList events() const { return m_events; }
+    void enable() override {}
+    void disable() override {}
+    bool isEnabled() const override { return true; }
+    void setUserProperty(const QString&, const QString&) override {}
+    void startSession() override {}
+    void endSession() override {}
+    void openView(const QString&) override {}
+    void closeView(const QString&) override {}
+    void recordCrash(const QString&, const QString&, bool) override {}
+    Q_INVOKABLE void recordEvent(const QString& name, const QVariantMap& segmentation) override
+    {
+        m_events.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("segmentation"), segmentation}});
+        emit eventsChanged();
+    }
+    Q_INVOKABLE void clear()
+    {
+        m_events.clear();
+        emit eventsChanged();
+    }
+    // The stored value of a settings key, as the settings file holds it.
+    Q_INVOKABLE QVariant storedValue(const QString& key) const { return QSettings().value(key); }
+signals:
+    void eventsChanged();
+
+private:
+    QVariantList m_events;
+};
+
+// The maker's web API on loopback, for the test file: each path answers what the test set for
+// it (a status, a body, optionally only after a delay or never), and every request read is
+// kept as { method, path, body }. The window's catalogue and sign-up addresses point here.
+class LoopbackWeb : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList requests READ requests)
+public:
+    // Listens from when the application exists.
+    void start()
+    {
+        const QString failure = m_server.start(m_certificates.path());
+        if (!failure.isEmpty())
+            qWarning("the loopback web could not start: %s", qPrintable(failure));
+    }
+    Q_INVOKABLE QString url(const QString& path) const { return m_server.url(path).toString(); }
+    // What `path` answers from now on; a negative delay never answers.
+    Q_INVOKABLE void answer(const QString& path, int status, const QString& body, int delayMs = 0)
+    {
+        LoopbackHttpsServer::Answer answer;
+        answer.status = status;
+        answer.body = body.toUtf8();
+        answer.headers = {{"Content-Type", "application/json"}};
+        answer.delayMs = delayMs;
+        m_server.answer(path.toUtf8(), answer);
+    }
+    Q_INVOKABLE void reset()
+    {
+        m_server.clearAnswers();
+        m_server.clearRequests();
+        answer(QStringLiteral("/store"), 200, QStringLiteral("{\"products\": []}"));
+    }
+    QVariantList requests() const
+    {
+        QVariantList list;
+        for (const LoopbackHttpsServer::Request& request : m_server.requests())
+            list.append(QVariantMap{{QStringLiteral("method"), QString::fromUtf8(request.method)},
+                                    {QStringLiteral("path"), QString::fromUtf8(request.path)},
+                                    {QStringLiteral("body"), QString::fromUtf8(request.body)}});
+        return list;
+    }
+
+private:
+    QTemporaryDir m_certificates;
+    LoopbackHttpsServer m_server;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+    AnalyticsRecorder m_analytics;
+    LoopbackWeb m_web;
+    std::unique_ptr<TestQmlServices> m_services;
+
+public slots:
+    void applicationAvailable()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
+        QCoreApplication::setApplicationName(QStringLiteral("quillora"));
+        prepareInterfaceModule();
+        m_web.start();
+        m_web.reset();
+        QSettings settings;
+        settings.setValue(QStringLiteral("web/storeApiUrl"), m_web.url(QStringLiteral("/store")));
+        settings.setValue(QStringLiteral("web/newsletterSignupUrl"), m_web.url(QStringLiteral("/signup")));
+    }
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        QuilloraTest::failOnWarnings();
+        m_services = std::make_unique<TestQmlServices>();
+        m_services->provideTo(*engine, {.analytics = &m_analytics});
+        const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);
+        engine->rootContext()->setContextProperty(QStringLiteral("loopbackWeb"), &m_web);
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(onboarding_window, Setup)
+#include "onboarding_window_test.moc"

@@ -1,0 +1,589 @@
+// The preview folder on a real display, built as the application builds it: the real window
+// manager, capture history over a save folder of real documents, platform layer and image
+// provider. The pointer is moved and clicked with XTest, so hover comes through the global
+// mouse monitor as it does for users; the clipboard is read back by another process, and copy,
+// save and share take the capture drawn anew at full resolution.
+#include "DialogItems.h"
+#include "EditorTestSetup.h"
+#include "ShareTestViewer.h"
+
+#include "core/SettingsManager.h"
+#include "capture/CaptureImageProvider.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "export/DocumentRenderer.h"
+#include "export/ExportManager.h"
+#include "export/ShareManager.h"
+#include "history/CaptureHistoryImageProvider.h"
+#include "history/CaptureHistoryModel.h"
+#include "history/tests/HistoryFixture.h"
+#include "windows/WindowManager.h"
+#include "test-support/XDesktop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QDir>
+#include <QPointer>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The share picker's application: a viewer in the test's own XDG data folder (main()) that
+// writes down the arguments it is started with.
+QTemporaryDir* s_xdg = nullptr;
+
+QStringList viewerArguments()
+{
+    return ShareTestViewer::recordedArguments(*s_xdg);
+}
+
+// Device motion through XTest, as a mouse makes it (a pointer warp would not reach the global
+// mouse monitor). Two moves, so that there is motion even when the pointer is already there.
+void moveTo(const QPointF& p)
+{
+    const QString x = QString::number(qRound(p.x()));
+    const QString y = QString::number(qRound(p.y()));
+    QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(qRound(p.x()) + 1).arg(y),
+                                              QStringLiteral("mousemove %1 %2").arg(x, y)});
+}
+
+QColor nearestPrimary(const QColor& c)
+{
+    return QColor(c.red() > 127 ? 255 : 0, c.green() > 127 ? 255 : 0, c.blue() > 127 ? 255 : 0);
+}
+
+} // namespace
+
+class PreviewFolderTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_saves;
+    std::unique_ptr<CrossPlatformManager> m_platform;
+    std::unique_ptr<DocumentManager> m_documents;
+    std::unique_ptr<WindowManager> m_windows;
+    std::unique_ptr<CaptureHistoryModel> m_history;
+    std::unique_ptr<TestQmlServices> m_services;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<DocumentRenderer> m_renderer;
+    RecordingAnalytics m_analytics;
+
+    QQuickWindow* folder() const { return qobject_cast<QQuickWindow*>(m_windows->windowRoot(WindowManager::PreviewFolder)); }
+    QString state() const { return folder() ? folder()->property("folderState").toString() : QString(); }
+    QRectF rectProperty(const char* name) const { return folder()->property(name).toRectF(); }
+
+    // The card slot of row `index` in the current state, in global coordinates.
+    static void collect(QQuickItem* item, QList<QQuickItem*>& into)
+    {
+        for (QQuickItem* child : item->childItems()) {
+            into.append(child);
+            collect(child, into);
+        }
+    }
+
+    static QList<QQuickItem*> descendants(QQuickItem* item)
+    {
+        QList<QQuickItem*> all;
+        collect(item, all);
+        return all;
+    }
+
+    QQuickItem* card(int index) const
+    {
+        const QList<QQuickItem*> all = descendants(folder()->contentItem());
+        for (QQuickItem* item : all) {
+            if (item->property("cardIndex").isValid() && item->property("capturePath").isValid()
+                && item->property("cardIndex").toInt() == index)
+                return item;
+        }
+        return nullptr;
+    }
+
+    QQuickItem* named(QQuickItem* under, const QString& name) const
+    {
+        const QList<QQuickItem*> all = descendants(under);
+        for (QQuickItem* item : all)
+            if (item->objectName() == name && item->isVisible())
+                return item;
+        return nullptr;
+    }
+
+    // Moves onto a part of the folder and clicks once the window catches the mouse there (it
+    // lets the mouse through until the monitor has reported the pointer over its footprint).
+    void clickAt(const QPointF& p)
+    {
+        moveTo(p);
+        QTRY_VERIFY_WITH_TIMEOUT(!folder()->property("_ignoringMouseEvents").toBool(), 10000);
+        QTest::qWait(100);
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
+    }
+
+    QPointF globalCentre(QQuickItem* item) const
+    {
+        return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2));
+    }
+
+    void showFolderWithCursorAway()
+    {
+        moveTo(QPointF(1500, 200));
+        m_windows->showPreviewFolder();
+        QVERIFY(folder());
+        QVERIFY(QTest::qWaitForWindowExposed(folder(), 30000));
+        QTRY_COMPARE(state(), QStringLiteral("condensed"));
+        QTRY_COMPARE(folder()->property("_topHoveredCardIndex").toInt(), -1);
+    }
+
+    // A document made from a picture and saved into the save folder, as a capture is, or null.
+    Document* saveRealDocument(const QString& name, QSize size = QSize(640, 400), const QVariantMap& annotation = {})
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(250, 200, 0));
+        const QString png = m_root.filePath(QStringLiteral("source.png"));
+        if (!image.save(png))
+            return nullptr;
+        Document* document = m_documents->createDocumentFromImage(png);
+        if (!document)
+            return nullptr;
+        if (!annotation.isEmpty())
+            document->addAnnotation(annotation.value(QStringLiteral("type")).toString(), annotation);
+        QSignalSpy saved(document, &Document::documentSaved);
+        document->saveAsync(m_saves + QLatin1Char('/') + name);
+        return saved.wait(20000) ? document : nullptr;
+    }
+
+    void saveScreenshot(const QString& name)
+    {
+        const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
+        QCoreApplication::setApplicationName(QStringLiteral("quillora"));
+        prepareInterfaceModule();
+        AnnotationFactory::initialize();
+
+        m_saves = m_root.filePath(QStringLiteral("captures"));
+        QDir().mkpath(m_saves);
+        SettingsManager* settings = SettingsManager::instance();
+        settings->setSaveDirectory(m_saves);
+        settings->setDeleteBehavior(SettingsManager::MoveToTrashWithoutAsking);
+        const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue};
+        for (int i = 0; i < colours.size(); ++i) {
+            const QString path = m_saves + QStringLiteral("/capture %1.quillpack").arg(i);
+            QVERIFY(HistoryFixture::writeDocument(path, {.frames = i + 1, .thumbnail = QSize(400, 300), .color = colours[i]}));
+            // The history lists the newest first.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-100 * (colours.size() - i)),
+                                     QFileDevice::FileModificationTime));
+        }
+
+        m_platform = std::make_unique<CrossPlatformManager>();
+        m_documents = std::make_unique<DocumentManager>(m_platform.get());
+        m_windows = std::make_unique<WindowManager>();
+        m_windows->setDocumentManager(m_documents.get());
+        m_windows->setPlatformManager(m_platform.get());
+        auto* captures = new CaptureImageProvider;
+        m_windows->setImageProviders(captures, nullptr);
+        m_history = std::make_unique<CaptureHistoryModel>(m_saves);
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        auto* provider = new CaptureHistoryImageProvider;
+        m_engine->addImageProvider(QStringLiteral("capturehistory"), provider);
+        m_engine->addImageProvider(QStringLiteral("capture"), captures);
+        m_services = std::make_unique<TestQmlServices>();
+        m_services->provideTo(*m_engine, {.captureHistory = m_history.get(),
+                                          .windows = m_windows.get(),
+                                          .documents = m_documents.get(),
+                                          .platform = m_platform.get(),
+                                          .analytics = &m_analytics});
+        m_windows->setEngine(m_engine.get());
+        m_renderer = std::make_unique<DocumentRenderer>(m_platform.get(), [this](QQmlEngine& engine) {
+            provideQmlServices(engine, qmlServicesOf(m_engine.get()));
+        });
+        m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager")
+            ->setDocumentRenderer(m_renderer.get());
+        m_history->refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), 3, 10000);
+    }
+
+    // The folder, its cards and its hit areas at interface scale 1 on a 1920 x 1080 screen,
+    // in the bottom-left corner, worked out from the folder's layout rules: the folder graphic is 136 x 197,
+    // 17 from the screen's left and bottom edges; a card is 0.72 of the folder high (142) at
+    // 4:3 (189 wide); the folder's body spans 12/149 to 124/149 of its width and reaches
+    // 191/216 of its height down.
+    void layoutFollowsTheScreen()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow* window = folder();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(window->geometry(), screen);
+        const qreal margin = 17, folderHeight = 197, cardHeight = 142, cardWidth = 189;
+        const qreal graphicX = margin, graphicY = screen.height() - folderHeight - margin; // 866
+        QCOMPARE(window->property("chromeBaseX").toReal(), graphicX);
+        QCOMPARE(window->property("chromeBaseY").toReal(), graphicY);
+        // The condensed stack starts 17 past the body's left edge (round(12/149 * 136) = 11),
+        // the rolled-over card 8 short of its right edge (round(124/149 * 136) = 113).
+        const qreal condensedX = 11 + 17, rolloverX = 113 - 8;
+        // Hovering covers the folder and half a card above it, as far right as a card reaches.
+        QCOMPARE(rectProperty("_hoverRect"), QRectF(graphicX, graphicY - cardHeight / 2, rolloverX + cardWidth,
+                                                    folderHeight + cardHeight / 2));
+        // The condensed folder takes the mouse 9 beyond the folder and its card and 20 above.
+        QCOMPARE(rectProperty("_uiHitRect"), QRectF(graphicX - 9, graphicY - 20, condensedX + cardWidth + 2 * 9,
+                                                    folderHeight + 20));
+        // As many cards fan out as fit above, 142 + 3 apart, each 2.5 degrees more turned, the
+        // topmost at least 10 below the screen's top: six on this screen.
+        QCOMPARE(window->property("expandedCardCount").toInt(), 6);
+        // Cards sit at the stack's slot, centred on the folder's body (866 to 866 + 174); the
+        // second and later lean by their fixed angles.
+        QTRY_VERIFY(card(2));
+        QTRY_COMPARE(card(0)->x(), graphicX + condensedX);
+        QCOMPARE(card(0)->y(), (graphicY + graphicY + 174) / 2 - cardHeight / 2);
+        QCOMPARE(card(0)->rotation(), 0.0);
+        QVERIFY(qAbs(card(1)->rotation() - (-5.855)) < 0.01);
+        QVERIFY(qAbs(card(2)->rotation() - 2.995) < 0.01);
+        // Nothing is hovered yet, and the window lets the mouse through.
+        QVERIFY(window->property("_ignoringMouseEvents").toBool());
+    }
+
+    void hoverSlidesTheCardsOutAndAClickFansThem()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow* window = folder();
+        moveTo(QPointF(80, 1000)); // over the folder graphic
+        QTRY_VERIFY2_WITH_TIMEOUT(state() == QStringLiteral("rollover"),
+                                  qPrintable(QStringLiteral("cursor %1 %2,%3 hovered %4").arg(window->property("_hasGlobalCursor").toBool())
+                                                 .arg(window->property("_globalCursor").toPointF().x())
+                                                 .arg(window->property("_globalCursor").toPointF().y())
+                                                 .arg(window->property("_globalHovered").toBool())), 5000);
+        QCOMPARE(rectProperty("_uiHitRect"), QRectF(8, 846, 312, 217));
+        QTRY_VERIFY(!window->property("_ignoringMouseEvents").toBool());
+        QTRY_COMPARE(card(0)->x(), 122.0);
+
+        moveTo(QPointF(900, 500));
+        QTRY_VERIFY2_WITH_TIMEOUT(state() == QStringLiteral("condensed"),
+                                  qPrintable(QStringLiteral("%1 cursor %2,%3 hovered %4").arg(state())
+                                                 .arg(window->property("_globalCursor").toPointF().x())
+                                                 .arg(window->property("_globalCursor").toPointF().y())
+                                                 .arg(window->property("_globalHovered").toBool())), 5000);
+
+        clickAt(QPointF(80, 1000));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 10000);
+        for (int i = 0; i < 3; ++i) {
+            QTRY_COMPARE(card(i)->x(), 122.0 + 3 * i * i);
+            QTRY_COMPARE(card(i)->y(), 882.0 - 145 * i);
+            QTRY_COMPARE(card(i)->rotation(), 2.5 * i);
+        }
+        QTest::qWait(400);
+        saveScreenshot(QStringLiteral("preview_folder_expanded.png"));
+
+        // Leaving the fan keeps it open; a press outside the footprint closes it.
+        moveTo(QPointF(1200, 300));
+        QTest::qWait(300);
+        QCOMPARE(state(), QStringLiteral("expanded"));
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
+    }
+
+    void cardsShowTheirThumbnailsAndTheBarActs()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(200, 950)); // over the slid-out newest card
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
+        QTRY_COMPARE(folder()->property("_topHoveredCardIndex").toInt(), 0);
+        QQuickItem* newest = card(0);
+        QTRY_VERIFY(newest->property("isHovered").toBool());
+        QTRY_VERIFY(named(newest, QStringLiteral("previewFolderCardThumbnail")));
+        QTRY_VERIFY(named(newest, QStringLiteral("previewFolderAction_copy")));
+        for (const char* kind : {"edit", "copy", "save", "share", "trash"})
+            QVERIFY2(named(newest, QStringLiteral("previewFolderAction_") + QLatin1String(kind)), kind);
+        QTest::qWait(300);
+        saveScreenshot(QStringLiteral("preview_folder_rollover.png"));
+        // The newest card is the last document written: blue.
+        const QImage shown = folder()->grabWindow();
+        QCOMPARE(nearestPrimary(shown.pixelColor(globalCentre(newest).toPoint() + QPoint(0, -30))), QColor(Qt::blue));
+    }
+
+    // Dragging a card carries the capture's thumbnail out as an image file.
+    void aCardDragsItsImageOut()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(200, 930));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
+        QTRY_VERIFY(card(0)->property("isHovered").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!folder()->property("_ignoringMouseEvents").toBool(), 10000);
+        m_analytics.clear();
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 930"),
+                                                  QStringLiteral("mousemove 400 600"), QStringLiteral("mousemove 700 400"),
+                                                  QStringLiteral("usleep 200000"), QStringLiteral("mouseup 1")});
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            for (const QVariant& entry : m_analytics.events())
+                if (entry.toMap().value(QStringLiteral("name")) == QStringLiteral("drag_exported"))
+                    return entry.toMap().value(QStringLiteral("properties")).toMap().value(QStringLiteral("source"))
+                           == QStringLiteral("preview_folder");
+            return false;
+        }()), 10000);
+        // The drag ended (dropped on nothing) and the folder takes input again.
+        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton), 10000);
+    }
+
+    // With "move to the Trash without asking", the bar's trash button moves that capture to the
+    // Trash, the card goes, and the finished batch is recorded.
+    void deleteMovesTheCaptureToTheTrash()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(200, 950));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
+        QQuickItem* newest = card(0);
+        QTRY_VERIFY(named(newest, QStringLiteral("previewFolderAction_trash")));
+        const QString target = newest->property("capturePath").toString();
+        QVERIFY(QFile::exists(target));
+        m_analytics.clear();
+        clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_trash"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(target), 10000);
+        const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                + QStringLiteral("/Trash/files/") + QFileInfo(target).fileName();
+        QVERIFY2(QFile::exists(trashed), qPrintable(trashed));
+        QTRY_COMPARE_WITH_TIMEOUT(m_history->rowCount(), 2, 10000);
+        QTRY_VERIFY(([&] {
+            for (const QVariant& entry : m_analytics.events()) {
+                const QVariantMap event = entry.toMap();
+                const QVariantMap properties = event.value(QStringLiteral("properties")).toMap();
+                if (event.value(QStringLiteral("name")) == QStringLiteral("ui_action")
+                    && properties.value(QStringLiteral("action")) == QStringLiteral("delete_capture"))
+                    return properties.value(QStringLiteral("type")) == QStringLiteral("move_to_trash")
+                           && properties.value(QStringLiteral("count")) == QStringLiteral("1");
+            }
+            return false;
+        }()));
+    }
+
+    // Copy and Save As take the capture drawn anew at full resolution with its annotations, not
+    // its stored thumbnail (at most 2048 pixels wide): the clipboard, read by another process,
+    // holds it; the save dialog starts in the save folder with the first offered format, and a
+    // name typed without an extension takes the selected filter's.
+    void copyAndSaveTakeTheFullResolutionRender()
+    {
+        const QColor magenta(255, 0, 255);
+        const QVariantMap rectangle{{"type", "rectangle"}, {"startPoint", QPointF(2000, 200)}, {"endPoint", QPointF(2300, 800)},
+                                    {"strokeWidth", 16}, {"color", magenta}, {"shadowEnabled", false}};
+        Document* document = saveRealDocument(QStringLiteral("wide capture.quillpack"), QSize(2600, 1000), rectangle);
+        QVERIFY(document);
+        m_history->refresh();
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(200, 950));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), document->filePath(), 10000);
+        QQuickItem* newest = card(0);
+        QTRY_VERIFY(newest->property("isHovered").toBool());
+        QTRY_VERIFY(named(newest, QStringLiteral("previewFolderAction_copy")));
+        const auto showsTheCapture = [&](const QImage& image) {
+            return image.size() == QSize(2600, 1000)
+                   && nearestPrimary(image.pixelColor(2000, 500)) == QColor(magenta)
+                   && image.pixelColor(1000, 500) == QColor(250, 200, 0);
+        };
+
+        m_analytics.clear();
+        clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_copy"))));
+        // This process owns the clipboard: it must keep serving it while xclip reads.
+        QImage pasted;
+        for (int attempt = 0; attempt < 40 && !showsTheCapture(pasted); ++attempt) {
+            QProcess xclip;
+            xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                  QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+            QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 10000);
+            pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+            if (!showsTheCapture(pasted))
+                QTest::qWait(250);
+        }
+        QVERIFY2(showsTheCapture(pasted), qPrintable(QStringLiteral("%1x%2").arg(pasted.width()).arg(pasted.height())));
+        QVERIFY(!m_analytics.events().isEmpty());
+        const QVariantMap copied = m_analytics.events().first().toMap();
+        QCOMPARE(copied.value(QStringLiteral("name")).toString(), QStringLiteral("copy_to_clipboard"));
+        QCOMPARE(copied.value(QStringLiteral("properties")).toMap().value(QStringLiteral("source")).toString(),
+                 QStringLiteral("preview_folder"));
+
+        m_analytics.clear();
+        moveTo(QPointF(200, 950));
+        QTRY_VERIFY_WITH_TIMEOUT(named(newest, QStringLiteral("previewFolderAction_save")), 10000);
+        clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_save"))));
+        QQuickItem* field = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (field = DialogItems::inDialog("fileNameTextField")) != nullptr; }, 20000));
+        QObject* dialog = folder()->findChild<QObject*>(QStringLiteral("previewFolderSaveAsDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(QDir(dialog->property("currentFolder").toUrl().toLocalFile()).absolutePath(), QDir(m_saves).absolutePath());
+        QVERIFY(m_analytics.events().isEmpty());
+        QQuickWindow* popup = field->window();
+        const QPointer<QQuickWindow> dialogWindow(popup);
+        const QString dialogWindowId = QString::number(popup->winId());
+        popup->grabWindow().save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/preview_folder_save_dialog.png"));
+        // The capture's name is proposed, its base name selected and the keys in the field: what
+        // is typed replaces the base name, and Enter saves.
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("wide capture.png"));
+        popup->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(popup, 5000));
+        QVERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("selectedText").toString(), QStringLiteral("wide capture"));
+        QMetaObject::invokeMethod(field, "selectAll");
+        for (const QChar c : QStringLiteral("saved wide"))
+            QTest::keyClick(popup, c.toLatin1());
+        QTest::keyClick(popup, Qt::Key_Return);
+        const QString written = m_saves + QStringLiteral("/saved wide.png");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 20000);
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(4) == QByteArray("\x89PNG"));
+        QVERIFY(showsTheCapture(QImage(written)));
+        QTRY_VERIFY(!m_analytics.events().isEmpty());
+        const QVariantMap exported = m_analytics.events().last().toMap();
+        QCOMPARE(exported.value(QStringLiteral("name")).toString(), QStringLiteral("image_exported"));
+        QCOMPARE(exported.value(QStringLiteral("properties")).toMap().value(QStringLiteral("format")).toString(),
+                 QStringLiteral("png"));
+
+        // Share hands the same render to the application chosen in the picker; the share is
+        // recorded once the application has it, not at the click. The dialog's window is gone
+        // from the screen first: a click while the server still shows it would land on it.
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogWindow || !dialogWindow->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::isViewable(dialogWindowId), 10000);
+        m_analytics.clear();
+        QFile::remove(s_xdg->filePath(QStringLiteral("viewer.args")));
+        moveTo(QPointF(200, 950));
+        // The save rescanned the folder, which may have made the cards anew: the newest card is
+        // looked up again.
+        QTRY_VERIFY_WITH_TIMEOUT(card(0) && card(0)->property("capturePath").toString() == document->filePath()
+                                     && card(0)->property("isHovered").toBool(), 10000);
+        newest = card(0);
+        QTRY_VERIFY_WITH_TIMEOUT(named(newest, QStringLiteral("previewFolderAction_share")), 10000);
+        clickAt(globalCentre(named(newest, QStringLiteral("previewFolderAction_share"))));
+        auto* share = m_engine->singletonInstance<ShareManager*>("com.bramblecove.components", "ShareManager");
+        QVERIFY(share);
+        QTRY_VERIFY2_WITH_TIMEOUT(share->picker() && share->picker()->isVisible(),
+                                  qPrintable(QStringLiteral("folder %1, %2 cards").arg(state()).arg(card(1) ? 2 : 1)), 20000);
+        QMenu* picker = share->picker();
+        QVERIFY(QTest::qWaitForWindowExposed(picker));
+        QAction* viewer = nullptr;
+        for (QAction* action : picker->actions())
+            if (action->text() == u"Folder Viewer")
+                viewer = action;
+        QVERIFY(viewer);
+        QVERIFY(m_analytics.events().isEmpty());
+        saveScreenshot(QStringLiteral("preview_folder_share_picker.png"));
+        const QPoint item = picker->mapToGlobal(picker->actionGeometry(viewer).center());
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove %1 %2").arg(item.x()).arg(item.y()),
+                                                  QStringLiteral("usleep 80000"), QStringLiteral("mouseclick 1")});
+        QTRY_COMPARE_WITH_TIMEOUT(viewerArguments().size(), 1, 10000);
+        const QString handed = viewerArguments().first();
+        QVERIFY2(handed.endsWith(QStringLiteral("/wide capture.png")), qPrintable(handed));
+        QVERIFY(showsTheCapture(QImage(handed)));
+        QTRY_VERIFY(!m_analytics.events().isEmpty());
+        QCOMPARE(m_analytics.events().last().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("shared_via_os"));
+        m_documents->closeDocument(document);
+    }
+
+    // A double-click on a card of the fan opens its capture in the editor, which dims the folder
+    // until the editor goes.
+    void aDoubleClickInTheFanOpensTheEditor()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        Document* document = saveRealDocument(QStringLiteral("opened.quillpack"));
+        QVERIFY(document);
+        const QString opened = document->filePath();
+        m_history->refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), opened, 10000);
+        clickAt(QPointF(80, 1000));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 10000);
+        QSignalSpy editorOpened(m_windows.get(), &WindowManager::editorOpenedForDocument);
+        moveTo(QPointF(216, 920));
+        QTRY_VERIFY_WITH_TIMEOUT(!folder()->property("_ignoringMouseEvents").toBool(), 10000);
+        QTest::qWait(300);
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1"), QStringLiteral("mouseclick 1")});
+        QTRY_COMPARE_WITH_TIMEOUT(editorOpened.count(), 1, 20000);
+        QTRY_VERIFY(folder()->property("_disabled").toBool());
+        QCOMPARE(state(), QStringLiteral("condensed"));
+        m_windows->destroyEditorWindow();
+        QTRY_VERIFY(!folder()->property("_disabled").toBool());
+    }
+
+    // The close button dismisses the folder: the window goes, and the dismissal is recorded.
+    void theCloseButtonDismissesTheFolder()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(80, 1000));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
+        QQuickItem* close = named(folder()->contentItem(), QStringLiteral("previewFolderDismiss"));
+        QTRY_VERIFY(close);
+        m_analytics.clear();
+        QPointer<QQuickWindow> window = folder();
+        clickAt(globalCentre(close));
+        QTRY_VERIFY_WITH_TIMEOUT(!window, 10000);
+        QVERIFY(!m_windows->windowRoot(WindowManager::PreviewFolder));
+        QVERIFY(!m_analytics.events().isEmpty());
+        QCOMPARE(m_analytics.events().last().toMap().value(QStringLiteral("properties")).toMap()
+                     .value(QStringLiteral("action")).toString(),
+                 QStringLiteral("dismiss_folder"));
+    }
+
+    // A capture for the folder warps in, lands as the newest card and reports the landing once.
+    void aCaptureWarpsInAndReportsTheLanding()
+    {
+        moveTo(QPointF(1500, 200));
+        Document* document = saveRealDocument(QStringLiteral("landed.quillpack"));
+        QVERIFY(document);
+
+        QSignalSpy settled(m_windows.get(), &WindowManager::captureRevealSettled);
+        m_windows->notifyCaptureCompleted(document, QGuiApplication::primaryScreen()->geometry(), QRect(600, 300, 640, 400));
+        QTRY_COMPARE(state(), QStringLiteral("incoming"));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 5000);
+        QTest::qWait(500);
+        QCOMPARE(settled.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), m_saves + QStringLiteral("/landed.quillpack"), 10000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_windows->destroyPreviewFolderWindow();
+        QCoreApplication::processEvents();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    static QTemporaryDir xdg;
+    s_xdg = &xdg;
+    ShareTestViewer::install(xdg, "Folder Viewer");
+    QApplication app(argc, argv);
+    PreviewFolderTest test;
+    return QuilloraTest::exec(&test, argc, argv);
+}
+
+#include "preview_folder_test.moc"

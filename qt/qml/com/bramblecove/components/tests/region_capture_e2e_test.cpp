@@ -1,0 +1,322 @@
+// The Quillora executable on its own display with a window manager and a compositor: the
+// region hotkey opens the overlay, a drag with the real pointer (XTest) selects part of a window
+// the test drew, and the saved document holds exactly that region's pixels; Escape leaves
+// nothing behind; window mode picks the drawn window.
+#include "capture/CaptureModel.h"
+#include "test-support/XDesktop.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "platform/CrossPlatformManager.h"
+#include "app/tests/RunningQuillora.h"
+#include "app/tests/SavedDocument.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QColor kLeft(210, 40, 40);
+const QColor kRight(40, 70, 210);
+const QColor kDesk(30, 160, 80);
+
+// The desktop (green) with a window whose left half is red and right half blue.
+class TwoToneWindow : public QRasterWindow
+{
+public:
+    explicit TwoToneWindow(const QRect& geometry, bool desk)
+        : m_desk(desk), m_deskColour(kDesk)
+    {
+        setFlags(Qt::FramelessWindowHint);
+        setGeometry(geometry);
+        setTitle(desk ? QStringLiteral("Desk") : QStringLiteral("Two tones"));
+    }
+
+    void setDeskColour(const QColor& colour)
+    {
+        m_deskColour = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (m_desk) {
+            painter.fillRect(QRect(QPoint(), size()), m_deskColour);
+            return;
+        }
+        painter.fillRect(QRect(0, 0, width() / 2, height()), kLeft);
+        painter.fillRect(QRect(width() / 2, 0, width() - width() / 2, height()), kRight);
+    }
+
+private:
+    bool m_desk;
+    QColor m_deskColour;
+};
+
+bool near(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+}
+
+using XDesktop::xdotool;
+
+// What another process prints, or empty when it fails.
+QByteArray outputOf(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+// Whether a window of this title is mapped on the display.
+bool windowShown(const QString& title)
+{
+    const QList<QByteArray> ids = outputOf(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                                        QLatin1Char('^') + title + QLatin1Char('$')})
+                                      .split('\n');
+    for (const QByteArray& id : ids) {
+        if (!id.trimmed().isEmpty()
+            && outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromLatin1(id.trimmed())})
+                   .contains("IsViewable"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class RegionCaptureEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_saves;
+    QRect m_windowRect{240, 180, 400, 300};
+    std::unique_ptr<TwoToneWindow> m_desk;
+    std::unique_ptr<TwoToneWindow> m_window;
+
+    QDir saveFolder() const { return QDir(m_saves.filePath(QStringLiteral("captures"))); }
+
+    QStringList savedDocuments() const
+    {
+        return saveFolder().entryList({QStringLiteral("*.quillpack")}, QDir::Files);
+    }
+
+    // Presses a capture hotkey and waits until the overlay is up and takes input.
+    void openOverlay(RunningQuillora& app, const QString& keys, bool stream)
+    {
+        const int shown = app.count(QStringLiteral("Window visibility changed: true"));
+        QCOMPARE(xdotool({QStringLiteral("key"), keys}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Window visibility changed: true")) > shown,
+                                  qPrintable(app.log.right(3000)), 10000);
+        if (stream)
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 10000);
+        QTest::qWait(600);
+    }
+
+    // The one saved document's selection image.
+    QImage savedSelection()
+    {
+        const QStringList documents = savedDocuments();
+        if (documents.size() != 1)
+            return {};
+        return readSavedDocument(saveFolder().filePath(documents.first()),
+                                 [](Document* document) { return document->captureModel()->loadSelectionImage(); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_desk = std::make_unique<TwoToneWindow>(QGuiApplication::primaryScreen()->geometry(), true);
+        m_window = std::make_unique<TwoToneWindow>(m_windowRect, false);
+        m_desk->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_desk.get(), 30000));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 30000));
+        m_window->raise();
+        QTest::qWait(500);
+    }
+
+    void init()
+    {
+        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+        settings.clear();
+        settings.setValue(QStringLiteral("legal/accepted"), true);
+        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
+        settings.setValue(QStringLiteral("capture/saveDirectory"), saveFolder().path());
+        settings.sync();
+        for (const QString& name : savedDocuments())
+            saveFolder().remove(name);
+    }
+
+    void regionDragSavesExactlyTheRegion()
+    {
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openOverlay(app, QStringLiteral("super+shift+2"), true);
+
+        // From the window's top-left corner to 100 px past its middle: red, then blue.
+        const QPoint from = m_windowRect.topLeft();
+        const QPoint to = from + QPoint(300, 200);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x() + 150), QString::number(from.y() + 100)}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}), 0);
+        QTest::qWait(100);
+        QCOMPARE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), 30000);
+
+        const QImage selection = savedSelection();
+        QVERIFY2(!selection.isNull(), qPrintable(app.log.right(4000)));
+        QCOMPARE(selection.size(), QSize(300, 200));
+        // Frames may be stored lossy: the colours are read 3 px inside each edge of the cut.
+        QVERIFY(near(selection.pixelColor(3, 3), kLeft));
+        QVERIFY(near(selection.pixelColor(196, 196), kLeft));
+        QVERIFY(near(selection.pixelColor(204, 3), kRight));
+        QVERIFY(near(selection.pixelColor(296, 196), kRight));
+    }
+
+    void escapeLeavesNothingBehind()
+    {
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openOverlay(app, QStringLiteral("super+shift+2"), true);
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 10000);
+        QTest::qWait(1000);
+        QVERIFY2(savedDocuments().isEmpty(), qPrintable(savedDocuments().join(QLatin1Char(' '))));
+        QVERIFY(!app.logged(QStringLiteral("Auto-closing saved document")));
+    }
+
+    void setSetting(const QString& key, const QVariant& value)
+    {
+        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+        settings.setValue(key, value);
+        settings.sync();
+    }
+
+    void dragWithThePointer(const QPoint& from, const QPoint& to)
+    {
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number((from.x() + to.x()) / 2),
+                          QString::number((from.y() + to.y()) / 2)}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}), 0);
+        QTest::qWait(100);
+        QCOMPARE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+    }
+
+    // A delayed screen capture counts down in its own window and then saves the screen as it
+    // is at the end of the count (the desktop changes colour during it); a delayed region the
+    // same for the released region.
+    void delayedCaptureSavesTheScreenAtTheEnd_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("region");
+        QTest::newRow("screen") << QStringLiteral("super+shift+8") << false;
+        QTest::newRow("region") << QStringLiteral("super+shift+7") << true;
+    }
+
+    void delayedCaptureSavesTheScreenAtTheEnd()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, region);
+        setSetting(QStringLiteral("capture/delaySeconds"), 3);
+        const QColor later(220, 200, 40);
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openOverlay(app, keys, region);
+        if (region)
+            dragWithThePointer(QPoint(100, 100), QPoint(700, 500));
+        // A search can miss a shown window while other clients map theirs: wait for it once.
+        QVERIFY2(QTest::qWaitFor([] { return windowShown(QStringLiteral("__quillora_capture__")); }, 5000),
+                 qPrintable(app.log.right(3000)));
+        m_desk->setDeskColour(later);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), 30000);
+        m_desk->setDeskColour(kDesk);
+
+        const QImage selection = savedSelection();
+        QVERIFY2(!selection.isNull(), qPrintable(app.log.right(4000)));
+        if (region) {
+            QCOMPARE(selection.size(), QSize(600, 400));
+            QVERIFY(near(selection.pixelColor(40, 40), later));
+            QVERIFY(near(selection.pixelColor(m_windowRect.x() - 100 + 20, m_windowRect.y() - 100 + 20), kLeft));
+        } else {
+            QCOMPARE(selection.size(), QGuiApplication::primaryScreen()->geometry().size());
+            QVERIFY(near(selection.pixelColor(1500, 900), later));
+            QVERIFY(near(selection.pixelColor(m_windowRect.topLeft() + QPoint(20, 20)), kLeft));
+        }
+        // Nothing of the overlay or the countdown is left on screen.
+        QVERIFY(!windowShown(QStringLiteral("__quillora_capture__")));
+    }
+
+    // Escape during the countdown cancels from anywhere: both windows go and nothing is saved.
+    void escapeDuringCountdownCancels()
+    {
+        setSetting(QStringLiteral("capture/delaySeconds"), 3);
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openOverlay(app, QStringLiteral("super+shift+8"), false);
+        QVERIFY(windowShown(QStringLiteral("__quillora_capture__")));
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 10000);
+        QTRY_VERIFY(!windowShown(QStringLiteral("__quillora_capture__")));
+        QTest::qWait(4000);
+        QVERIFY2(savedDocuments().isEmpty(), qPrintable(savedDocuments().join(QLatin1Char(' '))));
+    }
+
+    // In the copy mode the capture goes to the clipboard (read back by another process) and the
+    // "copied" pill flashes at the bottom of the screen, then goes.
+    void copyModeFlashesAndCopies()
+    {
+        setSetting(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("copy"));
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openOverlay(app, QStringLiteral("super+shift+2"), true);
+        dragWithThePointer(m_windowRect.topLeft(), m_windowRect.topLeft() + QPoint(300, 200));
+        // A search can miss a window that other clients' mapping races with: wait for the flash once.
+        QVERIFY2(QTest::qWaitFor([] { return windowShown(QStringLiteral("__quillora_capture_flash__")); }, 30000),
+                 qPrintable(app.log.right(3000)));
+        QTest::qWait(300);
+        const QDir shots(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
+        QDir().mkpath(shots.path());
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shots.filePath(QStringLiteral("capture-flash-e2e.png"))));
+
+        const QImage copied = QImage::fromData(outputOf(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                                                 QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")}));
+        QCOMPARE(copied.size(), QSize(300, 200));
+        QVERIFY(near(copied.pixelColor(3, 3), kLeft));
+        QVERIFY(near(copied.pixelColor(296, 196), kRight));
+        QVERIFY(QTest::qWaitFor([] { return !windowShown(QStringLiteral("__quillora_capture_flash__")); }, 8000));
+    }
+
+    void windowModePicksTheDrawnWindow()
+    {
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        openOverlay(app, QStringLiteral("super+shift+w"), false);
+        const QPoint inside = m_windowRect.center();
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x() - 5), QString::number(inside.y())}), 0);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}), 0);
+        QTest::qWait(200);
+        QCOMPARE(xdotool({QStringLiteral("click"), QStringLiteral("1")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), 30000);
+        const QImage selection = savedSelection();
+        QVERIFY2(!selection.isNull(), qPrintable(app.log.right(4000)));
+        QCOMPARE(selection.size(), m_windowRect.size());
+        QVERIFY(near(selection.pixelColor(3, 3), kLeft));
+        QVERIFY(near(selection.pixelColor(selection.width() - 4, selection.height() - 4), kRight));
+    }
+};
+
+QTEST_MAIN(RegionCaptureEndToEnd)
+#include "region_capture_e2e_test.moc"

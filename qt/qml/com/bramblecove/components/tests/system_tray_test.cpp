@@ -1,0 +1,322 @@
+#include "QmlTestSetup.h"
+
+#include "core/HotkeyIds.h"
+#include "app/HotkeyRegistrationStatus.h"
+#include "core/SettingsManager.h"
+#include "document/DocumentManager.h"
+#include "history/CodeHistoryModel.h"
+#include "platform/CrossPlatformManager.h"
+#include "windows/WindowManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeySequence>
+#include <QPainter>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQmlListReference>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The tray root: its tray menu and menu bar follow the action table, the hotkey problem row and
+// the experimental and updater states; capture commands go out as startCapture(mode, "tray").
+namespace {
+
+QList<QtMsgType> s_problems;
+QStringList s_problemTexts;
+QtMessageHandler s_previous = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg) {
+        s_problems.append(type);
+        s_problemTexts.append(text);
+    }
+    if (s_previous)
+        s_previous(type, context, text);
+}
+
+struct Entry
+{
+    bool separator = false;
+    QString text;
+    QString shortcut;
+    bool enabled = true;
+    bool checkable = false;
+    bool checked = false;
+    bool submenu = false;
+};
+
+QString shortcutText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Int)
+        return QKeySequence(QKeySequence::StandardKey(value.toInt())).toString(QKeySequence::NativeText);
+    return QKeySequence::fromString(value.toString()).toString(QKeySequence::NativeText);
+}
+
+// The visible items of a native menu, top to bottom.
+QList<Entry> visibleEntries(QObject* menu)
+{
+    QList<Entry> entries;
+    QQmlListReference items(menu, "items");
+    for (qsizetype i = 0; i < items.count(); ++i) {
+        QObject* item = items.at(i);
+        if (!item->property("visible").toBool())
+            continue;
+        Entry entry;
+        entry.separator = item->property("separator").toBool();
+        entry.text = item->property("text").toString();
+        entry.shortcut = shortcutText(item->property("shortcut"));
+        entry.enabled = item->property("enabled").toBool();
+        entry.checkable = item->property("checkable").toBool();
+        entry.checked = item->property("checked").toBool();
+        entry.submenu = item->property("subMenu").value<QObject*>() != nullptr;
+        if (entry.submenu)
+            entry.text = item->property("subMenu").value<QObject*>()->property("title").toString();
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QStringList texts(const QList<Entry>& entries)
+{
+    QStringList out;
+    for (const Entry& entry : entries)
+        out.append(entry.separator ? QStringLiteral("-") : entry.text);
+    return out;
+}
+
+// Draws a menu's entries the way a desktop menu lays them out, for the eye.
+QImage drawMenu(const QList<Entry>& entries)
+{
+    const int rowHeight = 26, separatorHeight = 9, width = 420;
+    int height = 8;
+    for (const Entry& entry : entries)
+        height += entry.separator ? separatorHeight : rowHeight;
+    QImage image(width, height + 8, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0xF9, 0xF8, 0xF3));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0xD5, 0xD3, 0xC9));
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    painter.setFont(font);
+    int y = 8;
+    for (const Entry& entry : entries) {
+        if (entry.separator) {
+            painter.setPen(QColor(0xD5, 0xD3, 0xC9));
+            painter.drawLine(10, y + separatorHeight / 2, width - 10, y + separatorHeight / 2);
+            y += separatorHeight;
+            continue;
+        }
+        const QRect row(28, y, width - 56, rowHeight);
+        painter.setPen(entry.enabled ? QColor(0x0c, 0x0c, 0x0c) : QColor(0x9d, 0xa2, 0x9e));
+        if (entry.checkable && entry.checked)
+            painter.drawText(QRect(8, y, 20, rowHeight), Qt::AlignVCenter, QStringLiteral("✓"));
+        painter.drawText(row, Qt::AlignVCenter | Qt::AlignLeft, entry.text);
+        painter.setPen(QColor(0x5A, 0x5F, 0x5B));
+        painter.drawText(row, Qt::AlignVCenter | Qt::AlignRight, entry.submenu ? QStringLiteral("▸") : entry.shortcut);
+        y += rowHeight;
+    }
+    return image;
+}
+
+} // namespace
+
+class TestSystemTray : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestQmlServices> m_services;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    CrossPlatformManager* m_platform = nullptr;
+    HotkeyRegistrationStatus* m_hotkeyStatus = nullptr;
+    OcrService* m_ocr = nullptr;
+    QObject* m_tray = nullptr;
+
+    QObject* trayMenu() { return m_tray->property("trayMenu").value<QObject*>(); }
+
+    QVariant evaluate(const QString& expression)
+    {
+        QQmlExpression expr(qmlContext(m_tray), m_tray, expression);
+        const QVariant result = expr.evaluate();
+        if (expr.hasError())
+            qWarning() << expr.error().toString();
+        return result;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        prepareInterfaceModule();
+        s_previous = qInstallMessageHandler(recordMessage);
+        m_platform = new CrossPlatformManager(this);
+        m_hotkeyStatus = new HotkeyRegistrationStatus(this);
+        m_ocr = new OcrService(m_platform, this);
+        m_services = std::make_unique<TestQmlServices>();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_services->provideTo(*m_engine, {.platform = m_platform, .hotkeyStatus = m_hotkeyStatus, .ocr = m_ocr});
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/SystemTray.qml")));
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        m_tray = m_engine->rootObjects().first();
+        QCoreApplication::processEvents();
+        QVERIFY2(s_problems.isEmpty(), qPrintable(s_problemTexts.join(QLatin1Char('\n'))));
+    }
+
+    void cleanupTestCase() { m_engine.reset(); }
+
+    // The tray menu in the order of the table, with the hotkeys the user stored (or their
+    // defaults) as shortcuts; without permissions to ask for or experiments their
+    // items are hidden.
+    void trayMenuOrder()
+    {
+        SettingsManager::instance()->setExperimentalFeatures(false);
+        const QList<Entry> entries = visibleEntries(trayMenu());
+        const QStringList expected{
+            QStringLiteral("Open..."), QStringLiteral("Open Recent"), QStringLiteral("-"),
+            QStringLiteral("Quick Access Panel"), QStringLiteral("Capture Region"),
+            QStringLiteral("Capture Region (Frozen)"), QStringLiteral("Capture Window"),
+            QStringLiteral("Capture Screen"), QStringLiteral("OCR Capture"), QStringLiteral("Scrolling Capture"),
+            QStringLiteral("Capture with Delay"), QStringLiteral("-"), QStringLiteral("Scan codes (QR / barcode)"),
+            QStringLiteral("Recent Codes"), QStringLiteral("-"), QStringLiteral("Show/Hide Folder Pane"),
+            QStringLiteral("-"), QStringLiteral("Show Onboarding"), QStringLiteral("-"),
+            QStringLiteral("Launch at Startup"), QStringLiteral("Show Splash Screen"),
+            QStringLiteral("Check for Updates..."), QStringLiteral("-"),
+            QStringLiteral("Settings"), QStringLiteral("-"), QStringLiteral("Quit quillora")};
+        QCOMPARE(texts(entries), expected);
+        const QString regionStored = SettingsManager::instance()->hotkeys().value(HotkeyIds::regionCapture).toString();
+        QCOMPARE(entries.at(4).shortcut,
+                 QKeySequence::fromString(SettingsManager::instance()->hotkeyDisplayShortcut(regionStored))
+                     .toString(QKeySequence::NativeText));
+        QVERIFY(!entries.at(4).shortcut.isEmpty());
+        QVERIFY(entries.at(0).shortcut.isEmpty()); // "Open..." shows no shortcut in the tray
+        QVERIFY(!entries.at(1).enabled);          // no capture history
+        QCOMPARE(entries.at(8).enabled, m_ocr->isAvailable()); // text recognition where it can run
+        QVERIFY(entries.at(19).checkable);
+
+        SettingsManager::instance()->setExperimentalFeatures(true);
+        QVERIFY(texts(visibleEntries(trayMenu())).contains(QStringLiteral("🧪 Capture Composite Screen")));
+        SettingsManager::instance()->setExperimentalFeatures(false);
+        QVERIFY(!texts(visibleEntries(trayMenu())).contains(QStringLiteral("🧪 Capture Composite Screen")));
+    }
+
+    void hotkeyProblemRow_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("labels");
+        QTest::addColumn<QString>("firstRow");
+        QTest::newRow("one") << 1 << QStringLiteral("Capture Region") << QStringLiteral("⚠️ Fix Shortcut: Capture Region");
+        QTest::newRow("three") << 3 << QStringLiteral("a, b, c") << QStringLiteral("⚠️ Fix 3 Shortcuts");
+        QTest::newRow("none") << 0 << QString() << QStringLiteral("Open...");
+    }
+
+    void hotkeyProblemRow()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, labels);
+        QFETCH(QString, firstRow);
+        m_hotkeyStatus->setIssues(count, labels);
+        const QStringList rows = texts(visibleEntries(trayMenu()));
+        QCOMPARE(rows.first(), firstRow);
+        QCOMPARE(rows.at(1), count > 0 ? QStringLiteral("-") : QStringLiteral("Open Recent"));
+        m_hotkeyStatus->setIssues(0, QString());
+    }
+
+    // Every capture command of the table asks for its mode with the source "tray".
+    void captureCommandsEmitTheirMode_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("region") << QStringLiteral("captureRegion") << 0;
+        QTest::newRow("frozen region") << QStringLiteral("captureFrozenRegion") << 9;
+        QTest::newRow("window") << QStringLiteral("captureWindow") << 1;
+        QTest::newRow("screen") << QStringLiteral("captureScreen") << 2;
+        QTest::newRow("composite") << QStringLiteral("compositeScreen") << 3;
+        QTest::newRow("ocr") << QStringLiteral("ocrCapture") << 4;
+        QTest::newRow("delayed region") << QStringLiteral("delayedRegion") << 5;
+        QTest::newRow("delayed screen") << QStringLiteral("delayedScreen") << 6;
+        QTest::newRow("delayed window") << QStringLiteral("delayedWindow") << 7;
+        QTest::newRow("scrolling") << QStringLiteral("scrollingCapture") << 8;
+        QTest::newRow("scan codes") << QStringLiteral("scanCodes") << 10;
+    }
+
+    void captureCommandsEmitTheirMode()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, mode);
+        QSignalSpy spy(m_tray, SIGNAL(startCapture(int, QString)));
+        evaluate(QStringLiteral("act.%1.trigger()").arg(action));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().at(0).toInt(), mode);
+        QCOMPARE(spy.first().at(1).toString(), QStringLiteral("tray"));
+    }
+
+    // The menu bar holds the four menus with the table's items; "Settings" and the quit item
+    // carry their platform roles.
+    void menuBarMenus()
+    {
+        QObject* bar = m_tray->property("menuBar").value<QObject*>();
+        QVERIFY(bar);
+        QQmlListReference menus(bar, "menus");
+        QCOMPARE(menus.count(), 4);
+        QStringList titles;
+        for (qsizetype i = 0; i < menus.count(); ++i)
+            titles.append(menus.at(i)->property("title").toString());
+        QCOMPARE(titles, (QStringList{QStringLiteral("File"), QStringLiteral("Capture"), QStringLiteral("View"),
+                                      QStringLiteral("Help")}));
+        QCOMPARE(texts(visibleEntries(menus.at(0))),
+                 (QStringList{QStringLiteral("Open..."), QStringLiteral("Open Recent"), QStringLiteral("Recent Codes"),
+                              QStringLiteral("-"), QStringLiteral("Settings"), QStringLiteral("-"),
+                              QStringLiteral("Quit quillora")}));
+        QCOMPARE(visibleEntries(menus.at(0)).first().shortcut, QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText));
+        QCOMPARE(texts(visibleEntries(menus.at(3))),
+                 (QStringList{QStringLiteral("Show Onboarding"), QStringLiteral("Check for Updates...")}));
+    }
+
+    // A picture of the tray menu's content (the native menu has no window of its own to grab).
+    void trayMenuScreenshot()
+    {
+        m_hotkeyStatus->setIssues(1, QStringLiteral("Capture Window"));
+        const QImage image = drawMenu(visibleEntries(trayMenu()));
+        m_hotkeyStatus->setIssues(0, QString());
+        const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        QVERIFY(image.save(dir + QStringLiteral("/tray-menu.png")));
+        QVERIFY2(s_problems.isEmpty(), qPrintable(s_problemTexts.join(QLatin1Char('\n'))));
+    }
+
+    // A payload is shown as it reads: an ampersand in it is not taken for a mnemonic.
+    void recentCodesShowPayloadsLiterally()
+    {
+        QTemporaryDir dir;
+        CodeHistoryModel codes(dir.filePath(QStringLiteral("codes.json")));
+        codes.record(QStringLiteral("Fish & Chips"), QStringLiteral("QR Code"));
+        QQmlApplicationEngine engine;
+        m_services->provideTo(engine, {.codeHistory = &codes, .platform = m_platform, .hotkeyStatus = m_hotkeyStatus,
+                                       .ocr = m_ocr});
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/SystemTray.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        QObject* menu = engine.rootObjects().first()->property("trayMenu").value<QObject*>();
+        QObject* recentCodes = nullptr;
+        QQmlListReference items(menu, "items");
+        for (qsizetype i = 0; i < items.count(); ++i) {
+            auto* sub = items.at(i)->property("subMenu").value<QObject*>();
+            if (sub && sub->property("title").toString() == QLatin1String("Recent Codes"))
+                recentCodes = sub;
+        }
+        QVERIFY(recentCodes);
+        const QStringList shown = texts(visibleEntries(recentCodes));
+        QVERIFY2(!shown.isEmpty() && shown.first().startsWith(QStringLiteral("Copy: Fish && Chips")),
+                 qPrintable(shown.join(QLatin1Char('|'))));
+    }
+};
+
+QTEST_MAIN(TestSystemTray)
+#include "system_tray_test.moc"
