@@ -92,8 +92,9 @@ class OnboardingEndToEnd : public QObject
         for (int press = 0; press < 12 && !app.logged(wanted); ++press) {
             const qsizetype before = answers(app);
             pressAdvance();
-            if (!QTest::qWaitFor([&] { return answers(app) > before; }, 30000))
-                return false;
+            // A press that goes unanswered (the closing line's last one) is only followed by
+            // the next.
+            static_cast<void>(QTest::qWaitFor([&] { return answers(app) > before; }, 30000));
         }
         // Once more completes the typing if it still runs; then the line stands.
         return QTest::qWaitFor([&] { return app.logged(wanted); }, 5000);
