@@ -6,13 +6,12 @@
 
 #include <QObject>
 
-BatchUpdatePropertyCommand::BatchUpdatePropertyCommand(Document* document, DocumentCommandStack* stack,
+BatchUpdatePropertyCommand::BatchUpdatePropertyCommand(Document* document, DocumentCommandStack* /*stack*/,
                                                        const QStringList& annotationIds, const QString& property,
                                                        const QVariant& value, unsigned long long dragSessionId,
                                                        QUndoCommand* parent)
     : QUndoCommand(parent)
     , m_document(document)
-    , m_stack(stack)
     , m_annotationIds(annotationIds)
     , m_property(property)
     , m_newValue(value)

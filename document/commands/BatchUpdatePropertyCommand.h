@@ -25,7 +25,6 @@ public:
 
 private:
     Document* m_document;
-    DocumentCommandStack* m_stack;
     QStringList m_annotationIds;
     QString m_property;
     QMap<QString, QVariant> m_oldValues;

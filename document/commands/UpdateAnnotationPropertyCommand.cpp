@@ -5,14 +5,13 @@
 
 #include <QObject>
 
-UpdateAnnotationPropertyCommand::UpdateAnnotationPropertyCommand(Document* document, DocumentCommandStack* stack,
+UpdateAnnotationPropertyCommand::UpdateAnnotationPropertyCommand(Document* document, DocumentCommandStack* /*stack*/,
                                                                  const QString& annotationId,
                                                                  const QString& property, const QVariant& value,
                                                                  unsigned long long dragSessionId,
                                                                  QUndoCommand* parent)
     : QUndoCommand(QObject::tr("Change Annotation %1").arg(property), parent)
     , m_document(document)
-    , m_stack(stack)
     , m_annotationId(annotationId)
     , m_property(property)
     , m_newValue(value)

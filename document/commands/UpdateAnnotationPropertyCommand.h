@@ -26,7 +26,6 @@ public:
 
 private:
     Document* m_document;
-    DocumentCommandStack* m_stack;
     QString m_annotationId;
     QString m_property;
     QVariant m_oldValue;
