@@ -6,9 +6,9 @@
 #include <QStringList>
 
 // The system's one reader and writer of ZIP archives, over zlib's minizip: whole in-memory
-// entries, stored or deflated, UTF-8 names (general-purpose flag 0x0800), each entry checked
-// against its CRC-32 when it is closed after reading. One object holds at most one archive, open
-// either for reading or for writing.
+// entries, stored or deflated (an entry of any other method is refused), UTF-8 names
+// (general-purpose flag 0x0800), each entry checked against its CRC-32 when it is closed after
+// reading. One object holds at most one archive, open either for reading or for writing.
 //
 // Archives come from anywhere, so reading is bounded: an archive with more than kMaxEntries
 // entries is refused, each read is capped by the size its caller allows, declared sizes that no
