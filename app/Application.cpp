@@ -773,6 +773,12 @@ void Application::start()
 // until the user closes it or the display allows both; then the launch checks.
 void Application::afterSplash()
 {
+    // What became of a settings file that could not be read whole, where the user looks first.
+    if (const QString notice = m_settings->readNotice(); !notice.isEmpty()) {
+        LOG_INFO("Main", QStringLiteral("Telling the user about the settings file: %1").arg(notice));
+        QScreen* screen = QGuiApplication::primaryScreen();
+        m_windows->showCaptureNotice(notice, screen ? screen->availableGeometry() : QRect());
+    }
     if (!m_platform->needsPermissions()
         || (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())) {
         runLaunchChecks();
