@@ -385,6 +385,12 @@ void Application::connectCapture()
     connect(routine, &CaptureRoutine::windowRaiseRequested, windows, &WindowManager::raiseWindow);
     connect(routine, &CaptureRoutine::overlayRequested, windows, &WindowManager::showCaptureOverlay);
     connect(routine, &CaptureRoutine::codeScanRequested, m_codeScan.get(), &CodeScanSession::start);
+    connect(routine, &CaptureRoutine::saveFolderRefused, windows, [windows](const QString& notice) {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        windows->showCaptureNotice(notice, screen ? screen->availableGeometry() : QRect());
+    });
     connect(routine, &CaptureRoutine::processingOverlayRequested, windows,
             [windows](const QRect& area) { windows->showProcessingOverlay(area, QString(), false); });
     connect(routine, &CaptureRoutine::processingOverlayDismissed, windows, &WindowManager::hideProcessingOverlay);

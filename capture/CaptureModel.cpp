@@ -17,13 +17,10 @@
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <limits>
 
-#include <signal.h>
-#include <unistd.h>
-
+#include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureThread.h"
@@ -105,42 +102,6 @@ void CaptureModel::waitForBackgroundWork()
     CaptureStorage::workerPool()->waitForDone();
 }
 
-namespace {
-
-QString frameFolderPrefix()
-{
-    return QStringLiteral("quillora-frames-");
-}
-
-} // namespace
-
-int CaptureModel::sweepDeadFrameFolders()
-{
-    int removed = 0;
-    const QDir temporary(QDir::tempPath());
-    const QFileInfoList folders = temporary.entryInfoList({frameFolderPrefix() + QLatin1Char('*')},
-                                                          QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    for (const QFileInfo& folder : folders) {
-        const QString rest = folder.fileName().mid(frameFolderPrefix().size());
-        bool isNumber = false;
-        const qint64 pid = rest.section(QLatin1Char('-'), 0, 0).toLongLong(&isNumber);
-        // Only our own folders, of processes that are gone.
-        if (!isNumber || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || folder.isSymLink()
-            || folder.ownerId() != ::getuid() || pid == QCoreApplication::applicationPid()
-            || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        if (QDir(folder.absoluteFilePath()).removeRecursively()) {
-            ++removed;
-            LOG_INFO("CaptureModel", QStringLiteral("Removed the frames of a capture that ended with its process: %1")
-                                         .arg(folder.absoluteFilePath()));
-        } else {
-            LOG_WARN("CaptureModel", QStringLiteral("Cannot remove the frames left by an ended process: %1")
-                                         .arg(folder.absoluteFilePath()));
-        }
-    }
-    return removed;
-}
-
 QString CaptureModel::ensureTempFramesDir() const
 {
     if (m_tempDir)
@@ -148,9 +109,7 @@ QString CaptureModel::ensureTempFramesDir() const
     if (m_tempDirTried)
         return QString();
     m_tempDirTried = true;
-    auto dir = std::make_shared<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + frameFolderPrefix()
-                                               + QString::number(QCoreApplication::applicationPid())
-                                               + QStringLiteral("-XXXXXX"));
+    auto dir = std::make_shared<QTemporaryDir>(processTemporaryFolderTemplate(QStringLiteral("frames")));
     m_tempDir = dir;
     if (dir->isValid()) {
         dir->setAutoRemove(true);

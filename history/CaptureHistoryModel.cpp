@@ -442,7 +442,7 @@ bool CaptureHistoryModel::extractThumbnailFile(const QString& archivePath, const
 QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDateTime& mtime) const
 {
     if (!m_thumbnailDir) {
-        m_thumbnailDir = std::make_unique<QTemporaryDir>();
+        m_thumbnailDir = std::make_unique<QTemporaryDir>(processTemporaryFolderTemplate(QStringLiteral("menu-icons")));
         if (!m_thumbnailDir->isValid()) {
             m_thumbnailDir.reset();
             return {};
