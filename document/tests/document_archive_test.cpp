@@ -529,7 +529,8 @@ private slots:
     }
 
     // Numbers and texts beyond what the editor makes are bounded as they are read, so that
-    // nothing laid out from them costs more than the editor's own annotations do.
+    // nothing laid out from them costs more than the editor's own annotations do; numbers the
+    // editor's controls give a range keep to it.
     void annotationsAreBoundedToWhatTheEditorMakes_data()
     {
         QTest::addColumn<QByteArray>("bundle");
@@ -537,15 +538,33 @@ private slots:
         QTest::addColumn<QPointF>("endPoint");
         QTest::addColumn<QPointF>("offset");
         QTest::addColumn<int>("textLength");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<double>("value");
         const double far = LoadedAnnotationBounds::kMaxCoordinate;
         QTest::newRow("redaction to 1e300") << HostileDocuments::redactionTo(1e300, -1e300) << "redact"
-                                            << QPointF(far, -far) << QPointF() << -1;
+                                            << QPointF(far, -far) << QPointF() << -1 << QString() << 0.0;
         QTest::newRow("rectangle moved by 1e300") << HostileDocuments::rectangleMovedBy(1e300, 5) << "moved"
-                                                  << QPointF(40, 30) << QPointF(far, 5) << -1;
+                                                  << QPointF(40, 30) << QPointF(far, 5) << -1 << QString() << 0.0;
         QTest::newRow("text of 21 million characters") << HostileDocuments::textOf(21 << 20) << "text"
-                                                       << QPointF() << QPointF() << 2500;
+                                                       << QPointF() << QPointF() << 2500 << QString() << 0.0;
         QTest::newRow("text the editor accepts") << HostileDocuments::textOf(2500) << "text"
-                                                 << QPointF() << QPointF() << 2500;
+                                                 << QPointF() << QPointF() << 2500 << QString() << 0.0;
+        const auto withProperty = [](const char* type, const char* name, double value) {
+            const QCborMap annotation{{QStringLiteral("type"), QLatin1String(type)},
+                                      {QStringLiteral("startPoint"), QCborArray{0.0, 0.0}},
+                                      {QStringLiteral("endPoint"), QCborArray{100.0, 80.0}},
+                                      {QLatin1String(name), value}};
+            return HostileDocuments::bundle({HostileDocuments::bundleElement(QStringLiteral("a"), annotation)});
+        };
+        QTest::newRow("rectangle's stroke of 1e6") << withProperty("rectangle", "strokeWidth", 1e6) << "a" << QPointF()
+                                                   << QPointF() << -1 << QStringLiteral("strokeWidth") << 40.0;
+        QTest::newRow("text of font size 30000") << withProperty("text", "fontSize", 30000) << "a" << QPointF()
+                                                 << QPointF() << -1 << QStringLiteral("fontSize") << 300.0;
+        QTest::newRow("redaction of intensity -5") << withProperty("redact", "intensity", -5) << "a" << QPointF()
+                                                   << QPointF() << -1 << QStringLiteral("intensity") << 0.0;
+        QTest::newRow("arrow's stroke the editor makes") << withProperty("arrow", "strokeWidth", 12.5) << "a"
+                                                         << QPointF() << QPointF() << -1
+                                                         << QStringLiteral("strokeWidth") << 12.5;
     }
 
     void annotationsAreBoundedToWhatTheEditorMakes()
@@ -555,6 +574,8 @@ private slots:
         QFETCH(QPointF, endPoint);
         QFETCH(QPointF, offset);
         QFETCH(int, textLength);
+        QFETCH(QString, property);
+        QFETCH(double, value);
         QList<HostileDocuments::Entry> entries = HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
         QVERIFY(!entries.isEmpty());
         HostileDocuments::replaceEntry(entries, QStringLiteral("annotations.cbor"), bundle);
@@ -576,6 +597,8 @@ private slots:
         }
         if (textLength >= 0)
             QCOMPARE(annotation->property("text").toString().size(), textLength);
+        if (!property.isEmpty())
+            QCOMPARE(annotation->property(qPrintable(property)).toDouble(), value);
         QCOMPARE(readFile(file), before);
     }
 
