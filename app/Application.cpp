@@ -527,14 +527,10 @@ void Application::connectDocuments()
 
 void Application::openDocument(const QString& path)
 {
+    // A document or image that cannot be opened is reported through documentLoadError.
     Document* document = m_documents->openFile(path);
-    if (!document) {
-        // A document's reader reports through documentLoadError; an unreadable image only
-        // through its log line.
-        if (isSupportedImageFile(path))
-            m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
+    if (!document)
         return;
-    }
     m_windows->showDocumentInEditor(document, QRect());
 }
 

@@ -269,6 +269,29 @@ QByteArray ZipArchive::readEntry(const QString& name, qint64 maxSize)
     return data;
 }
 
+QByteArray ZipArchive::readEntryHead(const QString& name, qint64 length)
+{
+    if (!m_handle || m_isWriter || length < 1 || !locate(name))
+        return {};
+    unzFile handle = static_cast<unzFile>(m_handle);
+    unz_file_info64 info = {};
+    if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
+        || (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+        || unzOpenCurrentFile(handle) != UNZ_OK)
+        return {};
+    QByteArray head(qMin<qint64>(length, kReadChunk * 16), Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < head.size()) {
+        const int got = unzReadCurrentFile(handle, head.data() + filled, unsigned(head.size() - filled));
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    unzCloseCurrentFile(handle);
+    head.truncate(filled);
+    return head;
+}
+
 bool ZipArchive::extractEntry(const QString& name, const QString& outputPath, qint64 maxSize)
 {
     const QByteArray data = readEntry(name, maxSize);

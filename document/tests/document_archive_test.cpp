@@ -5,6 +5,8 @@
 #include "document/annotations/RedactAnnotation.h"
 #include "document/annotations/TextAnnotation.h"
 #include "document/format/LoadedAnnotationBounds.h"
+#include "core/ImageLimits.h"
+#include "test-support/PeakMemory.h"
 #include "document/format/ManifestCompatibility.h"
 
 #include <QCborStreamWriter>
@@ -602,21 +604,29 @@ private slots:
         QCOMPARE(readFile(file), before);
     }
 
-    // Eight frame entries sharing one body of 500 MB of zeros, in a file of half a megabyte:
-    // the frames they declare are small, so the first is refused before anything is written.
-    // Entries within the budget that the next one exceeds are removed again.
+    // Eight frame entries sharing one body of zeros, in a file of half a megabyte: bodies larger
+    // than the frames they declare are refused before anything is written, and so are bodies
+    // within that which are no image.
     void frameExtractionStopsAtWhatTheFramesDeclare_data()
     {
         QTest::addColumn<QSize>("declared");
         QTest::addColumn<qint64>("bodySize");
-        QTest::newRow("500 MB bodies of 1920x1080 frames") << QSize(1920, 1080) << (qint64(500) << 20);
-        QTest::newRow("6 MB bodies of 1000x500 frames") << QSize(1000, 500) << (qint64(6) << 20);
+        QTest::addColumn<QString>("message");
+        QTest::newRow("500 MB bodies of 1920x1080 frames")
+            << QSize(1920, 1080) << (qint64(500) << 20)
+            << QStringLiteral("This capture is damaged: its frames are larger than the frames it lists. "
+                              "Your capture has not been changed.");
+        QTest::newRow("6 MB bodies of 1000x500 frames")
+            << QSize(1000, 500) << (qint64(6) << 20)
+            << QStringLiteral("This capture is damaged: frames/frame_0.png holds no image. Your capture has not been "
+                              "changed.");
     }
 
     void frameExtractionStopsAtWhatTheFramesDeclare()
     {
         QFETCH(QSize, declared);
         QFETCH(qint64, bodySize);
+        QFETCH(QString, message);
         QList<HostileDocuments::Entry> entries = HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
         QVERIFY(!entries.isEmpty());
         entries.removeIf([](const HostileDocuments::Entry& e) { return e.name.startsWith(QLatin1String("frames/")); });
@@ -636,10 +646,105 @@ private slots:
         auto document = newDocument();
         const LoadResult result = load(document.get(), file);
         QVERIFY(!result.ok);
-        QCOMPARE(result.message, QStringLiteral("This capture is damaged: its frames are larger than the frames it lists. "
-                                                "Your capture has not been changed."));
+        QCOMPARE(result.message, message);
         QCOMPARE(QDir(document->captureModel()->ensureTempFramesDir()).entryList(QDir::Files), QStringList());
         QCOMPARE(readFile(file), bytes);
+    }
+
+    // Frames and stored rectangles that claim more than the bytes hold: a record of 32768 x 32768
+    // over a 64 x 64 image opens at the image's size, a selection of 10^9 pixels is cut to the
+    // frame, five thousand records of one file and a frame beyond what opens are refused before
+    // anything is decoded, and images larger than the editor imports are left out.
+    void framesHoldWhatTheirBytesHold_data()
+    {
+        namespace H = HostileDocuments;
+        using HEntry = HostileDocuments::Entry;
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QRect>("selection");
+        QTest::addColumn<int>("assets");
+        const QList<HEntry> plain = H::plainDocumentEntries(path(QStringLiteral("plain.quillpack")), QSize(64, 48));
+        QVERIFY(!plain.isEmpty());
+        const QByteArray small = ArchiveFixture::encode(ArchiveFixture::frameImage(QSize(64, 48), 1), "PNG");
+        const auto made = [&](const QList<HEntry>& entries) { return H::written(path(QStringLiteral("making")), entries); };
+        const auto framed = [&](const H::FrameRecordClaims& claims, const QList<HEntry>& frames) {
+            return made(H::withFrames(plain, frames, claims));
+        };
+        const QList<HEntry> one{{QStringLiteral("frames/frame_0.png"), small}};
+
+        H::FrameRecordClaims stretched;
+        stretched.size = QSize(32768, 32768);
+        QTest::newRow("64 x 48 frame recorded as 32768 x 32768")
+            << framed(stretched, one) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 0;
+        H::FrameRecordClaims selection;
+        selection.size = QSize(64, 48);
+        selection.selection = QRect(0, 0, 1000000000, 1000000000);
+        QTest::newRow("selection of 10^9 x 10^9")
+            << framed(selection, one) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 0;
+        selection.selection = QRect(-5000, 20, 16384, 16384);
+        QTest::newRow("selection reaching past the frame")
+            << framed(selection, one) << QString() << QSize(64, 48) << QRect(0, 20, 64, 28) << 0;
+        H::FrameRecordClaims lie;
+        lie.count = 5000;
+        lie.size = QSize(64, 48);
+        lie.oneFileForAll = true;
+        QTest::newRow("5,000 frames recorded, one held")
+            << framed(lie, one) << QStringLiteral("Frame count mismatch: 1 images but 5000 frame metadata entries")
+            << QSize() << QRect() << 0;
+        H::FrameRecordClaims webp;
+        webp.size = QSize(16383, 16383);
+        webp.extension = QStringLiteral("webp");
+        QTest::newRow("WebP frame of 16383 x 16383")
+            << framed(webp, {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(16383, 16383))}})
+            << ImageLimits::tooLargeMessage(QSize(16383, 16383)) + QStringLiteral(" Your capture has not been changed.")
+            << QSize() << QRect() << 0;
+        QList<HEntry> assets = plain;
+        QStringList ids;
+        for (const QSize& size : {QSize(16383, 16383), QSize(640, 480)}) {
+            const QString id = QStringLiteral("4b1e2c3d-0000-4000-8000-00000000000%1").arg(ids.size());
+            ids.append(id);
+            assets.append({QStringLiteral("assets/%1.png").arg(id), HostileImages::blankPng(size)});
+        }
+        H::setEntry(assets, QStringLiteral("assets.cbor"), H::assetIndex(ids, QSize(16383, 16383)));
+        QTest::newRow("an image of 16383 x 16383 beside one of 640 x 480")
+            << made(assets) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 1;
+    }
+
+    void framesHoldWhatTheirBytesHold()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        QFETCH(QSize, frame);
+        QFETCH(QRect, selection);
+        QFETCH(int, assets);
+        const QString target = path(QStringLiteral("claims.quillpack"));
+        {
+            QFile out(target);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        }
+        const QuilloraTest::AllowedWarnings claims{"is recorded as", "reached beyond the frames",
+                                                   "names the file of an earlier frame", "larger than the editor imports",
+                                                   "left out", "damaged", "could not be read", "has no image data"};
+        const qint64 peakBefore = peakMemoryKiB();
+        auto document = newDocument();
+        const LoadResult result = load(document.get(), target);
+        QVERIFY2(peakMemoryKiB() - peakBefore < 128 * 1024, qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
+        QCOMPARE(readFile(target), file);
+        if (!message.isEmpty()) {
+            QVERIFY(!result.ok);
+            QCOMPARE(result.message, message);
+            return;
+        }
+        QVERIFY2(result.ok, qPrintable(result.message));
+        CaptureModel* capture = document->captureModel();
+        QCOMPARE(capture->frameCanvasSize(0), frame);
+        QCOMPARE(capture->currentSelection(), selection);
+        QCOMPARE(capture->selectionMask(), QRect(0, 0, 64, 48));
+        int decoded = 0;
+        for (const QString& id : document->assetManager()->allAssetIds())
+            decoded += document->assetManager()->loadImageData(id).isNull() ? 0 : 1;
+        QCOMPARE(decoded, assets);
     }
 
     // 65,000 entries under frames/ beside one declared frame: one frame file is extracted, and
