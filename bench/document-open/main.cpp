@@ -47,7 +47,8 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     Figures figures{double(timer.elapsed()), 0, double(timer.elapsed())};
     // Renderers and drop shadows the canvas held back come over the next frames.
     while (awaitDeferred && timer.elapsed() < 120000
-           && !log.contains("Every renderer and drop shadow held back is drawn")) {
+           && !log.contains("Every renderer and drop shadow held back is drawn")
+           && !log.contains("Every renderer held back is drawn")) {
         app.waitForReadyRead(5);
         log += app.readAll();
     }

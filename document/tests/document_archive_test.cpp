@@ -358,8 +358,8 @@ private slots:
                 },
                 "The capture contains an unsafe file name: assets/../../escaped.png", "loadDocument");
         variant("more annotations than a document holds",
-                replace("annotations.cbor", HostileDocuments::rectangles(10001)),
-                "This capture has more annotations than Quillora can open (10001; at most 10000). Your capture has not been changed.",
+                replace("annotations.cbor", HostileDocuments::rectangles(1001)),
+                "This capture has more annotations than Quillora can open (1001; at most 1000). Your capture has not been changed.",
                 "loadCompositionData");
         variant("frame larger than its record allows", [](QList<Entry>& e) {
                     for (Entry& x : e) {
