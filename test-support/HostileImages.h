@@ -36,6 +36,29 @@ inline QByteArray pngChunk(const char* type, const QByteArray& data)
 
 } // namespace Detail
 
+// `data` written `repeat` times, deflated at the best compression: with a zlib wrapper for
+// MAX_WBITS as `windowBits`, raw for -MAX_WBITS.
+inline QByteArray deflatedRepeats(const QByteArray& data, qint64 repeat, int windowBits)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
+    QByteArray result;
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (qint64 r = 0; r < repeat; ++r) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        stream.avail_in = uInt(data.size());
+        const int flush = r + 1 == repeat ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+            stream.avail_out = uInt(chunk.size());
+            deflate(&stream, flush);
+            result.append(chunk.constData(), chunk.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return result;
+}
+
 // A valid PNG of `size` in one-bit grey, every pixel black: a few kilobytes for any size,
 // as a blank screen compresses.
 inline QByteArray blankPng(const QSize& size)
@@ -45,22 +68,7 @@ inline QByteArray blankPng(const QSize& size)
     Detail::putBigEndian32(header, quint32(size.height()));
     header.append(char(1)).append(char(0)).append(char(0)).append(char(0)).append(char(0));
     const QByteArray row(1 + (size.width() + 7) / 8, '\0');
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    QByteArray compressed;
-    QByteArray chunk(1 << 16, Qt::Uninitialized);
-    for (int y = 0; y < size.height(); ++y) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
-        stream.avail_in = uInt(row.size());
-        const int flush = y + 1 == size.height() ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
-            stream.avail_out = uInt(chunk.size());
-            deflate(&stream, flush);
-            compressed.append(chunk.constData(), chunk.size() - qsizetype(stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
+    const QByteArray compressed = deflatedRepeats(row, size.height(), MAX_WBITS);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + Detail::pngChunk("IHDR", header)
            + Detail::pngChunk("IDAT", compressed) + Detail::pngChunk("IEND", {});
 }

@@ -5,16 +5,23 @@
 #include <QList>
 #include <QString>
 
-// The peak resident memory of a process in KiB (VmHWM of /proc/<pid>/status; this process
-// without a pid), or -1 when it cannot be read.
-inline qint64 peakMemoryKiB(qint64 pid = 0)
+// A memory figure of a process in KiB, read from /proc/<pid>/status ("VmHWM" the peak resident
+// memory, "VmRSS" the resident memory now; this process without a pid), or -1 when it cannot be
+// read.
+inline qint64 processStatusKiB(qint64 pid, const char* field)
 {
     QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+inline qint64 peakMemoryKiB(qint64 pid = 0)
+{
+    return processStatusKiB(pid, "VmHWM");
 }

@@ -60,17 +60,11 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     return figures;
 }
 
-void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type >= QtCriticalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(printOnlyCriticalMessages);
     QGuiApplication application(argc, argv);
     QTemporaryDir scratch;
     const QList<HostileDocuments::Entry> plain =

@@ -39,30 +39,6 @@ QString kBinary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
 constexpr qint64 kAnswerTimeoutMs = 120000;
 constexpr qint64 kSettleTimeoutMs = 60000;
 
-qint64 statusKiB(qint64 pid, const char* field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Processor time of the process so far, in clock ticks.
-qint64 cpuTicks(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
-}
-
 void resetPeak(qint64 pid)
 {
     QFile refs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
@@ -80,10 +56,10 @@ public:
               WindowPing ping(pid);
               // Whether to wait on: the process runs within the cap and the watch is not over.
               const auto watching = [this, pid, capKiB] {
-                  const qint64 resident = statusKiB(pid, "VmRSS");
+                  const qint64 resident = processStatusKiB(pid, "VmRSS");
                   if (resident < 0)
                       return false;
-                  m_lastPeak = std::max<qint64>(m_lastPeak, statusKiB(pid, "VmHWM"));
+                  m_lastPeak = std::max<qint64>(m_lastPeak, processStatusKiB(pid, "VmHWM"));
                   if (resident > capKiB) {
                       m_capped = true;
                       ::kill(pid_t(pid), SIGKILL);
@@ -228,7 +204,7 @@ Figures startUp(const QProcessEnvironment& env, qint64 capKiB)
             figures.idleMs = timer.elapsed();
         }
         figures.longestPingMs = watch.longestMs();
-        figures.peakKiB = watch.capped() ? -1 : statusKiB(app.process.processId(), "VmHWM");
+        figures.peakKiB = watch.capped() ? -1 : processStatusKiB(app.process.processId(), "VmHWM");
         if (watch.capped())
             figures.answer = QStringLiteral("killed");
     }
@@ -268,23 +244,17 @@ Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::A
         second.waitForFinished(10000);
         figures.longestPingMs = watch.longestMs();
         figures.peakKiB = watch.capped() ? -1
-                          : app.process.state() == QProcess::Running ? statusKiB(pid, "VmHWM")
+                          : app.process.state() == QProcess::Running ? processStatusKiB(pid, "VmHWM")
                                                                       : watch.lastPeakKiB();
     }
     return figures;
-}
-
-void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type >= QtCriticalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(printOnlyCriticalMessages);
     QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     const auto option = [&arguments](const char* name) {
@@ -319,12 +289,7 @@ int main(int argc, char** argv)
     const QString display = qEnvironmentVariable("DISPLAY");
     // A tray host, so that the tray's menu lists the recent captures as a desktop shows them.
     QProcess tray;
-    tray.setStandardOutputFile(QProcess::nullDevice());
-    tray.setStandardErrorFile(QProcess::nullDevice());
-    tray.start(QStringLiteral("stalonetray"), {QStringLiteral("--geometry"), QStringLiteral("1x1+0+0"),
-                                               QStringLiteral("--icon-size"), QStringLiteral("24"),
-                                               QStringLiteral("--no-shrink"), QStringLiteral("--skip-taskbar")});
-    tray.waitForStarted(5000);
+    startBenchTray(tray, QProcessEnvironment::systemEnvironment());
     std::printf("Hostile files handed to one running Quillora (memory cap %lld MiB)\n", capKiB / 1024);
     std::printf("%-44s %-10s %10s %10s %10s %12s\n", "file", "answer", "answer ms", "idle ms", "peak MiB",
                 "longest ping");

@@ -272,26 +272,11 @@ inline QByteArray archiveWithZeroBodies(const QList<Entry>& entries, const QStri
     QList<Local> locals;
     const auto put16 = [&out](quint16 v) { char b[2]; qToLittleEndian(v, b); out.append(b, 2); };
     const auto put32 = [&out](quint32 v) { char b[4]; qToLittleEndian(v, b); out.append(b, 4); };
-    const auto deflated = [](const char* data, qint64 size, qint64 repeat, quint32* crc) {
-        z_stream stream{};
-        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-        QByteArray result;
-        QByteArray chunk(1 << 16, Qt::Uninitialized);
+    const auto deflated = [](const QByteArray& data, qint64 repeat, quint32* crc) {
         *crc = crc32(0, nullptr, 0);
-        for (qint64 r = 0; r < repeat; ++r) {
-            *crc = crc32(*crc, reinterpret_cast<const Bytef*>(data), uInt(size));
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-            stream.avail_in = uInt(size);
-            const int flush = r + 1 == repeat ? Z_FINISH : Z_NO_FLUSH;
-            do {
-                stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
-                stream.avail_out = uInt(chunk.size());
-                deflate(&stream, flush);
-                result.append(chunk.constData(), chunk.size() - qsizetype(stream.avail_out));
-            } while (stream.avail_out == 0);
-        }
-        deflateEnd(&stream);
-        return result;
+        for (qint64 r = 0; r < repeat; ++r)
+            *crc = crc32(*crc, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+        return HostileImages::deflatedRepeats(data, repeat, -MAX_WBITS);
     };
     const auto local = [&](const QByteArray& name, const QByteArray& body, quint32 crc, qint64 size) {
         locals.append({name, crc, quint32(body.size()), quint32(size), quint32(out.size())});
@@ -303,12 +288,12 @@ inline QByteArray archiveWithZeroBodies(const QList<Entry>& entries, const QStri
     };
     for (const Entry& entry : entries) {
         quint32 crc = 0;
-        const QByteArray body = deflated(entry.data.constData(), entry.data.size(), 1, &crc);
+        const QByteArray body = deflated(entry.data, 1, &crc);
         local(entry.name.toUtf8(), body, crc, entry.data.size());
     }
     const QByteArray zeros(1 << 20, '\0');
     quint32 crc = 0;
-    const QByteArray body = deflated(zeros.constData(), zeros.size(), bodySize / zeros.size(), &crc);
+    const QByteArray body = deflated(zeros, bodySize / zeros.size(), &crc);
     if (oneLocalForAll) {
         const Local shared{zeroNames.first().toUtf8(), crc, quint32(body.size()), quint32(bodySize), quint32(out.size())};
         local(shared.name, body, crc, bodySize);
