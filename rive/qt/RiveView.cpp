@@ -1,6 +1,7 @@
 #include "rive/qt/RiveView.h"
 
 #include "rive/qt/RiveArtboard.h"
+#include "rive/qt/RiveAudioEngine.h"
 #include "rive/qt/RiveDeferredRenderer.h"
 #include "rive/qt/RiveFile.h"
 #include "rive/qt/RiveOwnThread.h"
@@ -58,6 +59,7 @@ RiveView::RiveView(QQuickItem* parent) : QQuickItem(parent) {
   setAcceptTouchEvents(true);
   setFlag(ItemAcceptsInputMethod);
   setActiveFocusOnTab(true);
+  m_audio = new RiveAudioEngine(this);
   m_clock.start();
 }
 
@@ -546,6 +548,7 @@ void RiveView::rebuildArtboard() {
   }
   if (m_layoutSize.width() >= 0 && m_layoutSize.height() >= 0)
     m_riveArtboard->setSize(m_layoutSize);
+  m_riveArtboard->raw()->setAudioEngine(m_audio);
   m_riveArtboard->raw()->advance(0.0f);
   notify(&RiveView::stateMachineNamesChanged);
   notify(&RiveView::animationNamesChanged);
@@ -858,10 +861,11 @@ void RiveView::mouseMoveEvent(QMouseEvent* event) {
     QQuickItem::mouseMoveEvent(event);
     return;
   }
-  // The runtime's subset has no drag gestures; a drag is recognised so its end is known.
-  if (m_pointerPressed && !m_dragging && m_stateMachine &&
+  // A move past the start-drag distance starts a drag, at the press position.
+  if (m_pointerPressed && !m_dragging && m_stateMachine && m_stateMachine->raw() &&
       std::hypot(event->position().x() - m_pressPosition.x(), event->position().y() - m_pressPosition.y()) >=
           QGuiApplication::styleHints()->startDragDistance()) {
+    m_stateMachine->raw()->dragStart(mapToArtboard(m_pressPosition), 0.0f, false, 0, 0);
     m_pointerPressed = false;
     m_dragging = true;
   }
@@ -874,6 +878,8 @@ void RiveView::mouseReleaseEvent(QMouseEvent* event) {
     QQuickItem::mouseReleaseEvent(event);
     return;
   }
+  if (m_dragging && m_stateMachine && m_stateMachine->raw())
+    m_stateMachine->raw()->dragEnd(mapToArtboard(event->position()), 0.0f, 0, 0);
   m_pointerPressed = false;
   m_dragging = false;
   dispatchPointer(QEvent::MouseButtonRelease, event->position(), 0);
@@ -934,20 +940,33 @@ void RiveView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down: moved = m_riveArtboard->focusDown(); break;
     default: break;
   }
+  // What the artboard takes shows at the next advance (listeners' effects), so a settled item
+  // is woken.
   if (moved || m_riveArtboard->keyInput(event->key(), int(event->modifiers()), true, event->isAutoRepeat()) ||
       (!event->text().isEmpty() && m_riveArtboard->textInput(event->text()))) {
     event->accept();
-    update();
+    wake();
     return;
   }
   QQuickItem::keyPressEvent(event);
+}
+
+void RiveView::inputMethodEvent(QInputMethodEvent* event) {
+  // Composed text (an input method's result) is typed text.
+  if (m_inputForwarding && m_riveArtboard && !event->commitString().isEmpty() &&
+      m_riveArtboard->textInput(event->commitString())) {
+    event->accept();
+    wake();
+    return;
+  }
+  QQuickItem::inputMethodEvent(event);
 }
 
 void RiveView::keyReleaseEvent(QKeyEvent* event) {
   if (m_inputForwarding && m_riveArtboard &&
       m_riveArtboard->keyInput(event->key(), int(event->modifiers()), false, event->isAutoRepeat())) {
     event->accept();
-    update();
+    wake();
     return;
   }
   QQuickItem::keyReleaseEvent(event);

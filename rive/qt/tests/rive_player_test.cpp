@@ -304,12 +304,12 @@ private slots:
     {
       auto missing = RiveFile::fromBytes(url, riv, &factory, nullptr);
       QVERIFY(missing);
-      QVERIFY(missing->raw()->imageAssets().at(0).image.isNull());
+      QVERIFY(missing->raw()->assets().at(0).image.isNull());
     }
     QVERIFY(writeFile(dir + "/logo.png", pngBytes(Qt::blue, QSize(8, 8))));
     auto found = RiveFile::fromBytes(url, riv, &factory, nullptr);
     QVERIFY(found);
-    const QImage image = found->raw()->imageAssets().at(0).image;
+    const QImage image = found->raw()->assets().at(0).image;
     QCOMPARE(image.size(), QSize(8, 8));
     QCOMPARE(image.format(), QImage::Format_RGBA8888_Premultiplied);
     QCOMPARE(image.pixelColor(3, 3), QColor(Qt::blue));
@@ -326,7 +326,7 @@ private slots:
     RiveQtFactory factory;
     auto file = RiveFile::fromBytes(QUrl::fromLocalFile(dir + "/main.riv"), riv, &factory, nullptr);
     QVERIFY(file);
-    QVERIFY(file->raw()->imageAssets().at(0).image.isNull());
+    QVERIFY(file->raw()->assets().at(0).image.isNull());
   }
 
   void factoryDecodesOnlyPictures() {
