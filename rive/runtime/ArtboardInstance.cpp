@@ -811,6 +811,7 @@ bool ArtboardInstance::updateNested(float seconds) {
       }
       if (!hosted.instance)
         continue;
+      hosted.instance->setAudioEngine(m_audioEngine);
       // The data context: the nested instance the path names, else this artboard's own.
       rcp<ViewModelInstance> context = m_viewModel;
       const std::vector<uint32_t> path = readIdList(o.s(key::NestedBindPath));
@@ -861,6 +862,10 @@ bool ArtboardInstance::updateNested(float seconds) {
         h.artboard = artboard;
         h.context = item;
         h.instance = std::make_unique<ArtboardInstance>(m_file, m_file->artboard(artboard), m_ancestors);
+        // Without a layout to size them, the items have no size of their own: they clip to
+        // nothing and have no background, unless their artboard does not clip.
+        h.instance->width(0.0f);
+        h.instance->height(0.0f);
         h.instance->bindViewModelInstance(item);
         h.machine = h.instance->defaultStateMachine();
         if (h.machine)

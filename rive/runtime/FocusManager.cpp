@@ -273,7 +273,9 @@ FocusManager::State FocusManager::focusState() const {
   return state;
 }
 
-bool FocusManager::fieldTakesInput(uint32_t field) const {
+// A field takes keys while a keyboard listener targets it, and typed text while a text-input
+// listener does; without a style it stays inert.
+bool FocusManager::fieldTakes(uint32_t field, ListenerType kind) const {
   bool styled = false;
   for (uint32_t c : m_artboard->children(field))
     styled = styled || m_artboard->component(c).type == type::TextStyle ||
@@ -281,7 +283,7 @@ bool FocusManager::fieldTakesInput(uint32_t field) const {
   if (!styled)
     return false;
   for (const StateMachineListenerDef& l : m_machine->stateMachine()->listeners)
-    if (l.targetId == field && (l.listensTo(ListenerType::keyboard) || l.listensTo(ListenerType::textInput)))
+    if (l.targetId == field && l.listensTo(kind))
       return true;
   return false;
 }
@@ -400,8 +402,9 @@ bool FocusManager::keyInput(int key, int modifiers, bool pressed, bool repeat) {
   if (m_focused < 0)
     return false;
   const uint32_t owner = m_nodes[size_t(m_focused)].owner;
-  if (isField(m_focused) && pressed && fieldTakesInput(owner) && editKey(owner, key, modifiers))
-    return true;
+  // A field that takes keys edits with them; the keyboard listeners on it do not run.
+  if (isField(m_focused) && fieldTakes(owner, ListenerType::keyboard))
+    return pressed && editKey(owner, key, modifiers);
   const uint32_t phase = !pressed ? 4u : repeat ? 2u : 1u;
   // The focused node's keyboard listeners, then its ancestors', until one takes the key.
   for (int n = m_focused; n >= 0; n = m_nodes[size_t(n)].parent) {
@@ -431,7 +434,7 @@ bool FocusManager::textInput(const std::string& utf8) {
   if (m_focused < 0 || utf8.empty())
     return false;
   const uint32_t owner = m_nodes[size_t(m_focused)].owner;
-  if (isField(m_focused) && fieldTakesInput(owner)) {
+  if (isField(m_focused) && fieldTakes(owner, ListenerType::textInput)) {
     QString text = QString::fromStdString(utf8);
     if (!m_artboard->component(owner).b(key::Multiline, true))
       text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));

@@ -68,7 +68,7 @@ private:
   bool focusToward(int dx, int dy);
   void focus(int node, bool byPointer);
   bool isField(int node) const;
-  bool fieldTakesInput(uint32_t fieldSlot) const;
+  bool fieldTakes(uint32_t fieldSlot, ListenerType kind) const;
   bool editKey(uint32_t fieldSlot, int key, int modifiers);
   void replaceSelection(uint32_t fieldSlot, const QString& text);
 

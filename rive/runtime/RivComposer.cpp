@@ -57,7 +57,7 @@ private:
 
   void assignIndices() {
     int slot = -1, animation = 0, machine = 0, input = 0, state = 0, viewModel = 0, vmProperty = 0;
-    int enumIndex = 0, enumValue = 0, asset = 0;
+    int enumIndex = 0, enumValue = 0, asset = 0, artboard = 0;
     for (const Flat& f : m_flat) {
       int index = -1;
       switch (f.def->space) {
@@ -76,7 +76,7 @@ private:
       }
       if (f.def->typeKey == type::Artboard) {
         slot = 0, animation = 0, machine = 0;
-        index = 0;
+        index = artboard++;  // a label names the artboard in the file's artboard list
       }
       const QString id = f.object.value(u"id").toString();
       if (!id.isEmpty()) {

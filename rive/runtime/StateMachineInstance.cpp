@@ -295,8 +295,8 @@ void StateMachineInstance::finishDrag(QPointF position) {
   }
 }
 
+// Events reported by pointer calls join those of the coming advance.
 HitResult StateMachineInstance::pointerEvent(QPointF position, ListenerType kind) {
-  m_events.clear();
   HitResult result = HitResult::none;
   if (kind == ListenerType::down && m_focus.pointerDown(position))
     result = HitResult::hit;

@@ -65,6 +65,19 @@ Font::Shaped Font::shape(char32_t codePoint) const {
   return out;
 }
 
+std::vector<float> Font::kernedAdvances(const std::vector<quint32>& glyphs) const {
+  std::vector<float> out(glyphs.size(), 0.0f);
+  if (glyphs.empty())
+    return out;
+  std::vector<QPointF> advances(glyphs.size());
+  if (!m_raw.advancesForGlyphIndexes(glyphs.data(), advances.data(), int(glyphs.size()),
+                                     QRawFont::LayoutFlags(QRawFont::UseDesignMetrics | QRawFont::KernedAdvances)))
+    return out;
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    out[i] = float(advances[i].x()) / m_unitsPerEm;
+  return out;
+}
+
 QPainterPath Font::outline(quint32 glyph) const {
   QPainterPath path = m_raw.pathForGlyph(glyph);
   QTransform perEm;
@@ -167,12 +180,32 @@ TextLayout layoutText(const std::vector<TextRunInput>& runs, const TextBox& box)
         u.codePoint = c.unicode();
         at += 1;
       }
-      if (u.codePoint != '\n') {
+      if (u.codePoint != '\n')
         u.shaped = run.font->shape(u.codePoint);
-        u.advance = u.shaped.advance * run.size + run.letterSpacing;
-      }
       units.push_back(u);
     }
+    // Kerning between the glyphs of one run, a line break ending a kerned sequence.
+    size_t from = units.size();
+    while (from > 0 && units[from - 1].run == int(r))
+      --from;
+    std::vector<quint32> glyphs;
+    std::vector<size_t> at;
+    auto flush = [&] {
+      const std::vector<float> kerned = run.font->kernedAdvances(glyphs);
+      for (size_t k = 0; k < at.size(); ++k)
+        units[at[k]].advance = kerned[k] * run.size + run.letterSpacing;
+      glyphs.clear();
+      at.clear();
+    };
+    for (size_t i = from; i < units.size(); ++i) {
+      if (units[i].codePoint == '\n') {
+        flush();
+        continue;
+      }
+      glyphs.push_back(units[i].shaped.glyph);
+      at.push_back(i);
+    }
+    flush();
   }
   const bool wraps = box.sizing != TextBox::AutoWidth && box.wrap == 0;
   const float boxWidth = box.width;

@@ -29,6 +29,8 @@ public:
     float advance = 0.0f;
   };
   Shaped shape(char32_t codePoint) const;
+  // The advances per em of a run of glyphs, kerned pair by pair.
+  std::vector<float> kernedAdvances(const std::vector<quint32>& glyphs) const;
   // The glyph's outline per em (y grows downwards, the baseline at 0).
   QPainterPath outline(quint32 glyph) const;
   const QByteArray& bytes() const { return m_bytes; }
