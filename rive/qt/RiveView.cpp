@@ -924,8 +924,16 @@ void RiveView::touchEvent(QTouchEvent* event) {
     QQuickItem::touchEvent(event);
 }
 
+namespace {
+// Modifier keys are never sent on their own: the keys they are held with carry them.
+bool isModifierKey(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+         key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+}  // namespace
+
 void RiveView::keyPressEvent(QKeyEvent* event) {
-  if (!m_inputForwarding || !m_riveArtboard) {
+  if (!m_inputForwarding || !m_riveArtboard || isModifierKey(event->key())) {
     QQuickItem::keyPressEvent(event);
     return;
   }
@@ -963,7 +971,7 @@ void RiveView::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void RiveView::keyReleaseEvent(QKeyEvent* event) {
-  if (m_inputForwarding && m_riveArtboard &&
+  if (m_inputForwarding && m_riveArtboard && !isModifierKey(event->key()) &&
       m_riveArtboard->keyInput(event->key(), int(event->modifiers()), false, event->isAutoRepeat())) {
     event->accept();
     wake();

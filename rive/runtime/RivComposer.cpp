@@ -146,8 +146,9 @@ private:
     bool wroteParent = false;
     for (auto it = f.object.begin(); it != f.object.end(); ++it) {
       const QString name = it.key();
-      if (name == u"type"_s || name == u"id"_s || name == u"children"_s || name == u"frames"_s ||
-          name == u"property"_s || name == u"keyType"_s)
+      const bool keyedPropertyOption = f.def->typeKey == type::KeyedProperty &&
+                                       (name == u"frames"_s || name == u"property"_s || name == u"keyType"_s);
+      if (name == u"type"_s || name == u"id"_s || name == u"children"_s || keyedPropertyOption)
         continue;
       const uint32_t key = f.def->keyNamed(name.toStdString());
       if (!key)

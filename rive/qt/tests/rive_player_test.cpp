@@ -707,6 +707,131 @@ private slots:
     QCOMPARE(offThread.load(), 0);
   }
 
+  // The fixtures the oracle test checks, composed here with the sound and picture they carry.
+  QString fixtureFile(const QString& name) {
+    const QString assets = m_dir.filePath("assets");
+    QDir().mkpath(assets);
+    writeFile(assets + "/beep.wav", sineWav(8000, 0.25, 440));
+    writeFile(assets + "/red.png", pngBytes(QColor(220, 30, 30), QSize(20, 20)));
+    return write(name + ".riv", composeFixture(name, assets));
+  }
+
+  static int countNear(const QImage& image, QColor colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                     std::abs(c.blue() - colour.blue()) < 40;
+      }
+    return n;
+  }
+
+  // A click places the caret in the field, typed keys insert their text, Backspace deletes,
+  // and the field's text reaches the view model it is bound to.
+  void realKeysAndTextEditTheField() {
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("field")), QSize(200, 80));
+    QTRY_VERIFY(player.view->stateMachine() && player.view->viewModel());
+    RiveVMStringProperty* typed = player.view->viewModel()->string("typed");
+    QVERIFY(typed);
+    QTest::mouseClick(player.window.get(), Qt::LeftButton, {}, QPoint(46, 25));
+    QVERIFY(player.view->hasActiveFocus());
+    QTest::keyClick(player.window.get(), 'c');
+    QTest::keyClick(player.window.get(), 'd');
+    QTRY_COMPARE(typed->value(), QString("abcd"));
+    QTest::keyClick(player.window.get(), Qt::Key_Backspace);
+    QTest::keyClick(player.window.get(), Qt::Key_Left);
+    QTest::keyClick(player.window.get(), 'X');
+    QTRY_COMPARE(typed->value(), QString("abXc"));
+    player.window->grabWindow().save(screenshotPath("field.png"));
+  }
+
+  // Tab walks the artboard's focusable elements: the second Tab rings the second element.
+  void tabWalksTheFocusableElements() {
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("focus")), QSize(200, 100));
+    QTRY_VERIFY(player.view->stateMachine());
+    player.view->forceActiveFocus();
+    const QColor ring(0xF0, 0xA0, 0x20);
+    auto ringAt = [&](int x) { return countNear(player.window->grabWindow().copy(x - 20, 30, 40, 40), ring); };
+    QCOMPARE(ringAt(100), 0);
+    QTest::keyClick(player.window.get(), Qt::Key_Tab);
+    QTRY_VERIFY(ringAt(40) > 100);
+    QTest::keyClick(player.window.get(), Qt::Key_Tab);
+    QTRY_VERIFY(ringAt(100) > 100);
+    QTRY_COMPARE(ringAt(40), 0);
+    // Shift+Tab goes back; past the last element focus leaves the artboard for Qt's chain.
+    QTest::keyClick(player.window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_VERIFY(ringAt(40) > 100);
+    player.window->grabWindow().save(screenshotPath("focus.png"));
+  }
+
+  // Keys with modifiers reach the keyboard listeners that filter for them.
+  void keysWithModifiersReachTheirListeners() {
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("keyboard")), QSize(200, 100));
+    QTRY_VERIFY(player.view->stateMachine());
+    rive::StateMachineInstance* machine = player.view->stateMachine()->raw();
+    player.view->forceActiveFocus();
+    QTest::keyClick(player.window.get(), Qt::Key_Tab);
+    QTRY_VERIFY(machine->focusState().hasFocus);
+    QTest::keyClick(player.window.get(), Qt::Key_A, Qt::ShiftModifier);
+    QTRY_VERIFY(machine->inputNamed("shiftA")->boolean());
+    QVERIFY(!machine->inputNamed("a")->boolean());
+    QTest::keyClick(player.window.get(), Qt::Key_A);
+    QTRY_VERIFY(machine->inputNamed("a")->boolean());
+    QTRY_COMPARE(machine->inputNamed("released")->number(), 7.0f);
+  }
+
+  // A press on the knob and a move past the drag distance start a drag: the knob goes right.
+  void aRealDragMovesTheKnob() {
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("drag")), QSize(200, 100));
+    QTRY_VERIFY(player.view->stateMachine());
+    const QColor knob(0x20, 0x50, 0xD0);
+    auto knobAt = [&](int x) { return countNear(player.window->grabWindow().copy(x - 20, 30, 40, 40), knob); };
+    QTRY_VERIFY(knobAt(50) > 1000);
+    QTest::mousePress(player.window.get(), Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(player.window.get(), QPoint(60, 55));
+    QTest::mouseMove(player.window.get(), QPoint(90, 60));
+    QTRY_VERIFY(knobAt(150) > 1000);
+    QTest::mouseRelease(player.window.get(), Qt::LeftButton, {}, QPoint(150, 50));
+    QTRY_VERIFY(knobAt(50) > 1000);
+    player.window->grabWindow().save(screenshotPath("drag.png"));
+  }
+
+  // The list's items, the bound picture and the bound artboard draw; QML swaps the artboard.
+  void listImageAndArtboardPropertiesDrawAndSwap() {
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("lists")), QSize(200, 120));
+    QTRY_VERIFY(player.view->viewModel());
+    RiveViewModelInstance* vm = player.view->viewModel();
+    RiveVMListProperty* items = vm->list("items");
+    QVERIFY(items);
+    QCOMPARE(items->count(), 3);
+    QVERIFY(items->itemAt(1));
+    QCOMPARE(items->itemAt(1)->number("size")->value(), 90.0);
+    QCOMPARE(items->itemAt(1), items->itemAt(1));
+    QVERIFY(!items->itemAt(3) && !items->itemAt(-1));
+    const QColor bar(0x20, 0x30, 0x80), green(0x20, 0xC0, 0x40), yellow(0xF0, 0xD0, 0x20);
+    QTRY_VERIFY(countNear(player.window->grabWindow().copy(10, 10, 100, 20), bar) > 1700);
+    QTRY_VERIFY(countNear(player.window->grabWindow(), green) > 300);
+    RiveVMArtboardProperty* board = vm->artboard("board");
+    QCOMPARE(board->value(), QString("Green"));
+    QSignalSpy boardChanged(board, &RiveVMArtboardProperty::valueChanged);
+    board->setValue("Missing");
+    QCOMPARE(boardChanged.count(), 0);
+    board->setValue("Yellow");
+    QCOMPARE(boardChanged.count(), 1);
+    QTRY_VERIFY(countNear(player.window->grabWindow(), yellow) > 300);
+    items->removeAt(1);
+    QCOMPARE(items->count(), 2);
+    QTRY_VERIFY(countNear(player.window->grabWindow().copy(10, 10, 100, 20), bar) < 1300);
+    RiveVMImageProperty* pic = vm->image("pic");
+    QVERIFY(pic);
+    QVERIFY(!pic->setSource(QUrl("https://example.org/a.png")));
+    const QString blue = write("blue.png", pngBytes(QColor(30, 60, 220), QSize(20, 20)));
+    QVERIFY(pic->setSource(QUrl::fromLocalFile(blue)));
+    QTRY_VERIFY(countNear(player.window->grabWindow(), QColor(30, 60, 220)) > 300);
+    player.window->grabWindow().save(screenshotPath("lists.png"));
+  }
+
   void pointsMapThroughTheDrawnPlacement() {
     Player player = show(QString("source: \"file://%1\"").arg(write("square.riv", composeFixture("moving_square"))),
                          QSize(200, 100));
