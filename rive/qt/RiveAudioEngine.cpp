@@ -15,7 +15,8 @@ Q_LOGGING_CATEGORY(lcRiveAudio, "rive.audio")
 class RiveAudioMixer final : public QIODevice {
 public:
   explicit RiveAudioMixer(RiveAudioEngine* engine) : QIODevice(engine), m_engine(engine) {}
-  bool isSequential() const override { return true; }
+  // An endless stream; the sink may seek it (to where it already is), so it is not sequential.
+  bool isSequential() const override { return false; }
   qint64 bytesAvailable() const override { return 4096 + QIODevice::bytesAvailable(); }
 
 protected:

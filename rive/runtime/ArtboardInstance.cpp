@@ -516,26 +516,7 @@ void ArtboardInstance::drawShape(Renderer* renderer, size_t slot) {
   renderer->save();
   applyClips(renderer, slot);
   renderer->transform(m_world[slot]);
-  for (uint32_t c : m_children[slot]) {
-    const Object& paint = m_objects[c];
-    if (paint.type != type::Fill && paint.type != type::Stroke)
-      continue;
-    RenderPaint rp;
-    if (!paintFor(c, m_opacity[slot], rp))
-      continue;
-    const uint64_t ownBlend = paint.u(747, 127);
-    rp.blend = ownBlend == 127 ? shapeBlend : blendMode(ownBlend);
-    if (paint.type == type::Stroke) {
-      rp.stroke = true;
-      rp.thickness = paint.f(key::Thickness, 1.0f);
-      const uint64_t cap = paint.u(key::Cap), join = paint.u(key::Join);
-      rp.cap = cap == 1 ? Qt::RoundCap : cap == 2 ? Qt::SquareCap : Qt::FlatCap;
-      rp.join = join == 1 ? Qt::RoundJoin : join == 2 ? Qt::BevelJoin : Qt::MiterJoin;
-    } else {
-      local.setFillRule(paint.u(key::FillRule) == 1 ? Qt::OddEvenFill : Qt::WindingFill);
-    }
-    renderer->drawPath(local, rp);
-  }
+  paintPath(renderer, slot, local, m_opacity[slot], shapeBlend, true);
   renderer->restore();
 }
 
@@ -880,8 +861,8 @@ bool ArtboardInstance::updateNested(float seconds) {
   return more;
 }
 
-void ArtboardInstance::paintPath(Renderer* renderer, size_t owner, const QPainterPath& path, float opacity,
-                                 QPainter::CompositionMode blend) {
+void ArtboardInstance::paintPath(Renderer* renderer, size_t owner, QPainterPath path, float opacity,
+                                 QPainter::CompositionMode blend, bool fillRuleOfPaint) {
   for (uint32_t c : m_children[owner]) {
     const Object& paint = m_objects[c];
     if (paint.type != type::Fill && paint.type != type::Stroke)
@@ -897,6 +878,8 @@ void ArtboardInstance::paintPath(Renderer* renderer, size_t owner, const QPainte
       const uint64_t cap = paint.u(key::Cap), join = paint.u(key::Join);
       rp.cap = cap == 1 ? Qt::RoundCap : cap == 2 ? Qt::SquareCap : Qt::FlatCap;
       rp.join = join == 1 ? Qt::RoundJoin : join == 2 ? Qt::BevelJoin : Qt::MiterJoin;
+    } else if (fillRuleOfPaint) {
+      path.setFillRule(paint.u(key::FillRule) == 1 ? Qt::OddEvenFill : Qt::WindingFill);
     }
     renderer->drawPath(path, rp);
   }

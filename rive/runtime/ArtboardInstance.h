@@ -124,8 +124,10 @@ private:
   void drawText(Renderer* renderer, size_t slot);
   void drawTextInputPart(Renderer* renderer, size_t slot);
   void drawNested(Renderer* renderer, size_t slot);
-  void paintPath(Renderer* renderer, size_t paintOwner, const QPainterPath& path, float opacity,
-                 QPainter::CompositionMode blend);
+  // Paints a path with the Fill and Stroke children of paintOwner, in their order; a shape's
+  // fills take their own fill rule, text is filled as one non-overlapping outline.
+  void paintPath(Renderer* renderer, size_t paintOwner, QPainterPath path, float opacity,
+                 QPainter::CompositionMode blend, bool fillRuleOfPaint = false);
   void applyClips(Renderer* renderer, size_t slot);
   void applyBind(const DataBindDef& bind, bool binding, bool changed);
   ViewModelInstance* bindSource(const std::vector<uint32_t>& path, size_t* property) const;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <mutex>
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QPainter>
@@ -270,6 +271,16 @@ QJsonArray runScript(const rive::File& file, const QJsonObject& script, const QS
     records.append(r);
   }
   return records;
+}
+
+QByteArray pngBytes(QColor colour, QSize size) {
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(colour);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
 }
 
 QByteArray sineWav(int sampleRate, double seconds, double frequency) {

@@ -5,6 +5,7 @@
 #include "rive/runtime/File.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -40,6 +41,8 @@ QImage drawArtboard(rive::ArtboardInstance& artboard);
 // engine.
 QJsonArray runScript(const rive::File& file, const QJsonObject& script, const QString& outDir, rive::Factory* factory);
 
+// A PNG of one colour.
+QByteArray pngBytes(QColor colour, QSize size);
 // Writes a WAV file of a sine tone: 16-bit mono, peak 12000 of 32768.
 QByteArray sineWav(int sampleRate, double seconds, double frequency);
 

@@ -241,16 +241,6 @@ bool sameRecord(const QJsonValue& a, const QJsonValue& b) {
   return a == b;
 }
 
-QByteArray pngOf(QColor colour, int size) {
-  QImage image(size, size, QImage::Format_ARGB32);
-  image.fill(colour);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return png;
-}
-
 }  // namespace
 
 class RiveOracleTest : public QObject {
@@ -282,8 +272,8 @@ private slots:
       return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     };
     QVERIFY(put("beep.wav", sineWav(8000, 0.25, 440)));
-    QVERIFY(put("red.png", pngOf(QColor(220, 30, 30), 20)));
-    QVERIFY(put("blue.png", pngOf(QColor(30, 60, 220), 20)));
+    QVERIFY(put("red.png", pngBytes(QColor(220, 30, 30), QSize(20, 20))));
+    QVERIFY(put("blue.png", pngBytes(QColor(30, 60, 220), QSize(20, 20))));
   }
 
   // Files our writer authors for each feature, played by a script of host calls on both

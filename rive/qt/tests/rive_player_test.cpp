@@ -5,6 +5,7 @@
 // the real runtime).
 
 #include "rive/qt/RiveArtboard.h"
+#include "rive/qt/RiveAudioEngine.h"
 #include "rive/qt/RiveFile.h"
 #include "rive/qt/RiveKeyMap.h"
 #include "rive/qt/RiveQtAssetLoader.h"
@@ -16,6 +17,7 @@
 #include "rive/tests/RivTestSupport.h"
 
 #include <QBuffer>
+#include <QProcess>
 #include <QDir>
 #include <QPainter>
 #include <QSet>
@@ -34,6 +36,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <atomic>
+#include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
 
@@ -58,16 +61,6 @@ QByteArray referencedImageFile(const QByteArray& name = "logo") {
       rive::RivComposer::compose(QJsonDocument::fromJson(description).object(), QString(), &error);
   if (bytes.isEmpty())
     qWarning("referenced image fixture: %s", qPrintable(error));
-  return bytes;
-}
-
-QByteArray pngBytes(QColor color, QSize size) {
-  QImage image(size, QImage::Format_ARGB32);
-  image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
   return bytes;
 }
 
@@ -155,6 +148,9 @@ class RivePlayerTest : public QObject {
 
   QQmlEngine m_engine;
   QTemporaryDir m_dir;
+  // A sound server of our own with one null output, whose monitor the sound test records.
+  QProcess m_soundServer;
+  QString m_soundSocket;
 
   Player show(const QString& properties, QSize size = QSize(480, 480)) {
     Player player = make(properties, size);
@@ -195,6 +191,64 @@ class RivePlayerTest : public QObject {
   }
 
 private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    // Before anything asks Qt Multimedia for devices: the player's sound goes to this server.
+    const QString runtime = m_dir.filePath("pulse");
+    QDir().mkpath(runtime);
+    m_soundSocket = runtime + "/native";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("HOME", runtime);
+    m_soundServer.setProcessEnvironment(env);
+    m_soundServer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_soundServer.setStandardOutputFile(QProcess::nullDevice());
+    m_soundServer.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                                        "--log-target=stderr", "--log-level=0",
+                                        "--load=module-null-sink sink_name=quiet",
+                                        "--load=module-native-protocol-unix auth-anonymous=1 socket=" + m_soundSocket});
+    QVERIFY2(m_soundServer.waitForStarted(), "the sound server starts");
+    QTRY_VERIFY(QFile::exists(m_soundSocket));
+    qputenv("PULSE_SERVER", ("unix:" + m_soundSocket).toUtf8());
+  }
+
+  void cleanupTestCase() {
+    m_soundServer.terminate();
+    m_soundServer.waitForFinished();
+  }
+
+  // An audio event plays its sound through the sound server: the null output's monitor
+  // records the tone at the asset's volume.
+  void audioEventsPlayThroughTheSoundServer() {
+    QProcess recorder;
+    recorder.start("parec", {"--server=unix:" + m_soundSocket, "--device=quiet.monitor", "--format=float32le",
+                             "--channels=1", "--rate=8000", "--raw"});
+    QVERIFY(recorder.waitForStarted());
+    QByteArray recorded;
+    auto peak = [&] {
+      recorded += recorder.readAllStandardOutput();
+      float p = 0;
+      for (qsizetype i = 0; i + 4 <= recorded.size(); i += 4) {
+        float v;
+        std::memcpy(&v, recorded.constData() + i, 4);
+        p = std::max(p, std::abs(v));
+      }
+      return p;
+    };
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("audio")), QSize(200, 100));
+    QTRY_VERIFY(player.view->stateMachine());
+    QSignalSpy started(player.view->audioEngine(), &RiveAudioEngine::started);
+    QTest::mouseClick(player.window.get(), Qt::LeftButton, {}, QPoint(50, 50));
+    QTRY_VERIFY(started.count() == 1);
+    QCOMPARE(player.view->audioEngine()->format().sampleFormat(), QAudioFormat::Float);
+    // The tone's peak is 12000 of 32768, played at the asset's full volume.
+    QTRY_VERIFY(peak() > 0.3f);
+    QTRY_VERIFY(player.view->audioEngine()->activeVoices() == 0);
+    QVERIFY2(peak() < 0.4f, qPrintable(QString::number(peak())));
+    recorder.terminate();
+    recorder.waitForFinished();
+  }
+
   void readBytesFollowsTheUrlsScheme_data() {
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<bool>("read");
