@@ -170,6 +170,10 @@ bool RiveArtboard::textInput(const QString& text) {
   return focus && !text.isEmpty() && focus->textInput(text.toStdString());
 }
 
+bool RiveArtboard::expectsKeyboardInput() const {
+  return focusManager() && focusManager()->focusState().expectsKeyboardInput;
+}
+
 bool RiveArtboard::focusNext() { return focusManager() && focusManager()->focusNext(); }
 bool RiveArtboard::focusPrevious() { return focusManager() && focusManager()->focusPrevious(); }
 bool RiveArtboard::focusLeft() { return focusManager() && focusManager()->focusLeft(); }

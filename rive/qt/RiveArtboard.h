@@ -55,6 +55,8 @@ public:
   bool focusRight();
   bool focusUp();
   bool focusDown();
+  // Whether the focused element has keyboard or text-input listeners (a field being edited).
+  bool expectsKeyboardInput() const;
 
   void bindViewModelInstance(rive::rcp<rive::ViewModelInstance> instance);
 

@@ -28,15 +28,12 @@ std::shared_ptr<const rive::AudioSource> RiveQtFactory::decodeAudio(const uint8_
     return wav;
   if (!bytes || size == 0 || size > size_t(std::numeric_limits<int>::max()))
     return nullptr;
-  // MP3, FLAC, Vorbis and the rest: decoded to float samples, the calling thread waiting in a
-  // local event loop until the decoder has finished.
+  // MP3, FLAC, Vorbis and the rest: decoded in the sound's own format and turned into float
+  // samples, the calling thread waiting in a local event loop until the decoder has finished.
   QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QAudioDecoder decoder;
-  QAudioFormat wanted;
-  wanted.setSampleFormat(QAudioFormat::Float);
-  decoder.setAudioFormat(wanted);
   decoder.setSourceDevice(&buffer);
   auto source = std::make_shared<rive::AudioSource>();
   bool failed = false;
@@ -44,12 +41,30 @@ std::shared_ptr<const rive::AudioSource> RiveQtFactory::decodeAudio(const uint8_
   QObject::connect(&decoder, &QAudioDecoder::bufferReady, &loop, [&] {
     const QAudioBuffer chunk = decoder.read();
     const QAudioFormat format = chunk.format();
-    if (!chunk.isValid() || format.sampleFormat() != QAudioFormat::Float)
+    if (!chunk.isValid())
       return;
     source->sampleRate = format.sampleRate();
     source->channels = format.channelCount();
-    const float* samples = chunk.constData<float>();
-    source->samples.insert(source->samples.end(), samples, samples + chunk.sampleCount());
+    const qsizetype count = chunk.sampleCount();
+    switch (format.sampleFormat()) {
+      case QAudioFormat::Float:
+        source->samples.insert(source->samples.end(), chunk.constData<float>(), chunk.constData<float>() + count);
+        break;
+      case QAudioFormat::Int16:
+        for (qsizetype i = 0; i < count; ++i)
+          source->samples.push_back(float(chunk.constData<qint16>()[i]) / 32768.0f);
+        break;
+      case QAudioFormat::Int32:
+        for (qsizetype i = 0; i < count; ++i)
+          source->samples.push_back(float(double(chunk.constData<qint32>()[i]) / 2147483648.0));
+        break;
+      case QAudioFormat::UInt8:
+        for (qsizetype i = 0; i < count; ++i)
+          source->samples.push_back((float(chunk.constData<quint8>()[i]) - 128.0f) / 128.0f);
+        break;
+      default:
+        break;
+    }
   });
   QObject::connect(&decoder, &QAudioDecoder::finished, &loop, &QEventLoop::quit);
   QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop, [&] {

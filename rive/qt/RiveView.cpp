@@ -939,6 +939,15 @@ void RiveView::keyPressEvent(QKeyEvent* event) {
   }
   bool moved = false;
   const bool shift = event->modifiers() & Qt::ShiftModifier;
+  // In an element that takes keys (a text field), the arrows are its own before they move focus.
+  const int key = event->key();
+  const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+  if (arrow && m_riveArtboard->expectsKeyboardInput() &&
+      m_riveArtboard->keyInput(key, int(event->modifiers()), true, event->isAutoRepeat())) {
+    event->accept();
+    wake();
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Tab: moved = shift ? m_riveArtboard->focusPrevious() : m_riveArtboard->focusNext(); break;
     case Qt::Key_Backtab: moved = m_riveArtboard->focusPrevious(); break;

@@ -36,6 +36,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
@@ -62,6 +63,20 @@ QByteArray referencedImageFile(const QByteArray& name = "logo") {
   if (bytes.isEmpty())
     qWarning("referenced image fixture: %s", qPrintable(error));
   return bytes;
+}
+
+// A grey artboard with one text whose font is referenced by name, not carried.
+QByteArray textWithFontFile(const QByteArray& fontName, const QString& dir, QString* error) {
+  const QByteArray description = R"({"objects": [
+    {"type": "Backboard"},
+    {"type": "FontAsset", "name": ")" + fontName + R"("},
+    {"type": "Artboard", "name": "Main", "width": 200, "height": 60, "children": [
+      {"type": "Fill", "children": [{"type": "SolidColor", "colorValue": "#FFE0E0E0"}]},
+      {"type": "Text", "x": 10, "y": 10, "children": [
+        {"type": "TextStylePaint", "id": "style", "fontSize": 30, "fontAssetId": 0, "children": [
+          {"type": "Fill", "children": [{"type": "SolidColor", "colorValue": "#FF000000"}]}]},
+        {"type": "TextValueRun", "name": "run", "styleId": "style", "text": "Fonts"}]}]}]})";
+  return rive::RivComposer::compose(QJsonDocument::fromJson(description).object(), dir, error);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -367,6 +382,69 @@ private slots:
     QCOMPARE(image.size(), QSize(8, 8));
     QCOMPARE(image.format(), QImage::Format_RGBA8888_Premultiplied);
     QCOMPARE(image.pixelColor(3, 3), QColor(Qt::blue));
+  }
+
+  // A font the file refers to is read beside it; one found nowhere comes from the fallback
+  // font file, and with the fallback turned off the text has no font and draws nothing.
+  void referencedAndFallbackFontsShapeTheText_data() {
+    QTest::addColumn<QString>("assetName");
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<bool>("drawn");
+    const QString dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    QTest::newRow("beside the file") << "Beside" << QString() << true;
+    QTest::newRow("fallback font") << "Nowhere" << dejaVu << true;
+    QTest::newRow("fallback off") << "Nowhere" << QString() << false;
+  }
+  void referencedAndFallbackFontsShapeTheText() {
+    QFETCH(QString, assetName);
+    QFETCH(QString, fallback);
+    QFETCH(bool, drawn);
+    const QString dir = m_dir.filePath("fonts-" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(QFile::copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir + "/Beside.ttf"));
+    QString error;
+    const QByteArray riv = textWithFontFile(assetName.toUtf8(), dir, &error);
+    QVERIFY2(!riv.isEmpty(), qPrintable(error));
+    QVERIFY(writeFile(dir + "/text.riv", riv));
+    RiveQtAssetLoader::setFallbackFontPath(fallback);
+    Player player = show(QString("source: \"file://%1\"").arg(dir + "/text.riv"), QSize(200, 60));
+    QTRY_VERIFY(player.view->stateMachine());
+    // Once the artboard's grey is shown, its text is drawn in the same frame or not at all.
+    QTRY_COMPARE(player.window->grabWindow().pixelColor(2, 2), QColor(0xE0, 0xE0, 0xE0));
+    QCOMPARE(countNear(player.window->grabWindow(), Qt::black) > 100, drawn);
+    RiveQtAssetLoader::setFallbackFontPath(QString());
+  }
+
+  // A sound the runtime's own reader does not read (mu-law samples) is decoded by Qt
+  // Multimedia's decoder.
+  void otherSoundFormatsDecodeThroughQtMultimedia() {
+    QByteArray pcm;
+    for (int i = 0; i < 4000; ++i) {
+      // G.711 mu-law of a 440 Hz tone at about a third of full scale.
+      int sample = int(std::lround(10000.0 * std::sin(2 * M_PI * 440 * i / 8000)));
+      const int sign = sample < 0 ? 0x80 : 0;
+      sample = std::min(std::abs(sample), 32635) + 132;
+      int exponent = 7;
+      for (int mask = 0x4000; !(sample & mask) && exponent > 0; mask >>= 1)
+        --exponent;
+      const int mantissa = (sample >> (exponent + 3)) & 0x0F;
+      pcm.append(char(~(sign | exponent << 4 | mantissa)));
+    }
+    auto le = [](quint32 v, int bytes) {
+      QByteArray b;
+      for (int i = 0; i < bytes; ++i)
+        b.append(char(v >> (8 * i)));
+      return b;
+    };
+    const QByteArray wav = "RIFF" + le(quint32(36 + pcm.size()), 4) + "WAVEfmt " + le(16, 4) + le(7, 2) + le(1, 2) +
+                           le(8000, 4) + le(8000, 4) + le(1, 2) + le(8, 2) + "data" + le(quint32(pcm.size()), 4) + pcm;
+    QVERIFY(!rive::decodeWav(reinterpret_cast<const uint8_t*>(wav.constData()), size_t(wav.size())));
+    RiveQtFactory factory;
+    auto sound = factory.decodeAudio(reinterpret_cast<const uint8_t*>(wav.constData()), size_t(wav.size()));
+    QVERIFY(sound);
+    QVERIFY(sound->sampleRate > 0 && sound->channels >= 1);
+    QVERIFY2(std::abs(sound->peak() - 10000.0f / 32768) < 0.03f, qPrintable(QString::number(sound->peak())));
+    QVERIFY(!factory.decodeAudio(reinterpret_cast<const uint8_t*>("not a sound"), 11));
   }
 
   // A name from the file that leads out of its folder is not followed.
