@@ -28,17 +28,6 @@ bool isNode(uint16_t t) {
   }
 }
 
-bool isDrawableType(uint16_t t) {
-  switch (t) {
-    case type::Shape: case type::Image: case type::Text: case type::TextInputText:
-    case type::TextInputCursor: case type::TextInputSelection: case type::TextInputSelectedText:
-    case type::NestedArtboard: case type::ArtboardComponentList:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool isTextStyle(uint16_t t) { return t == type::TextStyle || t == type::TextStylePaint; }
 
 bool isPath(uint16_t t) { return t == type::Rectangle || t == type::Ellipse || t == type::PointsPath; }

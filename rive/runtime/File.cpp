@@ -60,17 +60,6 @@ bool isInterpolator(uint16_t t) {
   return t == type::CubicEaseInterpolator || t == type::CubicValueInterpolator;
 }
 
-bool isDrawable(uint16_t t) {
-  switch (t) {
-    case type::Shape: case type::Image: case type::Text: case type::TextInput: case type::TextInputText:
-    case type::TextInputCursor: case type::TextInputSelection: case type::TextInputSelectedText:
-    case type::NestedArtboard: case type::ArtboardComponentList:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool isEventType(uint16_t t) { return t == type::Event || t == type::AudioEvent; }
 
 Value defaultInstanceValue(uint16_t propertyType) {
@@ -692,7 +681,7 @@ bool FileImporter::resolveArtboard(Artboard& artboard) {
     if (c.null)
       continue;
     if (c.object.type == type::DrawTarget &&
-        !isType(c.object.id(key::DrawableId), isDrawable))
+        !isType(c.object.id(key::DrawableId), isDrawableType))
       return false;
   }
 

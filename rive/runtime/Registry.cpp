@@ -236,6 +236,17 @@ uint32_t TypeDef::keyNamed(std::string_view wanted) const {
   return 0;
 }
 
+bool isDrawableType(uint16_t t) {
+  switch (t) {
+    case type::Shape: case type::Image: case type::Text: case type::TextInput: case type::TextInputText:
+    case type::TextInputCursor: case type::TextInputSelection: case type::TextInputSelectedText:
+    case type::NestedArtboard: case type::ArtboardComponentList:
+      return true;
+    default:
+      return false;
+  }
+}
+
 const PropertyDef* propertyDef(uint32_t key) {
   const auto& map = lazyIndex<std::unordered_map<uint32_t, const PropertyDef*>>([](auto& m) {
     for (const PropertyDef& p : kProperties)

@@ -35,6 +35,9 @@ struct TypeDef {
 };
 
 const PropertyDef* propertyDef(uint32_t key);
+// Whether objects of the type take part in draw order (shapes, images, texts, fields and their
+// parts, nested artboards and artboard lists).
+bool isDrawableType(uint16_t typeKey);
 const TypeDef* typeDef(uint32_t typeKey);
 const TypeDef* typeDefNamed(std::string_view name);
 
