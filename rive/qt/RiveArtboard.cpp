@@ -1,5 +1,6 @@
 #include "rive/qt/RiveArtboard.h"
 
+#include "rive/qt/RiveKeyMap.h"
 #include "rive/qt/RiveStateMachine.h"
 #include "rive/runtime/StateMachineInstance.h"
 
@@ -139,23 +140,46 @@ RiveStateMachine* RiveArtboard::createStateMachine(const QString& name) const {
   return instance ? new RiveStateMachine(std::move(instance), nullptr) : nullptr;
 }
 
-// The runtime's subset has no text runs and no focusable elements: these answer as an
-// artboard without them does.
 bool RiveArtboard::setTextRun(const QString& name, const QString& value) {
   return setTextRunAtPath(name, value, QString());
 }
 
-bool RiveArtboard::setTextRunAtPath(const QString&, const QString&, const QString&) { return false; }
+bool RiveArtboard::setTextRunAtPath(const QString& name, const QString& value, const QString& path) {
+  if (!m_artboard || name.isEmpty())
+    return false;
+  size_t slot = 0;
+  rive::ArtboardInstance* holder = m_artboard->textRun(name.toStdString(), path.toStdString(), &slot);
+  if (!holder)
+    return false;
+  holder->setTextRunText(slot, value.toStdString());
+  return true;
+}
 
-bool RiveArtboard::keyInput(int, int, bool, bool) { return false; }
+rive::FocusManager* RiveArtboard::focusManager() const { return m_artboard ? m_artboard->focusManager() : nullptr; }
 
-bool RiveArtboard::textInput(const QString&) { return false; }
-bool RiveArtboard::focusNext() { return false; }
-bool RiveArtboard::focusPrevious() { return false; }
-bool RiveArtboard::focusLeft() { return false; }
-bool RiveArtboard::focusRight() { return false; }
-bool RiveArtboard::focusUp() { return false; }
-bool RiveArtboard::focusDown() { return false; }
+bool RiveArtboard::keyInput(int key, int modifiers, bool pressed, bool autoRepeat) {
+  rive::FocusManager* focus = focusManager();
+  const std::optional<int> riveKey = rive_key_map::fromQtKey(key);
+  if (!focus || !riveKey)
+    return false;
+  return focus->keyInput(*riveKey, rive_key_map::fromQtModifiers(modifiers), pressed, autoRepeat);
+}
+
+bool RiveArtboard::textInput(const QString& text) {
+  rive::FocusManager* focus = focusManager();
+  return focus && !text.isEmpty() && focus->textInput(text.toStdString());
+}
+
+bool RiveArtboard::expectsKeyboardInput() const {
+  return focusManager() && focusManager()->focusState().expectsKeyboardInput;
+}
+
+bool RiveArtboard::focusNext() { return focusManager() && focusManager()->focusNext(); }
+bool RiveArtboard::focusPrevious() { return focusManager() && focusManager()->focusPrevious(); }
+bool RiveArtboard::focusLeft() { return focusManager() && focusManager()->focusLeft(); }
+bool RiveArtboard::focusRight() { return focusManager() && focusManager()->focusRight(); }
+bool RiveArtboard::focusUp() { return focusManager() && focusManager()->focusUp(); }
+bool RiveArtboard::focusDown() { return focusManager() && focusManager()->focusDown(); }
 
 void RiveArtboard::bindViewModelInstance(rive::rcp<rive::ViewModelInstance> instance) {
   if (m_artboard && instance)

@@ -1,7 +1,8 @@
 #pragma once
 // One artboard instance of a parsed file and what the view asks of it: size, the names and
 // facts of its timelines and state machines, the state-machine graph QML walks, view-model
-// binding, and the keyboard input an artboard could take. Not thread-aware: the view uses it
+// binding, text runs, and the keys, typed text and focus moves it takes through the focus of
+// the state machine playing it. Not thread-aware: the view uses it
 // from one thread at a time (render thread inside synchronisation, GUI thread outside it).
 
 #include "rive/runtime/ArtboardInstance.h"
@@ -54,11 +55,14 @@ public:
   bool focusRight();
   bool focusUp();
   bool focusDown();
+  // Whether the focused element has keyboard or text-input listeners (a field being edited).
+  bool expectsKeyboardInput() const;
 
   void bindViewModelInstance(rive::rcp<rive::ViewModelInstance> instance);
 
 private:
   const rive::LinearAnimation* animationDefinition(const QString& name) const;
+  rive::FocusManager* focusManager() const;
 
   std::unique_ptr<rive::ArtboardInstance> m_artboard;
   QString m_name;

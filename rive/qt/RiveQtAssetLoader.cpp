@@ -27,13 +27,13 @@ const char* const kDefaultFallbackFonts[] = {
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
 };
 
-bool decodeFetched(rive::ImageAssetDef& asset, const QByteArray& bytes, rive::Factory* factory) {
+bool decodeFetched(rive::FileAsset& asset, const QByteArray& bytes, rive::Factory* factory) {
   return asset.decode(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), factory);
 }
 
 }  // namespace
 
-bool RiveQtAssetLoader::loadContents(rive::ImageAssetDef& asset, const uint8_t*, size_t size,
+bool RiveQtAssetLoader::loadContents(rive::FileAsset& asset, const uint8_t*, size_t size,
                                      rive::Factory* factory) {
   if (size > 0)
     return false;
@@ -59,6 +59,23 @@ bool RiveQtAssetLoader::loadContents(rive::ImageAssetDef& asset, const uint8_t*,
     const QByteArray bytes = fetch(url);
     if (!bytes.isEmpty())
       return decodeFetched(asset, bytes, factory);
+  }
+  // A font the file's own means cannot give comes from the fallback font file.
+  if (asset.isFont()) {
+    const QString setting = fallbackFontPath();
+    if (!setting.isEmpty()) {
+      const QString path = setting.startsWith(QLatin1String("qrc:/")) ? QLatin1Char(':') + setting.mid(4) : setting;
+      QFile file(path);
+      if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (!bytes.isEmpty()) {
+          qCInfo(lcRiveAssetLoader) << "font fallback:" << name << "->" << path;
+          return decodeFetched(asset, bytes, factory);
+        }
+      } else {
+        qCInfo(lcRiveAssetLoader) << "font fallback open failed:" << path << file.errorString();
+      }
+    }
   }
   qCInfo(lcRiveAssetLoader) << "no resolution for asset:" << name;
   return false;

@@ -4,11 +4,17 @@
 #include "rive/qt/RiveViewModelInstance.h"
 #include "rive/runtime/Registry.h"
 
+#include <QFile>
+
 RiveVMProperty::RiveVMProperty(const QString& name, rive::ViewModelInstance* instance, int index, QObject* parent)
     : QObject(parent), m_instance(instance), m_index(instance ? index : -1), m_name(name) {}
 
 void RiveVMProperty::write(const rive::Value& v) {
   m_instance->setValue(size_t(m_index), v);
+  notifyParent();
+}
+
+void RiveVMProperty::notifyParent() {
   if (auto* owner = qobject_cast<RiveViewModelInstance*>(parent()))
     owner->notifyMutated();
 }
@@ -221,5 +227,176 @@ void RiveVMTriggerProperty::poll() {
   if (hasValue() && uint32_t(runtimeValue().u) != m_last) {
     m_last = uint32_t(runtimeValue().u);
     onOwnThread(this, [this] { emit triggered(); });
+  }
+}
+
+// Nested view model
+
+RiveVMNestedProperty::RiveVMNestedProperty(const QString& name, rive::ViewModelInstance* instance, int index,
+                                           QObject* parent)
+    : RiveVMProperty(name, instance, index, parent) {
+  rebuild();
+}
+
+void RiveVMNestedProperty::rebuild() {
+  delete m_wrapper;
+  m_wrapper = nullptr;
+  const rive::rcp<rive::ViewModelInstance> nested = hasValue() ? m_instance->nested(size_t(m_index)) : nullptr;
+  m_seen = nested.get();
+  if (!nested)
+    return;
+  auto* owner = qobject_cast<RiveViewModelInstance*>(parent());
+  m_wrapper = new RiveViewModelInstance(nested, owner ? owner->factory() : nullptr, owner ? owner->file() : nullptr, this);
+  connect(m_wrapper, &RiveViewModelInstance::propertyMutated, this, &RiveVMNestedProperty::notifyParent);
+}
+
+void RiveVMNestedProperty::poll() {
+  if (!hasValue())
+    return;
+  if (m_instance->nested(size_t(m_index)).get() != m_seen) {
+    // The wrapper is a child of this one: it is made on this object's thread.
+    m_seen = m_instance->nested(size_t(m_index)).get();
+    onOwnThread(this, [this] {
+      rebuild();
+      emit valueChanged();
+    });
+  } else if (m_wrapper) {
+    m_wrapper->advance();
+  }
+}
+
+// List
+
+RiveVMListProperty::RiveVMListProperty(const QString& name, rive::ViewModelInstance* instance, int index,
+                                       QObject* parent)
+    : RiveVMProperty(name, instance, index, parent), m_last(count()) {}
+
+int RiveVMListProperty::count() const { return hasValue() ? int(m_instance->items(size_t(m_index)).size()) : 0; }
+
+RiveViewModelInstance* RiveVMListProperty::itemAt(int index) {
+  if (index < 0 || !hasValue() || index >= count())
+    return nullptr;
+  if (RiveViewModelInstance* cached = m_items.value(index))
+    return cached;
+  const rive::rcp<rive::ViewModelInstance>& item = m_instance->items(size_t(m_index))[size_t(index)];
+  if (!item)
+    return nullptr;
+  auto* owner = qobject_cast<RiveViewModelInstance*>(parent());
+  auto* wrapper = new RiveViewModelInstance(item, owner ? owner->factory() : nullptr, owner ? owner->file() : nullptr, this);
+  connect(wrapper, &RiveViewModelInstance::propertyMutated, this, &RiveVMListProperty::notifyParent);
+  m_items.insert(index, wrapper);
+  return wrapper;
+}
+
+void RiveVMListProperty::dropItemCache() {
+  for (RiveViewModelInstance* item : std::as_const(m_items))
+    item->deleteLater();
+  m_items.clear();
+}
+
+void RiveVMListProperty::removeAt(int index) {
+  if (index < 0 || !hasValue() || index >= count())
+    return;
+  m_instance->removeItemAt(size_t(m_index), size_t(index));
+  dropItemCache();
+  notifyParent();
+  poll();
+}
+
+void RiveVMListProperty::swap(int a, int b) {
+  if (a < 0 || b < 0 || !hasValue() || a >= count() || b >= count() || a == b)
+    return;
+  m_instance->swapItems(size_t(m_index), size_t(a), size_t(b));
+  dropItemCache();
+  notifyParent();
+  emit countChanged();  // the count stays; bindings that read items read again
+}
+
+void RiveVMListProperty::clear() {
+  if (!hasValue())
+    return;
+  while (count() > 0)
+    m_instance->removeItemAt(size_t(m_index), 0);
+  dropItemCache();
+  notifyParent();
+  poll();
+}
+
+void RiveVMListProperty::poll() {
+  if (!hasValue())
+    return;
+  if (count() != m_last) {
+    m_last = count();
+    onOwnThread(this, [this] { emit countChanged(); });
+  }
+  for (RiveViewModelInstance* item : std::as_const(m_items))
+    item->advance();
+}
+
+// Image
+
+RiveVMImageProperty::RiveVMImageProperty(const QString& name, rive::ViewModelInstance* instance, int index,
+                                         rive::Factory* factory, QObject* parent)
+    : RiveVMProperty(name, instance, index, parent), m_factory(factory) {}
+
+bool RiveVMImageProperty::setSource(const QUrl& url) {
+  if (!hasValue() || !m_factory)
+    return false;
+  QString path;
+  if (url.scheme() == QLatin1String("qrc"))
+    path = QLatin1Char(':') + url.path(QUrl::FullyDecoded);
+  else if (url.isLocalFile())
+    path = url.toLocalFile();
+  else
+    return false;  // nothing is fetched from the network
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray bytes = file.readAll();
+  if (bytes.isEmpty())
+    return false;
+  const QImage image = m_factory->decodeImage(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+  if (image.isNull())
+    return false;
+  m_instance->setHostImage(size_t(m_index), image);
+  notifyParent();
+  emit valueChanged();
+  return true;
+}
+
+// Artboard
+
+RiveVMArtboardProperty::RiveVMArtboardProperty(const QString& name, rive::ViewModelInstance* instance, int index,
+                                               const rive::File* file, QObject* parent)
+    : RiveVMProperty(name, instance, index, parent), m_file(file),
+      m_seen(hasValue() ? instance->artboard(size_t(index)).get() : nullptr) {}
+
+QString RiveVMArtboardProperty::value() const {
+  const rive::rcp<rive::BindableArtboard> artboard = hasValue() ? m_instance->artboard(size_t(m_index)) : nullptr;
+  return artboard ? QString::fromStdString(artboard->name()) : QString();
+}
+
+void RiveVMArtboardProperty::setValue(const QString& name) {
+  if (!hasValue() || !m_file)
+    return;
+  rive::rcp<rive::BindableArtboard> artboard;
+  if (!name.isEmpty()) {
+    artboard = m_file->bindableArtboardNamed(name.toStdString());
+    if (!artboard)
+      return;
+  }
+  m_instance->setArtboard(size_t(m_index), artboard);
+  m_seen = artboard.get();
+  notifyParent();
+  emit valueChanged();
+}
+
+void RiveVMArtboardProperty::poll() {
+  if (!hasValue())
+    return;
+  const rive::BindableArtboard* now = m_instance->artboard(size_t(m_index)).get();
+  if (now != m_seen) {
+    m_seen = now;
+    onOwnThread(this, [this] { emit valueChanged(); });
   }
 }

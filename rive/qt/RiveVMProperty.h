@@ -7,7 +7,9 @@
 #include "rive/runtime/ViewModelInstance.h"
 
 #include <QColor>
+#include <QHash>
 #include <QObject>
+#include <QUrl>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -32,6 +34,7 @@ protected:
   const rive::Value& runtimeValue() const { return m_instance->value(size_t(m_index)); }
   // Writes the runtime value and tells the instance above that it changed.
   void write(const rive::Value& value);
+  void notifyParent();
 
   rive::ViewModelInstance* m_instance;
   int m_index;
@@ -146,4 +149,42 @@ signals:
   void triggered();
 private:
   uint32_t m_last;
+};
+
+// An image: the host sets a picture from a local file or Qt resource, decoded by the factory
+// the item's content was made with.
+class RiveVMImageProperty : public RiveVMProperty {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Acquired via RiveViewModelInstance")
+public:
+  RiveVMImageProperty(const QString& name, rive::ViewModelInstance* instance, int index, rive::Factory* factory,
+                      QObject* parent);
+  Type type() const override { return Image; }
+  Q_INVOKABLE bool setSource(const QUrl& url);
+  void poll() override {}
+signals:
+  void valueChanged();
+private:
+  rive::Factory* m_factory;
+};
+
+// An artboard, by name: one of the file's artboards, or none.
+class RiveVMArtboardProperty : public RiveVMProperty {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Acquired via RiveViewModelInstance")
+  Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
+public:
+  RiveVMArtboardProperty(const QString& name, rive::ViewModelInstance* instance, int index, const rive::File* file,
+                         QObject* parent);
+  Type type() const override { return Artboard; }
+  QString value() const;
+  void setValue(const QString& name);
+  void poll() override;
+signals:
+  void valueChanged();
+private:
+  const rive::File* m_file;
+  const rive::BindableArtboard* m_seen = nullptr;
 };

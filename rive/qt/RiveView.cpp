@@ -1,6 +1,7 @@
 #include "rive/qt/RiveView.h"
 
 #include "rive/qt/RiveArtboard.h"
+#include "rive/qt/RiveAudioEngine.h"
 #include "rive/qt/RiveDeferredRenderer.h"
 #include "rive/qt/RiveFile.h"
 #include "rive/qt/RiveOwnThread.h"
@@ -58,6 +59,7 @@ RiveView::RiveView(QQuickItem* parent) : QQuickItem(parent) {
   setAcceptTouchEvents(true);
   setFlag(ItemAcceptsInputMethod);
   setActiveFocusOnTab(true);
+  m_audio = new RiveAudioEngine(this);
   m_clock.start();
 }
 
@@ -546,6 +548,7 @@ void RiveView::rebuildArtboard() {
   }
   if (m_layoutSize.width() >= 0 && m_layoutSize.height() >= 0)
     m_riveArtboard->setSize(m_layoutSize);
+  m_riveArtboard->raw()->setAudioEngine(m_audio);
   m_riveArtboard->raw()->advance(0.0f);
   notify(&RiveView::stateMachineNamesChanged);
   notify(&RiveView::animationNamesChanged);
@@ -858,10 +861,11 @@ void RiveView::mouseMoveEvent(QMouseEvent* event) {
     QQuickItem::mouseMoveEvent(event);
     return;
   }
-  // The runtime's subset has no drag gestures; a drag is recognised so its end is known.
-  if (m_pointerPressed && !m_dragging && m_stateMachine &&
+  // A move past the start-drag distance starts a drag, at the press position.
+  if (m_pointerPressed && !m_dragging && m_stateMachine && m_stateMachine->raw() &&
       std::hypot(event->position().x() - m_pressPosition.x(), event->position().y() - m_pressPosition.y()) >=
           QGuiApplication::styleHints()->startDragDistance()) {
+    m_stateMachine->raw()->dragStart(mapToArtboard(m_pressPosition), 0.0f, false, 0, 0);
     m_pointerPressed = false;
     m_dragging = true;
   }
@@ -874,6 +878,8 @@ void RiveView::mouseReleaseEvent(QMouseEvent* event) {
     QQuickItem::mouseReleaseEvent(event);
     return;
   }
+  if (m_dragging && m_stateMachine && m_stateMachine->raw())
+    m_stateMachine->raw()->dragEnd(mapToArtboard(event->position()), 0.0f, 0, 0);
   m_pointerPressed = false;
   m_dragging = false;
   dispatchPointer(QEvent::MouseButtonRelease, event->position(), 0);
@@ -918,13 +924,30 @@ void RiveView::touchEvent(QTouchEvent* event) {
     QQuickItem::touchEvent(event);
 }
 
+namespace {
+// Modifier keys are never sent on their own: the keys they are held with carry them.
+bool isModifierKey(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+         key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+}  // namespace
+
 void RiveView::keyPressEvent(QKeyEvent* event) {
-  if (!m_inputForwarding || !m_riveArtboard) {
+  if (!m_inputForwarding || !m_riveArtboard || isModifierKey(event->key())) {
     QQuickItem::keyPressEvent(event);
     return;
   }
   bool moved = false;
   const bool shift = event->modifiers() & Qt::ShiftModifier;
+  // In an element that takes keys (a text field), the arrows are its own before they move focus.
+  const int key = event->key();
+  const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+  if (arrow && m_riveArtboard->expectsKeyboardInput() &&
+      m_riveArtboard->keyInput(key, int(event->modifiers()), true, event->isAutoRepeat())) {
+    event->accept();
+    wake();
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Tab: moved = shift ? m_riveArtboard->focusPrevious() : m_riveArtboard->focusNext(); break;
     case Qt::Key_Backtab: moved = m_riveArtboard->focusPrevious(); break;
@@ -934,20 +957,33 @@ void RiveView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down: moved = m_riveArtboard->focusDown(); break;
     default: break;
   }
+  // What the artboard takes shows at the next advance (listeners' effects), so a settled item
+  // is woken.
   if (moved || m_riveArtboard->keyInput(event->key(), int(event->modifiers()), true, event->isAutoRepeat()) ||
       (!event->text().isEmpty() && m_riveArtboard->textInput(event->text()))) {
     event->accept();
-    update();
+    wake();
     return;
   }
   QQuickItem::keyPressEvent(event);
 }
 
+void RiveView::inputMethodEvent(QInputMethodEvent* event) {
+  // Composed text (an input method's result) is typed text.
+  if (m_inputForwarding && m_riveArtboard && !event->commitString().isEmpty() &&
+      m_riveArtboard->textInput(event->commitString())) {
+    event->accept();
+    wake();
+    return;
+  }
+  QQuickItem::inputMethodEvent(event);
+}
+
 void RiveView::keyReleaseEvent(QKeyEvent* event) {
-  if (m_inputForwarding && m_riveArtboard &&
+  if (m_inputForwarding && m_riveArtboard && !isModifierKey(event->key()) &&
       m_riveArtboard->keyInput(event->key(), int(event->modifiers()), false, event->isAutoRepeat())) {
     event->accept();
-    update();
+    wake();
     return;
   }
   QQuickItem::keyReleaseEvent(event);

@@ -28,6 +28,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcRiveView)
 class QNetworkAccessManager;
 class QNetworkReply;
 class RiveArtboard;
+class RiveAudioEngine;
 class RiveFile;
 
 namespace rive {
@@ -122,6 +123,9 @@ public:
 
   // Item coordinates to artboard coordinates, inverting the placement the frame is drawn with.
   QPointF mapToArtboard(const QPointF& point) const;
+  // Where the artboard's audio events play.
+  RiveAudioEngine* audioEngine() const { return m_audio; }
+  RiveArtboard* artboardWrapper() const { return m_riveArtboard.get(); }
 
 signals:
   void sourceChanged();
@@ -161,6 +165,7 @@ protected:
   void touchEvent(QTouchEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
 
 private slots:
   void onBeforeSynchronizing();
@@ -256,6 +261,7 @@ private:
   bool m_dragging = false;
   bool m_loggedAdvanceState = false;
   bool m_loggedSettled = false;
+  RiveAudioEngine* m_audio = nullptr;
   QMetaObject::Connection m_syncConnection;
   QMetaObject::Connection m_invalidateConnection;
 };

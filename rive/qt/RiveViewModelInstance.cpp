@@ -34,9 +34,10 @@ QString RiveViewModel::defaultInstanceName() const {
 RiveViewModelInstance::RiveViewModelInstance(rive::rcp<rive::ViewModelInstance> instance, QObject* parent)
     : RiveViewModelInstance(std::move(instance), nullptr, nullptr, parent) {}
 
-RiveViewModelInstance::RiveViewModelInstance(rive::rcp<rive::ViewModelInstance> instance, rive::Factory*,
-                                             rive::File*, QObject* parent)
-    : QObject(parent), m_instance(std::move(instance)), m_props(new QQmlPropertyMap(this)) {
+RiveViewModelInstance::RiveViewModelInstance(rive::rcp<rive::ViewModelInstance> instance, rive::Factory* factory,
+                                             rive::File* file, QObject* parent)
+    : QObject(parent), m_instance(std::move(instance)), m_factory(factory), m_file(file),
+      m_props(new QQmlPropertyMap(this)) {
   buildPropsMap();
 }
 
@@ -48,8 +49,8 @@ QStringList RiveViewModelInstance::propertyNames() const {
   return names;
 }
 
-template <typename Wrapper>
-Wrapper* RiveViewModelInstance::wrapper(const QString& name, uint16_t propertyType) {
+template <typename Wrapper, typename... Extra>
+Wrapper* RiveViewModelInstance::wrapper(const QString& name, uint16_t propertyType, Extra... extra) {
   if (auto* cached = qobject_cast<Wrapper*>(m_wrapperCache.value(name).data()))
     return cached;
   if (!m_instance || name.isEmpty())
@@ -57,7 +58,7 @@ Wrapper* RiveViewModelInstance::wrapper(const QString& name, uint16_t propertyTy
   const int index = m_instance->propertyIndex(name.toStdString());
   if (index < 0 || size_t(index) >= m_instance->propertyCount() || m_instance->propertyType(size_t(index)) != propertyType)
     return nullptr;
-  auto* made = new Wrapper(name, m_instance.get(), index, this);
+  auto* made = new Wrapper(name, m_instance.get(), index, extra..., this);
   m_wrapperCache.insert(name, made);
   return made;
 }
@@ -81,6 +82,20 @@ RiveVMTriggerProperty* RiveViewModelInstance::trigger(const QString& name) {
   return wrapper<RiveVMTriggerProperty>(name, rive::type::ViewModelPropertyTrigger);
 }
 
+RiveVMNestedProperty* RiveViewModelInstance::viewModel(const QString& name) {
+  return wrapper<RiveVMNestedProperty>(name, rive::type::ViewModelPropertyViewModel);
+}
+RiveVMListProperty* RiveViewModelInstance::list(const QString& name) {
+  return wrapper<RiveVMListProperty>(name, rive::type::ViewModelPropertyList);
+}
+RiveVMImageProperty* RiveViewModelInstance::image(const QString& name) {
+  return wrapper<RiveVMImageProperty>(name, rive::type::ViewModelPropertyAssetImage, m_factory);
+}
+RiveVMArtboardProperty* RiveViewModelInstance::artboard(const QString& name) {
+  return wrapper<RiveVMArtboardProperty>(name, rive::type::ViewModelPropertyArtboard,
+                                         static_cast<const rive::File*>(m_file));
+}
+
 RiveVMProperty* RiveViewModelInstance::property(const QString& name) {
   if (RiveVMProperty* cached = m_wrapperCache.value(name).data())
     return cached;
@@ -96,6 +111,10 @@ RiveVMProperty* RiveViewModelInstance::property(const QString& name) {
     case rive::type::ViewModelPropertyColor: return color(name);
     case rive::type::ViewModelPropertyEnumCustom: return enumProperty(name);
     case rive::type::ViewModelPropertyTrigger: return trigger(name);
+    case rive::type::ViewModelPropertyViewModel: return viewModel(name);
+    case rive::type::ViewModelPropertyList: return list(name);
+    case rive::type::ViewModelPropertyAssetImage: return image(name);
+    case rive::type::ViewModelPropertyArtboard: return artboard(name);
     default: return nullptr;
   }
 }

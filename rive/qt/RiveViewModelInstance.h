@@ -7,6 +7,9 @@
 
 #include "rive/qt/RiveVMProperty.h"
 
+class RiveVMNestedProperty;
+class RiveVMListProperty;
+
 #include <QHash>
 #include <QPointer>
 #include <QQmlPropertyMap>
@@ -44,14 +47,17 @@ class RiveViewModelInstance : public QObject {
 
 public:
   RiveViewModelInstance(rive::rcp<rive::ViewModelInstance> instance, QObject* parent);
-  // The factory and file are those the item's content was made with; none of the runtime's
-  // value kinds decodes images or resolves artboards through them.
+  // The factory and file are those the item's content was made with: image wrappers decode
+  // through the factory, artboard wrappers find artboards in the file.
   RiveViewModelInstance(rive::rcp<rive::ViewModelInstance> instance, rive::Factory* factory, rive::File* file,
                         QObject* parent);
 
   QStringList propertyNames() const;
   QQmlPropertyMap* props() const { return m_props; }
   rive::rcp<rive::ViewModelInstance> raw() const { return m_instance; }
+  // Nested and list-item instances are made with the same factory and file.
+  rive::Factory* factory() const { return m_factory; }
+  rive::File* file() const { return m_file; }
 
   Q_INVOKABLE RiveVMNumberProperty* number(const QString& name);
   Q_INVOKABLE RiveVMBooleanProperty* boolean(const QString& name);
@@ -59,6 +65,10 @@ public:
   Q_INVOKABLE RiveVMColorProperty* color(const QString& name);
   Q_INVOKABLE RiveVMEnumProperty* enumProperty(const QString& name);
   Q_INVOKABLE RiveVMTriggerProperty* trigger(const QString& name);
+  Q_INVOKABLE RiveVMNestedProperty* viewModel(const QString& name);
+  Q_INVOKABLE RiveVMListProperty* list(const QString& name);
+  Q_INVOKABLE RiveVMImageProperty* image(const QString& name);
+  Q_INVOKABLE RiveVMArtboardProperty* artboard(const QString& name);
   Q_INVOKABLE RiveVMProperty* property(const QString& name);
 
   // Lets every wrapper made so far signal what the animation changed since the last frame.
@@ -69,13 +79,18 @@ signals:
   void propertyMutated();
 
 private:
-  template <typename Wrapper>
-  Wrapper* wrapper(const QString& name, uint16_t propertyType);
+  template <typename Wrapper, typename... Extra>
+  Wrapper* wrapper(const QString& name, uint16_t propertyType, Extra... extra);
   void buildPropsMap();
   void onPropsWritten(const QString& key, const QVariant& value);
 
   bool m_syncing = false;
   rive::rcp<rive::ViewModelInstance> m_instance;
+  rive::Factory* m_factory;
+  rive::File* m_file;
   QHash<QString, QPointer<RiveVMProperty>> m_wrapperCache;
   QQmlPropertyMap* m_props;
 };
+
+// The wrappers that hand out instances need the instance type complete, and it needs them.
+#include "rive/qt/RiveVMStructuredProperty.h"

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace rive {
 namespace {
@@ -18,12 +19,16 @@ constexpr float kCircle = 0.5519150244935105707435627f;
 bool isNode(uint16_t t) {
   switch (t) {
     case type::Artboard: case type::Node: case type::Shape: case type::Rectangle:
-    case type::Ellipse: case type::PointsPath: case type::Image:
+    case type::Ellipse: case type::PointsPath: case type::Image: case type::Text: case type::TextInput:
+    case type::TextInputText: case type::TextInputCursor: case type::TextInputSelection:
+    case type::TextInputSelectedText: case type::NestedArtboard: case type::ArtboardComponentList:
       return true;
     default:
       return false;
   }
 }
+
+bool isTextStyle(uint16_t t) { return t == type::TextStyle || t == type::TextStylePaint; }
 
 bool isPath(uint16_t t) { return t == type::Rectangle || t == type::Ellipse || t == type::PointsPath; }
 bool isVertex(uint16_t t) {
@@ -94,8 +99,8 @@ QPointF polar(float angle, float distance) {
 
 }  // namespace
 
-ArtboardInstance::ArtboardInstance(const File* file, const Artboard* artboard)
-    : m_file(file), m_definition(artboard) {
+ArtboardInstance::ArtboardInstance(const File* file, const Artboard* artboard, std::vector<size_t> ancestors)
+    : m_file(file), m_definition(artboard), m_ancestors(std::move(ancestors)) {
   const size_t count = artboard->components.size();
   m_objects.reserve(count);
   for (const ComponentDef& c : artboard->components)
@@ -109,8 +114,10 @@ ArtboardInstance::ArtboardInstance(const File* file, const Artboard* artboard)
   m_world.resize(count);
   m_opacity.resize(count, 1.0f);
   for (size_t i = 1; i < count; ++i)
-    if (!isNull(i) && (m_objects[i].type == type::Shape || m_objects[i].type == type::Image))
+    if (!isNull(i) && isDrawableType(m_objects[i].type))
       m_drawables.push_back(uint32_t(i));
+  m_ancestors.push_back(artboard->index);
+  updateNested(0.0f);
   updateTransforms();
 }
 
@@ -166,55 +173,113 @@ void ArtboardInstance::bindViewModelInstance(rcp<ViewModelInstance> instance) {
   updateTransforms();
 }
 
+// The instance holding a bind's final property: the path's view model must be the bound
+// instance's, and every step but the last goes through a nested view-model value.
+ViewModelInstance* ArtboardInstance::bindSource(const std::vector<uint32_t>& path, size_t* property) const {
+  ViewModelInstance* at = m_viewModel.get();
+  if (!at || path.size() < 2 || path[0] != at->viewModelIndex())
+    return nullptr;
+  for (size_t i = 1; i + 1 < path.size(); ++i) {
+    if (path[i] >= at->propertyCount())
+      return nullptr;
+    at = at->nested(path[i]).get();
+    if (!at)
+      return nullptr;
+  }
+  if (path.back() >= at->propertyCount())
+    return nullptr;
+  *property = path.back();
+  return at;
+}
+
+void ArtboardInstance::applyBind(const DataBindDef& bind, bool binding, bool changed) {
+  enum : uint32_t { ToSource = 1, TwoWay = 2, Once = 4, SourceToTargetFirst = 8 };
+  size_t property = 0;
+  ViewModelInstance* source = bindSource(bind.path, &property);
+  if (!source)
+    return;
+  const PropertyDef* pd = propertyDef(bind.propertyKey);
+  const TypeDef* td = typeDef(m_objects[bind.target].type);
+  if (!pd || !td || !td->hasKey(bind.propertyKey))
+    return;
+  Object& target = m_objects[bind.target];
+  const uint16_t kind = source->propertyType(property);
+  const bool toSource = (bind.flags & ToSource) ||
+                        (binding && (bind.flags & TwoWay) && !(bind.flags & SourceToTargetFirst));
+  if (toSource) {
+    if ((bind.flags & ToSource) || binding) {
+      Value v = source->value(property);
+      const Value* current = target.find(bind.propertyKey);
+      const ComponentDef& def = m_definition->components[bind.target];
+      const Value* authored = def.object.find(bind.propertyKey);
+      Value t = current ? *current : authored ? *authored : Value{};
+      v.f = t.f, v.u = t.u, v.color = t.color, v.s = t.s;
+      source->setValue(property, v);
+    }
+    return;
+  }
+  if ((bind.flags & Once) && !binding)
+    return;
+  if (!binding && !changed)
+    return;
+  const Value& value = source->value(property);
+  Value& slot = target.slot(bind.propertyKey);
+  switch (kind) {
+    case type::ViewModelPropertyAssetImage:
+      // The host's picture, else the asset the value names (none: nothing drawn).
+      if (const QImage* image = source->hostImage(property))
+        m_boundImages[bind.target] = *image;
+      else
+        m_boundImages.erase(bind.target);
+      slot.u = value.u;
+      return;
+    case type::ViewModelPropertyAssetFont:
+      // The host's font, else the asset the value names; no font keeps the authored one.
+      if (const auto& font = source->hostFont(property)) {
+        m_boundFonts[bind.target] = font;
+      } else if (value.u != kNone) {
+        m_boundFonts.erase(bind.target);
+        slot.u = value.u;
+      }
+      return;
+    case type::ViewModelPropertyArtboard:
+      if (rcp<BindableArtboard> artboard = source->artboard(property))
+        slot.u = artboard->index();
+      else
+        slot.u = kNone;
+      return;
+    case type::ViewModelPropertyList:
+      m_boundLists[bind.target] = source->items(property);
+      return;
+    case type::ViewModelPropertyViewModel:
+      return;
+    default:
+      break;
+  }
+  switch (pd->wire) {
+    case WireType::Float: slot.f = value.f; break;
+    case WireType::Color: slot.color = value.color; break;
+    case WireType::Uint: slot.u = value.u; break;
+    case WireType::String: slot.s = value.s; break;
+  }
+}
+
 void ArtboardInstance::applyDataBinds(bool binding) {
   if (!m_viewModel)
     return;
-  enum : uint32_t { ToSource = 1, TwoWay = 2, Once = 4, SourceToTargetFirst = 8 };
   const bool changed = m_viewModel->revision() != m_boundRevision;
-  for (const DataBindDef& bind : m_definition->dataBinds) {
-    if (bind.path[0] != m_viewModel->viewModelIndex() || bind.path[1] >= m_viewModel->propertyCount())
-      continue;
-    const PropertyDef* pd = propertyDef(bind.propertyKey);
-    const TypeDef* td = typeDef(m_objects[bind.target].type);
-    if (!pd || !td || !td->hasKey(bind.propertyKey))
-      continue;
-    Object& target = m_objects[bind.target];
-    const bool toSource = (bind.flags & ToSource) ||
-                          (binding && (bind.flags & TwoWay) && !(bind.flags & SourceToTargetFirst));
-    if (toSource) {
-      if ((bind.flags & ToSource) || binding) {
-        Value v = m_viewModel->value(bind.path[1]);
-        const Value* current = target.find(bind.propertyKey);
-        const ComponentDef& def = m_definition->components[bind.target];
-        const Value* authored = def.object.find(bind.propertyKey);
-        Value t = current ? *current : authored ? *authored : Value{};
-        v.f = t.f, v.u = t.u, v.color = t.color, v.s = t.s;
-        m_viewModel->setValue(bind.path[1], v);
-      }
-      continue;
-    }
-    if ((bind.flags & Once) && !binding)
-      continue;
-    if (!binding && !changed)
-      continue;
-    const Value& source = m_viewModel->value(bind.path[1]);
-    Value& slot = target.slot(bind.propertyKey);
-    switch (pd->wire) {
-      case WireType::Float: slot.f = source.f; break;
-      case WireType::Color: slot.color = source.color; break;
-      case WireType::Uint: slot.u = source.u; break;
-      case WireType::String: slot.s = source.s; break;
-    }
-  }
+  for (const DataBindDef& bind : m_definition->dataBinds)
+    applyBind(bind, binding, changed);
   m_boundRevision = m_viewModel->revision();
 }
 
-bool ArtboardInstance::advance(float) {
+bool ArtboardInstance::advance(float seconds) {
   // Values bound to a view model win over what animations applied this frame.
   m_boundRevision = 0;
   applyDataBinds(false);
+  const bool nestedMore = updateNested(seconds);
   updateTransforms();
-  return false;
+  return nestedMore;
 }
 
 void ArtboardInstance::updateTransforms() {
@@ -440,36 +505,21 @@ void ArtboardInstance::drawShape(Renderer* renderer, size_t slot) {
   renderer->save();
   applyClips(renderer, slot);
   renderer->transform(m_world[slot]);
-  for (uint32_t c : m_children[slot]) {
-    const Object& paint = m_objects[c];
-    if (paint.type != type::Fill && paint.type != type::Stroke)
-      continue;
-    RenderPaint rp;
-    if (!paintFor(c, m_opacity[slot], rp))
-      continue;
-    const uint64_t ownBlend = paint.u(747, 127);
-    rp.blend = ownBlend == 127 ? shapeBlend : blendMode(ownBlend);
-    if (paint.type == type::Stroke) {
-      rp.stroke = true;
-      rp.thickness = paint.f(key::Thickness, 1.0f);
-      const uint64_t cap = paint.u(key::Cap), join = paint.u(key::Join);
-      rp.cap = cap == 1 ? Qt::RoundCap : cap == 2 ? Qt::SquareCap : Qt::FlatCap;
-      rp.join = join == 1 ? Qt::RoundJoin : join == 2 ? Qt::BevelJoin : Qt::MiterJoin;
-    } else {
-      local.setFillRule(paint.u(key::FillRule) == 1 ? Qt::OddEvenFill : Qt::WindingFill);
-    }
-    renderer->drawPath(local, rp);
-  }
+  paintPath(renderer, slot, local, m_opacity[slot], shapeBlend, true);
   renderer->restore();
 }
 
 void ArtboardInstance::drawImage(Renderer* renderer, size_t slot) {
   const Object& o = m_objects[slot];
   const uint32_t asset = o.id(key::ImageAssetId);
-  const auto& assets = m_file->imageAssets();
-  if (asset >= assets.size() || assets[asset].image.isNull())
+  const auto& assets = m_file->assets();
+  const auto bound = m_boundImages.find(uint32_t(slot));
+  const QImage* picture = bound != m_boundImages.end() ? &bound->second
+                          : asset < assets.size() && assets[asset].isImage() ? &assets[asset].image
+                                                                            : nullptr;
+  if (!picture || picture->isNull())
     return;
-  const QImage& image = assets[asset].image;
+  const QImage& image = *picture;
   const QRectF target(-o.f(key::ImageOriginX, 0.5f) * image.width(), -o.f(key::ImageOriginY, 0.5f) * image.height(),
                       image.width(), image.height());
   renderer->save();
@@ -548,10 +598,14 @@ void ArtboardInstance::draw(Renderer* renderer) {
     const Object& o = m_objects[slot];
     if ((o.u(key::DrawableFlags) & 1) || m_opacity[slot] <= 0.0f)
       continue;
-    if (o.type == type::Shape)
-      drawShape(renderer, slot);
-    else
-      drawImage(renderer, slot);
+    switch (o.type) {
+      case type::Shape: drawShape(renderer, slot); break;
+      case type::Image: drawImage(renderer, slot); break;
+      case type::Text: drawText(renderer, slot); break;
+      case type::NestedArtboard:
+      case type::ArtboardComponentList: drawNested(renderer, slot); break;
+      default: drawTextInputPart(renderer, slot); break;
+    }
   }
   renderer->restore();
 }
@@ -565,6 +619,351 @@ bool ArtboardInstance::hitTest(size_t slot, const QPointF& pos) {
     if (shapeWorldPath(s).contains(pos))
       return true;
   return false;
+}
+
+}  // namespace rive
+
+namespace rive {
+
+namespace {
+constexpr float kCaretWidth = 1.0f;
+
+void sign(std::string& out, float v) {
+  char buffer[4];
+  std::memcpy(buffer, &v, 4);
+  out.append(buffer, 4);
+}
+}  // namespace
+
+std::shared_ptr<const Font> ArtboardInstance::styleFont(size_t styleSlot) const {
+  if (auto bound = m_boundFonts.find(uint32_t(styleSlot)); bound != m_boundFonts.end())
+    return bound->second;
+  const uint32_t asset = m_objects[styleSlot].id(key::FontAssetId);
+  const auto& assets = m_file->assets();
+  return asset < assets.size() && assets[asset].isFont() ? assets[asset].font : nullptr;
+}
+
+const TextLayout& ArtboardInstance::textLayout(size_t slot) {
+  std::vector<TextRunInput> runs;
+  TextBox box;
+  const Object& o = m_objects[slot];
+  auto addRun = [&](const std::string& text, size_t styleSlot) {
+    const Object& style = m_objects[styleSlot];
+    TextRunInput run;
+    run.text = QString::fromStdString(text);
+    run.font = styleFont(styleSlot);
+    run.size = style.f(key::FontSize, 12.0f);
+    run.letterSpacing = style.f(key::LetterSpacing, 0.0f);
+    run.lineHeight = style.f(key::LineHeight, -1.0f);
+    run.style = uint32_t(styleSlot);
+    runs.push_back(std::move(run));
+  };
+  if (o.type == type::TextInput) {
+    for (uint32_t c : m_children[slot])
+      if (isTextStyle(m_objects[c].type)) {
+        addRun(o.s(key::InputText), c);
+        break;
+      }
+  } else {
+    for (uint32_t c : m_children[slot]) {
+      const Object& run = m_objects[c];
+      if (run.type != type::TextValueRun)
+        continue;
+      const uint32_t style = run.id(key::RunStyleId);
+      if (isNull(style) || m_objects[style].type != type::TextStylePaint)
+        continue;  // a run whose style is not a style paint is left out
+      addRun(run.s(key::RunText), style);
+    }
+    box.sizing = uint32_t(o.u(key::TextSizing));
+    box.align = uint32_t(o.u(key::TextAlign));
+    box.overflow = uint32_t(o.u(key::TextOverflow));
+    box.wrap = uint32_t(o.u(key::TextWrap));
+    box.verticalAlign = uint32_t(o.u(key::TextVerticalAlign));
+    box.originValue = uint32_t(o.u(key::TextOriginValue));
+    box.width = o.f(key::TextWidth);
+    box.height = o.f(key::TextHeight);
+    box.originX = o.f(key::TextOriginX);
+    box.originY = o.f(key::TextOriginY);
+    box.paragraphSpacing = o.f(key::ParagraphSpacing);
+  }
+  std::string signature;
+  for (const TextRunInput& r : runs) {
+    signature += r.text.toStdString();
+    signature += '\1';
+    sign(signature, r.size), sign(signature, r.letterSpacing), sign(signature, r.lineHeight);
+    signature += std::to_string(r.style) + ":" + std::to_string(reinterpret_cast<uintptr_t>(r.font.get())) + '\2';
+  }
+  for (uint32_t v : {box.sizing, box.align, box.overflow, box.wrap, box.verticalAlign, box.originValue})
+    signature += std::to_string(v) + ',';
+  for (float v : {box.width, box.height, box.originX, box.originY, box.paragraphSpacing})
+    sign(signature, v);
+  CachedLayout& cached = m_textLayouts[uint32_t(slot)];
+  if (cached.signature != signature || cached.signature.empty()) {
+    cached.signature = signature;
+    cached.layout = layoutText(runs, box);
+  }
+  return cached.layout;
+}
+
+ArtboardInstance* ArtboardInstance::textRun(const std::string& name, const std::string& path, size_t* slot) {
+  if (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (size_t i = 1; i < m_objects.size(); ++i)
+      if (!isNull(i) && m_objects[i].type == type::NestedArtboard && m_objects[i].s(key::Name) == first) {
+        ArtboardInstance* nested = nestedArtboard(i);
+        return nested ? nested->textRun(name, slash == std::string::npos ? std::string() : path.substr(slash + 1), slot)
+                      : nullptr;
+      }
+    return nullptr;
+  }
+  for (size_t i = 1; i < m_objects.size(); ++i)
+    if (!isNull(i) && m_objects[i].type == type::TextValueRun && m_objects[i].s(key::Name) == name) {
+      *slot = i;
+      return this;
+    }
+  return nullptr;
+}
+
+void ArtboardInstance::setTextRunText(size_t slot, const std::string& text) {
+  if (!isNull(slot) && m_objects[slot].type == type::TextValueRun)
+    m_objects[slot].slot(key::RunText).s = text;
+}
+
+void ArtboardInstance::setTextInputText(size_t slot, const std::string& text) {
+  if (!isNull(slot) && m_objects[slot].type == type::TextInput)
+    m_objects[slot].slot(key::InputText).s = text;
+}
+
+void ArtboardInstance::playAudioEvent(size_t slot) {
+  if (isNull(slot) || m_objects[slot].type != type::AudioEvent)
+    return;
+  const uint32_t asset = m_objects[slot].id(key::AudioEventAsset);
+  const auto& assets = m_file->assets();
+  if (asset >= assets.size() || !assets[asset].isAudio() || !assets[asset].audio)
+    return;
+  const float volume = assets[asset].volume * m_volume;
+  if (volume > 0.0f && m_audioEngine)
+    m_audioEngine->play(assets[asset].audio, volume);
+}
+
+ArtboardInstance* ArtboardInstance::nestedArtboard(size_t slot) {
+  auto it = m_nested.find(uint32_t(slot));
+  return it == m_nested.end() ? nullptr : it->second.instance.get();
+}
+
+size_t ArtboardInstance::listItemCount(size_t slot) const {
+  auto it = m_listItems.find(uint32_t(slot));
+  return it == m_listItems.end() ? 0 : it->second.size();
+}
+
+bool ArtboardInstance::updateNested(float seconds) {
+  bool more = false;
+  auto allowed = [&](size_t index) {
+    return index < m_file->artboardCount() &&
+           std::find(m_ancestors.begin(), m_ancestors.end(), index) == m_ancestors.end();
+  };
+  for (size_t i = 1; i < m_objects.size(); ++i) {
+    if (isNull(i))
+      continue;
+    const Object& o = m_objects[i];
+    if (o.type == type::NestedArtboard) {
+      Hosted& hosted = m_nested[uint32_t(i)];
+      const uint32_t wanted = o.id(key::NestedArtboardId);
+      // Only "none" clears the artboard shown; one that does not resolve, or would nest an
+      // artboard in itself, keeps the current one.
+      if (wanted == kNone) {
+        hosted = Hosted{};
+      } else if (wanted != hosted.artboard && allowed(wanted)) {
+        hosted = Hosted{};
+        hosted.artboard = wanted;
+        hosted.instance = std::make_unique<ArtboardInstance>(m_file, m_file->artboard(wanted), m_ancestors);
+      }
+      if (!hosted.instance)
+        continue;
+      hosted.instance->setAudioEngine(m_audioEngine);
+      // The data context: the nested instance the path names, else this artboard's own.
+      rcp<ViewModelInstance> context = m_viewModel;
+      const std::vector<uint32_t> path = readIdList(o.s(key::NestedBindPath));
+      if (!path.empty()) {
+        context = nullptr;
+        ViewModelInstance* at = m_viewModel.get();
+        if (at && path.size() >= 2 && path[0] == at->viewModelIndex()) {
+          for (size_t p = 1; at && p < path.size(); ++p) {
+            const rcp<ViewModelInstance>& next = path[p] < at->propertyCount() ? at->nested(path[p]) : nullptr;
+            if (p + 1 == path.size())
+              context = next;
+            at = next.get();
+          }
+        }
+      }
+      if (context != hosted.context) {
+        hosted.context = context;
+        if (context)
+          hosted.instance->bindViewModelInstance(context);
+      }
+      more = hosted.instance->advance(seconds) || more;
+    } else if (o.type == type::ArtboardComponentList) {
+      const auto bound = m_boundLists.find(uint32_t(i));
+      const std::vector<rcp<ViewModelInstance>> none;
+      const auto& items = bound == m_boundLists.end() ? none : bound->second;
+      std::vector<Hosted>& hosted = m_listItems[uint32_t(i)];
+      std::vector<Hosted> next;
+      for (const rcp<ViewModelInstance>& item : items) {
+        auto reuse = std::find_if(hosted.begin(), hosted.end(), [&](const Hosted& h) { return h.context == item; });
+        if (reuse != hosted.end()) {
+          next.push_back(std::move(*reuse));
+          hosted.erase(reuse);
+          continue;
+        }
+        // Items of a view model use the artboard a map rule names, else the first artboard
+        // that expects that view model.
+        size_t artboard = size_t(-1);
+        for (uint32_t c : m_children[i])
+          if (m_objects[c].type == type::ArtboardListMapRule &&
+              m_objects[c].id(key::MapRuleViewModel) == item->viewModelIndex())
+            artboard = m_objects[c].id(key::MapRuleArtboard);
+        for (size_t a = 0; artboard == size_t(-1) && a < m_file->artboardCount(); ++a)
+          if (m_file->artboard(a)->viewModelId() == item->viewModelIndex())
+            artboard = a;
+        if (!allowed(artboard))
+          continue;
+        Hosted h;
+        h.artboard = artboard;
+        h.context = item;
+        h.instance = std::make_unique<ArtboardInstance>(m_file, m_file->artboard(artboard), m_ancestors);
+        // Without a layout to size them, the items have no size of their own: they clip to
+        // nothing and have no background, unless their artboard does not clip.
+        h.instance->width(0.0f);
+        h.instance->height(0.0f);
+        h.instance->bindViewModelInstance(item);
+        h.machine = h.instance->defaultStateMachine();
+        if (h.machine)
+          h.machine->bindViewModelInstance(item);
+        next.push_back(std::move(h));
+      }
+      hosted = std::move(next);
+      for (Hosted& h : hosted)
+        more = (h.machine ? h.machine->advanceAndApply(seconds) : h.instance->advance(seconds)) || more;
+    }
+  }
+  return more;
+}
+
+void ArtboardInstance::paintPath(Renderer* renderer, size_t owner, QPainterPath path, float opacity,
+                                 QPainter::CompositionMode blend, bool fillRuleOfPaint) {
+  for (uint32_t c : m_children[owner]) {
+    const Object& paint = m_objects[c];
+    if (paint.type != type::Fill && paint.type != type::Stroke)
+      continue;
+    RenderPaint rp;
+    if (!paintFor(c, opacity, rp))
+      continue;
+    const uint64_t ownBlend = paint.u(747, 127);
+    rp.blend = ownBlend == 127 ? blend : blendMode(ownBlend);
+    if (paint.type == type::Stroke) {
+      rp.stroke = true;
+      rp.thickness = paint.f(key::Thickness, 1.0f);
+      const uint64_t cap = paint.u(key::Cap), join = paint.u(key::Join);
+      rp.cap = cap == 1 ? Qt::RoundCap : cap == 2 ? Qt::SquareCap : Qt::FlatCap;
+      rp.join = join == 1 ? Qt::RoundJoin : join == 2 ? Qt::BevelJoin : Qt::MiterJoin;
+    } else if (fillRuleOfPaint) {
+      path.setFillRule(paint.u(key::FillRule) == 1 ? Qt::OddEvenFill : Qt::WindingFill);
+    }
+    renderer->drawPath(path, rp);
+  }
+}
+
+void ArtboardInstance::drawText(Renderer* renderer, size_t slot) {
+  const TextLayout& layout = textLayout(slot);
+  if (layout.glyphs.empty())
+    return;
+  const QPainter::CompositionMode blend = blendMode(m_objects[slot].u(key::BlendMode, 3));
+  renderer->save();
+  applyClips(renderer, slot);
+  renderer->transform(m_world[slot]);
+  if (layout.clip) {
+    QPainterPath box;
+    box.addRect(layout.box);
+    renderer->clipPath(box);
+  }
+  // One path per style, painted in the order of each style's first glyph.
+  for (uint32_t style : layout.styleOrder())
+    paintPath(renderer, style, layout.path(style), m_opacity[slot], blend);
+  renderer->restore();
+}
+
+void ArtboardInstance::drawTextInputPart(Renderer* renderer, size_t slot) {
+  const uint32_t input = parentOf(slot);
+  if (isNull(input) || m_objects[input].type != type::TextInput)
+    return;
+  const TextLayout& layout = textLayout(input);
+  const TextInputState& state = m_textInputs[input];
+  const int from = std::min(state.caret, state.anchor), to = std::max(state.caret, state.anchor);
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  switch (m_objects[slot].type) {
+    case type::TextInputText:
+      for (uint32_t style : layout.styleOrder())
+        path.addPath(layout.path(style));
+      break;
+    case type::TextInputCursor:
+      if (!state.focused || from != to)
+        return;
+      path.addRect(layout.caretRect(state.caret).adjusted(0, 0, kCaretWidth, 0));
+      break;
+    case type::TextInputSelection: {
+      if (from == to)
+        return;
+      const float radius = m_objects[input].f(818, 5.0f);
+      for (size_t line = 0; line < layout.lines.size(); ++line) {
+        const LaidOutLine& l = layout.lines[line];
+        const int start = std::max(from, l.start), end = std::min(to, l.end);
+        if (start >= end && !(from <= l.start && to > l.end))
+          continue;
+        const float x0 = float(layout.caretRect(start).left()), x1 = float(layout.caretRect(end).left());
+        path.addRoundedRect(QRectF(x0, l.top, std::max(0.0f, x1 - x0), l.bottom - l.top), radius, radius);
+      }
+      break;
+    }
+    case type::TextInputSelectedText: {
+      if (from == to)
+        return;
+      TextLayout selected = layout;
+      selected.glyphs.erase(std::remove_if(selected.glyphs.begin(), selected.glyphs.end(),
+                                           [&](const LaidOutGlyph& g) { return g.textIndex < from || g.textIndex >= to; }),
+                            selected.glyphs.end());
+      for (uint32_t style : selected.styleOrder())
+        path.addPath(selected.path(style));
+      break;
+    }
+    default:
+      return;
+  }
+  renderer->save();
+  applyClips(renderer, slot);
+  renderer->transform(m_world[slot]);
+  paintPath(renderer, slot, path, m_opacity[slot], blendMode(m_objects[slot].u(key::BlendMode, 3)));
+  renderer->restore();
+}
+
+void ArtboardInstance::drawNested(Renderer* renderer, size_t slot) {
+  std::vector<ArtboardInstance*> shown;
+  if (m_objects[slot].type == type::NestedArtboard) {
+    if (ArtboardInstance* nested = nestedArtboard(slot))
+      shown.push_back(nested);
+  } else if (auto it = m_listItems.find(uint32_t(slot)); it != m_listItems.end()) {
+    for (Hosted& h : it->second)
+      shown.push_back(h.instance.get());
+  }
+  if (shown.empty())
+    return;
+  renderer->save();
+  applyClips(renderer, slot);
+  renderer->transform(m_world[slot]);
+  for (ArtboardInstance* artboard : shown)
+    artboard->draw(renderer);
+  renderer->restore();
 }
 
 }  // namespace rive

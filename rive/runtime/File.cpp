@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <unordered_map>
 
@@ -29,23 +30,45 @@ bool isContainerType(uint16_t t) {
     case type::Artboard: case type::Node: case type::Shape: case type::Ellipse:
     case type::Rectangle: case type::PointsPath: case type::Fill: case type::Stroke:
     case type::LinearGradient: case type::RadialGradient: case type::Image:
-    case type::DrawRules: case type::Event:
+    case type::DrawRules: case type::Event: case type::AudioEvent: case type::Text:
+    case type::TextStyle: case type::TextStylePaint: case type::TextInput: case type::TextInputText:
+    case type::TextInputCursor: case type::TextInputSelection: case type::TextInputSelectedText:
+    case type::NestedArtboard: case type::ArtboardComponentList:
       return true;
     default:
       return false;
   }
 }
 
+bool isTextInputPart(uint16_t t) {
+  return t == type::TextInputText || t == type::TextInputCursor || t == type::TextInputSelection ||
+         t == type::TextInputSelectedText;
+}
+
+// The parent a component must have, where its kind asks for one.
+bool parentAccepted(uint16_t child, uint16_t parent) {
+  if (child == type::TextStyle || child == type::TextStylePaint)
+    return parent == type::Text || parent == type::TextInput;
+  if (child == type::TextValueRun)
+    return parent == type::Text;
+  if (child == type::ArtboardListMapRule)
+    return parent == type::ArtboardComponentList;
+  return true;
+}
+
 bool isInterpolator(uint16_t t) {
   return t == type::CubicEaseInterpolator || t == type::CubicValueInterpolator;
 }
 
-bool isDrawable(uint16_t t) { return t == type::Shape || t == type::Image; }
+bool isEventType(uint16_t t) { return t == type::Event || t == type::AudioEvent; }
 
 Value defaultInstanceValue(uint16_t propertyType) {
   Value v;
   if (propertyType == type::ViewModelPropertyColor)
     v.color = 0xFF000000u;
+  if (propertyType == type::ViewModelPropertyAssetImage || propertyType == type::ViewModelPropertyAssetFont ||
+      propertyType == type::ViewModelPropertyArtboard || propertyType == type::ViewModelPropertyViewModel)
+    v.u = kNone;
   return v;
 }
 
@@ -57,26 +80,57 @@ uint16_t instanceTypeFor(uint16_t propertyType) {
     case type::ViewModelPropertyColor: return type::ViewModelInstanceColor;
     case type::ViewModelPropertyEnumCustom: return type::ViewModelInstanceEnum;
     case type::ViewModelPropertyTrigger: return type::ViewModelInstanceTrigger;
+    case type::ViewModelPropertyViewModel: return type::ViewModelInstanceViewModel;
+    case type::ViewModelPropertyList: return type::ViewModelInstanceList;
+    case type::ViewModelPropertyAssetImage: return type::ViewModelInstanceAssetImage;
+    case type::ViewModelPropertyAssetFont: return type::ViewModelInstanceAssetFont;
+    case type::ViewModelPropertyArtboard: return type::ViewModelInstanceArtboard;
     default: return 0;
   }
 }
 
-// A hosted asset's 16-byte id in the text form its address uses.
+// A hosted asset's 16-byte id in the text form its address uses: the bytes in the order
+// 3 2 1 0 - 5 4 - 7 6 - 9 8 - 15 14 13 12 11 10.
 std::string uuidText(const std::string& bytes) {
   if (bytes.size() != 16)
     return std::string();
   static const char digits[] = "0123456789abcdef";
+  static const int order[] = {3, 2, 1, 0, -1, 5, 4, -1, 7, 6, -1, 9, 8, -1, 15, 14, 13, 12, 11, 10};
   std::string text;
-  for (size_t i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10)
+  for (int i : order) {
+    if (i < 0) {
       text += '-';
-    text += digits[uint8_t(bytes[i]) >> 4];
-    text += digits[uint8_t(bytes[i]) & 15];
+      continue;
+    }
+    text += digits[uint8_t(bytes[size_t(i)]) >> 4];
+    text += digits[uint8_t(bytes[size_t(i)]) & 15];
   }
   return text;
 }
 
+bool isAssetType(uint16_t t) { return t == type::ImageAsset || t == type::FontAsset || t == type::AudioAsset; }
+
+bool isListenerInputType(uint16_t t) {
+  return t == type::ListenerInputType || t == type::ListenerInputTypeKeyboard ||
+         t == type::ListenerInputTypeEvent || t == type::ListenerInputTypeViewModel;
+}
+
+bool isFocusAction(uint16_t t) {
+  return t == type::FocusActionTarget || t == type::FocusActionTraversal || t == type::FocusActionClear;
+}
+
 }  // namespace
+
+std::vector<uint32_t> readIdList(const std::string& blob) {
+  std::vector<uint32_t> path;
+  BinaryReader reader(reinterpret_cast<const uint8_t*>(blob.data()), blob.size());
+  while (!reader.atEnd() && !reader.failed() && path.size() < 16) {
+    const uint64_t v = reader.readVarUint();
+    if (!reader.failed())
+      path.push_back(uint32_t(std::min<uint64_t>(v, kNone)));
+  }
+  return path;
+}
 
 // Reads the object stream into a File, attaching every object to the most recent open object
 // of its parent kind, and checks each artboard's references when the artboard closes.
@@ -94,6 +148,7 @@ private:
 
   bool closeArtboard();
   bool resolveArtboard(Artboard& artboard);
+  void resolvePendingAsset();
   void addNull(uint32_t typeKey);
   void addComponent(Object&& object);
   void addKeyFrame(const Object& object);
@@ -104,6 +159,7 @@ private:
   Factory* m_factory;
   FileAssetLoader* m_loader;
   std::vector<bool> m_assetResolved;  // per asset: its contents were read or loaded
+  int64_t m_highestAssetId = -1;
   bool m_backboard = false;
   Artboard* m_artboard = nullptr;
   LinearAnimation* m_animation = nullptr;
@@ -115,22 +171,32 @@ private:
   StateTransitionDef* m_transition = nullptr;
   std::vector<FireEvent>* m_lastEvents = nullptr;
   StateMachineListenerDef* m_listener = nullptr;
+  ListenerInputDef* m_keyboardInput = nullptr;  // the listener's last input, when it takes keys
+  TransitionCondition* m_focusCondition = nullptr;
+  int64_t m_listValue = -1;  // property index of the instance's open list value
   ViewModel* m_viewModel = nullptr;
   ViewModelInstanceDef* m_instance = nullptr;
   const ViewModel* m_instanceModel = nullptr;
   DataEnumDef* m_enum = nullptr;
-  ImageAssetDef* m_asset = nullptr;
+  FileAsset* m_asset = nullptr;
   int64_t m_lastComponent = -1;  // slot of the last object read if it was a component
   NullTaker m_nullTaker = NullTaker::None;
 };
 
-// Assets the file only refers to go to the loader once everything is read.
+// An asset without contents in the file goes to the loader when the next asset starts or the
+// file ends.
+void FileImporter::resolvePendingAsset() {
+  if (!m_asset || m_assetResolved.back())
+    return;
+  m_assetResolved.back() = true;
+  if (m_loader)
+    m_loader->loadContents(*m_asset, nullptr, 0, m_factory);
+}
+
 bool FileImporter::finish() {
   if (!closeArtboard())
     return false;
-  for (size_t i = 0; m_loader && i < m_file.m_assets.size(); ++i)
-    if (!m_assetResolved[i])
-      m_loader->loadContents(m_file.m_assets[i], nullptr, 0, m_factory);
+  resolvePendingAsset();
   return true;
 }
 
@@ -200,14 +266,26 @@ void FileImporter::addStateObject(Object&& o, const TypeDef* def) {
     m_nullTaker = NullTaker::Layer;
     return;
   }
-  if (t == type::StateMachineListener) {
-    m_machine->listeners.push_back({o.s(key::SmName), o.id(key::ListenerTarget),
-                                    uint32_t(o.u(key::ListenerType)), {}});
+  if (t == type::StateMachineListenerSingle || t == type::StateMachineListener) {
+    StateMachineListenerDef listener;
+    listener.name = o.s(key::SmName);
+    listener.targetId = o.id(key::ListenerTarget);
+    if (t == type::StateMachineListenerSingle)
+      listener.inputs.push_back({uint32_t(o.u(key::ListenerType)), false, {}});
+    m_machine->listeners.push_back(std::move(listener));
     m_listener = &m_machine->listeners.back();
+    m_keyboardInput = nullptr;
+    return;
+  }
+  if (isListenerInputType(t)) {
+    if (!m_listener)
+      return;
+    m_listener->inputs.push_back({uint32_t(o.u(key::InputTypeValue)), t == type::ListenerInputTypeKeyboard, {}});
+    m_keyboardInput = t == type::ListenerInputTypeKeyboard ? &m_listener->inputs.back() : nullptr;
     return;
   }
   if (t == type::ListenerBoolChange || t == type::ListenerNumberChange ||
-      t == type::ListenerTriggerChange || t == type::ListenerFireEvent) {
+      t == type::ListenerTriggerChange || t == type::ListenerFireEvent || isFocusAction(t)) {
     if (!m_listener)
       return;
     ListenerActionDef action;
@@ -216,7 +294,10 @@ void FileImporter::addStateObject(Object&& o, const TypeDef* def) {
     action.boolValue = uint32_t(o.u(key::BoolChangeValue, 1));
     action.numberValue = o.f(key::NumberChangeValue);
     action.eventId = o.id(key::ActionEventId);
+    action.focusTarget = o.id(key::FocusTargetId);
+    action.traversal = uint32_t(o.u(key::TraversalKind));
     m_listener->actions.push_back(action);
+    m_keyboardInput = nullptr;
     return;
   }
   if (def->space == IndexSpace::State) {
@@ -246,7 +327,21 @@ void FileImporter::addStateObject(Object&& o, const TypeDef* def) {
     transition.exitTime = uint32_t(o.u(key::ExitTime));
     m_state->transitions.push_back(std::move(transition));
     m_transition = &m_state->transitions.back();
+    m_focusCondition = nullptr;
     m_lastEvents = &m_transition->events;
+    return;
+  }
+  if (t == type::TransitionFocusCondition) {
+    m_focusCondition = nullptr;
+    if (!m_transition)
+      return;
+    m_transition->conditions.push_back({t, kNone, uint32_t(o.u(key::FocusConditionOp)), 0.0f});
+    m_focusCondition = &m_transition->conditions.back();
+    return;
+  }
+  if (t == type::TransitionPropertyComponentComparator) {
+    if (m_focusCondition)
+      m_focusCondition->inputId = uint32_t(std::min<uint64_t>(o.u(key::ComparatorObjectId), kNone));
     return;
   }
   if (t == type::TransitionNumberCondition || t == type::TransitionBoolCondition ||
@@ -276,7 +371,8 @@ void FileImporter::addViewModelObject(Object&& o, const TypeDef* def) {
   }
   if (def->space == IndexSpace::ViewModelProperty) {
     if (m_viewModel)
-      m_viewModel->properties.push_back({t, o.s(key::VmName), o.id(key::EnumId)});
+      m_viewModel->properties.push_back({t, o.s(key::VmName), o.id(key::EnumId),
+                                         t == type::ViewModelPropertyViewModel ? uint32_t(o.u(key::VmReferenceId, 0)) : kNone});
     return;
   }
   if (t == type::ViewModelInstance) {
@@ -289,9 +385,11 @@ void FileImporter::addViewModelObject(Object&& o, const TypeDef* def) {
     instance.name = o.s(key::Name);
     for (const ViewModelPropertyDef& p : model->properties)
       instance.values.push_back(defaultInstanceValue(p.type));
+    instance.items.resize(model->properties.size());
     model->instances.push_back(std::move(instance));
     m_instance = &model->instances.back();
     m_instanceModel = model;
+    m_listValue = -1;
     return;
   }
   if (t == type::DataEnumCustom) {
@@ -302,6 +400,12 @@ void FileImporter::addViewModelObject(Object&& o, const TypeDef* def) {
   if (t == type::DataEnumValue) {
     if (m_enum)
       m_enum->keys.push_back(o.s(key::EnumValueKey));
+    return;
+  }
+  // A list item joins the instance's open list value.
+  if (t == type::ViewModelInstanceListItem) {
+    if (m_instance && m_listValue >= 0)
+      m_instance->items[size_t(m_listValue)].emplace_back(o.id(key::ListItemViewModel), o.id(key::ListItemInstance));
     return;
   }
   // An instance value: it must name a property of its instance's view model, of its kind.
@@ -318,6 +422,11 @@ void FileImporter::addViewModelObject(Object&& o, const TypeDef* def) {
     case type::ViewModelInstanceBoolean: v.u = o.b(593, false); break;
     case type::ViewModelInstanceColor: v.color = o.color(555, 0xFF000000u); break;
     case type::ViewModelInstanceEnum: v.u = o.u(560); break;
+    case type::ViewModelInstanceViewModel: v.u = o.u(key::VmNestedValue, 0); break;
+    case type::ViewModelInstanceAssetImage:
+    case type::ViewModelInstanceAssetFont: v.u = o.id(key::VmAssetValue); break;
+    case type::ViewModelInstanceArtboard: v.u = o.id(key::VmArtboardValue); break;
+    case type::ViewModelInstanceList: m_listValue = int64_t(property); break;
     default: break;
   }
 }
@@ -344,6 +453,7 @@ bool FileImporter::add(Object&& o, const TypeDef* def) {
     m_file.m_artboards.push_back(std::make_unique<Artboard>());
     m_artboard = m_file.m_artboards.back().get();
     m_artboard->name = o.s(key::Name);
+    m_artboard->index = m_file.m_artboards.size() - 1;
     ComponentDef root;
     root.object = std::move(o);
     m_artboard->components.push_back(std::move(root));
@@ -351,6 +461,18 @@ bool FileImporter::add(Object&& o, const TypeDef* def) {
     m_animation = nullptr;
     m_machine = nullptr;
     m_nullTaker = NullTaker::Artboard;
+    return true;
+  }
+  if (t == type::KeyboardInput) {
+    // A key filter of the last keyboard input type, and also a slot of the open artboard.
+    if (m_machine && m_keyboardInput)
+      m_keyboardInput->filters.push_back({o.id(key::KeyType), uint32_t(o.u(key::KeyPhase)), uint32_t(o.u(key::KeyModifiers))});
+    if (m_artboard) {
+      ComponentDef slot;
+      slot.object = std::move(o);
+      slot.null = true;
+      m_artboard->components.push_back(std::move(slot));
+    }
     return true;
   }
   if (def->space == IndexSpace::Component) {
@@ -364,10 +486,7 @@ bool FileImporter::add(Object&& o, const TypeDef* def) {
       bind.target = uint32_t(lastComponent);
       bind.propertyKey = uint32_t(o.u(key::BindPropertyKey));
       bind.flags = uint32_t(o.u(key::BindFlags));
-      const std::string path = o.s(key::BindSourcePath);
-      BinaryReader reader(reinterpret_cast<const uint8_t*>(path.data()), path.size());
-      while (!reader.atEnd() && !reader.failed() && bind.path.size() < 16)
-        bind.path.push_back(uint32_t(std::min<uint64_t>(reader.readVarUint(), kNone)));
+      bind.path = readIdList(o.s(key::BindSourcePath));
       m_artboard->dataBinds.push_back(std::move(bind));
     }
     m_lastComponent = lastComponent;  // a bind is not a target for the next bind
@@ -377,14 +496,24 @@ bool FileImporter::add(Object&& o, const TypeDef* def) {
     m_lastComponent = lastComponent;
     return true;
   }
-  if (t == type::ImageAsset) {
+  if (isAssetType(t)) {
     if (!m_backboard)
       return true;
-    ImageAssetDef asset;
+    resolvePendingAsset();
+    FileAsset asset;
+    asset.kind = t == type::FontAsset ? AssetKind::font : t == type::AudioAsset ? AssetKind::audio : AssetKind::image;
     asset.name = o.s(key::AssetName);
+    const uint64_t id = o.u(204, 0);
+    // An id already taken becomes one more than the highest seen so far.
+    bool taken = false;
+    for (const FileAsset& a : m_file.m_assets)
+      taken = taken || a.assetId == id;
+    asset.assetId = uint32_t(taken ? uint64_t(m_highestAssetId + 1) : std::min<uint64_t>(id, kNone - 1));
+    m_highestAssetId = std::max<int64_t>(m_highestAssetId, int64_t(asset.assetId));
     asset.cdnUuid = uuidText(o.s(key::AssetCdnUuid));
     if (o.find(key::AssetCdnBaseUrl))
       asset.cdnBaseUrl = o.s(key::AssetCdnBaseUrl);
+    asset.volume = o.f(key::AudioVolume, 1.0f);
     m_file.m_assets.push_back(std::move(asset));
     m_assetResolved.push_back(false);
     m_asset = &m_file.m_assets.back();
@@ -402,8 +531,9 @@ bool FileImporter::add(Object&& o, const TypeDef* def) {
   }
   if (def->space == IndexSpace::ViewModel || def->space == IndexSpace::ViewModelProperty ||
       def->space == IndexSpace::ViewModelInstance || def->space == IndexSpace::Enum ||
-      def->space == IndexSpace::EnumValue || def->typeKey == type::ViewModelInstanceNumber ||
-      (t >= 426 && t <= 449) || t == type::ViewModelInstanceTrigger) {
+      def->space == IndexSpace::EnumValue || (t >= 426 && t <= 449 && t != type::DataBind && t != type::DataBindContext) ||
+      t == type::ViewModelInstanceTrigger || t == type::ViewModelInstanceAssetImage ||
+      t == type::ViewModelInstanceAssetFont || t == type::ViewModelInstanceArtboard) {
     if (m_backboard)
       addViewModelObject(std::move(o), def);
     return true;
@@ -457,6 +587,8 @@ bool FileImporter::add(Object&& o, const TypeDef* def) {
     m_state = nullptr;
     m_transition = nullptr;
     m_listener = nullptr;
+    m_keyboardInput = nullptr;
+    m_focusCondition = nullptr;
     m_lastEvents = nullptr;
     m_nullTaker = NullTaker::StateMachine;
     return true;
@@ -488,6 +620,19 @@ bool FileImporter::closeArtboard() {
 bool FileImporter::resolveArtboard(Artboard& artboard) {
   auto& components = artboard.components;
   const size_t count = components.size();
+
+  // The parts of an editable field belong to one; a style or a run whose parent is of another
+  // kind is dropped.
+  for (size_t i = 1; i < count; ++i) {
+    ComponentDef& c = components[i];
+    if (c.null)
+      continue;
+    const bool parentKnown = c.parent < count && !components[c.parent].null;
+    if (isTextInputPart(c.object.type) && (!parentKnown || components[c.parent].object.type != type::TextInput))
+      return false;
+    if (parentKnown && !parentAccepted(c.object.type, components[c.parent].object.type))
+      c.null = true;
+  }
 
   // A component whose parent is missing, not a container, or part of a cycle becomes a null
   // that keeps its slot; so do the components under it.
@@ -536,7 +681,7 @@ bool FileImporter::resolveArtboard(Artboard& artboard) {
     if (c.null)
       continue;
     if (c.object.type == type::DrawTarget &&
-        !isType(c.object.id(key::DrawableId), isDrawable))
+        !isType(c.object.id(key::DrawableId), isDrawableType))
       return false;
   }
 
@@ -551,7 +696,7 @@ bool FileImporter::resolveArtboard(Artboard& artboard) {
       auto& props = keyed.properties;
       props.erase(std::remove_if(props.begin(), props.end(), [&](const KeyedProperty& p) {
                     if (p.key == key::EventTrigger)
-                      return target.type != type::Event;
+                      return !isEventType(target.type);
                     return !def || !def->hasKey(p.key);
                   }),
                   props.end());
@@ -581,7 +726,7 @@ bool FileImporter::resolveArtboard(Artboard& artboard) {
             return false;
         auto dropBadEvents = [&](std::vector<FireEvent>& events) {
           events.erase(std::remove_if(events.begin(), events.end(), [&](const FireEvent& e) {
-                         return !isType(e.eventId, [](uint16_t t) { return t == type::Event; });
+                         return !isType(e.eventId, isEventType);
                        }),
                        events.end());
         };
@@ -594,7 +739,9 @@ bool FileImporter::resolveArtboard(Artboard& artboard) {
       auto& actions = listener.actions;
       actions.erase(std::remove_if(actions.begin(), actions.end(), [&](const ListenerActionDef& a) {
                       if (a.type == type::ListenerFireEvent)
-                        return !isType(a.eventId, [](uint16_t t) { return t == type::Event; });
+                        return !isType(a.eventId, isEventType);
+                      if (isFocusAction(a.type))
+                        return false;
                       if (a.inputId >= machine->inputs.size())
                         return true;
                       const InputType in = machine->inputs[a.inputId].type;
@@ -607,10 +754,22 @@ bool FileImporter::resolveArtboard(Artboard& artboard) {
   }
 
   auto& binds = artboard.dataBinds;
+  // A bind's path walks from a view model through nested view-model properties to its property.
   binds.erase(std::remove_if(binds.begin(), binds.end(), [&](const DataBindDef& b) {
-                if (components[b.target].null || b.path.size() != 2 || b.path[0] >= m_file.m_viewModels.size())
+                if (components[b.target].null || b.path.size() < 2 || b.path[0] >= m_file.m_viewModels.size())
                   return true;
-                return b.path[1] >= m_file.m_viewModels[b.path[0]]->properties.size();
+                const ViewModel* vm = m_file.m_viewModels[b.path[0]].get();
+                for (size_t i = 1; i < b.path.size(); ++i) {
+                  if (b.path[i] >= vm->properties.size())
+                    return true;
+                  if (i + 1 == b.path.size())
+                    break;
+                  const ViewModelPropertyDef& p = vm->properties[b.path[i]];
+                  if (p.type != type::ViewModelPropertyViewModel || p.referenceId >= m_file.m_viewModels.size())
+                    return true;
+                  vm = m_file.m_viewModels[p.referenceId].get();
+                }
+                return false;
               }),
               binds.end());
 
@@ -623,19 +782,85 @@ bool FileImporter::resolveArtboard(Artboard& artboard) {
 
 File::~File() = default;
 
+bool StateMachineListenerDef::listensTo(ListenerType wanted) const {
+  for (const ListenerInputDef& input : inputs)
+    if (input.type == uint32_t(wanted) && (wanted != ListenerType::keyboard || input.keyboard))
+      return true;
+  return false;
+}
+
 QImage Factory::decodeImage(const uint8_t* bytes, size_t size) {
   if (!bytes || size == 0 || size > size_t(std::numeric_limits<int>::max()))
     return QImage();
   return QImage::fromData(bytes, int(size));
 }
 
-bool FileAssetLoader::loadContents(ImageAssetDef&, const uint8_t*, size_t, Factory*) { return false; }
-
-bool ImageAssetDef::decode(const uint8_t* bytes, size_t size, Factory* factory) {
-  Factory fallback;
-  image = (factory ? factory : &fallback)->decodeImage(bytes, size);
-  return !image.isNull();
+std::shared_ptr<const Font> Factory::decodeFont(const uint8_t* bytes, size_t size) {
+  return Font::fromBytes(bytes, size);
 }
+
+std::shared_ptr<const AudioSource> Factory::decodeAudio(const uint8_t* bytes, size_t size) {
+  return decodeWav(bytes, size);
+}
+
+bool FileAssetLoader::loadContents(FileAsset&, const uint8_t*, size_t, Factory*) { return false; }
+
+std::string FileAsset::fileExtension() const {
+  switch (kind) {
+    case AssetKind::font: return "ttf";
+    case AssetKind::audio: return "wav";
+    default: return "png";
+  }
+}
+
+std::string FileAsset::uniqueFilename() const {
+  const size_t dot = name.rfind('.');
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + "-" + std::to_string(assetId) + "." +
+         fileExtension();
+}
+
+bool FileAsset::decode(const uint8_t* bytes, size_t size, Factory* factory) {
+  Factory fallback;
+  Factory* f = factory ? factory : &fallback;
+  switch (kind) {
+    case AssetKind::image:
+      image = f->decodeImage(bytes, size);
+      return !image.isNull();
+    case AssetKind::font:
+      font = f->decodeFont(bytes, size);
+      return font != nullptr;
+    case AssetKind::audio:
+      audio = f->decodeAudio(bytes, size);
+      return audio != nullptr;
+  }
+  return false;
+}
+
+bool File::hasAudio() const {
+  for (const FileAsset& a : m_assets)
+    if (a.isAudio())
+      return true;
+  return false;
+}
+
+rcp<BindableArtboard> File::bindableArtboardAt(size_t index) const {
+  if (index >= m_artboards.size())
+    return nullptr;
+  if (m_bindables.size() < m_artboards.size())
+    m_bindables.resize(m_artboards.size());
+  if (!m_bindables[index])
+    m_bindables[index] = std::make_shared<BindableArtboard>(this, index);
+  return m_bindables[index];
+}
+
+rcp<BindableArtboard> File::bindableArtboardNamed(const std::string& name) const {
+  for (size_t i = 0; i < m_artboards.size(); ++i)
+    if (m_artboards[i]->name == name)
+      return bindableArtboardAt(i);
+  return nullptr;
+}
+
+rcp<BindableArtboard> File::bindableArtboardDefault() const { return bindableArtboardAt(0); }
 
 std::unique_ptr<File> File::import(const uint8_t* data, size_t size, Factory* factory, ImportResult* result,
                                    FileAssetLoader* loader) {
@@ -762,17 +987,75 @@ const ViewModel* File::viewModelNamed(const std::string& name) const {
   return nullptr;
 }
 
+namespace {
+
+// Copies of stored instances for one request: each stored instance maps to one shared copy,
+// so a nested value and list items naming the same instance see each other's changes.
+class InstanceCopier {
+public:
+  explicit InstanceCopier(const File* file) : m_file(file) {}
+
+  rcp<ViewModelInstance> copy(size_t vmIndex, size_t instanceIndex) {
+    const ViewModel* vm = m_file->viewModel(vmIndex);
+    if (!vm || instanceIndex >= vm->instances.size())
+      return nullptr;
+    const auto key = std::make_pair(vmIndex, instanceIndex);
+    for (const auto& [k, made] : m_made)
+      if (k == key)
+        return made;
+    for (const auto& k : m_building)
+      if (k == key)
+        return nullptr;  // an instance that would contain itself gets no nested copy
+    const ViewModelInstanceDef& stored = vm->instances[instanceIndex];
+    auto instance = std::make_shared<ViewModelInstance>(m_file, vmIndex, stored.values);
+    instance->setName(stored.name);
+    m_building.push_back(key);
+    for (size_t p = 0; p < vm->properties.size(); ++p) {
+      const ViewModelPropertyDef& def = vm->properties[p];
+      if (def.type == type::ViewModelPropertyViewModel && stored.values[p].u != kNone)
+        instance->setNested(p, copy(def.referenceId, size_t(stored.values[p].u)));
+      if (def.type == type::ViewModelPropertyList && p < stored.items.size())
+        for (const auto& [itemVm, itemInstance] : stored.items[p])
+          instance->insertItem(p, copy(itemVm, itemInstance), SIZE_MAX);
+    }
+    m_building.pop_back();
+    m_made.emplace_back(key, instance);
+    return instance;
+  }
+
+  rcp<ViewModelInstance> blank(size_t vmIndex, int depth = 0) {
+    const ViewModel* vm = m_file->viewModel(vmIndex);
+    if (!vm || depth > 16)
+      return nullptr;
+    std::vector<Value> values;
+    for (const ViewModelPropertyDef& p : vm->properties)
+      values.push_back(defaultInstanceValue(p.type));
+    auto instance = std::make_shared<ViewModelInstance>(m_file, vmIndex, std::move(values));
+    for (size_t p = 0; p < vm->properties.size(); ++p)
+      if (vm->properties[p].type == type::ViewModelPropertyViewModel)
+        instance->setNested(p, blank(vm->properties[p].referenceId, depth + 1));
+    return instance;
+  }
+
+private:
+  const File* m_file;
+  std::vector<std::pair<std::pair<size_t, size_t>, rcp<ViewModelInstance>>> m_made;
+  std::vector<std::pair<size_t, size_t>> m_building;
+};
+
+}  // namespace
+
 rcp<ViewModelInstance> File::createViewModelInstance(size_t vmIndex, size_t instanceIndex) const {
   const ViewModel* vm = viewModel(vmIndex);
   if (!vm)
     return nullptr;
-  std::vector<Value> values;
-  if (instanceIndex < vm->instances.size())
-    values = vm->instances[instanceIndex].values;
-  else
-    for (const ViewModelPropertyDef& p : vm->properties)
-      values.push_back(defaultInstanceValue(p.type));
-  return std::make_shared<ViewModelInstance>(this, vmIndex, std::move(values));
+  if (instanceIndex >= vm->instances.size())
+    return createBlankViewModelInstance(vmIndex);
+  return InstanceCopier(this).copy(vmIndex, instanceIndex);
+}
+
+rcp<ViewModelInstance> File::createBlankViewModelInstance(size_t vmIndex) const {
+  return InstanceCopier(this).blank(vmIndex);
 }
 
 rcp<ViewModelInstance> File::createViewModelInstance(const std::string& viewModel,

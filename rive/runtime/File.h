@@ -3,7 +3,9 @@
 // embedded images, enums and view models. Made only by File::import, which checks every index
 // and reference of the file; nothing read from a file can index past what it holds.
 
+#include "rive/runtime/Audio.h"
 #include "rive/runtime/Object.h"
+#include "rive/runtime/Text.h"
 
 #include <QImage>
 
@@ -18,8 +20,9 @@ template <typename T>
 using rcp = std::shared_ptr<T>;
 
 class ArtboardInstance;
+class BindableArtboard;
+class FileAsset;
 class ViewModelInstance;
-struct ImageAssetDef;
 
 // Makes the render resources a file's images and paths are drawn with; a renderer draws
 // only what its own factory made.
@@ -28,17 +31,24 @@ public:
   virtual ~Factory() = default;
   // An encoded picture (any format Qt reads) as an image ready to draw; null when unreadable.
   virtual QImage decodeImage(const uint8_t* bytes, size_t size);
+  // A TrueType/OpenType file as a font to shape and outline text with; null when unreadable.
+  virtual std::shared_ptr<const Font> decodeFont(const uint8_t* bytes, size_t size);
+  // An encoded sound as samples; null when unreadable. This one reads WAV.
+  virtual std::shared_ptr<const AudioSource> decodeAudio(const uint8_t* bytes, size_t size);
 };
 
-// Resolves a file's assets during its import: called once for every image asset, with the
-// bytes the file carries for it (none for an asset the file only refers to). True when the
-// loader gave the asset its contents (ImageAssetDef::decode); false leaves the in-band bytes,
-// if any, to the import's own decode.
+// Resolves a file's assets during its import: called once for every image, font and audio
+// asset, with the bytes the file carries for it (none for an asset the file only refers to).
+// True when the loader handled the asset (FileAsset::decode, or nothing at all); false leaves
+// the in-band bytes, if any, to the import's own decode.
 class FileAssetLoader {
 public:
   virtual ~FileAssetLoader() = default;
-  virtual bool loadContents(ImageAssetDef& asset, const uint8_t* inBand, size_t size, Factory* factory);
+  virtual bool loadContents(FileAsset& asset, const uint8_t* inBand, size_t size, Factory* factory);
 };
+
+// The varuints of an id-list blob (a data-bind path), at most 16 of them.
+std::vector<uint32_t> readIdList(const std::string& blob);
 
 enum class ImportResult { success = 0, unsupportedVersion = 1, malformed = 2 };
 
@@ -96,7 +106,7 @@ struct FireEvent {
 
 struct TransitionCondition {
   uint16_t type = 0;
-  uint32_t inputId = kNone;
+  uint32_t inputId = kNone;  // for a focus condition: the slot of the node with the FocusData
   uint32_t op = 0;
   float value = 0.0f;
 };
@@ -132,13 +142,38 @@ struct ListenerActionDef {
   uint32_t boolValue = 1;
   float numberValue = 0.0f;
   uint32_t eventId = kNone;
+  uint32_t focusTarget = kNone;  // FocusActionTarget: slot of a node with a FocusData child
+  uint32_t traversal = 0;        // FocusActionTraversal: 0 next, 1 previous, 2 up, 3 down, 4 left, 5 right
+};
+
+enum class ListenerType : uint32_t {
+  enter = 0, exit = 1, down = 2, up = 3, move = 4, event = 5, click = 6, textInput = 8, dragStart = 9,
+  dragEnd = 10, drag = 12, focus = 13, blur = 14, keyboard = 15
+};
+
+// One key filter of a keyboard listener: a key code (kNone any), phase bits (1 down, 2 repeat,
+// 4 up) and the exact modifier bits (1 shift, 2 ctrl, 4 alt, 8 meta).
+struct KeyboardFilter {
+  uint32_t key = kNone;
+  uint32_t phase = 0;
+  uint32_t modifiers = 0;
+};
+
+struct ListenerInputDef {
+  uint32_t type = 0;
+  bool keyboard = false;  // from a ListenerInputTypeKeyboard: only these take keys
+  std::vector<KeyboardFilter> filters;
 };
 
 struct StateMachineListenerDef {
   std::string name;
   uint32_t targetId = kNone;
-  uint32_t listenerType = 0;
+  // A listener fires when any of its inputs matches: one for the single-type listener, its
+  // ListenerInputType children for the other kind.
+  std::vector<ListenerInputDef> inputs;
   std::vector<ListenerActionDef> actions;
+
+  bool listensTo(ListenerType type) const;
 };
 
 class StateMachine {
@@ -153,7 +188,8 @@ struct DataBindDef {
   uint32_t target = 0;  // component slot
   uint32_t propertyKey = 0;
   uint32_t flags = 0;
-  std::vector<uint32_t> path;  // view model index, property index
+  // View model index, then property indices: all but the last are nested view-model properties.
+  std::vector<uint32_t> path;
 };
 
 // One component slot of an artboard; a null slot has no type.
@@ -171,19 +207,34 @@ public:
   std::vector<std::unique_ptr<StateMachine>> stateMachines;
   std::vector<DataBindDef> dataBinds;
 
+  size_t index = 0;  // in the file's artboards
   float width() const { return components[0].object.f(key::Width); }
   float height() const { return components[0].object.f(key::Height); }
   uint32_t viewModelId() const { return components[0].object.id(key::ArtboardViewModelId); }
 };
 
-struct ImageAssetDef {
+enum class AssetKind : uint8_t { image, font, audio };
+
+// An image, font or audio asset of a file; images, fonts and sounds share one index space.
+class FileAsset {
+public:
+  AssetKind kind = AssetKind::image;
   std::string name;
+  uint32_t assetId = 0;  // the file's own id, renumbered where two assets share one
   std::string cdnUuid;  // as text (8-4-4-4-12 hex digits); empty for an asset not hosted
   std::string cdnBaseUrl = "https://public.rive.app/cdn/uuid";
+  float volume = 1.0f;  // audio: multiplies every play
   QImage image;
+  std::shared_ptr<const Font> font;
+  std::shared_ptr<const AudioSource> audio;
 
-  std::string fileExtension() const { return "png"; }
-  // Decodes encoded bytes through the factory into the asset's image; false when unreadable.
+  bool isImage() const { return kind == AssetKind::image; }
+  bool isFont() const { return kind == AssetKind::font; }
+  bool isAudio() const { return kind == AssetKind::audio; }
+  std::string fileExtension() const;
+  // The name without its last extension, "-", the asset id and the kind's extension.
+  std::string uniqueFilename() const;
+  // Decodes encoded bytes through the factory into the asset's contents; false when unreadable.
   bool decode(const uint8_t* bytes, size_t size, Factory* factory);
 };
 
@@ -191,11 +242,14 @@ struct ViewModelPropertyDef {
   uint16_t type = 0;
   std::string name;
   uint32_t enumId = kNone;
+  uint32_t referenceId = kNone;  // a nested view model's view model index
 };
 
 struct ViewModelInstanceDef {
   std::string name;
   std::vector<Value> values;  // one per property of the view model
+  // Per property: the list items, each (view model index, instance index).
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> items;
 };
 
 class ViewModel {
@@ -228,13 +282,23 @@ public:
   const ViewModel* viewModel(size_t index) const;
   const ViewModel* viewModelNamed(const std::string& name) const;
   const std::vector<DataEnumDef>& enums() const { return m_enums; }
-  const std::vector<ImageAssetDef>& imageAssets() const { return m_assets; }
+  const std::vector<FileAsset>& assets() const { return m_assets; }
+  // An asset the host may give contents later (a font or sound that arrives late).
+  FileAsset* asset(size_t index) { return index < m_assets.size() ? &m_assets[index] : nullptr; }
+  bool hasAudio() const;
+
+  // Artboards as view-model values: the same object for one artboard for the file's life.
+  rcp<BindableArtboard> bindableArtboardNamed(const std::string& name) const;
+  rcp<BindableArtboard> bindableArtboardDefault() const;
+  rcp<BindableArtboard> bindableArtboardAt(size_t index) const;
 
   rcp<ViewModelInstance> createViewModelInstance(const std::string& viewModel,
                                                  const std::string& instance) const;
   rcp<ViewModelInstance> createViewModelInstance(const std::string& viewModel) const;
   rcp<ViewModelInstance> createDefaultViewModelInstance(const ArtboardInstance* artboard) const;
   rcp<ViewModelInstance> createViewModelInstance(size_t viewModelIndex, size_t instanceIndex) const;
+  // A fresh instance with every value at its default: nested instances blank, lists empty.
+  rcp<ViewModelInstance> createBlankViewModelInstance(size_t viewModelIndex) const;
 
   // Types met in the file that this runtime does not play; each is logged once per file.
   const std::vector<uint32_t>& skippedTypes() const { return m_skippedTypes; }
@@ -244,8 +308,21 @@ private:
   std::vector<std::unique_ptr<Artboard>> m_artboards;
   std::vector<std::unique_ptr<ViewModel>> m_viewModels;
   std::vector<DataEnumDef> m_enums;
-  std::vector<ImageAssetDef> m_assets;
+  std::vector<FileAsset> m_assets;
   std::vector<uint32_t> m_skippedTypes;
+  mutable std::vector<rcp<BindableArtboard>> m_bindables;
+};
+
+class BindableArtboard {
+public:
+  BindableArtboard(const File* file, size_t index) : m_file(file), m_index(index) {}
+  const File* file() const { return m_file; }
+  size_t index() const { return m_index; }
+  std::string name() const { return m_file->artboardNameAt(m_index); }
+
+private:
+  const File* m_file;
+  size_t m_index;
 };
 
 }  // namespace rive

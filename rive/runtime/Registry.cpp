@@ -64,6 +64,32 @@ constexpr PropertyDef kProperties[] = {
     {560, "propertyValue", W::Uint}, {687, "propertyValue", W::Uint},
     {586, "propertyKey", W::Uint}, {587, "flags", W::Uint}, {660, "converterId", W::Uint},
     {588, "sourcePathIds", W::String},
+    // Text
+    {281, "alignValue", W::Uint}, {284, "sizingValue", W::Uint}, {287, "overflowValue", W::Uint},
+    {285, "width", W::Float}, {286, "height", W::Float}, {366, "originX", W::Float},
+    {367, "originY", W::Float}, {371, "paragraphSpacing", W::Float}, {377, "originValue", W::Uint},
+    {683, "wrapValue", W::Uint}, {685, "verticalAlignValue", W::Uint}, {703, "fitFromBaseline", W::Uint},
+    {932, "textRunListSource", W::Uint}, {1026, "verticalTrimValue", W::Uint}, {274, "fontSize", W::Float},
+    {370, "lineHeight", W::Float}, {390, "letterSpacing", W::Float}, {279, "fontAssetId", W::Uint},
+    {272, "styleId", W::Uint}, {268, "text", W::String}, {289, "tag", W::Uint}, {288, "axisValue", W::Float},
+    {356, "tag", W::Uint}, {357, "featureValue", W::Uint},
+    // Audio
+    {530, "volume", W::Float}, {408, "assetId", W::Uint},
+    // Focus
+    {1033, "focusFlags", W::Uint}, {956, "edgeBehaviorValue", W::Uint}, {952, "targetId", W::Uint},
+    {1011, "traversalKind", W::Uint}, {650, "opValue", W::Uint}, {977, "objectId", W::Uint},
+    {978, "propertyKey", W::Uint},
+    // Keyboard and text input
+    {965, "listenerTypeValue", W::Uint}, {962, "eventId", W::Uint}, {963, "viewModelPathIds", W::String},
+    {971, "keyType", W::Uint}, {972, "keyPhase", W::Uint}, {973, "modifiers", W::Uint},
+    {817, "text", W::String}, {818, "selectionRadius", W::Float}, {979, "multiline", W::Uint},
+    // Nested view models, lists, images, fonts and artboards
+    {565, "viewModelReferenceId", W::Uint}, {577, "propertyValue", W::Uint}, {966, "listSource", W::Uint},
+    {549, "viewModelId", W::Uint}, {550, "viewModelInstanceId", W::Uint}, {824, "propertyValue", W::Uint},
+    {846, "propertyValue", W::Uint}, {197, "artboardId", W::Uint}, {582, "dataBindPathIds", W::String},
+    {895, "isPaused", W::Uint}, {907, "speed", W::Float}, {908, "quantize", W::Float},
+    {1014, "isStateful", W::Uint}, {800, "listSource", W::Uint}, {934, "artboardId", W::Uint},
+    {935, "viewModelId", W::Uint},
 };
 
 using S = IndexSpace;
@@ -117,7 +143,7 @@ const TypeDef kTypes[] = {
     {70, "TransitionNumberCondition", S::None, {155, 156, 157}},
     {71, "TransitionBoolCondition", S::None, {155, 156}},
     {68, "TransitionTriggerCondition", S::None, {155}},
-    {114, "StateMachineListener", S::Listener, {138, 224, 225, 399, 868}},
+    {114, "StateMachineListenerSingle", S::Listener, {138, 224, 225, 399, 868}},
     {117, "ListenerBoolChange", S::None, {980, 227, 400, 228}},
     {118, "ListenerNumberChange", S::None, {980, 227, 400, 229}},
     {115, "ListenerTriggerChange", S::None, {980, 227, 400}},
@@ -141,6 +167,46 @@ const TypeDef kTypes[] = {
     {501, "ViewModelInstanceTrigger", S::None, {4, 5, 554, 687}},
     {446, "DataBind", S::None, {586, 587, 660}},
     {447, "DataBindContext", S::None, {586, 587, 660, 588}},
+    {134, "Text", S::Component, {NODE, 23, 129, 281, 284, 287, 285, 286, 366, 367, 371, 377, 683, 685, 703, 932, 1026}},
+    {573, "TextStyle", S::Component, {4, 5, 274, 370, 390, 279}},
+    {137, "TextStylePaint", S::Component, {4, 5, 274, 370, 390, 279}},
+    {135, "TextValueRun", S::Component, {4, 5, 272, 268}},
+    {144, "TextStyleAxis", S::Component, {4, 5, 289, 288}},
+    {164, "TextStyleFeature", S::Component, {4, 5, 356, 357}},
+    {141, "FontAsset", S::Asset, {203, 204, 362, 359}},
+    {406, "AudioAsset", S::Asset, {203, 204, 362, 359, 530}},
+    {407, "AudioEvent", S::Component, {4, 5, 408}},
+    {653, "FocusData", S::Component, {4, 5, 1033, 956}},
+    {652, "FocusActionTarget", S::None, {980, 952}},
+    {672, "FocusActionTraversal", S::None, {980, 1011}},
+    {1037, "FocusActionClear", S::None, {980}},
+    {1038, "TransitionFocusCondition", S::None, {650}},
+    {667, "TransitionPropertyComponentComparator", S::None, {977, 978}},
+    {654, "StateMachineListener", S::Listener, {138, 224}},
+    {658, "ListenerInputType", S::None, {965}},
+    {665, "ListenerInputTypeKeyboard", S::None, {965}},
+    {659, "ListenerInputTypeEvent", S::None, {965, 962}},
+    {660, "ListenerInputTypeViewModel", S::None, {965, 963}},
+    {664, "KeyboardInput", S::Component, {971, 972, 973}},
+    {569, "TextInput", S::Component, {NODE, 23, 129, 817, 818, 979}},
+    {572, "TextInputText", S::Component, {NODE, 23, 129}},
+    {571, "TextInputCursor", S::Component, {NODE, 23, 129}},
+    {574, "TextInputSelection", S::Component, {NODE, 23, 129}},
+    {575, "TextInputSelectedText", S::Component, {NODE, 23, 129}},
+    {436, "ViewModelPropertyViewModel", S::ViewModelProperty, {557, 875, 957, 565}},
+    {434, "ViewModelPropertyList", S::ViewModelProperty, {557, 875, 957}},
+    {585, "ViewModelPropertyAssetImage", S::ViewModelProperty, {557, 875, 957}},
+    {1034, "ViewModelPropertyAssetFont", S::ViewModelProperty, {557, 875, 957}},
+    {598, "ViewModelPropertyArtboard", S::ViewModelProperty, {557, 875, 957}},
+    {444, "ViewModelInstanceViewModel", S::None, {4, 5, 554, 577}},
+    {441, "ViewModelInstanceList", S::None, {4, 5, 554, 966}},
+    {427, "ViewModelInstanceListItem", S::None, {549, 550}},
+    {587, "ViewModelInstanceAssetImage", S::None, {4, 5, 554, 824}},
+    {1035, "ViewModelInstanceAssetFont", S::None, {4, 5, 554, 824}},
+    {599, "ViewModelInstanceArtboard", S::None, {4, 5, 554, 846}},
+    {92, "NestedArtboard", S::Component, {NODE, 23, 129, 197, 895, 907, 908, 1014, 582}},
+    {559, "ArtboardComponentList", S::Component, {NODE, 23, 129, 800}},
+    {648, "ArtboardListMapRule", S::Component, {4, 5, 934, 935}},
 };
 #undef PATH
 #undef NODE
@@ -168,6 +234,17 @@ uint32_t TypeDef::keyNamed(std::string_view wanted) const {
       return k;
   }
   return 0;
+}
+
+bool isDrawableType(uint16_t t) {
+  switch (t) {
+    case type::Shape: case type::Image: case type::Text: case type::TextInput: case type::TextInputText:
+    case type::TextInputCursor: case type::TextInputSelection: case type::TextInputSelectedText:
+    case type::NestedArtboard: case type::ArtboardComponentList:
+      return true;
+    default:
+      return false;
+  }
 }
 
 const PropertyDef* propertyDef(uint32_t key) {

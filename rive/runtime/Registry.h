@@ -35,6 +35,9 @@ struct TypeDef {
 };
 
 const PropertyDef* propertyDef(uint32_t key);
+// Whether objects of the type take part in draw order (shapes, images, texts, fields and their
+// parts, nested artboards and artboard lists).
+bool isDrawableType(uint16_t typeKey);
 const TypeDef* typeDef(uint32_t typeKey);
 const TypeDef* typeDefNamed(std::string_view name);
 
@@ -50,7 +53,7 @@ enum : uint16_t {
   AnyState = 62, EntryState = 63, ExitState = 64, StateTransition = 65,
   TransitionTriggerCondition = 68, TransitionNumberCondition = 70, TransitionBoolCondition = 71,
   KeyFrameBool = 84, Image = 100, ImageAsset = 105, FileAssetContents = 106,
-  StateMachineListener = 114, ListenerTriggerChange = 115, ListenerBoolChange = 117,
+  StateMachineListenerSingle = 114, ListenerTriggerChange = 115, ListenerBoolChange = 117,
   ListenerNumberChange = 118, Event = 128, CubicValueInterpolator = 138, ListenerFireEvent = 168,
   StateMachineFireEvent = 169, KeyFrameCallback = 171, ViewModelInstanceColor = 426,
   ViewModelPropertyNumber = 431, ViewModelInstanceEnum = 432, ViewModelInstanceString = 433,
@@ -58,6 +61,18 @@ enum : uint16_t {
   ViewModelPropertyColor = 440, ViewModelInstanceNumber = 442, ViewModelPropertyString = 443,
   DataEnumValue = 445, DataBind = 446, DataBindContext = 447, ViewModelPropertyBoolean = 448,
   ViewModelInstanceBoolean = 449, ViewModelInstanceTrigger = 501, ViewModelPropertyTrigger = 502,
+  NestedArtboard = 92, Text = 134, TextValueRun = 135, TextStylePaint = 137, FontAsset = 141,
+  TextStyleAxis = 144, TextStyleFeature = 164, AudioAsset = 406, AudioEvent = 407,
+  ViewModelInstanceListItem = 427, ViewModelPropertyList = 434, ViewModelPropertyViewModel = 436,
+  ViewModelInstanceList = 441, ViewModelInstanceViewModel = 444, ArtboardComponentList = 559,
+  TextInput = 569, TextInputCursor = 571, TextInputText = 572, TextStyle = 573,
+  TextInputSelection = 574, TextInputSelectedText = 575, ViewModelPropertyAssetImage = 585,
+  ViewModelInstanceAssetImage = 587, ViewModelPropertyArtboard = 598, ViewModelInstanceArtboard = 599,
+  ArtboardListMapRule = 648, FocusActionTarget = 652, FocusData = 653, StateMachineListener = 654,
+  ListenerInputType = 658, ListenerInputTypeEvent = 659, ListenerInputTypeViewModel = 660,
+  KeyboardInput = 664, ListenerInputTypeKeyboard = 665, TransitionPropertyComponentComparator = 667,
+  FocusActionTraversal = 672, ViewModelPropertyAssetFont = 1034, ViewModelInstanceAssetFont = 1035,
+  FocusActionClear = 1037, TransitionFocusCondition = 1038,
 };
 }
 
@@ -89,6 +104,15 @@ enum : uint16_t {
   EnumId = 574, VmNumberValue = 575, EnumValueKey = 578, EnumValueText = 579,
   ArtboardViewModelId = 583, BindPropertyKey = 586, BindFlags = 587, BindSourcePath = 588,
   VmBoolValue = 593,
+  TextAlign = 281, TextSizing = 284, TextOverflow = 287, TextWidth = 285, TextHeight = 286,
+  TextOriginX = 366, TextOriginY = 367, ParagraphSpacing = 371, TextOriginValue = 377, TextWrap = 683,
+  TextVerticalAlign = 685, FontSize = 274, LineHeight = 370, LetterSpacing = 390, FontAssetId = 279,
+  RunStyleId = 272, RunText = 268, AudioVolume = 530, AudioEventAsset = 408, FocusFlags = 1033,
+  EdgeBehavior = 956, FocusTargetId = 952, TraversalKind = 1011, FocusConditionOp = 650,
+  ComparatorObjectId = 977, InputTypeValue = 965, KeyType = 971, KeyPhase = 972, KeyModifiers = 973,
+  InputText = 817, Multiline = 979, VmReferenceId = 565, VmNestedValue = 577, ListItemViewModel = 549,
+  ListItemInstance = 550, VmAssetValue = 824, VmArtboardValue = 846, NestedArtboardId = 197,
+  NestedBindPath = 582, ListSource = 800, MapRuleArtboard = 934, MapRuleViewModel = 935,
 };
 }
 

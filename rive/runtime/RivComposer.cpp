@@ -57,7 +57,7 @@ private:
 
   void assignIndices() {
     int slot = -1, animation = 0, machine = 0, input = 0, state = 0, viewModel = 0, vmProperty = 0;
-    int enumIndex = 0, enumValue = 0, asset = 0;
+    int enumIndex = 0, enumValue = 0, asset = 0, artboard = 0;
     for (const Flat& f : m_flat) {
       int index = -1;
       switch (f.def->space) {
@@ -76,7 +76,7 @@ private:
       }
       if (f.def->typeKey == type::Artboard) {
         slot = 0, animation = 0, machine = 0;
-        index = 0;
+        index = artboard++;  // a label names the artboard in the file's artboard list
       }
       const QString id = f.object.value(u"id").toString();
       if (!id.isEmpty()) {
@@ -146,8 +146,9 @@ private:
     bool wroteParent = false;
     for (auto it = f.object.begin(); it != f.object.end(); ++it) {
       const QString name = it.key();
-      if (name == u"type"_s || name == u"id"_s || name == u"children"_s || name == u"frames"_s ||
-          name == u"property"_s || name == u"keyType"_s)
+      const bool keyedPropertyOption = f.def->typeKey == type::KeyedProperty &&
+                                       (name == u"frames"_s || name == u"property"_s || name == u"keyType"_s);
+      if (name == u"type"_s || name == u"id"_s || name == u"children"_s || keyedPropertyOption)
         continue;
       const uint32_t key = f.def->keyNamed(name.toStdString());
       if (!key)

@@ -3,7 +3,7 @@
 // RivWriter. The description lists objects by type name with their properties by name;
 // an object's "children" follow it in the stream (components among them get it as parent);
 // "id" labels an object, and a label in place of an index property resolves to that object's
-// index in its index space (component slot, animation, input, state, view model, ...).
+// index in its index space (component slot, animation, input, state, view model, artboard, ...).
 // A KeyedProperty may give "property" by name and "frames" as [frame, value, curve?] rows.
 
 #include <QByteArray>

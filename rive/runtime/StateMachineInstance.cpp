@@ -6,12 +6,10 @@
 #include <algorithm>
 
 namespace rive {
-namespace {
-enum ListenerType : uint32_t { Enter = 0, Exit = 1, Down = 2, Up = 3, Move = 4 };
-}
 
 StateMachineInstance::StateMachineInstance(const StateMachine* machine, ArtboardInstance* artboard)
-    : m_machine(machine), m_artboard(artboard) {
+    : m_machine(machine), m_artboard(artboard), m_focus(this, artboard) {
+  artboard->setFocusManager(&m_focus);
   for (const StateMachineInputDef& def : machine->inputs) {
     SMIInput input;
     input.m_type = def.type;
@@ -26,9 +24,13 @@ StateMachineInstance::StateMachineInstance(const StateMachine* machine, Artboard
     m_layers.push_back(std::move(layer));
   }
   m_hovered.assign(machine->listeners.size(), false);
+  m_pressedOn.assign(machine->listeners.size(), false);
 }
 
-StateMachineInstance::~StateMachineInstance() = default;
+StateMachineInstance::~StateMachineInstance() {
+  if (m_artboard->focusManager() == &m_focus)
+    m_artboard->setFocusManager(nullptr);
+}
 
 SMIInput* StateMachineInstance::inputNamed(const std::string& name) {
   for (SMIInput& input : m_inputs)
@@ -39,7 +41,8 @@ SMIInput* StateMachineInstance::inputNamed(const std::string& name) {
 
 bool StateMachineInstance::conditionsHold(const StateTransitionDef& transition) const {
   for (const TransitionCondition& c : transition.conditions) {
-    const SMIInput& input = m_inputs[c.inputId];
+    static const SMIInput noInput;
+    const SMIInput& input = c.type == type::TransitionFocusCondition ? noInput : m_inputs[c.inputId];
     switch (c.type) {
       case type::TransitionTriggerCondition:
         if (!input.fired()) return false;
@@ -47,6 +50,11 @@ bool StateMachineInstance::conditionsHold(const StateTransitionDef& transition) 
       case type::TransitionBoolCondition:
         if (input.boolean() != (c.op == 0)) return false;
         break;
+      case type::TransitionFocusCondition: {
+        const bool focused = m_focus.holdsFocus(c.inputId);
+        if (focused != (c.op == 0)) return false;
+        break;
+      }
       case type::TransitionNumberCondition: {
         const float v = input.number();
         bool ok = false;
@@ -78,7 +86,13 @@ bool StateMachineInstance::exitTimeReached(const Layer& layer, const StateTransi
 void StateMachineInstance::fireEvents(const std::vector<FireEvent>& events, uint32_t occurs) {
   for (const FireEvent& e : events)
     if (e.occurs == occurs)
-      m_events.push_back(e.eventId);
+      report(e.eventId);
+}
+
+// An event is reported to the host; an audio event also plays its sound.
+void StateMachineInstance::report(uint32_t eventSlot) {
+  m_events.push_back(eventSlot);
+  m_artboard->playAudioEvent(eventSlot);
 }
 
 void StateMachineInstance::enterState(Layer& layer, uint32_t index, const StateTransitionDef* via) {
@@ -132,6 +146,14 @@ bool StateMachineInstance::advanceAndApply(float seconds) {
   m_changedStates.clear();
   m_events.clear();
   bool keepGoing = false;
+  // Focus and blur listeners of the moves since the last advance.
+  m_focus.dropIneligible();
+  const auto changes = std::move(m_focusChanges);
+  m_focusChanges.clear();
+  for (const auto& [node, change] : changes)
+    for (const StateMachineListenerDef& l : m_machine->listeners)
+      if (l.targetId == node && l.listensTo(change))
+        runActions(l);
   for (Layer& layer : m_layers) {
     // The playing state advances first; transitions then look at where it got to, and a
     // state they enter starts from its beginning on this frame.
@@ -140,7 +162,7 @@ bool StateMachineInstance::advanceAndApply(float seconds) {
       if (layer.animation->advance(seconds * speed))
         keepGoing = true;
       for (uint32_t e : layer.animation->firedEvents())
-        m_events.push_back(e);
+        report(e);
     }
     if (layer.previous) {
       layer.previous->advance(seconds);
@@ -165,9 +187,10 @@ bool StateMachineInstance::advanceAndApply(float seconds) {
   }
   for (SMIInput& input : m_inputs)
     input.m_fired = false;
-  m_artboard->advance(seconds);
+  if (m_artboard->advance(seconds))
+    keepGoing = true;
   m_changedSinceAdvance = false;
-  return keepGoing || !m_changedStates.empty();
+  return keepGoing || !m_changedStates.empty() || !m_focusChanges.empty();
 }
 
 const LayerStateDef* StateMachineInstance::stateChangedByIndex(size_t index) const {
@@ -204,48 +227,128 @@ std::string StateMachineInstance::reportedEventAt(size_t index) const {
   return m_artboard->component(m_events[index]).s(key::Name);
 }
 
-HitResult StateMachineInstance::pointerEvent(QPointF position, uint32_t kind) {
-  m_events.clear();
+void StateMachineInstance::runActions(const StateMachineListenerDef& listener) {
+  for (const ListenerActionDef& action : listener.actions) {
+    switch (action.type) {
+      case type::ListenerFireEvent: report(action.eventId); break;
+      case type::FocusActionTarget: m_focus.focusNode(action.focusTarget); break;
+      case type::FocusActionClear: m_focus.clearFocus(); break;
+      case type::FocusActionTraversal:
+        switch (action.traversal) {
+          case 0: m_focus.focusNext(); break;
+          case 1: m_focus.focusPrevious(); break;
+          case 2: m_focus.focusUp(); break;
+          case 3: m_focus.focusDown(); break;
+          case 4: m_focus.focusLeft(); break;
+          case 5: m_focus.focusRight(); break;
+        }
+        break;
+      default: {
+        SMIInput& input = m_inputs[action.inputId];
+        switch (action.type) {
+          case type::ListenerBoolChange:
+            input.m_boolean = action.boolValue == 2 ? !input.m_boolean : action.boolValue == 1;
+            break;
+          case type::ListenerNumberChange: input.m_number = action.numberValue; break;
+          case type::ListenerTriggerChange: input.m_fired = true; break;
+        }
+      }
+    }
+  }
+}
+
+// Runs the listeners of one type whose target is under the position.
+void StateMachineInstance::fireWhere(ListenerType type, QPointF position) {
+  const auto& listeners = m_machine->listeners;
+  for (size_t i = 0; i < listeners.size(); ++i)
+    if (listeners[i].listensTo(type) && m_artboard->hitTest(listeners[i].targetId, position))
+      runActions(listeners[i]);
+}
+
+void StateMachineInstance::beginDrag(QPointF position) {
+  if (!m_pressed || m_dragStarted)
+    return;
+  // Only a press on a drag listener's target makes a drag.
+  bool onDraggable = false;
+  for (size_t i = 0; i < m_machine->listeners.size(); ++i)
+    onDraggable = onDraggable || (m_pressedOn[i] && m_machine->listeners[i].listensTo(ListenerType::drag));
+  if (!onDraggable)
+    return;
+  m_dragStarted = true;
+  fireWhere(ListenerType::dragStart, position);
+}
+
+void StateMachineInstance::finishDrag(QPointF position) {
+  if (!m_dragStarted || m_dragEnded)
+    return;
+  m_dragEnded = true;
+  fireWhere(ListenerType::dragEnd, position);
+  // A move at the release point follows the end of the drag.
+  const auto& listeners = m_machine->listeners;
+  for (size_t i = 0; i < listeners.size(); ++i) {
+    const bool inside = m_artboard->hitTest(listeners[i].targetId, position);
+    if ((inside && listeners[i].listensTo(ListenerType::move)) ||
+        (inside && !m_hovered[i] && listeners[i].listensTo(ListenerType::enter)) ||
+        (!inside && m_hovered[i] && listeners[i].listensTo(ListenerType::exit)))
+      runActions(listeners[i]);
+    m_hovered[i] = inside;
+  }
+}
+
+// Events reported by pointer calls join those of the coming advance.
+HitResult StateMachineInstance::pointerEvent(QPointF position, ListenerType kind) {
   HitResult result = HitResult::none;
+  if (kind == ListenerType::down && m_focus.pointerDown(position))
+    result = HitResult::hit;
+  if (kind == ListenerType::move && m_pressed)
+    beginDrag(position);
+  if (kind == ListenerType::up && m_pressed)
+    finishDrag(position);
   const auto& listeners = m_machine->listeners;
   for (size_t i = 0; i < listeners.size(); ++i) {
     const StateMachineListenerDef& listener = listeners[i];
-    const bool inside = kind != Exit && m_artboard->hitTest(listener.targetId, position);
+    const bool inside = kind != ListenerType::exit && m_artboard->hitTest(listener.targetId, position);
     if (inside)
       result = HitResult::hit;
     bool fires = false;
-    switch (listener.listenerType) {
-      case Enter: fires = inside && !m_hovered[i]; break;
-      case Exit: fires = !inside && m_hovered[i]; break;
-      case Down: fires = inside && kind == Down; break;
-      case Up: fires = inside && kind == Up; break;
-      case Move: fires = inside && kind == Move; break;
+    for (const ListenerInputDef& input : listener.inputs) {
+      switch (ListenerType(input.type)) {
+        case ListenerType::enter: fires = fires || (inside && !m_hovered[i]); break;
+        case ListenerType::exit: fires = fires || (!inside && m_hovered[i]); break;
+        case ListenerType::down: fires = fires || (inside && kind == ListenerType::down); break;
+        case ListenerType::up: fires = fires || (inside && kind == ListenerType::up); break;
+        case ListenerType::move: fires = fires || (inside && kind == ListenerType::move); break;
+        case ListenerType::click: fires = fires || (inside && kind == ListenerType::up && m_pressedOn[i]); break;
+        // A drag listener follows the press that began on its target wherever it goes.
+        case ListenerType::drag: fires = fires || (kind == ListenerType::move && m_pressed && m_pressedOn[i]); break;
+        default: break;
+      }
     }
     m_hovered[i] = inside;
-    if (!fires)
-      continue;
-    for (const ListenerActionDef& action : listener.actions) {
-      if (action.type == type::ListenerFireEvent) {
-        m_events.push_back(action.eventId);
-        continue;
-      }
-      SMIInput& input = m_inputs[action.inputId];
-      switch (action.type) {
-        case type::ListenerBoolChange:
-          input.m_boolean = action.boolValue == 2 ? !input.m_boolean : action.boolValue == 1;
-          break;
-        case type::ListenerNumberChange: input.m_number = action.numberValue; break;
-        case type::ListenerTriggerChange: input.m_fired = true; break;
-      }
-    }
+    if (kind == ListenerType::down)
+      m_pressedOn[i] = inside;
+    if (fires)
+      runActions(listener);
+  }
+  if (kind == ListenerType::down) {
+    m_pressed = true;
+    m_dragStarted = m_dragEnded = false;
+  } else if (kind == ListenerType::up || kind == ListenerType::exit) {
+    m_pressed = false;
+    m_dragStarted = m_dragEnded = false;
+    std::fill(m_pressedOn.begin(), m_pressedOn.end(), false);
   }
   return result;
 }
 
-HitResult StateMachineInstance::pointerDown(QPointF position, int) { return pointerEvent(position, Down); }
-HitResult StateMachineInstance::pointerMove(QPointF position, float, int) { return pointerEvent(position, Move); }
-HitResult StateMachineInstance::pointerUp(QPointF position, int) { return pointerEvent(position, Up); }
-HitResult StateMachineInstance::pointerExit(QPointF position, int) { return pointerEvent(position, Exit); }
+HitResult StateMachineInstance::pointerDown(QPointF position, int) { return pointerEvent(position, ListenerType::down); }
+HitResult StateMachineInstance::pointerMove(QPointF position, float, int) { return pointerEvent(position, ListenerType::move); }
+HitResult StateMachineInstance::pointerUp(QPointF position, int) { return pointerEvent(position, ListenerType::up); }
+HitResult StateMachineInstance::pointerExit(QPointF position, int) { return pointerEvent(position, ListenerType::exit); }
+
+void StateMachineInstance::dragStart(QPointF position, float, bool, int, int) { beginDrag(position); }
+
+void StateMachineInstance::dragEnd(QPointF position, float, int, int) { finishDrag(position); }
 
 void StateMachineInstance::bindViewModelInstance(rcp<ViewModelInstance> instance) {
   m_artboard->bindViewModelInstance(std::move(instance));

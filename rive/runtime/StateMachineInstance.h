@@ -4,6 +4,7 @@
 // transition), listeners fed by pointer input, and the events reported on each advance.
 
 #include "rive/runtime/File.h"
+#include "rive/runtime/FocusManager.h"
 
 #include <QPointF>
 
@@ -70,8 +71,32 @@ public:
   HitResult pointerMove(QPointF position, float timeStamp = 0.0f, int pointerId = 0);
   HitResult pointerUp(QPointF position, int pointerId = 0);
   HitResult pointerExit(QPointF position, int pointerId = 0);
+  // A drag the host recognised: the state machine starts one at the first move after a press
+  // on a drag listener's target by itself, and these join that same gesture (each fires at
+  // most once per press).
+  void dragStart(QPointF position, float timeStamp = 0.0f, bool disablePointer = false, int pointerId = 0,
+                 int button = 0);
+  void dragEnd(QPointF position, float timeStamp = 0.0f, int pointerId = 0, int button = 0);
+
+  FocusManager& focusManager() { return m_focus; }
+  bool hasFocusNodes() const { return m_focus.hasFocusNodes(); }
+  bool focusNext() { return m_focus.focusNext(); }
+  bool focusPrevious() { return m_focus.focusPrevious(); }
+  bool focusLeft() { return m_focus.focusLeft(); }
+  bool focusRight() { return m_focus.focusRight(); }
+  bool focusUp() { return m_focus.focusUp(); }
+  bool focusDown() { return m_focus.focusDown(); }
+  void clearFocus() { m_focus.clearFocus(); }
+  FocusManager::State focusState() const { return m_focus.focusState(); }
+  bool keyInput(int key, int modifiers, bool pressed, bool repeat) { return m_focus.keyInput(key, modifiers, pressed, repeat); }
+  bool textInput(const std::string& text) { return m_focus.textInput(text); }
 
   void bindViewModelInstance(rcp<ViewModelInstance> instance);
+
+  // For the focus manager: runs a listener's actions now; queues a focus or blur of a node,
+  // whose listeners run at the next advance.
+  void runActions(const StateMachineListenerDef& listener);
+  void queueFocusChange(uint32_t node, ListenerType change) { m_focusChanges.emplace_back(node, change); }
 
 private:
   struct Layer {
@@ -88,7 +113,11 @@ private:
   bool tryTransition(Layer& layer);
   void enterState(Layer& layer, uint32_t state, const StateTransitionDef* via);
   void fireEvents(const std::vector<FireEvent>& events, uint32_t occurs);
-  HitResult pointerEvent(QPointF position, uint32_t listenerType);
+  void report(uint32_t eventSlot);
+  HitResult pointerEvent(QPointF position, ListenerType kind);
+  void fireWhere(ListenerType type, QPointF position);
+  void beginDrag(QPointF position);
+  void finishDrag(QPointF position);
 
   const StateMachine* m_machine;
   ArtboardInstance* m_artboard;
@@ -97,7 +126,13 @@ private:
   std::vector<const LayerStateDef*> m_changedStates;
   std::vector<uint32_t> m_events;  // component slots of reported events
   std::vector<bool> m_hovered;     // per listener
+  std::vector<bool> m_pressedOn;   // per listener: the held press began on its target
+  bool m_pressed = false;
+  bool m_dragStarted = false;
+  bool m_dragEnded = false;
   bool m_changedSinceAdvance = true;
+  std::vector<std::pair<uint32_t, ListenerType>> m_focusChanges;
+  FocusManager m_focus;
 };
 
 }  // namespace rive

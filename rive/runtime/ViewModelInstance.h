@@ -1,8 +1,12 @@
 #pragma once
 // A live set of values for one view model of a file: bound to an artboard or state machine,
 // its values drive the bound component properties (and bound-to-source ones write back).
+// Besides plain values a property may hold a nested instance, a list of instances, an image
+// (an asset of the file or one the host set), a font, or an artboard.
 
 #include "rive/runtime/File.h"
+
+#include <QImage>
 
 #include <string>
 #include <vector>
@@ -11,16 +15,20 @@ namespace rive {
 
 class ViewModelInstance {
 public:
-  ViewModelInstance(const File* file, size_t viewModelIndex, std::vector<Value> values)
-      : m_file(file), m_viewModelIndex(viewModelIndex), m_values(std::move(values)) {}
+  ViewModelInstance(const File* file, size_t viewModelIndex, std::vector<Value> values);
 
   const File* file() const { return m_file; }
   size_t viewModelIndex() const { return m_viewModelIndex; }
   const ViewModel* viewModel() const { return m_file->viewModel(m_viewModelIndex); }
+  const std::string& name() const { return m_name; }
+  void setName(std::string name) { m_name = std::move(name); }
   // Index of the named property, or -1.
   int propertyIndex(const std::string& name) const;
   uint16_t propertyType(size_t index) const;
   size_t propertyCount() const { return m_values.size(); }
+  // The instance holding the property a path names ("child/size": through nested view models),
+  // with the property's index; null when the path leads nowhere.
+  ViewModelInstance* resolvePath(const std::string& path, size_t* index);
 
   const Value& value(size_t index) const { return m_values[index]; }
   // Sets a value and bumps the instance's change counter when it differs.
@@ -35,10 +43,45 @@ public:
   bool setEnumIndex(const std::string& name, uint32_t index);
   bool fireTrigger(const std::string& name);
 
+  // Nested view model: the instance it points at, or null.
+  const rcp<ViewModelInstance>& nested(size_t index) const;
+  void setNested(size_t index, rcp<ViewModelInstance> instance);
+
+  // List: the item instances in order.
+  const std::vector<rcp<ViewModelInstance>>& items(size_t index) const;
+  void insertItem(size_t index, rcp<ViewModelInstance> item, size_t at);
+  void removeItemAt(size_t index, size_t at);
+  void removeItem(size_t index, const ViewModelInstance* item);
+  void swapItems(size_t index, size_t a, size_t b);
+
+  // Image: an asset index in the value (kNone for none), or a picture the host set instead.
+  const QImage* hostImage(size_t index) const;
+  void setHostImage(size_t index, const QImage& image);  // a null image: no image at all
+  // Font: an asset index in the value, or a font the host set.
+  const std::shared_ptr<const Font>& hostFont(size_t index) const;
+  void setHostFont(size_t index, std::shared_ptr<const Font> font);
+  // Artboard: the host's choice, else the artboard the value's index names; null for none.
+  rcp<BindableArtboard> artboard(size_t index) const;
+  void setArtboard(size_t index, rcp<BindableArtboard> artboard);
+
 private:
+  struct Structured {
+    rcp<ViewModelInstance> nested;
+    std::vector<rcp<ViewModelInstance>> items;
+    QImage image;
+    bool hostImage = false;
+    std::shared_ptr<const Font> font;
+    rcp<BindableArtboard> artboard;
+    bool hostArtboard = false;
+  };
+  bool valid(size_t index, uint16_t type) const { return index < m_values.size() && propertyType(index) == type; }
+  void changed() { ++m_revision; }
+
   const File* m_file;
   size_t m_viewModelIndex;
+  std::string m_name;
   std::vector<Value> m_values;
+  std::vector<Structured> m_structured;
   uint64_t m_revision = 1;
 };
 

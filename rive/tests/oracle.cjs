@@ -4,7 +4,10 @@
 //   node oracle.cjs NODE_MODULES FILE.riv frames OUTDIR ANIMATION_INDEX:SECONDS ...
 //   node oracle.cjs NODE_MODULES FILE.riv machine OUTDIR MACHINE_INDEX ACCENT_ARGB|none SECONDS ...
 //   node oracle.cjs NODE_MODULES FILE.riv bench SIZE FRAMES
-// summary prints one JSON line; a refused file prints {"refused": true}.
+//   node oracle.cjs NODE_MODULES FILE.riv steps OUTDIR STEPS.json
+// summary prints one JSON line; a refused file prints {"refused": true}. steps plays a script
+// of host calls on one state machine (pointers, focus, keys, text, view-model changes, sound)
+// and prints {"records": [...]}, one record per step, with frames drawn into OUTDIR.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -14,7 +17,28 @@ const requireFrom = (name) => require(path.join(modules, name));
 const napi = requireFrom('@napi-rs/canvas');
 
 globalThis.navigator = { userAgent: 'node', platform: 'Linux' };
-globalThis.document = { createElement: () => ({ getContext: () => null }) };
+globalThis.document = { createElement: () => ({ getContext: () => null }),
+                        addEventListener: () => {}, removeEventListener: () => {} };
+// Sound goes to script processors whose output the steps pull and measure.
+const processors = [];
+if (command === 'steps') {
+  class AudioContextStub {
+    constructor(options) {
+      this.sampleRate = (options && options.sampleRate) || 48000;
+      this.destination = {};
+    }
+    suspend() { return Promise.resolve(); }
+    resume() { return Promise.resolve(); }
+    close() { return Promise.resolve(); }
+    createScriptProcessor(frames, inputs, outputs) {
+      const processor = { frames: frames || 4096, channels: outputs || 2, connect() {}, disconnect() {},
+                          onaudioprocess: null };
+      processors.push(processor);
+      return processor;
+    }
+  }
+  globalThis.window = { AudioContext: AudioContextStub };
+}
 globalThis.Path2D = napi.Path2D;
 const blobs = new Map();
 let blobCount = 0;
@@ -98,6 +122,100 @@ function drawFrame(rive, renderer, artboard, w, h) {
   rive.resolveAnimationFrame();
 }
 
+function pullSound(frames) {
+  let peak = 0;
+  for (const processor of processors) {
+    for (let done = 0; done < frames; done += processor.frames) {
+      const data = [];
+      for (let c = 0; c < processor.channels; ++c) data.push(new Float32Array(processor.frames));
+      if (processor.onaudioprocess)
+        processor.onaudioprocess({ outputBuffer: { numberOfChannels: processor.channels, getChannelData: (c) => data[c] } });
+      for (const channel of data) for (const v of channel) peak = Math.max(peak, Math.abs(v));
+    }
+  }
+  return peak;
+}
+
+async function runSteps(rive, file, outDir, script) {
+  const artboard = script.artboard === undefined ? file.artboardByIndex(0)
+      : typeof script.artboard === 'number' ? file.artboardByIndex(script.artboard) : file.artboardByName(script.artboard);
+  const sm = new rive.StateMachineInstance(artboard.stateMachineByIndex(script.machine || 0), artboard);
+  let vmi = null;
+  if (script.bind) {
+    vmi = file.defaultArtboardViewModel(artboard).defaultInstance();
+    sm.bindViewModelInstance(vmi);
+  }
+  const b = artboard.bounds;
+  const w = Math.round(b.maxX - b.minX), h = Math.round(b.maxY - b.minY);
+  const canvas = napi.createCanvas(w, h);
+  const renderer = rive.makeRenderer(canvas);
+  const events = () => {
+    const names = [];
+    for (let i = 0; i < sm.reportedEventCount(); ++i) names.push(sm.reportedEventAt(i).name);
+    return names;
+  };
+  const records = [];
+  for (const step of script.steps) {
+    const r = { op: step.op };
+    switch (step.op) {
+      case 'advance':
+        sm.advanceAndApply(step.seconds);
+        artboard.advance(step.seconds);
+        r.events = events();
+        break;
+      case 'pointerDown': sm.pointerDown(step.x, step.y, 1); r.events = events(); break;
+      case 'pointerMove': sm.pointerMove(step.x, step.y, 1); r.events = events(); break;
+      case 'pointerUp': sm.pointerUp(step.x, step.y, 1); r.events = events(); break;
+      case 'focusNext': case 'focusPrevious': case 'focusLeft': case 'focusRight': case 'focusUp': case 'focusDown':
+        r.result = !!sm[step.op]();
+        break;
+      case 'clearFocus': sm.clearFocus(); break;
+      case 'focusState': {
+        const state = sm.focusState();
+        r.hasFocus = !!state.hasFocus;
+        r.expectsKeyboardInput = !!state.expectsKeyboardInput;
+        break;
+      }
+      case 'key': r.result = !!sm.keyInput(step.key, step.modifiers || 0, step.pressed !== false, !!step.repeat); break;
+      case 'text': r.result = !!sm.textInput(step.text); break;
+      case 'inputs': {
+        r.values = {};
+        for (let k = 0; k < sm.inputCount(); ++k) {
+          const input = sm.input(k);
+          if (input.type === rive.SMIInput.bool) r.values[input.name] = input.asBool().value;
+          else if (input.type === rive.SMIInput.number) r.values[input.name] = input.asNumber().value;
+        }
+        break;
+      }
+      case 'textRun': r.text = artboard.textRun(step.name).text; break;
+      case 'setTextRun': artboard.textRun(step.name).text = step.text; break;
+      case 'volume': artboard.volume = step.value; break;
+      case 'sound': r.peak = Math.round(pullSound(step.frames) * 1000) / 1000; break;
+      case 'vmNumber': vmi.number(step.path).value = step.value; break;
+      case 'vmString': r.value = vmi.string(step.path).value; break;
+      case 'vmImage': {
+        const img = step.file === null ? null
+            : await new Promise((resolve) => rive.decodeImage(new Uint8Array(fs.readFileSync(step.file)), resolve));
+        vmi.image(step.path).value(img);
+        await sleep(50);
+        break;
+      }
+      case 'vmArtboard':
+        vmi.artboard(step.path).value(step.name === null ? null : file.bindableArtboardByName(step.name));
+        break;
+      case 'vmListRemoveAt': vmi.list(step.path).removeInstanceAt(step.index); break;
+      case 'vmListSize': r.size = vmi.list(step.path).size; break;
+      case 'draw':
+        drawFrame(rive, renderer, artboard, w, h);
+        fs.writeFileSync(path.join(outDir, `${step.name}.png`), canvas.toBuffer('image/png'));
+        break;
+      default: throw new Error(`unknown step ${step.op}`);
+    }
+    records.push(r);
+  }
+  process.stdout.write(JSON.stringify({ records }) + '\n');
+}
+
 async function main() {
   const rive = await RiveFactory({
     locateFile: (f) => path.join(pkgDir, f),
@@ -159,6 +277,10 @@ async function main() {
       drawFrame(rive, renderer, artboard, w, h);
       fs.writeFileSync(path.join(outDir, `machine-${machineIndex}-${t}.png`), canvas.toBuffer('image/png'));
     }
+    return;
+  }
+  if (command === 'steps') {
+    await runSteps(rive, file, rest[0], JSON.parse(fs.readFileSync(rest[1], 'utf8')));
     return;
   }
   if (command === 'bench') {

@@ -201,6 +201,46 @@ QByteArray embeddedImageFile() {
   return bytesOf(w);
 }
 
+// The box of the pixels that differ from the frame's corner colour (its background).
+QRect inkBox(const QImage& image) {
+  const QImage x = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb background = x.pixel(0, 0);
+  QRect box;
+  for (int row = 0; row < x.height(); ++row)
+    for (int col = 0; col < x.width(); ++col) {
+      const QRgb p = x.pixel(col, row);
+      if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
+              std::abs(qBlue(p) - qBlue(background)) > 96)
+        box |= QRect(col, row, 1, 1);
+    }
+  return box;
+}
+
+// Records compared with numbers within a little (sound peaks are measured on both sides).
+bool sameRecord(const QJsonValue& a, const QJsonValue& b) {
+  if (a.isDouble() && b.isDouble())
+    return std::abs(a.toDouble() - b.toDouble()) <= 0.01;
+  if (a.isObject() && b.isObject()) {
+    const QJsonObject x = a.toObject(), y = b.toObject();
+    if (x.keys() != y.keys())
+      return false;
+    for (const QString& k : x.keys())
+      if (!sameRecord(x.value(k), y.value(k)))
+        return false;
+    return true;
+  }
+  if (a.isArray() && b.isArray()) {
+    const QJsonArray x = a.toArray(), y = b.toArray();
+    if (x.size() != y.size())
+      return false;
+    for (qsizetype i = 0; i < x.size(); ++i)
+      if (!sameRecord(x[i], y[i]))
+        return false;
+    return true;
+  }
+  return a == b;
+}
+
 }  // namespace
 
 class RiveOracleTest : public QObject {
@@ -226,6 +266,89 @@ private slots:
     QVERIFY2(QFile::exists(kModules + "/@rive-app/canvas-advanced/package.json"),
              "the oracle's npm packages are installed at configure time");
     QVERIFY(m_dir.isValid());
+    // The sound and pictures the scripted fixtures carry, made here.
+    auto put = [this](const QString& name, const QByteArray& bytes) {
+      QFile file(m_dir.filePath(name));
+      return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(put("beep.wav", sineWav(8000, 0.25, 440)));
+    QVERIFY(put("red.png", pngBytes(QColor(220, 30, 30), QSize(20, 20))));
+    QVERIFY(put("blue.png", pngBytes(QColor(30, 60, 220), QSize(20, 20))));
+  }
+
+  // Files our writer authors for each feature, played by a script of host calls on both
+  // runtimes: the same answers and values at every step, and the same frames.
+  void scriptsMatchTheRealRuntime_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("text in an embedded font") << "text";
+    QTest::newRow("a field typed into") << "field";
+    QTest::newRow("a Tab walk over three focusable elements") << "focus";
+    QTest::newRow("keyboard listeners with modifiers") << "keyboard";
+    QTest::newRow("a drag that moves a knob") << "drag";
+    QTest::newRow("audio events") << "audio";
+    QTest::newRow("a list, an image and an artboard bound and swapped") << "lists";
+  }
+
+  void scriptsMatchTheRealRuntime() {
+    QFETCH(QString, fixture);
+    const QByteArray bytes = composeFixture(fixture, m_dir.path());
+    QVERIFY(!bytes.isEmpty());
+    const QString path = m_dir.filePath(fixture + ".riv");
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    // Files the steps name live beside the fixture's assets.
+    QJsonObject script = fixtureScript(fixture);
+    QJsonArray steps = script.value("steps").toArray();
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+      QJsonObject step = steps[i].toObject();
+      if (step.value("file").isString())
+        step["file"] = m_dir.filePath(step.value("file").toString());
+      steps[i] = step;
+    }
+    script["steps"] = steps;
+    const QString scriptPath = m_dir.filePath(fixture + "-steps.json");
+    QFile scriptFile(scriptPath);
+    QVERIFY(scriptFile.open(QIODevice::WriteOnly));
+    scriptFile.write(QJsonDocument(script).toJson());
+    scriptFile.close();
+    const QString frames = m_dir.filePath(fixture);
+    QDir().mkpath(frames);
+
+    const QJsonArray theirs = oracle({path, "steps", frames, scriptPath}).value("records").toArray();
+    QVERIFY2(!theirs.isEmpty(), "the oracle gave no answer");
+    auto file = load(bytes);
+    QVERIFY2(file, "our runtime refused the file");
+    const QJsonArray ours = runScript(*file, script, frames, nullptr);
+    QCOMPARE(ours.size(), theirs.size());
+    for (qsizetype i = 0; i < ours.size(); ++i) {
+      if (!sameRecord(ours[i], theirs[i]))
+        qWarning("step %lld: ours %s, theirs %s", qlonglong(i),
+                 QJsonDocument(ours[i].toObject()).toJson(QJsonDocument::Compact).constData(),
+                 QJsonDocument(theirs[i].toObject()).toJson(QJsonDocument::Compact).constData());
+      QVERIFY2(sameRecord(ours[i], theirs[i]), qPrintable(QStringLiteral("step %1 answers differently").arg(i)));
+    }
+    for (const QJsonValue& step : steps) {
+      if (step.toObject().value("op").toString() != "draw")
+        continue;
+      const QString name = step.toObject().value("name").toString();
+      const QImage reference(frames + "/" + name + ".png");
+      const QImage mine(frames + "/ours-" + name + ".png");
+      QVERIFY2(!reference.isNull() && !mine.isNull(), qPrintable("no frame " + name));
+      const double share = differingShare(mine, reference);
+      const QRect a = inkBox(mine), b = inkBox(reference);
+      const int offset = std::max({std::abs(a.left() - b.left()), std::abs(a.top() - b.top()),
+                                   std::abs(a.right() - b.right()), std::abs(a.bottom() - b.bottom())});
+      qInfo("%s/%s: %.2f%% of pixels differ, drawn box off by %d px", qPrintable(fixture), qPrintable(name),
+            share * 100, offset);
+      if (share > 0.01 || offset > 2) {
+        m_dir.setAutoRemove(false);
+        qWarning("frame %s differs (kept in %s)", qPrintable(name), qPrintable(frames));
+      }
+      QVERIFY2(share <= 0.01, qPrintable("frame " + name + " differs from the real runtime's"));
+      QVERIFY2(offset <= 2, qPrintable("frame " + name + " is drawn off the real runtime's place"));
+    }
   }
 
   void matchesTheRealRuntime_data() {

@@ -114,6 +114,17 @@ private slots:
     QTest::newRow("state playing an animation the artboard lacks") << machineWith(true, 3, 5) << malformed;
     QTest::newRow("well-formed machine") << machineWith(true, 3, 0) << int(ImportResult::success);
 
+    // A part of an editable field belongs to one; elsewhere the whole file is refused.
+    auto fieldPart = [](uint32_t parent) {
+      RivWriter w;
+      writeSquare(w);
+      w.beginObject(type::TextInput), w.stringProperty(key::InputText, "ab"), w.endObject();
+      w.beginObject(type::TextInputCursor), w.uintProperty(key::ParentId, parent), w.endObject();
+      return bytesOf(w);
+    };
+    QTest::newRow("cursor outside a field") << fieldPart(1) << malformed;
+    QTest::newRow("cursor in its field") << fieldPart(5) << int(ImportResult::success);
+
     RivWriter drawTarget;
     writeSquare(drawTarget);
     drawTarget.beginObject(type::DrawRules), drawTarget.endObject();

@@ -5,6 +5,7 @@
 // the real runtime).
 
 #include "rive/qt/RiveArtboard.h"
+#include "rive/qt/RiveAudioEngine.h"
 #include "rive/qt/RiveFile.h"
 #include "rive/qt/RiveKeyMap.h"
 #include "rive/qt/RiveQtAssetLoader.h"
@@ -16,6 +17,7 @@
 #include "rive/tests/RivTestSupport.h"
 
 #include <QBuffer>
+#include <QProcess>
 #include <QDir>
 #include <QPainter>
 #include <QSet>
@@ -34,6 +36,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
 
@@ -61,14 +65,18 @@ QByteArray referencedImageFile(const QByteArray& name = "logo") {
   return bytes;
 }
 
-QByteArray pngBytes(QColor color, QSize size) {
-  QImage image(size, QImage::Format_ARGB32);
-  image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+// A grey artboard with one text whose font is referenced by name, not carried.
+QByteArray textWithFontFile(const QByteArray& fontName, const QString& dir, QString* error) {
+  const QByteArray description = R"({"objects": [
+    {"type": "Backboard"},
+    {"type": "FontAsset", "name": ")" + fontName + R"("},
+    {"type": "Artboard", "name": "Main", "width": 200, "height": 60, "children": [
+      {"type": "Fill", "children": [{"type": "SolidColor", "colorValue": "#FFE0E0E0"}]},
+      {"type": "Text", "x": 10, "y": 10, "children": [
+        {"type": "TextStylePaint", "id": "style", "fontSize": 30, "fontAssetId": 0, "children": [
+          {"type": "Fill", "children": [{"type": "SolidColor", "colorValue": "#FF000000"}]}]},
+        {"type": "TextValueRun", "name": "run", "styleId": "style", "text": "Fonts"}]}]}]})";
+  return rive::RivComposer::compose(QJsonDocument::fromJson(description).object(), dir, error);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -155,6 +163,9 @@ class RivePlayerTest : public QObject {
 
   QQmlEngine m_engine;
   QTemporaryDir m_dir;
+  // A sound server of our own with one null output, whose monitor the sound test records.
+  QProcess m_soundServer;
+  QString m_soundSocket;
 
   Player show(const QString& properties, QSize size = QSize(480, 480)) {
     Player player = make(properties, size);
@@ -195,6 +206,64 @@ class RivePlayerTest : public QObject {
   }
 
 private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    // Before anything asks Qt Multimedia for devices: the player's sound goes to this server.
+    const QString runtime = m_dir.filePath("pulse");
+    QDir().mkpath(runtime);
+    m_soundSocket = runtime + "/native";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("HOME", runtime);
+    m_soundServer.setProcessEnvironment(env);
+    m_soundServer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_soundServer.setStandardOutputFile(QProcess::nullDevice());
+    m_soundServer.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                                        "--log-target=stderr", "--log-level=0",
+                                        "--load=module-null-sink sink_name=quiet",
+                                        "--load=module-native-protocol-unix auth-anonymous=1 socket=" + m_soundSocket});
+    QVERIFY2(m_soundServer.waitForStarted(), "the sound server starts");
+    QTRY_VERIFY(QFile::exists(m_soundSocket));
+    qputenv("PULSE_SERVER", ("unix:" + m_soundSocket).toUtf8());
+  }
+
+  void cleanupTestCase() {
+    m_soundServer.terminate();
+    m_soundServer.waitForFinished();
+  }
+
+  // An audio event plays its sound through the sound server: the null output's monitor
+  // records the tone at the asset's volume.
+  void audioEventsPlayThroughTheSoundServer() {
+    QProcess recorder;
+    recorder.start("parec", {"--server=unix:" + m_soundSocket, "--device=quiet.monitor", "--format=float32le",
+                             "--channels=1", "--rate=8000", "--raw"});
+    QVERIFY(recorder.waitForStarted());
+    QByteArray recorded;
+    auto peak = [&] {
+      recorded += recorder.readAllStandardOutput();
+      float p = 0;
+      for (qsizetype i = 0; i + 4 <= recorded.size(); i += 4) {
+        float v;
+        std::memcpy(&v, recorded.constData() + i, 4);
+        p = std::max(p, std::abs(v));
+      }
+      return p;
+    };
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("audio")), QSize(200, 100));
+    QTRY_VERIFY(player.view->stateMachine());
+    QSignalSpy started(player.view->audioEngine(), &RiveAudioEngine::started);
+    QTest::mouseClick(player.window.get(), Qt::LeftButton, {}, QPoint(50, 50));
+    QTRY_VERIFY(started.count() == 1);
+    QCOMPARE(player.view->audioEngine()->format().sampleFormat(), QAudioFormat::Float);
+    // The tone's peak is 12000 of 32768, played at the asset's full volume.
+    QTRY_VERIFY(peak() > 0.3f);
+    QTRY_VERIFY(player.view->audioEngine()->activeVoices() == 0);
+    QVERIFY2(peak() < 0.4f, qPrintable(QString::number(peak())));
+    recorder.terminate();
+    recorder.waitForFinished();
+  }
+
   void readBytesFollowsTheUrlsScheme_data() {
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<bool>("read");
@@ -304,15 +373,78 @@ private slots:
     {
       auto missing = RiveFile::fromBytes(url, riv, &factory, nullptr);
       QVERIFY(missing);
-      QVERIFY(missing->raw()->imageAssets().at(0).image.isNull());
+      QVERIFY(missing->raw()->assets().at(0).image.isNull());
     }
     QVERIFY(writeFile(dir + "/logo.png", pngBytes(Qt::blue, QSize(8, 8))));
     auto found = RiveFile::fromBytes(url, riv, &factory, nullptr);
     QVERIFY(found);
-    const QImage image = found->raw()->imageAssets().at(0).image;
+    const QImage image = found->raw()->assets().at(0).image;
     QCOMPARE(image.size(), QSize(8, 8));
     QCOMPARE(image.format(), QImage::Format_RGBA8888_Premultiplied);
     QCOMPARE(image.pixelColor(3, 3), QColor(Qt::blue));
+  }
+
+  // A font the file refers to is read beside it; one found nowhere comes from the fallback
+  // font file, and with the fallback turned off the text has no font and draws nothing.
+  void referencedAndFallbackFontsShapeTheText_data() {
+    QTest::addColumn<QString>("assetName");
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<bool>("drawn");
+    const QString dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    QTest::newRow("beside the file") << "Beside" << QString() << true;
+    QTest::newRow("fallback font") << "Nowhere" << dejaVu << true;
+    QTest::newRow("fallback off") << "Nowhere" << QString() << false;
+  }
+  void referencedAndFallbackFontsShapeTheText() {
+    QFETCH(QString, assetName);
+    QFETCH(QString, fallback);
+    QFETCH(bool, drawn);
+    const QString dir = m_dir.filePath("fonts-" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(QFile::copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir + "/Beside.ttf"));
+    QString error;
+    const QByteArray riv = textWithFontFile(assetName.toUtf8(), dir, &error);
+    QVERIFY2(!riv.isEmpty(), qPrintable(error));
+    QVERIFY(writeFile(dir + "/text.riv", riv));
+    RiveQtAssetLoader::setFallbackFontPath(fallback);
+    Player player = show(QString("source: \"file://%1\"").arg(dir + "/text.riv"), QSize(200, 60));
+    QTRY_VERIFY(player.view->stateMachine());
+    // Once the artboard's grey is shown, its text is drawn in the same frame or not at all.
+    QTRY_COMPARE(player.window->grabWindow().pixelColor(2, 2), QColor(0xE0, 0xE0, 0xE0));
+    QCOMPARE(countNear(player.window->grabWindow(), Qt::black) > 100, drawn);
+    RiveQtAssetLoader::setFallbackFontPath(QString());
+  }
+
+  // A sound the runtime's own reader does not read (mu-law samples) is decoded by Qt
+  // Multimedia's decoder.
+  void otherSoundFormatsDecodeThroughQtMultimedia() {
+    QByteArray pcm;
+    for (int i = 0; i < 4000; ++i) {
+      // G.711 mu-law of a 440 Hz tone at about a third of full scale.
+      int sample = int(std::lround(10000.0 * std::sin(2 * M_PI * 440 * i / 8000)));
+      const int sign = sample < 0 ? 0x80 : 0;
+      sample = std::min(std::abs(sample), 32635) + 132;
+      int exponent = 7;
+      for (int mask = 0x4000; !(sample & mask) && exponent > 0; mask >>= 1)
+        --exponent;
+      const int mantissa = (sample >> (exponent + 3)) & 0x0F;
+      pcm.append(char(~(sign | exponent << 4 | mantissa)));
+    }
+    auto le = [](quint32 v, int bytes) {
+      QByteArray b;
+      for (int i = 0; i < bytes; ++i)
+        b.append(char(v >> (8 * i)));
+      return b;
+    };
+    const QByteArray wav = "RIFF" + le(quint32(36 + pcm.size()), 4) + "WAVEfmt " + le(16, 4) + le(7, 2) + le(1, 2) +
+                           le(8000, 4) + le(8000, 4) + le(1, 2) + le(8, 2) + "data" + le(quint32(pcm.size()), 4) + pcm;
+    QVERIFY(!rive::decodeWav(reinterpret_cast<const uint8_t*>(wav.constData()), size_t(wav.size())));
+    RiveQtFactory factory;
+    auto sound = factory.decodeAudio(reinterpret_cast<const uint8_t*>(wav.constData()), size_t(wav.size()));
+    QVERIFY(sound);
+    QVERIFY(sound->sampleRate > 0 && sound->channels >= 1);
+    QVERIFY2(std::abs(sound->peak() - 10000.0f / 32768) < 0.03f, qPrintable(QString::number(sound->peak())));
+    QVERIFY(!factory.decodeAudio(reinterpret_cast<const uint8_t*>("not a sound"), 11));
   }
 
   // A name from the file that leads out of its folder is not followed.
@@ -326,7 +458,7 @@ private slots:
     RiveQtFactory factory;
     auto file = RiveFile::fromBytes(QUrl::fromLocalFile(dir + "/main.riv"), riv, &factory, nullptr);
     QVERIFY(file);
-    QVERIFY(file->raw()->imageAssets().at(0).image.isNull());
+    QVERIFY(file->raw()->assets().at(0).image.isNull());
   }
 
   void factoryDecodesOnlyPictures() {
@@ -705,6 +837,131 @@ private slots:
     present(player);
     QTRY_VERIFY(view->property("reached").toBool());
     QCOMPARE(offThread.load(), 0);
+  }
+
+  // The fixtures the oracle test checks, composed here with the sound and picture they carry.
+  QString fixtureFile(const QString& name) {
+    const QString assets = m_dir.filePath("assets");
+    QDir().mkpath(assets);
+    writeFile(assets + "/beep.wav", sineWav(8000, 0.25, 440));
+    writeFile(assets + "/red.png", pngBytes(QColor(220, 30, 30), QSize(20, 20)));
+    return write(name + ".riv", composeFixture(name, assets));
+  }
+
+  static int countNear(const QImage& image, QColor colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                     std::abs(c.blue() - colour.blue()) < 40;
+      }
+    return n;
+  }
+
+  // A click places the caret in the field, typed keys insert their text, Backspace deletes,
+  // and the field's text reaches the view model it is bound to.
+  void realKeysAndTextEditTheField() {
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("field")), QSize(200, 80));
+    QTRY_VERIFY(player.view->stateMachine() && player.view->viewModel());
+    RiveVMStringProperty* typed = player.view->viewModel()->string("typed");
+    QVERIFY(typed);
+    QTest::mouseClick(player.window.get(), Qt::LeftButton, {}, QPoint(46, 25));
+    QVERIFY(player.view->hasActiveFocus());
+    QTest::keyClick(player.window.get(), 'c');
+    QTest::keyClick(player.window.get(), 'd');
+    QTRY_COMPARE(typed->value(), QString("abcd"));
+    QTest::keyClick(player.window.get(), Qt::Key_Backspace);
+    QTest::keyClick(player.window.get(), Qt::Key_Left);
+    QTest::keyClick(player.window.get(), 'X');
+    QTRY_COMPARE(typed->value(), QString("abXc"));
+    player.window->grabWindow().save(screenshotPath("field.png"));
+  }
+
+  // Tab walks the artboard's focusable elements: the second Tab rings the second element.
+  void tabWalksTheFocusableElements() {
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("focus")), QSize(200, 100));
+    QTRY_VERIFY(player.view->stateMachine());
+    player.view->forceActiveFocus();
+    const QColor ring(0xF0, 0xA0, 0x20);
+    auto ringAt = [&](int x) { return countNear(player.window->grabWindow().copy(x - 20, 30, 40, 40), ring); };
+    QCOMPARE(ringAt(100), 0);
+    QTest::keyClick(player.window.get(), Qt::Key_Tab);
+    QTRY_VERIFY(ringAt(40) > 100);
+    QTest::keyClick(player.window.get(), Qt::Key_Tab);
+    QTRY_VERIFY(ringAt(100) > 100);
+    QTRY_COMPARE(ringAt(40), 0);
+    // Shift+Tab goes back; past the last element focus leaves the artboard for Qt's chain.
+    QTest::keyClick(player.window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_VERIFY(ringAt(40) > 100);
+    player.window->grabWindow().save(screenshotPath("focus.png"));
+  }
+
+  // Keys with modifiers reach the keyboard listeners that filter for them.
+  void keysWithModifiersReachTheirListeners() {
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("keyboard")), QSize(200, 100));
+    QTRY_VERIFY(player.view->stateMachine());
+    rive::StateMachineInstance* machine = player.view->stateMachine()->raw();
+    player.view->forceActiveFocus();
+    QTest::keyClick(player.window.get(), Qt::Key_Tab);
+    QTRY_VERIFY(machine->focusState().hasFocus);
+    QTest::keyClick(player.window.get(), Qt::Key_A, Qt::ShiftModifier);
+    QTRY_VERIFY(machine->inputNamed("shiftA")->boolean());
+    QVERIFY(!machine->inputNamed("a")->boolean());
+    QTest::keyClick(player.window.get(), Qt::Key_A);
+    QTRY_VERIFY(machine->inputNamed("a")->boolean());
+    QTRY_COMPARE(machine->inputNamed("released")->number(), 7.0f);
+  }
+
+  // A press on the knob and a move past the drag distance start a drag: the knob goes right.
+  void aRealDragMovesTheKnob() {
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("drag")), QSize(200, 100));
+    QTRY_VERIFY(player.view->stateMachine());
+    const QColor knob(0x20, 0x50, 0xD0);
+    auto knobAt = [&](int x) { return countNear(player.window->grabWindow().copy(x - 20, 30, 40, 40), knob); };
+    QTRY_VERIFY(knobAt(50) > 1000);
+    QTest::mousePress(player.window.get(), Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(player.window.get(), QPoint(60, 55));
+    QTest::mouseMove(player.window.get(), QPoint(90, 60));
+    QTRY_VERIFY(knobAt(150) > 1000);
+    QTest::mouseRelease(player.window.get(), Qt::LeftButton, {}, QPoint(150, 50));
+    QTRY_VERIFY(knobAt(50) > 1000);
+    player.window->grabWindow().save(screenshotPath("drag.png"));
+  }
+
+  // The list's items, the bound picture and the bound artboard draw; QML swaps the artboard.
+  void listImageAndArtboardPropertiesDrawAndSwap() {
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("lists")), QSize(200, 120));
+    QTRY_VERIFY(player.view->viewModel());
+    RiveViewModelInstance* vm = player.view->viewModel();
+    RiveVMListProperty* items = vm->list("items");
+    QVERIFY(items);
+    QCOMPARE(items->count(), 3);
+    QVERIFY(items->itemAt(1));
+    QCOMPARE(items->itemAt(1)->number("size")->value(), 90.0);
+    QCOMPARE(items->itemAt(1), items->itemAt(1));
+    QVERIFY(!items->itemAt(3) && !items->itemAt(-1));
+    const QColor bar(0x20, 0x30, 0x80), green(0x20, 0xC0, 0x40), yellow(0xF0, 0xD0, 0x20);
+    QTRY_VERIFY(countNear(player.window->grabWindow().copy(10, 10, 100, 20), bar) > 1700);
+    QTRY_VERIFY(countNear(player.window->grabWindow(), green) > 300);
+    RiveVMArtboardProperty* board = vm->artboard("board");
+    QCOMPARE(board->value(), QString("Green"));
+    QSignalSpy boardChanged(board, &RiveVMArtboardProperty::valueChanged);
+    board->setValue("Missing");
+    QCOMPARE(boardChanged.count(), 0);
+    board->setValue("Yellow");
+    QCOMPARE(boardChanged.count(), 1);
+    QTRY_VERIFY(countNear(player.window->grabWindow(), yellow) > 300);
+    items->removeAt(1);
+    QCOMPARE(items->count(), 2);
+    QTRY_VERIFY(countNear(player.window->grabWindow().copy(10, 10, 100, 20), bar) < 1300);
+    RiveVMImageProperty* pic = vm->image("pic");
+    QVERIFY(pic);
+    QVERIFY(!pic->setSource(QUrl("https://example.org/a.png")));
+    const QString blue = write("blue.png", pngBytes(QColor(30, 60, 220), QSize(20, 20)));
+    QVERIFY(pic->setSource(QUrl::fromLocalFile(blue)));
+    QTRY_VERIFY(countNear(player.window->grabWindow(), QColor(30, 60, 220)) > 300);
+    player.window->grabWindow().save(screenshotPath("lists.png"));
   }
 
   void pointsMapThroughTheDrawnPlacement() {

@@ -1,0 +1,137 @@
+#include "rive/qt/RiveAudioEngine.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcRiveAudio, "rive.audio")
+
+// The stream the sink pulls: whatever the engine mixes, silence between sounds.
+class RiveAudioMixer final : public QIODevice {
+public:
+  explicit RiveAudioMixer(RiveAudioEngine* engine) : QIODevice(engine), m_engine(engine) {}
+  // An endless stream; the sink may seek it (to where it already is), so it is not sequential.
+  bool isSequential() const override { return false; }
+  qint64 bytesAvailable() const override { return 4096 + QIODevice::bytesAvailable(); }
+
+protected:
+  qint64 readData(char* data, qint64 size) override {
+    const int channels = std::max(1, m_engine->format().channelCount());
+    const qint64 frames = size / qint64(sizeof(float) * size_t(channels));
+    m_engine->mix(reinterpret_cast<float*>(data), frames);
+    return frames * qint64(sizeof(float)) * channels;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+  RiveAudioEngine* m_engine;
+};
+
+RiveAudioEngine::RiveAudioEngine(QObject* parent) : QObject(parent) {}
+
+RiveAudioEngine::~RiveAudioEngine() {
+  if (m_sink)
+    m_sink->stop();
+}
+
+QAudioFormat RiveAudioEngine::format() const {
+  QMutexLocker locker(&m_lock);
+  return m_format;
+}
+
+int RiveAudioEngine::activeVoices() const {
+  QMutexLocker locker(&m_lock);
+  return int(m_voices.size());
+}
+
+void RiveAudioEngine::play(std::shared_ptr<const rive::AudioSource> sound, float volume) {
+  if (!sound || sound->frameCount() == 0 || sound->sampleRate <= 0 || volume <= 0.0f)
+    return;
+  {
+    QMutexLocker locker(&m_lock);
+    m_voices.push_back({std::move(sound), volume, 0.0});
+  }
+  QMetaObject::invokeMethod(this, &RiveAudioEngine::startOutput, Qt::AutoConnection);
+}
+
+void RiveAudioEngine::startOutput() {
+  if (m_sink && m_sink->state() != QAudio::StoppedState) {
+    emit started();
+    return;
+  }
+  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+  if (device.isNull()) {
+    if (!m_noDeviceLogged) {
+      m_noDeviceLogged = true;
+      qCInfo(lcRiveAudio) << "no audio output device: audio events play silently";
+    }
+    QMutexLocker locker(&m_lock);
+    m_voices.clear();
+    return;
+  }
+  QAudioFormat format;
+  format.setSampleRate(std::clamp(device.preferredFormat().sampleRate(), 8000, 192000));
+  format.setChannelCount(2);
+  format.setSampleFormat(QAudioFormat::Float);
+  if (!device.isFormatSupported(format))
+    format.setSampleRate(48000);
+  {
+    QMutexLocker locker(&m_lock);
+    m_format = format;
+  }
+  delete m_sink;
+  m_sink = new QAudioSink(device, format, this);
+  connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State) {
+    if (m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError)
+      qCInfo(lcRiveAudio) << "audio output stopped:" << m_sink->error();
+  });
+  if (!m_mixer) {
+    m_mixer = new RiveAudioMixer(this);
+    m_mixer->open(QIODevice::ReadOnly);
+  }
+  m_sink->start(m_mixer);
+  emit started();
+}
+
+void RiveAudioEngine::mix(float* out, qint64 frames) {
+  QMutexLocker locker(&m_lock);
+  const int channels = std::max(1, m_format.channelCount());
+  const double rate = m_format.sampleRate() > 0 ? m_format.sampleRate() : 48000.0;
+  std::fill(out, out + frames * channels, 0.0f);
+  for (Voice& voice : m_voices) {
+    const rive::AudioSource& s = *voice.sound;
+    const double step = double(s.sampleRate) / rate;
+    const size_t count = s.frameCount();
+    for (qint64 f = 0; f < frames && voice.position < double(count - 1) + 1.0; ++f) {
+      const size_t i = size_t(voice.position);
+      const double t = voice.position - double(i);
+      for (int c = 0; c < channels; ++c) {
+        const int from = std::min(c, s.channels - 1);
+        const float a = s.samples[i * size_t(s.channels) + size_t(from)];
+        const float b = i + 1 < count ? s.samples[(i + 1) * size_t(s.channels) + size_t(from)] : a;
+        out[f * channels + c] += float(a + (b - a) * t) * voice.volume;
+      }
+      voice.position += step;
+    }
+  }
+  for (qint64 i = 0; i < frames * channels; ++i)
+    out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  const size_t before = m_voices.size();
+  m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
+                                [](const Voice& v) { return v.position >= double(v.sound->frameCount()); }),
+                 m_voices.end());
+  // The output stops a little after the last sound, once the device has played what it holds.
+  if (before && m_voices.empty())
+    QMetaObject::invokeMethod(this, [this] { QTimer::singleShot(1000, this, &RiveAudioEngine::stopIfIdle); },
+                              Qt::QueuedConnection);
+}
+
+void RiveAudioEngine::stopIfIdle() {
+  if (activeVoices() == 0 && m_sink)
+    m_sink->stop();
+}
