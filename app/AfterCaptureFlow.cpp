@@ -2,6 +2,7 @@
 
 #include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
+#include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
@@ -168,7 +169,7 @@ QString AfterCaptureFlow::fallbackFolderAfter(const QString& folder) const
         at = (defaultAt >= 0 ? defaultAt : chain.size() - 1) - 1;
     }
     for (qsizetype i = at + 1; i < chain.size(); ++i) {
-        if (QDir().mkpath(chain.at(i)))
+        if (isOwnFolder(chain.at(i)) && QDir().mkpath(chain.at(i)))
             return chain.at(i);
     }
     return QString();

@@ -385,6 +385,12 @@ void Application::connectCapture()
     connect(routine, &CaptureRoutine::windowRaiseRequested, windows, &WindowManager::raiseWindow);
     connect(routine, &CaptureRoutine::overlayRequested, windows, &WindowManager::showCaptureOverlay);
     connect(routine, &CaptureRoutine::codeScanRequested, m_codeScan.get(), &CodeScanSession::start);
+    connect(routine, &CaptureRoutine::saveFolderRefused, windows, [windows](const QString& notice) {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        windows->showCaptureNotice(notice, screen ? screen->availableGeometry() : QRect());
+    });
     connect(routine, &CaptureRoutine::processingOverlayRequested, windows,
             [windows](const QRect& area) { windows->showProcessingOverlay(area, QString(), false); });
     connect(routine, &CaptureRoutine::processingOverlayDismissed, windows, &WindowManager::hideProcessingOverlay);
@@ -521,14 +527,10 @@ void Application::connectDocuments()
 
 void Application::openDocument(const QString& path)
 {
+    // A document or image that cannot be opened is reported through documentLoadError.
     Document* document = m_documents->openFile(path);
-    if (!document) {
-        // A document's reader reports through documentLoadError; an unreadable image only
-        // through its log line.
-        if (isSupportedImageFile(path))
-            m_analytics->recordEvent(AnalyticsEvents::DocumentLoadFailed, {});
+    if (!document)
         return;
-    }
     m_windows->showDocumentInEditor(document, QRect());
 }
 
@@ -773,6 +775,12 @@ void Application::start()
 // until the user closes it or the display allows both; then the launch checks.
 void Application::afterSplash()
 {
+    // What became of a settings file that could not be read whole, where the user looks first.
+    if (const QString notice = m_settings->readNotice(); !notice.isEmpty()) {
+        LOG_INFO("Main", QStringLiteral("Telling the user about the settings file: %1").arg(notice));
+        QScreen* screen = QGuiApplication::primaryScreen();
+        m_windows->showCaptureNotice(notice, screen ? screen->availableGeometry() : QRect());
+    }
     if (!m_platform->needsPermissions()
         || (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())) {
         runLaunchChecks();

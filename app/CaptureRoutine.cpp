@@ -3,6 +3,7 @@
 #include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
 #include "core/EditorTypes.h"
+#include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
@@ -82,16 +83,26 @@ void CaptureRoutine::requestCaptureStart(Mode mode, const QString& source)
     });
 }
 
-QString CaptureRoutine::usableSaveDirectory(SettingsManager* settings)
+QString CaptureRoutine::usableSaveDirectory(SettingsManager* settings, QString* refusal)
 {
     const QString stored = settings->saveDirectory();
-    if (!stored.isEmpty() && QDir().mkpath(stored))
+    const bool own = isOwnFolder(stored);
+    if (own && QDir().mkpath(stored))
         return QDir::cleanPath(stored);
     const QString fallback = settings->getDefaultSaveDirectory();
     if (stored.isEmpty())
         LOG_WARN("Main", QStringLiteral("No save folder is set; saving to %1").arg(fallback));
+    else if (!own)
+        LOG_WARN("Main", QStringLiteral("Save folder %1 is a system folder or another user's; saving to %2")
+                             .arg(stored, fallback));
     else
         LOG_WARN("Main", QStringLiteral("Save folder %1 cannot be created; saving to %2").arg(stored, fallback));
+    if (refusal && !stored.isEmpty()) {
+        *refusal = own ? tr("The capture could not be saved in %1 (the folder cannot be made). It is being saved in %2 "
+                            "instead.").arg(stored, fallback)
+                       : tr("The capture could not be saved in %1 (it is a system folder or another user's). It is "
+                            "being saved in %2 instead.").arg(stored, fallback);
+    }
     if (!QDir().mkpath(fallback))
         LOG_ERROR("Main", QStringLiteral("Default save folder %1 cannot be created").arg(fallback));
     return QDir::cleanPath(fallback);
@@ -201,8 +212,12 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
         });
     }
     document->setTextRecognitionCapture(overlayMode == Mode::OcrRegion);
-    const QString path = QDir::cleanPath(usableSaveDirectory(m_settings) + QLatin1Char('/')
-                                         + DocumentSerializer::generateCaptureFilename(document->createdAt()));
+    // Captures of the same second each get a name of their own.
+    QString refusal;
+    const QString path = DocumentSerializer::generateUniqueCapturePath(usableSaveDirectory(m_settings, &refusal),
+                                                                       document->createdAt());
+    if (!refusal.isEmpty())
+        emit saveFolderRefused(refusal);
     document->setFilePath(path);
     LOG_INFO("Main", QStringLiteral("Document path set at creation: %1").arg(path));
 

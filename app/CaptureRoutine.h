@@ -44,9 +44,11 @@ public:
     void requestCaptureStart(EditorTypes::CaptureMode mode, const QString& source);
     void startCaptureSession(EditorTypes::CaptureMode mode, const QString& source);
 
-    // The folder new captures are saved in: the stored one, or the default when it is empty or
-    // cannot be created. Created when missing.
-    static QString usableSaveDirectory(SettingsManager* settings);
+    // The folder new captures are saved in: the stored one, or the default when it is empty,
+    // cannot be created, or is no folder of the user's own (the filesystem's root, a system
+    // folder, another user's). Created when missing. `refusal`, when given, receives what the
+    // user is told when a stored folder was refused.
+    static QString usableSaveDirectory(SettingsManager* settings, QString* refusal = nullptr);
 
 signals:
     // A capture session begins now, before anything is grabbed or shown for it.
@@ -63,6 +65,8 @@ signals:
     // over a screen's available area (shown before the emit returns), then go.
     void processingOverlayRequested(const QRect& availableGeometry);
     void processingOverlayDismissed();
+    // The save folder refused this capture, which goes to the default one: what to tell the user.
+    void saveFolderRefused(const QString& notice);
 
 private:
     bool overlayVisible() const;

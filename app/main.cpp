@@ -1,10 +1,10 @@
 #include "app/AfterCaptureFlow.h"
 #include "app/Application.h"
 #include "core/BuildInfo.h"
+#include "core/FilePaths.h"
 #include "app/CrashHandlers.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
-#include "capture/CaptureModel.h"
 #include "document/format/DocumentSerializer.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "platform/CrossPlatformManager.h"
@@ -106,8 +106,8 @@ int main(int argc, char* argv[])
         DocumentSerializer::recoverInterruptedSaves(folder);
     // Captures that no folder took when the last process quit were kept in the temporary folder.
     DocumentSerializer::recoverKeptCaptures(SettingsManager::instance()->saveDirectory());
-    // Frames of captures whose process was killed.
-    CaptureModel::sweepDeadFrameFolders();
+    // Frames, menu icons and export files of processes that were killed.
+    sweepTemporaryFoldersOfEndedProcesses();
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
 
     Application application(createAnalyticsService());

@@ -17,13 +17,11 @@
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <limits>
 
-#include <signal.h>
-#include <unistd.h>
-
+#include "core/FilePaths.h"
+#include "core/ImageLimits.h"
 #include "core/Logger.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureThread.h"
@@ -105,42 +103,6 @@ void CaptureModel::waitForBackgroundWork()
     CaptureStorage::workerPool()->waitForDone();
 }
 
-namespace {
-
-QString frameFolderPrefix()
-{
-    return QStringLiteral("quillora-frames-");
-}
-
-} // namespace
-
-int CaptureModel::sweepDeadFrameFolders()
-{
-    int removed = 0;
-    const QDir temporary(QDir::tempPath());
-    const QFileInfoList folders = temporary.entryInfoList({frameFolderPrefix() + QLatin1Char('*')},
-                                                          QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    for (const QFileInfo& folder : folders) {
-        const QString rest = folder.fileName().mid(frameFolderPrefix().size());
-        bool isNumber = false;
-        const qint64 pid = rest.section(QLatin1Char('-'), 0, 0).toLongLong(&isNumber);
-        // Only our own folders, of processes that are gone.
-        if (!isNumber || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || folder.isSymLink()
-            || folder.ownerId() != ::getuid() || pid == QCoreApplication::applicationPid()
-            || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        if (QDir(folder.absoluteFilePath()).removeRecursively()) {
-            ++removed;
-            LOG_INFO("CaptureModel", QStringLiteral("Removed the frames of a capture that ended with its process: %1")
-                                         .arg(folder.absoluteFilePath()));
-        } else {
-            LOG_WARN("CaptureModel", QStringLiteral("Cannot remove the frames left by an ended process: %1")
-                                         .arg(folder.absoluteFilePath()));
-        }
-    }
-    return removed;
-}
-
 QString CaptureModel::ensureTempFramesDir() const
 {
     if (m_tempDir)
@@ -148,9 +110,7 @@ QString CaptureModel::ensureTempFramesDir() const
     if (m_tempDirTried)
         return QString();
     m_tempDirTried = true;
-    auto dir = std::make_shared<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + frameFolderPrefix()
-                                               + QString::number(QCoreApplication::applicationPid())
-                                               + QStringLiteral("-XXXXXX"));
+    auto dir = std::make_shared<QTemporaryDir>(processTemporaryFolderTemplate(QStringLiteral("frames")));
     m_tempDir = dir;
     if (dir->isValid()) {
         dir->setAutoRemove(true);
@@ -1226,13 +1186,28 @@ bool CaptureModel::importFrames(const QList<QByteArray>& frameData)
                         .arg(m_record.frames.size()));
 
     QStringList errors;
-    const int failures = CaptureRecordCodec::readMissingFrameSizes(m_record.frames, frameData, &errors);
+    QStringList corrected;
+    const int failures = CaptureRecordCodec::readMissingFrameSizes(m_record.frames, frameData, &errors,
+                                                                   m_record.devicePixelRatio, &corrected);
     for (const QString& message : std::as_const(errors)) {
         LOG_ERROR("CaptureModel", message);
         emit importError(message);
     }
+    for (const QString& message : std::as_const(corrected))
+        LOG_WARN("CaptureModel", message);
     if (std::none_of(m_record.frames.cbegin(), m_record.frames.cend(), isUsable))
         return fail(QStringLiteral("Failed to import any valid frames - all frame data was empty or corrupted"));
+    for (const FrameData& frame : std::as_const(m_record.frames)) {
+        if (!ImageLimits::fits(QSize(frame.width, frame.height)))
+            return fail(ImageLimits::tooLargeMessage(QSize(frame.width, frame.height))
+                        + QStringLiteral(" Your capture has not been changed."));
+    }
+    // Nothing is laid out or grabbed from a stored rectangle larger than the frames.
+    if (CaptureRecordCodec::boundGeometryToFrames(m_record)) {
+        LOG_WARN("CaptureModel", QStringLiteral("The stored selection reached beyond the frames; it was cut to them"));
+        emit selectionMaskChanged();
+        emit currentSelectionChanged();
+    }
 
     if (m_imageProvider && m_record.hasCurrentFrame() && isUsable(m_record.frames.at(m_record.currentFrameIndex))) {
         const QString id = frameProviderId(m_record.currentFrameIndex);
@@ -1539,9 +1514,17 @@ void CaptureModel::setImageProvider(CaptureImageProvider* provider)
 
 bool CaptureModel::setImageFile(const QString& imagePath)
 {
-    const QImage image(imagePath);
-    if (image.isNull()) {
+    // The header first: a few bytes may declare a picture far larger than anything is shown at.
+    QImageReader reader(imagePath);
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.isEmpty()) {
         LOG_ERROR("CaptureModel", QStringLiteral("Failed to load image: %1").arg(imagePath));
+        return false;
+    }
+    if (!ImageLimits::fits(declared)) {
+        const QString message = ImageLimits::tooLargeMessage(declared);
+        LOG_ERROR("CaptureModel", QStringLiteral("Refused %1: %2").arg(imagePath, message));
+        emit importError(message);
         return false;
     }
     const QString dir = ensureTempFramesDir();
@@ -1551,12 +1534,28 @@ bool CaptureModel::setImageFile(const QString& imagePath)
     }
     QDir().mkpath(dir);
     const QString path = dir + QStringLiteral("/0.png");
-    if (!image.save(path, "PNG", -1)) {
-        LOG_ERROR("CaptureModel", QStringLiteral("Failed to save image to: %1").arg(path));
-        return false;
+    // A PNG is the frame file as it is; anything else is decoded once and stored as one.
+    QSize size = declared;
+    if (reader.format() == "png") {
+        QFile::remove(path);
+        if (!QFile::copy(imagePath, path)) {
+            LOG_ERROR("CaptureModel", QStringLiteral("Failed to save image to: %1").arg(path));
+            return false;
+        }
+    } else {
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            LOG_ERROR("CaptureModel", QStringLiteral("Failed to load image: %1").arg(imagePath));
+            return false;
+        }
+        if (!image.save(path, "PNG", -1)) {
+            LOG_ERROR("CaptureModel", QStringLiteral("Failed to save image to: %1").arg(path));
+            return false;
+        }
+        size = image.size();
     }
-    const int w = image.width();
-    const int h = image.height();
+    const int w = size.width();
+    const int h = size.height();
     m_captureSource = QRect(0, 0, w, h);
     m_capturedScreenIndex = 0;
     m_capturedScreenGeometry = QRect(0, 0, w, h);

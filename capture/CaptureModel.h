@@ -193,11 +193,6 @@ public:
     // need; never lowers a higher limit. Called at start-up and by every model.
     static void raiseImageAllocationLimit();
 
-    // Removes the frame folders that captures of processes no longer running left in the
-    // temporary folder (a kill, a crash): each folder's name carries its process id. Answers
-    // how many went. Called once at start-up.
-    static int sweepDeadFrameFolders();
-
     Q_INVOKABLE QString frameFilePath(int frameIndex) const { return resolveFramePath(frameIndex); }
     Q_INVOKABLE QSize frameCanvasSize(int index) const;
     Q_INVOKABLE QSize frameStorageSize(int index) const;

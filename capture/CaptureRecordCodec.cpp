@@ -225,17 +225,22 @@ CaptureRecordCodec::Decoded CaptureRecordCodec::decode(const QCborMap& cbor)
 }
 
 int CaptureRecordCodec::readMissingFrameSizes(QList<FrameData>& frames, const QList<QByteArray>& frameData,
-                                              QStringList* errors)
+                                              QStringList* errors, double devicePixelRatio, QStringList* corrected)
 {
+    // A frame stored at 1x is the captured frame divided by the ratio, and is scaled back; one
+    // pixel more each way covers the rounding.
+    const double ratio = devicePixelRatio >= 1.0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
+    const auto holds = [ratio](int recorded, int stored) { return recorded <= std::ceil(stored * ratio) + 1; };
     int failures = 0;
     for (int i = 0; i < frames.size() && i < frameData.size(); ++i) {
         FrameData& frame = frames[i];
-        if (frame.width >= 0 && frame.height >= 0)
-            continue;
+        const bool missing = frame.width < 0 || frame.height < 0;
         const QByteArray& bytes = frameData.at(i);
         if (bytes.isEmpty()) {
-            LOG_WARN("CaptureModel", QStringLiteral("Empty frame data at index %1").arg(i));
-            ++failures;
+            if (missing) {
+                LOG_WARN("CaptureModel", QStringLiteral("Empty frame data at index %1").arg(i));
+                ++failures;
+            }
             continue;
         }
         QBuffer buffer;
@@ -243,16 +248,60 @@ int CaptureRecordCodec::readMissingFrameSizes(QList<FrameData>& frames, const QL
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
         const QSize size = reader.size();
-        if (size.width() >= 0 && size.height() >= 0 && size.width() <= kMaxFrameSide
-            && size.height() <= kMaxFrameSide) {
+        const bool readable = size.width() >= 0 && size.height() >= 0 && size.width() <= kMaxFrameSide
+                              && size.height() <= kMaxFrameSide;
+        if (missing) {
+            if (readable) {
+                frame.width = size.width();
+                frame.height = size.height();
+            } else {
+                errors->append(QStringLiteral("Failed to read frame %1 dimensions from image data").arg(i + 1));
+                ++failures;
+            }
+        } else if (readable && (!holds(frame.width, size.width()) || !holds(frame.height, size.height()))) {
+            if (corrected)
+                corrected->append(QStringLiteral("Frame %1 is recorded as %2x%3 but its image holds %4x%5; it is "
+                                                 "shown at the image's size")
+                                      .arg(i + 1).arg(frame.width).arg(frame.height).arg(size.width())
+                                      .arg(size.height()));
             frame.width = size.width();
             frame.height = size.height();
-        } else {
-            errors->append(QStringLiteral("Failed to read frame %1 dimensions from image data").arg(i + 1));
-            ++failures;
         }
     }
     return failures;
+}
+
+bool CaptureRecordCodec::boundGeometryToFrames(CaptureRecord& record)
+{
+    int width = 0;
+    int height = 0;
+    for (const FrameData& frame : std::as_const(record.frames)) {
+        width = qMax(width, frame.width);
+        height = qMax(height, frame.height);
+    }
+    if (width < 1 || height < 1)
+        return false;
+    // The selections are logical pixels of the captured screen: the frames divided by the ratio.
+    const double ratio = record.devicePixelRatio > 0.0 ? record.devicePixelRatio : 1.0;
+    const QRect frameArea(0, 0, int(std::ceil(width / ratio)), int(std::ceil(height / ratio)));
+    bool cut = false;
+    const auto bound = [&frameArea, &cut](QRect& rect) {
+        // A selection to be cut: empty ones are the model's "none" and stay.
+        if (rect.right() < rect.left() || rect.bottom() < rect.top() || frameArea.contains(rect))
+            return;
+        const QRect inside = rect.intersected(frameArea);
+        rect = inside.isEmpty() ? frameArea : inside;
+        cut = true;
+    };
+    bound(record.selectionMask);
+    bound(record.currentSelection);
+    // The screen may lie anywhere on the desktop; only its size is the frames'.
+    if (record.capturedScreenGeometry.width() > frameArea.width()
+        || record.capturedScreenGeometry.height() > frameArea.height()) {
+        record.capturedScreenGeometry.setSize(record.capturedScreenGeometry.size().boundedTo(frameArea.size()));
+        cut = true;
+    }
+    return cut;
 }
 
 QList<QByteArray> CaptureRecordCodec::encodeFrames(int count, const std::function<QPixmap(int)>& load,

@@ -39,10 +39,19 @@ public:
     static Decoded decode(const QCborMap& cbor);
 
     // Reads the sizes that the decoded record lacks from the frame images (one per frame, in
-    // frame order); returns how many frames failed, with a message for each in `errors` where
-    // the image was unreadable.
+    // frame order; their first bytes are enough); returns how many frames failed, with a
+    // message for each in `errors` where the image was unreadable. A frame whose record claims
+    // more than its image holds (beyond the device pixel ratio, by which frames stored at 1x are
+    // scaled back) takes the image's size, with a message in `corrected`: nothing expands a
+    // frame to a size its bytes do not hold.
     static int readMissingFrameSizes(QList<FrameData>& frames, const QList<QByteArray>& frameData,
-                                     QStringList* errors);
+                                     QStringList* errors, double devicePixelRatio = 1.0,
+                                     QStringList* corrected = nullptr);
+
+    // The record's selections and screen geometry held to what its frames can show: a stored
+    // rectangle larger than the frames is cut to them (a selection that misses them entirely
+    // becomes the whole frame). Returns whether anything was cut.
+    static bool boundGeometryToFrames(CaptureRecord& record);
 
     // Encodes `count` frames, each loaded by `load`, in `format` at `quality`; a frame that
     // cannot be loaded or encoded gives an empty entry and a message in `errors`.

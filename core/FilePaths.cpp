@@ -1,14 +1,34 @@
 #include "core/FilePaths.h"
 
+#include "core/Logger.h"
 #include "core/QuillpackFormat.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
+#include <csignal>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+const QStringList& temporaryFolderKinds()
+{
+    static const QStringList kinds{QStringLiteral("frames"), QStringLiteral("menu-icons"),
+                                   QStringLiteral("export-cache")};
+    return kinds;
+}
+
+QString temporaryFolderPrefix(const QString& kind)
+{
+    return QStringLiteral("quillora-%1-").arg(kind);
+}
+
+} // namespace
 
 bool isSupportedImageFile(const QString& path)
 {
@@ -29,6 +49,30 @@ bool isRegularFile(const QString& path)
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool isOwnFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    const QString resolved = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    static const QStringList system{QStringLiteral("/bin"),  QStringLiteral("/boot"), QStringLiteral("/dev"),
+                                    QStringLiteral("/etc"),  QStringLiteral("/lib"),  QStringLiteral("/lib32"),
+                                    QStringLiteral("/lib64"), QStringLiteral("/libx32"), QStringLiteral("/proc"),
+                                    QStringLiteral("/run"),  QStringLiteral("/sbin"), QStringLiteral("/sys"),
+                                    QStringLiteral("/usr"),  QStringLiteral("/var")};
+    if (resolved.isEmpty() || resolved == QStringLiteral("/"))
+        return false;
+    for (const QString& folder : system) {
+        if (resolved == folder || resolved.startsWith(folder + QLatin1Char('/')))
+            return false;
+    }
+    if (!info.exists())
+        return true;
+    struct stat status{};
+    return ::stat(QFile::encodeName(resolved).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+           && status.st_uid == ::getuid();
+}
+
 QString ensurePrivateFolder(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -41,4 +85,40 @@ QString ensurePrivateFolder(const QString& path)
     if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
         return QString();
     return path;
+}
+
+QString processTemporaryFolderTemplate(const QString& kind)
+{
+    return QDir::tempPath() + QLatin1Char('/') + temporaryFolderPrefix(kind)
+           + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX");
+}
+
+int sweepTemporaryFoldersOfEndedProcesses()
+{
+    int removed = 0;
+    const QDir temporary(QDir::tempPath());
+    for (const QString& kind : temporaryFolderKinds()) {
+        const QString prefix = temporaryFolderPrefix(kind);
+        const QFileInfoList folders =
+            temporary.entryInfoList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+        for (const QFileInfo& folder : folders) {
+            const QString rest = folder.fileName().mid(prefix.size());
+            bool isNumber = false;
+            const qint64 pid = rest.section(QLatin1Char('-'), 0, 0).toLongLong(&isNumber);
+            // Only our own folders, of processes that are gone.
+            if (!isNumber || !rest.contains(QLatin1Char('-')) || pid <= 0 || pid > std::numeric_limits<pid_t>::max()
+                || folder.isSymLink() || folder.ownerId() != ::getuid() || pid == QCoreApplication::applicationPid()
+                || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+                continue;
+            if (QDir(folder.absoluteFilePath()).removeRecursively()) {
+                ++removed;
+                LOG_INFO("FilePaths", QStringLiteral("Removed the %1 folder that an ended process left: %2")
+                                          .arg(kind, folder.absoluteFilePath()));
+            } else {
+                LOG_WARN("FilePaths", QStringLiteral("Cannot remove the %1 folder that an ended process left: %2")
+                                          .arg(kind, folder.absoluteFilePath()));
+            }
+        }
+    }
+    return removed;
 }

@@ -16,9 +16,25 @@ bool isDocumentFile(const QString& path);
 // folder is no document: reading one could block for ever.
 bool isRegularFile(const QString& path);
 
+// Whether documents may be saved into `path` as the user's own: it is neither the root of the
+// filesystem nor one of the system's folders (those of programs, devices and the kernel), and,
+// where it exists, the folder (links resolved) belongs to this user.
+bool isOwnFolder(const QString& path);
+
 // Makes `path` a folder only this user can enter, or refuses it: created with mode 0700, and
 // accepted only when it is a real folder (not a link) owned by this user, with the group and
 // other bits cleared and the owner's set. Returns the path, or an empty string when the folder is refused (logged
 // once by the caller). Another local user can create a name in a shared folder first; a
 // refused folder is never used.
 QString ensurePrivateFolder(const QString& path);
+
+// A template for a QTemporaryDir of this process holding one kind of scratch files (the kinds
+// are "frames", "menu-icons" and "export-cache"): <temp>/quillora-<kind>-<pid>-XXXXXX. A process
+// that ends without removing its folders (killed, crashed) leaves them for
+// sweepTemporaryFoldersOfEndedProcesses().
+QString processTemporaryFolderTemplate(const QString& kind);
+
+// Removes the temporary folders of these kinds that processes of this user which have ended
+// left behind, never a folder of a running process, of another user, or a link; logs each and
+// returns how many went.
+int sweepTemporaryFoldersOfEndedProcesses();

@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QMetaEnum>
 #include <QMutexLocker>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -88,38 +89,87 @@ double boundedScale(double value, double low, double high)
     return std::isnan(value) ? low : qBound(low, value, high);
 }
 
-// Moves an unreadable settings file out of the way under a name of its own, so that nothing it
-// held is overwritten by the next write.
-void keepAside(const QString& path, const QString& why)
+// More than any settings the application writes take (a few kilobytes): a larger file is no
+// settings file of ours, and reading it would hold up the start.
+constexpr qint64 kMaxSettingsFileBytes = 1 << 20;
+
+QString asideName(const QString& path)
 {
-    const QString aside = path + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (QFile::rename(path, aside))
-        LOG_WARN("SettingsManager", QStringLiteral("The settings file %1 %2; it was kept as %3 and the defaults apply")
-                                        .arg(path, why, aside));
-    else
-        LOG_ERROR("SettingsManager", QStringLiteral("The settings file %1 %2 and cannot be moved aside").arg(path, why));
+    return path + QStringLiteral(".unreadable-")
+           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
-// Whether a settings file is text as QSettings writes it: UTF-8 without NUL bytes. Anything else
-// (UTF-16, binary garbage) reads as nothing and would be rewritten with defaults.
-bool isSettingsText(const QString& path)
+// Moves an unreadable settings file out of the way under a name of its own, so that nothing it
+// held is overwritten by the next write. Returns what the user is told.
+QString keepAside(const QString& path, const QString& why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return true; // unreadable for want of rights: QSettings says so itself, and writes nothing
-    const QByteArray bytes = file.read(16 << 20);
-    if (bytes.contains('\0'))
+    const QString aside = asideName(path);
+    if (QFile::rename(path, aside)) {
+        LOG_WARN("SettingsManager", QStringLiteral("The settings file %1 %2; it was kept as %3 and the defaults apply")
+                                        .arg(path, why, aside));
+        return QCoreApplication::translate("SettingsManager",
+                                           "Your settings could not be read (the file %1), so the defaults apply. "
+                                           "The file is kept as %2.").arg(why, aside);
+    }
+    LOG_ERROR("SettingsManager", QStringLiteral("The settings file %1 %2 and cannot be moved aside").arg(path, why));
+    return QCoreApplication::translate("SettingsManager", "Your settings could not be read (the file %1).").arg(why);
+}
+
+// Whether a line is text as QSettings writes it: UTF-8 without NUL bytes.
+bool isTextLine(QByteArrayView line)
+{
+    if (line.contains('\0'))
         return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes); // decoding is lazy: the text must be made
+    // Stateless: a sequence cut off at the line's end is an error, not the start of more.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(line); // decoding is lazy: the text must be made
     Q_UNUSED(text);
     return !decoder.hasError();
 }
 
+// A settings file with bytes that are no text (a NUL, a byte that is no UTF-8) would read as
+// nothing and be rewritten with defaults. Its lines that are text are kept: the file as it was
+// is copied aside and the rest written back in its place. Returns what the user is told, or
+// nothing when the file is text throughout.
+QString keepTextLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {}; // unreadable for want of rights: QSettings says so itself, and writes nothing
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QByteArray kept;
+    int dropped = 0;
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (isTextLine(line)) {
+            kept += line;
+            kept += '\n';
+        } else {
+            ++dropped;
+        }
+    }
+    if (dropped == 0)
+        return {};
+    const QString aside = asideName(path);
+    QSaveFile cleaned(path);
+    if (!QFile::copy(path, aside) || !cleaned.open(QIODevice::WriteOnly) || cleaned.write(kept) != kept.size()
+        || !cleaned.commit()) {
+        QFile::remove(aside);
+        return keepAside(path, QStringLiteral("is no settings text"));
+    }
+    LOG_WARN("SettingsManager", QStringLiteral("The settings file %1 had %2 lines that are no text; they were left "
+                                               "out, the rest is read, and the file as it was is kept as %3")
+                                    .arg(path).arg(dropped).arg(aside));
+    return QCoreApplication::translate("SettingsManager",
+                                       "Some of your settings could not be read (%n lines of the settings file are no "
+                                       "text) and have their defaults again; the others are kept. The file as it was "
+                                       "is kept as %1.", nullptr, dropped).arg(aside);
+}
+
 // The settings as QSettings reads them, after a look at the file: a FIFO or a device would stop
-// the start-up in the read, and a file QSettings cannot parse would be rewritten with defaults.
-QSettings* openSettings(QObject* parent)
+// the start-up in the read, a huge file hold it up, and a file QSettings cannot parse would be
+// rewritten with defaults. `notice` receives what the user is to be told, if anything.
+QSettings* openSettings(QObject* parent, QString* notice)
 {
     // Where QSettings keeps the user's file on this system; asked of QSettings itself it would
     // already have read it.
@@ -129,14 +179,17 @@ QSettings* openSettings(QObject* parent)
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
         + (application.isEmpty() ? organization : organization + QLatin1Char('/') + application)
         + QStringLiteral(".conf");
-    if (QFileInfo::exists(path) && !isRegularFile(path))
-        keepAside(path, QStringLiteral("is no regular file"));
-    else if (QFileInfo::exists(path) && !isSettingsText(path))
-        keepAside(path, QStringLiteral("is no settings text"));
+    const QFileInfo info(path);
+    if (info.exists() && !isRegularFile(path))
+        *notice = keepAside(path, QStringLiteral("is no regular file"));
+    else if (info.exists() && info.size() > kMaxSettingsFileBytes)
+        *notice = keepAside(path, QStringLiteral("is larger than %1 MB").arg(kMaxSettingsFileBytes >> 20));
+    else if (info.exists())
+        *notice = keepTextLines(path);
     auto* settings = new QSettings(parent);
     if (settings->status() == QSettings::FormatError) {
         delete settings;
-        keepAside(path, QStringLiteral("cannot be read"));
+        *notice = keepAside(path, QStringLiteral("cannot be read"));
         settings = new QSettings(parent);
     }
     return settings;
@@ -146,7 +199,7 @@ QSettings* openSettings(QObject* parent)
 
 SettingsManager::SettingsManager(QObject* parent)
     : QObject(parent)
-    , m_settings(openSettings(this))
+    , m_settings(openSettings(this, &m_readNotice))
 {
     if (!s_storeConstructed.exchange(true))
         LOG_DEBUG("SettingsManager", QStringLiteral("Settings store: %1").arg(m_settings->fileName()));

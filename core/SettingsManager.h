@@ -106,6 +106,10 @@ public:
     // The process-wide store, created on the first call as a child of the application object.
     static SettingsManager* instance();
 
+    // What the user is to be told of the settings file as the store read it (lines left out, a
+    // file set aside); empty when it read cleanly.
+    QString readNotice() const { return m_readNotice; }
+
     QVariantMap hotkeys() const;
     int captureDelaySeconds() const;
     bool showCursorOnCaptures() const;
@@ -305,6 +309,7 @@ private:
     static SettingsManager* s_instance;
 
     mutable QMutex m_mutex; // guards m_settings
+    QString m_readNotice;   // set before m_settings is made
     QSettings* m_settings;
     bool m_debugFakeUpdate = false;
 };

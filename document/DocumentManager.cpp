@@ -344,18 +344,24 @@ Document* DocumentManager::openFile(const QString& path)
 {
     if (!isSupportedImageFile(path))
         return loadDocument(path);
-    Document* document = createDocumentFromImage(path);
-    if (!document)
-        LOG_ERROR("DocumentManager", QStringLiteral("Couldn't open capture %1: the image cannot be read").arg(path));
-    return document;
+    return createDocumentFromImage(path);
 }
 
 Document* DocumentManager::createDocumentFromImage(const QString& imagePath)
 {
     LOG_INFO("DocumentManager", QStringLiteral("Creating document from image: %1").arg(imagePath));
     Document* document = makeDocument();
-    if (!document->captureModel()->setImageFile(imagePath)) {
+    QString refusal;
+    const QMetaObject::Connection told = connect(document->captureModel(), &CaptureModel::importError, this,
+                                                 [&refusal](const QString& message) { refusal = message; });
+    const bool read = document->captureModel()->setImageFile(imagePath);
+    disconnect(told);
+    if (!read) {
         delete document;
+        emit documentLoadError(refusal.isEmpty() ? tr("This image cannot be opened: it is damaged or of a kind Quillora "
+                                                      "does not read.")
+                                                 : refusal,
+                               QStringLiteral("DocumentManager"));
         return nullptr;
     }
     document->setIsImportedImage(true);

@@ -1,5 +1,6 @@
 #include "export/ExportCache.h"
 
+#include "core/FilePaths.h"
 #include "core/Logger.h"
 #include "document/ItemGrab.h"
 #include "document/Document.h"
@@ -21,7 +22,7 @@ bool ExportCache::ImageKey::operator==(const ImageKey& other) const
 ExportCache::ExportCache(DocumentCommandStack* commandStack, QObject* parent)
     : QObject(parent)
     , m_commandStack(commandStack)
-    , m_tempDir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillora-exportcache-XXXXXX")))
+    , m_tempDir(std::make_unique<QTemporaryDir>(processTemporaryFolderTemplate(QStringLiteral("export-cache"))))
 {
     if (m_commandStack)
         connect(m_commandStack.data(), &DocumentCommandStack::undoIndexChanged, this, &ExportCache::onUndoIndexChanged);

@@ -1,12 +1,11 @@
 #include "history/CaptureHistoryImageProvider.h"
 
+#include "core/JpegImage.h"
 #include "core/Logger.h"
 #include "core/NormalizeFilePath.h"
 #include "document/format/ZipArchive.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMutexLocker>
 #include <QUrl>
 
@@ -84,19 +83,15 @@ QImage CaptureHistoryImageProvider::requestImage(const QString& id, QSize* size,
     QImage image;
     ZipArchive archive;
     if (archive.openForReading(path)) {
-        QByteArray jpeg = archive.readEntry(QStringLiteral("thumbnail.jpg"), kMaxThumbnailBytes);
+        const QByteArray jpeg = archive.readEntry(QStringLiteral("thumbnail.jpg"), kMaxThumbnailBytes);
         archive.close();
-        if (!jpeg.isEmpty()) {
-            QBuffer buffer(&jpeg);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer, "JPEG");
-            const QSize stored = reader.size();
-            if (requestedSize.width() >= 1 && requestedSize.height() >= 1 && stored.width() >= 1 && stored.height() >= 1) {
-                const QSize target = stored.scaled(requestedSize, Qt::KeepAspectRatio);
-                if (target.width() < stored.width())
-                    reader.setScaledSize(target.expandedTo(QSize(1, 1)));
-            }
-            image = reader.read();
+        const bool boxed = requestedSize.width() >= 1 && requestedSize.height() >= 1;
+        QSize stored;
+        image = readJpegImage(jpeg, boxed ? requestedSize : QSize(), &stored);
+        if (!image.isNull() && boxed) {
+            const QSize target = stored.scaled(requestedSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+            if (target.width() < image.width())
+                image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
     }
     if (image.isNull()) {

@@ -1,5 +1,7 @@
 #include "history/CaptureHistoryModel.h"
 
+#include "core/FilePaths.h"
+#include "core/JpegImage.h"
 #include "core/Logger.h"
 #include "core/NormalizeFilePath.h"
 #include "core/QuillpackFormat.h"
@@ -8,7 +10,6 @@
 #include "platform/linux/FileDisposal.h"
 #include "platform/sys/FileManagerReveal.h"
 
-#include <QBuffer>
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImage>
-#include <QImageReader>
 #include <QLocale>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -36,6 +36,7 @@ constexpr qint64 kMaxMetadataBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxThumbnailBytes = 64 * 1024 * 1024;
 // The base of temporary file names, cut so that the decorated name fits any file system.
 constexpr int kMaxBaseNameChars = 120;
+constexpr int kMenuIconSide = 64;
 // Files deleted between two looks at the cancellation flag.
 constexpr int kDeleteChunkSize = 25;
 
@@ -406,21 +407,13 @@ bool CaptureHistoryModel::extractMenuIcon(const QString& archivePath, const QStr
     if (!incompatible.isEmpty())
         return fail(incompatible);
 
-    QByteArray jpeg = archive.readEntry(kThumbnailEntry, kMaxThumbnailBytes);
+    const QByteArray jpeg = archive.readEntry(kThumbnailEntry, kMaxThumbnailBytes);
     archive.close();
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize stored = reader.size();
-    if (!stored.isValid() || stored.isEmpty())
-        return false;
-    if (stored.width() > 64 || stored.height() > 64) {
-        QSize icon = stored.scaled(64, 64, Qt::KeepAspectRatio);
-        reader.setScaledSize(icon.expandedTo(QSize(1, 1)));
-    }
-    const QImage image = reader.read();
+    QImage image = readJpegImage(jpeg, QSize(kMenuIconSide, kMenuIconSide));
     if (image.isNull())
         return false;
+    if (image.width() > kMenuIconSide || image.height() > kMenuIconSide)
+        image = image.scaled(kMenuIconSide, kMenuIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return toSrgb(image).save(iconPath, "JPEG", 85);
 }
 
@@ -429,20 +422,27 @@ bool CaptureHistoryModel::extractThumbnailFile(const QString& archivePath, const
     ZipArchive archive;
     if (!archive.openForReading(archivePath))
         return false;
-    const bool extracted = archive.extractEntry(kThumbnailEntry, destinationPath, kMaxThumbnailBytes);
+    const QByteArray jpeg = archive.readEntry(kThumbnailEntry, kMaxThumbnailBytes);
     archive.close();
-    if (!extracted)
+    // Whoever opens the file reads it whole: only a picture the bounded reader takes is handed on.
+    const QImage image = readJpegImage(jpeg);
+    if (image.isNull())
         return false;
-    const QImage image(destinationPath);
-    if (!image.isNull() && image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
-        toSrgb(image).save(destinationPath, "JPEG", 85);
+    QFile::remove(destinationPath);
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        return toSrgb(image).save(destinationPath, "JPEG", 85);
+    QFile file(destinationPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(jpeg) != jpeg.size()) {
+        file.remove();
+        return false;
+    }
     return true;
 }
 
 QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDateTime& mtime) const
 {
     if (!m_thumbnailDir) {
-        m_thumbnailDir = std::make_unique<QTemporaryDir>();
+        m_thumbnailDir = std::make_unique<QTemporaryDir>(processTemporaryFolderTemplate(QStringLiteral("menu-icons")));
         if (!m_thumbnailDir->isValid()) {
             m_thumbnailDir.reset();
             return {};

@@ -28,9 +28,9 @@ constexpr int kWriteTimeoutMs = 1000;
 // The running instance answers from its event loop, which may still be finishing its start-up.
 constexpr int kAcknowledgeTimeoutMs = 5000;
 constexpr char kAcknowledgement = 0x06;
-// Hand-overs are one short message each: more open at once than this is a flood, and a peer that
-// says nothing for this long is not a later launch of ours.
-constexpr int kMaxOpenConnections = 8;
+// Hand-overs are one short message each: more unfinished at once than this is a flood, and a peer
+// that has not finished its message in this long is not a later launch of ours.
+constexpr int kMaxUnfinishedPeers = 8;
 constexpr int kSilentPeerTimeoutMs = 5000;
 
 // The user id of the process at the other end of a local socket, or -1 when it cannot be told.
@@ -181,17 +181,25 @@ void SingleInstanceProtocolHandler::acceptConnection(QLocalSocket* socket)
         socket->deleteLater();
         return;
     }
-    if (m_openConnections >= kMaxOpenConnections) {
-        LOG_WARN("Protocol", QStringLiteral("Refused a connection: %1 hand-overs are already open").arg(m_openConnections));
+    if (m_unfinishedPeers >= kMaxUnfinishedPeers) {
+        LOG_WARN("Protocol", QStringLiteral("Refused a connection: %1 hand-overs are still unfinished").arg(m_unfinishedPeers));
         socket->abort();
         socket->deleteLater();
         return;
     }
-    ++m_openConnections;
-    connect(socket, &QObject::destroyed, this, [this] { --m_openConnections; });
-
+    // A peer counts against the limit until its hand-over is finished, whichever way it ends.
+    ++m_unfinishedPeers;
     auto message = std::make_shared<IncomingMessage>();
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, message] {
+    const auto finish = [this, message] {
+        if (message->handled)
+            return false;
+        message->handled = true;
+        --m_unfinishedPeers;
+        return true;
+    };
+    connect(socket, &QObject::destroyed, this, [finish] { finish(); });
+
+    const auto readMore = [this, socket, message, finish] {
         if (message->handled) {
             socket->readAll();
             return;
@@ -201,7 +209,7 @@ void SingleInstanceProtocolHandler::acceptConnection(QLocalSocket* socket)
             return;
         const quint32 length = qFromBigEndian<quint32>(message->bytes.constData());
         if (length > quint32(kMaxMessageBytes)) {
-            message->handled = true;
+            finish();
             LOG_WARN("Protocol", QStringLiteral("Refused a hand-over of %1 bytes (at most %2)")
                                      .arg(length).arg(kMaxMessageBytes));
             socket->abort();
@@ -209,15 +217,16 @@ void SingleInstanceProtocolHandler::acceptConnection(QLocalSocket* socket)
         }
         if (quint64(message->bytes.size()) < 4 + quint64(length))
             return;
-        message->handled = true;
+        finish();
         const QString text = QString::fromUtf8(message->bytes.mid(4, qsizetype(length))).trimmed();
+        // Answered and let go: a peer that stays connected holds nothing of ours.
         socket->write(QByteArray(1, kAcknowledgement));
-        socket->flush();
+        socket->disconnectFromServer();
         handleMessage(text);
-    });
-    connect(socket, &QLocalSocket::disconnected, this, [socket, message, this] {
-        if (!message->handled) {
-            message->handled = true;
+    };
+    connect(socket, &QLocalSocket::readyRead, this, readMore);
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket, message, finish] {
+        if (finish()) {
             if (message->bytes.isEmpty()) {
                 LOG_INFO("Protocol", QStringLiteral("Second instance connected with no command, raising"));
                 emit raiseRequested();
@@ -228,18 +237,18 @@ void SingleInstanceProtocolHandler::acceptConnection(QLocalSocket* socket)
         }
         socket->deleteLater();
     });
-    QTimer::singleShot(kSilentPeerTimeoutMs, socket, [socket, message] {
-        if (message->handled)
+    QTimer::singleShot(kSilentPeerTimeoutMs, socket, [socket, finish] {
+        if (!finish())
             return;
-        message->handled = true;
         LOG_WARN("Protocol", QStringLiteral("Dropped a connection that sent no complete hand-over within %1 ms")
                                  .arg(kSilentPeerTimeoutMs));
         socket->abort();
         socket->deleteLater();
     });
-    // Bytes that came with the connection are already buffered.
-    if (socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(socket, "readyRead", Qt::QueuedConnection);
+    // A later launch writes its whole message at once: what is there already is read now, so
+    // that a burst of launches is not taken for unfinished peers.
+    if (!socket->waitForReadyRead(0) && socket->bytesAvailable() > 0)
+        readMore();
 }
 
 void SingleInstanceProtocolHandler::handleMessage(const QString& text)

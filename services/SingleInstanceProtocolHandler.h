@@ -16,7 +16,9 @@ class QLocalSocket;
 // into fileOpenRequested, commandReceived and raiseRequested.
 //
 // On the wire a hand-over is a 4-byte big-endian length and that many bytes of UTF-8 (at most
-// kMaxMessageBytes); the running instance answers one acknowledgement byte once it has read it.
+// kMaxMessageBytes); the running instance answers one acknowledgement byte once it has read it
+// and closes the connection. At most a few peers may be unfinished at once (connected without a
+// whole message yet); a peer that stays unfinished for a few seconds is dropped.
 //
 // GUI thread only.
 class SingleInstanceProtocolHandler : public QObject
@@ -66,7 +68,7 @@ private:
     bool m_primary = false;
     bool m_handOverFailed = false;
     bool m_ready = false;
-    int m_openConnections = 0;
+    int m_unfinishedPeers = 0;
     QList<ProtocolCommand> m_pendingCommands;
     QStringList m_pendingFiles;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "thumbnail-extension/RgbImage.h"
+#include "core/RgbImage.h"
 
 #include <cstddef>
 #include <string>

@@ -1,7 +1,7 @@
 #include "thumbnail-extension/ThumbnailProvider.h"
 
 #include "thumbnail-extension/BitmapContext.h"
-#include "thumbnail-extension/JpegDecoder.h"
+#include "core/JpegDecoder.h"
 
 #include <memory>
 

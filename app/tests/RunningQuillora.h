@@ -6,6 +6,8 @@
 // printed (a TypeError, a ReferenceError, a call of something that is not a function), is
 // reported as a warning, which fails the test unless it is a known fault.
 
+#include "test-support/PeakMemory.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -50,17 +52,7 @@ public:
     RunningQuillora& operator=(const RunningQuillora&) = delete;
 
     // The peak resident memory of a process in KiB (VmHWM), or -1 when it cannot be read.
-    static qint64 peakMemoryKiB(qint64 pid)
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-        return -1;
-    }
+    static qint64 peakMemoryKiB(qint64 pid) { return ::peakMemoryKiB(pid); }
 
     bool logged(const QString& text)
     {

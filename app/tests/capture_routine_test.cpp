@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using Mode = EditorTypes::CaptureMode;
 
 class CaptureRoutineTest : public QObject
@@ -209,6 +211,9 @@ void CaptureRoutineTest::saveFolderIsCreatedOrFallsBack_data()
     QTest::newRow("missing folder is created") << "new/deeper" << true;
     QTest::newRow("empty falls back") << "" << false;
     QTest::newRow("uncreatable falls back") << "file-in-the-way/sub" << false;
+    QTest::newRow("the filesystem's root falls back") << "/" << false;
+    QTest::newRow("a system folder falls back") << "/usr/share" << false;
+    QTest::newRow("another user's folder falls back") << "someone-elses" << false;
 }
 
 void CaptureRoutineTest::saveFolderIsCreatedOrFallsBack()
@@ -218,14 +223,26 @@ void CaptureRoutineTest::saveFolderIsCreatedOrFallsBack()
     QFile blocker(m_dir.filePath(QStringLiteral("file-in-the-way")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    if (stored == QLatin1String("someone-elses")) {
+        if (::geteuid() != 0)
+            QSKIP("Only root can give a folder to another user");
+        const QString someoneElses = m_dir.filePath(stored);
+        QVERIFY(QDir().mkpath(someoneElses));
+        QCOMPARE(::chown(QFile::encodeName(someoneElses).constData(), 65534, 65534), 0);
+    }
     SettingsManager* settings = SettingsManager::instance();
-    settings->setSaveDirectory(stored.isEmpty() ? QString() : m_dir.filePath(stored));
+    const QString path = stored.isEmpty() || stored.startsWith(QLatin1Char('/')) ? stored : m_dir.filePath(stored);
+    settings->setSaveDirectory(path);
     if (!usesStored)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(No save folder is set|cannot be created); saving to "));
-    const QString folder = CaptureRoutine::usableSaveDirectory(settings);
-    QCOMPARE(folder, usesStored ? m_dir.filePath(stored) : QDir::cleanPath(settings->getDefaultSaveDirectory()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(No save folder is set|cannot be created|is a system "
+                                                              "folder or another user's); saving to "));
+    QString refusal;
+    const QString folder = CaptureRoutine::usableSaveDirectory(settings, &refusal);
+    QCOMPARE(folder, usesStored ? path : QDir::cleanPath(settings->getDefaultSaveDirectory()));
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(!folder.isEmpty() && folder != QStringLiteral("/"));
+    // The user is told where a folder they chose was refused.
+    QCOMPARE(refusal.isEmpty(), usesStored || stored.isEmpty());
 }
 
 QTEST_MAIN(CaptureRoutineTest)

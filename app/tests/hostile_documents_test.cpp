@@ -1,9 +1,11 @@
 // Documents a hostile user would hand over, each made by the test and opened by the real
 // executable as the first launch's argument: every one is answered (opened or refused with its
 // error) within a few seconds, at a bounded peak memory, leaves the file byte-identical and
-// writes nothing beside it; the application then quits on SIGTERM at once.
+// writes nothing beside it; the application then quits on SIGTERM at once. The whole hostile set
+// handed to one running instance in a row stays below 1 GiB, its interface answering throughout.
 #include "app/tests/RunningQuillora.h"
 #include "document/tests/HostileDocuments.h"
+#include "platform/tests/WindowPing.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,18 @@ namespace {
 constexpr int kAnswerTimeoutMs = 20000;
 constexpr int kQuitTimeoutMs = 60000;
 constexpr qint64 kMaxPeakMemoryKiB = qint64(1536) << 10;
+// What the whole hostile set may cost one running instance.
+constexpr qint64 kMaxSetPeakMemoryKiB = qint64(1024) << 10;
+
+// Asks the application to quit as the desktop does, and whether it then ends normally. Quitting
+// closes the documents it opened; a loaded machine makes that slow, a hang never ends.
+bool quitsOnTerm(RunningQuillora& quillora)
+{
+    ::kill(pid_t(quillora.process.processId()), SIGTERM);
+    const bool finished = quillora.process.waitForFinished(kQuitTimeoutMs);
+    quillora.logged(QString());
+    return finished && quillora.process.exitStatus() == QProcess::NormalExit;
+}
 
 QByteArray readFile(const QString& path)
 {
@@ -115,16 +129,67 @@ private slots:
         const qint64 peak = RunningQuillora::peakMemoryKiB(quillora.process.processId());
         QVERIFY2(peak > 0 && peak < kMaxPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
 
-        ::kill(pid_t(quillora.process.processId()), SIGTERM);
-        // Quitting closes the document it opened; a loaded machine makes that slow, a hang never ends.
-        const bool finished = quillora.process.waitForFinished(kQuitTimeoutMs);
-        quillora.logged(QString());
-        QVERIFY2(finished, qPrintable(quillora.log.right(4000)));
-        QVERIFY2(quillora.process.exitStatus() == QProcess::NormalExit, qPrintable(quillora.log.right(4000)));
+        QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
 
         QCOMPARE(readFile(path), file);
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("hostile.quillpack")});
+    }
+
+    // The hostile set handed to one running instance, one file after another, as a file manager
+    // hands files over, with documents whose thumbnails are bombs in its save folder from the
+    // start: each file is answered (opened, or refused with its reason), the interface answers a
+    // window manager's ping after each, the process stays below 1 GiB and quits on SIGTERM, and
+    // every file is left as it was.
+    void theHostileSetHandedToOneRunningInstanceStaysBounded()
+    {
+        using namespace HostileDocuments;
+        QTemporaryDir saves;
+        QTemporaryDir handed;
+        const QList<HostileFile> set = hostileSet(m_scratch.path());
+        const QList<HostileFile> bombs = thumbnailBombs(m_scratch.path());
+        QVERIFY(!set.isEmpty() && !bombs.isEmpty());
+        const auto put = [](const QString& path, const QByteArray& bytes) {
+            QFile out(path);
+            return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+        };
+        for (const HostileFile& bomb : bombs)
+            QVERIFY(put(QDir(saves.path()).filePath(bomb.fileName), bomb.bytes));
+        for (const HostileFile& file : set)
+            QVERIFY(put(QDir(handed.path()).filePath(file.fileName), file.bytes));
+        {
+            QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+            settings.setValue(QStringLiteral("capture/saveDirectory"), saves.path());
+        }
+
+        RunningQuillora quillora({}, QStringLiteral("INFO"));
+        QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
+                                  qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
+        WindowPing ping(quillora.process.processId());
+        for (const HostileFile& file : set) {
+            const QString opened = QStringLiteral("Editor drew its first frame");
+            const QString refused = QStringLiteral("Could not open the file");
+            const qsizetype openedBefore = quillora.count(opened);
+            const qsizetype refusedBefore = quillora.count(refused);
+            QProcess second;
+            second.start(RunningQuillora::binary(), {QDir(handed.path()).filePath(file.fileName)});
+            QVERIFY2(second.waitForFinished(kAnswerTimeoutMs) && second.exitCode() == 0, qPrintable(file.tag));
+            QTRY_VERIFY2_WITH_TIMEOUT(quillora.count(opened) > openedBefore || quillora.count(refused) > refusedBefore,
+                                      qPrintable(file.tag + u'\n' + quillora.log.right(4000)), kAnswerTimeoutMs);
+            const bool wasRefused = quillora.count(refused) > refusedBefore;
+            QVERIFY2(wasRefused == (file.answer == HostileFile::Refused),
+                     qPrintable(file.tag + u'\n' + quillora.log.right(4000)));
+            QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(file.tag));
+            QVERIFY2(quillora.process.state() == QProcess::Running, qPrintable(file.tag));
+        }
+        const qint64 peak = RunningQuillora::peakMemoryKiB(quillora.process.processId());
+        QVERIFY2(peak > 0 && peak < kMaxSetPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
+
+        QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
+        for (const HostileFile& file : set)
+            QCOMPARE(readFile(QDir(handed.path()).filePath(file.fileName)), file.bytes);
+        for (const HostileFile& bomb : bombs)
+            QCOMPARE(readFile(QDir(saves.path()).filePath(bomb.fileName)), bomb.bytes);
     }
 
     // A FIFO named like a document, given as the first launch's argument: nothing opens it (a

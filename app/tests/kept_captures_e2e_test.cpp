@@ -1,7 +1,7 @@
 // The real executable keeps its captures: where the save folder refuses a screen capture, a
 // read-only save folder sends it to the default save folder, and a disk that takes nothing at
 // all keeps it open until the quit, which saves it once the disk takes files again (the user is
-// told each time); the frames that captures of killed processes left are swept at start, those
+// told each time); the temporary folders that killed processes left are swept at start, those
 // of running ones stay. A capture that no folder takes even at the quit keeps its frames past it,
 // and the next start saves it.
 #include "app/tests/RunningQuillora.h"
@@ -109,6 +109,23 @@ private slots:
         QCOMPARE(frameCountOf(QDir(m_defaultSaves).filePath(added.first())), 1);
     }
 
+    // Captures made within one second each keep a document of their own.
+    void capturesOfOneSecondAreEachKept()
+    {
+        constexpr int kPresses = 5;
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")};
+        for (int i = 0; i < kPresses; ++i)
+            keys.append(QStringLiteral("super+shift+1"));
+        QCOMPARE(XDesktop::xdotool(keys), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved successfully to")) == kPresses,
+                                  qPrintable(app.log.right(3000)), 60000);
+        QCOMPARE(documentsIn(m_saves).size(), kPresses);
+        for (const QString& name : documentsIn(m_saves))
+            QCOMPARE(frameCountOf(QDir(m_saves).filePath(name)), 1);
+    }
+
     void aDiskThatTakesNothingKeepsTheCaptureUntilTheQuit()
     {
         const QStringList defaultBefore = documentsIn(m_defaultSaves);
@@ -183,8 +200,20 @@ private slots:
         QVERIFY(keptFolders().isEmpty());
     }
 
-    void framesOfEndedCapturesAreSweptAtStart()
+    // What killed processes left in the temporary folder (their frames, menu icons and export
+    // files, each folder named with the process's id) is swept at start; the folders of running
+    // processes stay, and so do folders of other kinds.
+    void temporaryFoldersOfEndedProcessesAreSweptAtStart_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("frames") << "frames";
+        QTest::newRow("menu icons") << "menu-icons";
+        QTest::newRow("export cache") << "export-cache";
+    }
+
+    void temporaryFoldersOfEndedProcessesAreSweptAtStart()
+    {
+        QFETCH(QString, kind);
         // A process that has ended, and one that runs (this test).
         QProcess ended;
         ended.start(QStringLiteral("true"));
@@ -192,9 +221,9 @@ private slots:
         const qint64 endedPid = ended.processId();
         QVERIFY(ended.waitForFinished(10000));
         const QDir temporary(QDir::tempPath());
-        const QString dead = temporary.filePath(QStringLiteral("quillora-frames-%1-Ab12Cd").arg(endedPid));
-        const QString alive =
-            temporary.filePath(QStringLiteral("quillora-frames-%1-Ef34Gh").arg(QCoreApplication::applicationPid()));
+        const QString dead = temporary.filePath(QStringLiteral("quillora-%1-%2-Ab12Cd").arg(kind).arg(endedPid));
+        const QString alive = temporary.filePath(
+            QStringLiteral("quillora-%1-%2-Ef34Gh").arg(kind).arg(QCoreApplication::applicationPid()));
         const QString other = temporary.filePath(QStringLiteral("quillora-notes-%1").arg(endedPid));
         for (const QString& folder : {dead, alive, other}) {
             QVERIFY(QDir().mkpath(folder));
@@ -209,6 +238,22 @@ private slots:
         QVERIFY(QFileInfo::exists(alive + QStringLiteral("/frame_0.png")));
         QVERIFY(QFileInfo::exists(other + QStringLiteral("/frame_0.png")));
         QVERIFY(QDir(alive).removeRecursively() && QDir(other).removeRecursively());
+    }
+
+    // The folder a capture's frames go to is named with the process's id, so that the next
+    // start can tell it from a running one's.
+    void aCapturesFramesFolderCarriesItsProcess()
+    {
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        const auto framesFolders = [&app] {
+            return QDir(QDir::tempPath())
+                .entryList({QStringLiteral("quillora-frames-%1-*").arg(app.process.processId())}, QDir::Dirs);
+        };
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(!framesFolders().isEmpty(), qPrintable(app.log.right(3000)), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved successfully to")),
+                                  qPrintable(app.log.right(3000)), 60000);
     }
 };
 

@@ -47,7 +47,8 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     Figures figures{double(timer.elapsed()), 0, double(timer.elapsed())};
     // Renderers and drop shadows the canvas held back come over the next frames.
     while (awaitDeferred && timer.elapsed() < 120000
-           && !log.contains("Every renderer and drop shadow held back is drawn")) {
+           && !log.contains("Every renderer and drop shadow held back is drawn")
+           && !log.contains("Every renderer held back is drawn")) {
         app.waitForReadyRead(5);
         log += app.readAll();
     }
@@ -59,17 +60,11 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     return figures;
 }
 
-void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type >= QtCriticalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(printOnlyCriticalMessages);
     QGuiApplication application(argc, argv);
     QTemporaryDir scratch;
     const QList<HostileDocuments::Entry> plain =

@@ -33,18 +33,6 @@ QProcessEnvironment environmentFor(const QString& root, const QString& display)
     return env;
 }
 
-// The CPU a process has spent, user and system, in clock ticks (all its threads).
-qint64 cpuTicks(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // The fields after the command name, which is in parentheses and may hold spaces.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
-}
-
 struct StartFigures
 {
     std::optional<double> eventLoop;

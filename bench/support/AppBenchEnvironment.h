@@ -58,6 +58,39 @@ inline QProcessEnvironment appEnvironmentFor(const QString& root, const QString&
     return env;
 }
 
+// The CPU a process has spent, user and system, in clock ticks (all its threads).
+inline qint64 cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+}
+
+// A message handler that prints only the benchmark's critical messages, so that its figures
+// stand alone.
+inline void printOnlyCriticalMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type >= QtCriticalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+// A tray host on the display of `environment`, holding one 24-pixel slot at the screen's
+// top-left corner.
+inline void startBenchTray(QProcess& tray, const QProcessEnvironment& environment)
+{
+    tray.setProcessEnvironment(environment);
+    tray.setStandardOutputFile(QProcess::nullDevice());
+    tray.setStandardErrorFile(QProcess::nullDevice());
+    tray.start(QStringLiteral("stalonetray"), {QStringLiteral("--geometry"), QStringLiteral("1x1+0+0"),
+                                               QStringLiteral("--icon-size"), QStringLiteral("24"),
+                                               QStringLiteral("--no-shrink"), QStringLiteral("--skip-taskbar")});
+    tray.waitForStarted(5000);
+}
+
 // A private Xvfb of the given size ("3840x2160").
 struct BenchDisplay
 {
@@ -125,13 +158,7 @@ inline int runSelfOnBenchDisplay(const QString& self, const QString& size, bool 
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QProcess tray;
     if (withTray) {
-        tray.setProcessEnvironment(environment);
-        tray.setStandardOutputFile(QProcess::nullDevice());
-        tray.setStandardErrorFile(QProcess::nullDevice());
-        tray.start(QStringLiteral("stalonetray"), {QStringLiteral("--geometry"), QStringLiteral("1x1+0+0"),
-                                                   QStringLiteral("--icon-size"), QStringLiteral("24"),
-                                                   QStringLiteral("--no-shrink"), QStringLiteral("--skip-taskbar")});
-        tray.waitForStarted(5000);
+        startBenchTray(tray, environment);
         QThread::msleep(500);
     }
     QProcess child;

@@ -122,6 +122,8 @@ private slots:
     void workerThreadsSeeTheLastWrittenCaptureSettings();
     void unreadableSettingsFilesAreKeptAside_data();
     void unreadableSettingsFilesAreKeptAside();
+    void linesThatAreNoTextLoseOnlyThemselves_data();
+    void linesThatAreNoTextLoseOnlyThemselves();
 };
 
 void SettingsTest::readAppliesDefaultAndReadRule_data()
@@ -764,13 +766,16 @@ void SettingsTest::unreadableSettingsFilesAreKeptAside_data()
     QTest::newRow("folder") << "folder";
     QTest::newRow("UTF-16 text") << "utf16";
     QTest::newRow("binary garbage") << "garbage";
+    QTest::newRow("larger than 1 MB") << "large";
 }
 
 // A settings file that cannot be read is moved aside under a name of its own, never read into a
 // stop nor overwritten; the store starts from the defaults.
 void SettingsTest::unreadableSettingsFilesAreKeptAside()
 {
-    const QuilloraTest::AllowedWarnings keptAside{"is no (settings text|regular file); it was kept as"};
+    const QuilloraTest::AllowedWarnings keptAside{"is no (settings text|regular file); it was kept as",
+                                                  "lines that are no text; they were left out",
+                                                  "is larger than 1 MB; it was kept as"};
     QFETCH(QString, kind);
     const QString path = QSettings().fileName();
     QSettings().clear();
@@ -783,9 +788,12 @@ void SettingsTest::unreadableSettingsFilesAreKeptAside()
         QVERIFY(QDir().mkpath(path));
     } else {
         const QString text = QStringLiteral("[legal]\naccepted=true\n");
-        content = kind == QLatin1String("utf16")
-            ? QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)
-            : QByteArray("\x89\x00\xc3\x28 not settings \xff", 18);
+        if (kind == QLatin1String("utf16"))
+            content = QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        else if (kind == QLatin1String("large"))
+            content = text.toUtf8() + QByteArray("[capture]\ndelaySeconds=3\n") + QByteArray((2 << 20), ';');
+        else
+            content = QByteArray("\x89\x00\xc3\x28 not settings \xff", 18);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -793,6 +801,8 @@ void SettingsTest::unreadableSettingsFilesAreKeptAside()
     {
         SettingsManager store;
         QCOMPARE(store.captureDelaySeconds(), 5);
+        QCOMPARE(store.legalAccepted(), false);
+        QVERIFY(!store.readNotice().isEmpty());
     }
     const QFileInfo info(path);
     QVERIFY(!info.exists() || info.isFile());
@@ -807,6 +817,50 @@ void SettingsTest::unreadableSettingsFilesAreKeptAside()
     }
     QFileInfo(path).dir().remove(aside.first());
     QDir(QFileInfo(path).dir().filePath(aside.first())).removeRecursively();
+}
+
+void SettingsTest::linesThatAreNoTextLoseOnlyThemselves_data()
+{
+    QTest::addColumn<QByteArray>("badLine");
+    QTest::newRow("a Latin-1 byte") << QByteArray("textEditorPath=/opt/caf\xe9/edit");
+    QTest::newRow("a NUL byte") << QByteArray("textEditorPath=/opt/e\0dit", 26);
+    QTest::newRow("a cut UTF-8 sequence") << QByteArray("textEditorPath=/opt/\xe2\x82");
+}
+
+// One line that is no text costs that line alone: the accepted terms and every other setting
+// stay, the file as it was is kept aside, and the user is told.
+void SettingsTest::linesThatAreNoTextLoseOnlyThemselves()
+{
+    const QuilloraTest::AllowedWarnings dropped{"had 1 lines that are no text; they were left out"};
+    QFETCH(QByteArray, badLine);
+    const QString path = QSettings().fileName();
+    QSettings().clear();
+    QFile::remove(path);
+    const QByteArray content = QByteArray("[legal]\naccepted=true\n[capture]\ndelaySeconds=3\n[ocr]\n") + badLine
+                               + QByteArray("\nopenEditorAfterCopy=false\n");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    {
+        SettingsManager store;
+        QVERIFY(store.legalAccepted());
+        QCOMPARE(store.captureDelaySeconds(), 3);
+        QVERIFY(!store.ocrOpenEditorAfterCopy());
+        QVERIFY(store.readNotice().contains(QStringLiteral("Some of your settings could not be read")));
+    }
+    const QStringList aside = QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".unreadable-*")},
+                                                              QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QFile kept(QFileInfo(path).dir().filePath(aside.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
+    kept.remove();
+    // Read again, the file is text throughout: nothing more is set aside and nothing is said.
+    SettingsManager again;
+    QVERIFY(again.readNotice().isEmpty());
+    QVERIFY(again.legalAccepted());
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

@@ -58,6 +58,19 @@ void CounterAnnotation::fromCbor(const QCborMap& map)
             corners.insert(key, map.value(key));
     }
     PropertySerializer::deserializeAnnotation(this, corners);
+    // Corners further apart than any counter the editor makes are put back in its size range,
+    // as a resize would: the renderer's number is drawn at the counter's size.
+    const QRectF box = spannedRect();
+    const double side = std::round(qMax(box.width(), box.height()));
+    if (side < sizeLimit("size.min", 10.0) || side > sizeLimit("size.max", 999.0))
+        updateFromBounds(box, EditorTypes::ResizeSource::None);
+}
+
+double CounterAnnotation::sizeLimit(const char* key, double fallback) const
+{
+    bool ok = false;
+    const double value = PropertyMetadataCollector::getClassInfo(metaObject(), QLatin1String(key)).toDouble(&ok);
+    return ok ? value : fallback;
 }
 
 void CounterAnnotation::setSize(const double& value)
@@ -77,13 +90,8 @@ bool CounterAnnotation::updateFromBounds(const QRectF& newBounds, EditorTypes::R
 {
     using Source = EditorTypes::ResizeSource;
     const QRectF box = ShapeGeometry::spannedRect(newBounds.topLeft(), newBounds.bottomRight());
-    auto limit = [this](const char* key, double fallback) {
-        bool ok = false;
-        const double value = PropertyMetadataCollector::getClassInfo(metaObject(), QLatin1String(key)).toDouble(&ok);
-        return ok ? value : fallback;
-    };
-    const double minimum = limit("size.min", 10.0);
-    const double maximum = limit("size.max", 999.0);
+    const double minimum = sizeLimit("size.min", 10.0);
+    const double maximum = sizeLimit("size.max", 999.0);
     double s = std::round(qMax(box.width(), box.height()));
     s = qMax(qMin(s, maximum), minimum);
     QPointF corner = box.topLeft();

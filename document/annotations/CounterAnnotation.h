@@ -49,6 +49,9 @@ signals:
     void counterStyleChanged();
 
 private:
+    // The "size.min" or "size.max" class info, or the fallback without one.
+    double sizeLimit(const char* key, double fallback) const;
+
     double m_size = 60.0;
     CounterStyle m_counterStyle = Sticker;
 };

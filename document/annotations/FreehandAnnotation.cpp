@@ -1,5 +1,6 @@
 #include "document/annotations/FreehandAnnotation.h"
 
+#include "core/Logger.h"
 #include "document/annotations/ShapeGeometry.h"
 
 #include <QVector>
@@ -298,4 +299,19 @@ QCborMap FreehandAnnotation::toCbor() const
 void FreehandAnnotation::fromCbor(const QCborMap& map)
 {
     Annotation::fromCbor(map);
+    // A stored stroke of more samples than a drawn one keeps is thinned evenly to that many, so
+    // that its outline costs what the editor's own strokes cost.
+    const qsizetype count = m_points.size();
+    if (count <= kMaxStoredPoints)
+        return;
+    const qsizetype step = (count + kMaxStoredPoints - 2) / (kMaxStoredPoints - 1);
+    QList<StrokePoint> thinned;
+    thinned.reserve(count / step + 2);
+    for (qsizetype i = 0; i < count - 1; i += step)
+        thinned.append(m_points.at(i));
+    thinned.append(m_points.last());
+    m_points = std::move(thinned);
+    LOG_WARN("FreehandAnnotation", QStringLiteral("A stored stroke of %1 samples was thinned to %2")
+                                       .arg(count).arg(m_points.size()));
+    emitStrokeChanged();
 }

@@ -26,6 +26,10 @@ class FreehandAnnotation : public Annotation
     Q_PROPERTY(bool constrained READ constrained WRITE setConstrained NOTIFY constrainedChanged DESIGNABLE false)
 
 public:
+    // The most samples a stored stroke brings: a minute of drawing at the pointer's rate, well
+    // beyond what simplification leaves of one.
+    static constexpr qsizetype kMaxStoredPoints = 10000;
+
     explicit FreehandAnnotation(QObject* parent = nullptr);
 
     void addPoint(double x, double y, double pressure);

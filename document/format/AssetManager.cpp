@@ -1,5 +1,6 @@
 #include "document/format/AssetManager.h"
 
+#include "core/ImageLimits.h"
 #include "core/Logger.h"
 #include "document/Document.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
@@ -22,6 +24,14 @@ namespace {
 
 constexpr int kMaxImageSide = 8192;
 constexpr int kReaderAllocationLimitMb = 1024;
+
+// Whether an image of this size could be a document's asset: the editor imports nothing larger
+// than kMaxImageSide a side, so a larger one in a file was never made by it, and would cost what
+// its header claims. A size that cannot be read passes: the decoder refuses such bytes itself.
+bool isSizeTheEditorImports(const QSize& size)
+{
+    return !size.isValid() || (size.width() <= kMaxImageSide && size.height() <= kMaxImageSide);
+}
 
 QString newAssetId()
 {
@@ -114,6 +124,12 @@ QString AssetManager::importAssetFromPath(const QString& sourcePath)
     emit importStarted(id);
     QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
     QImageReader reader(sourcePath);
+    if (!ImageLimits::fits(reader.size())) {
+        const QString message = ImageLimits::tooLargeMessage(reader.size());
+        LOG_ERROR("AssetManager", QStringLiteral("Cannot import asset %1: %2").arg(sourcePath, message));
+        emit importError(id, message);
+        return {};
+    }
     QImage image = reader.read();
     if (image.isNull()) {
         LOG_ERROR("AssetManager",
@@ -460,8 +476,18 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
     }
     // Decoding happens outside the lock: the media provider keeps reading meanwhile.
     QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-    QImage image;
-    if (!image.loadFromData(data)) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!isSizeTheEditorImports(reader.size())) {
+        LOG_WARN("AssetManager", QStringLiteral("Asset %1 is %2x%3 pixels, larger than the editor imports images; it "
+                                                "is left out")
+                                     .arg(fileName).arg(reader.size().width()).arg(reader.size().height()));
+        return false;
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
         LOG_WARN("AssetManager", QStringLiteral("Failed to decode asset: %1").arg(fileName));
         return false;
     }
@@ -499,6 +525,11 @@ bool AssetManager::loadAssets(const QString& assetsDir)
             }
             QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
             QImageReader reader(path);
+            if (!isSizeTheEditorImports(reader.size())) {
+                LOG_WARN("AssetManager", QStringLiteral("Asset %1 is larger than the editor imports images; it is "
+                                                        "left out").arg(path));
+                continue;
+            }
             const QImage image = reader.read();
             if (image.isNull()) {
                 LOG_WARN("AssetManager",

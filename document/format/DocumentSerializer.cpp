@@ -1,6 +1,7 @@
 #include "document/format/DocumentSerializer.h"
 
 #include "core/FilePaths.h"
+#include "core/ImageLimits.h"
 #include "core/Logger.h"
 #include "capture/CaptureModel.h"
 #include "capture/CaptureRecordCodec.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -56,9 +58,12 @@ constexpr qint64 kMaxExtractedFramesSize = qint64(2) << 30;
 // A stored frame is an encoded image of the size its record declares; no encoding of w x h
 // pixels needs more than four bytes a pixel and a margin.
 constexpr qint64 kFrameEncodingMargin = 1 << 20;
-// More annotations than anyone places on a capture; a file with more is refused, not opened at
-// the cost of every one of them.
-constexpr qsizetype kMaxAnnotations = 10000;
+// What a look at a frame's header reads: enough for the size of a PNG or a WebP.
+constexpr qint64 kFrameHeaderBytes = 64 << 10;
+// More annotations than anyone places on a capture, and as many as the editor draws in bounded
+// time and memory (each holds a renderer of a few hundred kilobytes, most a drop shadow too): a
+// file with more is refused, not opened at the cost of every one of them.
+constexpr qsizetype kMaxAnnotations = 1000;
 
 constexpr int kThumbnailMaxSide = 2048;
 constexpr int kThumbnailQuality = 85;
@@ -933,6 +938,12 @@ bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& n
             return fail(QStringLiteral("This capture is damaged: its frames are larger than the frames it lists. "
                                        "Your capture has not been changed."));
         }
+        // A frame is an image of a size the capture can show: a look at its header first, so
+        // that neither bytes that are no image nor a picture larger than any frame of ours are
+        // written out.
+        const QString refusal = frameHeaderRefusal(archive.readEntryHead(name, kFrameHeaderBytes), name);
+        if (!refusal.isEmpty())
+            return fail(refusal);
         const QString path = framesFolder + QLatin1Char('/') + fileName;
         if (!archive.extractEntry(name, path, limit)) {
             LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to extract frame: %1").arg(name));
@@ -944,6 +955,23 @@ bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& n
     }
     LOG_INFO("DocumentSerializer", QStringLiteral("Extracted %1 frames to temp dir").arg(written.size()));
     return true;
+}
+
+QString DocumentSerializer::frameHeaderRefusal(const QByteArray& head, const QString& name)
+{
+    QBuffer buffer;
+    buffer.setData(head);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer).size();
+    if (size.width() < 1 || size.height() < 1) {
+        LOG_ERROR("DocumentSerializer", QStringLiteral("Frame %1 is no image").arg(name));
+        return QStringLiteral("This capture is damaged: %1 holds no image. Your capture has not been changed.").arg(name);
+    }
+    if (!ImageLimits::fits(size)) {
+        LOG_ERROR("DocumentSerializer", QStringLiteral("Frame %1 is %2x%3 pixels").arg(name).arg(size.width()).arg(size.height()));
+        return ImageLimits::tooLargeMessage(size) + QStringLiteral(" Your capture has not been changed.");
+    }
+    return {};
 }
 
 bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList& names,
@@ -1021,19 +1049,28 @@ bool DocumentSerializer::loadFrameImages(CaptureModel* model, const QString& fra
     connect(model, &CaptureModel::importError, this, [this](const QString& message) {
         emit error(message, QStringLiteral("CaptureModel::importFrames"));
     });
+    // The model reads the frames' sizes from these; the images themselves are read from the
+    // files when they are shown. Each record has a file of its own: one named again is a list
+    // that claims more frames than the document holds.
     QList<QByteArray> frames;
+    QSet<QString> named;
     for (int index = 0; index < model->frameCount(); ++index) {
         const QString path = model->resolveFramePath(index);
         if (path.isEmpty()) {
             LOG_WARN("DocumentSerializer", QStringLiteral("Frame %1 not found on disk").arg(index));
             break;
         }
+        if (named.contains(path)) {
+            LOG_WARN("DocumentSerializer", QStringLiteral("Frame %1 names the file of an earlier frame").arg(index));
+            break;
+        }
+        named.insert(path);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             LOG_WARN("DocumentSerializer", QStringLiteral("Failed to open frame file: %1").arg(path));
             break;
         }
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = file.read(kFrameHeaderBytes);
         file.close();
         if (bytes.isEmpty()) {
             LOG_WARN("DocumentSerializer", QStringLiteral("Empty frame file: %1").arg(path));

@@ -90,5 +90,8 @@ private:
     static qint64 declaredFramesSize(const QCborMap& captureData);
     bool extractFrames(ZipArchive& archive, const QStringList& names, const QCborMap& captureData,
                        const QString& framesFolder);
+    // What the user is told when the first bytes of frame entry `name` are no image, or one
+    // larger than a frame can be; empty when they are a frame's.
+    static QString frameHeaderRefusal(const QByteArray& head, const QString& name);
     bool loadAssetEntries(ZipArchive& archive, const QStringList& names, AssetManager* store);
 };

@@ -2,6 +2,7 @@
 
 #include "document/BackgroundFill.h"
 #include "document/annotations/Annotation.h"
+#include "document/annotations/PropertyMetadataCollector.h"
 #include "document/format/CborSerializationUtils.h"
 #include "document/format/GadgetValue.h"
 
@@ -301,6 +302,30 @@ QVariant decodeValue(const QMetaProperty& property, const QVariant& current, con
     return entry.toVariant();
 }
 
+// A stored number held to the range the editor's controls give the property (its "<name>.min"
+// and "<name>.max" class infos), as the editor itself would have: a file cannot hand the
+// renderers a counter of a million pixels or a stroke wider than the editor draws.
+QVariant withinEditorRange(const QMetaObject* meta, const QString& name, const QVariant& value)
+{
+    const int type = value.metaType().id();
+    if (type != QMetaType::Double && type != QMetaType::Int && type != QMetaType::Float)
+        return value;
+    bool hasMin = false;
+    bool hasMax = false;
+    const double min = PropertyMetadataCollector::getClassInfo(meta, name + QStringLiteral(".min")).toDouble(&hasMin);
+    const double max = PropertyMetadataCollector::getClassInfo(meta, name + QStringLiteral(".max")).toDouble(&hasMax);
+    if (!hasMin && !hasMax)
+        return value;
+    double number = value.toDouble();
+    if (hasMin && !(number >= min))
+        number = min;
+    if (hasMax && !(number <= max))
+        number = max;
+    if (number == value.toDouble())
+        return value;
+    return type == QMetaType::Int ? QVariant(int(number)) : QVariant(number);
+}
+
 } // namespace
 
 QCborMap PropertySerializer::serializeStoredProperties(const QObject* object,
@@ -336,7 +361,7 @@ void PropertySerializer::deserializeStoredProperties(QObject* object, const QCbo
             continue;
         const QVariant value = decodeValue(property, property.read(object), map.value(name));
         if (value.isValid())
-            property.write(object, value);
+            property.write(object, withinEditorRange(meta, name, value));
     }
 }
 

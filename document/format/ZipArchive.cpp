@@ -188,18 +188,25 @@ QByteArray ZipArchive::readEntry(const QString& name, qint64 maxSize)
         LOG_WARN("ZipArchive", QStringLiteral("Entry not found: %1").arg(name));
         return {};
     }
+    unz_file_info64 info = {};
+    if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        LOG_ERROR("ZipArchive", QStringLiteral("Failed to read the entry's header: %1").arg(name));
+        return {};
+    }
+    // Only stored and deflated entries are read: minizip would hand out the raw bytes of any
+    // other method unchecked, its CRC never compared.
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
+        LOG_ERROR("ZipArchive", QStringLiteral("Entry %1 uses compression method %2, which this reader does not read")
+                                    .arg(name).arg(info.compression_method));
+        return {};
+    }
     int err = unzOpenCurrentFile(handle);
     if (err != UNZ_OK) {
         LOG_ERROR("ZipArchive", QStringLiteral("Failed to open entry: %1 (err=%2)").arg(name).arg(err));
         return {};
     }
-    unz_file_info64 info = {};
-    qint64 declared = 0;
-    qint64 compressed = 0;
-    if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK) {
-        declared = info.uncompressed_size > ZPOS64_T(INT64_MAX) ? INT64_MAX : qint64(info.uncompressed_size);
-        compressed = info.compressed_size > ZPOS64_T(INT64_MAX) ? INT64_MAX : qint64(info.compressed_size);
-    }
+    const qint64 declared = info.uncompressed_size > ZPOS64_T(INT64_MAX) ? INT64_MAX : qint64(info.uncompressed_size);
+    const qint64 compressed = info.compressed_size > ZPOS64_T(INT64_MAX) ? INT64_MAX : qint64(info.compressed_size);
     const qint64 limit = qMin(maxSize, kMaxBufferedEntrySize);
     const bool implausible = info.compression_method == Z_DEFLATED
         ? declared / kMaxDeflateRatio > compressed + kReadChunk
@@ -260,6 +267,29 @@ QByteArray ZipArchive::readEntry(const QString& name, qint64 maxSize)
         return {};
     }
     return data;
+}
+
+QByteArray ZipArchive::readEntryHead(const QString& name, qint64 length)
+{
+    if (!m_handle || m_isWriter || length < 1 || !locate(name))
+        return {};
+    unzFile handle = static_cast<unzFile>(m_handle);
+    unz_file_info64 info = {};
+    if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
+        || (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+        || unzOpenCurrentFile(handle) != UNZ_OK)
+        return {};
+    QByteArray head(qMin<qint64>(length, kReadChunk * 16), Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < head.size()) {
+        const int got = unzReadCurrentFile(handle, head.data() + filled, unsigned(head.size() - filled));
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    unzCloseCurrentFile(handle);
+    head.truncate(filled);
+    return head;
 }
 
 bool ZipArchive::extractEntry(const QString& name, const QString& outputPath, qint64 maxSize)

@@ -6,9 +6,9 @@
 #include <QStringList>
 
 // The system's one reader and writer of ZIP archives, over zlib's minizip: whole in-memory
-// entries, stored or deflated, UTF-8 names (general-purpose flag 0x0800), each entry checked
-// against its CRC-32 when it is closed after reading. One object holds at most one archive, open
-// either for reading or for writing.
+// entries, stored or deflated (an entry of any other method is refused), UTF-8 names
+// (general-purpose flag 0x0800), each entry checked against its CRC-32 when it is closed after
+// reading. One object holds at most one archive, open either for reading or for writing.
 //
 // Archives come from anywhere, so reading is bounded: an archive with more than kMaxEntries
 // entries is refused, each read is capped by the size its caller allows, declared sizes that no
@@ -37,6 +37,9 @@ public:
     QByteArray readEntry(const QString& name, qint64 maxSize = kMaxBufferedEntrySize);
     bool extractEntry(const QString& name, const QString& outputPath,
                       qint64 maxSize = kMaxBufferedEntrySize);
+    // The first `length` bytes of the entry (fewer when it is shorter), unchecked: what a look
+    // at a file's header needs before the whole is read. Empty when it cannot be read.
+    QByteArray readEntryHead(const QString& name, qint64 length);
     qint64 entryUncompressedSize(const QString& name);
     bool hasEntry(const QString& name);
     QStringList entryNames();

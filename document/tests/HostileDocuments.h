@@ -2,8 +2,11 @@
 
 #include "ArchiveFixture.h"
 
+#include "test-support/HostileImages.h"
+
 #include "document/annotations/AnnotationFactory.h"
 
+#include <QBuffer>
 #include <QCborArray>
 #include <QCborMap>
 #include <QStringList>
@@ -143,33 +146,119 @@ inline QByteArray manifestOfMajor(qint64 major)
         .toCbor();
 }
 
-// Frame records for `count` frames of `size` named frame_<n>.png.
-inline QByteArray frameRecords(int count, const QSize& size)
+// What frame records say of their frames, beside what the frames hold.
+struct FrameRecordClaims
 {
+    int count = 1;
+    QSize size;                 // each frame's recorded and stored size
+    QRect selection;            // the stored currentSelection; the whole frame when null
+    bool oneFileForAll = false; // every record names frame_0
+    QString extension = QStringLiteral("png");
+};
+
+inline QByteArray frameRecords(const FrameRecordClaims& claims)
+{
+    const QSize size = claims.size;
     QCborArray records;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < claims.count; ++i) {
+        const int file = claims.oneFileForAll ? 0 : i;
         records.append(QCborMap{{QStringLiteral("diskIndex"), i},
                                 {QStringLiteral("width"), size.width()},
                                 {QStringLiteral("height"), size.height()},
-                                {QStringLiteral("storageFileName"), QStringLiteral("frame_%1.png").arg(i)},
+                                {QStringLiteral("storageFileName"),
+                                 QStringLiteral("frame_%1.%2").arg(file).arg(claims.extension)},
                                 {QStringLiteral("storedWidth"), size.width()},
                                 {QStringLiteral("storedHeight"), size.height()},
-                                {QStringLiteral("storageFormat"), QStringLiteral("png")}});
+                                {QStringLiteral("storageFormat"), claims.extension}});
     }
-    const QCborMap rect{{QStringLiteral("x"), 0}, {QStringLiteral("y"), 0},
-                        {QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}};
+    const auto rectMap = [](const QRect& r) {
+        return QCborMap{{QStringLiteral("x"), r.x()}, {QStringLiteral("y"), r.y()},
+                        {QStringLiteral("width"), r.width()}, {QStringLiteral("height"), r.height()}};
+    };
+    const QRect whole(QPoint(0, 0), size);
     return QCborValue(QCborMap{{QStringLiteral("id"), QStringLiteral("6d3a1b52-7c1e-4d7e-9a51-0b7c2e1f4a10")},
                                {QStringLiteral("frameData"), records},
-                               {QStringLiteral("selectionMask"), rect},
-                               {QStringLiteral("currentSelection"), rect},
+                               {QStringLiteral("selectionMask"), rectMap(whole)},
+                               {QStringLiteral("currentSelection"),
+                                rectMap(claims.selection.isNull() ? whole : claims.selection)},
+                               {QStringLiteral("capturedScreenGeometry"), rectMap(whole)},
                                {QStringLiteral("version"), 2}})
         .toCbor();
 }
 
-// An archive written by hand, as only a hostile writer makes it: every name in `sharedNames`
-// is a central-directory entry pointing at one local entry whose body is `bodySize` zero bytes,
-// deflated. `entries` are ordinary entries before it.
-inline QByteArray archiveWithSharedBody(const QList<Entry>& entries, const QStringList& sharedNames, qint64 bodySize)
+// Frame records for `count` frames of `size` named frame_<n>.png.
+inline QByteArray frameRecords(int count, const QSize& size)
+{
+    FrameRecordClaims claims;
+    claims.count = count;
+    claims.size = size;
+    return frameRecords(claims);
+}
+
+// The entries of `plain` with its frames replaced by `frames` (name under frames/, bytes) and
+// records of what `claims` says.
+inline QList<Entry> withFrames(QList<Entry> plain, const QList<Entry>& frames, const FrameRecordClaims& claims)
+{
+    plain.removeIf([](const Entry& e) { return e.name.startsWith(QLatin1String("frames/")); });
+    plain.append({QStringLiteral("frames/metadata.cbor"), frameRecords(claims)});
+    plain.append(frames);
+    return plain;
+}
+
+// A counter whose stored corners are (-extent, -extent) and (extent, extent).
+inline QByteArray counterSpanning(double extent)
+{
+    const QCborMap counter{{QStringLiteral("type"), QStringLiteral("counter")},
+                           {QStringLiteral("size"), 60.0},
+                           {QStringLiteral("startPoint"), QCborArray{-extent, -extent}},
+                           {QStringLiteral("endPoint"), QCborArray{extent, extent}}};
+    return bundle({bundleElement(QStringLiteral("counter"), counter)});
+}
+
+// A pen stroke of `points` samples zigzagging over a 1000 x 500 area.
+inline QByteArray penStrokeOf(int points)
+{
+    QCborArray data;
+    for (int i = 0; i < points; ++i) {
+        data.append(double(i % 1000));
+        data.append(double((i / 1000) % 2 == 0 ? (i % 500) : 500 - i % 500));
+        data.append(0.5);
+    }
+    const QCborMap pen{{QStringLiteral("type"), QStringLiteral("pen")}, {QStringLiteral("strokeData"), data}};
+    return bundle({bundleElement(QStringLiteral("pen"), pen)});
+}
+
+// Media annotations showing each asset, side by side.
+inline QByteArray mediaShowing(const QStringList& assetIds)
+{
+    QCborArray elements;
+    for (qsizetype i = 0; i < assetIds.size(); ++i) {
+        const QCborMap media{{QStringLiteral("type"), QStringLiteral("media")},
+                             {QStringLiteral("assetId"), assetIds.at(i)},
+                             {QStringLiteral("startPoint"), QCborArray{double(i) * 220, 0.0}},
+                             {QStringLiteral("endPoint"), QCborArray{double(i) * 220 + 200, 200.0}}};
+        elements.append(bundleElement(QStringLiteral("media%1").arg(i), media));
+    }
+    return bundle(elements);
+}
+
+// The asset index listing PNG assets of `size` under these ids.
+inline QByteArray assetIndex(const QStringList& assetIds, const QSize& size)
+{
+    QCborArray assets;
+    for (const QString& id : assetIds) {
+        assets.append(QCborMap{{QStringLiteral("assetId"), id}, {QStringLiteral("type"), QStringLiteral("image")},
+                               {QStringLiteral("filePath"), id + QStringLiteral(".png")},
+                               {QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
+    }
+    return QCborValue(QCborMap{{QStringLiteral("assets"), assets}, {QStringLiteral("version"), 1}}).toCbor();
+}
+
+// An archive written by hand, as only a hostile writer makes it: `entries` are ordinary entries,
+// then every name in `zeroNames` is an entry whose body is `bodySize` zero bytes, deflated. With
+// `oneLocalForAll` those names are central-directory entries that all point at one local entry.
+inline QByteArray archiveWithZeroBodies(const QList<Entry>& entries, const QStringList& zeroNames, qint64 bodySize,
+                                        bool oneLocalForAll = false)
 {
     struct Local
     {
@@ -183,26 +272,11 @@ inline QByteArray archiveWithSharedBody(const QList<Entry>& entries, const QStri
     QList<Local> locals;
     const auto put16 = [&out](quint16 v) { char b[2]; qToLittleEndian(v, b); out.append(b, 2); };
     const auto put32 = [&out](quint32 v) { char b[4]; qToLittleEndian(v, b); out.append(b, 4); };
-    const auto deflated = [](const char* data, qint64 size, qint64 repeat, quint32* crc) {
-        z_stream stream{};
-        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-        QByteArray result;
-        QByteArray chunk(1 << 16, Qt::Uninitialized);
+    const auto deflated = [](const QByteArray& data, qint64 repeat, quint32* crc) {
         *crc = crc32(0, nullptr, 0);
-        for (qint64 r = 0; r < repeat; ++r) {
-            *crc = crc32(*crc, reinterpret_cast<const Bytef*>(data), uInt(size));
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-            stream.avail_in = uInt(size);
-            const int flush = r + 1 == repeat ? Z_FINISH : Z_NO_FLUSH;
-            do {
-                stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
-                stream.avail_out = uInt(chunk.size());
-                deflate(&stream, flush);
-                result.append(chunk.constData(), chunk.size() - qsizetype(stream.avail_out));
-            } while (stream.avail_out == 0);
-        }
-        deflateEnd(&stream);
-        return result;
+        for (qint64 r = 0; r < repeat; ++r)
+            *crc = crc32(*crc, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+        return HostileImages::deflatedRepeats(data, repeat, -MAX_WBITS);
     };
     const auto local = [&](const QByteArray& name, const QByteArray& body, quint32 crc, qint64 size) {
         locals.append({name, crc, quint32(body.size()), quint32(size), quint32(out.size())});
@@ -214,17 +288,22 @@ inline QByteArray archiveWithSharedBody(const QList<Entry>& entries, const QStri
     };
     for (const Entry& entry : entries) {
         quint32 crc = 0;
-        const QByteArray body = deflated(entry.data.constData(), entry.data.size(), 1, &crc);
+        const QByteArray body = deflated(entry.data, 1, &crc);
         local(entry.name.toUtf8(), body, crc, entry.data.size());
     }
     const QByteArray zeros(1 << 20, '\0');
     quint32 crc = 0;
-    const QByteArray body = deflated(zeros.constData(), zeros.size(), bodySize / zeros.size(), &crc);
-    const Local shared{sharedNames.first().toUtf8(), crc, quint32(body.size()), quint32(bodySize), quint32(out.size())};
-    local(shared.name, body, crc, bodySize);
-    locals.removeLast();
-    for (const QString& name : sharedNames)
-        locals.append({name.toUtf8(), shared.crc, shared.compressedSize, shared.size, shared.offset});
+    const QByteArray body = deflated(zeros, bodySize / zeros.size(), &crc);
+    if (oneLocalForAll) {
+        const Local shared{zeroNames.first().toUtf8(), crc, quint32(body.size()), quint32(bodySize), quint32(out.size())};
+        local(shared.name, body, crc, bodySize);
+        locals.removeLast();
+        for (const QString& name : zeroNames)
+            locals.append({name.toUtf8(), shared.crc, shared.compressedSize, shared.size, shared.offset});
+    } else {
+        for (const QString& name : zeroNames)
+            local(name.toUtf8(), body, crc, bodySize);
+    }
 
     const quint32 directory = quint32(out.size());
     for (const Local& l : std::as_const(locals)) {
@@ -237,6 +316,169 @@ inline QByteArray archiveWithSharedBody(const QList<Entry>& entries, const QStri
     put32(0x06054b50); put16(0); put16(0); put16(quint16(locals.size())); put16(quint16(locals.size()));
     put32(directorySize); put32(directory); put16(0);
     return out;
+}
+
+// Every name in `sharedNames` a central-directory entry pointing at one local entry of
+// `bodySize` zero bytes, deflated.
+inline QByteArray archiveWithSharedBody(const QList<Entry>& entries, const QStringList& sharedNames, qint64 bodySize)
+{
+    return archiveWithZeroBodies(entries, sharedNames, bodySize, true);
+}
+
+inline void setEntry(QList<Entry>& entries, const QString& name, const QByteArray& data)
+{
+    for (Entry& entry : entries) {
+        if (entry.name == name) {
+            entry.data = data;
+            return;
+        }
+    }
+    entries.append({name, data});
+}
+
+inline QByteArray written(const QString& scratch, const QList<Entry>& entries)
+{
+    if (!writeEntries(scratch, entries))
+        return {};
+    QFile file(scratch);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    QFile::remove(scratch);
+    return bytes;
+}
+
+// One file of the hostile set: what a file manager would hand over, and what the application
+// answers with.
+struct HostileFile
+{
+    enum Answer { Opens, Refused };
+    QString tag;
+    QString fileName;
+    QByteArray bytes;
+    Answer answer = Opens;
+};
+
+// Documents and images that each once took gigabytes, minutes or the process, each a small file
+// made from a real saved capture of `captureSize`. `scratch` is a folder for the making.
+inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captureSize = QSize(1920, 1080))
+{
+    QList<HostileFile> set;
+    const QString work = scratch + QStringLiteral("/making.quillpack");
+    const QList<Entry> plain = plainDocumentEntries(work, captureSize);
+    if (plain.isEmpty())
+        return set;
+    const auto document = [&](const char* tag, const char* name, const QList<Entry>& entries,
+                              HostileFile::Answer answer) {
+        set.append({QString::fromLatin1(tag), QString::fromLatin1(name) + QStringLiteral(".quillpack"),
+                    written(work, entries), answer});
+    };
+    const auto annotated = [&](const char* tag, const char* name, const QByteArray& annotations) {
+        QList<Entry> entries = plain;
+        setEntry(entries, QStringLiteral("annotations.cbor"), annotations);
+        document(tag, name, entries, HostileFile::Opens);
+    };
+    const auto framed = [&](const char* tag, const char* name, const QList<Entry>& frames,
+                            const FrameRecordClaims& claims, HostileFile::Answer answer) {
+        document(tag, name, withFrames(plain, frames, claims), answer);
+    };
+    const QByteArray capture = ArchiveFixture::encode(ArchiveFixture::frameImage(captureSize, 1), "PNG");
+
+    annotated("counter spanning +-65536", "counter-spanning", counterSpanning(65536));
+    FrameRecordClaims selection;
+    selection.size = captureSize;
+    selection.selection = QRect(0, 0, 1000000000, 1000000000);
+    framed("selection of 10^9 x 10^9", "selection-1e9", {{QStringLiteral("frames/frame_0.png"), capture}}, selection,
+           HostileFile::Opens);
+    selection.selection = QRect(0, 0, 16384, 16384);
+    framed("selection of 16384 x 16384", "selection-16384", {{QStringLiteral("frames/frame_0.png"), capture}},
+           selection, HostileFile::Opens);
+    annotated("1,000 rectangles", "rectangles-1000", rectangles(1000));
+    {
+        QList<Entry> entries = plain;
+        setEntry(entries, QStringLiteral("annotations.cbor"), rectangles(2000));
+        document("2,000 rectangles", "rectangles-2000", entries, HostileFile::Refused);
+        setEntry(entries, QStringLiteral("annotations.cbor"), rectangles(10000));
+        document("10,000 rectangles", "rectangles-10000", entries, HostileFile::Refused);
+    }
+    annotated("pen stroke of 500,000 points", "pen-500000", penStrokeOf(500000));
+
+    FrameRecordClaims stretched;
+    stretched.size = QSize(32768, 32768);
+    framed("64x64 frame recorded as 32768 x 32768", "stretched-frame",
+           {{QStringLiteral("frames/frame_0.png"), ArchiveFixture::encode(ArchiveFixture::frameImage(QSize(64, 64), 2), "PNG")}},
+           stretched, HostileFile::Opens);
+
+    FrameRecordClaims lie;
+    lie.count = 5000;
+    lie.size = captureSize;
+    lie.oneFileForAll = true;
+    framed("5,000 frames recorded, one held", "frame-count-lie", {{QStringLiteral("frames/frame_0.png"), capture}}, lie,
+           HostileFile::Refused);
+
+    FrameRecordClaims webp;
+    webp.size = QSize(16383, 16383);
+    webp.extension = QStringLiteral("webp");
+    framed("WebP frame of 16383 x 16383", "webp-frame-16383",
+           {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(16383, 16383))}}, webp,
+           HostileFile::Refused);
+
+    {
+        QList<Entry> entries = plain;
+        QStringList ids;
+        for (int i = 0; i < 4; ++i) {
+            const QString id = QStringLiteral("4b1e2c3d-0000-4000-8000-00000000000%1").arg(i);
+            ids.append(id);
+            entries.append({QStringLiteral("assets/%1.png").arg(id), HostileImages::blankPng(QSize(16383, 16383))});
+        }
+        setEntry(entries, QStringLiteral("assets.cbor"), assetIndex(ids, QSize(16383, 16383)));
+        setEntry(entries, QStringLiteral("annotations.cbor"), mediaShowing(ids));
+        document("four 16383 x 16383 images", "assets-16383", entries, HostileFile::Opens);
+    }
+
+    {
+        FrameRecordClaims zeros;
+        zeros.count = 3;
+        zeros.size = QSize(16384, 16384);
+        QList<Entry> entries = plain;
+        entries.removeIf([](const Entry& e) { return e.name.startsWith(QLatin1String("frames/")); });
+        entries.append({QStringLiteral("frames/metadata.cbor"), frameRecords(zeros)});
+        set.append({QStringLiteral("three frames of 512 MB of zeros"), QStringLiteral("zero-frames.quillpack"),
+                    archiveWithZeroBodies(entries,
+                                          {QStringLiteral("frames/frame_0.png"), QStringLiteral("frames/frame_1.png"),
+                                           QStringLiteral("frames/frame_2.png")},
+                                          qint64(512) << 20),
+                    HostileFile::Refused});
+    }
+
+    set.append({QStringLiteral("GIF of 16000 x 16000"), QStringLiteral("huge.gif"),
+                HostileImages::tinyGif(QSize(16000, 16000)), HostileFile::Refused});
+    set.append({QStringLiteral("PNG of 16000 x 16000"), QStringLiteral("huge.png"),
+                HostileImages::blankPng(QSize(16000, 16000)), HostileFile::Refused});
+    return set;
+}
+
+// Documents whose stored thumbnail is a progressive JPEG of a few hundred bytes declaring a
+// huge picture, or thousands of scans: what the history reads of every document in the save folder.
+inline QList<HostileFile> thumbnailBombs(const QString& scratch)
+{
+    QList<HostileFile> set;
+    const QString work = scratch + QStringLiteral("/making.quillpack");
+    const QList<Entry> plain = plainDocumentEntries(work);
+    if (plain.isEmpty())
+        return set;
+    const auto bomb = [&](const char* tag, const char* name, const QByteArray& jpeg) {
+        QList<Entry> entries = plain;
+        setEntry(entries, QStringLiteral("thumbnail.jpg"), jpeg);
+        set.append({QString::fromLatin1(tag), QString::fromLatin1(name) + QStringLiteral(".quillpack"),
+                    written(work, entries), HostileFile::Opens});
+    };
+    bomb("thumbnail declaring 30000 x 30000", "thumbnail-30000",
+         HostileImages::progressiveJpegDeclaring(QSize(30000, 30000)));
+    bomb("thumbnail declaring 50000 x 50000", "thumbnail-50000",
+         HostileImages::progressiveJpegDeclaring(QSize(50000, 50000)));
+    bomb("thumbnail of 16383 x 16383 in 3,001 scans", "thumbnail-scans",
+         HostileImages::progressiveJpegDeclaring(QSize(16383, 16383), 3000));
+    return set;
 }
 
 } // namespace HostileDocuments

@@ -5,6 +5,8 @@
 #include "document/annotations/RedactAnnotation.h"
 #include "document/annotations/TextAnnotation.h"
 #include "document/format/LoadedAnnotationBounds.h"
+#include "core/ImageLimits.h"
+#include "test-support/PeakMemory.h"
 #include "document/format/ManifestCompatibility.h"
 
 #include <QCborStreamWriter>
@@ -356,8 +358,8 @@ private slots:
                 },
                 "The capture contains an unsafe file name: assets/../../escaped.png", "loadDocument");
         variant("more annotations than a document holds",
-                replace("annotations.cbor", HostileDocuments::rectangles(10001)),
-                "This capture has more annotations than Quillora can open (10001; at most 10000). Your capture has not been changed.",
+                replace("annotations.cbor", HostileDocuments::rectangles(1001)),
+                "This capture has more annotations than Quillora can open (1001; at most 1000). Your capture has not been changed.",
                 "loadCompositionData");
         variant("frame larger than its record allows", [](QList<Entry>& e) {
                     for (Entry& x : e) {
@@ -529,7 +531,8 @@ private slots:
     }
 
     // Numbers and texts beyond what the editor makes are bounded as they are read, so that
-    // nothing laid out from them costs more than the editor's own annotations do.
+    // nothing laid out from them costs more than the editor's own annotations do; numbers the
+    // editor's controls give a range keep to it.
     void annotationsAreBoundedToWhatTheEditorMakes_data()
     {
         QTest::addColumn<QByteArray>("bundle");
@@ -537,15 +540,33 @@ private slots:
         QTest::addColumn<QPointF>("endPoint");
         QTest::addColumn<QPointF>("offset");
         QTest::addColumn<int>("textLength");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<double>("value");
         const double far = LoadedAnnotationBounds::kMaxCoordinate;
         QTest::newRow("redaction to 1e300") << HostileDocuments::redactionTo(1e300, -1e300) << "redact"
-                                            << QPointF(far, -far) << QPointF() << -1;
+                                            << QPointF(far, -far) << QPointF() << -1 << QString() << 0.0;
         QTest::newRow("rectangle moved by 1e300") << HostileDocuments::rectangleMovedBy(1e300, 5) << "moved"
-                                                  << QPointF(40, 30) << QPointF(far, 5) << -1;
+                                                  << QPointF(40, 30) << QPointF(far, 5) << -1 << QString() << 0.0;
         QTest::newRow("text of 21 million characters") << HostileDocuments::textOf(21 << 20) << "text"
-                                                       << QPointF() << QPointF() << 2500;
+                                                       << QPointF() << QPointF() << 2500 << QString() << 0.0;
         QTest::newRow("text the editor accepts") << HostileDocuments::textOf(2500) << "text"
-                                                 << QPointF() << QPointF() << 2500;
+                                                 << QPointF() << QPointF() << 2500 << QString() << 0.0;
+        const auto withProperty = [](const char* type, const char* name, double value) {
+            const QCborMap annotation{{QStringLiteral("type"), QLatin1String(type)},
+                                      {QStringLiteral("startPoint"), QCborArray{0.0, 0.0}},
+                                      {QStringLiteral("endPoint"), QCborArray{100.0, 80.0}},
+                                      {QLatin1String(name), value}};
+            return HostileDocuments::bundle({HostileDocuments::bundleElement(QStringLiteral("a"), annotation)});
+        };
+        QTest::newRow("rectangle's stroke of 1e6") << withProperty("rectangle", "strokeWidth", 1e6) << "a" << QPointF()
+                                                   << QPointF() << -1 << QStringLiteral("strokeWidth") << 40.0;
+        QTest::newRow("text of font size 30000") << withProperty("text", "fontSize", 30000) << "a" << QPointF()
+                                                 << QPointF() << -1 << QStringLiteral("fontSize") << 300.0;
+        QTest::newRow("redaction of intensity -5") << withProperty("redact", "intensity", -5) << "a" << QPointF()
+                                                   << QPointF() << -1 << QStringLiteral("intensity") << 0.0;
+        QTest::newRow("arrow's stroke the editor makes") << withProperty("arrow", "strokeWidth", 12.5) << "a"
+                                                         << QPointF() << QPointF() << -1
+                                                         << QStringLiteral("strokeWidth") << 12.5;
     }
 
     void annotationsAreBoundedToWhatTheEditorMakes()
@@ -555,6 +576,8 @@ private slots:
         QFETCH(QPointF, endPoint);
         QFETCH(QPointF, offset);
         QFETCH(int, textLength);
+        QFETCH(QString, property);
+        QFETCH(double, value);
         QList<HostileDocuments::Entry> entries = HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
         QVERIFY(!entries.isEmpty());
         HostileDocuments::replaceEntry(entries, QStringLiteral("annotations.cbor"), bundle);
@@ -576,24 +599,34 @@ private slots:
         }
         if (textLength >= 0)
             QCOMPARE(annotation->property("text").toString().size(), textLength);
+        if (!property.isEmpty())
+            QCOMPARE(annotation->property(qPrintable(property)).toDouble(), value);
         QCOMPARE(readFile(file), before);
     }
 
-    // Eight frame entries sharing one body of 500 MB of zeros, in a file of half a megabyte:
-    // the frames they declare are small, so the first is refused before anything is written.
-    // Entries within the budget that the next one exceeds are removed again.
+    // Eight frame entries sharing one body of zeros, in a file of half a megabyte: bodies larger
+    // than the frames they declare are refused before anything is written, and so are bodies
+    // within that which are no image.
     void frameExtractionStopsAtWhatTheFramesDeclare_data()
     {
         QTest::addColumn<QSize>("declared");
         QTest::addColumn<qint64>("bodySize");
-        QTest::newRow("500 MB bodies of 1920x1080 frames") << QSize(1920, 1080) << (qint64(500) << 20);
-        QTest::newRow("6 MB bodies of 1000x500 frames") << QSize(1000, 500) << (qint64(6) << 20);
+        QTest::addColumn<QString>("message");
+        QTest::newRow("500 MB bodies of 1920x1080 frames")
+            << QSize(1920, 1080) << (qint64(500) << 20)
+            << QStringLiteral("This capture is damaged: its frames are larger than the frames it lists. "
+                              "Your capture has not been changed.");
+        QTest::newRow("6 MB bodies of 1000x500 frames")
+            << QSize(1000, 500) << (qint64(6) << 20)
+            << QStringLiteral("This capture is damaged: frames/frame_0.png holds no image. Your capture has not been "
+                              "changed.");
     }
 
     void frameExtractionStopsAtWhatTheFramesDeclare()
     {
         QFETCH(QSize, declared);
         QFETCH(qint64, bodySize);
+        QFETCH(QString, message);
         QList<HostileDocuments::Entry> entries = HostileDocuments::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
         QVERIFY(!entries.isEmpty());
         entries.removeIf([](const HostileDocuments::Entry& e) { return e.name.startsWith(QLatin1String("frames/")); });
@@ -613,10 +646,105 @@ private slots:
         auto document = newDocument();
         const LoadResult result = load(document.get(), file);
         QVERIFY(!result.ok);
-        QCOMPARE(result.message, QStringLiteral("This capture is damaged: its frames are larger than the frames it lists. "
-                                                "Your capture has not been changed."));
+        QCOMPARE(result.message, message);
         QCOMPARE(QDir(document->captureModel()->ensureTempFramesDir()).entryList(QDir::Files), QStringList());
         QCOMPARE(readFile(file), bytes);
+    }
+
+    // Frames and stored rectangles that claim more than the bytes hold: a record of 32768 x 32768
+    // over a 64 x 64 image opens at the image's size, a selection of 10^9 pixels is cut to the
+    // frame, five thousand records of one file and a frame beyond what opens are refused before
+    // anything is decoded, and images larger than the editor imports are left out.
+    void framesHoldWhatTheirBytesHold_data()
+    {
+        namespace H = HostileDocuments;
+        using HEntry = HostileDocuments::Entry;
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QRect>("selection");
+        QTest::addColumn<int>("assets");
+        const QList<HEntry> plain = H::plainDocumentEntries(path(QStringLiteral("plain.quillpack")), QSize(64, 48));
+        QVERIFY(!plain.isEmpty());
+        const QByteArray small = ArchiveFixture::encode(ArchiveFixture::frameImage(QSize(64, 48), 1), "PNG");
+        const auto made = [&](const QList<HEntry>& entries) { return H::written(path(QStringLiteral("making")), entries); };
+        const auto framed = [&](const H::FrameRecordClaims& claims, const QList<HEntry>& frames) {
+            return made(H::withFrames(plain, frames, claims));
+        };
+        const QList<HEntry> one{{QStringLiteral("frames/frame_0.png"), small}};
+
+        H::FrameRecordClaims stretched;
+        stretched.size = QSize(32768, 32768);
+        QTest::newRow("64 x 48 frame recorded as 32768 x 32768")
+            << framed(stretched, one) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 0;
+        H::FrameRecordClaims selection;
+        selection.size = QSize(64, 48);
+        selection.selection = QRect(0, 0, 1000000000, 1000000000);
+        QTest::newRow("selection of 10^9 x 10^9")
+            << framed(selection, one) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 0;
+        selection.selection = QRect(-5000, 20, 16384, 16384);
+        QTest::newRow("selection reaching past the frame")
+            << framed(selection, one) << QString() << QSize(64, 48) << QRect(0, 20, 64, 28) << 0;
+        H::FrameRecordClaims lie;
+        lie.count = 5000;
+        lie.size = QSize(64, 48);
+        lie.oneFileForAll = true;
+        QTest::newRow("5,000 frames recorded, one held")
+            << framed(lie, one) << QStringLiteral("Frame count mismatch: 1 images but 5000 frame metadata entries")
+            << QSize() << QRect() << 0;
+        H::FrameRecordClaims webp;
+        webp.size = QSize(16383, 16383);
+        webp.extension = QStringLiteral("webp");
+        QTest::newRow("WebP frame of 16383 x 16383")
+            << framed(webp, {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(16383, 16383))}})
+            << ImageLimits::tooLargeMessage(QSize(16383, 16383)) + QStringLiteral(" Your capture has not been changed.")
+            << QSize() << QRect() << 0;
+        QList<HEntry> assets = plain;
+        QStringList ids;
+        for (const QSize& size : {QSize(16383, 16383), QSize(640, 480)}) {
+            const QString id = QStringLiteral("4b1e2c3d-0000-4000-8000-00000000000%1").arg(ids.size());
+            ids.append(id);
+            assets.append({QStringLiteral("assets/%1.png").arg(id), HostileImages::blankPng(size)});
+        }
+        H::setEntry(assets, QStringLiteral("assets.cbor"), H::assetIndex(ids, QSize(16383, 16383)));
+        QTest::newRow("an image of 16383 x 16383 beside one of 640 x 480")
+            << made(assets) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 1;
+    }
+
+    void framesHoldWhatTheirBytesHold()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        QFETCH(QSize, frame);
+        QFETCH(QRect, selection);
+        QFETCH(int, assets);
+        const QString target = path(QStringLiteral("claims.quillpack"));
+        {
+            QFile out(target);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        }
+        const QuilloraTest::AllowedWarnings claims{"is recorded as", "reached beyond the frames",
+                                                   "names the file of an earlier frame", "larger than the editor imports",
+                                                   "left out", "damaged", "could not be read", "has no image data"};
+        const qint64 peakBefore = peakMemoryKiB();
+        auto document = newDocument();
+        const LoadResult result = load(document.get(), target);
+        QVERIFY2(peakMemoryKiB() - peakBefore < 128 * 1024, qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
+        QCOMPARE(readFile(target), file);
+        if (!message.isEmpty()) {
+            QVERIFY(!result.ok);
+            QCOMPARE(result.message, message);
+            return;
+        }
+        QVERIFY2(result.ok, qPrintable(result.message));
+        CaptureModel* capture = document->captureModel();
+        QCOMPARE(capture->frameCanvasSize(0), frame);
+        QCOMPARE(capture->currentSelection(), selection);
+        QCOMPARE(capture->selectionMask(), QRect(0, 0, 64, 48));
+        int decoded = 0;
+        for (const QString& id : document->assetManager()->allAssetIds())
+            decoded += document->assetManager()->loadImageData(id).isNull() ? 0 : 1;
+        QCOMPARE(decoded, assets);
     }
 
     // 65,000 entries under frames/ beside one declared frame: one frame file is extracted, and

@@ -7,6 +7,9 @@
 #include "document/DocumentManager.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/TextureLimits.h"
+#include "core/ImageLimits.h"
+#include "test-support/HostileImages.h"
+#include "test-support/PeakMemory.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -604,8 +607,39 @@ private slots:
         QVERIFY(errors.count() >= 1);
         QVERIFY(manager.documents().isEmpty());
         QSignalSpy loaded(&manager, &DocumentManager::documentLoaded);
+        const qsizetype errorsBefore = errors.count();
         QVERIFY(!manager.createDocumentFromImage(damaged.fileName()));
         QCOMPARE(loaded.count(), 0);
+        QCOMPARE(errors.count(), errorsBefore + 1);
+    }
+
+    // A few bytes declaring a picture larger than anything is shown at are refused from their
+    // header, the user told why, before any pixel is decoded.
+    void imagesLargerThanCanBeOpenedAreRefusedFromTheirHeader_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("GIF of 16000 x 16000") << "huge.gif" << HostileImages::tinyGif(QSize(16000, 16000));
+        QTest::newRow("PNG of 16000 x 16000") << "huge.png" << HostileImages::blankPng(QSize(16000, 16000));
+    }
+
+    void imagesLargerThanCanBeOpenedAreRefusedFromTheirHeader()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        const QuilloraTest::AllowedWarnings refused{"more than Quillora can open"};
+        DocumentManager manager(nullptr);
+        QSignalSpy errors(&manager, &DocumentManager::documentLoadError);
+        const qint64 peakBefore = peakMemoryKiB();
+        QVERIFY(!manager.createDocumentFromImage(file.fileName()));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().toString(), ImageLimits::tooLargeMessage(QSize(16000, 16000)));
+        QVERIFY(manager.documents().isEmpty());
+        QVERIFY2(peakMemoryKiB() - peakBefore < 64 * 1024, qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
     }
 };
 

@@ -5,6 +5,9 @@
 #include "document/annotations/PenAnnotation.h"
 #include "document/annotations/PerfectFreehand.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -336,6 +339,40 @@ private slots:
         QString error;
         QCOMPARE(AnnotationRoundTrip::throughArchive(state, &error), state);
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // A stored stroke of half a million samples opens thinned evenly to what a drawn stroke
+    // keeps, its ends and its extent where they were; one within the bound opens as stored.
+    void storedStrokesAreBoundedToWhatTheEditorDraws_data()
+    {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("500,000 samples") << 500000 << -1;
+        QTest::newRow("as many as a drawn stroke keeps") << int(FreehandAnnotation::kMaxStoredPoints)
+                                                         << int(FreehandAnnotation::kMaxStoredPoints);
+    }
+    void storedStrokesAreBoundedToWhatTheEditorDraws()
+    {
+        QFETCH(int, samples);
+        QFETCH(int, kept);
+        QCborArray data;
+        for (int i = 0; i < samples; ++i)
+            data << double(i % 1000) << double(i / 1000) << 0.5;
+        if (kept < 0)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("A stored stroke of %1 samples was "
+                                                                                 "thinned to \\d+").arg(samples)));
+        PenAnnotation pen;
+        pen.fromCbor(QCborMap{{QStringLiteral("type"), QStringLiteral("pen")}, {QStringLiteral("strokeData"), data}});
+        if (kept >= 0) {
+            QCOMPARE(pen.pointCount(), kept);
+        } else {
+            QVERIFY(pen.pointCount() <= FreehandAnnotation::kMaxStoredPoints);
+            QVERIFY(pen.pointCount() > FreehandAnnotation::kMaxStoredPoints / 2);
+        }
+        QCOMPARE(pen.points().first().x, 0.0);
+        QCOMPARE(pen.points().last().x, double((samples - 1) % 1000));
+        QCOMPARE(pen.points().last().y, double((samples - 1) / 1000));
+        QCOMPARE(pen.computeBounds(), QRectF(0, 0, 999, (samples - 1) / 1000));
     }
 };
 

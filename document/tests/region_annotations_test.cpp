@@ -7,6 +7,8 @@
 #include "document/annotations/SpotlightAnnotation.h"
 
 #include <QPixmap>
+#include <QCborArray>
+#include <QCborMap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -94,6 +96,40 @@ private slots:
         QVERIFY(counter.updateFromBounds(bounds, EditorTypes::ResizeSource(source)));
         QCOMPARE(QRectF(counter.startPoint(), counter.endPoint()), square);
         QCOMPARE(counter.size(), square.width());
+    }
+
+    // Stored counters keep to the sizes the editor gives a counter, whatever their corners or
+    // size say; one the editor made reopens as it was.
+    void storedCountersKeepToTheEditorsSizes_data()
+    {
+        QTest::addColumn<QPointF>("start");
+        QTest::addColumn<QPointF>("end");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<QRectF>("square");
+        QTest::addColumn<double>("loadedSize");
+        const double far = 65536;
+        QTest::newRow("corners spanning +-65536") << QPointF(-far, -far) << QPointF(far, far) << 60.0
+                                                  << QRectF(-far, -far, 999, 999) << 999.0;
+        QTest::newRow("corners one pixel apart") << QPointF(5, 5) << QPointF(6, 6) << 60.0 << QRectF(5, 5, 10, 10)
+                                                 << 10.0;
+        QTest::newRow("size of a million") << QPointF(0, 0) << QPointF(40, 40) << 1e6 << QRectF(0, 0, 40, 40) << 999.0;
+        QTest::newRow("a counter the editor made") << QPointF(100, 90) << QPointF(140, 130) << 40.0
+                                                   << QRectF(100, 90, 40, 40) << 40.0;
+    }
+    void storedCountersKeepToTheEditorsSizes()
+    {
+        QFETCH(QPointF, start);
+        QFETCH(QPointF, end);
+        QFETCH(double, size);
+        QFETCH(QRectF, square);
+        QFETCH(double, loadedSize);
+        CounterAnnotation counter;
+        counter.fromCbor(QCborMap{{QStringLiteral("type"), QStringLiteral("counter")},
+                                  {QStringLiteral("size"), size},
+                                  {QStringLiteral("startPoint"), QCborArray{start.x(), start.y()}},
+                                  {QStringLiteral("endPoint"), QCborArray{end.x(), end.y()}}});
+        QCOMPARE(QRectF(counter.startPoint(), counter.endPoint()), square);
+        QCOMPARE(counter.size(), loadedSize);
     }
 
     void hitTests_data()

@@ -101,7 +101,9 @@ private slots:
         QTest::newRow("bool stored as 1") << "filled" << QCborValue(1) << QVariant(false);
         QTest::newRow("int from a double") << "count" << QCborValue(-3.9) << QVariant(-3);
         QTest::newRow("int from a huge double") << "count" << QCborValue(1e40) << QVariant(0);
-        QTest::newRow("double from NaN") << "strokeWidth" << QCborValue(qQNaN()) << QVariant(0.0);
+        // Read as 0, then held to the range the property's control gives it.
+        QTest::newRow("double from NaN") << "strokeWidth" << QCborValue(qQNaN()) << QVariant(2.0);
+        QTest::newRow("double beyond its range") << "strokeWidth" << QCborValue(1e6) << QVariant(50.0);
         QTest::newRow("enum from text") << "style" << QCborValue(QStringLiteral("Fancy")) << QVariant(0);
         QTest::newRow("transform from a map") << "skew" << QCborValue(QCborMap()) << QVariant(QTransform());
         QTest::newRow("string from a number") << "note" << QCborValue(5) << QVariant(QString());

@@ -132,6 +132,41 @@ private slots:
         QCOMPARE(zip.readEntry(QStringLiteral("manifest.cbor")).size(), 2000);
     }
 
+    // A stored entry relabelled with another method (in its local header and in the central
+    // directory), its bytes then altered: the reader refuses it rather than hand out bytes whose
+    // CRC it never checks.
+    void entriesOfAnUnknownMethodAreRefused_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::newRow("bzip2") << 12;
+        QTest::newRow("LZMA") << 14;
+        QTest::newRow("AES") << 99;
+    }
+
+    void entriesOfAnUnknownMethodAreRefused()
+    {
+        QFETCH(int, method);
+        const QString file = writeSample(QStringLiteral("method-%1.zip").arg(method));
+        QByteArray bytes = readFile(file);
+        const QByteArray name = QStringLiteral("frames/früh.webp").toUtf8();
+        // The name follows the local header's 30 bytes, and later the central entry's 46.
+        const qsizetype local = bytes.indexOf(name) - 30;
+        const qsizetype central = bytes.indexOf(name, local + 30 + name.size()) - 46;
+        QVERIFY(local >= 0 && bytes.mid(local, 4) == QByteArray("PK\x03\x04", 4));
+        QVERIFY(central >= 0 && bytes.mid(central, 4) == QByteArray("PK\x01\x02", 4));
+        bytes[local + 8] = char(method);
+        bytes[central + 10] = char(method);
+        const qsizetype at = bytes.indexOf(randomBytes(5000).left(64));
+        bytes[at + 100] = char(bytes[at + 100] ^ 0x5a);
+        writeFile(file, bytes);
+        ZipArchive zip;
+        QVERIFY(zip.openForReading(file));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("uses compression method %1, which this "
+                                                                              "reader does not read").arg(method)));
+        QVERIFY(zip.readEntry(QStringLiteral("frames/früh.webp")).isEmpty());
+        QCOMPARE(zip.readEntry(QStringLiteral("manifest.cbor")).size(), 2000);
+    }
+
     void declaredSizesAreBounded()
     {
         const QString file = writeSample(QStringLiteral("bomb.zip"));

@@ -58,6 +58,7 @@ private slots:
     void unfinishedAndOversizedHandOversAreDropped();
     void unacknowledgedHandOverIsReported();
     void aFloodOfSilentConnectionsIsBoundedAndDropped();
+    void peersThatStayAfterTheirHandOverAreLetGo();
     void aTemporaryFolderTakenByOthersSendsTheSocketToTheCache();
     void queuedUntilReady();
 };
@@ -214,7 +215,7 @@ void SingleInstanceTest::unacknowledgedHandOverIsReported()
 
 void SingleInstanceTest::aFloodOfSilentConnectionsIsBoundedAndDropped()
 {
-    const QuilloraTest::AllowedWarnings refusals{"Refused a connection: 8 hand-overs are already open",
+    const QuilloraTest::AllowedWarnings refusals{"Refused a connection: 8 hand-overs are still unfinished",
                                                  "Dropped a connection that sent no complete hand-over"};
     SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
     gate.setReady();
@@ -244,6 +245,44 @@ void SingleInstanceTest::aFloodOfSilentConnectionsIsBoundedAndDropped()
              second.readAllStandardError().constData());
     QTRY_COMPARE(files.count(), 1);
     QCOMPARE(files.first().first().toString(), file);
+}
+
+// Peers that hand a file over and then stay connected are answered and let go: they hold none
+// of the room of unfinished hand-overs, and a later launch still gets through.
+void SingleInstanceTest::peersThatStayAfterTheirHandOverAreLetGo()
+{
+    SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
+    gate.setReady();
+    QSignalSpy files(&gate, &SingleInstanceProtocolHandler::fileOpenRequested);
+    QTemporaryDir dir;
+    const QString handed = makeFile(dir.filePath(QStringLiteral("handed.quillpack")));
+    QByteArray message(4, '\0');
+    qToBigEndian<quint32>(quint32(handed.toUtf8().size()), message.data());
+    message += handed.toUtf8();
+    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    for (int i = 0; i < 16; ++i) {
+        peers.push_back(std::make_unique<QLocalSocket>());
+        peers.back()->connectToServer(gate.socketPath());
+        QVERIFY(peers.back()->waitForConnected(2000));
+        peers.back()->write(message);
+        QVERIFY(peers.back()->waitForBytesWritten(2000));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(files.count(), 16, 10000);
+    for (const auto& peer : peers) {
+        QTRY_VERIFY_WITH_TIMEOUT(peer->bytesAvailable() > 0 || peer->waitForReadyRead(0), 5000);
+        QCOMPARE(peer->read(1), QByteArray(1, '\x06'));
+        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QLocalSocket::UnconnectedState, 5000);
+    }
+
+    // The later launch waits for this process's answer: it is waited for with the event loop running.
+    const QString file = makeFile(dir.filePath(QStringLiteral("later.quillpack")));
+    QProcess second;
+    second.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {file});
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+             second.readAllStandardError().constData());
+    QTRY_COMPARE(files.count(), 17);
+    QCOMPARE(files.last().first().toString(), file);
 }
 
 void SingleInstanceTest::aTemporaryFolderTakenByOthersSendsTheSocketToTheCache()

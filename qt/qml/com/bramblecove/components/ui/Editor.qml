@@ -167,11 +167,18 @@ ApplicationWindow {
         }
     }
 
-    // The first drag or share after the editor opens finds a rendered image.
+    // The first drag or share after the editor opens finds a rendered image, once the canvas has
+    // drawn what it held back: a grab makes all of it at once. With drop shadows waiting for room
+    // in their memory there is none, as it would make them all.
     Timer {
         id: prewarmTimer
         interval: 150
-        onTriggered: ExportManager.prewarmCache(editorWindow.exportableContent)
+        onTriggered: {
+            if (annotationCanvas.drawingDeferred)
+                restart()
+            else if (annotationCanvas.pendingShadows === 0)
+                ExportManager.prewarmCache(editorWindow.exportableContent)
+        }
     }
 
     // --- Drag enabling and snap guides -------------------------------------------------------

@@ -20,8 +20,31 @@ Item {
 
     readonly property bool shadowActive: annotation !== null && annotation !== undefined
                                          && annotation.shadowEnabled === true
-    // False while the host holds the shadow back (the canvas makes a few a frame).
+    // False while the host holds the shadow back (the canvas makes a few a frame, within a
+    // budget of their textures' memory).
     property bool shadowReleased: true
+    // What the shadow's layers hold, estimated from ShadowEffect's sizes: its capture (a quarter
+    // of the area a side, 256 to 1024 texels), the blur's levels (together about twice that at
+    // most) and the finished shadow cached at half resolution around it, each texel with its
+    // colour and its depth and stencil.
+    readonly property real shadowBytes: {
+        const tw = Math.min(1024, Math.max(256, Math.ceil(width * 0.25)))
+        const th = Math.min(1024, Math.max(256, Math.ceil(height * 0.25)))
+        const cached = Math.min(2048, Math.ceil((width + 140) / 2)) * Math.min(2048, Math.ceil((height + 140) / 2))
+        return 8 * (3 * tw * th + cached)
+    }
+    // The host that counted the shadow against its budget, and what it counted; the host is told
+    // when the shadow goes.
+    property var shadowHost: null
+    property real shadowCharge: 0
+
+    function _refundShadow() {
+        if (shadowHost && shadowCharge > 0)
+            shadowHost._refundShadow(shadowCharge)
+        shadowCharge = 0
+    }
+    onShadowActiveChanged: if (!shadowActive) _refundShadow()
+    Component.onDestruction: _refundShadow()
     readonly property alias contentLayer: contentContainer
     readonly property alias rendererWrapper: wrapper
     readonly property real visualMargin: 80

@@ -566,8 +566,16 @@ Item {
     // is made before the window's first frame. An annotation that is selected, hovered, edited
     // or being drawn gets its renderer at once. A grab of the canvas calls finishDeferredDrawing()
     // first, so that what is exported or saved as a thumbnail always has every annotation and
-    // every shadow, even from a window that is never shown.
+    // every shadow, even from a window that is never shown. The shadows' textures together stay
+    // within shadowMemoryBudget (each renderer estimates its own): shadows beyond it wait until
+    // others go (their rows leave the view, or lose their shadow), and a grab draws them all.
     readonly property int shadowsPerFrame: 8
+    readonly property real shadowMemoryBudget: 128 * 1024 * 1024
+    property real _shadowMemory: 0
+    property bool _shadowsWaitNoted: false
+    // Whether renderers or shadows are still being made over the next frames (shadows that wait
+    // for room in their memory do not count: they wait for others to go).
+    readonly property bool drawingDeferred: _deferring || pendingRenderers > 0
     readonly property int renderersPerFrame: 8
     readonly property int rendererMillisecondsPerFrame: 12
     property int pendingShadows: 0
@@ -603,8 +611,16 @@ Item {
             return
         }
         _deferring = false
+        if (_heldShadows.length > 0) {
+            if (!_shadowsWaitNoted)
+                Logger.info("AnnotationCanvas", "Every renderer held back is drawn; " + _heldShadows.length
+                            + " drop shadows wait for room in the shadows' memory")
+            _shadowsWaitNoted = true
+            return
+        }
         if (_heldAny) {
             _heldAny = false
+            _shadowsWaitNoted = false
             Logger.info("AnnotationCanvas", "Every renderer and drop shadow held back is drawn")
         }
     }
@@ -668,10 +684,28 @@ Item {
         pendingRenderers = _heldRenderers.length
     }
 
+    function _shadowFits(renderer) {
+        return _shadowMemory + renderer.shadowBytes <= shadowMemoryBudget
+    }
+
+    function _chargeShadow(renderer) {
+        renderer.shadowHost = annotationCanvas
+        renderer.shadowCharge = renderer.shadowBytes
+        _shadowMemory += renderer.shadowCharge
+    }
+
+    // Called by a renderer whose shadow goes, with what it was charged.
+    function _refundShadow(bytes) {
+        _shadowMemory = Math.max(0, _shadowMemory - bytes)
+        if (_heldShadows.length > 0)
+            _startDeferredFrames()
+    }
+
     function _admitShadow(renderer) {
         _startDeferredFrames()
-        if (_heldShadows.length === 0 && _shadowsThisFrame < shadowsPerFrame) {
+        if (_heldShadows.length === 0 && _shadowsThisFrame < shadowsPerFrame && _shadowFits(renderer)) {
             ++_shadowsThisFrame
+            _chargeShadow(renderer)
         } else {
             renderer.shadowReleased = false
             _heldAny = true
@@ -680,19 +714,28 @@ Item {
         }
     }
 
-    function _releaseShadows(count) {
-        const batch = _heldShadows.splice(0, count)
-        for (const renderer of batch) {
-            if (renderer)
-                renderer.shadowReleased = true
+    // Up to `count` held shadows in the order they came, while they fit the budget (all of them
+    // when it is to be ignored).
+    function _releaseShadows(count, ignoreBudget) {
+        let released = 0
+        while (released < count && _heldShadows.length > 0) {
+            const renderer = _heldShadows[0]
+            if (renderer && !ignoreBudget && !_shadowFits(renderer))
+                break
+            _heldShadows.shift()
+            if (!renderer)
+                continue
+            _chargeShadow(renderer)
+            renderer.shadowReleased = true
+            ++released
         }
         pendingShadows = _heldShadows.length
-        return batch.length
+        return released
     }
 
     function finishDeferredDrawing() {
         _admitRenderers(true)
-        _releaseShadows(_heldShadows.length)
+        _releaseShadows(_heldShadows.length, true)
         _endPanLayer()
         _grabFramesLeft = 2
     }

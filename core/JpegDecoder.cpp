@@ -1,7 +1,8 @@
-#include "thumbnail-extension/JpegDecoder.h"
+#include "core/JpegDecoder.h"
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 
 namespace {
@@ -40,8 +41,20 @@ void cmykRowToRgb(const uint8_t* cmyk, uint8_t* rgb, size_t width, bool inverted
     }
 }
 
+// The largest reduction the decoder offers (1/8 at most) that still covers the box.
+unsigned scaleDenominator(size_t width, size_t height, size_t fitWidth, size_t fitHeight)
+{
+    if (fitWidth == 0 || fitHeight == 0)
+        return 1;
+    unsigned denominator = 1;
+    while (denominator < 8 && width / (denominator * 2) >= fitWidth && height / (denominator * 2) >= fitHeight)
+        denominator *= 2;
+    return denominator;
+}
+
 // Everything that outlives a jump back to setjmp lives in the caller, reached by reference.
-bool decodeInto(const std::vector<uint8_t>& bytes, RgbImage& image, std::vector<uint8_t>& cmykRow)
+bool decodeInto(const uint8_t* data, size_t size, size_t fitWidth, size_t fitHeight, JpegDecoder::Picture& picture,
+                std::vector<uint8_t>& cmykRow)
 {
     jpeg_decompress_struct info {};
     DecoderErrors errors {};
@@ -57,16 +70,29 @@ bool decodeInto(const std::vector<uint8_t>& bytes, RgbImage& image, std::vector<
     }
     jpeg_create_decompress(&info);
     info.progress = &progress;
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK
         || static_cast<uint64_t>(info.image_width) * info.image_height > JpegDecoder::maxPixels) {
         jpeg_destroy_decompress(&info);
         return false;
     }
+    picture.declaredWidth = info.image_width;
+    picture.declaredHeight = info.image_height;
+    // The reader hands over a profile it allocated only once it has all of it.
+    JOCTET* profile = nullptr;
+    unsigned int profileLength = 0;
+    if (jpeg_read_icc_profile(&info, &profile, &profileLength) && profile) {
+        picture.iccProfile.assign(profile, profile + profileLength);
+        std::free(profile);
+    }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    info.scale_num = 1;
+    info.scale_denom = scaleDenominator(info.image_width, info.image_height, fitWidth, fitHeight);
     jpeg_start_decompress(&info);
 
+    RgbImage& image = picture.image;
     image.width = info.output_width;
     image.height = info.output_height;
     image.pixels.resize(image.width * image.height * 3);
@@ -87,13 +113,22 @@ bool decodeInto(const std::vector<uint8_t>& bytes, RgbImage& image, std::vector<
 
 } // namespace
 
+std::optional<JpegDecoder::Picture> JpegDecoder::read(const uint8_t* data, size_t size, size_t fitWidth,
+                                                      size_t fitHeight)
+{
+    if (!data || size == 0)
+        return std::nullopt;
+    Picture picture;
+    std::vector<uint8_t> cmykRow;
+    if (!decodeInto(data, size, fitWidth, fitHeight, picture, cmykRow))
+        return std::nullopt;
+    return picture;
+}
+
 std::optional<RgbImage> JpegDecoder::decode(const std::vector<uint8_t>& bytes)
 {
-    if (bytes.empty())
+    std::optional<Picture> picture = read(bytes.data(), bytes.size());
+    if (!picture)
         return std::nullopt;
-    RgbImage image;
-    std::vector<uint8_t> cmykRow;
-    if (!decodeInto(bytes, image, cmykRow))
-        return std::nullopt;
-    return image;
+    return std::move(picture->image);
 }

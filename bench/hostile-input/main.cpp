@@ -1,0 +1,343 @@
+// The hostile set handed to one running Quillora, as a file manager hands files over: each
+// file is given to a second launch, which passes it to the running instance through the
+// single-instance socket. For each file it prints the time to the answer (the editor's first
+// frame of it, or the error shown), the time until the process is idle again, the peak memory
+// while it was handled (VmHWM, reset before each file to what the process holds then: a refused
+// file leaves the document before it open) and the longest wait for the interface to answer a
+// window manager's ping meanwhile; first the same for the start with documents whose thumbnails
+// are bombs in the save folder, beside a start with an empty one.
+//
+//   hostile_input_bench [--cap-mib N] [--only TEXT] [--write FOLDER] [--binary PATH]
+//
+// --cap-mib (default 6144) kills the application when its memory passes N MiB, so that a build
+// without the bounds can be measured on a shared machine: its figure then reads "> N". --only
+// runs the files whose tag contains TEXT; --write only writes the set into FOLDER; --binary
+// measures another build's executable.
+#include "app/tests/RunningQuillora.h"
+#include "bench/support/AppBenchEnvironment.h"
+#include "document/tests/HostileDocuments.h"
+#include "platform/tests/WindowPing.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+QString kBinary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
+constexpr qint64 kAnswerTimeoutMs = 120000;
+constexpr qint64 kSettleTimeoutMs = 60000;
+
+void resetPeak(qint64 pid)
+{
+    QFile refs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Watches a running process on a thread of its own: the longest wait for its interface to
+// answer a ping, and whether its memory passed the cap (it is then killed).
+class Watch
+{
+public:
+    Watch(qint64 pid, qint64 capKiB)
+        : m_thread([this, pid, capKiB] {
+              WindowPing ping(pid);
+              // Whether to wait on: the process runs within the cap and the watch is not over.
+              const auto watching = [this, pid, capKiB] {
+                  const qint64 resident = processStatusKiB(pid, "VmRSS");
+                  if (resident < 0)
+                      return false;
+                  m_lastPeak = std::max<qint64>(m_lastPeak, processStatusKiB(pid, "VmHWM"));
+                  if (resident > capKiB) {
+                      m_capped = true;
+                      ::kill(pid_t(pid), SIGKILL);
+                      return false;
+                  }
+                  return !m_stop.load();
+              };
+              while (watching()) {
+                  // One ping, waited for as long as it takes: the wait is the interface's.
+                  QElapsedTimer waited;
+                  waited.start();
+                  const std::optional<qint64> answer = ping.roundTrip(int(kAnswerTimeoutMs), watching);
+                  if (answer)
+                      m_longest = std::max<qint64>(m_longest, *answer);
+                  else if (!ping.windows().isEmpty())
+                      m_longest = std::max<qint64>(m_longest, waited.elapsed());
+                  QThread::msleep(20);
+              }
+          })
+    {
+    }
+    ~Watch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    qint64 longestMs() const { return m_longest; }
+    bool capped() const { return m_capped; }
+    // The highest peak seen while the process ran, for one that ended meanwhile.
+    qint64 lastPeakKiB() const { return m_lastPeak; }
+
+private:
+    std::atomic<qint64> m_lastPeak = 0;
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_capped = false;
+    std::atomic<qint64> m_longest = 0;
+    std::thread m_thread;
+};
+
+struct App
+{
+    QProcess process;
+    QByteArray log;
+
+    bool waitFor(const QList<QByteArray>& texts, qsizetype from, qint64 timeoutMs, const Watch* watch = nullptr)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs && process.state() == QProcess::Running && !(watch && watch->capped())) {
+            for (const QByteArray& text : texts) {
+                if (log.indexOf(text, from) >= 0)
+                    return true;
+            }
+            process.waitForReadyRead(10);
+            log += process.readAll();
+        }
+        return false;
+    }
+
+    // Until the process has used less than a twentieth of a processor for a second.
+    void waitUntilIdle(qint64 timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+        qint64 last = cpuTicks(process.processId());
+        while (timer.elapsed() < timeoutMs && process.state() == QProcess::Running) {
+            QElapsedTimer second;
+            second.start();
+            while (second.elapsed() < 1000 && process.state() == QProcess::Running) {
+                process.waitForReadyRead(int(1000 - second.elapsed()));
+                log += process.readAll();
+            }
+            const qint64 now = cpuTicks(process.processId());
+            if (now >= 0 && now - last <= ticksPerSecond / 20)
+                return;
+            last = now;
+        }
+    }
+};
+
+struct Figures
+{
+    QString answer;
+    qint64 answerMs = -1;
+    qint64 idleMs = -1;
+    qint64 peakKiB = -1;
+    qint64 longestPingMs = -1;
+};
+
+void print(const QString& tag, const Figures& f, qint64 capKiB)
+{
+    // A process that crashed is known to have reached its last peak seen, at least.
+    const QString peak = f.peakKiB < 0 ? QStringLiteral("> %1").arg(capKiB / 1024)
+                         : f.answer == QLatin1String("crashed") ? QStringLiteral(">= %1").arg(f.peakKiB / 1024)
+                                                                 : QString::number(f.peakKiB / 1024);
+    std::printf("%-44s %-10s %10s %10s %10s %12s\n", qPrintable(tag), qPrintable(f.answer),
+                f.answerMs < 0 ? "-" : qPrintable(QString::number(f.answerMs)),
+                f.idleMs < 0 ? "-" : qPrintable(QString::number(f.idleMs)), qPrintable(peak),
+                f.longestPingMs < 0 ? "-" : qPrintable(QString::number(f.longestPingMs)));
+    std::fflush(stdout);
+}
+
+bool start(App& app, const QProcessEnvironment& env)
+{
+    app.log.clear();
+    app.process.setProcessEnvironment(env);
+    app.process.setProcessChannelMode(QProcess::MergedChannels);
+    app.process.start(kBinary, {});
+    return app.process.waitForStarted(10000) && app.waitFor({"Event loop running"}, 0, 60000);
+}
+
+void stop(App& app)
+{
+    if (app.process.state() == QProcess::NotRunning)
+        return;
+    app.process.terminate();
+    if (!app.process.waitForFinished(60000)) {
+        app.process.kill();
+        app.process.waitForFinished(5000);
+    }
+}
+
+// A start-up of a fresh instance over the save folder as it is.
+Figures startUp(const QProcessEnvironment& env, qint64 capKiB)
+{
+    App app;
+    Figures figures;
+    QElapsedTimer timer;
+    timer.start();
+    app.process.setProcessEnvironment(env);
+    app.process.setProcessChannelMode(QProcess::MergedChannels);
+    app.process.start(kBinary, {});
+    if (!app.process.waitForStarted(10000))
+        return figures;
+    {
+        Watch watch(app.process.processId(), capKiB);
+        if (app.waitFor({"Event loop running"}, 0, kAnswerTimeoutMs, &watch)) {
+            figures.answer = QStringLiteral("started");
+            figures.answerMs = timer.elapsed();
+            app.waitUntilIdle(kSettleTimeoutMs);
+            figures.idleMs = timer.elapsed();
+        }
+        figures.longestPingMs = watch.longestMs();
+        figures.peakKiB = watch.capped() ? -1 : processStatusKiB(app.process.processId(), "VmHWM");
+        if (watch.capped())
+            figures.answer = QStringLiteral("killed");
+    }
+    stop(app);
+    return figures;
+}
+
+Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::Answer expected, qint64 capKiB)
+{
+    Figures figures;
+    const qint64 pid = app.process.processId();
+    resetPeak(pid);
+    const qsizetype from = app.log.size();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        Watch watch(pid, capKiB);
+        QProcess second;
+        second.setProcessEnvironment(app.process.processEnvironment());
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(kBinary, {path});
+        const QList<QByteArray> answers{"Editor drew its first frame", "Could not open the file",
+                                        "Couldn't open capture"};
+        if (app.waitFor(answers, from, kAnswerTimeoutMs, &watch)) {
+            figures.answerMs = timer.elapsed();
+            const bool refused = app.log.indexOf("Editor drew its first frame", from) < 0;
+            figures.answer = refused ? QStringLiteral("refused") : QStringLiteral("opened");
+            if (refused != (expected == HostileDocuments::HostileFile::Refused))
+                figures.answer += QLatin1Char('!');
+            app.waitUntilIdle(kSettleTimeoutMs);
+            figures.idleMs = timer.elapsed();
+        } else {
+            figures.answer = watch.capped() ? QStringLiteral("killed")
+                             : app.process.state() == QProcess::Running ? QStringLiteral("no answer")
+                                                                         : QStringLiteral("crashed");
+        }
+        second.waitForFinished(10000);
+        figures.longestPingMs = watch.longestMs();
+        figures.peakKiB = watch.capped() ? -1
+                          : app.process.state() == QProcess::Running ? processStatusKiB(pid, "VmHWM")
+                                                                      : watch.lastPeakKiB();
+    }
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(printOnlyCriticalMessages);
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const auto option = [&arguments](const char* name) {
+        const qsizetype at = arguments.indexOf(QLatin1String(name));
+        return at > 0 ? arguments.value(at + 1) : QString();
+    };
+    const qint64 capKiB = (option("--cap-mib").isEmpty() ? 6144 : option("--cap-mib").toLongLong()) * 1024;
+    const QString only = option("--only");
+    const QString writeFolder = option("--write");
+    if (!option("--binary").isEmpty())
+        kBinary = option("--binary");
+
+    QTemporaryDir scratch;
+    const QList<HostileDocuments::HostileFile> files = HostileDocuments::hostileSet(scratch.path());
+    const QList<HostileDocuments::HostileFile> thumbnails = HostileDocuments::thumbnailBombs(scratch.path());
+    if (files.isEmpty() || thumbnails.isEmpty()) {
+        std::printf("the hostile set could not be made\n");
+        return 1;
+    }
+    const QString folder = writeFolder.isEmpty() ? scratch.filePath(QStringLiteral("set")) : writeFolder;
+    QDir().mkpath(folder);
+    for (const auto& file : files + thumbnails) {
+        QFile out(QDir(folder).filePath(file.fileName));
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size()) {
+            std::printf("%s could not be written\n", qPrintable(file.fileName));
+            return 1;
+        }
+    }
+    if (!writeFolder.isEmpty())
+        return 0;
+
+    const QString display = qEnvironmentVariable("DISPLAY");
+    // A tray host, so that the tray's menu lists the recent captures as a desktop shows them.
+    QProcess tray;
+    startBenchTray(tray, QProcessEnvironment::systemEnvironment());
+    std::printf("Hostile files handed to one running Quillora (memory cap %lld MiB)\n", capKiB / 1024);
+    std::printf("%-44s %-10s %10s %10s %10s %12s\n", "file", "answer", "answer ms", "idle ms", "peak MiB",
+                "longest ping");
+
+    // The start with an empty save folder, then with the thumbnail bombs in it.
+    {
+        QTemporaryDir root;
+        print(QStringLiteral("start, empty save folder"), startUp(appEnvironmentFor(root.path(), display), capKiB), capKiB);
+    }
+    for (const auto& bomb : thumbnails) {
+        if (!only.isEmpty() && !bomb.tag.contains(only))
+            continue;
+        QTemporaryDir root;
+        const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
+        QFile::copy(QDir(folder).filePath(bomb.fileName), root.filePath(QStringLiteral("saves/") + bomb.fileName));
+        print(QStringLiteral("start, ") + bomb.tag, startUp(env, capKiB), capKiB);
+    }
+
+    QTemporaryDir root;
+    const QProcessEnvironment env = appEnvironmentFor(root.path(), display);
+    App app;
+    if (!start(app, env)) {
+        std::printf("Quillora did not start\n");
+        return 1;
+    }
+    app.waitUntilIdle(kSettleTimeoutMs);
+    qint64 worstPeak = 0;
+    qint64 worstPing = 0;
+    for (const auto& file : files) {
+        if (!only.isEmpty() && !file.tag.contains(only))
+            continue;
+        if (app.process.state() != QProcess::Running && !start(app, env)) {
+            std::printf("Quillora did not start again\n");
+            return 1;
+        }
+        const Figures figures = handOver(app, QDir(folder).filePath(file.fileName), file.answer, capKiB);
+        print(file.tag, figures, capKiB);
+        worstPeak = std::max(worstPeak, figures.peakKiB < 0 ? capKiB : figures.peakKiB);
+        worstPing = std::max(worstPing, figures.longestPingMs);
+    }
+    std::printf("%-44s %-10s %10s %10s %10lld %12lld\n", "whole set, worst", "", "", "", worstPeak / 1024, worstPing);
+    QElapsedTimer quitting;
+    quitting.start();
+    app.process.terminate();
+    const bool quit = app.process.waitForFinished(60000);
+    std::printf("SIGTERM to exit: %s\n", quit ? qPrintable(QStringLiteral("%1 ms").arg(quitting.elapsed())) : "no exit in 60 s");
+    stop(app);
+    tray.terminate();
+    tray.waitForFinished(5000);
+    return 0;
+}

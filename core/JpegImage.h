@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+// A JPEG picture held in memory as a QImage, read by the bounded reader of stored pictures
+// (JpegDecoder): a null image when the reader refuses the bytes (no picture, more than its
+// pixels or scans). With a box the picture is decoded at the smallest of its 1, 1/2, 1/4 and
+// 1/8 scales that still covers the box; the caller scales the rest of the way. The embedded
+// colour profile becomes the image's colour space. `declared`, when given, receives the size
+// the file declares (invalid when it gives none). Any thread.
+QImage readJpegImage(const QByteArray& bytes, const QSize& fitIn = QSize(), QSize* declared = nullptr);

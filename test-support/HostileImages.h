@@ -1,0 +1,179 @@
+#pragma once
+
+// Images a hostile user would hand over, made by the tests themselves: each is a few bytes to a
+// few kilobytes that declare a huge picture (or thousands of passes over one), as once cost the
+// application gigabytes or minutes.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+#include <QSize>
+#include <QtEndian>
+
+#include <zlib.h>
+
+namespace HostileImages {
+
+namespace Detail {
+
+inline void putBigEndian32(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToBigEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+inline QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk;
+    putBigEndian32(chunk, quint32(data.size()));
+    const QByteArray typed = QByteArray(type, 4) + data;
+    chunk += typed;
+    putBigEndian32(chunk, quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+    return chunk;
+}
+
+} // namespace Detail
+
+// `data` written `repeat` times, deflated at the best compression: with a zlib wrapper for
+// MAX_WBITS as `windowBits`, raw for -MAX_WBITS.
+inline QByteArray deflatedRepeats(const QByteArray& data, qint64 repeat, int windowBits)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
+    QByteArray result;
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (qint64 r = 0; r < repeat; ++r) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        stream.avail_in = uInt(data.size());
+        const int flush = r + 1 == repeat ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+            stream.avail_out = uInt(chunk.size());
+            deflate(&stream, flush);
+            result.append(chunk.constData(), chunk.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return result;
+}
+
+// A valid PNG of `size` in one-bit grey, every pixel black: a few kilobytes for any size,
+// as a blank screen compresses.
+inline QByteArray blankPng(const QSize& size)
+{
+    QByteArray header;
+    Detail::putBigEndian32(header, quint32(size.width()));
+    Detail::putBigEndian32(header, quint32(size.height()));
+    header.append(char(1)).append(char(0)).append(char(0)).append(char(0)).append(char(0));
+    const QByteArray row(1 + (size.width() + 7) / 8, '\0');
+    const QByteArray compressed = deflatedRepeats(row, size.height(), MAX_WBITS);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Detail::pngChunk("IHDR", header)
+           + Detail::pngChunk("IDAT", compressed) + Detail::pngChunk("IEND", {});
+}
+
+// A valid lossless WebP of `size` (at most 16384 a side), every pixel opaque black, in 48 bytes:
+// each of its prefix codes has one symbol, so a pixel takes no bits at all.
+inline QByteArray uniformWebP(const QSize& size)
+{
+    QByteArray bits;
+    quint64 accumulator = 0;
+    int filled = 0;
+    const auto put = [&](quint32 value, int count) {
+        accumulator |= quint64(value) << filled;
+        filled += count;
+        while (filled >= 8) {
+            bits.append(char(accumulator & 0xff));
+            accumulator >>= 8;
+            filled -= 8;
+        }
+    };
+    put(0x2f, 8);
+    put(quint32(size.width() - 1), 14);
+    put(quint32(size.height() - 1), 14);
+    put(0, 1); // no alpha
+    put(0, 3); // version
+    put(0, 1); // no transform
+    put(0, 1); // no colour cache
+    put(0, 1); // no meta prefix codes
+    // Green, red, blue: one symbol, 0, in one bit; alpha: 255 in eight; distance: 0.
+    for (int code = 0; code < 3; ++code) {
+        put(1, 1);
+        put(0, 1);
+        put(0, 1);
+        put(0, 1);
+    }
+    put(1, 1);
+    put(0, 1);
+    put(1, 1);
+    put(255, 8);
+    put(1, 1);
+    put(0, 1);
+    put(0, 1);
+    put(0, 1);
+    if (filled > 0)
+        put(0, 8 - filled);
+    // Readers that look at the first 40 bytes before anything else get them.
+    bits.append(QByteArray(28 - bits.size(), '\0'));
+    const QByteArray& chunk = bits;
+    const auto little32 = [](quint32 v) { char b[4]; qToLittleEndian(v, b); return QByteArray(b, 4); };
+    const QByteArray body = QByteArray("WEBPVP8L") + little32(quint32(bits.size())) + chunk;
+    return QByteArray("RIFF") + little32(quint32(body.size())) + body;
+}
+
+// A GIF of 34 bytes whose screen and image say `size`: its one code says clear, then ends.
+inline QByteArray tinyGif(const QSize& size)
+{
+    QByteArray gif("GIF89a");
+    const auto little16 = [&gif](int v) { gif.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    little16(size.width());
+    little16(size.height());
+    gif.append(char(0x80)).append(char(0)).append(char(0)); // a global table of two colours
+    gif.append(QByteArray("\0\0\0\xff\xff\xff", 6));
+    gif.append(',');
+    little16(0);
+    little16(0);
+    little16(size.width());
+    little16(size.height());
+    gif.append(char(0));
+    gif.append(char(2)).append(char(1)).append(char(0x2c)).append(char(0)); // clear, end
+    gif.append(';');
+    return gif;
+}
+
+// A progressive JPEG of a few hundred bytes whose frame header declares `declared`, with
+// `extraScans` more copies of its last scan (each a pass the decoder makes over every block).
+inline QByteArray progressiveJpegDeclaring(const QSize& declared, int extraScans = 0)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "JPEG");
+        writer.setProgressiveScanWrite(true);
+        writer.setQuality(10);
+        writer.write(image);
+    }
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+    if (frame < 0)
+        return {};
+    jpeg[frame + 5] = char(declared.height() >> 8);
+    jpeg[frame + 6] = char(declared.height() & 0xff);
+    jpeg[frame + 7] = char(declared.width() >> 8);
+    jpeg[frame + 8] = char(declared.width() & 0xff);
+    const qsizetype lastScan = jpeg.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    const qsizetype end = jpeg.lastIndexOf(QByteArray("\xFF\xD9", 2));
+    if (lastScan < 0 || end < lastScan)
+        return {};
+    const QByteArray scan = jpeg.mid(lastScan, end - lastScan);
+    QByteArray scans;
+    for (int i = 0; i < extraScans; ++i)
+        scans += scan;
+    jpeg.insert(end, scans);
+    return jpeg;
+}
+
+} // namespace HostileImages
