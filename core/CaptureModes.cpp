@@ -12,7 +12,11 @@ using Group = CaptureModes::MenuGroup;
 
 namespace {
 
-constexpr char TextContext[] = "CaptureModes";
+// A text of the table in the user's language; empty for none.
+QString translated(const char* text)
+{
+    return text ? QCoreApplication::translate("CaptureModes", text) : QString();
+}
 
 } // namespace
 
@@ -122,15 +126,15 @@ CaptureModeEntry::CaptureModeEntry() : m_row(captureModeRow(Mode(-1))) {}
 
 QString CaptureModeEntry::menuText() const
 {
-    return m_row.menuText ? QCoreApplication::translate(TextContext, m_row.menuText) : QString();
+    return translated(m_row.menuText);
 }
 
 QString CaptureModeEntry::optionText() const
 {
-    return m_row.optionText ? QCoreApplication::translate(TextContext, m_row.optionText) : QString();
+    return translated(m_row.optionText);
 }
 
 QString CaptureModeEntry::barTooltip() const
 {
-    return m_row.barTooltip ? QCoreApplication::translate(TextContext, m_row.barTooltip) : QString();
+    return translated(m_row.barTooltip);
 }
