@@ -125,11 +125,12 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
 
     QObject* captureRoot = m_windows ? m_windows->windowRoot(WindowManager::Capture) : nullptr;
     if (lifecycleActive(m_lifecycle)) {
-        // The active capture's document is the one whose capture model works on it.
+        // Only the capture's own document can still be working on it: others may be storing
+        // earlier captures meanwhile.
         bool busy = false;
-        for (Document* document : m_documents->documents()) {
+        if (auto* document = qobject_cast<Document*>(m_lifecycle->owner())) {
             if (CaptureModel* model = document->captureModel())
-                busy = busy || model->isCapturing() || model->captureFinalizationPending();
+                busy = model->isCapturing() || model->captureFinalizationPending();
         }
         if (m_lifecycle->cancelIfAbandoned(overlayVisible(), busy)) {
             requestCaptureStart(mode, source);
@@ -167,7 +168,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
             return;
         }
     }
-    if (m_platform->needsPermissions() && m_platform->checkScreenRecording() != PermissionStatus::Granted) {
+    if (m_platform->needsPermissions() && !permissionAllowsCapture(m_platform->checkScreenRecording())) {
         LOG_WARN("Main", QStringLiteral("Screen recording permission not granted, showing permissions window"));
         emit windowRequested(WindowManager::Permissions);
         return;
