@@ -29,11 +29,15 @@ using Mode = EditorTypes::CaptureMode;
 namespace {
 
 // Without a compositing manager the overlay cannot show the live screen through itself: the
-// selection modes then select on a still of the screen (the frozen-region path), so the user
-// always sees what they select. Delayed and scrolling captures need the live screen.
+// modes that select on the screen then select on a still of it (the frozen-region path), so the
+// user always sees what they select. The delayed and scrolling ones let the still go once the
+// countdown or the scrolling begins: the overlay then keeps only its outline over the live
+// screen, and their pixels are the live screen's.
 bool needsStillUnderOverlay(EditorTypes::CaptureMode mode)
 {
-    const bool selectsOnScreen = mode == Mode::Region || mode == Mode::Window || mode == Mode::OcrRegion;
+    const bool selectsOnScreen = mode == Mode::Region || mode == Mode::Window || mode == Mode::OcrRegion
+                                 || mode == Mode::DelayedRegion || mode == Mode::DelayedWindow
+                                 || mode == Mode::ScrollingRegion;
     if (!selectsOnScreen || linuxCompositingManagerRunning())
         return false;
     LOG_INFO("Main", QStringLiteral("No compositing manager: selecting on a still of the screen"));
