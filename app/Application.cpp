@@ -773,9 +773,9 @@ void Application::start()
     registerHotkeys();
 
     // Nobody can answer a dialog when the process is told to end or the session ends.
-    installQuitOnTerminationSignals([windows = m_windows.get()] { windows->quitSavingEverything(); });
+    installQuitOnTerminationSignals([windows = m_windows.get()] { windows->quitFlow()->quitSavingEverything(); });
     connect(qApp, &QGuiApplication::commitDataRequest, m_windows.get(),
-            [windows = m_windows.get()](QSessionManager&) { windows->saveEverythingForSessionEnd(); },
+            [windows = m_windows.get()](QSessionManager&) { windows->quitFlow()->saveEverythingForSessionEnd(); },
             Qt::DirectConnection);
 
     whenTrayIconShown(this, kTrayWaitMs, [this] { loadNextInterfaceStage(); });
