@@ -55,16 +55,16 @@ const QList<CaptureModeRow>& allCaptureModes()
          .menuGroup = Group::Codes, .menuText = QT_TRANSLATE_NOOP("CaptureModes", "Scan codes (QR / barcode)"),
          .barTooltip = QT_TRANSLATE_NOOP("CaptureModes", "Scan for QR / barcodes across all screens"),
          .barButton = "captureScanCodesButton", .icon = "icons/capture_qr.qml"},
-        // The selection hands over to the scrolling session, which grabs frames of its own.
+        // The selection hands over to the scrolling session, which grabs the live screen.
         {.mode = Mode::ScrollingRegion, .overlayMode = Mode::ScrollingRegion, .target = Target::Region,
-         .start = Start::Overlay, .scrolls = true, .hotkeyId = HotkeyIds::scrollCapture,
+         .start = Start::Overlay, .selectsOnStill = true, .scrolls = true, .hotkeyId = HotkeyIds::scrollCapture,
          .analyticsName = AnalyticsEvents::ValModeScrollingRegion, .menuGroup = Group::Captures,
          .menuText = QT_TRANSLATE_NOOP("CaptureModes", "Scrolling Capture"),
          .barTooltip = QT_TRANSLATE_NOOP("CaptureModes", "Scrolling capture"), .barButton = "captureScrollingButton",
          .icon = "icons/capture_scrolling.qml"},
-        // The delayed modes need the live screen: what is grabbed is what shows when the countdown ends.
+        // What a delayed mode grabs is the live screen as it shows when the countdown ends.
         {.mode = Mode::DelayedRegion, .overlayMode = Mode::DelayedRegion, .target = Target::Region,
-         .start = Start::Overlay, .delayed = true, .rollingBuffer = true, .showsCursor = true,
+         .start = Start::Overlay, .delayed = true, .selectsOnStill = true, .rollingBuffer = true, .showsCursor = true,
          .hotkeyId = HotkeyIds::delayedCapture, .analyticsName = AnalyticsEvents::ValModeDelayedRegion,
          .menuGroup = Group::Delayed, .menuText = QT_TRANSLATE_NOOP("CaptureModes", "Delayed Region"),
          .optionText = QT_TRANSLATE_NOOP("CaptureModes", "Region"), .icon = "icons/capture_delayed.qml"},
@@ -74,7 +74,8 @@ const QList<CaptureModeRow>& allCaptureModes()
          .menuText = QT_TRANSLATE_NOOP("CaptureModes", "Delayed Screen"),
          .optionText = QT_TRANSLATE_NOOP("CaptureModes", "Screen"), .icon = "icons/capture_delayed.qml"},
         {.mode = Mode::DelayedWindow, .overlayMode = Mode::DelayedWindow, .target = Target::Window,
-         .start = Start::Overlay, .delayed = true, .showsCursor = true, .hotkeyId = HotkeyIds::delayedWindowCapture,
+         .start = Start::Overlay, .delayed = true, .selectsOnStill = true, .showsCursor = true,
+         .hotkeyId = HotkeyIds::delayedWindowCapture,
          .analyticsName = AnalyticsEvents::ValModeDelayedWindow, .menuGroup = Group::Delayed,
          .menuText = QT_TRANSLATE_NOOP("CaptureModes", "Delayed Window"),
          .optionText = QT_TRANSLATE_NOOP("CaptureModes", "Window"), .icon = "icons/capture_delayed.qml"},

@@ -49,15 +49,15 @@ void CaptureModesTest::eachModeHasItsTraits_data()
     QTest::newRow("ocr") << Mode::OcrRegion << Mode::OcrRegion << Target::Region << Start::Overlay << "zbst"
                          << HotkeyIds::ocrCapture << "ocr" << "OCR Capture";
     QTest::newRow("delayed region") << Mode::DelayedRegion << Mode::DelayedRegion << Target::Region << Start::Overlay
-                                    << "dcb" << HotkeyIds::delayedCapture << "delayed_region" << "Delayed Region";
+                                    << "dcbs" << HotkeyIds::delayedCapture << "delayed_region" << "Delayed Region";
     QTest::newRow("delayed screen") << Mode::DelayedScreen << Mode::DelayedScreen << Target::Screen << Start::Overlay
                                     << "dc" << HotkeyIds::delayedScreenCapture << "delayed_screen"
                                     << "Delayed Screen";
     QTest::newRow("delayed window") << Mode::DelayedWindow << Mode::DelayedWindow << Target::Window << Start::Overlay
-                                    << "dc" << HotkeyIds::delayedWindowCapture << "delayed_window"
+                                    << "dcs" << HotkeyIds::delayedWindowCapture << "delayed_window"
                                     << "Delayed Window";
     QTest::newRow("scrolling") << Mode::ScrollingRegion << Mode::ScrollingRegion << Target::Region << Start::Overlay
-                               << "r" << HotkeyIds::scrollCapture << "scrolling_region" << "Scrolling Capture";
+                               << "rs" << HotkeyIds::scrollCapture << "scrolling_region" << "Scrolling Capture";
     QTest::newRow("frozen region") << Mode::FrozenRegion << Mode::Region << Target::Region << Start::Overlay
                                    << "fzbs" << HotkeyIds::frozenRegionCapture << "frozen_region"
                                    << "Capture Region (Frozen)";
