@@ -36,8 +36,11 @@ Item {
         active: Qt.platform.os !== "osx"
         source: "qrc:/qt/qml/com/bramblecove/components/ui/components/titlebar/WindowsControls.qml"
         onLoaded: {
-            item.windowAgent = root.windowAgent
-            item.targetWindow = root.targetWindow
+            // A strip loaded without its window (the module's own checks) has none to give.
+            if (root.windowAgent)
+                item.windowAgent = root.windowAgent
+            if (root.targetWindow)
+                item.targetWindow = root.targetWindow
             item.showMenuButton = false
             item.showMaxButton = false
         }
