@@ -3,10 +3,12 @@
 # of the test run that the build publishes beside it.
 #
 #   cmake -DTEMPLATE=... -DCHANGELOG=... -DSCREENSHOTS=LIST-FILE -DSCREENSHOT_BASE=URL
-#         -DPICTURES=DIR -DPUBLISHED=DIR -DOUTPUT=... -P metainfo.cmake
+#         -DOUTPUT=... -P metainfo.cmake
+#   cmake -DSCREENSHOTS=LIST-FILE -DPICTURES=DIR -DPUBLISHED=DIR -DCOPY_ONLY=ON -P metainfo.cmake
 #
-# The list file names one screenshot a line, "file|caption". The pictures are the test run's (PICTURES, the build's screenshots/ folder): those there are
-# copied to PUBLISHED, the folder that is put online at SCREENSHOT_BASE.
+# The list file names one screenshot a line, "file|caption". The pictures are the test run's
+# (PICTURES, the build's screenshots/ folder): those there are copied to PUBLISHED, the folder
+# that is put online at SCREENSHOT_BASE.
 cmake_minimum_required(VERSION 3.25)
 
 function(xml_escape out text)
@@ -15,6 +17,20 @@ function(xml_escape out text)
   string(REPLACE ">" "&gt;" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
+
+file(STRINGS "${SCREENSHOTS}" screenshot_entries ENCODING UTF-8)
+# With -DCOPY_ONLY=ON only the pictures are copied (after every build, so that a test run's
+# newer pictures are the ones published).
+if(COPY_ONLY)
+  foreach(entry IN LISTS screenshot_entries)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 file)
+    if(EXISTS "${PICTURES}/${file}")
+      file(COPY "${PICTURES}/${file}" DESTINATION "${PUBLISHED}")
+    endif()
+  endforeach()
+  return()
+endif()
 
 file(STRINGS "${CHANGELOG}" lines ENCODING UTF-8)
 set(releases "")
@@ -57,7 +73,6 @@ endif()
 
 set(screenshots "")
 set(first TRUE)
-file(STRINGS "${SCREENSHOTS}" screenshot_entries ENCODING UTF-8)
 foreach(entry IN LISTS screenshot_entries)
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 file)
@@ -68,9 +83,6 @@ foreach(entry IN LISTS screenshot_entries)
     set(first FALSE)
   else()
     string(APPEND screenshots "    <screenshot>\n")
-  endif()
-  if(EXISTS "${PICTURES}/${file}")
-    file(COPY "${PICTURES}/${file}" DESTINATION "${PUBLISHED}")
   endif()
   string(APPEND screenshots "      <caption>${caption}</caption>\n      <image>${SCREENSHOT_BASE}/${file}</image>\n    </screenshot>\n")
 endforeach()
