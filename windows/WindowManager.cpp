@@ -508,6 +508,7 @@ void WindowManager::hideCodeScanWindows()
         window->setKeyboardGrabEnabled(false);
         window->hide();
     }
+    emit captureEndedWithoutCard();
 }
 
 bool WindowManager::isAnyCodeScanWindowActive() const

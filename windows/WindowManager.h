@@ -182,6 +182,9 @@ public slots:
     // permission of focusKey ("screen-recording", "accessibility", "extension") when it shows.
     void showPermissionsWindow(const QString& focusKey = QString());
     void notifyCaptureRevealSettled() { emit captureRevealSettled(); }
+    // A capture or code scan has ended without a card for the preview folder (a text capture
+    // was read, the code-scan overlays went away): the windows that stepped aside may return.
+    void notifyCaptureEndedWithoutCard() { emit captureEndedWithoutCard(); }
     void triggerEditorClose(bool quit = false);
     void openDocument(const QString& defaultDir = QString());
     void clearPendingOpen();
@@ -229,6 +232,7 @@ signals:
     void previewFolderRestackRequested();
     void permissionsDismissed();
     void captureEscapePressed();
+    void captureEndedWithoutCard();
     void codeScanDismissRequested();
     void editorWindowDestroyed();
     void editorActiveChanged();
