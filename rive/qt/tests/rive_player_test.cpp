@@ -45,6 +45,9 @@ using namespace rivtest;
 
 namespace {
 
+// Set in the child that runs without any sound server.
+constexpr char kWithoutSound[] = "QUILLORA_TEST_WITHOUT_SOUND";
+
 const QString kOnboarding = QStringLiteral(QUILLORA_BINARY_DIR "/assets/onboarding.riv");
 const QString kMonitor = QStringLiteral(QUILLORA_BINARY_DIR "/assets/monitor_texture.riv");
 
@@ -208,6 +211,12 @@ class RivePlayerTest : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY(m_dir.isValid());
+    if (qEnvironmentVariableIsSet(kWithoutSound)) {
+      // The child of audioEventsWithoutAnOutputPlayOn: no sound server at all (and none
+      // started on demand, a server being named).
+      qputenv("PULSE_SERVER", ("unix:" + m_dir.filePath("no-server")).toUtf8());
+      return;
+    }
     // Before anything asks Qt Multimedia for devices: the player's sound goes to this server.
     const QString runtime = m_dir.filePath("pulse");
     QDir().mkpath(runtime);
@@ -228,6 +237,8 @@ private slots:
   }
 
   void cleanupTestCase() {
+    if (m_soundServer.state() == QProcess::NotRunning)
+      return;
     m_soundServer.terminate();
     m_soundServer.waitForFinished();
   }
@@ -262,6 +273,39 @@ private slots:
     QVERIFY2(peak() < 0.4f, qPrintable(QString::number(peak())));
     recorder.terminate();
     recorder.waitForFinished();
+  }
+
+  // Without any audio output an audio event plays nothing and the player goes on: the
+  // listener's event is reported, nothing is left playing and later clicks still reach the
+  // state machine. Run in a child of its own, where no sound server was ever reachable.
+  void audioEventsWithoutAnOutputPlayOn() {
+    if (!qEnvironmentVariableIsSet(kWithoutSound)) {
+      QProcess child;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QString::fromLatin1(kWithoutSound), "1");
+      child.setProcessEnvironment(env);
+      child.setProcessChannelMode(QProcess::MergedChannels);
+      child.start(QCoreApplication::applicationFilePath(), {"audioEventsWithoutAnOutputPlayOn"});
+      QVERIFY(child.waitForFinished(120000));
+      const QByteArray output = child.readAll();
+      QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+      return;
+    }
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("audio")), QSize(200, 100));
+    QTRY_VERIFY(player.view->stateMachine());
+    QSignalSpy started(player.view->audioEngine(), &RiveAudioEngine::started);
+    // Qt Multimedia says it found no server when first asked for devices; the player says
+    // once, at the first play, that the plays are dropped.
+    const QuilloraTest::AllowedWarnings noServer{"PulseAudioService: pa_context_connect\\(\\) failed"};
+    QTest::ignoreMessage(QtInfoMsg, "no audio output device: audio events play silently");
+    for (int click = 1; click <= 2; ++click) {
+      QTest::mouseClick(player.window.get(), Qt::LeftButton, {}, QPoint(50, 50));
+      QTRY_COMPARE(player.view->audioEngine()->droppedPlays(), click);
+      QCOMPARE(player.view->audioEngine()->activeVoices(), 0);
+    }
+    const QImage frame = player.window->grabWindow();
+    QVERIFY(!frame.isNull());
+    QCOMPARE(started.count(), 0);
   }
 
   void readBytesFollowsTheUrlsScheme_data() {
