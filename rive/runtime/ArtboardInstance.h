@@ -61,6 +61,9 @@ public:
 
   void bindViewModelInstance(rcp<ViewModelInstance> instance);
   const rcp<ViewModelInstance>& boundViewModelInstance() const { return m_viewModel; }
+  // The instance holding the property a bind path names, from the bound instance through
+  // nested view models, with the property's index; null when the path leads nowhere.
+  ViewModelInstance* bindSource(const std::vector<uint32_t>& path, size_t* property) const;
 
   // Pushes bound values, advances nested artboards and list items, and recomputes world
   // transforms; true while anything may still move.
@@ -130,7 +133,6 @@ private:
                  QPainter::CompositionMode blend, bool fillRuleOfPaint = false);
   void applyClips(Renderer* renderer, size_t slot);
   void applyBind(const DataBindDef& bind, bool binding, bool changed);
-  ViewModelInstance* bindSource(const std::vector<uint32_t>& path, size_t* property) const;
   bool updateNested(float seconds);
   std::shared_ptr<const Font> styleFont(size_t styleSlot) const;
 

@@ -287,6 +287,9 @@ private slots:
     QTest::newRow("a drag that moves a knob") << "drag";
     QTest::newRow("audio events") << "audio";
     QTest::newRow("a list, an image and an artboard bound and swapped") << "lists";
+    QTest::newRow("text cut with an ellipsis, fitted and fitted by font size") << "overflow";
+    QTest::newRow("text trimmed to cap height, x-height, baseline and descent") << "trim";
+    QTest::newRow("listeners of events and of view-model properties") << "listeners";
   }
 
   void scriptsMatchTheRealRuntime() {
