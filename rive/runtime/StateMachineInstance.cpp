@@ -92,11 +92,11 @@ void StateMachineInstance::fireEvents(const std::vector<FireEvent>& events, uint
       report(e.eventId);
 }
 
-// An event is reported to the host; an audio event also plays its sound.
+// An event is reported to the host at once; its sound and its listeners wait for the next
+// advance.
 void StateMachineInstance::report(uint32_t eventSlot) {
   m_events.push_back(eventSlot);
   m_unheard.push_back(eventSlot);
-  m_artboard->playAudioEvent(eventSlot);
 }
 
 void StateMachineInstance::hearEvents() {
@@ -104,6 +104,8 @@ void StateMachineInstance::hearEvents() {
   for (int round = 0; round < 8 && !m_unheard.empty(); ++round) {
     const std::vector<uint32_t> events = std::move(m_unheard);
     m_unheard.clear();
+    for (uint32_t e : events)
+      m_artboard->playAudioEvent(e);
     for (const StateMachineListenerDef& listener : m_machine->listeners)
       for (const ListenerInputDef& input : listener.inputs)
         if (input.type == uint32_t(ListenerType::event) &&

@@ -116,7 +116,7 @@ private:
   void report(uint32_t eventSlot);
   HitResult pointerEvent(QPointF position, ListenerType kind);
   void fireWhere(ListenerType type, QPointF position);
-  // Runs the listeners of the events reported since they last ran.
+  // Plays the sounds of the events reported since the last advance and runs their listeners.
   void hearEvents();
   // Runs the listeners whose view-model property changed since the last advance.
   void watchViewModel();
