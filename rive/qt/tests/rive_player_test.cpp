@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -133,8 +134,10 @@ public:
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
       QTcpSocket* socket = m_server.nextPendingConnection();
       connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-        if (!socket->readAll().contains("\r\n\r\n"))
+        const QByteArray request = socket->readAll();
+        if (!request.contains("\r\n\r\n"))
           return;
+        m_paths << QString::fromLatin1(request.split(' ').value(1));
         const QByteArray reason = m_status == 200 ? "OK" : "Not Found";
         socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " " + reason + "\r\nContent-Length: " +
                       QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
@@ -146,9 +149,12 @@ public:
   QUrl url(const QString& path) const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
   }
+  // The paths asked for, in order.
+  const QStringList& paths() const { return m_paths; }
 
 private:
   QTcpServer m_server;
+  QStringList m_paths;
   int m_status;
   QByteArray m_body;
 };
@@ -404,6 +410,38 @@ private slots:
     QFETCH(QUrl, url);
     QFETCH(QUrl, base);
     QCOMPARE(RiveFile::assetBaseUrl(url), base);
+  }
+
+  // An image with a hosting id is fetched from its base address and id, before a file of its
+  // name beside the animation file.
+  void hostedImageIsFetchedFromItsAddress() {
+    HttpServer server(200, pngBytes(Qt::red, QSize(8, 8)));
+    QString uuid;
+    for (int b = 1; b <= 16; ++b)
+      uuid += QChar(b);
+    const QJsonObject description = QJsonDocument::fromJson(R"({"objects": [
+      {"type": "Backboard"},
+      {"type": "ImageAsset", "name": "logo", "width": 8, "height": 8},
+      {"type": "Artboard", "name": "Main", "width": 40, "height": 40, "children": [
+        {"type": "Image", "assetId": 0, "x": 20, "y": 20}]}]})").object();
+    QJsonArray objects = description.value("objects").toArray();
+    QJsonObject asset = objects[1].toObject();
+    asset["cdnUuid"] = uuid;
+    asset["cdnBaseUrl"] = server.url("/cdn").toString();
+    objects[1] = asset;
+    QString error;
+    const QByteArray riv = rive::RivComposer::compose(QJsonObject{{"objects", objects}}, QString(), &error);
+    QVERIFY2(!riv.isEmpty(), qPrintable(error));
+    const QString dir = m_dir.filePath("hosted");
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(writeFile(dir + "/logo.png", pngBytes(Qt::blue, QSize(8, 8))));
+    RiveQtFactory factory;
+    auto file = RiveFile::fromBytes(QUrl::fromLocalFile(dir + "/main.riv"), riv, &factory, nullptr);
+    QVERIFY(file);
+    QCOMPARE(server.paths(), QStringList{"/cdn/04030201-0605-0807-0a09-100f0e0d0c0b"});
+    const QImage image = file->raw()->assets().at(0).image;
+    QCOMPARE(image.size(), QSize(8, 8));
+    QCOMPARE(image.pixelColor(3, 3), QColor(Qt::red));
   }
 
   void referencedImageIsReadBesideTheFile() {
