@@ -26,7 +26,12 @@ struct TextInputState {
   int caret = 0;
   int anchor = 0;
   bool focused = false;
-  std::vector<std::pair<std::string, int>> undo, redo;
+  // An edit's text with the caret and selection it had: undo and redo bring both back.
+  struct Edit {
+    std::string text;
+    int caret = 0, anchor = 0;
+  };
+  std::vector<Edit> undo, redo;
 };
 
 class ArtboardInstance {

@@ -345,6 +345,10 @@ HitResult StateMachineInstance::pointerEvent(QPointF position, ListenerType kind
   HitResult result = HitResult::none;
   if (kind == ListenerType::down && m_focus.pointerDown(position))
     result = HitResult::hit;
+  if (kind == ListenerType::move && m_focus.pointerMove(position))
+    result = HitResult::hit;
+  if (kind == ListenerType::up)
+    m_focus.pointerUp();
   if (kind == ListenerType::move && m_pressed)
     beginDrag(position);
   if (kind == ListenerType::up && m_pressed)

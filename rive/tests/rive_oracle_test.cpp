@@ -282,6 +282,7 @@ private slots:
     QTest::addColumn<QString>("fixture");
     QTest::newRow("text in an embedded font") << "text";
     QTest::newRow("a field typed into") << "field";
+    QTest::newRow("a field's text selected by a drag, replaced, undone and selected whole") << "selection";
     QTest::newRow("a Tab walk over three focusable elements") << "focus";
     QTest::newRow("keyboard listeners with modifiers") << "keyboard";
     QTest::newRow("a drag that moves a knob") << "drag";
