@@ -996,6 +996,23 @@ private slots:
   }
 
   // A press on the knob and a move past the drag distance start a drag: the knob goes right.
+  // A real drag across the field's text selects it, typing replaces the selection.
+  void aRealDragSelectsInTheField() {
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("selection")), QSize(260, 70));
+    QTRY_VERIFY(player.view->stateMachine());
+    const QColor selection(0x90, 0xB0, 0xF0);
+    QCOMPARE(countNear(player.window->grabWindow(), selection), 0);
+    QTest::mousePress(player.window.get(), Qt::LeftButton, {}, QPoint(14, 28));
+    QTest::mouseMove(player.window.get(), QPoint(60, 28));
+    QTest::mouseMove(player.window.get(), QPoint(95, 28));
+    QTest::mouseRelease(player.window.get(), Qt::LeftButton, {}, QPoint(95, 28));
+    // "hello " selected: a rounded box over the first 80 pixels of the line.
+    QTRY_VERIFY(countNear(player.window->grabWindow().copy(10, 12, 80, 32), selection) > 1500);
+    QTest::keyClick(player.window.get(), 'J');
+    QTRY_COMPARE(countNear(player.window->grabWindow(), selection), 0);
+    player.window->grabWindow().save(screenshotPath("selection.png"));
+  }
+
   void aRealDragMovesTheKnob() {
     Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("drag")), QSize(200, 100));
     QTRY_VERIFY(player.view->stateMachine());
