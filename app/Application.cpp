@@ -5,6 +5,7 @@
 #include "app/CaptureSettings.h"
 #include "app/CaptureCancellation.h"
 #include "app/CaptureInitializer.h"
+#include "core/CaptureModes.h"
 #include "app/CaptureRoutine.h"
 #include "app/CodeScanOverlays.h"
 #include "app/CountdownEscapeHotkey.h"
@@ -835,26 +836,18 @@ void Application::registerHotkeys()
     m_hotkeys = std::make_unique<GlobalHotkeys>(m_platform.get(), m_settings, m_hotkeyStatus.get(),
                                                 [codeScan] { return codeScan->isActive(); });
     CaptureInitializer* initializer = m_initializer.get();
-    auto capture = [initializer](EditorTypes::CaptureMode mode) {
-        return [initializer, mode] { initializer->startCapture(mode, AnalyticsEvents::ValSourceHotkey); };
-    };
-    using Mode = EditorTypes::CaptureMode;
     WindowManager* windows = m_windows.get();
-    m_hotkeys->registerAll({
-        {HotkeyIds::regionCapture, capture(Mode::Region)},
-        {HotkeyIds::frozenRegionCapture, capture(Mode::FrozenRegion)},
-        {HotkeyIds::windowCapture, capture(Mode::Window)},
-        {HotkeyIds::screenCapture, capture(Mode::Screen)},
-        {HotkeyIds::compositeScreen, capture(Mode::CompositeScreen)},
-        {HotkeyIds::ocrCapture, capture(Mode::OcrRegion)},
-        {HotkeyIds::scanCodes, capture(Mode::ScanCodes)},
-        {HotkeyIds::delayedCapture, capture(Mode::DelayedRegion)},
-        {HotkeyIds::delayedScreenCapture, capture(Mode::DelayedScreen)},
-        {HotkeyIds::delayedWindowCapture, capture(Mode::DelayedWindow)},
-        {HotkeyIds::scrollCapture, capture(Mode::ScrollingRegion)},
+    QHash<QString, GlobalHotkeys::Action> actions{
         {HotkeyIds::showHistory, [windows] { windows->togglePreviewFolder(AnalyticsEvents::ValSourceHotkey); }},
         {HotkeyIds::quickAccessPanel, [windows] { windows->toggleQuickAccessPanel(); }},
-    });
+    };
+    for (const CaptureModeRow& row : allCaptureModes()) {
+        if (!row.hotkeyId.isEmpty())
+            actions.insert(row.hotkeyId, [initializer, mode = row.mode] {
+                initializer->startCapture(mode, AnalyticsEvents::ValSourceHotkey);
+            });
+    }
+    m_hotkeys->registerAll(actions);
 }
 
 std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const ProtocolCommand& command)

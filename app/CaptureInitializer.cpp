@@ -1,5 +1,7 @@
 #include "app/CaptureInitializer.h"
 
+#include "core/CaptureModes.h"
+
 CaptureInitializer::CaptureInitializer(QObject* parent) : QObject(parent) {}
 
 void CaptureInitializer::startCapture(EditorTypes::CaptureMode mode, const QString& source)
@@ -38,18 +40,5 @@ QString CaptureInitializer::captureModeAnalyticsValue() const
 
 QString CaptureInitializer::captureModeAnalyticsValue(Mode mode)
 {
-    switch (mode) {
-    case Mode::Region: return AnalyticsEvents::ValModeRegion;
-    case Mode::Window: return AnalyticsEvents::ValModeWindow;
-    case Mode::Screen: return AnalyticsEvents::ValModeScreen;
-    case Mode::CompositeScreen: return AnalyticsEvents::ValModeComposite;
-    case Mode::OcrRegion: return AnalyticsEvents::ValModeOcr;
-    case Mode::DelayedRegion: return AnalyticsEvents::ValModeDelayedRegion;
-    case Mode::DelayedScreen: return AnalyticsEvents::ValModeDelayedScreen;
-    case Mode::DelayedWindow: return AnalyticsEvents::ValModeDelayedWindow;
-    case Mode::ScrollingRegion: return AnalyticsEvents::ValModeScrollingRegion;
-    case Mode::FrozenRegion: return AnalyticsEvents::ValModeFrozenRegion;
-    case Mode::ScanCodes: return AnalyticsEvents::ValModeScanCodes;
-    }
-    return AnalyticsEvents::ValModeUnknown;
+    return captureModeRow(mode).analyticsName;
 }

@@ -2,6 +2,7 @@
 
 #include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
+#include "core/CaptureModes.h"
 #include "core/EditorTypes.h"
 #include "core/FilePaths.h"
 #include "core/Logger.h"
@@ -33,30 +34,18 @@ namespace {
 // user always sees what they select. The delayed and scrolling ones let the still go once the
 // countdown or the scrolling begins: the overlay then keeps only its outline over the live
 // screen, and their pixels are the live screen's.
-bool needsStillUnderOverlay(EditorTypes::CaptureMode mode)
+bool needsStillUnderOverlay(const CaptureModeRow& row)
 {
-    const bool selectsOnScreen = mode == Mode::Region || mode == Mode::Window || mode == Mode::OcrRegion
-                                 || mode == Mode::DelayedRegion || mode == Mode::DelayedWindow
-                                 || mode == Mode::ScrollingRegion;
-    if (!selectsOnScreen || linuxCompositingManagerRunning())
+    if (!row.selectsOnStill || linuxCompositingManagerRunning())
         return false;
     LOG_INFO("Main", QStringLiteral("No compositing manager: selecting on a still of the screen"));
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // A live owner in a phase from Choosing to Committing.
 bool lifecycleActive(const CaptureLifecycle* lifecycle)
 {
     return lifecycle->isActive();
-}
-
-bool isDelayed(EditorTypes::CaptureMode mode)
-{
-    return mode == Mode::DelayedRegion || mode == Mode::DelayedScreen || mode == Mode::DelayedWindow;
 }
 
 } // namespace
@@ -120,7 +109,8 @@ bool CaptureRoutine::overlayVisible() const
 
 void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
 {
-    const Mode overlayMode = mode == Mode::FrozenRegion ? Mode::Region : mode;
+    const CaptureModeRow row = captureModeRow(mode);
+    const Mode overlayMode = row.overlayMode;
 
     if (m_codeScan && m_codeScan->isActive()) {
         LOG_DEBUG("Main", QStringLiteral("Capture requested during a Scan Codes session — ignored"));
@@ -159,7 +149,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
         emit windowRequested(WindowManager::Onboarding);
         return;
     }
-    if (overlayMode != Mode::ScanCodes) {
+    if (row.start != CaptureModes::Start::CodeScan) {
         Document* current = m_documents->currentDocument();
         const bool inEditor = current && m_windows && m_windows->isDocumentOpenInEditor(current);
         // Without an editor window nothing stands in the way: the capture goes on.
@@ -178,20 +168,17 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
         return;
     }
 
-    if (overlayMode == Mode::ScrollingRegion && !m_scrollingAvailable) {
+    if (row.scrolls && !m_scrollingAvailable) {
         LOG_WARN("Main", QStringLiteral("Scrolling capture is not available in this build"));
         return;
     }
 
     LOG_DEBUG("Main", QStringLiteral("Starting capture session with mode %1").arg(int(overlayMode)));
-    const bool cursorModes = mode == Mode::Screen || isDelayed(mode);
-
     m_initializer->setCaptureMode(mode);
     m_initializer->setCaptureStage(AnalyticsEvents::ValStageSelection);
 
-    QVariantMap properties{{AnalyticsEvents::KeyMode, CaptureInitializer::captureModeAnalyticsValue(mode)},
-                           {AnalyticsEvents::KeySource, source}};
-    if (isDelayed(overlayMode)) {
+    QVariantMap properties{{AnalyticsEvents::KeyMode, row.analyticsName}, {AnalyticsEvents::KeySource, source}};
+    if (row.delayed) {
         properties.insert(AnalyticsEvents::KeyDelaySeconds, QString::number(m_settings->captureDelaySeconds()));
         properties.insert(AnalyticsEvents::KeyShowCursor,
                           m_settings->showCursorOnCaptures() ? QStringLiteral("true") : QStringLiteral("false"));
@@ -200,7 +187,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
         m_analytics->recordEvent(AnalyticsEvents::CaptureStarted, properties);
     emit captureStarting();
 
-    if (overlayMode == Mode::ScanCodes) {
+    if (row.start == CaptureModes::Start::CodeScan) {
         emit codeScanRequested();
         return;
     }
@@ -209,14 +196,14 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     const qulonglong generation = m_lifecycle->begin(document);
     CaptureModel* model = document->captureModel();
     if (model) {
-        model->setShowCursor(cursorModes && m_settings->showCursorOnCaptures());
+        model->setShowCursor(row.showsCursor && m_settings->showCursorOnCaptures());
         // Cancels only while this document is still the live capture.
         connect(model, &CaptureModel::errorOccurred, m_lifecycle, [lifecycle = m_lifecycle, generation](const QString&) {
             if (lifecycle->accepts(generation))
                 lifecycle->cancel();
         });
     }
-    document->setTextRecognitionCapture(overlayMode == Mode::OcrRegion);
+    document->setTextRecognitionCapture(row.recognisesText);
     // Captures of the same second each get a name of their own.
     QString refusal;
     const QString path = DocumentSerializer::generateUniqueCapturePath(usableSaveDirectory(m_settings, &refusal),
@@ -226,7 +213,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     document->setFilePath(path);
     LOG_INFO("Main", QStringLiteral("Document path set at creation: %1").arg(path));
 
-    if (mode == Mode::CompositeScreen) {
+    if (row.start == CaptureModes::Start::CompositeGrab) {
         if (!model)
             return;
         // The grabs block the event loop: the processing overlay covers the wait.
@@ -238,12 +225,12 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
         emit processingOverlayDismissed();
         return;
     }
-    if (mode == Mode::Screen) {
+    if (row.start == CaptureModes::Start::ScreenGrab) {
         if (model)
             model->captureFullScreen();
         return;
     }
-    if (model && (mode == Mode::FrozenRegion || needsStillUnderOverlay(mode)))
+    if (model && (row.freezesOnOpen || needsStillUnderOverlay(row)))
         model->freezeOnOpen(true);
     emit overlayRequested(document, overlayMode);
 }

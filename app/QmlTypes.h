@@ -3,6 +3,7 @@
 #include "core/AnalyticsEvents.h"
 #include "core/AppUrls.h"
 #include "app/CaptureInitializer.h"
+#include "core/CaptureModes.h"
 #include "core/DebugOptions.h"
 #include "core/EditorTypes.h"
 #include "core/HotkeyIds.h"
@@ -441,6 +442,25 @@ struct EditorTypesForeign
 
 public:
     static EditorTypes* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<EditorTypes>(); }
+};
+
+// The capture modes' table; each mode's row is a captureModeEntry.
+struct CaptureModesForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CaptureModes)
+    QML_NAMED_ELEMENT(CaptureModes)
+    QML_SINGLETON
+
+public:
+    static CaptureModes* create(QQmlEngine*, QJSEngine*) { return QmlServiceTypes::engineOwned<CaptureModes>(); }
+};
+
+struct CaptureModeEntryForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CaptureModeEntry)
+    QML_VALUE_TYPE(captureModeEntry)
 };
 
 struct QuillpackFormatForeign

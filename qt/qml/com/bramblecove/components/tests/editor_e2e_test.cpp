@@ -1,3 +1,4 @@
+#include "DialogItems.h"
 #include "EditorAppStack.h"
 
 #include "app/AfterCaptureFlow.h"
@@ -883,7 +884,8 @@ private slots:
                          [&asked](EditorTypes::CaptureMode mode, const QString& source) { asked.append({int(mode), source}); });
         auto* captureBar = editor()->findChild<QQuickItem*>(QStringLiteral("captureBar"));
         QVERIFY(captureBar && captureBar->isVisible());
-        const auto button = [&](const char* name) { return captureBar->findChild<QQuickItem*>(QLatin1String(name)); };
+        // The buttons are the bar's visual children (made from the capture modes' table).
+        const auto button = [&](const char* name) { return DialogItems::findVisual(captureBar, QLatin1String(name)); };
         const QList<std::pair<const char*, int>> buttons = {{"captureRegionButton", 0}, {"captureWindowButton", 1},
                                                             {"captureScreenButton", 2}, {"captureScrollingButton", 8},
                                                             {"captureScanCodesButton", 10}, {"captureDelayedButton", 5}};

@@ -606,9 +606,10 @@ private slots:
             QStringLiteral(R"((?:qrc:/qt/qml/com/bramblecove/components/)?\bicons/((?:permissions/)?[a-z0-9_]+)\.qml)"));
         QMap<QString, QString> whereNamed;
         const QString top = QStringLiteral(QUILLORA_SOURCE_DIR);
-        for (const QString& folder : {QStringLiteral("qt/qml/com/bramblecove/components"), QStringLiteral("app"),
-                                      QStringLiteral("document"), QStringLiteral("windows"), QStringLiteral("export"),
-                                      QStringLiteral("history"), QStringLiteral("recognition")}) {
+        for (const QString& folder : {QStringLiteral("qt/qml/com/bramblecove/components"), QStringLiteral("core"),
+                                      QStringLiteral("app"), QStringLiteral("document"), QStringLiteral("windows"),
+                                      QStringLiteral("export"), QStringLiteral("history"),
+                                      QStringLiteral("recognition")}) {
             QDirIterator it(top + QLatin1Char('/') + folder, {QStringLiteral("*.qml"), QStringLiteral("*.js"),
                                                              QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                             QDir::Files, QDirIterator::Subdirectories);

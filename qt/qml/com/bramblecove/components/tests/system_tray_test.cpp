@@ -83,6 +83,21 @@ QList<Entry> visibleEntries(QObject* menu)
     return entries;
 }
 
+// The item of `menu` or of one of its submenus whose text (or submenu title) is `text`, or null.
+QObject* findItem(QObject* menu, const QString& text)
+{
+    QQmlListReference items(menu, "items");
+    for (qsizetype i = 0; i < items.count(); ++i) {
+        QObject* item = items.at(i);
+        auto* sub = item->property("subMenu").value<QObject*>();
+        if (item->property("text").toString() == text || (sub && sub->property("title").toString() == text))
+            return item;
+        if (QObject* inner = sub ? findItem(sub, text) : nullptr)
+            return inner;
+    }
+    return nullptr;
+}
+
 QStringList texts(const QList<Entry>& entries)
 {
     QStringList out;
@@ -229,33 +244,65 @@ private slots:
         m_hotkeyStatus->setIssues(0, QString());
     }
 
-    // Every capture command of the table asks for its mode with the source "tray".
+    // Every capture item, in the tray and in the menu bar's "Capture" menu (or their delay
+    // submenus), asks for its mode with the source "tray" and shows its hotkey.
     void captureCommandsEmitTheirMode_data()
     {
-        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<int>("mode");
-        QTest::newRow("region") << QStringLiteral("captureRegion") << 0;
-        QTest::newRow("frozen region") << QStringLiteral("captureFrozenRegion") << 9;
-        QTest::newRow("window") << QStringLiteral("captureWindow") << 1;
-        QTest::newRow("screen") << QStringLiteral("captureScreen") << 2;
-        QTest::newRow("composite") << QStringLiteral("compositeScreen") << 3;
-        QTest::newRow("ocr") << QStringLiteral("ocrCapture") << 4;
-        QTest::newRow("delayed region") << QStringLiteral("delayedRegion") << 5;
-        QTest::newRow("delayed screen") << QStringLiteral("delayedScreen") << 6;
-        QTest::newRow("delayed window") << QStringLiteral("delayedWindow") << 7;
-        QTest::newRow("scrolling") << QStringLiteral("scrollingCapture") << 8;
-        QTest::newRow("scan codes") << QStringLiteral("scanCodes") << 10;
+        QTest::addColumn<QString>("hotkey");
+        QTest::newRow("region") << QStringLiteral("Capture Region") << 0 << HotkeyIds::regionCapture;
+        QTest::newRow("frozen region") << QStringLiteral("Capture Region (Frozen)") << 9
+                                       << HotkeyIds::frozenRegionCapture;
+        QTest::newRow("window") << QStringLiteral("Capture Window") << 1 << HotkeyIds::windowCapture;
+        QTest::newRow("screen") << QStringLiteral("Capture Screen") << 2 << HotkeyIds::screenCapture;
+        QTest::newRow("composite") << QStringLiteral("🧪 Capture Composite Screen") << 3 << HotkeyIds::compositeScreen;
+        QTest::newRow("ocr") << QStringLiteral("OCR Capture") << 4 << HotkeyIds::ocrCapture;
+        QTest::newRow("delayed region") << QStringLiteral("Delayed Region") << 5 << HotkeyIds::delayedCapture;
+        QTest::newRow("delayed screen") << QStringLiteral("Delayed Screen") << 6 << HotkeyIds::delayedScreenCapture;
+        QTest::newRow("delayed window") << QStringLiteral("Delayed Window") << 7 << HotkeyIds::delayedWindowCapture;
+        QTest::newRow("scrolling") << QStringLiteral("Scrolling Capture") << 8 << HotkeyIds::scrollCapture;
+        QTest::newRow("scan codes") << QStringLiteral("Scan codes (QR / barcode)") << 10 << HotkeyIds::scanCodes;
     }
 
     void captureCommandsEmitTheirMode()
     {
-        QFETCH(QString, action);
+        QFETCH(QString, text);
         QFETCH(int, mode);
-        QSignalSpy spy(m_tray, SIGNAL(startCapture(int, QString)));
-        evaluate(QStringLiteral("act.%1.trigger()").arg(action));
-        QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.first().at(0).toInt(), mode);
-        QCOMPARE(spy.first().at(1).toString(), QStringLiteral("tray"));
+        QFETCH(QString, hotkey);
+        QQmlListReference menus(m_tray->property("menuBar").value<QObject*>(), "menus");
+        const QString stored = SettingsManager::instance()->hotkeys().value(hotkey).toString();
+        const QString shortcut = QKeySequence::fromString(SettingsManager::instance()->hotkeyDisplayShortcut(stored))
+                                     .toString(QKeySequence::NativeText);
+        for (QObject* menu : {trayMenu(), menus.at(1)}) {
+            QObject* item = findItem(menu, text);
+            QVERIFY2(item, qPrintable(text));
+            QCOMPARE(shortcutText(item->property("shortcut")), shortcut);
+            QSignalSpy spy(m_tray, SIGNAL(startCapture(int, QString)));
+            QVERIFY(QMetaObject::invokeMethod(item, "triggered"));
+            QCOMPARE(spy.count(), 1);
+            QCOMPARE(spy.first().at(0).toInt(), mode);
+            QCOMPARE(spy.first().at(1).toString(), QStringLiteral("tray"));
+        }
+    }
+
+    // The menu bar's "Capture" menu: the capture modes, then the delay submenu and the
+    // experimental composite capture.
+    void menuBarCaptureMenu()
+    {
+        QQmlListReference menus(m_tray->property("menuBar").value<QObject*>(), "menus");
+        SettingsManager::instance()->setExperimentalFeatures(true);
+        QCOMPARE(texts(visibleEntries(menus.at(1))),
+                 (QStringList{QStringLiteral("Capture Region"), QStringLiteral("Capture Region (Frozen)"),
+                              QStringLiteral("Capture Window"), QStringLiteral("Capture Screen"),
+                              QStringLiteral("OCR Capture"), QStringLiteral("Scan codes (QR / barcode)"),
+                              QStringLiteral("Scrolling Capture"), QStringLiteral("-"),
+                              QStringLiteral("Capture with Delay"), QStringLiteral("🧪 Capture Composite Screen")}));
+        SettingsManager::instance()->setExperimentalFeatures(false);
+        QObject* delay = findItem(trayMenu(), QStringLiteral("Capture with Delay"))->property("subMenu").value<QObject*>();
+        QCOMPARE(texts(visibleEntries(delay)), (QStringList{QStringLiteral("Delayed Region"),
+                                                            QStringLiteral("Delayed Screen"),
+                                                            QStringLiteral("Delayed Window")}));
     }
 
     // The menu bar holds the four menus with the table's items; "Settings" and the quit item

@@ -24,9 +24,14 @@ Window {
     property double sessionGeneration: 0
     property double countdownGeneration: 0
 
-    readonly property bool isRegionMode: captureMode === EditorTypes.CaptureMode.Region || captureMode === EditorTypes.CaptureMode.OcrRegion || captureMode === EditorTypes.CaptureMode.DelayedRegion || captureMode === EditorTypes.CaptureMode.ScrollingRegion
-    readonly property bool isWindowMode: captureMode === EditorTypes.CaptureMode.Window || captureMode === EditorTypes.CaptureMode.DelayedWindow
-    readonly property bool canFreeze: captureMode === EditorTypes.CaptureMode.Region || captureMode === EditorTypes.CaptureMode.OcrRegion
+    // What the mode is, from the capture modes' table.
+    readonly property captureModeEntry modeTraits: CaptureModes.traits(captureMode)
+    readonly property bool isRegionMode: modeTraits.target === CaptureModes.Target.Region
+    readonly property bool isWindowMode: modeTraits.target === CaptureModes.Target.Window
+    // A screen in the overlay: the countdown of a delayed screen capture over the whole screen.
+    readonly property bool isScreenMode: modeTraits.target === CaptureModes.Target.Screen
+                                         && modeTraits.start === CaptureModes.Start.Overlay
+    readonly property bool canFreeze: modeTraits.canFreeze
 
     readonly property size captureScreenSize: {
         if (!captureModel || mouseAreaComponent.currentScreenIndex < 0)
@@ -175,17 +180,17 @@ Window {
         if (canFreeze)
             showFreezeHint()
         // A selection cursor also starts the native input session for this window.
-        if (captureMode === EditorTypes.CaptureMode.DelayedScreen)
+        if (isScreenMode)
             CaptureUtility.restoreDefaultCursor()
         else if (isRegionMode)
             CaptureUtility.setCrosshairCursor(Screen.devicePixelRatio, captureWindow)
         else if (isWindowMode)
             CaptureUtility.setCameraCursor(Screen.devicePixelRatio, captureWindow)
-        if (captureMode === EditorTypes.CaptureMode.DelayedScreen) {
+        if (isScreenMode) {
             delayedCapturePending = true
         } else if (isRegionMode) {
             var usesGlass = _usesGlass()
-            var needsRollingBuffer = captureMode !== EditorTypes.CaptureMode.ScrollingRegion
+            var needsRollingBuffer = modeTraits.rollingBuffer
             var generation = sessionGeneration
             var model = captureModel
             Qt.callLater(function() {
@@ -249,7 +254,7 @@ Window {
         if (captureModel && captureModel.frozen)
             captureModel.unfreeze()
         const r = pendingDelayedRect
-        WindowGeometry.shapeToFrame(captureWindow, captureMode === EditorTypes.CaptureMode.DelayedRegion
+        WindowGeometry.shapeToFrame(captureWindow, isRegionMode
                                     ? Qt.rect(Math.floor(r.x), Math.floor(r.y), Math.ceil(r.width), Math.ceil(r.height))
                                     : Qt.rect(0, 0, 0, 0), 1)
     }
@@ -276,12 +281,12 @@ Window {
             captureWindow.hide()
             return
         }
-        if (captureMode === EditorTypes.CaptureMode.DelayedRegion)
+        if (isRegionMode)
             model.setSelection(Math.trunc(rect.x + captureWindow.x), Math.trunc(rect.y + captureWindow.y),
                                Math.trunc(rect.width), Math.trunc(rect.height))
-        else if (captureMode === EditorTypes.CaptureMode.DelayedScreen)
+        else if (isScreenMode)
             model.captureFullScreen()
-        else if (captureMode === EditorTypes.CaptureMode.DelayedWindow && win)
+        else if (isWindowMode && win)
             model.captureWindowById(win.windowId, win.x, win.y, win.width, win.height)
         hideAfterCapture()
     }
@@ -365,7 +370,7 @@ Window {
             mouseAreaComponent.currentScreenIndex = model.getScreenIndexAtCursor()
             captureWindow.updateWindowGeometry()
             if (captureWindow.isRegionMode) {
-                model.refreshForActiveSpace(captureWindow._usesGlass(), captureWindow.captureMode !== EditorTypes.CaptureMode.ScrollingRegion)
+                model.refreshForActiveSpace(captureWindow._usesGlass(), captureWindow.modeTraits.rollingBuffer)
             } else if (captureWindow.isWindowMode) {
                 var point = CrossPlatformManager.cursorPosition()
                 var win = CrossPlatformManager.getWindowAtPoint(point.x, point.y)
@@ -401,7 +406,7 @@ Window {
     Timer {
         interval: 16
         repeat: true
-        running: captureWindow.delayedCapturePending && captureWindow.captureMode === EditorTypes.CaptureMode.DelayedScreen
+        running: captureWindow.delayedCapturePending && captureWindow.isScreenMode
         onTriggered: {
             var model = captureWindow.captureModel
             if (!model)
@@ -658,11 +663,11 @@ Window {
                                            && captureWindow.captureModel !== null
                                            && (captureWindow.freezeEngaged || captureWindow.freezeHintActive
                                                || !mouseAreaComponent.selecting)
-                                           && (captureWindow.captureMode === EditorTypes.CaptureMode.OcrRegion || captureWindow.freezeHintActive)
+                                           && (captureWindow.modeTraits.recognisesText || captureWindow.freezeHintActive)
         opacity: shouldShow ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
-        text: captureWindow.captureMode === EditorTypes.CaptureMode.OcrRegion
+        text: captureWindow.modeTraits.recognisesText
               ? (captureWindow.freezeEngaged ? qsTr("OCR (drag to select text) / toggle live view with Space")
                                              : qsTr("OCR (drag to select text) / toggle freeze with Space"))
               : (captureWindow.freezeEngaged ? qsTr("[Screen frozen] Press Space to toggle live view")
@@ -672,7 +677,7 @@ Window {
     // The region a pending delayed capture will take.
     Rectangle {
         objectName: "delayedRegionOutline"
-        visible: captureWindow.captureMode === EditorTypes.CaptureMode.DelayedRegion && captureWindow.delayedCapturePending
+        visible: captureWindow.isRegionMode && captureWindow.modeTraits.delayed && captureWindow.delayedCapturePending
         x: captureWindow.pendingDelayedRect.x
         y: captureWindow.pendingDelayedRect.y
         width: captureWindow.pendingDelayedRect.width
@@ -688,7 +693,7 @@ Window {
     Item {
         objectName: "scrollRegionOutline"
         anchors.fill: parent
-        visible: captureWindow.captureMode === EditorTypes.CaptureMode.ScrollingRegion && captureWindow.scrollCapturePending
+        visible: captureWindow.modeTraits.scrolls && captureWindow.scrollCapturePending
         readonly property rect r: captureWindow.pendingScrollRect
         Rectangle {
             z: 1
@@ -814,7 +819,7 @@ Window {
                 var model = captureWindow.captureModel
                 if (!w || !model)
                     return
-                if (captureWindow.captureMode === EditorTypes.CaptureMode.DelayedWindow) {
+                if (captureWindow.modeTraits.delayed) {
                     captureWindow.pendingDelayedWindow = w
                     captureWindow.delayedCapturePending = true
                     return
@@ -845,10 +850,10 @@ Window {
                 return
             }
             var model = captureWindow.captureModel
-            if (captureWindow.captureMode === EditorTypes.CaptureMode.DelayedRegion) {
+            if (captureWindow.isRegionMode && captureWindow.modeTraits.delayed) {
                 captureWindow.pendingDelayedRect = finalRect
                 captureWindow.delayedCapturePending = true
-            } else if (captureWindow.captureMode === EditorTypes.CaptureMode.ScrollingRegion) {
+            } else if (captureWindow.modeTraits.scrolls) {
                 if (model)
                     model.discardCaptureBuffer()
                 captureWindow.pendingScrollRect = finalRect

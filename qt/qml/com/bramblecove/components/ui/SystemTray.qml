@@ -64,7 +64,8 @@ Item {
         AnalyticsService.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
     }
 
-    // One definition per command; the menu items only refer to it.
+    // One definition per command; the menu items only refer to it. The capture commands are
+    // the capture modes' table (CaptureModeItem).
     readonly property QtObject act: QtObject {
         readonly property QtObject openDoc: QtObject {
             readonly property string text: qsTr("Open...")
@@ -79,83 +80,6 @@ Item {
             readonly property bool enabled: true
             readonly property bool visible: true
             function trigger() { CaptureHistoryModel.openSaveDirectory() }
-        }
-        readonly property QtObject captureRegion: QtObject {
-            readonly property string text: qsTr("Capture Region")
-            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.regionCapture)
-            readonly property bool enabled: true
-            readonly property bool visible: true
-            function trigger() { root._capture(EditorTypes.CaptureMode.Region) }
-        }
-        readonly property QtObject captureFrozenRegion: QtObject {
-            readonly property string text: qsTr("Capture Region (Frozen)")
-            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.frozenRegionCapture)
-            readonly property bool enabled: true
-            readonly property bool visible: true
-            function trigger() { root._capture(EditorTypes.CaptureMode.FrozenRegion) }
-        }
-        readonly property QtObject captureWindow: QtObject {
-            readonly property string text: qsTr("Capture Window")
-            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.windowCapture)
-            readonly property bool enabled: true
-            readonly property bool visible: true
-            function trigger() { root._capture(EditorTypes.CaptureMode.Window) }
-        }
-        readonly property QtObject captureScreen: QtObject {
-            readonly property string text: qsTr("Capture Screen")
-            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.screenCapture)
-            readonly property bool enabled: true
-            readonly property bool visible: true
-            function trigger() { root._capture(EditorTypes.CaptureMode.Screen) }
-        }
-        readonly property QtObject ocrCapture: QtObject {
-            readonly property string text: qsTr("OCR Capture")
-            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.ocrCapture)
-            readonly property bool enabled: root._ocrAvailable
-            readonly property bool visible: true
-            function trigger() { root._capture(EditorTypes.CaptureMode.OcrRegion) }
-        }
-        readonly property QtObject scanCodes: QtObject {
-            readonly property string text: qsTr("Scan codes (QR / barcode)")
-            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.scanCodes)
-            readonly property bool enabled: true
-            readonly property bool visible: true
-            function trigger() { root._capture(EditorTypes.CaptureMode.ScanCodes) }
-        }
-        readonly property QtObject scrollingCapture: QtObject {
-            readonly property string text: qsTr("Scrolling Capture")
-            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.scrollCapture)
-            readonly property bool enabled: true
-            readonly property bool visible: true
-            function trigger() { root._capture(EditorTypes.CaptureMode.ScrollingRegion) }
-        }
-        readonly property QtObject delayedRegion: QtObject {
-            readonly property string text: qsTr("Delayed Region")
-            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.delayedCapture)
-            readonly property bool enabled: true
-            readonly property bool visible: true
-            function trigger() { root._capture(EditorTypes.CaptureMode.DelayedRegion) }
-        }
-        readonly property QtObject delayedScreen: QtObject {
-            readonly property string text: qsTr("Delayed Screen")
-            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.delayedScreenCapture)
-            readonly property bool enabled: true
-            readonly property bool visible: true
-            function trigger() { root._capture(EditorTypes.CaptureMode.DelayedScreen) }
-        }
-        readonly property QtObject delayedWindow: QtObject {
-            readonly property string text: qsTr("Delayed Window")
-            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.delayedWindowCapture)
-            readonly property bool enabled: true
-            readonly property bool visible: true
-            function trigger() { root._capture(EditorTypes.CaptureMode.DelayedWindow) }
-        }
-        readonly property QtObject compositeScreen: QtObject {
-            readonly property string text: qsTr("🧪 Capture Composite Screen")
-            readonly property var shortcut: root.hotkeyShortcut(HotkeyIds.compositeScreen)
-            readonly property bool enabled: true
-            readonly property bool visible: SettingsManager.experimentalFeatures
-            function trigger() { root._capture(EditorTypes.CaptureMode.CompositeScreen) }
         }
         readonly property QtObject quickAccessPanel: QtObject {
             readonly property string text: qsTr("Quick Access Panel")
@@ -311,11 +235,46 @@ Item {
         onTriggered: action.trigger()
     }
 
+    // The index in `menu` of `anchor` (an item, or a submenu), or the end when it is not there.
+    function _menuIndex(menu, anchor) {
+        for (var i = 0; i < menu.items.length; ++i) {
+            var item = menu.items[i]
+            if (anchor && (item === anchor || item.subMenu === anchor))
+                return i
+        }
+        return menu.items.length
+    }
+
+    // The item of one capture mode, from its row of the capture modes' table.
+    component CaptureModeItem: Platform.MenuItem {
+        required property int modelData
+        readonly property captureModeEntry entry: CaptureModes.traits(modelData)
+        text: entry.menuText
+        shortcut: root.hotkeyShortcut(entry.hotkeyId)
+        enabled: !entry.recognisesText || root._ocrAvailable
+        visible: !entry.experimental || SettingsManager.experimentalFeatures
+        onTriggered: root._capture(entry.mode)
+    }
+
+    // The items of the capture modes of `groups`, in the table's order, put into `menu` ahead of
+    // `before` (at the end when it is null).
+    component CaptureModeItems: Instantiator {
+        required property Platform.Menu menu
+        property QtObject before: null
+        property list<int> groups
+        model: CaptureModes.modesInMenuGroups(groups)
+        delegate: CaptureModeItem {}
+        onObjectAdded: (index, object) => menu.insertItem(root._menuIndex(menu, before), object)
+        onObjectRemoved: (index, object) => menu.removeItem(object)
+    }
+
     component DelayMenu: Platform.Menu {
+        id: delayMenu
         title: qsTr("Capture with Delay")
-        ActionItem { action: root.act.delayedRegion }
-        ActionItem { action: root.act.delayedScreen }
-        ActionItem { action: root.act.delayedWindow }
+        property Instantiator modes: CaptureModeItems {
+            menu: delayMenu
+            groups: [CaptureModes.MenuGroup.Delayed]
+        }
     }
 
     Platform.SystemTrayIcon {
@@ -381,17 +340,25 @@ Item {
             OpenRecentMenu {}
             Platform.MenuSeparator {}
             ActionItem { action: root.act.quickAccessPanel }
-            ActionItem { action: root.act.captureRegion }
-            ActionItem { action: root.act.captureFrozenRegion }
-            ActionItem { action: root.act.captureWindow }
-            ActionItem { action: root.act.captureScreen }
-            ActionItem { action: root.act.ocrCapture }
-            ActionItem { action: root.act.scrollingCapture }
-            DelayMenu {}
-            ActionItem { action: root.act.compositeScreen }
-            Platform.MenuSeparator {}
-            ActionItem { action: root.act.scanCodes }
-            RecentCodesMenu {}
+            // The Captures group here, then the delay submenu, Experimental, and Codes apart.
+            property Instantiator captureModes: CaptureModeItems {
+                menu: trayMenu
+                before: trayDelayMenu
+                groups: [CaptureModes.MenuGroup.Captures]
+            }
+            DelayMenu { id: trayDelayMenu }
+            property Instantiator experimentalModes: CaptureModeItems {
+                menu: trayMenu
+                before: trayCodesSeparator
+                groups: [CaptureModes.MenuGroup.Experimental]
+            }
+            Platform.MenuSeparator { id: trayCodesSeparator }
+            property Instantiator codeModes: CaptureModeItems {
+                menu: trayMenu
+                before: trayRecentCodes
+                groups: [CaptureModes.MenuGroup.Codes]
+            }
+            RecentCodesMenu { id: trayRecentCodes }
             Platform.MenuSeparator {}
             ActionItem { action: root.act.showFolderPane }
             Platform.MenuSeparator {}
@@ -436,17 +403,21 @@ Item {
             ActionItem { action: root.act.quit; visible: true; role: Platform.MenuItem.QuitRole }
         }
         Platform.Menu {
+            id: captureMenu
             title: qsTr("Capture")
-            ActionItem { action: root.act.captureRegion }
-            ActionItem { action: root.act.captureFrozenRegion }
-            ActionItem { action: root.act.captureWindow }
-            ActionItem { action: root.act.captureScreen }
-            ActionItem { action: root.act.ocrCapture }
-            ActionItem { action: root.act.scanCodes }
-            ActionItem { action: root.act.scrollingCapture }
-            Platform.MenuSeparator {}
+            // The Captures and Codes groups in the table's order, then the delay submenu and
+            // Experimental.
+            property Instantiator captureModes: CaptureModeItems {
+                menu: captureMenu
+                before: captureMenuSeparator
+                groups: [CaptureModes.MenuGroup.Captures, CaptureModes.MenuGroup.Codes]
+            }
+            Platform.MenuSeparator { id: captureMenuSeparator }
             DelayMenu {}
-            ActionItem { action: root.act.compositeScreen }
+            property Instantiator experimentalModes: CaptureModeItems {
+                menu: captureMenu
+                groups: [CaptureModes.MenuGroup.Experimental]
+            }
         }
         Platform.Menu {
             title: qsTr("View")

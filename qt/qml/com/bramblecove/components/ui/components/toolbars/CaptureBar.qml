@@ -10,11 +10,9 @@ Item {
 
     property bool showScanCodes: true
     property int delayedMode: EditorTypes.CaptureMode.DelayedRegion
-    readonly property var delayedOptions: [
-        { value: EditorTypes.CaptureMode.DelayedRegion, text: qsTr("Region") },
-        { value: EditorTypes.CaptureMode.DelayedScreen, text: qsTr("Screen") },
-        { value: EditorTypes.CaptureMode.DelayedWindow, text: qsTr("Window") }
-    ]
+    // The delayed modes of the capture modes' table, which the delayed button chooses among.
+    readonly property var delayedOptions: CaptureModes.modesInMenuGroups([CaptureModes.MenuGroup.Delayed])
+        .map(mode => ({ value: mode, text: CaptureModes.traits(mode).optionText }))
     readonly property string delayedLabel: {
         for (const option of delayedOptions)
             if (option.value === delayedMode)
@@ -23,7 +21,8 @@ Item {
     }
     readonly property real contentPadding: Theme.spacing.xs
     readonly property real cornerSize: Theme.s(12)
-    readonly property string iconBase: "qrc:/qt/qml/com/bramblecove/components/icons/"
+    readonly property string moduleBase: "qrc:/qt/qml/com/bramblecove/components/"
+    readonly property string iconBase: moduleBase + "icons/"
 
     signal captureRequested(int mode)
 
@@ -69,56 +68,26 @@ Item {
                 anchors.centerIn: parent
                 spacing: Theme.spacing.xs
 
-                IconButton {
-                    objectName: "captureRegionButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    iconSource: bar.iconBase + "capture_region.qml"
-                    iconHeight: Theme.s(13)
-                    tooltip: qsTr("Capture region")
-                    tooltipOnLeft: true
-                    onClicked: bar.captureRequested(EditorTypes.CaptureMode.Region)
-                }
-                IconButton {
-                    objectName: "captureWindowButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    iconSource: bar.iconBase + "capture_window.qml"
-                    iconHeight: Theme.s(13)
-                    tooltip: qsTr("Capture window")
-                    tooltipOnLeft: true
-                    onClicked: bar.captureRequested(EditorTypes.CaptureMode.Window)
-                }
-                IconButton {
-                    objectName: "captureScreenButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    iconSource: bar.iconBase + "capture_screen.qml"
-                    iconHeight: Theme.s(13)
-                    tooltip: qsTr("Capture screen")
-                    tooltipOnLeft: true
-                    onClicked: bar.captureRequested(EditorTypes.CaptureMode.Screen)
-                }
-                IconButton {
-                    objectName: "captureScrollingButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    iconSource: bar.iconBase + "capture_scrolling.qml"
-                    iconHeight: Theme.s(13)
-                    tooltip: qsTr("Scrolling capture")
-                    tooltipOnLeft: true
-                    onClicked: bar.captureRequested(EditorTypes.CaptureMode.ScrollingRegion)
-                }
-                IconButton {
-                    objectName: "captureScanCodesButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    visible: bar.showScanCodes
-                    iconSource: bar.iconBase + "capture_qr.qml"
-                    iconHeight: Theme.s(13)
-                    tooltip: qsTr("Scan for QR / barcodes across all screens")
-                    tooltipOnLeft: true
-                    onClicked: bar.captureRequested(EditorTypes.CaptureMode.ScanCodes)
+                // A button for each mode the table puts on the bar.
+                Repeater {
+                    model: CaptureModes.captureBarModes()
+                    delegate: IconButton {
+                        required property int modelData
+                        readonly property captureModeEntry entry: CaptureModes.traits(modelData)
+                        objectName: entry.barButton
+                        Layout.alignment: Qt.AlignHCenter
+                        visible: entry.start !== CaptureModes.Start.CodeScan || bar.showScanCodes
+                        iconSource: bar.moduleBase + entry.icon
+                        iconHeight: Theme.s(13)
+                        tooltip: entry.barTooltip
+                        tooltipOnLeft: true
+                        onClicked: bar.captureRequested(entry.mode)
+                    }
                 }
                 SplitIconButton {
                     objectName: "captureDelayedButton"
                     Layout.alignment: Qt.AlignHCenter
-                    iconSource: bar.iconBase + "capture_delayed.qml"
+                    iconSource: bar.moduleBase + CaptureModes.traits(bar.delayedMode).icon
                     iconHeight: Theme.s(13)
                     tooltip: qsTr("Delayed capture: %1").arg(bar.delayedLabel)
                     tooltipOnLeft: true
