@@ -303,7 +303,7 @@ int main(int argc, char* argv[])
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
     int status = 0;
-    for (const QString& size : {QStringLiteral("1920x1080"), QStringLiteral("3840x2160")}) {
+    for (const QString& size : benchSizes()) {
         for (const bool compositor : {false, true})
             status |= runSelfOnBenchDisplay(QCoreApplication::applicationFilePath(), size,
                                             BenchDesktop{.windowManager = true, .compositor = compositor});

@@ -35,6 +35,14 @@ inline QString benchBinary(const QString& built)
     return other.isEmpty() ? built : other;
 }
 
+// The screen sizes a benchmark runs at: QUILLORA_BENCH_SIZES ("1920x1080,3840x2160") narrows
+// them; otherwise 1920x1080 and 3840x2160.
+inline QStringList benchSizes()
+{
+    const QStringList asked = qEnvironmentVariable("QUILLORA_BENCH_SIZES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return asked.isEmpty() ? QStringList{QStringLiteral("1920x1080"), QStringLiteral("3840x2160")} : asked;
+}
+
 // The environment for a Quillora process whose home, XDG folders and saves all live under root,
 // on the given X display. Legal terms are accepted; after-capture "edit" (the default) starts the
 // post-capture work at once (the preview folder's reveal would otherwise hold it for up to 3 s
