@@ -30,8 +30,9 @@ constexpr qint64 kQuietMs = 1000;
 constexpr double kTrayGoalMs = 150;
 // The hotkey to the document on disk, as a multiple of `flameshot full -p`.
 constexpr double kSaveGoalRatio = 1.5;
-// The tray host's one slot, where the icon is drawn.
-const QRect kTraySlot(0, 0, 24, 24);
+// The tray host's corner, where its slot is and where it grows when a program shows more than one
+// icon: the icon is drawn once anything there changes.
+const QRect kTraySlot(0, 0, 72, 72);
 
 QProcessEnvironment environmentFor(const QString& root, const QString& display)
 {
