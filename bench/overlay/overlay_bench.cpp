@@ -70,7 +70,11 @@ public:
     // Waits for a line of the log written after `from` and returns the milliseconds `since` had
     // run when it was read.
     // Whatever the application has written since the last read, without waiting.
-    void poll() { m_log += m_process.readAll(); }
+    void poll()
+    {
+        m_process.waitForReadyRead(0);
+        m_log += m_process.readAll();
+    }
     bool logged(const QByteArray& text, qsizetype from) const { return m_log.indexOf(text, from) >= 0; }
 
     std::optional<qint64> waitFor(const QByteArray& text, const QElapsedTimer& since, qsizetype from, qint64 limit = 30000)
@@ -302,11 +306,5 @@ int main(int argc, char* argv[])
     if (argc > 1 && QByteArray(argv[1]) == "--child")
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
-    int status = 0;
-    for (const QString& size : benchSizes()) {
-        for (const bool compositor : {false, true})
-            status |= runSelfOnBenchDisplay(QCoreApplication::applicationFilePath(), size,
-                                            BenchDesktop{.windowManager = true, .compositor = compositor});
-    }
-    return status;
+    return runSelfOnEveryBenchDesktop(QCoreApplication::applicationFilePath(), BenchDesktop{.windowManager = true});
 }

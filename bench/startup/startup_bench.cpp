@@ -225,11 +225,5 @@ int main(int argc, char* argv[])
     if (argc > 1 && QByteArray(argv[1]) == "--child")
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
-    int status = 0;
-    for (const QString& size : benchSizes()) {
-        for (const bool compositor : {false, true})
-            status |= runSelfOnBenchDisplay(QCoreApplication::applicationFilePath(), size,
-                                            BenchDesktop{.tray = true, .windowManager = true, .compositor = compositor});
-    }
-    return status;
+    return runSelfOnEveryBenchDesktop(QCoreApplication::applicationFilePath(), BenchDesktop{.tray = true, .windowManager = true});
 }
