@@ -2,7 +2,7 @@
 # in a Debian 13 root elsewhere.
 IN_ENV := scripts/in-env
 
-.PHONY: run test build test-asan bench fuzz clean
+.PHONY: run test build package test-asan bench fuzz clean
 
 run:
 	$(IN_ENV) scripts/run-app
@@ -14,6 +14,11 @@ test:
 
 build:
 	$(IN_ENV) scripts/build
+
+# A Debian package of the installed program, in build/ (quillora_<version>_<arch>.deb).
+package:
+	$(IN_ENV) scripts/build
+	$(IN_ENV) bash -c 'cd "$${QUILLORA_BUILD:-build}" && cpack -G DEB'
 
 # The tests again in a separate build with the address, leak and undefined-behaviour sanitizers
 # (options and the system libraries' leak suppressions: scripts/test-launcher --sanitized).

@@ -57,6 +57,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QSessionManager>
 #include <QScreen>
 #include <QSettings>
@@ -866,6 +867,21 @@ void Application::registerHotkeys()
     });
 }
 
+std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const ProtocolCommand& command)
+{
+    using Mode = EditorTypes::CaptureMode;
+    if (command.action != QStringLiteral("capture"))
+        return std::nullopt;
+    static const QHash<QString, Mode> modes{{QStringLiteral("region"), Mode::Region},
+                                            {QStringLiteral("window"), Mode::Window},
+                                            {QStringLiteral("screen"), Mode::Screen},
+                                            {QStringLiteral("ocr"), Mode::OcrRegion}};
+    const auto found = modes.constFind(command.params.value(QStringLiteral("mode")));
+    if (found == modes.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
 {
     connect(gate, &SingleInstanceProtocolHandler::fileOpenRequested, m_windows.get(), [this](const QString& path) {
@@ -876,9 +892,17 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
         LOG_INFO("Main", QStringLiteral("Another launch asked to bring the application forward"));
         m_windows->showQuickAccessPanelOrRaiseEditor();
     });
-    connect(gate, &SingleInstanceProtocolHandler::commandReceived, this, [](const ProtocolCommand& command) {
-        // No command of the scheme is defined yet: nothing a URL says is run.
-        LOG_WARN("Main", QStringLiteral("Ignoring unknown command: %1").arg(command.action));
+    connect(gate, &SingleInstanceProtocolHandler::commandReceived, this, [this](const ProtocolCommand& command) {
+        // "quillora://capture?mode=region" and its kin: the desktop entry's actions. Nothing
+        // else a URL says is run.
+        const std::optional<EditorTypes::CaptureMode> mode = captureModeOfCommand(command);
+        if (!mode) {
+            LOG_WARN("Main", QStringLiteral("Ignoring unknown command: %1").arg(command.action));
+            return;
+        }
+        LOG_INFO("Main", QStringLiteral("Capture asked for by a link: %1").arg(command.params.value(QStringLiteral("mode"))));
+        // The desktop's launcher menu stands where the tray's menu does.
+        m_initializer->startCapture(*mode, AnalyticsEvents::ValSourceTray);
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AfterCaptureFlow;
 class AnalyticsService;
@@ -35,6 +36,7 @@ class GlobalHotkeys;
 class HotkeyRegistrationStatus;
 class MediaImageProvider;
 class OcrService;
+struct ProtocolCommand;
 class QQmlApplicationEngine;
 class QWindow;
 class RemoteFileCache;
@@ -67,6 +69,9 @@ public:
     // Documents and images handed over by later launches and file-open events, and their
     // requests to come forward.
     void serveLaterLaunches(SingleInstanceProtocolHandler* gate);
+    // The capture a link of the scheme asks for ("capture" with the mode "region", "window",
+    // "screen" or "ocr"), or none.
+    static std::optional<EditorTypes::CaptureMode> captureModeOfCommand(const ProtocolCommand& command);
 
     SettingsManager* settings() const { return m_settings; }
     CrossPlatformManager* platform() const { return m_platform.get(); }

@@ -81,6 +81,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("quillora"));
     QApplication::setOrganizationName(QStringLiteral("bramblecove"));
     QApplication::setApplicationVersion(BuildInfo::version());
+    // The desktop entry that launches us (app/desktop), named to the desktop by every window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.bramblecove.Quillora"));
 
     SingleInstanceProtocolHandler gate(QStringLiteral("com.bramblecove.quillora"), QStringLiteral("quillora"));
     if (!gate.isPrimary())

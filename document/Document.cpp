@@ -46,7 +46,7 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
     , m_captureModel(captureModel)
 {
     m_windowChrome.options = {
-        OptionItem{QStringLiteral("macOS"), QStringLiteral("icons/chrome_apple.qml"), QStringLiteral("chrome")},
+        OptionItem{QStringLiteral("Traffic lights"), QStringLiteral("icons/chrome_apple.qml"), QStringLiteral("chrome")},
         OptionItem{QStringLiteral("Windows"), QStringLiteral("icons/chrome_windows.qml"), QStringLiteral("chrome")},
     };
 

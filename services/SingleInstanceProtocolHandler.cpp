@@ -62,7 +62,13 @@ SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serv
     const QStringList arguments = QCoreApplication::arguments();
     const QString urlPrefix = m_scheme + QStringLiteral("://");
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
+        QString argument = arguments.at(i);
+        // The desktop entry takes URLs (%U): a launcher names a local file as a file: URL.
+        if (argument.startsWith(QStringLiteral("file:"))) {
+            const QUrl url(argument);
+            if (url.isLocalFile())
+                argument = url.toLocalFile();
+        }
         if (argument.startsWith(urlPrefix))
             urlCandidate = argument;
         else if (isFilePath(argument) && QFileInfo::exists(argument) && !isRegularFile(argument))

@@ -5,6 +5,7 @@
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
 
+#include <QSignalSpy>
 #include <QString>
 
 // Opens the saved document at `path` with managers of its own, hands it to `read` and closes it
@@ -21,4 +22,17 @@ auto readSavedDocument(const QString& path, Read read) -> decltype(read(static_c
     auto result = read(document);
     manager.closeAllDocuments();
     return result;
+}
+
+// The picture saved as a document at `path`.
+inline bool saveAsDocument(const QString& png, const QString& path)
+{
+    CrossPlatformManager platform;
+    DocumentManager documents(&platform);
+    Document* document = documents.createDocumentFromImage(png);
+    if (!document)
+        return false;
+    QSignalSpy saved(document, &Document::documentSaved);
+    document->saveAsync(path);
+    return saved.wait(20000);
 }

@@ -7,6 +7,7 @@
 // edit is unsaved asks about the edit and then opens the file (keeping the document opens
 // nothing).
 #include "app/tests/RunningQuillora.h"
+#include "app/tests/SavedDocument.h"
 #include "document/tests/ArchiveFixture.h"
 #include "test-support/XDesktop.h"
 #include "document/CompositionModel.h"
@@ -55,19 +56,6 @@ qsizetype annotationCount(const QString& path)
     DocumentManager documents(&platform);
     Document* document = documents.loadDocument(path);
     return document ? document->compositionModel()->rowCount() : -1;
-}
-
-// The picture saved as a document at `path`.
-bool saveAsDocument(const QString& png, const QString& path)
-{
-    CrossPlatformManager platform;
-    DocumentManager documents(&platform);
-    Document* document = documents.createDocumentFromImage(png);
-    if (!document)
-        return false;
-    QSignalSpy saved(document, &Document::documentSaved);
-    document->saveAsync(path);
-    return saved.wait(20000);
 }
 
 // A document of `frames` frames of noise, which no codec shrinks: its save takes a while.

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
 
 // The pinned-image window on the test's X server: its size rules, the resize from its edges and
@@ -188,6 +190,42 @@ private slots:
         QTest::mouseClick(overlay, Qt::LeftButton, {}, centreOf(closeButton));
         QTRY_VERIFY(!widget);
         QVERIFY(!QFile::exists(file));
+    }
+
+    // The scale pill is a menu here: a click opens it, and a scale chosen with the pointer
+    // scales the window.
+    void theScalePillOpensTheScaleMenu()
+    {
+        PinnedImageWidget widget(pinFile({400, 300}), 400, 300);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QQuickWidget* overlay = widget.overlay();
+        QTest::mouseMove(overlay, QPoint(200, 150));
+        QQuickItem* pill = overlayItem(&widget, "scalePill");
+        QVERIFY(pill);
+        QTRY_VERIFY(pill->isVisible());
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, centreOf(pill));
+        QObject* menu = overlay->rootObject()->findChild<QObject*>(QStringLiteral("scaleMenu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        // The menu's items live in the window's popup layer.
+        const std::function<QQuickItem*(QQuickItem*)> find = [&find](QQuickItem* item) -> QQuickItem* {
+            if (item->objectName() == QStringLiteral("scaleMenuItem50"))
+                return item;
+            for (QQuickItem* child : item->childItems()) {
+                if (QQuickItem* found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        QQuickItem* half = nullptr;
+        QTRY_VERIFY((half = find(overlay->quickWindow()->contentItem())));
+        QTRY_VERIFY(half->isVisible() && half->width() > 0);
+        QTest::mouseMove(overlay, centreOf(half));
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, centreOf(half));
+        QTRY_COMPARE(widget.size(), QSize(200, 150));
+        QTRY_COMPARE(overlayItem(&widget, "scaleText")->property("text").toString(), QStringLiteral("50%"));
+        QTRY_VERIFY(!menu->property("visible").toBool());
     }
 
     // What the screen shows of a pin, run with and without a compositing manager: the image

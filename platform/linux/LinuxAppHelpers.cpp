@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "platform/ColorSampler.h"
 #include "platform/sys/PointerMonitor.h"
+#include "platform/sys/X11ScreenPointerGrab.h"
 #include "platform/sys/XdgAutostart.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -118,6 +120,34 @@ std::unique_ptr<sys::PointerMonitor> installMouseMonitor(sys::PointerMonitor::Ki
 
 std::optional<QCursor> s_eyedropperCursor;
 bool s_eyedropperCursorPushed = false;
+// The eyedropper samples the whole screen, so its cursor shows over the whole screen: the
+// override cursor reaches only our own windows, the grab every window.
+std::unique_ptr<sys::X11ScreenPointerGrab> s_eyedropperGrab;
+
+// The eyedropper cursor drawn at `side` device pixels square.
+QImage eyedropperCursorImage(int side)
+{
+    QImageReader reader(QStringLiteral(":/qt/qml/com/bramblecove/components/assets/eyedropper_cursor.svg"));
+    reader.setScaledSize(QSize(side, side));
+    return reader.read();
+}
+
+void holdPointerForEyedropper()
+{
+    if (!s_eyedropperGrab) {
+        // 16 points in the screen's device pixels, the tip at the lower-left corner.
+        const int side = qMax(1, qRound(16 * qGuiApp->devicePixelRatio()));
+        const QImage image = eyedropperCursorImage(side);
+        if (image.isNull())
+            return;
+        s_eyedropperGrab = sys::X11ScreenPointerGrab::create(image, QPoint(0, side - 1));
+        if (!s_eyedropperGrab)
+            return;
+    }
+    // Another client holding the pointer (a menu, a drag) makes this fail; the eyedropper's
+    // timer tries again.
+    s_eyedropperGrab->take();
+}
 
 } // namespace
 
@@ -206,14 +236,16 @@ void linuxSetEyedropperCursor(QWindow* window, bool on)
     if (!qGuiApp)
         return;
     if (!on) {
+        s_eyedropperGrab.reset();
         if (s_eyedropperCursorPushed) {
             QGuiApplication::restoreOverrideCursor();
             s_eyedropperCursorPushed = false;
         }
         return;
     }
+    holdPointerForEyedropper();
     if (!s_eyedropperCursor) {
-        QPixmap pixmap(QStringLiteral(":/qt/qml/com/bramblecove/components/assets/eyedropper_cursor.png"));
+        QPixmap pixmap = QPixmap::fromImage(eyedropperCursorImage(32));
         if (pixmap.isNull())
             return;
         // 32 device pixels drawn as 16 points, the tip at the lower-left corner.
@@ -228,8 +260,11 @@ void linuxSetEyedropperCursor(QWindow* window, bool on)
 
 void linuxReapplyEyedropperCursor()
 {
-    if (s_eyedropperCursor && s_eyedropperCursorPushed)
+    if (s_eyedropperCursor && s_eyedropperCursorPushed) {
         QGuiApplication::changeOverrideCursor(*s_eyedropperCursor);
+        if (s_eyedropperGrab && !s_eyedropperGrab->isHeld())
+            s_eyedropperGrab->take();
+    }
 }
 
 void linuxSetStartupEnabled(bool on)

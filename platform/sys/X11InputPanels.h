@@ -35,7 +35,6 @@ public:
 
 private:
     void readEvents();
-    xcb_cursor_t makeCursor(const QImage& image, const QPoint& hotSpot);
 
     std::unique_ptr<X11Connection> m_x;
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcRiveAudio, "rive.audio")
 
@@ -20,23 +21,40 @@ public:
   qint64 bytesAvailable() const override { return 4096 + QIODevice::bytesAvailable(); }
 
 protected:
+  // The sink's buffer need not be aligned for floats: the frames are mixed here and copied.
   qint64 readData(char* data, qint64 size) override {
     const int channels = std::max(1, m_engine->format().channelCount());
-    const qint64 frames = size / qint64(sizeof(float) * size_t(channels));
-    m_engine->mix(reinterpret_cast<float*>(data), frames);
-    return frames * qint64(sizeof(float)) * channels;
+    const qint64 frames = std::min<qint64>(size / qint64(sizeof(float) * size_t(channels)), 1 << 16);
+    if (frames <= 0)
+      return 0;
+    m_scratch.resize(size_t(frames) * size_t(channels));
+    m_engine->mix(m_scratch.data(), frames);
+    const qint64 bytes = qint64(m_scratch.size() * sizeof(float));
+    std::memcpy(data, m_scratch.data(), size_t(bytes));
+    return bytes;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
   RiveAudioEngine* m_engine;
+  std::vector<float> m_scratch;
 };
 
 RiveAudioEngine::RiveAudioEngine(QObject* parent) : QObject(parent) {}
 
+// The sink goes before the stream it pulls and before the voices it mixes: nothing of it may
+// outlive this object's members.
 RiveAudioEngine::~RiveAudioEngine() {
-  if (m_sink)
+  if (m_sink) {
+    m_sink->disconnect(this);
     m_sink->stop();
+    delete m_sink;
+    m_sink = nullptr;
+  }
+  delete m_mixer;
+  m_mixer = nullptr;
+  QMutexLocker locker(&m_lock);
+  m_voices.clear();
 }
 
 QAudioFormat RiveAudioEngine::format() const {
@@ -71,6 +89,7 @@ void RiveAudioEngine::startOutput() {
       qCInfo(lcRiveAudio) << "no audio output device: audio events play silently";
     }
     QMutexLocker locker(&m_lock);
+    m_dropped += int(m_voices.size());
     m_voices.clear();
     return;
   }
@@ -84,15 +103,19 @@ void RiveAudioEngine::startOutput() {
     QMutexLocker locker(&m_lock);
     m_format = format;
   }
-  delete m_sink;
+  if (m_sink) {
+    m_sink->disconnect(this);
+    delete m_sink;
+  }
   m_sink = new QAudioSink(device, format, this);
-  connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State) {
-    if (m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError)
-      qCInfo(lcRiveAudio) << "audio output stopped:" << m_sink->error();
+  QAudioSink* sink = m_sink;
+  connect(sink, &QAudioSink::stateChanged, this, [sink](QAudio::State) {
+    if (sink->error() != QAudio::NoError && sink->error() != QAudio::UnderrunError)
+      qCInfo(lcRiveAudio) << "audio output stopped:" << sink->error();
   });
   if (!m_mixer) {
     m_mixer = new RiveAudioMixer(this);
-    m_mixer->open(QIODevice::ReadOnly);
+    m_mixer->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
   m_sink->start(m_mixer);
   emit started();

@@ -32,6 +32,8 @@ public:
   QAudioFormat format() const;
   // Sounds still playing.
   int activeVoices() const;
+  // Plays dropped for want of an output device.
+  int droppedPlays() const { return m_dropped; }
   // Mixes the next frames of every playing sound into out (interleaved, format's channels);
   // the mixer the sink pulls from calls it.
   void mix(float* out, qint64 frames);
@@ -55,4 +57,5 @@ private:
   QAudioSink* m_sink = nullptr;
   RiveAudioMixer* m_mixer = nullptr;
   bool m_noDeviceLogged = false;
+  int m_dropped = 0;
 };

@@ -2,9 +2,11 @@
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
-#include <QBuffer>
+#include <QDir>
 #include <QEventLoop>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <QUrl>
 
 #include <limits>
 
@@ -30,11 +32,13 @@ std::shared_ptr<const rive::AudioSource> RiveQtFactory::decodeAudio(const uint8_
     return nullptr;
   // MP3, FLAC, Vorbis and the rest: decoded in the sound's own format and turned into float
   // samples, the calling thread waiting in a local event loop until the decoder has finished.
-  QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
+  // The decoder reads a private temporary file: fed from a QIODevice, Qt's FFmpeg decoder
+  // never frees the input context it makes for the device (33 KB a sound).
+  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/quillora-sound-XXXXXX"));
+  if (!file.open() || file.write(reinterpret_cast<const char*>(bytes), qint64(size)) != qint64(size) || !file.flush())
+    return nullptr;
   QAudioDecoder decoder;
-  decoder.setSourceDevice(&buffer);
+  decoder.setSource(QUrl::fromLocalFile(file.fileName()));
   auto source = std::make_shared<rive::AudioSource>();
   bool failed = false;
   QEventLoop loop;

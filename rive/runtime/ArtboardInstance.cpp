@@ -685,6 +685,8 @@ const TextLayout& ArtboardInstance::textLayout(size_t slot) {
     box.originX = o.f(key::TextOriginX);
     box.originY = o.f(key::TextOriginY);
     box.paragraphSpacing = o.f(key::ParagraphSpacing);
+    box.fitFromBaseline = o.u(key::TextFitFromBaseline, 1) != 0;
+    box.verticalTrim = uint32_t(o.u(key::TextVerticalTrim));
   }
   std::string signature;
   for (const TextRunInput& r : runs) {
@@ -693,7 +695,8 @@ const TextLayout& ArtboardInstance::textLayout(size_t slot) {
     sign(signature, r.size), sign(signature, r.letterSpacing), sign(signature, r.lineHeight);
     signature += std::to_string(r.style) + ":" + std::to_string(reinterpret_cast<uintptr_t>(r.font.get())) + '\2';
   }
-  for (uint32_t v : {box.sizing, box.align, box.overflow, box.wrap, box.verticalAlign, box.originValue})
+  for (uint32_t v : {box.sizing, box.align, box.overflow, box.wrap, box.verticalAlign, box.originValue,
+                     uint32_t(box.fitFromBaseline), box.verticalTrim})
     signature += std::to_string(v) + ',';
   for (float v : {box.width, box.height, box.originX, box.originY, box.paragraphSpacing})
     sign(signature, v);

@@ -26,7 +26,12 @@ struct TextInputState {
   int caret = 0;
   int anchor = 0;
   bool focused = false;
-  std::vector<std::pair<std::string, int>> undo, redo;
+  // An edit's text with the caret and selection it had: undo and redo bring both back.
+  struct Edit {
+    std::string text;
+    int caret = 0, anchor = 0;
+  };
+  std::vector<Edit> undo, redo;
 };
 
 class ArtboardInstance {
@@ -61,6 +66,9 @@ public:
 
   void bindViewModelInstance(rcp<ViewModelInstance> instance);
   const rcp<ViewModelInstance>& boundViewModelInstance() const { return m_viewModel; }
+  // The instance holding the property a bind path names, from the bound instance through
+  // nested view models, with the property's index; null when the path leads nowhere.
+  ViewModelInstance* bindSource(const std::vector<uint32_t>& path, size_t* property) const;
 
   // Pushes bound values, advances nested artboards and list items, and recomputes world
   // transforms; true while anything may still move.
@@ -130,7 +138,6 @@ private:
                  QPainter::CompositionMode blend, bool fillRuleOfPaint = false);
   void applyClips(Renderer* renderer, size_t slot);
   void applyBind(const DataBindDef& bind, bool binding, bool changed);
-  ViewModelInstance* bindSource(const std::vector<uint32_t>& path, size_t* property) const;
   bool updateNested(float seconds);
   std::shared_ptr<const Font> styleFont(size_t styleSlot) const;
 

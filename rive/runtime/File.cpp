@@ -271,7 +271,8 @@ void FileImporter::addStateObject(Object&& o, const TypeDef* def) {
     listener.name = o.s(key::SmName);
     listener.targetId = o.id(key::ListenerTarget);
     if (t == type::StateMachineListenerSingle)
-      listener.inputs.push_back({uint32_t(o.u(key::ListenerType)), false, {}});
+      listener.inputs.push_back({uint32_t(o.u(key::ListenerType)), false, {}, o.id(key::ListenerEventId),
+                                 readIdList(o.s(key::ListenerViewModelPath))});
     m_machine->listeners.push_back(std::move(listener));
     m_listener = &m_machine->listeners.back();
     m_keyboardInput = nullptr;
@@ -280,7 +281,10 @@ void FileImporter::addStateObject(Object&& o, const TypeDef* def) {
   if (isListenerInputType(t)) {
     if (!m_listener)
       return;
-    m_listener->inputs.push_back({uint32_t(o.u(key::InputTypeValue)), t == type::ListenerInputTypeKeyboard, {}});
+    m_listener->inputs.push_back({uint32_t(o.u(key::InputTypeValue)), t == type::ListenerInputTypeKeyboard, {},
+                                  t == type::ListenerInputTypeEvent ? o.id(key::InputEventId) : kNone,
+                                  t == type::ListenerInputTypeViewModel ? readIdList(o.s(key::InputViewModelPath))
+                                                                        : std::vector<uint32_t>{}});
     m_keyboardInput = t == type::ListenerInputTypeKeyboard ? &m_listener->inputs.back() : nullptr;
     return;
   }

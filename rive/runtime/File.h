@@ -148,7 +148,7 @@ struct ListenerActionDef {
 
 enum class ListenerType : uint32_t {
   enter = 0, exit = 1, down = 2, up = 3, move = 4, event = 5, click = 6, textInput = 8, dragStart = 9,
-  dragEnd = 10, drag = 12, focus = 13, blur = 14, keyboard = 15
+  dragEnd = 10, viewModel = 11, drag = 12, focus = 13, blur = 14, keyboard = 15
 };
 
 // One key filter of a keyboard listener: a key code (kNone any), phase bits (1 down, 2 repeat,
@@ -163,6 +163,8 @@ struct ListenerInputDef {
   uint32_t type = 0;
   bool keyboard = false;  // from a ListenerInputTypeKeyboard: only these take keys
   std::vector<KeyboardFilter> filters;
+  uint32_t eventId = kNone;              // event: the slot of the event it hears
+  std::vector<uint32_t> viewModelPath;   // viewModel: view model index, then property indices
 };
 
 struct StateMachineListenerDef {

@@ -293,7 +293,7 @@ void FocusManager::replaceSelection(uint32_t field, const QString& inserted) {
   const QString text = QString::fromStdString(m_artboard->textInputText(field));
   const int from = std::clamp(std::min(state.caret, state.anchor), 0, int(text.size()));
   const int to = std::clamp(std::max(state.caret, state.anchor), 0, int(text.size()));
-  state.undo.emplace_back(text.toStdString(), state.caret);
+  state.undo.push_back({text.toStdString(), state.caret, state.anchor});
   state.redo.clear();
   const QString next = text.left(from) + inserted + text.mid(to);
   m_artboard->setTextInputText(field, next.toStdString());
@@ -334,10 +334,12 @@ bool FocusManager::editKey(uint32_t field, int key, int modifiers) {
     auto& from = extend ? state.redo : state.undo;
     auto& to = extend ? state.undo : state.redo;
     if (!from.empty()) {
-      to.emplace_back(text.toStdString(), state.caret);
-      m_artboard->setTextInputText(field, from.back().first);
-      state.caret = state.anchor = from.back().second;
+      to.push_back({text.toStdString(), state.caret, state.anchor});
+      const TextInputState::Edit back = from.back();
       from.pop_back();
+      m_artboard->setTextInputText(field, back.text);
+      state.caret = back.caret;
+      state.anchor = back.anchor;
     }
     return true;
   }
@@ -467,9 +469,24 @@ bool FocusManager::pointerDown(QPointF position) {
     focus(n, true);
     TextInputState& state = m_artboard->textInputState(field);
     state.caret = state.anchor = layout.indexAt(local);
+    m_pressedField = field;
     return true;
   }
+  m_pressedField = kNone;
   return false;
+}
+
+bool FocusManager::pointerMove(QPointF position) {
+  if (m_pressedField == kNone || m_artboard->isNull(m_pressedField))
+    return false;
+  bool invertible = false;
+  const QTransform toLocal = m_artboard->worldTransform(m_pressedField).inverted(&invertible);
+  if (!invertible)
+    return false;
+  const TextLayout& layout = m_artboard->textLayout(m_pressedField);
+  TextInputState& state = m_artboard->textInputState(m_pressedField);
+  state.caret = layout.indexAt(toLocal.map(position));
+  return true;
 }
 
 void FocusManager::dropIneligible() {

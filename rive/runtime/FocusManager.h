@@ -49,6 +49,10 @@ public:
   bool textInput(const std::string& text);
   // A press at an artboard point: a field under it takes focus and the caret. True if one did.
   bool pointerDown(QPointF position);
+  // While that press is held, a move carries the caret to the point, the selection running
+  // from where the press was. True if a field followed it.
+  bool pointerMove(QPointF position);
+  void pointerUp() { m_pressedField = kNone; }
   // Drops the focus of a node that can no longer have it (hidden, transparent).
   void dropIneligible();
 
@@ -77,6 +81,7 @@ private:
   std::vector<Node> m_nodes;
   std::vector<int> m_roots;
   int m_focused = -1;
+  uint32_t m_pressedField = kNone;  // the field a held press began in
 };
 
 }  // namespace rive

@@ -2,6 +2,7 @@
 
 #include "rive/runtime/ArtboardInstance.h"
 #include "rive/runtime/LinearAnimationInstance.h"
+#include "rive/runtime/ViewModelInstance.h"
 
 #include <algorithm>
 
@@ -25,6 +26,8 @@ StateMachineInstance::StateMachineInstance(const StateMachine* machine, Artboard
   }
   m_hovered.assign(machine->listeners.size(), false);
   m_pressedOn.assign(machine->listeners.size(), false);
+  for (const StateMachineListenerDef& listener : machine->listeners)
+    m_watched.emplace_back(listener.inputs.size());
 }
 
 StateMachineInstance::~StateMachineInstance() {
@@ -89,10 +92,50 @@ void StateMachineInstance::fireEvents(const std::vector<FireEvent>& events, uint
       report(e.eventId);
 }
 
-// An event is reported to the host; an audio event also plays its sound.
+// An event is reported to the host at once; its sound and its listeners wait for the next
+// advance.
 void StateMachineInstance::report(uint32_t eventSlot) {
   m_events.push_back(eventSlot);
-  m_artboard->playAudioEvent(eventSlot);
+  m_unheard.push_back(eventSlot);
+}
+
+void StateMachineInstance::hearEvents() {
+  // Listeners may report events of their own, heard in a further round (a bounded number).
+  for (int round = 0; round < 8 && !m_unheard.empty(); ++round) {
+    const std::vector<uint32_t> events = std::move(m_unheard);
+    m_unheard.clear();
+    for (uint32_t e : events)
+      m_artboard->playAudioEvent(e);
+    for (const StateMachineListenerDef& listener : m_machine->listeners)
+      for (const ListenerInputDef& input : listener.inputs)
+        if (input.type == uint32_t(ListenerType::event) &&
+            std::find(events.begin(), events.end(), input.eventId) != events.end()) {
+          runActions(listener);
+          break;
+        }
+  }
+  m_unheard.clear();
+}
+
+void StateMachineInstance::watchViewModel() {
+  const auto& listeners = m_machine->listeners;
+  for (size_t i = 0; i < listeners.size(); ++i) {
+    bool changed = false;
+    for (size_t k = 0; k < listeners[i].inputs.size(); ++k) {
+      const ListenerInputDef& input = listeners[i].inputs[k];
+      if (input.type != uint32_t(ListenerType::viewModel))
+        continue;
+      size_t property = 0;
+      const ViewModelInstance* source = m_artboard->bindSource(input.viewModelPath, &property);
+      const Watched now{source, property, source ? source->propertyRevision(property) : 0};
+      Watched& before = m_watched[i][k];
+      if (source && before.instance == source && before.property == property && before.revision != now.revision)
+        changed = true;
+      before = now;
+    }
+    if (changed)
+      runActions(listeners[i]);
+  }
 }
 
 void StateMachineInstance::enterState(Layer& layer, uint32_t index, const StateTransitionDef* via) {
@@ -154,6 +197,8 @@ bool StateMachineInstance::advanceAndApply(float seconds) {
     for (const StateMachineListenerDef& l : m_machine->listeners)
       if (l.targetId == node && l.listensTo(change))
         runActions(l);
+  watchViewModel();
+  hearEvents();
   for (Layer& layer : m_layers) {
     // The playing state advances first; transitions then look at where it got to, and a
     // state they enter starts from its beginning on this frame.
@@ -300,6 +345,10 @@ HitResult StateMachineInstance::pointerEvent(QPointF position, ListenerType kind
   HitResult result = HitResult::none;
   if (kind == ListenerType::down && m_focus.pointerDown(position))
     result = HitResult::hit;
+  if (kind == ListenerType::move && m_focus.pointerMove(position))
+    result = HitResult::hit;
+  if (kind == ListenerType::up)
+    m_focus.pointerUp();
   if (kind == ListenerType::move && m_pressed)
     beginDrag(position);
   if (kind == ListenerType::up && m_pressed)

@@ -116,6 +116,10 @@ private:
   void report(uint32_t eventSlot);
   HitResult pointerEvent(QPointF position, ListenerType kind);
   void fireWhere(ListenerType type, QPointF position);
+  // Plays the sounds of the events reported since the last advance and runs their listeners.
+  void hearEvents();
+  // Runs the listeners whose view-model property changed since the last advance.
+  void watchViewModel();
   void beginDrag(QPointF position);
   void finishDrag(QPointF position);
 
@@ -125,6 +129,15 @@ private:
   std::vector<Layer> m_layers;
   std::vector<const LayerStateDef*> m_changedStates;
   std::vector<uint32_t> m_events;  // component slots of reported events
+  std::vector<uint32_t> m_unheard;  // reported, their listeners not yet run
+  // Per listener and input: the view-model property it watches as last seen (the instance
+  // only compared, never followed) and that property's change count then.
+  struct Watched {
+    const ViewModelInstance* instance = nullptr;
+    size_t property = 0;
+    uint64_t revision = 0;
+  };
+  std::vector<std::vector<Watched>> m_watched;
   std::vector<bool> m_hovered;     // per listener
   std::vector<bool> m_pressedOn;   // per listener: the held press began on its target
   bool m_pressed = false;

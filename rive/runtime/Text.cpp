@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace rive {
 namespace {
@@ -42,6 +43,19 @@ std::shared_ptr<const Font> Font::fromBytes(const uint8_t* bytes, size_t size) {
     ascent = 0.8f * unitsPerEm, descent = 0.2f * unitsPerEm;
   font->m_ascent = ascent / unitsPerEm;
   font->m_descent = descent / unitsPerEm;
+  if (os2.size() >= 90 && uint16_t(be16(os2, 0)) >= 2) {
+    font->m_xHeight = float(be16(os2, 86)) / unitsPerEm;
+    font->m_capHeight = float(be16(os2, 88)) / unitsPerEm;
+  }
+  // Fonts whose OS/2 table predates these: the heights of the outlines of "H" and "x".
+  auto height = [&](char32_t c) {
+    const Shaped shaped = font->shape(c);
+    return shaped.glyph ? float(-font->outline(shaped.glyph).boundingRect().top()) : 0.0f;
+  };
+  if (font->m_capHeight <= 0)
+    font->m_capHeight = height('H');
+  if (font->m_xHeight <= 0)
+    font->m_xHeight = height('x');
   return font;
 }
 
@@ -159,7 +173,38 @@ bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0
 
 }  // namespace
 
+// Fitting by font size lays the text out again at every whole size of its biggest run, from
+// that size down, all runs scaled alike, until it fits the box; then it is drawn as it is.
+static TextLayout layoutFittedFontSize(const std::vector<TextRunInput>& runs, const TextBox& box) {
+  float biggest = 0;
+  for (const TextRunInput& r : runs)
+    biggest = std::max(biggest, r.size);
+  TextBox plain = box;
+  plain.overflow = TextBox::Visible;
+  if (!(biggest > 0) || !std::isfinite(biggest))
+    return layoutText(runs, plain);
+  std::vector<TextRunInput> sized = runs;
+  // Beyond a thousand sizes the rest are tried in steps that keep the work bounded.
+  const int first = int(std::min(std::floor(biggest), 100000.0f));
+  const int step = std::max(1, first / 1000);
+  for (int size = first; size >= 1; size -= step) {
+    const float factor = float(size) / biggest;
+    for (size_t i = 0; i < runs.size(); ++i)
+      sized[i].size = runs[i].size * factor;
+    TextLayout layout = layoutText(sized, plain);
+    float widest = 0;
+    for (const LaidOutLine& l : layout.lines)
+      widest = std::max(widest, l.width);
+    const float height = layout.lines.empty() ? 0 : layout.lines.back().bottom - layout.lines.front().top;
+    if ((widest <= box.width + 0.01f && height <= box.height + 0.01f) || size == 1)
+      return layout;
+  }
+  return layoutText(runs, plain);
+}
+
 TextLayout layoutText(const std::vector<TextRunInput>& runs, const TextBox& box) {
+  if (box.sizing == TextBox::Fixed && box.overflow == TextBox::FitFontSize)
+    return layoutFittedFontSize(runs, box);
   TextLayout out;
   std::vector<Unit> units;
   for (size_t r = 0; r < runs.size(); ++r) {
@@ -298,29 +343,51 @@ TextLayout layoutText(const std::vector<TextRunInput>& runs, const TextBox& box)
     if (line.paragraphEnd && li + 1 < lines.size())
       y += box.paragraphSpacing;
   }
-  const float totalHeight = out.lines.empty() ? 0 : out.lines.back().bottom;
+  // Vertical trim: the content moves up to start at the first line's cap height or x-height,
+  // and the box ends at the last line's baseline or its font's descent below it.
+  float trimmedHeight = -1;
+  if (box.sizing != TextBox::Fixed && box.verticalTrim != 0 && !out.lines.empty()) {
+    auto largest = [&](size_t li, auto metric) {
+      float best = 0;
+      auto take = [&](int r) { best = std::max(best, metric(*runs[size_t(r)].font) * runs[size_t(r)].size); };
+      for (size_t i = lines[li].first; i < lines[li].last; ++i)
+        take(units[i].run);
+      if (lines[li].first == lines[li].last && lines[li].newlineRun >= 0)
+        take(lines[li].newlineRun);
+      return best;
+    };
+    const uint32_t top = box.verticalTrim & 0xFF, bottom = (box.verticalTrim >> 8) & 0xFF;
+    float cut = 0;
+    if (top == 1 || top == 2) {
+      const float height = largest(0, [top](const Font& f) { return top == 1 ? f.capHeight() : f.xHeight(); });
+      cut = std::max(0.0f, out.lines.front().baseline - height);
+    }
+    for (LaidOutLine& l : out.lines)
+      l.top -= cut, l.baseline -= cut, l.bottom -= cut;
+    const LaidOutLine& last = out.lines.back();
+    trimmedHeight = last.bottom;
+    if (bottom == 1)
+      trimmedHeight = last.baseline;
+    else if (bottom == 2)
+      trimmedHeight = last.baseline + largest(out.lines.size() - 1, [](const Font& f) { return f.descent(); });
+  }
+  const float totalHeight = trimmedHeight >= 0 ? trimmedHeight : out.lines.empty() ? 0 : out.lines.back().bottom;
   const float boxW = box.sizing == TextBox::AutoWidth ? widest : box.width;
   const float boxH = box.sizing == TextBox::Fixed ? box.height : totalHeight;
 
   // Uniform shrinking for the fitting overflows.
   float scale = 1.0f;
-  if (box.sizing == TextBox::Fixed && (box.overflow == TextBox::Fit || box.overflow == TextBox::FitFontSize) &&
-      widest > 0 && totalHeight > 0) {
+  if (box.sizing == TextBox::Fixed && box.overflow == TextBox::Fit && widest > 0 && totalHeight > 0)
     scale = std::min({1.0f, boxW / widest, boxH / totalHeight});
-    if (box.overflow == TextBox::FitFontSize) {
-      float biggest = 0;
-      for (const TextRunInput& r : runs)
-        biggest = std::max(biggest, r.size);
-      if (biggest > 0)
-        scale = std::max(1.0f, std::floor(biggest * scale)) / biggest;
-    }
-  }
 
   float dy = 0;
   if (box.sizing == TextBox::Fixed && box.verticalAlign == 1)
     dy = boxH - totalHeight * scale;
   else if (box.sizing == TextBox::Fixed && box.verticalAlign == 2)
     dy = (boxH - totalHeight * scale) / 2;
+  // Fitting from the baseline keeps the first baseline where it was unscaled.
+  if (box.overflow == TextBox::Fit && box.fitFromBaseline && scale < 1.0f && !out.lines.empty())
+    dy += out.lines.front().baseline * (1.0f - scale);
   const float ox = -box.originX * boxW;
   float oy = -box.originY * boxH;
   if (box.originValue == 1 && !out.lines.empty())
@@ -379,28 +446,32 @@ TextLayout layoutText(const std::vector<TextRunInput>& runs, const TextBox& box)
         if (g.line == lastFitting)
           end = std::max(end, g.x + g.advance - ox);
       if (cut || end > boxW + 0.01f) {
-        const LaidOutGlyph* model = nullptr;
+        // A copy: the glyphs it is taken from are cut below.
+        std::optional<LaidOutGlyph> model;
         for (const LaidOutGlyph& g : out.glyphs)
           if (g.line == lastFitting)
-            model = &g;
+            model = g;
         if (model) {
           const TextRunInput* run = nullptr;
           for (const TextRunInput& r : runs)
             if (r.font.get() == model->font && r.style == model->style)
               run = &r;
           if (run) {
-            const Font::Shaped dots = run->font->shape(0x2026);
-            const float dotsWidth = dots.advance * run->size;
+            // Three full stops, not the one-glyph ellipsis.
+            const Font::Shaped dot = run->font->shape('.');
+            const float dotWidth = dot.advance * run->size + run->letterSpacing;
+            const float dotsWidth = 3 * dotWidth;
             while (!out.glyphs.empty() && out.glyphs.back().line == lastFitting &&
                    out.glyphs.back().x + out.glyphs.back().advance - ox + dotsWidth > boxW)
               out.glyphs.pop_back();
             LaidOutGlyph g = *model;
-            g.glyph = dots.glyph;
+            g.glyph = dot.glyph;
             g.x = out.glyphs.empty() || out.glyphs.back().line != lastFitting
                       ? out.lines[size_t(lastFitting)].x
                       : out.glyphs.back().x + out.glyphs.back().advance;
-            g.advance = dotsWidth;
-            out.glyphs.push_back(g);
+            g.advance = dotWidth;
+            for (int i = 0; i < 3; ++i, g.x += dotWidth)
+              out.glyphs.push_back(g);
           }
         }
       }

@@ -23,6 +23,9 @@ public:
   // Ascent and descent (positive, downwards) per em, as the font's horizontal extents give them.
   float ascent() const { return m_ascent; }
   float descent() const { return m_descent; }
+  // Cap height and x-height per em, from the OS/2 table (0 when it has none).
+  float capHeight() const { return m_capHeight; }
+  float xHeight() const { return m_xHeight; }
   // One glyph per code point of text, with its advance per em.
   struct Shaped {
     quint32 glyph = 0;
@@ -40,6 +43,7 @@ private:
   QRawFont m_raw;  // at one pixel per font unit
   float m_unitsPerEm = 1.0f;
   float m_ascent = 0.8f, m_descent = 0.2f;
+  float m_capHeight = 0.0f, m_xHeight = 0.0f;
 };
 
 struct TextRunInput {
@@ -55,6 +59,12 @@ struct TextBox {
   enum Sizing { AutoWidth = 0, AutoHeight = 1, Fixed = 2 };
   enum Overflow { Visible = 0, Hidden = 1, Clipped = 2, Ellipsis = 3, Fit = 4, FitFontSize = 5 };
   uint32_t sizing = AutoWidth, align = 0, overflow = Visible, wrap = 0, verticalAlign = 0, originValue = 0;
+  // Fit scales about the first baseline rather than the top.
+  bool fitFromBaseline = true;
+  // Low byte: the space above the first line cut to the cap height (1) or x-height (2); next
+  // byte: the space below the last line cut to its baseline (1) or the font's descent (2).
+  // Boxes of fixed size are not trimmed.
+  uint32_t verticalTrim = 0;
   float width = 0, height = 0, originX = 0, originY = 0, paragraphSpacing = 0;
 };
 

@@ -5,7 +5,8 @@
 namespace rive {
 
 ViewModelInstance::ViewModelInstance(const File* file, size_t viewModelIndex, std::vector<Value> values)
-    : m_file(file), m_viewModelIndex(viewModelIndex), m_values(std::move(values)), m_structured(m_values.size()) {}
+    : m_file(file), m_viewModelIndex(viewModelIndex), m_values(std::move(values)), m_structured(m_values.size()),
+      m_propertyRevisions(m_values.size(), 0) {}
 
 int ViewModelInstance::propertyIndex(const std::string& name) const {
   const ViewModel* vm = viewModel();
@@ -48,7 +49,7 @@ void ViewModelInstance::setValue(size_t index, const Value& value) {
   if (v.u == value.u && v.f == value.f && v.color == value.color && v.s == value.s)
     return;
   v = value;
-  changed();
+  changed(index);
 }
 
 namespace {
@@ -92,7 +93,7 @@ void ViewModelInstance::setNested(size_t index, rcp<ViewModelInstance> instance)
   if (!valid(index, type::ViewModelPropertyViewModel) || m_structured[index].nested == instance)
     return;
   m_structured[index].nested = std::move(instance);
-  changed();
+  changed(index);
 }
 
 const std::vector<rcp<ViewModelInstance>>& ViewModelInstance::items(size_t index) const {
@@ -105,7 +106,7 @@ void ViewModelInstance::insertItem(size_t index, rcp<ViewModelInstance> item, si
     return;
   auto& list = m_structured[index].items;
   list.insert(list.begin() + std::ptrdiff_t(std::min(at, list.size())), std::move(item));
-  changed();
+  changed(index);
 }
 
 void ViewModelInstance::removeItemAt(size_t index, size_t at) {
@@ -113,7 +114,7 @@ void ViewModelInstance::removeItemAt(size_t index, size_t at) {
     return;
   auto& list = m_structured[index].items;
   list.erase(list.begin() + std::ptrdiff_t(at));
-  changed();
+  changed(index);
 }
 
 void ViewModelInstance::removeItem(size_t index, const ViewModelInstance* item) {
@@ -124,7 +125,7 @@ void ViewModelInstance::removeItem(size_t index, const ViewModelInstance* item) 
   list.erase(std::remove_if(list.begin(), list.end(), [&](const rcp<ViewModelInstance>& i) { return i.get() == item; }),
              list.end());
   if (list.size() != before)
-    changed();
+    changed(index);
 }
 
 void ViewModelInstance::swapItems(size_t index, size_t a, size_t b) {
@@ -134,7 +135,7 @@ void ViewModelInstance::swapItems(size_t index, size_t a, size_t b) {
   if (a >= list.size() || b >= list.size() || a == b)
     return;
   std::swap(list[a], list[b]);
-  changed();
+  changed(index);
 }
 
 const QImage* ViewModelInstance::hostImage(size_t index) const {
@@ -148,7 +149,7 @@ void ViewModelInstance::setHostImage(size_t index, const QImage& image) {
   s.image = image;
   s.hostImage = !image.isNull();
   m_values[index].u = kNone;
-  changed();
+  changed(index);
 }
 
 const std::shared_ptr<const Font>& ViewModelInstance::hostFont(size_t index) const {
@@ -161,7 +162,7 @@ void ViewModelInstance::setHostFont(size_t index, std::shared_ptr<const Font> fo
     return;
   m_structured[index].font = std::move(font);
   m_values[index].u = kNone;
-  changed();
+  changed(index);
 }
 
 rcp<BindableArtboard> ViewModelInstance::artboard(size_t index) const {
@@ -179,7 +180,7 @@ void ViewModelInstance::setArtboard(size_t index, rcp<BindableArtboard> artboard
   s.artboard = std::move(artboard);
   s.hostArtboard = true;
   m_values[index].u = kNone;
-  changed();
+  changed(index);
 }
 
 }  // namespace rive

@@ -35,6 +35,9 @@ public:
   void setValue(size_t index, const Value& value);
   // Change counter: raised by every change, so binds know when to push values again.
   uint64_t revision() const { return m_revision; }
+  // The same for one property: raised by every change of its value, items, picture, font or
+  // artboard (what listeners of a property's changes watch).
+  uint64_t propertyRevision(size_t index) const { return index < m_propertyRevisions.size() ? m_propertyRevisions[index] : 0; }
 
   bool setNumber(const std::string& name, float value);
   bool setColor(const std::string& name, uint32_t argb);
@@ -75,13 +78,17 @@ private:
     bool hostArtboard = false;
   };
   bool valid(size_t index, uint16_t type) const { return index < m_values.size() && propertyType(index) == type; }
-  void changed() { ++m_revision; }
+  void changed(size_t index) {
+    ++m_revision;
+    ++m_propertyRevisions[index];
+  }
 
   const File* m_file;
   size_t m_viewModelIndex;
   std::string m_name;
   std::vector<Value> m_values;
   std::vector<Structured> m_structured;
+  std::vector<uint64_t> m_propertyRevisions;
   uint64_t m_revision = 1;
 };
 

@@ -282,11 +282,16 @@ private slots:
     QTest::addColumn<QString>("fixture");
     QTest::newRow("text in an embedded font") << "text";
     QTest::newRow("a field typed into") << "field";
+    QTest::newRow("a field's text selected by a drag, replaced, undone and selected whole") << "selection";
     QTest::newRow("a Tab walk over three focusable elements") << "focus";
     QTest::newRow("keyboard listeners with modifiers") << "keyboard";
     QTest::newRow("a drag that moves a knob") << "drag";
     QTest::newRow("audio events") << "audio";
+    QTest::newRow("audio events a state and a keyframe fire") << "soundcues";
     QTest::newRow("a list, an image and an artboard bound and swapped") << "lists";
+    QTest::newRow("text cut with an ellipsis, fitted and fitted by font size") << "overflow";
+    QTest::newRow("text trimmed to cap height, x-height, baseline and descent") << "trim";
+    QTest::newRow("listeners of events and of view-model properties") << "listeners";
   }
 
   void scriptsMatchTheRealRuntime() {
@@ -323,10 +328,12 @@ private slots:
     const QJsonArray ours = runScript(*file, script, frames, nullptr);
     QCOMPARE(ours.size(), theirs.size());
     for (qsizetype i = 0; i < ours.size(); ++i) {
-      if (!sameRecord(ours[i], theirs[i]))
-        qWarning("step %lld: ours %s, theirs %s", qlonglong(i),
+      if (!sameRecord(ours[i], theirs[i])) {
+        m_dir.setAutoRemove(false);
+        qWarning("step %lld (files kept in %s): ours %s, theirs %s", qlonglong(i), qPrintable(m_dir.path()),
                  QJsonDocument(ours[i].toObject()).toJson(QJsonDocument::Compact).constData(),
                  QJsonDocument(theirs[i].toObject()).toJson(QJsonDocument::Compact).constData());
+      }
       QVERIFY2(sameRecord(ours[i], theirs[i]), qPrintable(QStringLiteral("step %1 answers differently").arg(i)));
     }
     for (const QJsonValue& step : steps) {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -70,6 +71,7 @@ void SingleInstanceTest::secondLaunchHandsOverItsArgument_data()
     QTest::newRow("long path, whole") << "long";
     QTest::newRow("relative path made absolute") << "relative";
     QTest::newRow("capital image suffix") << "image";
+    QTest::newRow("file URL, as a launcher names it") << "file-url";
     QTest::newRow("no argument raises") << "none";
     QTest::newRow("missing file raises") << "missing";
     QTest::newRow("url wins over a path") << "url";
@@ -105,6 +107,9 @@ void SingleInstanceTest::secondLaunchHandsOverItsArgument()
         expectedFile = makeFile(dir.filePath("sub/relative.quillpack"));
         second.setWorkingDirectory(dir.filePath("sub"));
         arguments << QStringLiteral("relative.quillpack");
+    } else if (kind == "file-url") {
+        expectedFile = makeFile(dir.filePath("with space #1.quillpack"));
+        arguments << QUrl::fromLocalFile(expectedFile).toString(QUrl::FullyEncoded);
     } else if (kind == "image") {
         expectedFile = makeFile(dir.filePath("PHOTO.PNG"));
         arguments << expectedFile;

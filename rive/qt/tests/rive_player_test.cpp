@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -44,6 +45,9 @@ Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
 using namespace rivtest;
 
 namespace {
+
+// Set in the child that runs without any sound server.
+constexpr char kWithoutSound[] = "QUILLORA_TEST_WITHOUT_SOUND";
 
 const QString kOnboarding = QStringLiteral(QUILLORA_BINARY_DIR "/assets/onboarding.riv");
 const QString kMonitor = QStringLiteral(QUILLORA_BINARY_DIR "/assets/monitor_texture.riv");
@@ -130,8 +134,10 @@ public:
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
       QTcpSocket* socket = m_server.nextPendingConnection();
       connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-        if (!socket->readAll().contains("\r\n\r\n"))
+        const QByteArray request = socket->readAll();
+        if (!request.contains("\r\n\r\n"))
           return;
+        m_paths << QString::fromLatin1(request.split(' ').value(1));
         const QByteArray reason = m_status == 200 ? "OK" : "Not Found";
         socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " " + reason + "\r\nContent-Length: " +
                       QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
@@ -143,9 +149,12 @@ public:
   QUrl url(const QString& path) const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
   }
+  // The paths asked for, in order.
+  const QStringList& paths() const { return m_paths; }
 
 private:
   QTcpServer m_server;
+  QStringList m_paths;
   int m_status;
   QByteArray m_body;
 };
@@ -208,6 +217,12 @@ class RivePlayerTest : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY(m_dir.isValid());
+    if (qEnvironmentVariableIsSet(kWithoutSound)) {
+      // The child of audioEventsWithoutAnOutputPlayOn: no sound server at all (and none
+      // started on demand, a server being named).
+      qputenv("PULSE_SERVER", ("unix:" + m_dir.filePath("no-server")).toUtf8());
+      return;
+    }
     // Before anything asks Qt Multimedia for devices: the player's sound goes to this server.
     const QString runtime = m_dir.filePath("pulse");
     QDir().mkpath(runtime);
@@ -228,6 +243,8 @@ private slots:
   }
 
   void cleanupTestCase() {
+    if (m_soundServer.state() == QProcess::NotRunning)
+      return;
     m_soundServer.terminate();
     m_soundServer.waitForFinished();
   }
@@ -262,6 +279,39 @@ private slots:
     QVERIFY2(peak() < 0.4f, qPrintable(QString::number(peak())));
     recorder.terminate();
     recorder.waitForFinished();
+  }
+
+  // Without any audio output an audio event plays nothing and the player goes on: the
+  // listener's event is reported, nothing is left playing and later clicks still reach the
+  // state machine. Run in a child of its own, where no sound server was ever reachable.
+  void audioEventsWithoutAnOutputPlayOn() {
+    if (!qEnvironmentVariableIsSet(kWithoutSound)) {
+      QProcess child;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QString::fromLatin1(kWithoutSound), "1");
+      child.setProcessEnvironment(env);
+      child.setProcessChannelMode(QProcess::MergedChannels);
+      child.start(QCoreApplication::applicationFilePath(), {"audioEventsWithoutAnOutputPlayOn"});
+      QVERIFY(child.waitForFinished(120000));
+      const QByteArray output = child.readAll();
+      QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+      return;
+    }
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("audio")), QSize(200, 100));
+    QTRY_VERIFY(player.view->stateMachine());
+    QSignalSpy started(player.view->audioEngine(), &RiveAudioEngine::started);
+    // Qt Multimedia says it found no server when first asked for devices; the player says
+    // once, at the first play, that the plays are dropped.
+    const QuilloraTest::AllowedWarnings noServer{"PulseAudioService: pa_context_connect\\(\\) failed"};
+    QTest::ignoreMessage(QtInfoMsg, "no audio output device: audio events play silently");
+    for (int click = 1; click <= 2; ++click) {
+      QTest::mouseClick(player.window.get(), Qt::LeftButton, {}, QPoint(50, 50));
+      QTRY_COMPARE(player.view->audioEngine()->droppedPlays(), click);
+      QCOMPARE(player.view->audioEngine()->activeVoices(), 0);
+    }
+    const QImage frame = player.window->grabWindow();
+    QVERIFY(!frame.isNull());
+    QCOMPARE(started.count(), 0);
   }
 
   void readBytesFollowsTheUrlsScheme_data() {
@@ -360,6 +410,38 @@ private slots:
     QFETCH(QUrl, url);
     QFETCH(QUrl, base);
     QCOMPARE(RiveFile::assetBaseUrl(url), base);
+  }
+
+  // An image with a hosting id is fetched from its base address and id, before a file of its
+  // name beside the animation file.
+  void hostedImageIsFetchedFromItsAddress() {
+    HttpServer server(200, pngBytes(Qt::red, QSize(8, 8)));
+    QString uuid;
+    for (int b = 1; b <= 16; ++b)
+      uuid += QChar(b);
+    const QJsonObject description = QJsonDocument::fromJson(R"({"objects": [
+      {"type": "Backboard"},
+      {"type": "ImageAsset", "name": "logo", "width": 8, "height": 8},
+      {"type": "Artboard", "name": "Main", "width": 40, "height": 40, "children": [
+        {"type": "Image", "assetId": 0, "x": 20, "y": 20}]}]})").object();
+    QJsonArray objects = description.value("objects").toArray();
+    QJsonObject asset = objects[1].toObject();
+    asset["cdnUuid"] = uuid;
+    asset["cdnBaseUrl"] = server.url("/cdn").toString();
+    objects[1] = asset;
+    QString error;
+    const QByteArray riv = rive::RivComposer::compose(QJsonObject{{"objects", objects}}, QString(), &error);
+    QVERIFY2(!riv.isEmpty(), qPrintable(error));
+    const QString dir = m_dir.filePath("hosted");
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(writeFile(dir + "/logo.png", pngBytes(Qt::blue, QSize(8, 8))));
+    RiveQtFactory factory;
+    auto file = RiveFile::fromBytes(QUrl::fromLocalFile(dir + "/main.riv"), riv, &factory, nullptr);
+    QVERIFY(file);
+    QCOMPARE(server.paths(), QStringList{"/cdn/04030201-0605-0807-0a09-100f0e0d0c0b"});
+    const QImage image = file->raw()->assets().at(0).image;
+    QCOMPARE(image.size(), QSize(8, 8));
+    QCOMPARE(image.pixelColor(3, 3), QColor(Qt::red));
   }
 
   void referencedImageIsReadBesideTheFile() {
@@ -914,6 +996,23 @@ private slots:
   }
 
   // A press on the knob and a move past the drag distance start a drag: the knob goes right.
+  // A real drag across the field's text selects it, typing replaces the selection.
+  void aRealDragSelectsInTheField() {
+    Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("selection")), QSize(260, 70));
+    QTRY_VERIFY(player.view->stateMachine());
+    const QColor selection(0x90, 0xB0, 0xF0);
+    QCOMPARE(countNear(player.window->grabWindow(), selection), 0);
+    QTest::mousePress(player.window.get(), Qt::LeftButton, {}, QPoint(14, 28));
+    QTest::mouseMove(player.window.get(), QPoint(60, 28));
+    QTest::mouseMove(player.window.get(), QPoint(95, 28));
+    QTest::mouseRelease(player.window.get(), Qt::LeftButton, {}, QPoint(95, 28));
+    // "hello " selected: a rounded box over the first 80 pixels of the line.
+    QTRY_VERIFY(countNear(player.window->grabWindow().copy(10, 12, 80, 32), selection) > 1500);
+    QTest::keyClick(player.window.get(), 'J');
+    QTRY_COMPARE(countNear(player.window->grabWindow(), selection), 0);
+    player.window->grabWindow().save(screenshotPath("selection.png"));
+  }
+
   void aRealDragMovesTheKnob() {
     Player player = show(QString("source: \"file://%1\"").arg(fixtureFile("drag")), QSize(200, 100));
     QTRY_VERIFY(player.view->stateMachine());

@@ -5,6 +5,7 @@
 #include "rive/runtime/ArtboardInstance.h"
 #include "rive/runtime/LinearAnimationInstance.h"
 #include "rive/runtime/Renderer.h"
+#include "test-support/XDesktop.h"
 #include "windows/WindowManager.h"
 
 #include <QApplication>
@@ -258,6 +259,36 @@ private slots:
         QDir().mkpath(dir);
         QVERIFY(m_window->grabWindow().save(
             dir + QStringLiteral("/permissions-window-frame-%1.png").arg(frame, 4, 10, QLatin1Char('0'))));
+    }
+
+    // The window closes by its own close button, clicked with the real pointer where the
+    // window agent sees it, and by Escape, each time telling the window manager.
+    void closesByItsButtonAndByEscape_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("close button") << true;
+        QTest::newRow("Escape") << false;
+    }
+    void closesByItsButtonAndByEscape()
+    {
+        QFETCH(bool, byButton);
+        showAgain(QString());
+        QTRY_VERIFY(m_window->isActive());
+        QSignalSpy dismissed(m_windows, &WindowManager::permissionsDismissed);
+        if (byButton) {
+            QQuickItem* controls = named(m_window, QStringLiteral("permissionsCaptionControls"));
+            QVERIFY(controls);
+            QQuickItem* close = nullptr;
+            QTRY_VERIFY((close = findItem(controls, QStringLiteral("closeButton"))) && close->isVisible());
+            QVERIFY(close->width() > 0 && close->height() > 0);
+            const QPoint at = m_window->mapToGlobal(close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+            XDesktop::click(at);
+        } else {
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!m_window->isVisible());
+        QCOMPARE(dismissed.count(), 1);
+        showAgain(QString());
     }
 
     void closingNotifiesTheWindowManagerOnce()

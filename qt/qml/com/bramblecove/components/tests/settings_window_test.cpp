@@ -7,6 +7,7 @@
 #include "platform/CrossPlatformManager.h"
 #include "platform/GlobalHotkey.h"
 #include "services/FeedUpdater.h"
+#include "test-support/XDesktop.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -527,6 +528,38 @@ private slots:
     }
 
     // A picture of every page in both themes.
+    // The window closes by its own close button, clicked with the real pointer where the
+    // window agent sees it, and by Escape; its minimise button sits beside the close button.
+    void closesByItsButtonAndByEscape_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("close button") << true;
+        QTest::newRow("Escape") << false;
+    }
+    void closesByItsButtonAndByEscape()
+    {
+        QFETCH(bool, byButton);
+        showTab(QStringLiteral("general"));
+        QTRY_VERIFY(m_window->isActive());
+        if (byButton) {
+            QQuickItem* controls = item(QStringLiteral("settingsCaptionControls"));
+            QVERIFY(controls);
+            QList<QQuickItem*> close;
+            QTRY_VERIFY(!(close = items(controls, QStringLiteral("closeButton"))).isEmpty() && close.first()->isVisible());
+            const QList<QQuickItem*> minimise = items(controls, QStringLiteral("minimizeButton"));
+            QVERIFY(!minimise.isEmpty() && minimise.first()->isVisible());
+            QVERIFY(items(controls, QStringLiteral("maximizeButton")).isEmpty() ||
+                    !items(controls, QStringLiteral("maximizeButton")).first()->isVisible());
+            XDesktop::click(m_window->mapToGlobal(centreOf(close.first())));
+        } else {
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!m_window->isVisible());
+        m_windows->showWindow(WindowManager::Settings);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_VERIFY(m_window->isActive());
+    }
+
     void screenshotsOfEveryPage()
     {
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");

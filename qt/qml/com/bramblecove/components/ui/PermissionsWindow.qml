@@ -159,6 +159,23 @@ ApplicationWindow {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 30
         Component.onCompleted: Qt.callLater(() => windowAgent.setTitleBar(titleStrip))
+
+        // Where the system draws no caption buttons of its own: close, as the walkthrough has.
+        Loader {
+            objectName: "permissionsCaptionControls"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            active: Qt.platform.os !== "osx"
+            source: "qrc:/qt/qml/com/bramblecove/components/ui/components/titlebar/WindowsControls.qml"
+            onLoaded: {
+                item.windowAgent = windowAgent
+                item.targetWindow = permissionsWindow
+                item.showMenuButton = false
+                item.showMinButton = false
+                item.showMaxButton = false
+            }
+        }
     }
 
     RowLayout {
@@ -167,6 +184,12 @@ ApplicationWindow {
             leftMargin: Theme.spacing.xl; rightMargin: Theme.spacing.xl; bottomMargin: Theme.spacing.xl
         }
         spacing: Theme.spacing.xl
+        // Escape closes the window, as its close button does.
+        focus: true
+        Keys.onEscapePressed: event => {
+            event.accepted = true
+            permissionsWindow.close()
+        }
 
         ColumnLayout {
             Layout.fillWidth: true

@@ -19,6 +19,9 @@ Item {
     readonly property bool showControls: pinnedWidget ? pinnedWidget.showControls : false
     readonly property url imageSource: pinnedWidget ? pinnedWidget.imageSource : ""
     readonly property bool isWindows: Qt.platform.os === "windows"
+    // The pill opens a menu of scales wherever the system has no scale control of its own for
+    // the window: everywhere but macOS.
+    readonly property bool hasScaleMenu: Qt.platform.os !== "osx"
 
     signal copyClicked()
     signal dragClicked()
@@ -118,7 +121,7 @@ Item {
             width: scaleRow.implicitWidth + Theme.s(16)
             height: Theme.s(24)
             radius: height / 2
-            color: root.isWindows && scaleMouseArea.containsMouse ? Theme.colors.surfaceHover : Theme.colors.background
+            color: root.hasScaleMenu && scaleMouseArea.containsMouse ? Theme.colors.surfaceHover : Theme.colors.background
             layer.enabled: true
             layer.effect: Theme.colors.shadowStrong
 
@@ -136,7 +139,7 @@ Item {
                 }
 
                 Text {
-                    visible: root.isWindows
+                    visible: root.hasScaleMenu
                     anchors.verticalCenter: parent.verticalCenter
                     text: "▼"
                     font.pixelSize: Theme.s(8)
@@ -148,19 +151,21 @@ Item {
                 id: scaleMouseArea
                 anchors.fill: parent
                 hoverEnabled: true
-                enabled: root.isWindows
-                cursorShape: root.isWindows ? Qt.PointingHandCursor : Qt.ArrowCursor
+                enabled: root.hasScaleMenu
+                cursorShape: root.hasScaleMenu ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: scaleMenu.open()
             }
 
             Menu {
                 id: scaleMenu
+                objectName: "scaleMenu"
                 y: -height - Theme.s(4)
 
                 Instantiator {
                     model: [10, 25, 50, 100, 200]
                     delegate: MenuItem {
                         required property int modelData
+                        objectName: "scaleMenuItem" + modelData
                         text: modelData + "%"
                         onTriggered: {
                             if (root.pinnedWidget)

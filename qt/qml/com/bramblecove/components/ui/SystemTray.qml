@@ -182,7 +182,9 @@ Item {
             readonly property string text: qsTr("Show Permissions Setup")
             readonly property var shortcut: ""
             readonly property bool enabled: true
-            readonly property bool visible: Qt.platform.os === "osx"
+            // Wherever the system can refuse what captures need (on X11, a display that
+            // refuses this client its pixels or keys).
+            readonly property bool visible: Qt.platform.os === "osx" || CrossPlatformManager.needsPermissions()
             function trigger() { root.showWindow(WindowManager.Permissions) }
         }
         readonly property QtObject checkForUpdates: QtObject {

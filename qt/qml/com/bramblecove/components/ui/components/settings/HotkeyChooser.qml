@@ -21,7 +21,8 @@ ToolPopover {
             keys.push("F" + f)
         keys.push("Space", "Enter", "Tab", "Backspace", "Delete", "Home", "End", "PageUp", "PageDown",
                   "Left", "Right", "Up", "Down")
-        if (Qt.platform.os === "windows")
+        // The Print Screen key takes a global shortcut wherever the system leaves it free.
+        if (Qt.platform.os !== "osx")
             keys.push("Print")
         return keys
     }

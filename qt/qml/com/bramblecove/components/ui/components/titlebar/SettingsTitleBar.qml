@@ -1,8 +1,8 @@
 import QtQuick
 import com.bramblecove.components
 
-// The settings window's title strip: the window agent's drag area with the wordmark centred.
-// The window's buttons are the window manager's.
+// The settings window's title strip: the window agent's drag area with the wordmark centred and,
+// where the system draws no caption buttons of its own, minimise and close at its right.
 Item {
     id: root
 
@@ -25,6 +25,24 @@ Item {
             item.height = Qt.binding(() => Theme.s(13))
             item.color = Qt.binding(() => Theme.colors.foreground)
             item.opacity = 0.25
+        }
+    }
+
+    Loader {
+        objectName: "settingsCaptionControls"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        active: Qt.platform.os !== "osx"
+        source: "qrc:/qt/qml/com/bramblecove/components/ui/components/titlebar/WindowsControls.qml"
+        onLoaded: {
+            // A strip loaded without its window (the module's own checks) has none to give.
+            if (root.windowAgent)
+                item.windowAgent = root.windowAgent
+            if (root.targetWindow)
+                item.targetWindow = root.targetWindow
+            item.showMenuButton = false
+            item.showMaxButton = false
         }
     }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+
+namespace sys {
+
+class X11Connection;
+
+// The pointer held for the whole screen with a cursor of our own, on a connection of its own:
+// the cursor shows over every window, other programs' too, and their windows get no pointer
+// events while it is held (the pointer monitor's raw events still arrive). Nothing is reported
+// to the holder. A grab another client holds makes take() fail; the holder tries again.
+// GUI thread.
+class X11ScreenPointerGrab
+{
+public:
+    // `cursor` in device pixels with its hot spot. Null without an X display.
+    static std::unique_ptr<X11ScreenPointerGrab> create(const QImage& cursor, const QPoint& hotSpot);
+    ~X11ScreenPointerGrab();
+    X11ScreenPointerGrab(const X11ScreenPointerGrab&) = delete;
+    X11ScreenPointerGrab& operator=(const X11ScreenPointerGrab&) = delete;
+
+    // Takes the pointer (again); true while it is held.
+    bool take();
+    bool isHeld() const { return m_held; }
+    // Gives the pointer back.
+    void release();
+
+private:
+    explicit X11ScreenPointerGrab(std::unique_ptr<X11Connection> connection);
+
+    std::unique_ptr<X11Connection> m_x;
+    xcb_cursor_t m_cursor = XCB_NONE;
+    bool m_held = false;
+};
+
+} // namespace sys

@@ -1,0 +1,130 @@
+// The eyedropper's cursor on the test's X server: while it samples, the cursor the server shows
+// over another client's window is the eyedropper (read back with XFixes, as a screen recorder
+// reads it), and once it ends the window's own cursor is back.
+#include "QmlTestSetup.h"
+
+#include "platform/CrossPlatformManager.h"
+
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct CursorShown
+{
+    int width = 0;
+    int height = 0;
+    int xhot = 0;
+    int yhot = 0;
+    QByteArray pixels;
+    bool operator==(const CursorShown&) const = default;
+};
+
+// Another client: its own connection, a window with the server's default cursor, the pointer
+// over it, and the cursor image the server shows.
+class OtherClient
+{
+public:
+    OtherClient()
+    {
+        m_c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_c))
+            return;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_window = xcb_generate_id(m_c);
+        const quint32 values[] = {screen->white_pixel, 1};
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 200, 200, 400, 300, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(m_c, m_window);
+        xcb_warp_pointer(m_c, XCB_NONE, m_window, 0, 0, 0, 0, 200, 150);
+        auto* version = xcb_xfixes_query_version_reply(m_c, xcb_xfixes_query_version(m_c, 4, 0), nullptr);
+        m_xfixes = version != nullptr;
+        free(version);
+        free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+    ~OtherClient()
+    {
+        if (m_window)
+            xcb_destroy_window(m_c, m_window);
+        xcb_disconnect(m_c);
+    }
+    bool valid() const { return m_window != 0 && m_xfixes; }
+
+    // Whether the pointer is over this client's window.
+    bool pointerIsOver() const
+    {
+        auto* reply = xcb_query_pointer_reply(m_c, xcb_query_pointer(m_c, m_window), nullptr);
+        const bool over = reply && reply->same_screen && reply->win_x >= 0 && reply->win_y >= 0
+                          && reply->win_x < 400 && reply->win_y < 300;
+        free(reply);
+        return over;
+    }
+
+    CursorShown cursor() const
+    {
+        CursorShown shown;
+        auto* reply = xcb_xfixes_get_cursor_image_reply(m_c, xcb_xfixes_get_cursor_image(m_c), nullptr);
+        if (!reply)
+            return shown;
+        shown.width = reply->width;
+        shown.height = reply->height;
+        shown.xhot = reply->xhot;
+        shown.yhot = reply->yhot;
+        shown.pixels = QByteArray(reinterpret_cast<const char*>(xcb_xfixes_get_cursor_image_cursor_image(reply)),
+                                  xcb_xfixes_get_cursor_image_cursor_image_length(reply) * 4);
+        free(reply);
+        return shown;
+    }
+
+private:
+    xcb_connection_t* m_c = nullptr;
+    xcb_window_t m_window = 0;
+    bool m_xfixes = false;
+};
+
+} // namespace
+
+class EyedropperCursorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theCursorShowsOverAnotherClientsWindowWhileSampling()
+    {
+        OtherClient other;
+        QVERIFY(other.valid());
+        QVERIFY(other.pointerIsOver());
+        const CursorShown own = other.cursor();
+        QVERIFY(own.width > 0);
+
+        CrossPlatformManager platform;
+        QImageReader reader(QStringLiteral(":/qt/qml/com/bramblecove/components/assets/eyedropper_cursor.svg"));
+        reader.setScaledSize(QSize(16, 16));
+        const QImage drawn = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!drawn.isNull());
+        for (int round = 0; round < 2; ++round) {
+            platform.setEyedropperCursor(nullptr, true);
+            // 16 points with the tip at the lower-left corner.
+            QTRY_COMPARE(other.cursor().width, 16);
+            const CursorShown eyedropper = other.cursor();
+            QCOMPARE(eyedropper.height, 16);
+            QCOMPARE(eyedropper.xhot, 0);
+            QCOMPARE(eyedropper.yhot, 15);
+            QCOMPARE(eyedropper.pixels, QByteArray(reinterpret_cast<const char*>(drawn.constBits()), drawn.sizeInBytes()));
+            QVERIFY(other.pointerIsOver());
+
+            platform.setEyedropperCursor(nullptr, false);
+            QTRY_VERIFY(other.cursor() == own);
+        }
+    }
+};
+
+QTEST_MAIN(EyedropperCursorTest)
+#include "eyedropper_cursor_test.moc"
