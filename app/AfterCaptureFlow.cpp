@@ -22,7 +22,6 @@
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QScreen>
-#include <QTimer>
 
 #include <memory>
 
@@ -292,20 +291,9 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
         });
     }
 
-    if (mode == SettingsManager::AFTER_CAPTURE_EDIT || mode == SettingsManager::AFTER_CAPTURE_COPY) {
-        startPostCaptureWork(document);
-    } else {
-        auto wait = std::make_shared<RevealWait>();
-        wait->document = document;
-        m_revealWait = wait;
-        QTimer::singleShot(kRevealFallbackMs, Qt::CoarseTimer, document, [this, document, wait] {
-            if (wait->started)
-                return;
-            wait->started = true;
-            LOG_INFO("Main", QStringLiteral("Reveal never settled — starting post-capture work via fallback timer"));
-            startPostCaptureWork(document);
-        });
-    }
+    // The frames are stored and saved at once in every mode: the preview folder's reveal runs
+    // beside the work and holds nothing up.
+    startPostCaptureWork(document);
 
     const QRect mask = model->selectionMask();
     QVariantMap properties{
@@ -320,15 +308,6 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
     if (m_analytics)
         m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted, properties);
     m_initializer->clearCaptureState();
-}
-
-void AfterCaptureFlow::revealSettled()
-{
-    const std::shared_ptr<RevealWait> wait = std::exchange(m_revealWait, nullptr);
-    if (!wait || wait->started || !wait->document)
-        return;
-    wait->started = true;
-    startPostCaptureWork(wait->document);
 }
 
 void AfterCaptureFlow::startPostCaptureWork(Document* document)

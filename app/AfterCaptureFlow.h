@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class AnalyticsService;
 class CaptureInitializer;
 class CaptureLifecycle;
@@ -21,7 +19,7 @@ class WindowManager;
 
 // Follows each capture document from its creation until it is saved and, when nothing holds it,
 // closed: the post-capture step on confirmation (preview, editor or copy), the start of the
-// capture model's post-capture work, the initial background save, the auto-close of saved and
+// capture model's post-capture work at once, the initial background save, the auto-close of saved and
 // displaced documents. A capture its save folder refuses (full, read-only, gone) is saved in
 // the next folder that may take it, the default save folder and then the captures folder under
 // the data location, and the user is told where it went; one no folder takes keeps its document
@@ -33,8 +31,6 @@ class AfterCaptureFlow : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kRevealFallbackMs = 3000;
-
     AfterCaptureFlow(DocumentManager* documents, SettingsManager* settings, CaptureInitializer* initializer,
                      CaptureLifecycle* lifecycle, AnalyticsService* analytics, WindowManager* windows,
                      QObject* parent = nullptr);
@@ -50,10 +46,6 @@ public:
     // them: the save folder, the default save folder, `captures` under the data location
     // (cleaned, each once).
     static QStringList saveFolderChain(const SettingsManager& settings);
-
-    // The preview folder's reveal of the newest card has settled: the capture waiting for it
-    // starts its post-capture work (the first settle after the confirmation counts).
-    void revealSettled();
 
 signals:
     void editorRequested(Document* document, const QRect& editorGeometry);
@@ -89,13 +81,6 @@ private:
     CaptureLifecycle* m_lifecycle;
     AnalyticsService* m_analytics;
     QPointer<WindowManager> m_windows;
-    struct RevealWait
-    {
-        bool started = false;
-        QPointer<Document> document;
-    };
-
     QMetaObject::Connection m_showEditorConnection;
-    std::shared_ptr<RevealWait> m_revealWait;
     QList<QPointer<Document>> m_failedSaves;
 };

@@ -436,7 +436,6 @@ void Application::connectCapture()
         m_captureHistory->refresh();
     });
     connect(flow, &AfterCaptureFlow::historyChanged, m_captureHistory.get(), &CaptureHistoryModel::refresh);
-    connect(windows, &WindowManager::captureRevealSettled, flow, &AfterCaptureFlow::revealSettled);
     connect(m_documents.get(), &DocumentManager::documentCreated, flow, &AfterCaptureFlow::onDocumentCreated,
             Qt::DirectConnection);
 
@@ -597,14 +596,29 @@ void Application::loadInterface()
         },
         [this] { m_scrollingHud = qobject_cast<QWindow*>(loadRoot(QStringLiteral("ui/ScrollingCapture.qml"))); },
         [this] { loadRoot(QStringLiteral("ui/components/tray/QuitPrompt.qml")); },
-        [this] { m_windows->setWindowRoot(WindowManager::Settings, loadRoot(QStringLiteral("ui/Settings.qml"))); },
-        [this] { m_windows->setWindowRoot(WindowManager::Permissions, loadRoot(QStringLiteral("ui/PermissionsWindow.qml"))); },
-        [this] { m_windows->setWindowRoot(WindowManager::Changelog, loadRoot(QStringLiteral("ui/Changelog.qml"))); },
         [this] { loadRoot(QStringLiteral("ui/components/color/EyedropperOverlay.qml")); },
         [this] { loadRoot(QStringLiteral("ui/SoftwareUpdate.qml")); },
         [this] { connectRootWindows(); },
     };
     m_windows->setPendingWindowLoader([this] { finishLoadingInterface(); });
+    // The settings, permissions and changelog windows are made when first asked for.
+    m_windows->setWindowMaker(WindowManager::Settings, [this] {
+        QObject* root = loadRoot(QStringLiteral("ui/Settings.qml"));
+        m_windows->setWindowRoot(WindowManager::Settings, root);
+        // The settings show the launch-at-login state as the desktop has it now.
+        if (auto* settingsWindow = qobject_cast<QWindow*>(root)) {
+            connect(settingsWindow, &QWindow::visibleChanged, settingsWindow, [platform = m_platform.get()](bool visible) {
+                if (visible)
+                    platform->refreshStartupEnabled();
+            }, Qt::DirectConnection);
+        }
+    });
+    m_windows->setWindowMaker(WindowManager::Permissions, [this] {
+        m_windows->setWindowRoot(WindowManager::Permissions, loadRoot(QStringLiteral("ui/PermissionsWindow.qml")));
+    });
+    m_windows->setWindowMaker(WindowManager::Changelog, [this] {
+        m_windows->setWindowRoot(WindowManager::Changelog, loadRoot(QStringLiteral("ui/Changelog.qml")));
+    });
 }
 
 QObject* Application::loadRoot(const QString& file)
@@ -633,13 +647,6 @@ void Application::connectRootWindows()
 {
     QObject* captureRoot = m_windows->windowRoot(WindowManager::Capture);
     connectCaptureWindow(captureRoot);
-    // The settings show the launch-at-login state as the desktop has it now.
-    if (auto* settingsWindow = qobject_cast<QWindow*>(m_windows->windowRoot(WindowManager::Settings))) {
-        connect(settingsWindow, &QWindow::visibleChanged, settingsWindow, [platform = m_platform.get()](bool visible) {
-            if (visible)
-                platform->refreshStartupEnabled();
-        }, Qt::DirectConnection);
-    }
     // The overlay's scrolling region starts the session and shows the heads-up window; Done,
     // Cancel, Escape and the session's own end close both. Without both windows the mode is
     // refused.
@@ -691,7 +698,10 @@ void Application::afterInterfaceLoaded()
             m_platform->warmupCaptureStream();
         }
     });
-    QTimer::singleShot(0, m_windows.get(), [windows = m_windows.get()] { windows->prewarmEditorWindow(); });
+    // The editor is made ahead only where each capture opens in it; otherwise it is made when
+    // first shown, and the idle process does without it.
+    if (m_settings->afterCaptureMode() == SettingsManager::AFTER_CAPTURE_EDIT)
+        QTimer::singleShot(0, m_windows.get(), [windows = m_windows.get()] { windows->prewarmEditorWindow(); });
     QTimer::singleShot(0, m_windows.get(), [this, windows = m_windows.get()] {
         windows->prewarmPreviewFolderWindow();
         // What loading the interface freed goes back to the system once start-up rests.

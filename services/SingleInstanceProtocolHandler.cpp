@@ -226,7 +226,9 @@ void SingleInstanceProtocolHandler::acceptConnection(QLocalSocket* socket)
         finish();
         const QString text = QString::fromUtf8(message->bytes.mid(4, qsizetype(length))).trimmed();
         // Answered and let go: a peer that stays connected holds nothing of ours.
+        // Sent before the message is handled, which may make a window and take a while.
         socket->write(QByteArray(1, kAcknowledgement));
+        socket->flush();
         socket->disconnectFromServer();
         handleMessage(text);
     };

@@ -130,6 +130,12 @@ void WindowManager::setWindowRoot(WindowType type, QObject* root)
         }
         if (type == Capture || type == PreviewFolder)
             drawWithoutDepthOrStencil(quick);
+        // The windows a user opens now and then give back their scene graph and graphics while
+        // hidden.
+        if (type == Settings || type == Permissions || type == Changelog || type == Editor) {
+            quick->setPersistentGraphics(false);
+            quick->setPersistentSceneGraph(false);
+        }
     }
     if (type == Splash && root)
         connect(root, SIGNAL(dismissed()), this, SLOT(onSplashDismissed()), Qt::UniqueConnection);
@@ -172,6 +178,10 @@ void WindowManager::loadPendingWindows() const
 QObject* WindowManager::windowRoot(WindowType type) const
 {
     loadPendingWindows();
+    if (!m_registry.value(type)) {
+        if (const std::function<void()> make = m_windowMakers.take(type))
+            make();
+    }
     return m_registry.value(type);
 }
 
@@ -263,8 +273,7 @@ void WindowManager::showPermissionsWindow(const QString& focusKey)
         LOG_DEBUG("WindowManager", QStringLiteral("This platform needs no permissions; permissions window not shown"));
         return;
     }
-    loadPendingWindows();
-    if (QObject* root = m_registry.value(Permissions); root && !focusKey.isEmpty())
+    if (QObject* root = windowRoot(Permissions); root && !focusKey.isEmpty())
         root->setProperty("pendingFocusKey", focusKey);
     showWindow(Permissions);
 }
@@ -318,7 +327,7 @@ void WindowManager::showWindow(WindowManager::WindowType type)
         ensureWindow(Splash, QStringLiteral("ui/Splash.qml"), QStringLiteral("Splash"));
     }
     openAnalyticsView(type);
-    QObject* root = m_registry.value(type);
+    QObject* root = windowRoot(type);
     if (!root) {
         LOG_DEBUG("WindowManager", QStringLiteral("No engine found for window type: %1").arg(int(type)));
         return;
@@ -362,7 +371,7 @@ void WindowManager::showSettingsAtTab(const QString& tabId)
         m_deferredActions.append([this, tabId] { showSettingsAtTab(tabId); });
         return;
     }
-    if (QObject* root = m_registry.value(Settings))
+    if (QObject* root = windowRoot(Settings))
         root->setProperty("currentTabId", tabId);
     showWindow(Settings);
 }

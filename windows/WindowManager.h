@@ -109,7 +109,11 @@ public:
     // all; `load` runs at most once, and an empty one ends the wait.
     void setPendingWindowLoader(std::function<void()> load) { m_pendingWindowLoader = std::move(load); }
     void loadPendingWindows() const;
+    // A window made the first time something asks for it (its root, or to show it) rather than
+    // at start: `make` loads it and hands it to setWindowRoot.
+    void setWindowMaker(WindowType type, std::function<void()> make) { m_windowMakers.insert(type, std::move(make)); }
 
+    // The window's root, made now when it is made on first use.
     QObject* windowRoot(WindowType type) const;
     // A window made from a file of the module, or null after logging why it could not be made.
     QObject* createWindowFromQml(const QString& qmlPath, const QString& windowName);
@@ -258,6 +262,7 @@ private:
     MediaImageProvider* m_mediaProvider = nullptr;
 
     QMap<WindowType, QObject*> m_registry;
+    mutable QMap<WindowType, std::function<void()>> m_windowMakers;
     QPointer<QObject> m_processingOverlay;
     bool m_previewFolderPrewarmDone = false;
     bool m_splashActive = false;

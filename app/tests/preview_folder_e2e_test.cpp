@@ -119,12 +119,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
 
-        // The folder shows, and its landing starts the first save.
+        // The folder shows, and the first save starts beside its reveal.
         const QString folder = XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_preview_folder__"), 30000);
         QVERIFY2(!folder.isEmpty(), qPrintable(app.log.right(3000)));
         QTRY_VERIFY_WITH_TIMEOUT(!QDir(m_saves.filePath(QStringLiteral("captures")))
                                       .entryList({QStringLiteral("*.quillpack")}, QDir::Files).isEmpty(), 30000);
-        QVERIFY2(!app.logged(QStringLiteral("Reveal never settled")), qPrintable(app.log.right(3000)));
         // The folder stands in the bottom-left corner over the screen.
         QImage picture;
         QTRY_VERIFY_WITH_TIMEOUT((picture = XDesktop::screenPicture(), !picture.isNull() && !near(picture.pixelColor(80, 950), kScreen)), 15000);

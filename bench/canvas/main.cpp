@@ -162,6 +162,8 @@ Item {
     };
     double panWithShadows = 0;
     double panWithoutShadows = 0;
+    double zoomWithShadows = 0;
+    double zoomWithoutShadows = 0;
     for (const Case c : {Case{0, true}, Case{50, true}, Case{500, true}, Case{500, false}}) {
         const int count = c.count;
         Document document(new CaptureModel(nullptr));
@@ -195,8 +197,10 @@ Item {
         const Figures zoom = timeFrames(view, zoomStep);
         say(QStringLiteral("%1 annotations%2:").arg(count).arg(c.shadows ? QString() : QStringLiteral(" without drop shadows")));
         say(row(QStringLiteral("canvas pan"), pan));
-        if (count == 500)
+        if (count == 500) {
             (c.shadows ? panWithShadows : panWithoutShadows) = pan.median;
+            (c.shadows ? zoomWithShadows : zoomWithoutShadows) = zoom.median;
+        }
         say(row(QStringLiteral("canvas zoom"), zoom));
         if (count == 0) {
             // The reference: a bare Image of the capture, moved and scaled as the canvas would be.
@@ -215,7 +219,13 @@ Item {
         root->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
         QCoreApplication::processEvents();
     }
-    say(QStringLiteral("500 annotations, pan with drop shadows: median %1 ms, %2x the pan without them | goal <= 33 ms")
+    // A zoom step is what the user waits for most: it quotes the step against one frame's time.
+    say(QStringLiteral("500 annotations with drop shadows, a zoom step: median %1 ms (%2 ms without the shadows)"
+                       "   | reference: a 33 ms frame: %3x of it (goal <= 1x)")
+            .arg(zoomWithShadows, 0, 'f', 2)
+            .arg(zoomWithoutShadows, 0, 'f', 2)
+            .arg(zoomWithShadows / 33.0, 0, 'f', 2));
+    say(QStringLiteral("500 annotations with drop shadows, a pan step: median %1 ms, %2x the pan without them")
             .arg(panWithShadows, 0, 'f', 2)
             .arg(panWithoutShadows > 0 ? panWithShadows / panWithoutShadows : 0.0, 0, 'f', 2));
     return 0;

@@ -149,7 +149,8 @@ void benchGrabs(LinuxCaptureEngine* engine, const QRect& screenRect, const QStri
             .arg(ref / qMax(0.001, median(ours)), 0, 'f', 1));
 }
 
-void benchFrameThread(CrossPlatformManager* platform, const QString& label, bool writeFiles = true)
+// The frames a second the thread kept up once warm.
+double benchFrameThread(CrossPlatformManager* platform, const QString& label, bool writeFiles = true)
 {
     QTemporaryDir scratch;
     CaptureThread thread(platform, nullptr);
@@ -189,6 +190,7 @@ void benchFrameThread(CrossPlatformManager* platform, const QString& label, bool
             .arg(buffer.size())
             .arg(sizeof(FrameData))
             .arg(buffer.isEmpty() ? 0 : onDisk / buffer.size() / 1024));
+    return measured / seconds;
 }
 
 double storeThroughput(const QImage& image, const CaptureStorage::Options& options, int workers, int frames)
@@ -221,8 +223,10 @@ double cwebpThroughput(const QString& png, const QStringList& settings, int fram
     return frames / (timer.nsecsElapsed() / 1e9);
 }
 
-void benchStorage(const QSize& size)
+// Returns the lossy format's rate with 4 workers.
+double benchStorage(const QSize& size)
 {
+    double lossyFour = 0;
     const QImage image = sampleFrame(size);
     QTemporaryDir scratch;
     const QString png = scratch.filePath(QStringLiteral("source.png"));
@@ -239,6 +243,8 @@ void benchStorage(const QSize& size)
     for (const Case& c : cases) {
         const double one = storeThroughput(image, c.options, 1, frames);
         const double four = storeThroughput(image, c.options, 4, frames);
+        if (lossyFour == 0)
+            lossyFour = four;
         QString line = QStringLiteral("  storage %1: 1 worker %2 frames/s, 4 workers %3 frames/s")
                            .arg(c.name).arg(one, 0, 'f', 2).arg(four, 0, 'f', 2);
         if (!c.cwebp.isEmpty()) {
@@ -249,6 +255,7 @@ void benchStorage(const QSize& size)
         }
         say(line);
     }
+    return lossyFour;
 }
 
 int runChild(int argc, char** argv)
@@ -276,8 +283,10 @@ int runChild(int argc, char** argv)
     auto* engine = static_cast<LinuxCaptureEngine*>(platform.getCaptureEngine());
     benchFirstGrab(engine, screenRect);
     benchGrabs(engine, screenRect, QStringLiteral("without overlay"));
-    benchFrameThread(&platform, QStringLiteral("without overlay"));
-    benchFrameThread(&platform, QStringLiteral("without overlay, no frame files (grabs only)"), false);
+    const double stored = benchFrameThread(&platform, QStringLiteral("without overlay"));
+    // Without frame files the rate is the thread's own pacing ceiling (its frame interval
+    // counts whole milliseconds), never what a capture keeps.
+    benchFrameThread(&platform, QStringLiteral("without overlay, no frame files (grabs only: the thread's pacing ceiling)"), false);
 
     FilledWindow overlay(screenRect.adjusted(100, 100, -100, -100), QColor(255, 0, 255, 255), false);
     sys::CaptureExclusions::setExcluded(&overlay, true);
@@ -289,10 +298,14 @@ int runChild(int argc, char** argv)
     QTest::qWait(200);
     benchGrabs(engine, screenRect, QStringLiteral("with excluded overlay"));
     benchFrameThread(&platform, QStringLiteral("with excluded overlay"));
-    benchFrameThread(&platform, QStringLiteral("with excluded overlay, no frame files (grabs only)"), false);
+    benchFrameThread(&platform, QStringLiteral("with excluded overlay, no frame files (grabs only: the thread's pacing ceiling)"), false);
     overlay.hide();
 
-    benchStorage(screenRect.size());
+    const double encoded = benchStorage(screenRect.size());
+    say(QStringLiteral("  the rolling buffer as used stores %1 frames/s (the frame thread with frame files above); "
+                       "what bounds it: the lossy frame encode, %2 frames/s with 4 workers")
+            .arg(stored, 0, 'f', 1)
+            .arg(encoded, 0, 'f', 2));
     return 0;
 }
 

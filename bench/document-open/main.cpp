@@ -36,7 +36,7 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     app.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer timer;
     timer.start();
-    app.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {file});
+    app.start(benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora")), {file});
     QByteArray log;
     while (timer.elapsed() < 120000 && !log.contains("Editor drew its first frame")) {
         app.waitForReadyRead(5);

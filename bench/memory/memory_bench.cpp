@@ -5,18 +5,24 @@
 // repaints itself all the while) for 7 seconds, with the frames it buffered a second, beside the
 // same idle figure and the 700 MiB goal, without a compositing manager (the overlay selects on a
 // still of the screen) and with one (it keeps the live screen); and what stays once that overlay
-// is cancelled, beside the idle before it.
+// is cancelled, beside the idle before it. The idle figure comes with what holds it: the
+// process's /proc/PID/smaps_rollup and its resident memory per mapped file, and beside it the
+// flameshot daemon's resident memory idle on the same display (a window manager and a tray
+// host run on it).
 // Another build's executable may be named as the argument.
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -28,6 +34,7 @@ constexpr int kRecordingMs = 7000;
 constexpr double kRollingGoalMiB = 700;
 // What a finished or cancelled capture may leave above the idle before it.
 constexpr double kReturnedGoalMiB = 60;
+constexpr double kIdleGoalMiB = 120;
 
 // A line of /proc/PID/status ("VmRSS:", "VmHWM:"), in MiB.
 double statusMiB(qint64 pid, const QByteArray& key)
@@ -57,6 +64,52 @@ void settle(QProcess& app, QByteArray& log, int ms = kSettleMs)
         app.waitForReadyRead(20);
         log += app.readAll();
     }
+}
+
+// What holds a process's resident memory: the totals of /proc/PID/smaps_rollup, then the mapped
+// files (and the anonymous memory) holding the most, from /proc/PID/smaps.
+void printMappings(qint64 pid, const QByteArray& size)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    QStringList totals;
+    if (rollup.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : rollup.readAll().split('\n')) {
+            const QByteArray key = line.left(qMax<qsizetype>(0, line.indexOf(':')));
+            static const QList<QByteArray> shown{"Rss", "Pss", "Pss_Anon", "Pss_File", "Pss_Shmem", "Anonymous", "Swap"};
+            if (shown.contains(key))
+                totals << QStringLiteral("%1 %2 MiB").arg(QString::fromLatin1(key)).arg(
+                    line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0, 0, 'f', 1);
+        }
+    }
+    std::printf("%s  idle: smaps_rollup: %s\n", size.constData(), qPrintable(totals.join(QStringLiteral(", "))));
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    QMap<QString, double> byMapping;
+    QString current;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        if (!line.left(line.indexOf(' ')).endsWith(':')) {
+            // A mapping's header: address perms offset dev inode [path].
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            current = fields.size() > 5 ? QFileInfo(QString::fromLocal8Bit(fields.mid(5).join(' '))).fileName()
+                                        : QStringLiteral("[anonymous]");
+            if (current.isEmpty())
+                current = QString::fromLocal8Bit(fields.mid(5).join(' '));
+            continue;
+        }
+        if (line.startsWith("Rss:"))
+            byMapping[current] += line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    QList<std::pair<double, QString>> sorted;
+    for (auto it = byMapping.cbegin(); it != byMapping.cend(); ++it)
+        sorted.append({it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList top;
+    for (qsizetype i = 0; i < qMin<qsizetype>(16, sorted.size()); ++i)
+        top << QStringLiteral("%1 %2").arg(sorted.at(i).second).arg(sorted.at(i).first, 0, 'f', 1);
+    std::printf("%s  idle: resident MiB per mapping: %s\n", size.constData(), qPrintable(top.join(QStringLiteral(", "))));
 }
 
 bool xdotool(const QProcessEnvironment& env, const QStringList& arguments)
@@ -89,7 +142,7 @@ int runChild(int argc, char* argv[])
 
     // Another build of the executable may be named to compare with.
     const QStringList arguments = QCoreApplication::arguments();
-    const QString binary = arguments.size() > 2 ? arguments.at(2) : QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
+    const QString binary = arguments.size() > 2 ? arguments.at(2) : benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"));
     QProcess app;
     QElapsedTimer started;
     startApp(app, started, env, binary);
@@ -100,6 +153,30 @@ int runChild(int argc, char* argv[])
     }
     settle(app, log);
     const double idle = residentMiB(app.processId());
+    printMappings(app.processId(), size);
+
+    // The reference: the flameshot daemon idle on the same display, on a bus of its own.
+    double referenceIdle = 0;
+    {
+        QProcessEnvironment referenceEnv = env;
+        QProcess bus;
+        if (startSessionBus(bus, referenceEnv)) {
+            QProcess daemon;
+            daemon.setProcessEnvironment(referenceEnv);
+            daemon.setStandardOutputFile(QProcess::nullDevice());
+            daemon.setStandardErrorFile(QProcess::nullDevice());
+            daemon.start(QStringLiteral("flameshot"), {});
+            if (daemon.waitForStarted(5000)) {
+                settle(app, log);
+                referenceIdle = residentMiB(daemon.processId());
+                daemon.terminate();
+                if (!daemon.waitForFinished(5000))
+                    daemon.kill();
+            }
+            bus.terminate();
+            bus.waitForFinished(5000);
+        }
+    }
 
     int captured = 0;
     for (int run = 0; run < kCaptures; ++run) {
@@ -115,7 +192,9 @@ int runChild(int argc, char* argv[])
     settle(app, log);
     const double after = residentMiB(app.processId());
 
-    std::printf("%s  resident memory idle after start: %.0f MiB\n", size.constData(), idle);
+    std::printf("%s  resident memory idle after start: %.0f MiB   | reference: the flameshot daemon idle, %.0f MiB (%.2fx;"
+                " goal <= %.0f MiB)\n",
+                size.constData(), idle, referenceIdle, referenceIdle > 0 ? idle / referenceIdle : 0.0, kIdleGoalMiB);
     std::printf("%s  resident memory idle after %d captures: %.0f MiB, %.0f MiB above idle"
                 "   | reference: the same process idle, %.0f MiB (%.2fx; goal: idle + %.0f MiB)\n",
                 size.constData(), captured, after, after - idle, idle, idle > 0 ? after / idle : 0.0, kReturnedGoalMiB);
@@ -201,6 +280,6 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     // The child takes the executable to compare with after its own flag.
     const QStringList arguments = QCoreApplication::arguments();
-    return runSelfOnBenchDisplay(QCoreApplication::applicationFilePath(), QStringLiteral("3840x2160"), false,
-                                 arguments.mid(1));
+    return runSelfOnBenchDisplay(QCoreApplication::applicationFilePath(), QStringLiteral("3840x2160"),
+                                 BenchDesktop{.tray = true, .windowManager = true}, arguments.mid(1));
 }

@@ -1,98 +1,44 @@
-// The region capture as a user meets it, at 1920x1080 on a display with a window manager and a
-// compositor: the time from the region hotkey press (XTest, through xdotool) to the capture
-// overlay shown, and from the release of the selection drag to the document saved. Beside them,
-// measured in the same run on the same display: scrot saving the whole screen and scrot saving
-// the same region to a PNG.
+// The region capture as a user meets it, at 1920x1080 and 3840x2160 on a desktop (a wallpaper and a
+// window manager) without and with a compositing manager: the time from the region hotkey press
+// (XTest, through xdotool) to the overlay's first pixels on the screen (the screen read back
+// without pause until it differs from the desktop), to the overlay's window shown, and from the
+// release of the selection drag to the document saved. The first capture after start is
+// printed apart. Beside them, measured in the same run on the same display: `flameshot gui`
+// launched to its first pixels (it dims the screen), scrot saving the whole screen and scrot
+// saving the same region to a PNG.
 #include "bench/support/AppBenchEnvironment.h"
+#include "bench/support/Backdrop.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QRect>
+#include <QScreen>
 #include <QTemporaryDir>
-#include <QTextStream>
+#include <QTest>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <optional>
 
 namespace {
 
 constexpr int kRuns = 7;
-const QString kSize = QStringLiteral("1920x1080");
+constexpr double kFirstPixelsGoalRatio = 0.5;
 // The selection dragged on the overlay, from its top-left corner to its bottom-right one.
 const QRect kSelection(400, 300, 600, 400);
-
-// A private display: Xvfb with the extensions the overlay uses, openbox and xcompmgr.
-class Display
-{
-public:
-    ~Display()
-    {
-        for (QProcess* process : {&m_compositor, &m_windowManager, &m_server}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(5000))
-                    process->kill();
-            }
-        }
-    }
-
-    bool start()
-    {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        kSize + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("-noreset"), QStringLiteral("+extension"), QStringLiteral("Composite"),
-                        QStringLiteral("+extension"), QStringLiteral("DAMAGE"), QStringLiteral("+extension"),
-                        QStringLiteral("XFIXES"), QStringLiteral("+extension"), QStringLiteral("RANDR")});
-        if (!m_server.waitForStarted(5000))
-            return false;
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.contains('\n') && timer.elapsed() < 15000) {
-            m_server.waitForReadyRead(500);
-            number += m_server.readAllStandardOutput();
-        }
-        if (!number.contains('\n'))
-            return false;
-        m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_name);
-        env.remove(QStringLiteral("XAUTHORITY"));
-        m_windowManager.setProcessEnvironment(env);
-        m_windowManager.setStandardOutputFile(QProcess::nullDevice());
-        m_windowManager.setStandardErrorFile(QProcess::nullDevice());
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        m_compositor.setProcessEnvironment(env);
-        m_compositor.setStandardOutputFile(QProcess::nullDevice());
-        m_compositor.setStandardErrorFile(QProcess::nullDevice());
-        m_compositor.start(QStringLiteral("xcompmgr"), {});
-        if (!m_windowManager.waitForStarted(5000) || !m_compositor.waitForStarted(5000))
-            return false;
-        // Give both time to take their selections on the screen before the application starts.
-        QThread::msleep(500);
-        return true;
-    }
-
-    QString name() const { return m_name; }
-
-private:
-    QProcess m_server;
-    QProcess m_windowManager;
-    QProcess m_compositor;
-    QString m_name;
-};
+// How many pixels must differ from the desktop for the screen to count as changed.
+constexpr int kChangedPixels = 200;
 
 QProcessEnvironment environmentFor(const QString& root, const QString& display)
 {
-    QProcessEnvironment env = appEnvironmentFor(root, display);
+    // The default after-capture mode: the capture lands in the preview folder.
+    QProcessEnvironment env = appEnvironmentFor(root, display, "preview");
     // The overlay's visibility is logged at debug level.
     env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
     return env;
@@ -106,7 +52,7 @@ public:
     {
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {});
+        m_process.start(benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora")), {});
     }
     ~Application()
     {
@@ -123,6 +69,14 @@ public:
 
     // Waits for a line of the log written after `from` and returns the milliseconds `since` had
     // run when it was read.
+    // Whatever the application has written since the last read, without waiting.
+    void poll()
+    {
+        m_process.waitForReadyRead(0);
+        m_log += m_process.readAll();
+    }
+    bool logged(const QByteArray& text, qsizetype from) const { return m_log.indexOf(text, from) >= 0; }
+
     std::optional<qint64> waitFor(const QByteArray& text, const QElapsedTimer& since, qsizetype from, qint64 limit = 30000)
     {
         while (since.elapsed() < limit) {
@@ -154,58 +108,105 @@ bool movePointer(const QProcessEnvironment& env, const QPoint& to)
     return xdotool(env, {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
 }
 
-QList<double> scrotTimes(const QProcessEnvironment& env, const QString& target, const QStringList& extra)
+// Three bands across the screen (top, middle, bottom), where an overlay, its hints or a dim show.
+QList<QRect> sampledBands(const QRect& screen)
 {
-    QList<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        QProcess scrot;
-        scrot.setProcessEnvironment(env);
-        QElapsedTimer timer;
-        timer.start();
-        scrot.start(QStringLiteral("scrot"), extra + QStringList{QStringLiteral("-o"), target});
-        if (scrot.waitForFinished(30000) && scrot.exitCode() == 0)
-            times << double(timer.elapsed());
-    }
-    return times;
+    const int band = qMax(100, screen.height() / 10);
+    return {QRect(0, 0, screen.width(), band), QRect(0, (screen.height() - band) / 2, screen.width(), band),
+            QRect(0, screen.height() - band, screen.width(), band)};
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+QList<QImage> grabBands(QScreen* screen, const QList<QRect>& bands)
 {
-    QCoreApplication app(argc, argv);
-    Display display;
-    if (!display.start()) {
-        std::printf("%s: the display (Xvfb, openbox, xcompmgr) did not start\n", qPrintable(kSize));
+    QList<QImage> images;
+    for (const QRect& band : bands)
+        images << screen->grabWindow(0, band.x(), band.y(), band.width(), band.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    return images;
+}
+
+// Whether at least kChangedPixels pixels of the bands differ clearly from `before`.
+bool screenChanged(const QList<QImage>& before, const QList<QImage>& now)
+{
+    int changed = 0;
+    for (qsizetype i = 0; i < qMin(before.size(), now.size()); ++i) {
+        const QImage& a = before.at(i);
+        const QImage& b = now.at(i);
+        if (a.size() != b.size())
+            continue;
+        for (int y = 0; y < a.height(); y += 2) {
+            const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); x += 2) {
+                if (qAbs(qRed(lineA[x]) - qRed(lineB[x])) + qAbs(qGreen(lineA[x]) - qGreen(lineB[x]))
+                        + qAbs(qBlue(lineA[x]) - qBlue(lineB[x])) > 24
+                    && ++changed >= kChangedPixels)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+QString medianText(const QList<double>& values)
+{
+    return QStringLiteral("median %1 ms (%2 runs)").arg(median(values), 0, 'f', 0).arg(values.size());
+}
+
+int runChild(int argc, char** argv)
+{
+    QGuiApplication core(argc, argv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect screenRect = screen->geometry();
+    const QString size = QStringLiteral("%1x%2 %3").arg(screenRect.width()).arg(screenRect.height()).arg(compositorLabel());
+    Backdrop wallpaper(screenRect);
+    wallpaper.show();
+    if (!QTest::qWaitForWindowExposed(&wallpaper, 30000)) {
+        std::printf("%s  the wallpaper was never shown; no figures\n", qPrintable(size));
         return 1;
     }
-    QTemporaryDir root;
-    const QProcessEnvironment env = environmentFor(root.path(), display.name());
+    QTest::qWait(300);
+    const QList<QRect> bands = sampledBands(screenRect);
 
-    QList<double> overlayTimes;
-    QList<double> saveTimes;
+    QTemporaryDir root;
+    const QProcessEnvironment env = environmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")));
+    QList<double> firstPixelTimes, overlayTimes, saveTimes;
+    std::optional<double> firstCaptureFirstPixels;
     {
         Application quillora(env);
         QElapsedTimer started;
         started.start();
-        if (!quillora.waitFor("Event loop running", started, 0)) {
-            std::printf("Quillora did not start:\n%s\n", quillora.tail().constData());
+        if (!quillora.waitFor("Splash dismissed", started, 0)) {
+            std::printf("%s  Quillora did not start:\n%s\n", qPrintable(size), quillora.tail().constData());
             return 1;
         }
-        QThread::msleep(500);
+        QThread::msleep(800);
         for (int run = 0; run < kRuns; ++run) {
             const qsizetype from = quillora.mark();
+            const QList<QImage> desktop = grabBands(screen, bands);
             // The clock starts as xdotool is launched: the hotkey fires on the key press, which
             // can land before xdotool has exited.
             QElapsedTimer press;
             press.start();
-            xdotool(env, {QStringLiteral("keydown"), QStringLiteral("super+shift+2")});
-            const auto shown = quillora.waitFor("Window visibility changed: true", press, from, 10000);
-            if (!shown) {
-                std::printf("run %d: the overlay did not show:\n%s\n", run + 1, quillora.tail().constData());
+            QProcess key;
+            key.setProcessEnvironment(env);
+            key.start(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("super+shift+2")});
+            std::optional<double> firstPixels, shown;
+            while ((!firstPixels || !shown) && press.elapsed() < 15000) {
+                if (!firstPixels && screenChanged(desktop, grabBands(screen, bands)))
+                    firstPixels = press.nsecsElapsed() / 1e6;
+                quillora.poll();
+                if (!shown && quillora.logged("Window visibility changed: true", from))
+                    shown = press.nsecsElapsed() / 1e6;
+            }
+            key.waitForFinished(10000);
+            if (!firstPixels || !shown) {
+                std::printf("%s  run %d: the overlay was not seen:\n%s\n", qPrintable(size), run + 1, quillora.tail().constData());
                 break;
             }
-            overlayTimes << double(*shown);
+            if (run == 0)
+                firstCaptureFirstPixels = *firstPixels;
+            firstPixelTimes << *firstPixels;
+            overlayTimes << *shown;
             xdotool(env, {QStringLiteral("keyup"), QStringLiteral("super+shift+2")});
             // Let the overlay take the pointer before the drag, as a hand would.
             quillora.waitFor("Started async capture", press, from, 10000);
@@ -222,45 +223,88 @@ int main(int argc, char* argv[])
             xdotool(env, {QStringLiteral("mouseup"), QStringLiteral("1")});
             const auto saved = quillora.waitFor("[Main] Document saved:", release, beforeRelease);
             if (!saved) {
-                std::printf("run %d: no document saved:\n%s\n", run + 1, quillora.tail().constData());
+                std::printf("%s  run %d: no document saved:\n%s\n", qPrintable(size), run + 1, quillora.tail().constData());
                 break;
             }
             saveTimes << double(*saved);
             quillora.waitFor("Auto-closing saved document", release, beforeRelease);
-            // Let the next press find no capture under way.
-            QThread::msleep(500);
+            // Let the next press find no capture under way and the card settled.
+            QThread::msleep(1500);
         }
     }
 
-    // What launching xdotool alone costs: it is inside both figures above.
-    QList<double> xdotoolTimes;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        if (xdotool(env, {QStringLiteral("getmouselocation")}))
-            xdotoolTimes << double(timer.elapsed());
+    // flameshot gui, launched as a user's hotkey would, to its first pixels (the dim); Escape
+    // then closes it.
+    QProcessEnvironment referenceEnv = env;
+    QProcess bus;
+    QList<double> flameshotTimes;
+    if (startSessionBus(bus, referenceEnv)) {
+        for (int run = 0; run < kRuns; ++run) {
+            const QList<QImage> desktop = grabBands(screen, bands);
+            QProcess flameshot;
+            flameshot.setProcessEnvironment(referenceEnv);
+            flameshot.setStandardOutputFile(QProcess::nullDevice());
+            flameshot.setStandardErrorFile(QProcess::nullDevice());
+            QElapsedTimer launch;
+            launch.start();
+            flameshot.start(QStringLiteral("flameshot"), {QStringLiteral("gui")});
+            std::optional<double> firstPixels;
+            while (!firstPixels && launch.elapsed() < 15000) {
+                if (screenChanged(desktop, grabBands(screen, bands)))
+                    firstPixels = launch.nsecsElapsed() / 1e6;
+            }
+            if (firstPixels)
+                flameshotTimes << *firstPixels;
+            QThread::msleep(300);
+            xdotool(referenceEnv, {QStringLiteral("key"), QStringLiteral("Escape")});
+            if (!flameshot.waitForFinished(5000)) {
+                flameshot.kill();
+                flameshot.waitForFinished(5000);
+            }
+            QThread::msleep(500);
+        }
+        bus.terminate();
+        bus.waitForFinished(5000);
     }
 
+    // What launching xdotool alone costs: it is inside the figures above.
+    const QList<double> xdotoolTimes = processTimes(env, QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}, kRuns);
     const QString png = root.filePath(QStringLiteral("scrot.png"));
-    const QList<double> screenTimes = scrotTimes(env, png, {});
+    const QList<double> screenTimes = processTimes(env, QStringLiteral("scrot"), {QStringLiteral("-o"), png}, kRuns);
     const QString area = QStringLiteral("%1,%2,%3,%4")
                              .arg(kSelection.x())
                              .arg(kSelection.y())
                              .arg(kSelection.width())
                              .arg(kSelection.height());
-    const QList<double> regionTimes = scrotTimes(env, png, {QStringLiteral("-a"), area});
+    const QList<double> regionTimes =
+        processTimes(env, QStringLiteral("scrot"), {QStringLiteral("-a"), area, QStringLiteral("-o"), png}, kRuns);
 
     const QString selection = QStringLiteral("%1x%2").arg(kSelection.width()).arg(kSelection.height());
-    std::printf("%s  region hotkey press to capture overlay shown: median %.0f ms (%lld runs)\n", qPrintable(kSize),
-                median(overlayTimes), qlonglong(overlayTimes.size()));
-    std::printf("%s  selection released (%s) to document saved: median %.0f ms (%lld runs)\n", qPrintable(kSize),
-                qPrintable(selection), median(saveTimes), qlonglong(saveTimes.size()));
-    std::printf("%s  (both include launching xdotool, which alone takes a median %.0f ms)\n", qPrintable(kSize),
+    const double reference = median(flameshotTimes);
+    std::printf("%s  region hotkey press to the overlay's first pixels on the screen: %s, the first capture after start %.0f ms"
+                "   | reference: flameshot gui launched to its dim, %s: %.2fx (goal <= %.1fx)\n",
+                qPrintable(size), qPrintable(medianText(firstPixelTimes)), firstCaptureFirstPixels.value_or(0.0),
+                qPrintable(medianText(flameshotTimes)), reference > 0 ? median(firstPixelTimes) / reference : 0.0,
+                kFirstPixelsGoalRatio);
+    std::printf("%s  region hotkey press to capture overlay shown (its window mapped): %s\n", qPrintable(size),
+                qPrintable(medianText(overlayTimes)));
+    std::printf("%s  selection released (%s) to document saved: %s\n", qPrintable(size), qPrintable(selection),
+                qPrintable(medianText(saveTimes)));
+    std::printf("%s  (ours include launching xdotool, which alone takes a median %.0f ms)\n", qPrintable(size),
                 median(xdotoolTimes));
-    std::printf("%s  reference: scrot saving the whole screen: median %.0f ms (%lld runs)\n", qPrintable(kSize),
-                median(screenTimes), qlonglong(screenTimes.size()));
-    std::printf("%s  reference: scrot saving the same %s region: median %.0f ms (%lld runs)\n", qPrintable(kSize),
-                qPrintable(selection), median(regionTimes), qlonglong(regionTimes.size()));
+    std::printf("%s  reference: scrot saving the whole screen: %s\n", qPrintable(size), qPrintable(medianText(screenTimes)));
+    std::printf("%s  reference: scrot saving the same %s region: %s\n", qPrintable(size), qPrintable(selection),
+                qPrintable(medianText(regionTimes)));
     std::fflush(stdout);
-    return overlayTimes.size() == kRuns && saveTimes.size() == kRuns ? 0 : 1;
+    return firstPixelTimes.size() == kRuns && saveTimes.size() == kRuns ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--child")
+        return runChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    return runSelfOnEveryBenchDesktop(QCoreApplication::applicationFilePath(), BenchDesktop{.windowManager = true});
 }

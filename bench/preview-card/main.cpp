@@ -1,13 +1,15 @@
 // The screen capture as a user sees it land: the time from the screen-capture hotkey press (a key
 // press through XTest, sent by xdotool) to the first frame in which the new preview card's pixels
-// stand on the screen, at 1920x1080 and 3840x2160. The desktop is one colour, another for each
+// stand on the screen, at 1920x1080 and 3840x2160, on a desktop with a window manager, without and
+// with a compositing manager, in the default after-capture mode (preview). The desktop is a
+// wallpaper with an application's window over its middle, the window of another colour for each
 // capture; the screen is read back without pause in the corner where the folder shows (found on
 // a first capture, after which the folder stays), and the card is there once a patch of that
 // corner has taken the capture's colour. Beside it, measured in
 // the same run on the same display: scrot saving the same whole screen to a PNG, and launching
 // xdotool alone (inside our figure, not scrot's).
 //
-// Run without arguments it starts a private Xvfb for each size and runs itself on it.
+// Run without arguments it starts a private Xvfb for each size and desktop and runs itself on it.
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
 
@@ -81,30 +83,15 @@ QColor desktopColour(int run)
     return QColor::fromHsv((run * 67) % 360, 230, 230);
 }
 
-QList<double> processTimes(const QProcessEnvironment& env, const QString& program, const QStringList& arguments)
-{
-    QList<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        if (process.waitForFinished(30000) && process.exitCode() == 0)
-            times << double(timer.elapsed());
-    }
-    return times;
-}
-
 int runChild(int argc, char** argv)
 {
     QGuiApplication core(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen->geometry();
-    const QString size = QStringLiteral("%1x%2").arg(screenRect.width()).arg(screenRect.height());
+    const QString size = QStringLiteral("%1x%2 %3").arg(screenRect.width()).arg(screenRect.height()).arg(compositorLabel());
 
     Backdrop backdrop(screenRect);
-    backdrop.setSolid(desktopColour(0));
+    backdrop.setWindowColour(desktopColour(0));
     backdrop.show();
     if (!QTest::qWaitForWindowExposed(&backdrop, 30000)) {
         say(size + QStringLiteral(": the backdrop was never shown; no figures"));
@@ -119,7 +106,7 @@ int runChild(int argc, char** argv)
 
     QProcess app;
     QElapsedTimer started;
-    startApp(app, started, env, QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"));
+    startApp(app, started, env, benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora")));
     QByteArray log;
     if (!waitForLog(app, log, "Splash dismissed", started, 0)) {
         say(size + QStringLiteral(": Quillora never dismissed its splash; no figures"));
@@ -161,7 +148,7 @@ int runChild(int argc, char** argv)
         // labels change earlier, as the capture is counted). The clock starts as xdotool is
         // launched: the hotkey fires on the key press, which can land before xdotool has exited.
         const QColor colour = desktopColour(run + 1);
-        backdrop.setSolid(colour);
+        backdrop.setWindowColour(colour);
         readLog(300);
         const QImage before = screenArea(screen, card);
         const int patch = card.width() * card.height() / 40;
@@ -186,9 +173,9 @@ int runChild(int argc, char** argv)
     app.terminate();
     app.waitForFinished(30000);
 
-    const QList<double> xdotoolTimes = processTimes(env, QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
+    const QList<double> xdotoolTimes = processTimes(env, QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}, kRuns);
     const QList<double> scrotTimes =
-        processTimes(env, QStringLiteral("scrot"), {QStringLiteral("-o"), root.filePath(QStringLiteral("scrot.png"))});
+        processTimes(env, QStringLiteral("scrot"), {QStringLiteral("-o"), root.filePath(QStringLiteral("scrot.png"))}, kRuns);
     const double ours = median(times);
     const double reference = median(scrotTimes);
     say(QStringLiteral("%1  hotkey press to the preview card's first pixel on the screen: median %2 ms (%3 runs)"
@@ -217,8 +204,5 @@ int main(int argc, char** argv)
     if (argc > 1 && QByteArray(argv[1]) == "--child")
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
-    int status = 0;
-    for (const QString& size : {QStringLiteral("1920x1080"), QStringLiteral("3840x2160")})
-        status |= runSelfOnBenchDisplay(QCoreApplication::applicationFilePath(), size);
-    return status;
+    return runSelfOnEveryBenchDesktop(QCoreApplication::applicationFilePath(), BenchDesktop{.windowManager = true});
 }

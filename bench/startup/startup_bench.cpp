@@ -1,17 +1,22 @@
-// The Quillora executable as a user meets it, at 1920x1080 and 3840x2160 on a display with a tray
-// host: from launch to an idle event loop, to its icon drawn in the tray, and to the process
-// idle (the start of the first second in which it spends no more than one clock tick of CPU);
-// and from the screen-capture hotkey press (sent through XTest by xdotool) to the capture saved
-// as a document, beside scrot saving the same screen to a PNG in the same run. Every resolution
-// gets its own Xvfb, tray host, settings and save folder.
+// The Quillora executable as a user meets it, at 1920x1080 and 3840x2160 on a desktop (a
+// wallpaper, a window manager, a tray host) without and with a compositing manager: from launch
+// to an idle event loop, to its icon drawn in the tray, and to the process idle (the start of the
+// first second in which it spends no more than one clock tick of CPU), beside the flameshot
+// daemon's launch to its icon; and from the screen-capture hotkey press (sent through XTest by
+// xdotool) to the capture saved as a document in the default after-capture mode (preview),
+// beside scrot saving the same screen to a PNG and `flameshot full -p` in the same run. Every
+// resolution and desktop gets its own Xvfb, tray host, settings and save folder.
 #include "bench/support/AppBenchEnvironment.h"
+#include "bench/support/Backdrop.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <unistd.h>
@@ -22,13 +27,16 @@ namespace {
 
 constexpr int kRuns = 5;
 constexpr qint64 kQuietMs = 1000;
-constexpr double kTrayGoalMs = 400;
-// The tray host's one slot, where the icon is drawn.
-const QRect kTraySlot(0, 0, 24, 24);
+constexpr double kTrayGoalMs = 150;
+// The hotkey to the document on disk, as a multiple of `flameshot full -p`.
+constexpr double kSaveGoalRatio = 1.5;
+// The tray host's corner, where its slot is and where it grows when a program shows more than one
+// icon: the icon is drawn once anything there changes.
+const QRect kTraySlot(0, 0, 72, 72);
 
 QProcessEnvironment environmentFor(const QString& root, const QString& display)
 {
-    QProcessEnvironment env = appEnvironmentFor(root, display);
+    QProcessEnvironment env = appEnvironmentFor(root, display, "preview");
     env.remove(QStringLiteral("QUILLORA_LOG_LEVEL"));
     return env;
 }
@@ -42,8 +50,9 @@ struct StartFigures
 };
 
 // One launch: the log, the tray slot and the process's CPU read every few milliseconds until
-// the icon is in the tray and a quiet second has passed.
-StartFigures measureStart(const QProcessEnvironment& env, const QString& binary)
+// the icon is in the tray and a quiet second has passed (a program that writes no "Event loop
+// running" is timed to its icon and idle only).
+StartFigures measureStart(const QProcessEnvironment& env, const QString& binary, bool logsEventLoop = true)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     const auto slot = [&] {
@@ -74,7 +83,7 @@ StartFigures measureStart(const QProcessEnvironment& env, const QString& binary)
         if (ticks < 0)
             break;
         samples.append({now, ticks});
-        if (!figures.eventLoop || !figures.tray)
+        if ((logsEventLoop && !figures.eventLoop) || !figures.tray)
             continue;
         // Idle from the earliest sample after which at most one tick was spent for a quiet second.
         const qint64 last = samples.last().second;
@@ -97,14 +106,42 @@ QString figureLine(const QList<double>& values)
     return QStringLiteral("median %1 ms (%2 runs)").arg(median(values), 0, 'f', 0).arg(values.size());
 }
 
+QString ratioText(double ours, double reference)
+{
+    return QStringLiteral("%1x").arg(reference > 0 ? ours / reference : 0.0, 0, 'f', 2);
+}
+
 int runChild(int argc, char** argv)
 {
     QGuiApplication core(argc, argv);
     const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
-    const QByteArray size = QStringLiteral("%1x%2").arg(screenRect.width()).arg(screenRect.height()).toLatin1();
+    const QByteArray size = QStringLiteral("%1x%2 %3")
+                                .arg(screenRect.width())
+                                .arg(screenRect.height())
+                                .arg(compositorLabel())
+                                .toLatin1();
+    // The wallpaper, below the tray host and every window.
+    Backdrop wallpaper(screenRect);
+    wallpaper.show();
+    if (!QTest::qWaitForWindowExposed(&wallpaper, 30000)) {
+        std::printf("%s  the wallpaper was never shown; no figures\n", size.constData());
+        return 1;
+    }
+    QTest::qWait(300);
     QTemporaryDir root;
     const QProcessEnvironment env = environmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")));
-    const QString binary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
+    const QString binary = benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"));
+    // The reference tools keep their settings under the same home and talk over a bus of their own.
+    QProcessEnvironment referenceEnv = env;
+    QProcess bus;
+    const bool haveBus = startSessionBus(bus, referenceEnv);
+    {
+        QDir().mkpath(root.filePath(QStringLiteral("config/flameshot")));
+        QFile config(root.filePath(QStringLiteral("config/flameshot/flameshot.ini")));
+        if (config.open(QIODevice::WriteOnly))
+            config.write("[General]\nshowStartupLaunchMessage=false\nshowHelp=false\nshowDesktopNotification=false\n"
+                         "disabledTrayIcon=false\n");
+    }
 
     QList<double> eventLoopTimes, trayTimes, idleTimes, cpuTimes;
     for (int run = 0; run < kRuns; ++run) {
@@ -117,6 +154,14 @@ int runChild(int argc, char** argv)
             idleTimes << *figures.idle;
             cpuTimes << figures.cpuMs;
         }
+        QCoreApplication::processEvents();
+    }
+    QList<double> referenceTrayTimes;
+    if (haveBus) {
+        for (int run = 0; run < kRuns; ++run) {
+            if (const StartFigures figures = measureStart(referenceEnv, QStringLiteral("flameshot"), false); figures.tray)
+                referenceTrayTimes << *figures.tray;
+        }
     }
 
     QList<double> captureTimes;
@@ -125,16 +170,19 @@ int runChild(int argc, char** argv)
         QElapsedTimer timer;
         startApp(app, timer, env, binary);
         QByteArray log;
-        waitForLog(app, log, "Event loop running", timer, 0);
+        waitForLog(app, log, "Splash dismissed", timer, 0);
+        QThread::msleep(500);
         for (int run = 0; run < kRuns; ++run) {
             const qsizetype from = log.size();
-            pressScreenCaptureHotkey(env);
+            // The clock starts as xdotool is launched: the hotkey fires on the key press.
             QElapsedTimer press;
             press.start();
+            pressScreenCaptureHotkey(env);
             if (const auto ms = waitForLog(app, log, "[Main] Document saved:", press, from))
                 captureTimes << double(*ms);
-            // Let the next press find no capture under way (the editor keeps each one open).
-            QThread::msleep(500);
+            // Let the next press find no capture under way and the card settled.
+            waitForLog(app, log, "Auto-closing saved document", press, from);
+            QThread::msleep(1500);
             app.waitForReadyRead(1);
             log += app.readAll();
         }
@@ -142,26 +190,30 @@ int runChild(int argc, char** argv)
         app.waitForFinished(30000);
     }
 
-    QList<double> scrotTimes;
-    for (int run = 0; run < kRuns; ++run) {
-        QProcess scrot;
-        scrot.setProcessEnvironment(env);
-        QElapsedTimer timer;
-        timer.start();
-        scrot.start(QStringLiteral("scrot"), {QStringLiteral("-o"), root.filePath(QStringLiteral("scrot.png"))});
-        scrot.waitForFinished(30000);
-        if (scrot.exitCode() == 0)
-            scrotTimes << double(timer.elapsed());
-    }
+    const QList<double> scrotTimes =
+        processTimes(env, QStringLiteral("scrot"), {QStringLiteral("-o"), root.filePath(QStringLiteral("scrot.png"))}, kRuns);
+    QDir().mkpath(root.filePath(QStringLiteral("flameshot")));
+    const QList<double> flameshotTimes =
+        haveBus ? processTimes(referenceEnv, QStringLiteral("flameshot"),
+                               {QStringLiteral("full"), QStringLiteral("-p"), root.filePath(QStringLiteral("flameshot"))}, kRuns)
+                : QList<double>();
+    bus.terminate();
+    bus.waitForFinished(5000);
 
     std::printf("%s  start to idle event loop: %s\n", size.constData(), qPrintable(figureLine(eventLoopTimes)));
-    std::printf("%s  start to the icon drawn in the tray (idle event loop, tray ready): %s   | goal <= %.0f ms: %.2fx of it\n",
-                size.constData(), qPrintable(figureLine(trayTimes)), kTrayGoalMs, median(trayTimes) / kTrayGoalMs);
+    std::printf("%s  start to the icon drawn in the tray: %s   | reference: the flameshot daemon's start to its icon, %s: %s"
+                " (goal <= %.0f ms: %.2fx of it)\n",
+                size.constData(), qPrintable(figureLine(trayTimes)), qPrintable(figureLine(referenceTrayTimes)),
+                qPrintable(ratioText(median(trayTimes), median(referenceTrayTimes))), kTrayGoalMs,
+                median(trayTimes) / kTrayGoalMs);
     std::printf("%s  start to idle (tray ready, then a second of at most one CPU tick): %s, %.0f ms of CPU spent"
                 " (the start-up splash alone shows for 4 s)\n",
                 size.constData(), qPrintable(figureLine(idleTimes)), median(cpuTimes));
-    std::printf("%s  hotkey press to document saved: %s\n", size.constData(), qPrintable(figureLine(captureTimes)));
-    std::printf("%s  reference: scrot saving the same screen: %s\n", size.constData(), qPrintable(figureLine(scrotTimes)));
+    std::printf("%s  screen hotkey press to document saved, preview mode: %s   | reference: scrot saving the same screen, %s;"
+                " flameshot full -p, %s: %s of flameshot (goal <= %.1fx)\n",
+                size.constData(), qPrintable(figureLine(captureTimes)), qPrintable(figureLine(scrotTimes)),
+                qPrintable(figureLine(flameshotTimes)), qPrintable(ratioText(median(captureTimes), median(flameshotTimes))),
+                kSaveGoalRatio);
     std::fflush(stdout);
     return 0;
 }
@@ -173,8 +225,5 @@ int main(int argc, char* argv[])
     if (argc > 1 && QByteArray(argv[1]) == "--child")
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
-    int status = 0;
-    for (const QString& size : {QStringLiteral("1920x1080"), QStringLiteral("3840x2160")})
-        status |= runSelfOnBenchDisplay(QCoreApplication::applicationFilePath(), size, true);
-    return status;
+    return runSelfOnEveryBenchDesktop(QCoreApplication::applicationFilePath(), BenchDesktop{.tray = true, .windowManager = true});
 }

@@ -5,6 +5,7 @@
 // measurements.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +25,22 @@ inline double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// The Quillora executable a benchmark starts: QUILLORA_BENCH_BINARY names another build's to
+// measure it the same way; otherwise the one built beside the benchmark.
+inline QString benchBinary(const QString& built)
+{
+    const QString other = qEnvironmentVariable("QUILLORA_BENCH_BINARY");
+    return other.isEmpty() ? built : other;
+}
+
+// The screen sizes a benchmark runs at: QUILLORA_BENCH_SIZES ("1920x1080,3840x2160") narrows
+// them; otherwise 1920x1080 and 3840x2160.
+inline QStringList benchSizes()
+{
+    const QStringList asked = qEnvironmentVariable("QUILLORA_BENCH_SIZES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return asked.isEmpty() ? QStringList{QStringLiteral("1920x1080"), QStringLiteral("3840x2160")} : asked;
 }
 
 // The environment for a Quillora process whose home, XDG folders and saves all live under root,
@@ -141,10 +158,41 @@ inline std::optional<qint64> waitForLog(QProcess& app, QByteArray& log, const QB
     return std::nullopt;
 }
 
+// What stands on a benchmark's private display besides the X server: a tray host holding one
+// 24-pixel slot at the screen's top-left corner, a window manager (openbox) and a compositing
+// manager (xcompmgr), as on a user's desktop.
+struct BenchDesktop
+{
+    bool tray = false;
+    bool windowManager = false;
+    bool compositor = false;
+};
+
+// A helper program on the bench display, its output dropped.
+inline void startDesktopProgram(QProcess& process, const QProcessEnvironment& environment, const QString& program,
+                                const QStringList& arguments)
+{
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    process.waitForStarted(5000);
+}
+
+inline void stopDesktopProgram(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+}
+
 // Runs this benchmark again as `self --child [ARGUMENT...]` on a private Xvfb of the given size
-// (with a tray host holding one 24-pixel slot at the screen's top-left corner when asked), so
-// that the child can show windows and read the screen back; returns the child's exit code.
-inline int runSelfOnBenchDisplay(const QString& self, const QString& size, bool withTray = false,
+// with what `desktop` asks for (the child is also given "--compositor" when a compositing
+// manager runs), so that the child can show windows and read the screen back; returns the
+// child's exit code.
+inline int runSelfOnBenchDisplay(const QString& self, const QString& size, const BenchDesktop& desktop,
                                  const QStringList& arguments = {})
 {
     BenchDisplay display;
@@ -156,23 +204,100 @@ inline int runSelfOnBenchDisplay(const QString& self, const QString& size, bool 
     environment.insert(QStringLiteral("DISPLAY"), display.name);
     environment.remove(QStringLiteral("XAUTHORITY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess tray;
-    if (withTray) {
+    QProcess windowManager, compositor, tray;
+    if (desktop.windowManager)
+        startDesktopProgram(windowManager, environment, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (desktop.compositor)
+        startDesktopProgram(compositor, environment, QStringLiteral("xcompmgr"), {});
+    if (desktop.tray)
         startBenchTray(tray, environment);
+    if (desktop.tray || desktop.windowManager || desktop.compositor)
         QThread::msleep(500);
-    }
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    child.start(self, QStringList{QStringLiteral("--child")} + arguments);
+    child.start(self, QStringList{QStringLiteral("--child")}
+                          + (desktop.compositor ? QStringList{QStringLiteral("--compositor")} : QStringList())
+                          + arguments);
     child.waitForFinished(-1);
-    if (tray.state() != QProcess::NotRunning) {
-        tray.terminate();
-        tray.waitForFinished(5000);
-    }
+    for (QProcess* process : {&tray, &compositor, &windowManager})
+        stopDesktopProgram(*process);
     display.server.terminate();
     display.server.waitForFinished(5000);
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+}
+
+inline int runSelfOnBenchDisplay(const QString& self, const QString& size, bool withTray = false,
+                                 const QStringList& arguments = {})
+{
+    return runSelfOnBenchDisplay(self, size, BenchDesktop{.tray = withTray}, arguments);
+}
+
+// Runs this benchmark's child at every size of benchSizes() on `desktop`, without and then with a
+// compositing manager; returns the children's exit codes or'd together.
+inline int runSelfOnEveryBenchDesktop(const QString& self, BenchDesktop desktop)
+{
+    int status = 0;
+    for (const QString& size : benchSizes()) {
+        for (const bool compositor : {false, true}) {
+            desktop.compositor = compositor;
+            status |= runSelfOnBenchDisplay(self, size, desktop);
+        }
+    }
+    return status;
+}
+
+// Whether this child runs with a compositing manager (see runSelfOnBenchDisplay).
+inline bool benchChildHasCompositor()
+{
+    return QCoreApplication::arguments().contains(QStringLiteral("--compositor"));
+}
+
+inline QString compositorLabel()
+{
+    return benchChildHasCompositor() ? QStringLiteral("with a compositing manager")
+                                     : QStringLiteral("without a compositing manager");
+}
+
+// A session bus for the reference tools that need one (its address added to `environment`).
+inline bool startSessionBus(QProcess& bus, QProcessEnvironment& environment)
+{
+    bus.setProcessEnvironment(environment);
+    bus.setStandardErrorFile(QProcess::nullDevice());
+    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                              QStringLiteral("--print-address=1")});
+    if (!bus.waitForStarted(5000))
+        return false;
+    QByteArray address;
+    QElapsedTimer timer;
+    timer.start();
+    while (!address.contains('\n') && timer.elapsed() < 10000) {
+        bus.waitForReadyRead(200);
+        address += bus.readAllStandardOutput();
+    }
+    if (!address.contains('\n'))
+        return false;
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address.trimmed()));
+    return true;
+}
+
+// The wall time of `runs` runs of a command that exits 0.
+inline QList<double> processTimes(const QProcessEnvironment& env, const QString& program, const QStringList& arguments,
+                                  int runs)
+{
+    QList<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        process.start(program, arguments);
+        if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            times << double(timer.elapsed());
+    }
+    return times;
 }
 
 // Presses the screen-capture hotkey through XTest, as a user does.

@@ -1,9 +1,10 @@
 #pragma once
 
 // A desktop for the benchmarks to capture: a window over the given area with a gradient and
-// lines of text, so that a capture has detail (or the text on one colour, so that a capture's
-// thumbnail can be told from another's); a busy one repaints itself without pause, as a playing
-// video does, so that no two frames are alike.
+// lines of text, so that a capture has detail (or the text on one colour, or an application's
+// window of one colour on the gradient, so that a capture's thumbnail can be told from
+// another's); a busy one repaints itself without pause, as a playing video does, so that no two
+// frames are alike. Under a window manager it stays below every other window, as a wallpaper.
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,7 +15,7 @@ class Backdrop : public QRasterWindow
 public:
     explicit Backdrop(const QRect& geometry, bool busy = false) : m_busy(busy)
     {
-        setFlag(Qt::FramelessWindowHint);
+        setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
         setGeometry(geometry);
     }
 
@@ -28,6 +29,13 @@ public:
     void setSolid(const QColor& colour)
     {
         m_solid = colour;
+        update();
+    }
+
+    // An application's window of one colour over the middle of the gradient (invalid: none).
+    void setWindowColour(const QColor& colour)
+    {
+        m_window = colour;
         update();
     }
 
@@ -47,6 +55,12 @@ protected:
         for (int y = 30; y < height(); y += 28)
             painter.drawText(20 + (m_tick % 40), y,
                              QStringLiteral("A window of text on the desktop, line %1, frame %2").arg(y / 28).arg(m_tick));
+        if (m_window.isValid()) {
+            const QRect frame(width() / 5, height() / 5, width() * 3 / 5, height() * 3 / 5);
+            painter.fillRect(frame, m_window);
+            painter.fillRect(QRect(frame.topLeft(), QSize(frame.width(), 28)), QColor(60, 60, 64));
+            painter.drawText(frame.adjusted(12, 6, 0, 0), QStringLiteral("An application"));
+        }
         if (m_busy) {
             ++m_tick;
             update();
@@ -57,4 +71,5 @@ private:
     bool m_busy;
     int m_tick = 0;
     QColor m_solid;
+    QColor m_window;
 };

@@ -193,7 +193,9 @@ Window {
             var needsRollingBuffer = modeTraits.rollingBuffer
             var generation = sessionGeneration
             var model = captureModel
-            Qt.callLater(function() {
+            // The frame thread starts once the overlay's first frame is on the screen: its
+            // first grabs would otherwise compete with that frame for the processor.
+            CaptureUtility.afterFirstFrame(captureWindow, function() {
                 if (captureWindow.acceptsSession(generation) && captureWindow.captureModel === model)
                     model.startAsyncCapture(usesGlass, needsRollingBuffer)
             })
@@ -623,7 +625,12 @@ Window {
         opacity: _shouldShow ? 1 : 0
         visible: opacity > 0
         Behavior on y { NumberAnimation { duration: 260; easing.type: Easing.OutCubic } }
-        Behavior on opacity { NumberAnimation { duration: 180 } }
+        // Whole in the overlay's first frame, so that the overlay marks the screen at once; it
+        // fades only on its way out.
+        Behavior on opacity {
+            enabled: capturePreview.visible
+            NumberAnimation { duration: 180 }
+        }
         Behavior on x {
             enabled: capturePreview._placed
             NumberAnimation { duration: 160; easing.type: Easing.OutCubic }
@@ -666,7 +673,10 @@ Window {
                                            && (captureWindow.modeTraits.recognisesText || captureWindow.freezeHintActive)
         opacity: shouldShow ? 1 : 0
         visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 200 } }
+        Behavior on opacity {
+            enabled: freezeHint.visible
+            NumberAnimation { duration: 200 }
+        }
         text: captureWindow.modeTraits.recognisesText
               ? (captureWindow.freezeEngaged ? qsTr("OCR (drag to select text) / toggle live view with Space")
                                              : qsTr("OCR (drag to select text) / toggle freeze with Space"))

@@ -152,7 +152,7 @@ TestCase {
         compare(String(environment.lightProbe.source), "qrc:/ibl/studio_kontrast_04_1k.ktx")
         const key = findChild(window, "keyLight")
         verify(key.castsShadow)
-        compare(key.shadowMapQuality, Light.ShadowMapQualityMedium)
+        compare(key.shadowMapQuality, Light.ShadowMapQualityLow)
         compare(key.softShadowQuality, Light.PCF4)
         verify(!findChild(window, "fillLight").visible)
     }

@@ -168,7 +168,8 @@ View3D {
             brightness: robotStage.lit(robotStage.framing?.keyBrightness ?? 0)
             castsShadow: true
             shadowFactor: 100
-            shadowMapQuality: robotStage.reducedQuality3D ? Light.ShadowMapQualityMedium : Light.ShadowMapQualityHigh
+            // The reduced level draws its shadow map at a quarter of the pixels.
+            shadowMapQuality: robotStage.reducedQuality3D ? Light.ShadowMapQualityLow : Light.ShadowMapQualityHigh
             shadowMapFar: 2000
             softShadowQuality: robotStage.reducedQuality3D ? Light.PCF4 : Light.PCF16
             pcfFactor: 8
