@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QQmlComponent>
 #include <QTest>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -569,6 +570,48 @@ private slots:
         // Save writes the document; with nothing changed since, the key does nothing.
         QTest::keySequence(editor(), QKeySequence::Save);
         QTRY_VERIFY_WITH_TIMEOUT(!doc->isDirty() && !doc->isSaving() && !doc->isCapturingThumbnail(), 30000);
+        closeDiscarding(doc);
+    }
+
+    // Opening and closing the settings window leaves the editor's undo and redo keys working.
+    void undoKeysWorkAfterTheSettingsWindow()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        resetView();
+        const QString drawn = drawRectangle(QPointF(100, 100), QPointF(220, 180));
+        QVERIFY(!drawn.isEmpty());
+
+        if (!m_app.windows->windowRoot(WindowManager::Settings)) {
+            QQmlComponent component(m_app.engine, QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Settings.qml")));
+            QObject* root = component.create();
+            QVERIFY2(root, qPrintable(component.errorString()));
+            m_app.windows->setWindowRoot(WindowManager::Settings, root);
+        }
+        m_app.windows->showWindow(WindowManager::Settings);
+        auto* settings = qobject_cast<QQuickWindow*>(m_app.windows->windowRoot(WindowManager::Settings));
+        QVERIFY(settings);
+        QVERIFY(QTest::qWaitForWindowExposed(settings, 30000));
+        settings->requestActivate();
+        QTRY_VERIFY(settings->isActive());
+        settings->close();
+        QTRY_VERIFY(!settings->isVisible());
+        editor()->requestActivate();
+        QTRY_VERIFY(QGuiApplication::focusWindow() == editor() && editor()->activeFocusItem());
+
+        const auto shortcutsOf = [](QObject* window) {
+            QStringList states;
+            for (QObject* shortcut : window->findChildren<QObject*>(QStringLiteral("undoShortcut")))
+                states << shortcut->property("enabled").toString();
+            return states.join(u',');
+        };
+        QTest::keySequence(editor(), QKeySequence::Undo);
+        QTRY_VERIFY2(!doc->compositionModel()->getAnnotationIdsForFrame(0).contains(drawn),
+                     qPrintable(QStringLiteral("undo keys enabled in the editor: %1, in the settings: %2")
+                                    .arg(shortcutsOf(editor()), shortcutsOf(settings))));
+        QTest::keySequence(editor(), QKeySequence::Redo);
+        QTRY_VERIFY(doc->compositionModel()->getAnnotationIdsForFrame(0).contains(drawn));
         closeDiscarding(doc);
     }
 
