@@ -1,6 +1,7 @@
 // Recognition accuracy and time beside the system's own command-line tools on the same images,
 // in the same run: text rendered by ImageMagick (several fonts and sizes, dark on light and
-// light on dark) read by our pipeline and by the `tesseract` command; QR and bar codes made
+// light on dark, and on coloured, gradient, grey and dark backgrounds) read by our pipeline
+// and by the `tesseract` command, whose times are net of its start-up and model load; QR and bar codes made
 // by qrencode and zint on desktop-like pictures read by our decoder and by `zbarimg`.
 
 #include "platform/CrossPlatformManager.h"
@@ -60,6 +61,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The command's start-up and model load, measured on a blank image it finds nothing in: the
+    // least of a few runs, taken off each of its times so that both sides count recognition.
+    const QString blank = dir.filePath(QStringLiteral("blank.png"));
+    {
+        QImage white(64, 32, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        white.save(blank);
+    }
+    double startupMs = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        double ms = 0;
+        runTool(QStringLiteral("tesseract"), {blank, QStringLiteral("stdout")}, &ms);
+        startupMs = qMin(startupMs, ms);
+    }
+    const auto net = [startupMs](double ms) { return qMax(0.0, ms - startupMs); };
+
     const QStringList sentences = TextImages::sentences();
     std::printf("\nText: share of words recognised exactly, and ms per image\n");
     std::printf("%-46s %10s %10s %12s %12s\n", "image", "ours", "tesseract", "ours ms", "tesseract ms");
@@ -90,14 +107,51 @@ int main(int argc, char** argv)
                 oursShare += a;
                 toolShare += b;
                 oursMs += ms;
-                toolMs += cliMs;
+                toolMs += net(cliMs);
                 ++images;
             }
         }
     }
     std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", "mean", oursShare / images * 100, toolShare / images * 100,
                 oursMs / images, toolMs / images);
-    std::printf("(the tesseract command's time includes starting the process and loading its model)\n");
+
+    // Screen-like crops on coloured, gradient, grey and dark backgrounds.
+    std::printf("\nText on backgrounds that are not near white\n");
+    std::printf("%-46s %10s %10s %12s %12s\n", "image", "ours", "tesseract", "ours ms", "tesseract ms");
+    double sceneOurs = 0, sceneTool = 0, sceneOursMs = 0, sceneToolMs = 0;
+    int scenes = 0, behind = 0;
+    for (const TextImages::Scene& scene : TextImages::scenes()) {
+        const QString path = dir.filePath(QStringLiteral("scene%1.png").arg(scenes));
+        if (!TextImages::renderScene(path, scene))
+            return 1;
+        const QStringList expected = TextImages::sceneLines(scene);
+        const QImage image(path);
+        platform.detectTextLines(image, true);
+        QElapsedTimer timer;
+        timer.start();
+        int scale = 1, margin = 0;
+        const QImage prepared = OcrService::prepareForRecognition(image, &scale, &margin);
+        const QString ours = OcrService::joinLinesSorted(platform.detectTextLines(prepared, true));
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        double cliMs = 0;
+        const QString theirs = runTool(QStringLiteral("tesseract"), {path, QStringLiteral("stdout")}, &cliMs);
+        const double a = TextImages::wordShare(expected, ours), b = TextImages::wordShare(expected, theirs);
+        std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f%s\n", scene.name, a * 100, b * 100, ms, net(cliMs),
+                    a < b ? "  BEHIND" : "");
+        if (a < 1.0)
+            std::printf("    ours: %s\n", qPrintable(missedWords(expected, ours)));
+        behind += a < b;
+        sceneOurs += a;
+        sceneTool += b;
+        sceneOursMs += ms;
+        sceneToolMs += net(cliMs);
+        ++scenes;
+    }
+    std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", "mean", sceneOurs / scenes * 100, sceneTool / scenes * 100,
+                sceneOursMs / scenes, sceneToolMs / scenes);
+    std::printf("images where ours reads fewer words than the command: %d of %d\n", behind, scenes);
+    std::printf("(the tesseract command's times are net of its start-up and model load, %.1f ms, measured on a "
+                "blank image)\n", startupMs);
 
     std::printf("\nCodes: decoded with the right text (and, for ours, format and box), ms per image\n");
     std::printf("%-40s %8s %8s %10s %10s\n", "image", "ours", "zbarimg", "ours ms", "zbarimg ms");
