@@ -615,6 +615,30 @@ private slots:
         closeDiscarding(doc);
     }
 
+    // The editor answers its own text recognitions only: a text capture from the tray that finds
+    // nothing is told by the tray's notice and raises no toast in an editor that is open.
+    void recognitionToastsAnswerTheEditorsOwnRequests()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        QObject* ocr = singleton("OcrService");
+        QVERIFY(ocr);
+        QSignalSpy toasts(singleton("EditorEvents"), SIGNAL(toastRequested(QString,QString,int,int,QString)));
+        QSignalSpy failed(ocr, SIGNAL(ocrFailed(QString,QString)));
+        QImage blank(240, 120, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        for (const QString& label : {QStringLiteral("tray_capture"), QStringLiteral("editor_artboard")}) {
+            const qsizetype before = failed.size();
+            QVERIFY(QMetaObject::invokeMethod(ocr, "performOcr", Q_ARG(QImage, blank), Q_ARG(QString, label)));
+            QTRY_COMPARE_WITH_TIMEOUT(failed.size(), before + 1, 60000);
+        }
+        // The editor's own request is answered; the tray's, handled first, raised nothing.
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().at(1).toString(), QStringLiteral("No text detected in the selected region."));
+        closeDiscarding(doc);
+    }
+
     // The title bar's caret opens the application menu; its entries carry out their commands.
     void menuEntriesAreReachable()
     {
