@@ -32,6 +32,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QQmlComponent>
+#include <QScopeGuard>
+#include <QFile>
 #include <QTest>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -612,6 +614,30 @@ private slots:
                                     .arg(shortcutsOf(editor()), shortcutsOf(settings))));
         QTest::keySequence(editor(), QKeySequence::Redo);
         QTRY_VERIFY(doc->compositionModel()->getAnnotationIdsForFrame(0).contains(drawn));
+        closeDiscarding(doc);
+    }
+
+    // The media chooser opens in the folder the desktop names for pictures (its user folders),
+    // wherever the program was started from.
+    void mediaDialogOpensInThePicturesFolder()
+    {
+        const QString pictures = m_files.filePath(QStringLiteral("My Pictures"));
+        QVERIFY(QDir().mkpath(pictures));
+        const QString userDirs = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs");
+        {
+            QFile file(userDirs);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("XDG_PICTURES_DIR=\"" + pictures.toUtf8() + "\"\n");
+        }
+        const auto removeUserDirs = qScopeGuard([&userDirs] { QFile::remove(userDirs); });
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        QVERIFY(QMetaObject::invokeMethod(singleton("EditorEvents"), "mediaImportRequested"));
+        QObject* dialog = editor()->findChild<QObject*>(QStringLiteral("mediaFileDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(pictures));
+        QVERIFY(dialogOpensAndCloses("mediaFileDialog"));
         closeDiscarding(doc);
     }
 
