@@ -403,6 +403,7 @@ void Application::connectCapture()
     m_afterCapture = std::make_unique<AfterCaptureFlow>(m_documents.get(), m_settings, m_initializer.get(),
                                                         m_lifecycle.get(), m_analytics.get(), windows);
     AfterCaptureFlow* flow = m_afterCapture.get();
+    flow->setScrollSession(m_scrollSession.get());
     connect(flow, &AfterCaptureFlow::editorRequested, windows, &WindowManager::showDocumentInEditor);
     connect(flow, &AfterCaptureFlow::previewRequested, windows, &WindowManager::notifyCaptureCompleted);
     connect(flow, &AfterCaptureFlow::flashRequested, windows, &WindowManager::showCaptureFlash);
