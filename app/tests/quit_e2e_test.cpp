@@ -120,7 +120,8 @@ private slots:
 private:
     // The document (or picture) opened in the editor, with one rectangle drawn on it.
     void openAndEdit(RunningQuillora& app, const QString& title);
-    void chooseQuitFromTheTray();
+    // The tray menu's item `fromTheEnd` items up from its end (1: Quit, 2: Settings).
+    void chooseFromTheTray(int fromTheEnd);
 
     QTemporaryDir m_root;
     QString m_saves;
@@ -161,13 +162,16 @@ void QuitEndToEndTest::openAndEdit(RunningQuillora& app, const QString& title)
     QTest::qWait(500);
 }
 
-void QuitEndToEndTest::chooseQuitFromTheTray()
+void QuitEndToEndTest::chooseFromTheTray(int fromTheEnd)
 {
-    // The tray host holds the icon at the top-left corner; its menu ends with the quit item.
+    // The tray host holds the icon at the top-left corner; its menu ends with the quit item,
+    // Settings just above it.
     click(QPoint(12, 12), 3);
     QTest::qWait(700);
-    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
-    QTest::qWait(200);
+    for (int step = 0; step < fromTheEnd; ++step) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+        QTest::qWait(200);
+    }
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
 }
 
@@ -184,7 +188,7 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
         return;
 
     // Keep working: the dialog goes, the application and the edit stay.
-    chooseQuitFromTheTray();
+    chooseFromTheTray(1);
     QString dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
     QVERIFY(!dialog.isEmpty());
     QRect frame = windowGeometry(dialog);
@@ -197,7 +201,7 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     QVERIFY(!waitForWindow(QStringLiteral("Trip"), 5000).isEmpty());
 
     // Save: the edit is written and the quit goes on by itself, without asking again.
-    chooseQuitFromTheTray();
+    chooseFromTheTray(1);
     dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
     QVERIFY(!dialog.isEmpty());
     frame = windowGeometry(dialog);
@@ -227,14 +231,7 @@ void QuitEndToEndTest::undoKeysWorkAfterTheSettingsWindow()
     const QString editor = waitForWindow(QStringLiteral("Meadow"), 10000);
     QVERIFY(!editor.isEmpty());
 
-    // The tray menu's Settings item sits two above its last one, Quit.
-    click(QPoint(12, 12), 3);
-    QTest::qWait(700);
-    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
-    QTest::qWait(200);
-    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
-    QTest::qWait(200);
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    chooseFromTheTray(2);
     QString settings;
     QVERIFY(QTest::qWaitFor([&] {
         settings = XDesktop::xdotoolOutput({QStringLiteral("getactivewindow")}).trimmed();

@@ -49,6 +49,27 @@ QString missedWords(const QStringList& expected, const QString& text)
     return QStringLiteral("missed %1; read instead %2").arg(missed.join(QLatin1Char(' ')), found.join(QLatin1Char(' ')));
 }
 
+// One image read by our pipeline (warm) and by the command: the texts and the times.
+struct Readings {
+    QString ours, theirs;
+    double oursMs = 0, commandMs = 0;
+};
+
+Readings readBoth(CrossPlatformManager& platform, const QString& path)
+{
+    Readings readings;
+    const QImage image(path);
+    platform.detectTextLines(image, true); // warm the engine once per image size
+    QElapsedTimer timer;
+    timer.start();
+    int scale = 1, margin = 0;
+    const QImage prepared = OcrService::prepareForRecognition(image, &scale, &margin);
+    readings.ours = OcrService::joinLinesSorted(platform.detectTextLines(prepared, true));
+    readings.oursMs = double(timer.nsecsElapsed()) / 1e6;
+    readings.theirs = runTool(QStringLiteral("tesseract"), {path, QStringLiteral("stdout")}, &readings.commandMs);
+    return readings;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,24 +111,16 @@ int main(int argc, char** argv)
                 const QString path = dir.filePath(QStringLiteral("t%1.png").arg(images));
                 if (!TextImages::render(path, sentences, font, size, dark))
                     return 1;
-                const QImage image(path);
-                platform.detectTextLines(image, true); // warm the engine once per image size
-                QElapsedTimer timer;
-                timer.start();
-                int scale = 1, margin = 0;
-                const QImage prepared = OcrService::prepareForRecognition(image, &scale, &margin);
-                const QString ours = OcrService::joinLinesSorted(platform.detectTextLines(prepared, true));
-                const double ms = double(timer.nsecsElapsed()) / 1e6;
-                double cliMs = 0;
-                const QString theirs = runTool(QStringLiteral("tesseract"), {path, QStringLiteral("stdout")}, &cliMs);
-                const double a = TextImages::wordShare(sentences, ours), b = TextImages::wordShare(sentences, theirs);
-                std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", qPrintable(name), a * 100, b * 100, ms, cliMs);
+                const Readings read = readBoth(platform, path);
+                const double a = TextImages::wordShare(sentences, read.ours), b = TextImages::wordShare(sentences, read.theirs);
+                std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", qPrintable(name), a * 100, b * 100, read.oursMs,
+                            net(read.commandMs));
                 if (a < 1.0)
-                    std::printf("    ours: %s\n", qPrintable(missedWords(sentences, ours)));
+                    std::printf("    ours: %s\n", qPrintable(missedWords(sentences, read.ours)));
                 oursShare += a;
                 toolShare += b;
-                oursMs += ms;
-                toolMs += net(cliMs);
+                oursMs += read.oursMs;
+                toolMs += net(read.commandMs);
                 ++images;
             }
         }
@@ -125,26 +138,17 @@ int main(int argc, char** argv)
         if (!TextImages::renderScene(path, scene))
             return 1;
         const QStringList expected = TextImages::sceneLines(scene);
-        const QImage image(path);
-        platform.detectTextLines(image, true);
-        QElapsedTimer timer;
-        timer.start();
-        int scale = 1, margin = 0;
-        const QImage prepared = OcrService::prepareForRecognition(image, &scale, &margin);
-        const QString ours = OcrService::joinLinesSorted(platform.detectTextLines(prepared, true));
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        double cliMs = 0;
-        const QString theirs = runTool(QStringLiteral("tesseract"), {path, QStringLiteral("stdout")}, &cliMs);
-        const double a = TextImages::wordShare(expected, ours), b = TextImages::wordShare(expected, theirs);
-        std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f%s\n", scene.name, a * 100, b * 100, ms, net(cliMs),
-                    a < b ? "  BEHIND" : "");
+        const Readings read = readBoth(platform, path);
+        const double a = TextImages::wordShare(expected, read.ours), b = TextImages::wordShare(expected, read.theirs);
+        std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f%s\n", scene.name, a * 100, b * 100, read.oursMs,
+                    net(read.commandMs), a < b ? "  BEHIND" : "");
         if (a < 1.0)
-            std::printf("    ours: %s\n", qPrintable(missedWords(expected, ours)));
+            std::printf("    ours: %s\n", qPrintable(missedWords(expected, read.ours)));
         behind += a < b;
         sceneOurs += a;
         sceneTool += b;
-        sceneOursMs += ms;
-        sceneToolMs += net(cliMs);
+        sceneOursMs += read.oursMs;
+        sceneToolMs += net(read.commandMs);
         ++scenes;
     }
     std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", "mean", sceneOurs / scenes * 100, sceneTool / scenes * 100,
