@@ -14,6 +14,7 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
 #include "document/format/DocumentSerializer.h"
+#include "scroll/ScrollSession.h"
 #include "services/AnalyticsService.h"
 #include "windows/WindowManager.h"
 
@@ -119,8 +120,14 @@ void AfterCaptureFlow::connectDocumentAnalytics(Document* document)
     connect(document, &Document::documentSaveCompleted, this, &AfterCaptureFlow::historyEntrySaved);
     connect(document, &Document::documentSaved, document, [this, document](const QString& filePath) {
         m_failedSaves.removeAll(document);
-        if (m_analytics)
-            m_analytics->recordEvent(AnalyticsEvents::DocumentSaved, {});
+        // Only a save that succeeded counts as one; a failure is reported as an error.
+        if (m_analytics) {
+            const CaptureModel* model = document->captureModel();
+            m_analytics->recordEvent(
+                AnalyticsEvents::DocumentSaved,
+                {{AnalyticsEvents::KeyAnnotationCount, QString::number(document->compositionModel()->rowCount())},
+                 {AnalyticsEvents::KeyFrameCount, QString::number(model ? model->frameCount() : 0)}});
+        }
         LOG_INFO("Main", QStringLiteral("Document saved: %1").arg(filePath));
     });
     connect(document, &Document::documentSaved, document, [this, document](const QString&) {
@@ -177,7 +184,8 @@ QString AfterCaptureFlow::fallbackFolderAfter(const QString& folder) const
 void AfterCaptureFlow::onSaveFailed(Document* document, const QString& path, const QString& message, bool writing)
 {
     if (m_analytics)
-        m_analytics->recordEvent(AnalyticsEvents::ErrorOccurred, {{AnalyticsEvents::KeyType, QStringLiteral("save_failed")}});
+        m_analytics->recordEvent(AnalyticsEvents::ErrorOccurred, {{AnalyticsEvents::KeyType, AnalyticsEvents::ValSaveFailed},
+                                                                  {AnalyticsEvents::KeyMessage, message}});
     const QRect screenGeometry = noticeGeometry(document);
 
     // A new capture its folder refused goes to the next folder; a document the user saved
@@ -303,8 +311,15 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
         {QStringLiteral("afterCaptureMode"), mode},
         {QStringLiteral("afterCaptureCopy"), boolText(copyFlag)},
     };
-    if (m_initializer->captureMode())
-        properties.insert(AnalyticsEvents::KeyMode, m_initializer->captureModeAnalyticsValue());
+    if (m_initializer->captureMode()) {
+        const QString captureMode = m_initializer->captureModeAnalyticsValue();
+        properties.insert(AnalyticsEvents::KeyMode, captureMode);
+        if (captureMode == AnalyticsEvents::ValModeScrollingRegion && m_scrollSession) {
+            properties.insert(AnalyticsEvents::KeyStitchedHeightPx, QString::number(m_scrollSession->stitchedHeight()));
+            properties.insert(AnalyticsEvents::KeySizeLimitReached,
+                              boolText(m_scrollSession->feedback() == EditorTypes::ScrollFeedback::SizeLimit));
+        }
+    }
     if (m_analytics)
         m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted, properties);
     m_initializer->clearCaptureState();

@@ -14,6 +14,7 @@ class CaptureInitializer;
 class CaptureLifecycle;
 class Document;
 class DocumentManager;
+class ScrollSession;
 class SettingsManager;
 class WindowManager;
 
@@ -41,6 +42,9 @@ public:
     void connectDocumentAnalytics(Document* document);
 
     QList<Document*> failedSaves() const;
+
+    // The scrolling session whose stitched height and size limit a scrolling capture reports.
+    void setScrollSession(ScrollSession* session) { m_scrollSession = session; }
 
     // The folders a capture can be saved in, in the order a refused save falls back through
     // them: the save folder, the default save folder, `captures` under the data location
@@ -81,6 +85,7 @@ private:
     CaptureLifecycle* m_lifecycle;
     AnalyticsService* m_analytics;
     QPointer<WindowManager> m_windows;
+    ScrollSession* m_scrollSession = nullptr;
     QMetaObject::Connection m_showEditorConnection;
     QList<QPointer<Document>> m_failedSaves;
 };

@@ -71,6 +71,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 
 namespace {
 
@@ -161,6 +162,32 @@ QString permissionValue(PermissionStatus status)
     case PermissionStatus::Denied: return AnalyticsEvents::ValDenied;
     default: return AnalyticsEvents::ValUndetermined;
     }
+}
+
+// The start-up summary of what the display allows: nothing to say where captures need no
+// permission, a line when all are granted, else what is missing and, when the display has
+// refused one outright, how to grant it.
+void logPermissionSummary(bool needed, PermissionStatus screenCapture, PermissionStatus keyGrabs,
+                          const std::function<QString()>& instructions)
+{
+    const auto missing = [](PermissionStatus status) {
+        return status == PermissionStatus::Denied || status == PermissionStatus::NotDetermined;
+    };
+    if (!needed) {
+        LOG_INFO("Main", QStringLiteral("No permissions needed on this platform/version"));
+        return;
+    }
+    if (!missing(screenCapture) && !missing(keyGrabs)) {
+        LOG_INFO("Main", QStringLiteral("All required permissions granted!"));
+        return;
+    }
+    LOG_WARN("Main", QStringLiteral("Permissions needed:"));
+    if (missing(screenCapture))
+        LOG_WARN("Main", QStringLiteral("  - Screen capture (access to the X display)"));
+    if (missing(keyGrabs))
+        LOG_WARN("Main", QStringLiteral("  - Key grabs (for global hotkeys)"));
+    if (screenCapture == PermissionStatus::Denied || keyGrabs == PermissionStatus::Denied)
+        LOG_WARN("Main", QStringLiteral("Permission instructions: %1").arg(instructions()));
 }
 
 } // namespace
@@ -407,6 +434,7 @@ void Application::connectCapture()
     m_afterCapture = std::make_unique<AfterCaptureFlow>(m_documents.get(), m_settings, m_initializer.get(),
                                                         m_lifecycle.get(), m_analytics.get(), windows);
     AfterCaptureFlow* flow = m_afterCapture.get();
+    flow->setScrollSession(m_scrollSession.get());
     connect(flow, &AfterCaptureFlow::editorRequested, windows, &WindowManager::showDocumentInEditor);
     connect(flow, &AfterCaptureFlow::previewRequested, windows, &WindowManager::notifyCaptureCompleted);
     connect(flow, &AfterCaptureFlow::flashRequested, windows, &WindowManager::showCaptureFlash);
@@ -598,6 +626,8 @@ void Application::loadInterface()
         [this] { loadRoot(QStringLiteral("ui/components/tray/QuitPrompt.qml")); },
         [this] { loadRoot(QStringLiteral("ui/components/color/EyedropperOverlay.qml")); },
         [this] { loadRoot(QStringLiteral("ui/SoftwareUpdate.qml")); },
+        // The first screen's code-scan overlay, made ahead so that the first scan shows at once.
+        [this] { m_windows->ensureCodeScanWindow(0); },
         [this] { connectRootWindows(); },
     };
     m_windows->setPendingWindowLoader([this] { finishLoadingInterface(); });
@@ -764,8 +794,8 @@ void Application::start()
     m_analytics->recordEvent(AnalyticsEvents::PermissionsStatus,
                              {{AnalyticsEvents::KeyScreenRecording, permissionValue(screenRecording)},
                               {AnalyticsEvents::KeyAccessibility, permissionValue(accessibility)}});
-    if (!m_platform->needsPermissions())
-        LOG_INFO("Main", QStringLiteral("No permissions needed on this platform/version"));
+    logPermissionSummary(m_platform->needsPermissions(), screenRecording, accessibility,
+                         [this] { return m_platform->getPermissionInstructions(); });
 
     m_updater->setAutomaticChecksEnabled(m_settings->autoCheckUpdates());
     m_analytics->setUserProperty(QStringLiteral("auto_updates_enabled"),

@@ -11,6 +11,8 @@ class DebugOptions : public QObject
     // materials, textures and the synchronise, prepare and render times. Asked for by
     // QUILLORA_3D_DEBUG being present, with any value or none.
     Q_PROPERTY(bool debug3DOverlay READ debug3DOverlay CONSTANT)
+    // The build is a debug build: the settings window then lists its Debug page.
+    Q_PROPERTY(bool isDebugBuild READ isDebugBuild CONSTANT)
 
 public:
     explicit DebugOptions(QObject* parent = nullptr)
@@ -20,6 +22,14 @@ public:
     }
 
     bool debug3DOverlay() const { return m_debug3DOverlay; }
+    static constexpr bool isDebugBuild()
+    {
+#ifdef QT_DEBUG
+        return true;
+#else
+        return false;
+#endif
+    }
 
 private:
     const bool m_debug3DOverlay;

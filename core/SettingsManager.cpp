@@ -329,6 +329,14 @@ QUrl SettingsManager::saveDirectoryUrl() const
     return QUrl::fromLocalFile(saveDirectory());
 }
 
+QUrl SettingsManager::picturesFolderUrl()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return QUrl::fromLocalFile(pictures);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
 QString SettingsManager::getDefaultSaveDirectory() const
 {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);

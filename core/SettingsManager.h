@@ -195,6 +195,9 @@ public:
     int minCaptureDelaySeconds() const { return 1; }
     int maxCaptureDelaySeconds() const { return 30; }
     QUrl saveDirectoryUrl() const;
+    // Where the user keeps pictures (the desktop's pictures folder, from its user folders), or
+    // the home folder when there is none: where choosers of an image to bring in open.
+    Q_INVOKABLE static QUrl picturesFolderUrl();
     QString logLevel() const;
     double minRollingWindowDuration() const { return 0.0; }
     double maxRollingWindowDuration() const { return 5.0; }

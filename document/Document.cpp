@@ -29,6 +29,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -699,7 +700,9 @@ void Document::saveAsync(const QString& filePath)
     m_savedUndoIndex = savedUndoIndex;
     const int delay = qEnvironmentVariableIntValue("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS");
 
-    QFuture<bool> future = QtConcurrent::run(QThreadPool::globalInstance(), [snapshot, path, delay]() {
+    // What the writer skipped, read once the write has finished.
+    auto skipped = std::make_shared<QStringList>();
+    QFuture<bool> future = QtConcurrent::run(QThreadPool::globalInstance(), [snapshot, path, delay, skipped]() {
         if (delay >= 1)
             QThread::msleep(static_cast<unsigned long>(std::min(delay, 60000)));
         DocumentSerializer writer;
@@ -707,12 +710,17 @@ void Document::saveAsync(const QString& filePath)
                          [](const QString& message, const QString& source) {
                              LOG_ERROR("DocumentSerializer", QStringLiteral("%1 (%2)").arg(message, source));
                          }, Qt::DirectConnection);
+        QObject::connect(&writer, &DocumentSerializer::warning, &writer,
+                         [skipped](const QString& message) { skipped->append(message); }, Qt::DirectConnection);
         return writer.saveDocument(snapshot, path);
     });
     auto* watcher = new QFutureWatcher<bool>(this);
     connect(watcher, &QFutureWatcher<bool>::finished, watcher,
-            [this, watcher, path, savedContentVersion, savedUndoIndex]() {
+            [this, watcher, path, savedContentVersion, savedUndoIndex, skipped]() {
                 const bool ok = watcher->future().resultCount() > 0 && watcher->result();
+                if (ok && !skipped->isEmpty())
+                    emit documentSaveWarning(tr("The capture is saved without a frame that went missing while it "
+                                                "was being saved (%1).").arg(skipped->join(QStringLiteral("; "))));
                 onSaveFinished(ok, path, savedContentVersion, savedUndoIndex);
                 watcher->deleteLater();
             }, Qt::DirectConnection);

@@ -282,8 +282,12 @@ void ExportManager::contentToImage(QQuickItem* item, double scale, const QString
         else
             onImage(image);
     };
-    auto stamp = [pin, exportDPI, baseDPI](const QImage& image) {
-        return pin ? image : stampResolution(image, exportDPI, baseDPI);
+    // The density stamped is the one rendered: the content's pixels times the multiplier as
+    // capped by the screen, not the multiplier asked for (2.0 on a screen of ratio 1 renders
+    // the content's own pixels, which a 192-dpi stamp would show at half size).
+    const double renderedDensity = dpiMul * (ratio > 0 ? ratio : 1.0);
+    auto stamp = [pin, renderedDensity, baseDPI](const QImage& image) {
+        return pin ? image : stampResolution(image, renderedDensity, baseDPI);
     };
 
     if (cache) {

@@ -3,10 +3,14 @@
 #include "core/Logger.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QTransform>
 
 #include <ZXing/ReadBarcode.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -93,7 +97,32 @@ QString BarcodeDecoder::formatName(int zxingFormat)
     return QString::fromStdString(ZXing::ToString(F(zxingFormat)));
 }
 
-QList<BarcodeResult> BarcodeDecoder::decodePass(const QImage& gray)
+namespace {
+
+// Whether the payload of `barcode` is vouched for by its symbology: the matrix codes correct
+// errors, most linear ones carry a check character the reader verifies; Code 39 and ITF say
+// through their identifier whether theirs was present and held; Codabar carries none.
+bool payloadChecked(const ZXing::Barcode& barcode)
+{
+    using F = ZXing::BarcodeFormat;
+    const std::string id = barcode.symbologyIdentifier();
+    const char modifier = id.size() >= 3 ? id[2] : '0';
+    switch (barcode.format()) {
+    case F::Codabar:
+    case F::DXFilmEdge:
+        return false;
+    case F::Code39:
+        return modifier == '1' || modifier == '3' || modifier == '5' || modifier == '7';
+    case F::ITF:
+        return modifier == '1';
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+QList<BarcodeResult> BarcodeDecoder::decodePass(const QImage& gray, QList<bool>* checked, QList<double>* skew)
 {
     const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
                                 int(gray.bytesPerLine()));
@@ -122,8 +151,40 @@ QList<BarcodeResult> BarcodeDecoder::decodePass(const QImage& gray)
         result.format = formatName(int(barcode.format()));
         result.boundingRect = QRectF(minX, minY, maxX - minX, maxY - minY);
         results.append(result);
+        checked->append(payloadChecked(barcode));
+        if (skew) {
+            // The rows a linear code was read on start along its first bar: their slant is the
+            // bars' lean from upright (in degrees), when enough rows were read to tell it.
+            const double dy = position[3].y - position[0].y;
+            const double dx = position[3].x - position[0].x;
+            skew->append(std::abs(dy) >= 8 ? std::atan2(dx, dy) * 180.0 / M_PI : 0.0);
+        }
     }
     return results;
+}
+
+bool BarcodeDecoder::confirmedByAnotherReading(const QImage& gray, const BarcodeResult& result, double skew)
+{
+    const QRectF box = result.boundingRect;
+    const double pad = std::max({24.0, box.width() * 0.25, box.height() * 0.5});
+    const QRect area = box.adjusted(-pad, -pad, pad, pad).toAlignedRect().intersected(gray.rect());
+    if (area.width() < 8 || area.height() < 8)
+        return false;
+    // Turned upright, so that every scan row crosses the whole symbol; the corners the turn
+    // uncovers come out transparent and are drawn over white.
+    const QImage cut = gray.copy(area).convertToFormat(QImage::Format_ARGB32);
+    const QImage turned = cut.transformed(QTransform().rotate(-skew), Qt::SmoothTransformation);
+    QImage upright(turned.size() + QSize(16, 16), QImage::Format_RGB32);
+    upright.fill(Qt::white);
+    {
+        QPainter painter(&upright);
+        painter.drawImage(8, 8, turned);
+    }
+    QList<bool> checked;
+    const QList<BarcodeResult> again = decodePass(upright.convertToFormat(QImage::Format_Grayscale8), &checked);
+    return std::any_of(again.cbegin(), again.cend(), [&result](const BarcodeResult& other) {
+        return other.text == result.text && other.format == result.format;
+    });
 }
 
 QList<BarcodeResult> BarcodeDecoder::decode(const QImage& image)
@@ -139,7 +200,9 @@ QList<BarcodeResult> BarcodeDecoder::decode(const QImage& image)
     const int width = gray.width();
     const int height = gray.height();
 
-    QList<BarcodeResult> results = decodePass(gray);
+    QList<bool> checked;
+    QList<double> skews;
+    QList<BarcodeResult> results = decodePass(gray, &checked, &skews);
     const qint64 firstPassMs = timer.elapsed();
 
     std::array<uint64_t, 256> histogram{};
@@ -209,10 +272,28 @@ QList<BarcodeResult> BarcodeDecoder::decode(const QImage& image)
                     row[x] = 255;
             }
         }
-        const QList<BarcodeResult> liftedResults = decodePass(lifted);
+        const QList<BarcodeResult> liftedResults = decodePass(lifted, &checked, &skews);
         liftedCount = int(liftedResults.size());
         results.append(liftedResults);
     }
+
+    // A linear code without a check character of its own is kept when another reading agrees:
+    // the other pass read it the same, or a reading of its area turned upright does.
+    QList<BarcodeResult> kept;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const BarcodeResult& result = results.at(i);
+        bool agreed = checked.at(i);
+        for (qsizetype j = 0; j < results.size() && !agreed; ++j)
+            agreed = j != i && results.at(j).text == result.text && results.at(j).format == result.format;
+        if (!agreed)
+            agreed = confirmedByAnotherReading(gray, result, skews.at(i));
+        if (agreed) {
+            kept.append(result);
+        } else {
+            LOG_DEBUG("BarcodeDecoder", QStringLiteral("Dropped a %1 read that no second reading confirmed").arg(result.format));
+        }
+    }
+    results = kept;
 
     if (Logger::s_logLevel <= Logger::Debug) {
         LOG_DEBUG("BarcodeDecoder",

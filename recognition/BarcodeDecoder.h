@@ -8,6 +8,8 @@
 // Finds the QR and bar codes in one image: a first pass over the grayscale image, and, when
 // much of it is dark, a second pass over a copy in which large uniform dark areas away from the
 // ink's grey level are painted white (dark screenshots hide light codes in dark surroundings).
+// A linear code whose check character does not vouch for it (Codabar, Code 39 or ITF without
+// one) is offered only when two readings agree: a wrong number is worse than none.
 //
 // Stateless and thread-safe: every call works on buffers of its own.
 class BarcodeDecoder
@@ -22,5 +24,12 @@ public:
     static QString formatName(int zxingFormat);
 
 private:
-    static QList<BarcodeResult> decodePass(const QImage& gray);
+    // One reading of one image. `checked` tells, per result, whether its payload is vouched
+    // for by the symbology itself: a check character the reader verified, or a matrix code's
+    // error correction. A linear code without one may be a misread.
+    static QList<BarcodeResult> decodePass(const QImage& gray, QList<bool>* checked,
+                                           QList<double>* skew = nullptr);
+    // Whether a second, independent reading of the code at `result` (its area cut out and
+    // turned so that its bars stand upright) gives the same payload.
+    static bool confirmedByAnotherReading(const QImage& gray, const BarcodeResult& result, double skew);
 };

@@ -18,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 const QString OcrService::TrayCaptureLabel = QStringLiteral("tray_capture");
@@ -193,32 +194,50 @@ QImage OcrService::prepareForRecognition(const QImage& image, int* scale, int* m
     // The background is the tone of the border: light text on a dark background reads far
     // better inverted.
     quint64 borderSum = 0, borderCount = 0;
+    std::array<quint64, 256> borderTones{};
     const int w = gray.width(), h = gray.height();
+    const auto count = [&](uchar tone) {
+        borderSum += tone;
+        ++borderCount;
+        ++borderTones[tone];
+    };
     for (int x = 0; x < w; ++x) {
-        borderSum += gray.constScanLine(0)[x] + gray.constScanLine(h - 1)[x];
-        borderCount += 2;
+        count(gray.constScanLine(0)[x]);
+        count(gray.constScanLine(h - 1)[x]);
     }
     for (int y = 1; y < h - 1; ++y) {
-        borderSum += gray.constScanLine(y)[0] + gray.constScanLine(y)[w - 1];
-        borderCount += 2;
+        count(gray.constScanLine(y)[0]);
+        count(gray.constScanLine(y)[w - 1]);
     }
     const bool darkBackground = borderCount > 0 && borderSum < 128 * borderCount;
+    const int borderMean = borderCount > 0 ? int(borderSum / borderCount) : 255;
+    // The background's tone: the median of the border, which a letter cut by the edge does not
+    // move the way it moves the mean.
+    int borderTone = 255;
+    for (quint64 seen = 0, tone = 0; borderCount > 0 && tone < 256; ++tone) {
+        seen += borderTones[tone];
+        if (2 * seen >= borderCount) {
+            borderTone = int(tone);
+            break;
+        }
+    }
     if (darkBackground)
         gray.invertPixels();
 
     *scale = 1;
     if (qMin(w, h) < kSmallSide) {
-        const int mean = borderCount > 0 ? int(borderSum / borderCount) : 255;
-        const int lineHeight = typicalLineHeight(gray, darkBackground ? 255 - mean : mean);
+        const int lineHeight = typicalLineHeight(gray, darkBackground ? 255 - borderMean : borderMean);
         if (lineHeight <= kTallestSmallLine)
             *scale = kSmallScale;
     }
     if (*scale != 1)
         gray = gray.scaled(gray.size() * *scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
+    // The margin takes the background's own tone: a mid-grey or coloured background framed in
+    // white reads to the page layout as a picture, and none of its text is looked at.
     *margin = kMargin;
     QImage padded(gray.width() + 2 * kMargin, gray.height() + 2 * kMargin, QImage::Format_Grayscale8);
-    padded.fill(255);
+    padded.fill(uint(darkBackground ? 255 - borderTone : borderTone));
     for (int y = 0; y < gray.height(); ++y)
         memcpy(padded.scanLine(y + kMargin) + kMargin, gray.constScanLine(y), size_t(gray.width()));
     return padded;
@@ -281,9 +300,13 @@ void OcrService::onDetectionFinished()
 
 QString OcrService::joinLinesSorted(QList<TextLineRegion> lines)
 {
-    // Not a strict weak ordering (sharing a row is not transitive), so a plain insertion sort:
-    // it stays within the list whatever the comparison answers.
+    // The recogniser's blocks (a sidebar, a message beside it) keep their reading order; rows
+    // order the lines within one block only, so a column is never interleaved with its
+    // neighbour. Not a strict weak ordering (sharing a row is not transitive), so a plain
+    // insertion sort: it stays within the list whatever the comparison answers.
     const auto before = [](const TextLineRegion& a, const TextLineRegion& b) {
+        if (a.block != b.block)
+            return a.block < b.block;
         const double ca = a.boundingRect.y() + a.boundingRect.height() * 0.5;
         const double cb = b.boundingRect.y() + b.boundingRect.height() * 0.5;
         if (qAbs(ca - cb) < qMin(a.boundingRect.height(), b.boundingRect.height()) * 0.5)

@@ -848,17 +848,19 @@ const QString kPreviewFolderName = QStringLiteral("PreviewFolder");
 
 void WindowManager::prewarmPreviewFolderWindow()
 {
+    if (m_initialPrewarmDone) {
+        LOG_DEBUG("WindowManager", QStringLiteral("Initial prewarm already ran, skipping preview folder prewarm"));
+        return;
+    }
     if (m_registry.value(PreviewFolder)) {
         LOG_DEBUG("WindowManager", QStringLiteral("PreviewFolder window already exists, skipping prewarm"));
         return;
     }
-    if (m_previewFolderPrewarmDone) {
-        LOG_DEBUG("WindowManager", QStringLiteral("Initial prewarm already ran, skipping preview folder prewarm"));
-        return;
-    }
-    m_previewFolderPrewarmDone = true;
     LOG_DEBUG("WindowManager", QStringLiteral("Prewarming preview folder window"));
     ensureWindow(PreviewFolder, kPreviewFolderQml, kPreviewFolderName);
+    // The start-up prewarm of the editor and the folder has run, whether or not this worked:
+    // later calls create nothing ahead of need.
+    m_initialPrewarmDone = true;
 }
 
 void WindowManager::notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry,

@@ -264,7 +264,6 @@ private:
     QMap<WindowType, QObject*> m_registry;
     mutable QMap<WindowType, std::function<void()>> m_windowMakers;
     QPointer<QObject> m_processingOverlay;
-    bool m_previewFolderPrewarmDone = false;
     bool m_splashActive = false;
     QList<std::function<void()>> m_deferredActions;
     mutable std::function<void()> m_pendingWindowLoader;

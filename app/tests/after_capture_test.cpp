@@ -87,6 +87,11 @@ void AfterCaptureTest::confirmedCaptureIsSavedAndClosed()
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("one.quillpack"))).size() > 0);
     QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 1);
     QCOMPARE(fixture.analytics.count(AnalyticsEvents::ErrorOccurred), 0);
+    for (const auto& [name, properties] : std::as_const(fixture.analytics.events)) {
+        if (name == AnalyticsEvents::DocumentSaved)
+            QCOMPARE(properties, (QVariantMap{{AnalyticsEvents::KeyAnnotationCount, QStringLiteral("0")},
+                                              {AnalyticsEvents::KeyFrameCount, QStringLiteral("1")}}));
+    }
 }
 
 void AfterCaptureTest::aComposedThumbnailShowsWhileTheFirstSaveRuns()
@@ -162,6 +167,13 @@ void AfterCaptureTest::aRefusedSaveGoesToTheNextFolderOrIsKept()
     // Neither the default save folder nor the captures folder under the data location can be made.
     QTRY_COMPARE_WITH_TIMEOUT(fixture.analytics.count(AnalyticsEvents::ErrorOccurred), 1, 20000);
     QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 0);
+    for (const auto& [name, properties] : std::as_const(fixture.analytics.events)) {
+        if (name != AnalyticsEvents::ErrorOccurred)
+            continue;
+        QCOMPARE(properties.value(AnalyticsEvents::KeyType).toString(), AnalyticsEvents::ValSaveFailed);
+        QVERIFY2(properties.value(AnalyticsEvents::KeyMessage).toString().contains(QStringLiteral("Failed to save document")),
+                 qPrintable(properties.value(AnalyticsEvents::KeyMessage).toString()));
+    }
     QTest::qWait(100);
     QVERIFY(first);
     QCOMPARE(fixture.flow.failedSaves(), QList<Document*>{first.data()});

@@ -99,6 +99,11 @@ private slots:
                                     QStringLiteral("document_saved")}) {
             QVERIFY2(server.eventsNamed(name).size() == 1, qPrintable(name));
         }
+        // The save that succeeded, with what it held; no error.
+        QCOMPARE(segmentationOf(server.eventsNamed(QStringLiteral("document_saved")).constFirst()),
+                 (QJsonObject{{QStringLiteral("annotation_count"), QStringLiteral("0")},
+                              {QStringLiteral("frame_count"), QStringLiteral("1")}}));
+        QVERIFY(server.eventsNamed(QStringLiteral("error_occurred")).isEmpty());
         QVERIFY(!QFile::exists(queueFile()));
     }
 

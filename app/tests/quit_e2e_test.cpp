@@ -1,6 +1,6 @@
 // Quitting the real executable under a window manager with a tray host: an edit made in the
 // editor is asked about when Quit is chosen from the tray (keep working leaves everything
-// open, save writes it), is saved without a question on SIGTERM (a document to its file, an
+// open, save writes it and quits without asking again), is saved without a question on SIGTERM (a document to its file, an
 // imported picture as a new document in the save folder), a kill -9 in the middle of that
 // save leaves the old document whole and the next start clears what the write left, a second
 // launch without arguments brings the quick access panel forward, and one with a file while an
@@ -96,6 +96,7 @@ private slots:
     void initTestCase() { AnnotationFactory::initialize(); }
     void init();
     void trayQuitAsksAboutTheEdit();
+    void undoKeysWorkAfterTheSettingsWindow();
     void terminationSavesEveryEdit_data();
     void terminationSavesEveryEdit();
     void killDuringTheSaveKeepsTheDocument_data();
@@ -107,7 +108,8 @@ private slots:
 private:
     // The document (or picture) opened in the editor, with one rectangle drawn on it.
     void openAndEdit(RunningQuillora& app, const QString& title);
-    void chooseQuitFromTheTray();
+    // The tray menu's item `fromTheEnd` items up from its end (1: Quit, 2: Settings).
+    void chooseFromTheTray(int fromTheEnd);
 
     QTemporaryDir m_root;
     QString m_saves;
@@ -148,24 +150,24 @@ void QuitEndToEndTest::openAndEdit(RunningQuillora& app, const QString& title)
     QTest::qWait(500);
 }
 
-void QuitEndToEndTest::chooseQuitFromTheTray()
+void QuitEndToEndTest::chooseFromTheTray(int fromTheEnd)
 {
-    // The tray host holds the icon at the top-left corner; its menu ends with the quit item.
+    // The tray host holds the icon at the top-left corner; its menu ends with the quit item,
+    // Settings just above it.
     click(QPoint(12, 12), 3);
     QTest::qWait(700);
-    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
-    QTest::qWait(200);
+    for (int step = 0; step < fromTheEnd; ++step) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+        QTest::qWait(200);
+    }
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
 }
 
 void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
 {
-    QImage image(800, 500, QImage::Format_RGB32);
-    image.fill(QColor(30, 120, 200));
-    const QString png = m_root.filePath(QStringLiteral("Trip.png"));
-    QVERIFY(image.save(png));
+    // Frames of noise: the save before quitting takes far longer than a moment.
     const QString path = m_root.filePath(QStringLiteral("Trip.quillpack"));
-    QVERIFY(saveAsDocument(png, path));
+    QVERIFY(writeLargeDocument(path, 4));
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
@@ -174,7 +176,7 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
         return;
 
     // Keep working: the dialog goes, the application and the edit stay.
-    chooseQuitFromTheTray();
+    chooseFromTheTray(1);
     QString dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
     QVERIFY(!dialog.isEmpty());
     QRect frame = windowGeometry(dialog);
@@ -186,13 +188,61 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     QCOMPARE(app.process.state(), QProcess::Running);
     QVERIFY(!waitForWindow(QStringLiteral("Trip"), 5000).isEmpty());
 
-    // Save: the edit is written.
-    chooseQuitFromTheTray();
+    // Save: the edit is written and the quit goes on by itself, without asking again.
+    chooseFromTheTray(1);
     dialog = waitForWindow(QStringLiteral("Quit Quillora"), 20000);
     QVERIFY(!dialog.isEmpty());
     frame = windowGeometry(dialog);
     click(QPoint(frame.left() + 48 + 16 + 15, frame.bottom() - 48 - 16 - 12));
-    QTRY_COMPARE_WITH_TIMEOUT(annotationCount(path), 1, 30000);
+    QVERIFY2(app.process.waitForFinished(60000), qPrintable(app.log.right(3000)));
+    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.process.exitCode(), 0);
+    QCOMPARE(annotationCount(path), 1);
+}
+
+// Settings opened from the tray and closed again: in the editor, Ctrl+Z still undoes and
+// Ctrl+Shift+Z and Ctrl+Y still redo (each step seen in what Ctrl+S then writes).
+void QuitEndToEndTest::undoKeysWorkAfterTheSettingsWindow()
+{
+    QImage image(800, 500, QImage::Format_RGB32);
+    image.fill(QColor(30, 160, 90));
+    const QString png = m_root.filePath(QStringLiteral("Meadow.png"));
+    QVERIFY(image.save(png));
+    const QString path = m_root.filePath(QStringLiteral("Meadow.quillpack"));
+    QVERIFY(saveAsDocument(png, path));
+
+    RunningQuillora app({path}, QStringLiteral("DEBUG"));
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    openAndEdit(app, QStringLiteral("Meadow"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString editor = waitForWindow(QStringLiteral("Meadow"), 10000);
+    QVERIFY(!editor.isEmpty());
+
+    chooseFromTheTray(2);
+    QString settings;
+    QVERIFY(QTest::qWaitFor([&] {
+        settings = XDesktop::xdotoolOutput({QStringLiteral("getactivewindow")}).trimmed();
+        return !settings.isEmpty() && settings != editor && XDesktop::isViewable(settings);
+    }, 20000));
+    QTest::qWait(1000);
+    QVERIFY(XDesktop::closeWithWindowManager(settings, 20000));
+
+    const auto press = [&](const char* keys) {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+        QTest::qWait(300);
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(keys)});
+        QTest::qWait(300);
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+s")});
+    };
+    press("ctrl+z");
+    QTRY_VERIFY2_WITH_TIMEOUT(annotationCount(path) == 0, qPrintable((app.logged({}), app.log.right(3000))), 20000);
+    press("ctrl+shift+z");
+    QTRY_VERIFY_WITH_TIMEOUT(annotationCount(path) == 1, 20000);
+    press("ctrl+z");
+    QTRY_VERIFY_WITH_TIMEOUT(annotationCount(path) == 0, 20000);
+    press("ctrl+y");
+    QTRY_VERIFY_WITH_TIMEOUT(annotationCount(path) == 1, 20000);
 }
 
 void QuitEndToEndTest::terminationSavesEveryEdit_data()

@@ -56,6 +56,12 @@ void StartupTest::startLineFollowsTheLogLevel()
                        "Starting quillora v1\\.3\\.3 \\(built on \\d{4}-\\d\\d-\\d\\d\\)$"),
         QRegularExpression::MultilineOption);
     QVERIFY2(output.contains(startLine) == written, qPrintable(output));
+    if (level == QLatin1String("DEBUG")) {
+        // Made at start, ahead of need: the first screen's code-scan overlay. A trusted client
+        // of the display needs no permission.
+        QVERIFY2(output.contains(QStringLiteral("Created code scan overlay 0")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("No permissions needed on this platform/version")), qPrintable(output));
+    }
 
     // The store pinned the update channel to this build in the application's own settings file.
     QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));

@@ -120,6 +120,11 @@ private slots:
         QVERIFY2(!window.isEmpty(), qPrintable(app.log));
         QVERIFY2(app.logged(QStringLiteral("Screen recording status: 1")), qPrintable(app.log));
         QVERIFY2(app.logged(QStringLiteral("Accessibility status: 1")), qPrintable(app.log));
+        // The start-up summary says what the display refused and how to grant it.
+        for (const char* line : {"Permissions needed:", "  - Screen capture (access to the X display)",
+                                 "  - Key grabs (for global hotkeys)", "Permission instructions: "})
+            QVERIFY2(app.logged(QString::fromLatin1(line)), line);
+        QVERIFY(!app.logged(QStringLiteral("All required permissions granted!")));
         const QPoint origin = XDesktop::windowGeometry(window).topLeft();
         QTest::qWait(1500); // the window's opening transition
 

@@ -1,6 +1,7 @@
 // Recognition accuracy and time beside the system's own command-line tools on the same images,
 // in the same run: text rendered by ImageMagick (several fonts and sizes, dark on light and
-// light on dark) read by our pipeline and by the `tesseract` command; QR and bar codes made
+// light on dark, and on coloured, gradient, grey and dark backgrounds) read by our pipeline
+// and by the `tesseract` command, whose times are net of its start-up and model load; QR and bar codes made
 // by qrencode and zint on desktop-like pictures read by our decoder and by `zbarimg`.
 
 #include "platform/CrossPlatformManager.h"
@@ -48,6 +49,27 @@ QString missedWords(const QStringList& expected, const QString& text)
     return QStringLiteral("missed %1; read instead %2").arg(missed.join(QLatin1Char(' ')), found.join(QLatin1Char(' ')));
 }
 
+// One image read by our pipeline (warm) and by the command: the texts and the times.
+struct Readings {
+    QString ours, theirs;
+    double oursMs = 0, commandMs = 0;
+};
+
+Readings readBoth(CrossPlatformManager& platform, const QString& path)
+{
+    Readings readings;
+    const QImage image(path);
+    platform.detectTextLines(image, true); // warm the engine once per image size
+    QElapsedTimer timer;
+    timer.start();
+    int scale = 1, margin = 0;
+    const QImage prepared = OcrService::prepareForRecognition(image, &scale, &margin);
+    readings.ours = OcrService::joinLinesSorted(platform.detectTextLines(prepared, true));
+    readings.oursMs = double(timer.nsecsElapsed()) / 1e6;
+    readings.theirs = runTool(QStringLiteral("tesseract"), {path, QStringLiteral("stdout")}, &readings.commandMs);
+    return readings;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,6 +81,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "text recognition unavailable\n");
         return 1;
     }
+
+    // The command's start-up and model load, measured on a blank image it finds nothing in: the
+    // least of a few runs, taken off each of its times so that both sides count recognition.
+    const QString blank = dir.filePath(QStringLiteral("blank.png"));
+    {
+        QImage white(64, 32, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        white.save(blank);
+    }
+    double startupMs = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        double ms = 0;
+        runTool(QStringLiteral("tesseract"), {blank, QStringLiteral("stdout")}, &ms);
+        startupMs = qMin(startupMs, ms);
+    }
+    const auto net = [startupMs](double ms) { return qMax(0.0, ms - startupMs); };
 
     const QStringList sentences = TextImages::sentences();
     std::printf("\nText: share of words recognised exactly, and ms per image\n");
@@ -73,31 +111,51 @@ int main(int argc, char** argv)
                 const QString path = dir.filePath(QStringLiteral("t%1.png").arg(images));
                 if (!TextImages::render(path, sentences, font, size, dark))
                     return 1;
-                const QImage image(path);
-                platform.detectTextLines(image, true); // warm the engine once per image size
-                QElapsedTimer timer;
-                timer.start();
-                int scale = 1, margin = 0;
-                const QImage prepared = OcrService::prepareForRecognition(image, &scale, &margin);
-                const QString ours = OcrService::joinLinesSorted(platform.detectTextLines(prepared, true));
-                const double ms = double(timer.nsecsElapsed()) / 1e6;
-                double cliMs = 0;
-                const QString theirs = runTool(QStringLiteral("tesseract"), {path, QStringLiteral("stdout")}, &cliMs);
-                const double a = TextImages::wordShare(sentences, ours), b = TextImages::wordShare(sentences, theirs);
-                std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", qPrintable(name), a * 100, b * 100, ms, cliMs);
+                const Readings read = readBoth(platform, path);
+                const double a = TextImages::wordShare(sentences, read.ours), b = TextImages::wordShare(sentences, read.theirs);
+                std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", qPrintable(name), a * 100, b * 100, read.oursMs,
+                            net(read.commandMs));
                 if (a < 1.0)
-                    std::printf("    ours: %s\n", qPrintable(missedWords(sentences, ours)));
+                    std::printf("    ours: %s\n", qPrintable(missedWords(sentences, read.ours)));
                 oursShare += a;
                 toolShare += b;
-                oursMs += ms;
-                toolMs += cliMs;
+                oursMs += read.oursMs;
+                toolMs += net(read.commandMs);
                 ++images;
             }
         }
     }
     std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", "mean", oursShare / images * 100, toolShare / images * 100,
                 oursMs / images, toolMs / images);
-    std::printf("(the tesseract command's time includes starting the process and loading its model)\n");
+
+    // Screen-like crops on coloured, gradient, grey and dark backgrounds.
+    std::printf("\nText on backgrounds that are not near white\n");
+    std::printf("%-46s %10s %10s %12s %12s\n", "image", "ours", "tesseract", "ours ms", "tesseract ms");
+    double sceneOurs = 0, sceneTool = 0, sceneOursMs = 0, sceneToolMs = 0;
+    int scenes = 0, behind = 0;
+    for (const TextImages::Scene& scene : TextImages::scenes()) {
+        const QString path = dir.filePath(QStringLiteral("scene%1.png").arg(scenes));
+        if (!TextImages::renderScene(path, scene))
+            return 1;
+        const QStringList expected = TextImages::sceneLines(scene);
+        const Readings read = readBoth(platform, path);
+        const double a = TextImages::wordShare(expected, read.ours), b = TextImages::wordShare(expected, read.theirs);
+        std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f%s\n", scene.name, a * 100, b * 100, read.oursMs,
+                    net(read.commandMs), a < b ? "  BEHIND" : "");
+        if (a < 1.0)
+            std::printf("    ours: %s\n", qPrintable(missedWords(expected, read.ours)));
+        behind += a < b;
+        sceneOurs += a;
+        sceneTool += b;
+        sceneOursMs += read.oursMs;
+        sceneToolMs += net(read.commandMs);
+        ++scenes;
+    }
+    std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", "mean", sceneOurs / scenes * 100, sceneTool / scenes * 100,
+                sceneOursMs / scenes, sceneToolMs / scenes);
+    std::printf("images where ours reads fewer words than the command: %d of %d\n", behind, scenes);
+    std::printf("(the tesseract command's times are net of its start-up and model load, %.1f ms, measured on a "
+                "blank image)\n", startupMs);
 
     std::printf("\nCodes: decoded with the right text (and, for ours, format and box), ms per image\n");
     std::printf("%-40s %8s %8s %10s %10s\n", "image", "ours", "zbarimg", "ours ms", "zbarimg ms");

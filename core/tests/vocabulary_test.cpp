@@ -49,6 +49,7 @@ private slots:
     void settingsSingletonIsTheProcessStore();
     void debugOptionsFollowTheEnvironment_data();
     void debugOptionsFollowTheEnvironment();
+    void debugOptionsKnowTheBuild();
 };
 
 void VocabularyTest::qmlReadsTheSameTexts_data()
@@ -161,6 +162,18 @@ void VocabularyTest::debugOptionsFollowTheEnvironment()
     const QVariant shown = evaluate(engine, QStringLiteral("DebugOptions.debug3DOverlay"));
     qunsetenv("QUILLORA_3D_DEBUG");
     QCOMPARE(shown, QVariant(overlay));
+}
+
+// A debug build says so to the interface (which lists the Debug page then); a release build not.
+void VocabularyTest::debugOptionsKnowTheBuild()
+{
+    QQmlEngine engine;
+#ifdef QT_DEBUG
+    const bool debugBuild = true;
+#else
+    const bool debugBuild = false;
+#endif
+    QCOMPARE(evaluate(engine, QStringLiteral("DebugOptions.isDebugBuild")), QVariant(debugBuild));
 }
 
 QTEST_GUILESS_MAIN(VocabularyTest)

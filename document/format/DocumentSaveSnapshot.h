@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QSize>
 #include <QByteArray>
 #include <QPair>
 #include <QString>
@@ -22,6 +23,9 @@ struct DocumentSaveSnapshot
     // vanished or reads empty has no source path and is stored as its blank stand-in.
     QList<QPair<QString, QString>> frameFiles;
     QMap<QString, QByteArray> blankFrames;
+    // The stored size of each frame file, for a blank stand-in when the file goes missing
+    // between the snapshot and the write.
+    QMap<QString, QSize> frameSizes;
     // What this save leaves out because it could not be read ("frame 2", an image's name).
     QStringList dropped;
     QMap<QString, QImage> assetImages;

@@ -141,6 +141,19 @@ QString imageFormatForFileName(const QString& fileName)
     return QStringLiteral("PNG");
 }
 
+// A transparent frame of `size` (1 x 1 when unknown), encoded as the file name says: what a
+// frame that could not be read is stored as.
+QByteArray blankFrame(const QString& fileName, QSize size)
+{
+    QImage blank(size.isValid() && !size.isEmpty() ? size : QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    blank.save(&buffer, imageFormatForFileName(fileName).toLatin1().constData(), -1);
+    return bytes;
+}
+
 bool syncPath(const QString& path, int flags, int* errorNumber = nullptr)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
@@ -481,8 +494,12 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document,
         for (int index = 0; index < capture->frameCount(); ++index) {
             const QString path = capture->resolveFramePath(index);
             const QFileInfo file(path);
+            QSize size = capture->frameStorageSize(index);
+            if (!size.isValid() || size.isEmpty())
+                size = capture->frameCanvasSize(index);
             if (!path.isEmpty() && file.isFile() && file.size() > 0) {
                 snapshot.frameFiles.append({file.fileName(), path});
+                snapshot.frameSizes.insert(file.fileName(), size);
                 continue;
             }
             // The rest of the document is kept: the frame is stored blank at its size, so that
@@ -491,15 +508,7 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document,
             const QString name = !path.isEmpty() ? file.fileName()
                                  : !frame.storageFileName.isEmpty() ? frame.storageFileName
                                  : QStringLiteral("%1.png").arg(frame.diskIndex >= 0 ? frame.diskIndex : index);
-            QSize size = capture->frameStorageSize(index);
-            if (!size.isValid() || size.isEmpty())
-                size = capture->frameCanvasSize(index);
-            QImage blank(size.isValid() && !size.isEmpty() ? size : QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-            blank.fill(Qt::transparent);
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            blank.save(&buffer, imageFormatForFileName(name).toLatin1().constData(), -1);
+            const QByteArray bytes = blankFrame(name, size);
             LOG_WARN("DocumentSerializer", QStringLiteral("Frame %1 could not be read and is saved blank").arg(index));
             snapshot.frameFiles.append({name, QString()});
             snapshot.blankFrames.insert(name, bytes);
@@ -680,17 +689,27 @@ bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, cons
                 return fail(QStringLiteral("Failed to write %1").arg(entry));
             continue;
         }
-        QFile file(sourcePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            LOG_ERROR("DocumentSerializer", QStringLiteral("Frame file missing: %1").arg(sourcePath));
-            return fail(QStringLiteral("Frame file missing: %1").arg(sourcePath));
-        }
-        const QByteArray bytes = file.readAll();
-        if (bytes.isEmpty() || file.error() != QFileDevice::NoError) {
-            LOG_ERROR("DocumentSerializer", QStringLiteral("Frame file unreadable: %1").arg(sourcePath));
-            return fail(QStringLiteral("Frame file unreadable: %1").arg(sourcePath));
-        }
+        // A frame file gone (or spoilt) since the snapshot costs that frame, not the document:
+        // its content is skipped and a blank stand-in of its size takes its place, so that the
+        // archive still opens with every other frame where it was.
         const QString entry = kFramesPrefix + fileName;
+        QFile file(sourcePath);
+        QByteArray bytes;
+        QString skipped;
+        if (!file.open(QIODevice::ReadOnly)) {
+            skipped = QStringLiteral("Frame file missing, skipping: %1").arg(sourcePath);
+        } else {
+            bytes = file.readAll();
+            if (bytes.isEmpty() || file.error() != QFileDevice::NoError)
+                skipped = QStringLiteral("Frame file unreadable, skipping: %1").arg(sourcePath);
+        }
+        if (!skipped.isEmpty()) {
+            LOG_WARN("DocumentSerializer", skipped);
+            emit warning(skipped, QStringLiteral("saveDocument"));
+            if (!add(entry, blankFrame(fileName, snapshot.frameSizes.value(fileName)), false))
+                return fail(QStringLiteral("Failed to write %1").arg(entry));
+            continue;
+        }
         if (!add(entry, bytes, false))
             return fail(QStringLiteral("Failed to write %1").arg(entry));
     }

@@ -770,7 +770,6 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("message");
-        QTest::newRow("frame file removed during the save") << "frame-late" << "Frame file missing: %1";
         QTest::newRow("snapshot off its thread") << "thread" << "Document snapshot must be created on its owning thread";
     }
 
@@ -788,19 +787,43 @@ private slots:
         QString error;
         connect(&serializer, &DocumentSerializer::error, this, [&error](const QString& m) { error = m; });
         DocumentSaveSnapshot snapshot;
-        if (failure == QLatin1String("frame-late")) {
-            snapshot = serializer.createSaveSnapshot(document.get(), QImage());
-            message = message.arg(snapshot.frameFiles.at(1).second);
-            QFile::remove(snapshot.frameFiles.at(1).second);
-        } else {
-            std::thread other([&] { snapshot = serializer.createSaveSnapshot(document.get(), QImage()); });
-            other.join();
-        }
+        QCOMPARE(failure, QStringLiteral("thread"));
+        std::thread other([&] { snapshot = serializer.createSaveSnapshot(document.get(), QImage()); });
+        other.join();
         QVERIFY(!serializer.saveDocument(snapshot, target));
         QCOMPARE(error, message);
         QCOMPARE(readFile(target), before);
         const QStringList leftovers = QDir(m_dir.path()).entryList({QStringLiteral("keep.quillpack.tmp.*")});
         QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(u',')));
+    }
+
+    // A frame file that went missing between the snapshot and the write costs that frame only:
+    // the save warns, writes a blank stand-in in its place and the rest as it was; the archive
+    // opens again with both frames.
+    void aFrameFileGoneBeforeTheWriteIsSkipped()
+    {
+        const QString target = path(QStringLiteral("skipped.quillpack"));
+        QFile::remove(target);
+        auto document = sampleDocument(2, QSize(64, 64));
+        DocumentSerializer serializer;
+        QStringList warnings, errors;
+        connect(&serializer, &DocumentSerializer::warning, this, [&warnings](const QString& m) { warnings << m; });
+        connect(&serializer, &DocumentSerializer::error, this, [&errors](const QString& m) { errors << m; });
+        const DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(document.get(), QImage());
+        const QString gone = snapshot.frameFiles.at(1).second;
+        QVERIFY(QFile::remove(gone));
+        const QString expected = QStringLiteral("Frame file missing, skipping: %1").arg(gone);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(expected)));
+        QVERIFY(serializer.saveDocument(snapshot, target));
+        QCOMPARE(warnings, QStringList{expected});
+        QCOMPARE(errors, QStringList());
+        QVERIFY(QFileInfo(target).size() > 0);
+        auto reopened = newDocument();
+        const LoadResult result = load(reopened.get(), target);
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QCOMPARE(reopened->captureModel()->frameCount(), 2);
+        QCOMPARE(reopened->captureModel()->loadFrameImage(0), document->captureModel()->loadFrameImage(0));
+        QCOMPARE(reopened->captureModel()->loadFrameImage(1).size(), QSize(64, 64));
     }
 
     void saveTargetsGetTheExtension_data()

@@ -70,8 +70,12 @@ private slots:
         const QImage image = renderSync(manager, fixture.item, scale);
         QCOMPARE(image.size(), size);
         QVERIFY(ExportFixture::looksRedLeftBlueRight(image, 0));
-        const int dotsPerMeter = int(std::lround(exportDpi * fixture.view->screen()->logicalDotsPerInch() / 0.0254));
+        // The stamp says the density rendered: the multiplier as far as the screen's pixel
+        // ratio reaches (the content's own pixels on a screen of ratio 1 are 96 dpi, not 192).
+        const double rendered = qMin(exportDpi, fixture.view->devicePixelRatio());
+        const int dotsPerMeter = int(std::lround(rendered * fixture.view->screen()->logicalDotsPerInch() / 0.0254));
         QCOMPARE(image.dotsPerMeterX(), dotsPerMeter);
+        QCOMPARE(image.dotsPerMeterY(), dotsPerMeter);
 
         const QStringList formats = manager.supportedFormats();
         QVERIFY(formats.startsWith(QStringLiteral("PNG")));

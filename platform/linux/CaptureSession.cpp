@@ -389,7 +389,7 @@ bool linuxRestoreCaptureKeyboardFocus(QWindow* window)
         return false;
     if ((window->flags() & Qt::WindowTransparentForInput) || !(window->flags() & Qt::WindowDoesNotAcceptFocus))
         return false;
-    window->requestActivate();
+    // A window that never takes the focus is not activated: it takes the keyboard by a grab.
     return window->setKeyboardGrabEnabled(true);
 }
 

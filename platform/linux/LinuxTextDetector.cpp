@@ -29,7 +29,7 @@ QList<TextLineRegion> LinuxTextDetector::detectTextLines(const QImage& image, bo
     }
     regions.reserve(lines.size());
     for (const sys::TextRecognizer::Line& line : lines)
-        regions.append(TextLineRegion{QRectF(line.box), line.confidence, line.text});
+        regions.append(TextLineRegion{QRectF(line.box), line.confidence, line.text, line.block});
 
     LOG_DEBUG("LinuxTextDetector", QStringLiteral("Detected %1 text regions in %2x%3 image (accurate=%4)")
                                        .arg(regions.size())

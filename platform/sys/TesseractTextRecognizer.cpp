@@ -236,7 +236,10 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
 
     std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
     if (it) {
+        int block = -1;
         do {
+            if (it->IsAtBeginningOf(tesseract::RIL_BLOCK))
+                ++block;
             if (it->Empty(tesseract::RIL_TEXTLINE))
                 continue;
             std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
@@ -250,6 +253,7 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
                              QPoint((right + scale - 1) / scale - 1, (bottom + scale - 1) / scale - 1));
             line.confidence = qBound(0.0, it->Confidence(tesseract::RIL_TEXTLINE) / 100.0, 1.0);
             line.text = text;
+            line.block = qMax(0, block);
             lines.append(line);
         } while (it->Next(tesseract::RIL_TEXTLINE));
     }

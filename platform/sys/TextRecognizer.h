@@ -18,6 +18,7 @@ public:
         QRect box;               // pixels of the image passed in, origin top-left
         double confidence = 0.0; // 0 to 1
         QString text;
+        int block = 0;           // the block of text (a column, a panel) holding the line
     };
 
     virtual ~TextRecognizer() = default;
@@ -26,7 +27,8 @@ public:
     // engine, so that the first recognition starts warm.
     virtual bool isAvailable() = 0;
 
-    // The lines in reading order. languageCorrection uses the language's word lists, slower
+    // The lines in reading order: block after block as the page layout reads them, and the
+    // lines of a block from top to bottom. languageCorrection uses the language's word lists, slower
     // and more accurate; without it the engine reads the characters alone. An empty list and
     // the reason in *error (when given) when recognition could not run.
     virtual QList<Line> recognizeLines(const QImage& image, bool languageCorrection,

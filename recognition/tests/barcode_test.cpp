@@ -12,7 +12,9 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QTransform>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -92,6 +94,57 @@ private slots:
                  qPrintable(QStringLiteral("box %1,%2 %3x%4 outside the code")
                                 .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
         QVERIFY(box.width() >= placed.width() * 0.5);
+    }
+
+    // Linear codes turned on the screen, with and without a check character of their own: a
+    // code may be missed, but what is offered is the payload encoded, never another one. Upright
+    // they are all read.
+    void turnedLinearCodesAreReadRightOrNotAtAll_data()
+    {
+        QTest::addColumn<QString>("symbology");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<double>("angle");
+        const struct { const char* symbology; const char* text; const char* format; } codes[] = {
+            {"18", "A40156B", "Codabar"}, {"8", "CODE39", "Code 39"}, {"20", "QUILL-0042", "Code 128"}};
+        for (const auto& code : codes) {
+            for (int scale : {1, 2}) {
+                for (double angle : {0.0, 7.0, 15.0, -15.0, 25.0})
+                    QTest::addRow("%s x%d %g degrees", code.format, scale, angle)
+                        << code.symbology << code.text << code.format << scale << angle;
+            }
+        }
+    }
+
+    void turnedLinearCodesAreReadRightOrNotAtAll()
+    {
+        QFETCH(QString, symbology);
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(int, scale);
+        QFETCH(double, angle);
+        const QImage code = CodeImages::encode({QStringLiteral("zint"),
+                                                {QStringLiteral("-b"), symbology, QStringLiteral("--scale=1"),
+                                                 QStringLiteral("--quietzones"), QStringLiteral("--height=20")},
+                                                text, format},
+                                               m_dir.path(), QStringLiteral("turned-%1-%2").arg(symbology).arg(scale));
+        QVERIFY2(!code.isNull(), "the encoder did not run");
+        const QImage scaled = code.scaled(code.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32);
+        const QImage turned = scaled.transformed(QTransform().rotate(angle), Qt::SmoothTransformation);
+        QImage screen = CodeImages::screenshot(QSize(1200, 800), false);
+        {
+            QPainter painter(&screen);
+            painter.drawImage(QPoint(300, 260), turned);
+        }
+        const QList<BarcodeResult> results = BarcodeDecoder::decode(screen);
+        for (const BarcodeResult& result : results) {
+            QCOMPARE(result.format, format);
+            QCOMPARE(result.text, text);
+        }
+        if (angle == 0.0)
+            QVERIFY(!results.isEmpty());
     }
 
     void decodesSeveralCodesAndLiftsDarkSurroundings()

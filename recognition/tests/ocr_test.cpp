@@ -21,11 +21,12 @@ class TestOcrService : public QObject
     Q_OBJECT
 
 private:
-    static TextLineRegion line(const QString& text, double x, double y, double h = 20)
+    static TextLineRegion line(const QString& text, double x, double y, double h = 20, int block = 0)
     {
         TextLineRegion r;
         r.boundingRect = QRectF(x, y, 100, h);
         r.text = text;
+        r.block = block;
         return r;
     }
 
@@ -96,6 +97,46 @@ private slots:
         QTest::newRow("blank lines dropped")
             << QList<TextLineRegion>{line(" one ", 0, 0), line(" \t ", 0, 40), line("two", 0, 80)} << "one\ntwo";
         QTest::newRow("nothing") << QList<TextLineRegion>{} << "";
+        // A sidebar's items beside a message: each block whole, in the recogniser's order.
+        QTest::newRow("blocks are not interleaved by row")
+            << QList<TextLineRegion>{line("Inbox", 0, 0, 20, 0), line("Drafts", 0, 40, 20, 0),
+                                     line("Hello Ann,", 200, 2, 20, 1), line("see you at noon", 200, 42, 20, 1)}
+            << "Inbox\nDrafts\nHello Ann,\nsee you at noon";
+        QTest::newRow("rows within a block")
+            << QList<TextLineRegion>{line("second", 0, 40, 20, 1), line("first", 0, 0, 20, 1), line("menu", 300, 0, 20, 0)}
+            << "menu\nfirst\nsecond";
+    }
+
+    // Text on banners, gradients, disabled labels, dark themes and status bars is read whole:
+    // the recogniser sees the background's own tone around the crop, not a white frame.
+    void readsTextOnBackgroundsNotNearWhite_data()
+    {
+        QTest::addColumn<int>("scene");
+        for (int i = 0; i < TextImages::scenes().size(); ++i)
+            QTest::addRow("%s", TextImages::scenes().at(i).name) << i;
+    }
+
+    void readsTextOnBackgroundsNotNearWhite()
+    {
+        QFETCH(int, scene);
+        const TextImages::Scene& shown = TextImages::scenes().at(scene);
+        const QString path = m_dir.filePath(QStringLiteral("scene-%1.png").arg(scene));
+        QVERIFY(TextImages::renderScene(path, shown));
+        const QImage image(path);
+        int scale = 0, margin = 0;
+        const QImage prepared = OcrService::prepareForRecognition(image, &scale, &margin);
+        QVERIFY(margin > 0);
+        // The margin is in the tone of the prepared image's own border.
+        const int corner = qGray(prepared.pixel(0, 0));
+        const int edge = qGray(prepared.pixel(margin, margin));
+        QVERIFY2(qAbs(corner - edge) <= 48, qPrintable(QStringLiteral("margin %1, border %2").arg(corner).arg(edge)));
+
+        OcrService service(&m_platform);
+        QSignalSpy completed(&service, &OcrService::ocrCompleted);
+        const QString text = recognise(service, image);
+        QCOMPARE(completed.size(), 1);
+        const double read = TextImages::wordShare(TextImages::sceneLines(shown), text);
+        QVERIFY2(read >= 0.9, qPrintable(QStringLiteral("%1 of the words in: %2").arg(read).arg(text)));
     }
 
     void joinsInReadingOrder()

@@ -116,6 +116,17 @@ private slots:
         QVERIFY(!m_manager->windowRoot(WindowManager::Editor));
     }
 
+    // The start-up prewarm runs once: after the folder's, the editor is made only when needed.
+    void theStartUpPrewarmRunsOnce()
+    {
+        m_manager->prewarmPreviewFolderWindow();
+        QVERIFY(m_manager->windowRoot(WindowManager::PreviewFolder));
+        m_manager->prewarmEditorWindow();
+        QVERIFY(!editor());
+        m_manager->prewarmPreviewFolderWindow();
+        QVERIFY(m_manager->ensureEditorWindow());
+    }
+
     void aDocumentOpensInAnEditorSizedForItsCapture()
     {
         m_manager->prewarmEditorWindow();

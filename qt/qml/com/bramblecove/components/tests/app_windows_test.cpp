@@ -310,15 +310,10 @@ private slots:
             QVERIFY(m_documents->documents().isEmpty());
             QCOMPARE(annotationCount(path), 1);
         } else {
-            // A save that ends within the dialog's grace quits by itself; a slower one leaves
-            // the dialog saying so, and Quit is one more click.
-            QTRY_VERIFY_WITH_TIMEOUT(!saved->isDirty() && !saved->isSaving(), 20000);
-            QTest::qWait(400);
-            if (!m_windows->quitFlow()->isQuitting()) {
-                QTRY_COMPARE(message->property("text").toString(), QStringLiteral("All changes are saved."));
-                clickItem(findItem(quitDialog(), QStringLiteral("confirmButton")));
-            }
-            QTRY_VERIFY(m_windows->quitFlow()->isQuitting());
+            // Save answers the quit: once the save has ended clean the quit goes on by itself,
+            // however long the save took, and nothing asks again.
+            QTRY_VERIFY_WITH_TIMEOUT(m_windows->quitFlow()->isQuitting(), 20000);
+            QVERIFY(!saved->isDirty());
             QCOMPARE(annotationCount(path), 2);
         }
     }

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -277,6 +278,26 @@ private slots:
             QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 300));
         QTest::qWait(200);
         QCOMPARE(editor.count(), 0);
+    }
+
+    // A change of the active desktop while choosing: the overlay takes the keyboard back for
+    // the new generation, and Escape still cancels.
+    void keyboardFocusReturnsAfterADesktopChange()
+    {
+        // As the application makes it: an overlay that never activates, holding the keyboard.
+        m_platform->setWindowNonActivating(m_overlay, true);
+        const auto activating = qScopeGuard([this] { m_platform->setWindowNonActivating(m_overlay, false); });
+        beginCapture(0);
+        QObject* recovery = m_overlay->findChild<QObject*>(QStringLiteral("keyboardFocusRecovery"));
+        QVERIFY(recovery);
+        QSignalSpy attempted(recovery, SIGNAL(attempted(double, bool)));
+        m_lifecycle->activeSpaceChanged();
+        QVERIFY(attempted.wait(5000));
+        QCOMPARE(attempted.first().at(0).toULongLong(), m_lifecycle->generation());
+        QCOMPARE(attempted.first().at(1).toBool(), true);
+        QTest::keyClick(m_overlay, Qt::Key_Escape);
+        QCOMPARE(m_cancelled, QList<QObject*>{m_document.get()});
+        m_cancelled.clear();
     }
 
     // Window mode: the window under the pointer is highlighted from the platform's window list

@@ -401,6 +401,10 @@ private slots:
         QTest::newRow("arrow over a higher-layer redaction") << QPointF(300, 200) << "arrow";
         QTest::newRow("higher layer of two rectangles") << QPointF(60, 40) << "front";
         QTest::newRow("later of two equal layers") << QPointF(60, 240) << "later";
+        // Drawn within the artboard's own size around it; further out nothing is drawn, and
+        // nothing there can be hovered or grabbed.
+        QTest::newRow("beside the artboard, drawn") << QPointF(650, 120) << "nearby";
+        QTest::newRow("far off the artboard, not drawn") << QPointF(1500, 120) << "";
     }
     void hitTesting()
     {
@@ -423,8 +427,10 @@ private slots:
         ids[QStringLiteral("redaction")] = addAnnotation(QStringLiteral("redact"), box({250, 160}, {100, 100}), 600);
         ids[QStringLiteral("arrow")] = addAnnotation(
             QStringLiteral("arrow"), {{QStringLiteral("startPoint"), QPointF(260, 200)}, {QStringLiteral("endPoint"), QPointF(340, 200)}}, 0);
+        ids[QStringLiteral("nearby")] = addAnnotation(QStringLiteral("rectangle"), box({600, 100}, {100, 50}), 1);
+        ids[QStringLiteral("faraway")] = addAnnotation(QStringLiteral("rectangle"), box({1450, 100}, {100, 50}), 1);
         QCOMPARE(hitAt(point), expected.isEmpty() ? QString() : ids.value(expected));
-        if (expected.isEmpty())
+        if (expected.isEmpty() || !QRectF(0, 0, 400, 300).contains(point))
             return;
         // A real click selects the same annotation.
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, viewportPointOf(point));

@@ -32,6 +32,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QQmlComponent>
+#include <QScopeGuard>
+#include <QFile>
 #include <QTest>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -570,6 +573,96 @@ private slots:
         // Save writes the document; with nothing changed since, the key does nothing.
         QTest::keySequence(editor(), QKeySequence::Save);
         QTRY_VERIFY_WITH_TIMEOUT(!doc->isDirty() && !doc->isSaving() && !doc->isCapturingThumbnail(), 30000);
+        closeDiscarding(doc);
+    }
+
+    // Opening and closing the settings window leaves the editor's undo and redo keys working.
+    void undoKeysWorkAfterTheSettingsWindow()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        resetView();
+        const QString drawn = drawRectangle(QPointF(100, 100), QPointF(220, 180));
+        QVERIFY(!drawn.isEmpty());
+
+        if (!m_app.windows->windowRoot(WindowManager::Settings)) {
+            QQmlComponent component(m_app.engine, QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Settings.qml")));
+            QObject* root = component.create();
+            QVERIFY2(root, qPrintable(component.errorString()));
+            m_app.windows->setWindowRoot(WindowManager::Settings, root);
+        }
+        m_app.windows->showWindow(WindowManager::Settings);
+        auto* settings = qobject_cast<QQuickWindow*>(m_app.windows->windowRoot(WindowManager::Settings));
+        QVERIFY(settings);
+        QVERIFY(QTest::qWaitForWindowExposed(settings, 30000));
+        settings->requestActivate();
+        QTRY_VERIFY(settings->isActive());
+        settings->close();
+        QTRY_VERIFY(!settings->isVisible());
+        editor()->requestActivate();
+        QTRY_VERIFY(QGuiApplication::focusWindow() == editor() && editor()->activeFocusItem());
+
+        const auto shortcutsOf = [](QObject* window) {
+            QStringList states;
+            for (QObject* shortcut : window->findChildren<QObject*>(QStringLiteral("undoShortcut")))
+                states << shortcut->property("enabled").toString();
+            return states.join(u',');
+        };
+        QTest::keySequence(editor(), QKeySequence::Undo);
+        QTRY_VERIFY2(!doc->compositionModel()->getAnnotationIdsForFrame(0).contains(drawn),
+                     qPrintable(QStringLiteral("undo keys enabled in the editor: %1, in the settings: %2")
+                                    .arg(shortcutsOf(editor()), shortcutsOf(settings))));
+        QTest::keySequence(editor(), QKeySequence::Redo);
+        QTRY_VERIFY(doc->compositionModel()->getAnnotationIdsForFrame(0).contains(drawn));
+        closeDiscarding(doc);
+    }
+
+    // The media chooser opens in the folder the desktop names for pictures (its user folders),
+    // wherever the program was started from.
+    void mediaDialogOpensInThePicturesFolder()
+    {
+        const QString pictures = m_files.filePath(QStringLiteral("My Pictures"));
+        QVERIFY(QDir().mkpath(pictures));
+        const QString userDirs = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs");
+        {
+            QFile file(userDirs);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("XDG_PICTURES_DIR=\"" + pictures.toUtf8() + "\"\n");
+        }
+        const auto removeUserDirs = qScopeGuard([&userDirs] { QFile::remove(userDirs); });
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        QVERIFY(QMetaObject::invokeMethod(singleton("EditorEvents"), "mediaImportRequested"));
+        QObject* dialog = editor()->findChild<QObject*>(QStringLiteral("mediaFileDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(pictures));
+        QVERIFY(dialogOpensAndCloses("mediaFileDialog"));
+        closeDiscarding(doc);
+    }
+
+    // The editor answers its own text recognitions only: a text capture from the tray that finds
+    // nothing is told by the tray's notice and raises no toast in an editor that is open.
+    void recognitionToastsAnswerTheEditorsOwnRequests()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        QObject* ocr = singleton("OcrService");
+        QVERIFY(ocr);
+        QSignalSpy toasts(singleton("EditorEvents"), SIGNAL(toastRequested(QString,QString,int,int,QString)));
+        QSignalSpy failed(ocr, SIGNAL(ocrFailed(QString,QString)));
+        QImage blank(240, 120, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        for (const QString& label : {QStringLiteral("tray_capture"), QStringLiteral("editor_artboard")}) {
+            const qsizetype before = failed.size();
+            QVERIFY(QMetaObject::invokeMethod(ocr, "performOcr", Q_ARG(QImage, blank), Q_ARG(QString, label)));
+            QTRY_COMPARE_WITH_TIMEOUT(failed.size(), before + 1, 60000);
+        }
+        // The editor's own request is answered; the tray's, handled first, raised nothing.
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().at(1).toString(), QStringLiteral("No text detected in the selected region."));
         closeDiscarding(doc);
     }
 

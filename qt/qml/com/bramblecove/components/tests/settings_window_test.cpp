@@ -166,7 +166,16 @@ private slots:
         if (evaluate(QStringLiteral("OcrService.isAvailable()")).toBool())
             expected << QStringLiteral("ocr");
         expected << QStringLiteral("about") << QStringLiteral("help");
+        // The Debug page is listed in a debug build only, and shows there.
+#ifdef QT_DEBUG
+        expected << QStringLiteral("debug");
+#endif
         QCOMPARE(ids, expected);
+#ifdef QT_DEBUG
+        showTab(QStringLiteral("debug"));
+        QCOMPARE(evaluate(QStringLiteral("settingsWindow.currentPage().objectName")).toString(),
+                 QStringLiteral("debugTab"));
+#endif
 
         QVERIFY(!item(QStringLiteral("helpTab")));
         m_windows->showSettingsAtTab(QStringLiteral("permissions"));

@@ -173,8 +173,9 @@ Window {
         mouseAreaComponent.currentScreenIndex = captureModel.getScreenIndexAtCursor()
         updateWindowGeometry()
         // An override-redirect window gets no focus from the window manager: take it, so that
-        // the keys reach the overlay until the input session grabs the keyboard.
-        if (Qt.platform.os === "linux")
+        // the keys reach the overlay until the input session grabs the keyboard. A window made
+        // never to take the focus waits for that grab instead.
+        if (Qt.platform.os === "linux" && !(captureWindow.flags & Qt.WindowDoesNotAcceptFocus))
             captureWindow.requestActivate()
         freezeKeyHandler.forceActiveFocus()
         if (canFreeze)
@@ -350,9 +351,11 @@ Window {
 
     CaptureKeyboardFocusRecovery {
         id: keyboardFocusRecovery
+        objectName: "keyboardFocusRecovery"
         targetWindow: captureWindow
         focusItem: freezeKeyHandler
         acceptsSession: captureWindow.acceptsSession
+        restoreNativeFocus: window => CaptureUtility.restoreKeyboardFocus(window)
         onAttempted: (generation, restored) => Logger.debug("Capture", "Keyboard focus after Space change: "
                                                             + restored + " generation: " + generation)
     }
@@ -378,8 +381,7 @@ Window {
                 var win = CrossPlatformManager.getWindowAtPoint(point.x, point.y)
                 captureWindow.hoveredWindow = (win && win.windowId !== undefined) ? win : null
             }
-            if (Qt.platform.os === "osx")
-                keyboardFocusRecovery.afterSpaceChange(Number(generation))
+            keyboardFocusRecovery.afterSpaceChange(Number(generation))
         }
     }
 

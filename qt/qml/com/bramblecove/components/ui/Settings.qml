@@ -22,7 +22,7 @@ ApplicationWindow {
         { id: WindowManager.tabOcr, label: qsTr("OCR"), icon: _iconFor("ocr"), iconSelected: _iconSelectedFor("ocr"), visible: _ocrAvailable },
         { id: WindowManager.tabAbout, label: qsTr("About"), icon: _iconFor("about"), iconSelected: _iconSelectedFor("about") },
         { id: WindowManager.tabHelp, label: qsTr("Help"), icon: _iconFor("help"), iconSelected: _iconSelectedFor("help") },
-        { id: WindowManager.tabDebug, label: qsTr("Debug"), icon: _iconFor("general"), iconSelected: _iconSelectedFor("general"), visible: false }
+        { id: WindowManager.tabDebug, label: qsTr("Debug"), icon: _iconFor("general"), iconSelected: _iconSelectedFor("general"), visible: DebugOptions.isDebugBuild }
     ].filter(entry => entry.visible !== false)
     readonly property bool _ocrAvailable: OcrService !== null && OcrService.isAvailable()
     property rect _availableGeometry: WindowGeometry.availableGeometry(settingsWindow)

@@ -101,8 +101,9 @@ Item {
         return Math.sqrt(dx * dx + dy * dy)
     }
 
-    // The rows on the current frame, topmost first, as they are painted: by z band and layer,
-    // later rows above earlier ones.
+    // The rows drawn on the current frame, topmost first, as they are painted: by z band and
+    // layer, later rows above earlier ones. A row too far outside the shown region is not drawn,
+    // so it can be neither hovered nor grabbed.
     function _paintOrder() {
         const entries = []
         if (!compositionModel)
@@ -111,6 +112,9 @@ Item {
         for (let row = 0; row < n; ++row) {
             const idx = compositionModel.index(row, 0)
             if (compositionModel.data(idx, _visibleOnFrameRole) !== true)
+                continue
+            const wrapper = annotationRepeater.itemAt(row)
+            if (wrapper && !wrapper.inShownRegion)
                 continue
             const annotation = compositionModel.data(idx, _annotationRole)
             const layer = compositionModel.data(idx, _layerRole)

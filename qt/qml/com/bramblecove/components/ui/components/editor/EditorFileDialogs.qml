@@ -28,6 +28,9 @@ Item {
             return
         }
         EditorEvents.toolDeselected()
+        // In the user's pictures, not wherever the program happened to be started from.
+        mediaFileDialog.currentFolder = SettingsManager.picturesFolderUrl()
+        Logger.debug("Editor", "Media file dialog opens in " + mediaFileDialog.currentFolder)
         mediaFileDialog.open()
     }
 

@@ -2,9 +2,11 @@ import QtQuick
 import com.bramblecove.components
 
 // Turns a close or quit request into one of three outcomes: exit at once, exit after saving, or
-// stay. It reads the document manager's close status live. A request that finds a save running,
-// and the Save button, share one grace of 300 ms: a save that ends clean within it lets the exit
-// go ahead by itself; anything else shows (or keeps) the dialog and then needs another click.
+// stay. It reads the document manager's close status live. A request that finds a save running
+// waits a grace of 300 ms, hidden: a save that ends clean within it lets the exit go ahead by
+// itself; anything else shows the dialog. The Save button is the answer "save, then go on": the
+// dialog stays up with its progress until the save it started ends, and exits by itself when
+// that save ended clean; a failed save, or edits made meanwhile, keep it up for another answer.
 ConfirmDialog {
     id: root
 
@@ -14,6 +16,8 @@ ConfirmDialog {
     property var status: ({ busy: false, busyReason: "", dirtyCount: 0, error: "" })
     readonly property bool waitingForSave: graceTimer.running
     property double requestDeadline: 0
+    // The Save button was pressed and the exit follows the save it started.
+    property bool _exitAfterSave: false
 
     signal saveRequested()
     signal exitRequested(bool discard)
@@ -78,18 +82,41 @@ ConfirmDialog {
         startPendingRequest()
     }
 
+    // After the Save button: once nothing is busy, exit when the save left everything saved;
+    // otherwise stop following it and wait for the user's answer.
+    function _settleSave() {
+        refresh()
+        if (!_exitAfterSave || _busy)
+            return
+        _exitAfterSave = false
+        if (_dirty === 0 && _error === "") {
+            exitRequested(false)
+            if (visible)
+                close()
+        }
+    }
+
     function refreshPendingRequest() {
         refresh()
-        if (!waitingForSave)
+        if (!waitingForSave) {
+            if (_exitAfterSave)
+                _settleSave()
             return
+        }
         if (Date.now() >= requestDeadline) {
             cancelPendingRequest()
             open()
+            if (_exitAfterSave)
+                _settleSave()
             return
         }
         if (_busy)
             return
         cancelPendingRequest()
+        if (_exitAfterSave) {
+            _settleSave()
+            return
+        }
         if (_dirty > 0 || _error !== "") {
             open()
         } else {
@@ -114,7 +141,7 @@ ConfirmDialog {
         target: root.documents
         ignoreUnknownSignals: true
         function onDocumentStateChanged() {
-            if (root.waitingForSave) {
+            if (root.waitingForSave || root._exitAfterSave) {
                 // A save's end publishes several changes in a row; decide once on the final state.
                 if (!root._refreshScheduled) {
                     root._refreshScheduled = true
@@ -133,13 +160,20 @@ ConfirmDialog {
         cancelPendingRequest()
         refresh()
     }
-    onAboutToHide: cancelPendingRequest()
+    onAboutToHide: {
+        cancelPendingRequest()
+        _exitAfterSave = false
+    }
 
     onSaved: {
         refresh()
         if (!_busy && _dirty > 0) {
+            _exitAfterSave = true
             startPendingRequest()
             saveRequested()
+            // A save starts at once (busy from then on); a request that started none, such as
+            // a cancelled choice of file, leaves nothing to follow.
+            _settleSave()
         }
     }
 
