@@ -250,9 +250,7 @@ private slots:
     // has logical ones: boxes, holes and callouts are placed in logical pixels.
     void grabPixelsMapToTheScreensLogicalPixels()
     {
-        // At a scale factor of 2 the second screen's grab fails (left to mend); only the first
-        // screen is looked at here.
-        const QuilloraTest::AllowedWarnings secondScreen{"Screen 1: grab failed"};
+        // Only the first screen is looked at here.
         showScreens({{0, {100, 100}}}, {});
         scanAndWait();
         QQuickWindow* window = overlay(0);

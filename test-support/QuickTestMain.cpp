@@ -1,0 +1,62 @@
+#include "test-support/QuickTestMain.h"
+#include "test-support/QuilloraTest.h"
+
+#include <QtQuickTest/private/quicktestresult_p.h>
+
+#include <QMetaObject>
+#include <QObject>
+#include <QQmlEngine>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Stands in for a runner's set-up object: Qt Test's logging is started and the rule put in
+// force before the first file is read (the first TestCase would start it only after its file
+// had loaded, its handler then going in front of ours), then the runner's own slot is called.
+class RuleSetup : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RuleSetup(QObject* own)
+        : m_own(own)
+    {
+    }
+
+public slots:
+    void applicationAvailable() { forward("applicationAvailable()", "applicationAvailable"); }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        QuickTestResult().startLogging();
+        QuilloraTest::failOnWarnings();
+        forward("qmlEngineAvailable(QQmlEngine*)", "qmlEngineAvailable", Q_ARG(QQmlEngine*, engine));
+    }
+
+    void cleanupTestCase() { forward("cleanupTestCase()", "cleanupTestCase"); }
+
+private:
+    template <typename... Arguments>
+    void forward(const char* signature, const char* name, Arguments... arguments)
+    {
+        if (m_own && m_own->metaObject()->indexOfMethod(signature) >= 0)
+            QMetaObject::invokeMethod(m_own, name, Qt::DirectConnection, arguments...);
+    }
+
+    QObject* m_own;
+};
+
+} // namespace
+
+int QuilloraTest::quickTestMain(int argc, char** argv, const char* name, const char* sourceDir, QObject* setup)
+{
+    RuleSetup rule(setup);
+    const int result = quick_test_main_with_setup(argc, argv, name, sourceDir, &rule);
+    const int outside = undeclaredOutsideTests();
+    if (outside > 0)
+        std::fprintf(stderr, "FAIL!  : %d undeclared messages were printed outside any test function\n", outside);
+    return std::max(result, outside > 0 ? 1 : 0);
+}
+
+#include "QuickTestMain.moc"
