@@ -1,8 +1,8 @@
 # cmake -DSOURCE_DIR=... -DRUNNERS="a|b|..." -P CheckQmlTestCasesRun.cmake
 #
 # Fails when a TestCase in a QML file under a tests folder is absent from what the Quick Test
-# runners run: each runner lists its test functions (-functions, nothing runs), one
-# "Case::function()" a line, and every TestCase's name must be the whole case name of some line.
+# runners run: each runner lists its test functions (-functions, nothing runs), a line ending in
+# "Case::function()" each, and every TestCase's name must be the whole case name of some line.
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "|" ";" RUNNERS "${RUNNERS}")
@@ -20,7 +20,7 @@ string(REPLACE ";" "," listed "${listed}")
 string(REPLACE "\n" ";" listed_lines "${listed}")
 set(run_cases "")
 foreach(line IN LISTS listed_lines)
-  if(line MATCHES "^[ \t]*([^ \t:]+)::[^ \t]+\(\)")
+  if(line MATCHES "([A-Za-z0-9_]+)::[A-Za-z0-9_]+\\(\\)[ \t]*$")
     list(APPEND run_cases "${CMAKE_MATCH_1}")
   endif()
 endforeach()
