@@ -5,12 +5,29 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
+
+// testMessages in every runner's QML: declares the critical messages a test provokes, which a
+// TestCase's ignoreWarning() cannot (it declares warnings).
+class DeclaredMessages : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The next critical message matching `pattern` (a regular expression) is expected.
+    Q_INVOKABLE void ignoreCritical(const QString& pattern)
+    {
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(pattern));
+    }
+};
 
 // Stands in for a runner's set-up object: Qt Test's logging is started and the rule put in
 // force before the first file is read (the first TestCase would start it only after its file
@@ -31,6 +48,7 @@ public slots:
     {
         QuickTestResult().startLogging();
         QuilloraTest::failOnWarnings();
+        engine->rootContext()->setContextProperty(QStringLiteral("testMessages"), &m_declared);
         forward("qmlEngineAvailable(QQmlEngine*)", "qmlEngineAvailable", Q_ARG(QQmlEngine*, engine));
     }
 
@@ -45,6 +63,7 @@ private:
     }
 
     QObject* m_own;
+    DeclaredMessages m_declared;
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 // The rule every test program runs under: a warning, critical or fatal message that the test did
 // not declare fails the test function it is printed in, and one printed outside any test
 // function (a QML file loading, between two files) fails the program. Debug and informational
-// lines fail nothing. QuilloraTest::exec() (QTEST_MAIN and the programs' own main()) and
+// lines fail nothing. A test declares what it provokes with QTest::ignoreMessage (in QML a
+// TestCase's ignoreWarning() and testMessages.ignoreCritical()), or QuilloraTest::AllowedWarnings.
+// QuilloraTest::exec() (QTEST_MAIN and the programs' own main()) and
 // QuilloraTest::quickTestMain() (Quick Test runners) put it in force; no program calls
 // QTest::qExec() directly (the no_direct_qexec test).
 #include "test-support/QuilloraTest.h"

@@ -2,6 +2,7 @@
 
 #include "QmlTestSetup.h"
 
+#include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
@@ -71,6 +72,9 @@ public:
 
     QObject* manager() { return &m_manager; }
 
+    // Where the documents' capture pictures are served from (the engine's "capture" provider).
+    void setCaptureImageProvider(CaptureImageProvider* provider) { m_manager.setCaptureImageProvider(provider); }
+
     // A document whose capture is an image of the given size (no image for 0 x 0).
     Q_INVOKABLE QObject* create(int width = 0, int height = 0)
     {
@@ -118,6 +122,11 @@ inline RecordingAnalytics* exposeEditorTestObjects(QQmlEngine* engine, QObject* 
     QObject::connect(owner, &QObject::destroyed, [services] { delete services; });
     own.analytics = analytics;
     services->provideTo(*engine, own);
-    engine->rootContext()->setContextProperty(QStringLiteral("testDocuments"), new EditorTestDocuments(owner));
+    // The documents' pictures are served as the application serves them (the engine owns it).
+    auto* captures = new CaptureImageProvider;
+    engine->addImageProvider(QStringLiteral("capture"), captures);
+    auto* documents = new EditorTestDocuments(owner);
+    documents->setCaptureImageProvider(captures);
+    engine->rootContext()->setContextProperty(QStringLiteral("testDocuments"), documents);
     return analytics;
 }
