@@ -42,6 +42,10 @@ function(quillora_add_test name)
   endif()
   target_compile_definitions(${name} PRIVATE
     QUILLORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUILLORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Tests whose bounds the sanitizers' own memory would break widen them under this definition.
+  if(QUILLORA_SANITIZE)
+    target_compile_definitions(${name} PRIVATE QUILLORA_SANITIZED=1)
+  endif()
   set(launcher_args)
   if(T_DISPLAY)
     list(APPEND launcher_args --display)

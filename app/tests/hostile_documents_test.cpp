@@ -21,9 +21,16 @@ namespace {
 // Generous bounds: they tell a hang or a runaway allocation from a slow machine.
 constexpr int kAnswerTimeoutMs = 20000;
 constexpr int kQuitTimeoutMs = 60000;
-constexpr qint64 kMaxPeakMemoryKiB = qint64(1536) << 10;
+// The sanitizers' shadow memory, red zones and freed-memory quarantine about double what a
+// process holds: under them the memory bounds double too.
+#ifdef QUILLORA_SANITIZED
+constexpr qint64 kMemoryFactor = 2;
+#else
+constexpr qint64 kMemoryFactor = 1;
+#endif
+constexpr qint64 kMaxPeakMemoryKiB = kMemoryFactor * (qint64(1536) << 10);
 // What the whole hostile set may cost one running instance.
-constexpr qint64 kMaxSetPeakMemoryKiB = qint64(1024) << 10;
+constexpr qint64 kMaxSetPeakMemoryKiB = kMemoryFactor * (qint64(1024) << 10);
 
 // Asks the application to quit as the desktop does, and whether it then ends normally. Quitting
 // closes the documents it opened; a loaded machine makes that slow, a hang never ends.

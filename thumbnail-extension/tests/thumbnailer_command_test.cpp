@@ -10,14 +10,6 @@
 
 #include <sys/resource.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLORA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLORA_ASAN 1
-#endif
-#endif
-
 namespace {
 
 // Any case that needs more than this is a fault: the largest legitimate thumbnail (2048 pixels a
@@ -38,7 +30,7 @@ Run runThumbnailer(const QStringList& arguments)
     process.setChildProcessModifier([] {
         rlimit cpu {cpuSecondsLimit, cpuSecondsLimit};
         setrlimit(RLIMIT_CPU, &cpu);
-#ifndef QUILLORA_ASAN // the sanitizer reserves terabytes of address space
+#ifndef QUILLORA_SANITIZED // the sanitizer reserves terabytes of address space
         rlimit memory {memoryLimit, memoryLimit};
         setrlimit(RLIMIT_AS, &memory);
 #endif
