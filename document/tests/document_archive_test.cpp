@@ -107,8 +107,13 @@ class DocumentArchiveTest : public QObject
 {
     Q_OBJECT
 
-    // The warnings its negative cases provoke on purpose.
-    const QuilloraTest::AllowedWarnings m_provoked{"Failed to load some annotations",
+    // The warnings and errors its negative cases provoke on purpose: the damaged, hostile and
+    // interrupted files are refused with these.
+    const QuilloraTest::AllowedWarnings m_provoked{"\\[ZipArchive\\] (Failed to open for reading|Entry integrity check failed): ",
+                                                   "\\[DocumentSerializer\\] (Failed to (extract frame|load capture metadata|load frame images)|Frame file missing|Refusing \\d+ annotations|Refusing unsafe entry name)",
+                                                   "\\[DocumentSerializer\\] Frame frames/frame_\\d+\\.\\w+ (\\(\\d+ bytes\\) exceeds what the capture declares|is no image|is \\d+x\\d+ pixels)",
+                                                   "\\[CaptureModel\\] Frame count mismatch: ",
+                                                   "Failed to load some annotations",
                                                    "Maximum supported image dimension is 65500 pixels",
                                                    "Entry not found: manifest\\.cbor",
                                                    "Failed to load asset metadata",

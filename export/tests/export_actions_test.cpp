@@ -154,6 +154,7 @@ private slots:
         ExportManager manager;
         QSignalSpy completed(&manager, &ExportManager::exportCompleted);
         QSignalSpy failed(&manager, &ExportManager::exportFailed);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] Failed to open file: .*/locked/shot\\.png$"));
         manager.exportToFile(fixture.item, 1.0, QStringLiteral("PNG"), path);
         QTRY_COMPARE(failed.count(), 1);
         QVERIFY2(failed.first().at(0).toString().startsWith(QStringLiteral("Failed to open file: ")),
