@@ -236,6 +236,8 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
             m_analytics->recordEvent(AnalyticsEvents::CaptureCompleted, {{AnalyticsEvents::KeyMode, AnalyticsEvents::ValModeOcr}});
         m_initializer->clearCaptureState();
         m_documents->closeDocument(document);
+        if (m_windows)
+            m_windows->notifyCaptureEndedWithoutCard();
         return;
     }
 
@@ -251,8 +253,11 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
     // pieces.
     if (!document->hasThumbnail() && !document->hasThumbnailImage() && !selection.isNull())
         document->setThumbnailImage(selection);
-    if (!document->filePath().isEmpty() && !selection.isNull())
-        emit historyEntryPending(document->filePath(), selection);
+    // The pending history row shows what the first save will store: for a composite capture
+    // the composed picture, not its empty canvas.
+    const QImage pendingThumbnail = document->hasThumbnailImage() ? document->thumbnailImage() : selection;
+    if (!document->filePath().isEmpty() && !pendingThumbnail.isNull())
+        emit historyEntryPending(document->filePath(), pendingThumbnail);
     emit historyChanged();
 
     if (mode == SettingsManager::AFTER_CAPTURE_COPY) {

@@ -49,6 +49,7 @@
 #include "services/RemoteFileCache.h"
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
+#include "windows/GPUInfo.h"
 #include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
 
@@ -63,6 +64,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
@@ -721,6 +723,14 @@ void Application::connectCaptureWindow(QObject* captureRoot)
                 platform->setWindowJoinsAllSpaces(captureWindow, true);
                 platform->setWindowNonActivating(captureWindow, true);
             });
+    // The graphics limits are read once the overlay's scene graph exists: a scrolling capture
+    // may come before any editor has shown, and its height is bounded by them.
+    if (auto* quickWindow = qobject_cast<QQuickWindow*>(captureWindow)) {
+        connect(quickWindow, &QQuickWindow::sceneGraphInitialized, quickWindow, [quickWindow] {
+            if (GPUInfo* gpu = GPUInfo::instance())
+                gpu->queryGPUCapabilities(quickWindow);
+        }, Qt::SingleShotConnection);
+    }
 }
 
 void Application::start()
@@ -763,9 +773,9 @@ void Application::start()
     registerHotkeys();
 
     // Nobody can answer a dialog when the process is told to end or the session ends.
-    installQuitOnTerminationSignals([windows = m_windows.get()] { windows->quitSavingEverything(); });
+    installQuitOnTerminationSignals([windows = m_windows.get()] { windows->quitFlow()->quitSavingEverything(); });
     connect(qApp, &QGuiApplication::commitDataRequest, m_windows.get(),
-            [windows = m_windows.get()](QSessionManager&) { windows->saveEverythingForSessionEnd(); },
+            [windows = m_windows.get()](QSessionManager&) { windows->quitFlow()->saveEverythingForSessionEnd(); },
             Qt::DirectConnection);
 
     whenTrayIconShown(this, kTrayWaitMs, [this] { loadNextInterfaceStage(); });

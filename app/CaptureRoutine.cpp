@@ -29,11 +29,15 @@ using Mode = EditorTypes::CaptureMode;
 namespace {
 
 // Without a compositing manager the overlay cannot show the live screen through itself: the
-// selection modes then select on a still of the screen (the frozen-region path), so the user
-// always sees what they select. Delayed and scrolling captures need the live screen.
+// modes that select on the screen then select on a still of it (the frozen-region path), so the
+// user always sees what they select. The delayed and scrolling ones let the still go once the
+// countdown or the scrolling begins: the overlay then keeps only its outline over the live
+// screen, and their pixels are the live screen's.
 bool needsStillUnderOverlay(EditorTypes::CaptureMode mode)
 {
-    const bool selectsOnScreen = mode == Mode::Region || mode == Mode::Window || mode == Mode::OcrRegion;
+    const bool selectsOnScreen = mode == Mode::Region || mode == Mode::Window || mode == Mode::OcrRegion
+                                 || mode == Mode::DelayedRegion || mode == Mode::DelayedWindow
+                                 || mode == Mode::ScrollingRegion;
     if (!selectsOnScreen || linuxCompositingManagerRunning())
         return false;
     LOG_INFO("Main", QStringLiteral("No compositing manager: selecting on a still of the screen"));
@@ -125,11 +129,12 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
 
     QObject* captureRoot = m_windows ? m_windows->windowRoot(WindowManager::Capture) : nullptr;
     if (lifecycleActive(m_lifecycle)) {
-        // The active capture's document is the one whose capture model works on it.
+        // Only the capture's own document can still be working on it: others may be storing
+        // earlier captures meanwhile.
         bool busy = false;
-        for (Document* document : m_documents->documents()) {
+        if (auto* document = qobject_cast<Document*>(m_lifecycle->owner())) {
             if (CaptureModel* model = document->captureModel())
-                busy = busy || model->isCapturing() || model->captureFinalizationPending();
+                busy = model->isCapturing() || model->captureFinalizationPending();
         }
         if (m_lifecycle->cancelIfAbandoned(overlayVisible(), busy)) {
             requestCaptureStart(mode, source);
@@ -167,7 +172,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
             return;
         }
     }
-    if (m_platform->needsPermissions() && m_platform->checkScreenRecording() != PermissionStatus::Granted) {
+    if (m_platform->needsPermissions() && !permissionAllowsCapture(m_platform->checkScreenRecording())) {
         LOG_WARN("Main", QStringLiteral("Screen recording permission not granted, showing permissions window"));
         emit windowRequested(WindowManager::Permissions);
         return;

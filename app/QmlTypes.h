@@ -128,6 +128,22 @@ public:
     }
 };
 
+// The window manager's own quit flow.
+struct QuitFlowForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QuitFlow)
+    QML_NAMED_ELEMENT(QuitFlow)
+    QML_SINGLETON
+
+public:
+    static QuitFlow* create(QQmlEngine*, QJSEngine* engine)
+    {
+        WindowManager* windows = QmlServiceTypes::serviceFor(engine, &QmlServices::windows, "WindowManager");
+        return windows ? windows->quitFlow() : nullptr;
+    }
+};
+
 struct DocumentManagerForeign
 {
     Q_GADGET

@@ -5,10 +5,9 @@
 #include "scroll/ScrollSession.h"
 #include "capture/StreamTeardown.h"
 #include "document/Document.h"
-#include "platform/linux/LinuxWindowHelpers.h"
 #include "windows/ScreenUtils.h"
+#include "windows/WindowGeometry.h"
 
-#include <QRegion>
 #include <QScreen>
 
 void ScrollRegionBridge::onSelected(int globalX, int globalY, int width, int height, int screenIndex)
@@ -24,10 +23,8 @@ namespace {
 // either way).
 void keepOnlyTheOutline(QWindow* overlay, const QRect& region)
 {
-    if (!overlay || linuxCompositingManagerRunning())
-        return;
-    const QRect local = region.translated(-overlay->position());
-    overlay->setMask(QRegion(local.adjusted(-1, -1, 1, 1)).subtracted(QRegion(local)));
+    if (overlay)
+        WindowGeometry::instance()->shapeToFrame(overlay, region.translated(-overlay->position()).adjusted(-1, -1, 1, 1), 1);
 }
 
 } // namespace
@@ -89,8 +86,8 @@ bool connectScrollingCapture(ScrollRegionBridge& bridge, const ScrollingCaptureP
     if (overlay) {
         // The next capture gets the whole overlay again.
         QObject::connect(overlay, &QWindow::visibleChanged, overlay, [overlay](bool visible) {
-            if (!visible && !overlay->mask().isEmpty())
-                overlay->setMask(QRegion());
+            if (!visible)
+                WindowGeometry::instance()->unshape(overlay);
         });
     }
     return true;

@@ -1,8 +1,6 @@
 #include "capture/CaptureModel.h"
 
 #include <QCoreApplication>
-#include <QBuffer>
-#include <QCborArray>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
@@ -11,21 +9,16 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
-#include <QSet>
 #include <QTimer>
-#include <QUrl>
 #include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/FilePaths.h"
-#include "core/ImageLimits.h"
 #include "core/Logger.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureThread.h"
-#include "capture/CaptureRecordCodec.h"
 #include "capture/FrameCollapse.h"
 #include "capture/FrameFiles.h"
 #include "capture/FrameThreadRetirement.h"
@@ -33,7 +26,6 @@
 #include "capture/FutureWatch.h"
 #include "capture/ScreenGeometry.h"
 #include "capture/StreamTeardown.h"
-#include "capture/PaletteExtraction.h"
 #include "platform/sys/ProcessMemory.h"
 #include "platform/CrossPlatformManager.h"
 
@@ -43,11 +35,6 @@ constexpr int kTargetFps = 30;
 constexpr int kSpaceRefreshTimeoutMs = 5000;
 // Tall stitched captures: a screen's native width by the largest texture height, 4 bytes a pixel.
 constexpr int kImageAllocationLimitMb = 1024;
-
-bool isInvertedRect(const QRect& rect)
-{
-    return rect.right() < rect.left() || rect.bottom() < rect.top();
-}
 
 } // namespace
 
@@ -105,11 +92,9 @@ void CaptureModel::waitForBackgroundWork()
 
 QString CaptureModel::ensureTempFramesDir() const
 {
+    // A folder that could not be made stays in place, invalid, so the attempt is made once.
     if (m_tempDir)
         return m_tempDir->isValid() ? m_tempDir->path() : QString();
-    if (m_tempDirTried)
-        return QString();
-    m_tempDirTried = true;
     auto dir = std::make_shared<QTemporaryDir>(processTemporaryFolderTemplate(QStringLiteral("frames")));
     m_tempDir = dir;
     if (dir->isValid()) {
@@ -209,7 +194,7 @@ void CaptureModel::connectCaptureThreadSignals()
         if (g != m_frameThreadGeneration || !isCapturing() || m_cancelled)
             return;
         m_framesReady = true;
-        if (m_spaceRefreshPending) {
+        if (m_frozen->isRefreezing()) {
             freeze();
             return;
         }
@@ -253,7 +238,6 @@ void CaptureModel::retireCaptureThread(const QList<FrameData>& frames, bool disc
     work.discard = discard;
     if (discard) {
         m_tempDir.reset();
-        m_tempDirTried = false;
         m_pendingWrites.clear();
     }
     const FrameThreadRetirement::Futures retirement = FrameThreadRetirement::retire(work);
@@ -294,7 +278,7 @@ QRect CaptureModel::selectionCropPx(const QSize& frameSize) const
 
 QRect CaptureModel::getNativeSelectionMask() const
 {
-    if (isInvertedRect(m_record.currentSelection) || m_record.devicePixelRatio == 0.0)
+    if (ScreenGeometry::isInverted(m_record.currentSelection) || m_record.devicePixelRatio == 0.0)
         return m_record.currentSelection;
     if (!m_record.frames.isEmpty() && m_record.currentSelection == m_record.capturedScreenGeometry)
         return QRect(0, 0, m_record.frames.first().width, m_record.frames.first().height);
@@ -377,14 +361,18 @@ void CaptureModel::setSelection(int x, int y, int width, int height)
     LOG_DEBUG("CaptureModel", QStringLiteral("Qt selection set to %1,%2 %3x%4 on screen %5")
                                   .arg(x).arg(y).arg(width).arg(height).arg(m_capturedScreenIndex));
     if (isCapturing()) {
-        m_selectionCommitted = true;
-        stopAsyncCapture();
+        endLiveCapture(true);
     } else {
         onCaptureError(QStringLiteral("Cannot confirm selection: capture is not running"));
     }
 }
 
 void CaptureModel::stopAsyncCapture()
+{
+    endLiveCapture(false);
+}
+
+void CaptureModel::endLiveCapture(bool selectionCommitted)
 {
     if (m_cancelled)
         return;
@@ -394,12 +382,11 @@ void CaptureModel::stopAsyncCapture()
     }
     // Only a committed selection confirms: an overlay that hides without one (a cancelled or
     // abandoned capture) ends the rolling buffer without opening the editor.
-    if (!m_selectionCommitted) {
+    if (!selectionCommitted) {
         LOG_INFO("CaptureModel", QStringLiteral("Capture stopped without a committed selection; discarding the buffer"));
         discardCaptureBuffer();
         return;
     }
-    m_selectionCommitted = false;
 
     m_frozen->cancelGrab();
 
@@ -462,7 +449,6 @@ void CaptureModel::enterPhase(Phase next)
     if (next != Phase::Idle && next != Phase::Live)
         return;
     m_framesReady = false;
-    m_selectionCommitted = false;
     m_deferredPostCaptureJob = nullptr;
     if (m_captureFinalizationPending) {
         m_captureFinalizationPending = false;
@@ -631,7 +617,7 @@ void CaptureModel::discardCaptureBuffer()
     ++m_captureGeneration;
     ++m_frameThreadGeneration;
     clearFrozenSnapshot();
-    m_spaceRefreshPending = false;
+    m_frozen->setRefreezing(false);
     enterPhase(Phase::Idle);
     m_fullImage = QImage();
     retireCaptureThread({}, true);
@@ -648,9 +634,9 @@ void CaptureModel::refreshForActiveSpace(bool needsLivePreview, bool needsRollin
 {
     if (m_cancelled || !m_platform)
         return;
-    const bool refreeze = m_frozen->isFrozen() || m_frozen->isPending() || m_spaceRefreshPending;
+    const bool refreeze = m_frozen->isFrozen() || m_frozen->isPending() || m_frozen->isRefreezing();
     discardCaptureBuffer();
-    m_spaceRefreshPending = refreeze;
+    m_frozen->setRefreezing(refreeze);
     emit framesReadyChanged();
 
     const quint64 generation = m_captureGeneration;
@@ -659,13 +645,13 @@ void CaptureModel::refreshForActiveSpace(bool needsLivePreview, bool needsRollin
             return;
         m_platform->invalidateCachedFrame();
         startAsyncCapture(needsLivePreview, needsRollingBuffer);
-        m_spaceRefreshPending = refreeze;
+        m_frozen->setRefreezing(refreeze);
         emit framesReadyChanged();
         const quint64 threadGeneration = m_frameThreadGeneration;
         QTimer::singleShot(kSpaceRefreshTimeoutMs, Qt::CoarseTimer, this, [this, threadGeneration]() {
             if (threadGeneration != m_frameThreadGeneration || m_cancelled)
                 return;
-            if (m_framesReady && !m_spaceRefreshPending)
+            if (m_framesReady && !m_frozen->isRefreezing())
                 return;
             onCaptureError(QStringLiteral("Timed out refreshing capture after Space change"));
         });
@@ -754,31 +740,6 @@ void CaptureModel::applyFrameCollapse(const QList<FrameData>& frames, const QLis
 // ---------------------------------------------------------------------------------------------
 // One-shot captures and the deferred frame write
 // ---------------------------------------------------------------------------------------------
-
-QScreen* CaptureModel::getScreenAtMouse() const
-{
-    return ScreenGeometry::screenAtCursor();
-}
-
-int CaptureModel::getScreenIndexAtCursor() const
-{
-    return ScreenGeometry::screenIndexAtCursor();
-}
-
-QRect CaptureModel::getScreenGeometry() const
-{
-    return ScreenGeometry::geometryAtCursor();
-}
-
-QRect CaptureModel::getScreenGeometryForIndex(int screenIndex) const
-{
-    return ScreenGeometry::geometryForIndex(screenIndex);
-}
-
-QPoint CaptureModel::getMousePosition() const
-{
-    return QCursor::pos();
-}
 
 FrameData CaptureModel::singleFrameRecord(const QImage& image)
 {
@@ -915,7 +876,7 @@ void CaptureModel::setCompletedCapture(const QImage& image, int screenIndex, dou
     m_capturedScreenGeometry = QRect(origin, QSize(logicalWidth, logicalHeight));
     m_captureSource = m_capturedScreenGeometry;
     QRect editorRect(0, 0, logicalWidth, logicalHeight);
-    if (!isInvertedRect(captureSourceGlobal))
+    if (!ScreenGeometry::isInverted(captureSourceGlobal))
         editorRect = captureSourceGlobal.translated(-origin);
     installSingleFrame(image, QStringLiteral("setCompletedCapture: document has no file path"),
                        QStringLiteral("Stitched capture accepted: %1x%2").arg(image.width()).arg(image.height()),
@@ -958,13 +919,13 @@ void CaptureModel::onFreezeGrabbed(const QImage& image, const QPoint& cursor, in
 {
     if (!image.isNull() && isCapturing()) {
         applyFrozenSnapshot(image, cursor, diskIndex);
-        m_spaceRefreshPending = false;
+        m_frozen->setRefreezing(false);
         emit framesReadyChanged();
         LOG_DEBUG("CaptureModel", QStringLiteral("Screen frozen for region selection"));
         queueDeferredFrameWrite(image, diskIndex);
         return;
     }
-    if (!m_spaceRefreshPending) {
+    if (!m_frozen->isRefreezing()) {
         if (image.isNull())
             LOG_WARN("CaptureModel", QStringLiteral("freeze(): no frame available — staying live"));
         if (isCapturing())
@@ -981,7 +942,7 @@ void CaptureModel::applyFrozenSnapshot(const QImage& image, const QPoint& cursor
 
 void CaptureModel::unfreeze()
 {
-    if (m_spaceRefreshPending || (!m_frozen->isFrozen() && !m_frozen->isPending()))
+    if (m_frozen->isRefreezing() || (!m_frozen->isFrozen() && !m_frozen->isPending()))
         return;
     if (isCapturing())
         m_captureThread->resumeCapturing();
@@ -1137,576 +1098,4 @@ void CaptureModel::captureDevicePixelRatio()
     LOG_DEBUG("CaptureModel", QStringLiteral("Captured screen: %1x%2").arg(gWidth).arg(gHeight));
     LOG_DEBUG("CaptureModel", QStringLiteral("Capture resolution: %1x%2").arg(first.width).arg(first.height));
     LOG_DEBUG("CaptureModel", QStringLiteral("Device pixel ratio: %1").arg(m_record.devicePixelRatio, 0, 'g', 6));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Capture data CBOR, frame export and import
-// ---------------------------------------------------------------------------------------------
-
-QCborMap CaptureModel::toCbor() const
-{
-    if (m_record.frames.isEmpty()) {
-        LOG_WARN("CaptureModel", QStringLiteral("No screenshot to serialize"));
-        return QCborMap();
-    }
-    const QCborMap map = CaptureRecordCodec::encode(m_record);
-    LOG_INFO("CaptureModel", QStringLiteral("Serialized screenshot"));
-    return map;
-}
-
-bool CaptureModel::fromCbor(const QCborMap& cbor)
-{
-    const CaptureRecordCodec::Decoded decoded = CaptureRecordCodec::decode(cbor);
-    if (!decoded.versionWarning.isEmpty()) {
-        LOG_WARN("CaptureModel", decoded.versionWarning);
-        emit versionWarning(decoded.versionWarning);
-    }
-    m_record = decoded.record;
-    if (!decoded.error.isEmpty())
-        emit importError(decoded.error);
-    if (!decoded.ok)
-        return false;
-    emit selectionMaskChanged();
-    LOG_INFO("CaptureModel", QStringLiteral("Loaded screenshot metadata"));
-    return true;
-}
-
-bool CaptureModel::importFrames(const QList<QByteArray>& frameData)
-{
-    const auto fail = [this](const QString& message) {
-        LOG_ERROR("CaptureModel", message);
-        emit importError(message);
-        return false;
-    };
-    if (m_record.frames.isEmpty())
-        return fail(QStringLiteral("No frame metadata loaded - call fromCbor first"));
-    if (frameData.size() != m_record.frames.size())
-        return fail(QStringLiteral("Frame count mismatch: %1 images but %2 frame metadata entries")
-                        .arg(frameData.size())
-                        .arg(m_record.frames.size()));
-
-    QStringList errors;
-    QStringList corrected;
-    const int failures = CaptureRecordCodec::readMissingFrameSizes(m_record.frames, frameData, &errors,
-                                                                   m_record.devicePixelRatio, &corrected);
-    for (const QString& message : std::as_const(errors)) {
-        LOG_ERROR("CaptureModel", message);
-        emit importError(message);
-    }
-    for (const QString& message : std::as_const(corrected))
-        LOG_WARN("CaptureModel", message);
-    if (std::none_of(m_record.frames.cbegin(), m_record.frames.cend(), isUsable))
-        return fail(QStringLiteral("Failed to import any valid frames - all frame data was empty or corrupted"));
-    for (const FrameData& frame : std::as_const(m_record.frames)) {
-        if (!ImageLimits::fits(QSize(frame.width, frame.height)))
-            return fail(ImageLimits::tooLargeMessage(QSize(frame.width, frame.height))
-                        + QStringLiteral(" Your capture has not been changed."));
-    }
-    // Nothing is laid out or grabbed from a stored rectangle larger than the frames.
-    if (CaptureRecordCodec::boundGeometryToFrames(m_record)) {
-        LOG_WARN("CaptureModel", QStringLiteral("The stored selection reached beyond the frames; it was cut to them"));
-        emit selectionMaskChanged();
-        emit currentSelectionChanged();
-    }
-
-    if (m_imageProvider && m_record.hasCurrentFrame() && isUsable(m_record.frames.at(m_record.currentFrameIndex))) {
-        const QString id = frameProviderId(m_record.currentFrameIndex);
-        m_imageProvider->setScreenshot(loadFrameImage(m_record.currentFrameIndex), id);
-        m_providerId = id;
-        LOG_DEBUG("CaptureModel", QStringLiteral("Loaded current frame %1 into image provider (from disk)")
-                                      .arg(m_record.currentFrameIndex));
-    }
-    if (failures > 0) {
-        const QString message = QStringLiteral("Import completed with issues: %1 of %2 frames failed to validate")
-                                    .arg(failures)
-                                    .arg(m_record.frames.size());
-        LOG_WARN("CaptureModel", message);
-        emit importError(message);
-    } else {
-        LOG_INFO("CaptureModel", QStringLiteral("Successfully imported metadata for %1 frames (disk-backed)")
-                                     .arg(m_record.frames.size()));
-    }
-    emit screenshotChanged();
-    emit currentFrameChanged();
-    emit imageProviderUrlChanged();
-    emit frameCountChanged();
-    return true;
-}
-
-QList<QByteArray> CaptureModel::exportFrames(const QString& format, int quality) const
-{
-    if (m_record.frames.isEmpty()) {
-        LOG_WARN("CaptureModel", QStringLiteral("No screenshot to export"));
-        emit exportError(QStringLiteral("No screenshot available to export"));
-        return {};
-    }
-    QStringList errors;
-    const QList<QByteArray> result = CaptureRecordCodec::encodeFrames(
-        int(m_record.frames.size()), [this](int index) { return loadFrame(index); }, format, quality, &errors);
-    for (const QString& message : std::as_const(errors)) {
-        LOG_ERROR("CaptureModel", message);
-        emit exportError(message);
-    }
-    if (!errors.isEmpty()) {
-        const QString message = QStringLiteral("%1 of %2 frames failed to export").arg(errors.size()).arg(m_record.frames.size());
-        LOG_WARN("CaptureModel", message);
-        emit exportError(message);
-    }
-    LOG_INFO("CaptureModel", QStringLiteral("Exported %1 frames as %2 (quality %3)")
-                                 .arg(result.size())
-                                 .arg(format)
-                                 .arg(quality));
-    return result;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Frame navigation, image loading and screen geometry
-// ---------------------------------------------------------------------------------------------
-
-QImage CaptureModel::loadFrameImage(int index) const
-{
-    const QString path = resolveFramePath(index);
-    if (path.isEmpty())
-        return QImage();
-    const FrameData& frame = m_record.frames.at(index);
-    return CaptureStorage::readFrame(path, QSize(frame.width, frame.height));
-}
-
-QPixmap CaptureModel::loadFrame(int index) const
-{
-    if (resolveFramePath(index).isEmpty()) {
-        LOG_DEBUG("CaptureModel", QStringLiteral("Frame %1 not yet available on disk (async save in progress?)").arg(index));
-        return QPixmap();
-    }
-    return QPixmap::fromImage(loadFrameImage(index));
-}
-
-namespace {
-
-QVariantList intList(const QList<int>& values)
-{
-    QVariantList list;
-    list.reserve(values.size());
-    for (int value : values)
-        list.append(value);
-    return list;
-}
-
-} // namespace
-
-QVariantList CaptureModel::verticalSnapGuides() const
-{
-    return m_record.frames.isEmpty() ? QVariantList() : intList(m_snapGuides->verticalGuides(currentFrameIndex()));
-}
-
-QVariantList CaptureModel::horizontalSnapGuides() const
-{
-    return m_record.frames.isEmpty() ? QVariantList() : intList(m_snapGuides->horizontalGuides(currentFrameIndex()));
-}
-
-bool CaptureModel::hasSnapGuides() const
-{
-    return !m_record.frames.isEmpty() && m_snapGuides->hasGuides(currentFrameIndex());
-}
-
-void CaptureModel::regenerateSnapGuides()
-{
-    if (m_record.frames.isEmpty()) {
-        LOG_DEBUG("CaptureModel", QStringLiteral("Cannot regenerate snap guides: no screenshot or generator"));
-        return;
-    }
-    const int index = currentFrameIndex();
-    if (index < 0 || index >= m_record.frames.size()) {
-        LOG_WARN("CaptureModel", QStringLiteral("Invalid frame index for snap guide generation"));
-        return;
-    }
-    const FrameData& frame = m_record.frames.at(index);
-    if (frame.width < 0 || frame.height < 0 || frame.diskIndex < 0) {
-        LOG_WARN("CaptureModel", QStringLiteral("Cannot generate snap guides from invalid frame"));
-        return;
-    }
-    m_snapGuides->generateFromImageAsync(loadFrame(index).toImage(), index);
-}
-
-QVariantList CaptureModel::harmonizedPalette() const
-{
-    QVariantList colors;
-    for (const QColor& color : m_harmonizedPalette)
-        colors.append(QVariant::fromValue(color));
-    return colors;
-}
-
-void CaptureModel::requestPaletteExtraction()
-{
-    if (m_paletteRunning) {
-        m_paletteQueued = true;
-        return;
-    }
-    const int index = m_record.currentFrameIndex;
-    const bool hasFrame = index >= 0 && index < m_record.frames.size();
-    const QImage cached = !m_cachedCurrentFrame.isNull() ? m_cachedCurrentFrame : m_fullImage;
-    const QString path = cached.isNull() && hasFrame ? resolveFramePath(index) : QString();
-    const QSize size = hasFrame ? QSize(m_record.frames.at(index).width, m_record.frames.at(index).height) : QSize();
-    if (cached.isNull() && path.isEmpty())
-        return;
-    const QRect selection = getNativeSelectionMask();
-    m_paletteRunning = true;
-    const QFuture<QList<QColor>> extraction = QtConcurrent::run(&m_privatePool, [cached, path, size, selection]() {
-        const QImage frame = cached.isNull() ? CaptureStorage::readFrame(path, size) : cached;
-        return PaletteExtraction::harmonizedPalette(frame, selection);
-    });
-    whenFinished(extraction, this, [this](const QFuture<QList<QColor>>& extracted) {
-        const QList<QColor> palette = extracted.result();
-        m_paletteRunning = false;
-        if (palette != m_harmonizedPalette) {
-            m_harmonizedPalette = palette;
-            emit harmonizedPaletteChanged();
-        }
-        if (m_paletteQueued) {
-            m_paletteQueued = false;
-            requestPaletteExtraction();
-        }
-    });
-}
-
-QImage CaptureModel::getCurrentFrameImage() const
-{
-    if (m_record.frames.isEmpty() || m_record.currentFrameIndex < 0 || m_record.currentFrameIndex >= m_record.frames.size()
-        || !isUsable(m_record.frames.at(m_record.currentFrameIndex)))
-        return QImage();
-    return loadFrame(m_record.currentFrameIndex).toImage();
-}
-
-QImage CaptureModel::loadSelectionImage() const
-{
-    const QImage base = !m_cachedCurrentFrame.isNull()
-                            ? m_cachedCurrentFrame
-                            : loadFrameImage(m_record.frames.isEmpty() ? 0 : m_record.currentFrameIndex);
-    const QRect selection = getNativeSelectionMask();
-    if (!base.isNull() && !isInvertedRect(selection))
-        return base.copy(selection);
-    return base;
-}
-
-QString CaptureModel::frameFileUrl(int frameIndex) const
-{
-    const QString path = resolveFramePath(frameIndex);
-    return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
-}
-
-QString CaptureModel::imageProviderUrl() const
-{
-    if (m_record.frames.isEmpty())
-        return QString();
-    return QStringLiteral("image://capture/%1_%2?%3")
-        .arg(m_record.captureId.toString(QUuid::WithoutBraces))
-        .arg(m_record.currentFrameIndex)
-        .arg(m_providerRevision);
-}
-
-QString CaptureModel::blurImageProviderUrl() const
-{
-    if (m_record.frames.isEmpty())
-        return QString();
-    return QStringLiteral("image://capture/%1_%2_blur?%3")
-        .arg(m_record.captureId.toString(QUuid::WithoutBraces))
-        .arg(m_record.currentFrameIndex)
-        .arg(m_providerRevision);
-}
-
-void CaptureModel::setCurrentFrame(int frameIndex)
-{
-    if (frameIndex < 0 || m_record.frames.isEmpty() || frameIndex >= m_record.frames.size())
-        return;
-    m_cachedCurrentFrame = QImage();
-    if (frameIndex == m_record.currentFrameIndex)
-        return;
-    m_record.currentFrameIndex = frameIndex;
-    emit currentFrameChanged();
-    if (!m_imageProvider) {
-        LOG_DEBUG("CaptureModel", QStringLiteral("Changed to frame %1 of %2").arg(frameIndex + 1).arg(m_record.frames.size()));
-        return;
-    }
-    const QString id = frameProviderId(frameIndex);
-    if (m_imageProvider->hasScreenshot(id)) {
-        if (!m_providerId.isEmpty() && m_providerId != id)
-            m_imageProvider->removeScreenshot(m_providerId);
-        m_providerId = id;
-        emit imageProviderUrlChanged();
-        return;
-    }
-    ++m_frameLoadGeneration;
-    if (!m_frameLoadInFlight)
-        triggerAsyncLoad();
-    LOG_DEBUG("CaptureModel", QStringLiteral("Changed to frame %1 of %2").arg(frameIndex + 1).arg(m_record.frames.size()));
-}
-
-void CaptureModel::nextFrame()
-{
-    if (!m_record.frames.isEmpty() && m_record.currentFrameIndex + 1 < m_record.frames.size())
-        setCurrentFrame(m_record.currentFrameIndex + 1);
-}
-
-void CaptureModel::previousFrame()
-{
-    if (!m_record.frames.isEmpty() && m_record.currentFrameIndex >= 1)
-        setCurrentFrame(m_record.currentFrameIndex - 1);
-}
-
-void CaptureModel::triggerAsyncLoad()
-{
-    if (!m_imageProvider || m_record.frames.isEmpty())
-        return;
-    const int index = m_record.currentFrameIndex;
-    const QString id = frameProviderId(index);
-    if (m_imageProvider->hasScreenshot(id)) {
-        if (!m_providerId.isEmpty() && m_providerId != id)
-            m_imageProvider->removeScreenshot(m_providerId);
-        m_providerId = id;
-        emit imageProviderUrlChanged();
-        return;
-    }
-    // The file and its size are resolved here, on the GUI thread, so the pool task touches
-    // nothing of the model; its image comes back through the continuation.
-    const QString path = resolveFramePath(index);
-    if (path.isEmpty())
-        return;
-    const QSize size = index < m_record.frames.size() ? QSize(m_record.frames.at(index).width, m_record.frames.at(index).height)
-                                               : QSize(-1, -1);
-    const int generation = m_frameLoadGeneration;
-    m_frameLoadInFlight = true;
-    const QFuture<QImage> load = QtConcurrent::run(QThreadPool::globalInstance(), [path, size]() {
-        return CaptureStorage::readFrame(path, size);
-    });
-    whenFinished(load, this, [this, generation, id](const QFuture<QImage>& loaded) {
-        const QImage image = loaded.result();
-        m_frameLoadInFlight = false;
-        if (generation != m_frameLoadGeneration) {
-            triggerAsyncLoad();
-            return;
-        }
-        if (image.isNull() || !m_imageProvider)
-            return;
-        if (!m_providerId.isEmpty())
-            m_imageProvider->removeScreenshot(m_providerId);
-        m_imageProvider->setScreenshot(image, id);
-        m_providerId = id;
-        emit imageProviderUrlChanged();
-    });
-}
-
-void CaptureModel::setImageProvider(CaptureImageProvider* provider)
-{
-    if (provider == m_imageProvider)
-        return;
-    m_imageProvider = provider;
-    m_frozen->setImageProvider(provider);
-    if (provider && !m_record.frames.isEmpty() && m_record.currentFrameIndex >= 0 && m_record.currentFrameIndex < m_record.frames.size()
-        && isUsable(m_record.frames.at(m_record.currentFrameIndex))) {
-        const QString id = frameProviderId(m_record.currentFrameIndex);
-        provider->setScreenshot(loadFrameImage(m_record.currentFrameIndex), id);
-        m_providerId = id;
-        emit imageProviderUrlChanged();
-        LOG_DEBUG("CaptureModel", QStringLiteral("setImageProvider: Populated current frame %1 into new provider")
-                                      .arg(m_record.currentFrameIndex));
-    }
-}
-
-bool CaptureModel::setImageFile(const QString& imagePath)
-{
-    // The header first: a few bytes may declare a picture far larger than anything is shown at.
-    QImageReader reader(imagePath);
-    const QSize declared = reader.size();
-    if (!declared.isValid() || declared.isEmpty()) {
-        LOG_ERROR("CaptureModel", QStringLiteral("Failed to load image: %1").arg(imagePath));
-        return false;
-    }
-    if (!ImageLimits::fits(declared)) {
-        const QString message = ImageLimits::tooLargeMessage(declared);
-        LOG_ERROR("CaptureModel", QStringLiteral("Refused %1: %2").arg(imagePath, message));
-        emit importError(message);
-        return false;
-    }
-    const QString dir = ensureTempFramesDir();
-    if (dir.isEmpty()) {
-        LOG_ERROR("CaptureModel", QStringLiteral("Cannot load image: document has no file path for frame storage"));
-        return false;
-    }
-    QDir().mkpath(dir);
-    const QString path = dir + QStringLiteral("/0.png");
-    // A PNG is the frame file as it is; anything else is decoded once and stored as one.
-    QSize size = declared;
-    if (reader.format() == "png") {
-        QFile::remove(path);
-        if (!QFile::copy(imagePath, path)) {
-            LOG_ERROR("CaptureModel", QStringLiteral("Failed to save image to: %1").arg(path));
-            return false;
-        }
-    } else {
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            LOG_ERROR("CaptureModel", QStringLiteral("Failed to load image: %1").arg(imagePath));
-            return false;
-        }
-        if (!image.save(path, "PNG", -1)) {
-            LOG_ERROR("CaptureModel", QStringLiteral("Failed to save image to: %1").arg(path));
-            return false;
-        }
-        size = image.size();
-    }
-    const int w = size.width();
-    const int h = size.height();
-    m_captureSource = QRect(0, 0, w, h);
-    m_capturedScreenIndex = 0;
-    m_capturedScreenGeometry = QRect(0, 0, w, h);
-    FrameData frame;
-    frame.width = w;
-    frame.height = h;
-    frame.timestamp = QDateTime::currentMSecsSinceEpoch();
-    frame.diskIndex = 0;
-    // An earlier write queued under disk index 0 would land over the opened image.
-    m_pendingWrites.remove(0);
-    setMultiFrameCapture({frame});
-    LOG_INFO("CaptureModel", QStringLiteral("Loaded image file as single frame: %1 (%2x%3)").arg(imagePath).arg(w).arg(h));
-    return true;
-}
-
-void CaptureModel::updateCurrentSelection(int x, int y, int width, int height)
-{
-    if (m_record.frames.isEmpty())
-        return;
-    const QRect selection(x, y, width, height);
-    if (selection == m_record.currentSelection)
-        return;
-    m_record.currentSelection = selection;
-    emit currentSelectionChanged();
-    LOG_DEBUG("CaptureModel", QStringLiteral("Current selection updated to %1,%2 %3x%4").arg(x).arg(y).arg(width).arg(height));
-}
-
-void CaptureModel::clear()
-{
-    m_frameLoadInFlight = false;
-    m_cachedCurrentFrame = QImage();
-    const int count = int(m_record.frames.size());
-    m_record = CaptureRecord();
-    emit screenshotChanged();
-    emit frameCountChanged();
-    emit currentFrameChanged();
-    LOG_INFO("CaptureModel", QStringLiteral("Cleared %1 frames").arg(count));
-}
-
-void CaptureModel::onFramesCaptured(int count)
-{
-    LOG_INFO("CaptureModel", QStringLiteral("Async capture completed with %1 frames").arg(count));
-}
-
-bool CaptureModel::hasMultipleFrames() const
-{
-    return m_record.frames.size() >= 2 && !m_captureFinalizationPending;
-}
-
-int CaptureModel::mediaWidth() const
-{
-    int width = 0;
-    for (const FrameData& frame : m_record.frames)
-        width = qMax(width, frame.width);
-    return width;
-}
-
-int CaptureModel::mediaHeight() const
-{
-    int height = 0;
-    for (const FrameData& frame : m_record.frames)
-        height = qMax(height, frame.height);
-    return height;
-}
-
-bool CaptureModel::hasMouseData() const
-{
-    return !m_record.frames.isEmpty() && (m_record.frames.first().inputEvent.mouseX != 0 || m_record.frames.first().inputEvent.mouseY != 0);
-}
-
-QSize CaptureModel::getScreenSize() const
-{
-    QScreen* screen = getScreenAtMouse();
-    return screen ? screen->size() : QSize();
-}
-
-double CaptureModel::captureScaleFactor() const
-{
-    return m_record.devicePixelRatio > 0 ? m_record.devicePixelRatio : 1.0;
-}
-
-double CaptureModel::cursorScreenScaleFactor() const
-{
-    if (m_record.devicePixelRatio > 0)
-        return m_record.devicePixelRatio;
-    QScreen* screen = getScreenAtMouse();
-    return screen ? screen->devicePixelRatio() : 1.0;
-}
-
-QRectF CaptureModel::toLogicalPixels(const QRectF& nativeRect) const
-{
-    return ScreenGeometry::toLogical(nativeRect, captureScaleFactor());
-}
-
-QRectF CaptureModel::toNativePixels(const QRectF& logicalRect) const
-{
-    return ScreenGeometry::toNative(logicalRect, captureScaleFactor());
-}
-
-QPointF CaptureModel::toLogicalPixels(const QPointF& nativePoint) const
-{
-    return nativePoint / captureScaleFactor();
-}
-
-QPointF CaptureModel::toNativePixels(const QPointF& logicalPoint) const
-{
-    return logicalPoint * captureScaleFactor();
-}
-
-double CaptureModel::toLogicalPixels(double nativeValue) const
-{
-    return nativeValue / captureScaleFactor();
-}
-
-double CaptureModel::toNativePixels(double logicalValue) const
-{
-    return logicalValue * captureScaleFactor();
-}
-
-QRect CaptureModel::getVirtualDesktopGeometry() const
-{
-    return ScreenGeometry::virtualDesktop();
-}
-
-QList<QRect> CaptureModel::getAllScreenGeometries() const
-{
-    return ScreenGeometry::allGeometries();
-}
-
-void CaptureModel::setCaptureOverlayWindow(QWindow* window)
-{
-    m_captureOverlayWindow = window;
-}
-
-void CaptureModel::switchCaptureToScreen(int screenIndex)
-{
-    if (screenIndex == m_capturedScreenIndex)
-        return;
-    if (m_frozen->isFrozen() || m_frozen->isPending() || m_spaceRefreshPending) {
-        LOG_DEBUG("CaptureModel", QStringLiteral("switchCaptureToScreen ignored while frozen"));
-        return;
-    }
-    m_capturedScreenIndex = screenIndex;
-    m_capturedScreenGeometry = getScreenGeometryForIndex(screenIndex);
-    if (isCapturing())
-        m_captureThread->switchToScreen(screenIndex);
-    emit screenGeometryChanged();
-    LOG_DEBUG("CaptureModel", QStringLiteral("Switched capture to screen %1 at %2,%3 %4x%5")
-                                  .arg(screenIndex)
-                                  .arg(m_capturedScreenGeometry.x())
-                                  .arg(m_capturedScreenGeometry.y())
-                                  .arg(m_capturedScreenGeometry.width())
-                                  .arg(m_capturedScreenGeometry.height()));
 }

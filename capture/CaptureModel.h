@@ -30,6 +30,7 @@
 #include "capture/CaptureStoragePass.h"
 #include "capture/FrameData.h"
 #include "capture/FrozenSnapshot.h"
+#include "capture/SerialJob.h"
 #include "capture/SnapGuideGenerator.h"
 #include "platform/CaptureOptions.h"
 #include "platform/WindowInfo.h"
@@ -46,9 +47,13 @@ class QScreen;
 // may be frozen on a still. The model drives the rooms that do the work: the frozen still
 // (FrozenSnapshot), the near-duplicate collapse (FrameCollapse), the storage pass
 // (CaptureStoragePass), the retirement of the frame thread (FrameThreadRetirement), the capture
-// data in CBOR (CaptureRecordCodec) and the screens (ScreenGeometry). The frames live as image
-// files in a temporary frames directory that the model owns; only the current frame is held in
-// memory, in the "capture" image provider.
+// data in CBOR (CaptureRecordCodec) and the screens (ScreenGeometry); the current frame's
+// background load and its palette each run one job at a time (SerialJob). The frames live as
+// image files in a temporary frames directory that the model owns; only the current frame is held
+// in memory, in the "capture" image provider. CaptureModel.cpp holds a capture's course from the
+// live buffer to stored frames; CaptureModelFrames.cpp the frames it holds and their screens,
+// CaptureModelRecord.cpp its data in and out of files, CaptureModelComposite.cpp the composite
+// capture.
 //
 // Threads: every function, slot, handler and signal runs on the GUI thread. Heavy work (frame
 // decoding, signatures, storage, grabs of the freeze, the retirement of a frame thread) runs on
@@ -146,8 +151,8 @@ public:
     QRect currentSelection() const { return m_record.currentSelection; }
     bool captureFinalizationPending() const { return m_captureFinalizationPending; }
     bool hasScreenshot() const { return !m_record.frames.isEmpty(); }
-    bool framesReady() const { return m_framesReady && !m_spaceRefreshPending; }
-    bool spaceRefreshPending() const { return m_spaceRefreshPending; }
+    bool framesReady() const { return m_framesReady && !m_frozen->isRefreezing(); }
+    bool spaceRefreshPending() const { return m_frozen->isRefreezing(); }
     int liveThumbnailVersion() const { return m_liveThumbnailVersion; }
     bool liveThumbnailWanted() const { return m_liveThumbnailWanted; }
     void setLiveThumbnailWanted(bool wanted);
@@ -315,6 +320,9 @@ private:
     void installSingleFrame(const QImage& image, const QString& noPathError,
                             const QString& infoLine, const QRect& editorRect);
     void completeConfirmation(); // leaves Confirming and re-issues a held request
+    // Ends the rolling buffer: a committed selection confirms its frames, anything else (a
+    // cancelled or abandoned capture) discards them.
+    void endLiveCapture(bool selectionCommitted);
     // Moves to `next`; entering Idle or Live ends what a previous capture left pending.
     void enterPhase(Phase next);
     void runCollapse(const QRect& crop, const QList<int>& indices, quint64 generation);
@@ -331,7 +339,6 @@ private:
 
     // Live: the rolling buffer and its first frame.
     bool m_framesReady = false;
-    bool m_selectionCommitted = false;
     int m_liveThumbnailVersion = 0;
     bool m_liveThumbnailWanted = false;
     int m_livePreviewVersion = 0;
@@ -340,7 +347,6 @@ private:
     SnapGuideGenerator* m_snapGuides = new SnapGuideGenerator(this);
 
     bool m_cancelled = false;
-    bool m_spaceRefreshPending = false;
     quint64 m_frameThreadGeneration = 0;
     QFuture<void> m_retirementFuture;
     QFuture<void> m_pendingWritesFuture;
@@ -348,7 +354,6 @@ private:
     QFuture<void> m_lastFrameWrite;
     QPointer<QWindow> m_captureOverlayWindow;
     mutable DirShare m_tempDir;
-    mutable bool m_tempDirTried = false;
     QRect m_captureSource;
     int m_capturedScreenIndex = 0;
     QRect m_capturedScreenGeometry;
@@ -369,14 +374,12 @@ private:
     QImage m_cachedCurrentFrame;
     QImage m_fullImage;
 
-    // Background frame load.
-    int m_frameLoadGeneration = 0;
-    bool m_frameLoadInFlight = false;
+    // Background load of the current frame into the image provider.
+    SerialJob m_frameLoad;
 
     // Harmonized palette of the current frame, extracted on the private pool; a request made
     // while one runs is run after it.
     void requestPaletteExtraction();
     QList<QColor> m_harmonizedPalette;
-    bool m_paletteRunning = false;
-    bool m_paletteQueued = false;
+    SerialJob m_palette;
 };

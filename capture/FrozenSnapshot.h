@@ -47,6 +47,11 @@ public:
     void setFrozenAtOpen() { m_frozenAtOpen = true; }
     bool takeFrozenAtOpen() { return std::exchange(m_frozenAtOpen, false); }
 
+    // The desktop changed under a frozen or freezing capture: the still is taken again once the
+    // rolling buffer runs anew, and the capture is not ready until it is.
+    bool isRefreezing() const { return m_refreezing; }
+    void setRefreezing(bool refreezing) { m_refreezing = refreezing; }
+
     int nextDiskIndex() { return kDiskIndexBase + ++m_counter; }
 
     // Grabs `geometry` of the screen on Qt's global pool after the previous grab and
@@ -76,6 +81,7 @@ private:
     bool m_frozen = false;
     bool m_pending = false;
     bool m_frozenAtOpen = false;
+    bool m_refreezing = false;
     QImage m_image;
     FrameData m_frame;
     int m_version = 0;

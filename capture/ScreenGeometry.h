@@ -25,6 +25,13 @@ QRect geometryForIndex(int screenIndex);
 QRect virtualDesktop();
 QList<QRect> allGeometries();
 
+// A rectangle whose right edge lies left of its left edge or its bottom above its top (the empty
+// QRect() among them); a zero-sized one is not.
+inline bool isInverted(const QRect& rect)
+{
+    return rect.right() < rect.left() || rect.bottom() < rect.top();
+}
+
 QRectF toLogical(const QRectF& native, double scale);
 QRectF toNative(const QRectF& logical, double scale);
 

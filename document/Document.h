@@ -324,6 +324,7 @@ public:
     // Saving and thumbnail.
     void setThumbnailImage(const QImage& image) { m_thumbnailImage = image; }
     bool hasThumbnailImage() const { return !m_thumbnailImage.isNull(); }
+    QImage thumbnailImage() const { return m_thumbnailImage; }
     Q_INVOKABLE bool hasThumbnail() const;
     QString prepareSavePath(const QString& requested) const;
     Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* exportableContent, const QString& filePath);

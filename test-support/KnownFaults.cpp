@@ -8,12 +8,7 @@
 // message matching one is printed and does not fail the test; the issue that mends a fault
 // removes its line. Nothing else goes on this list: a fault that is cheap to mend where it is
 // found is mended there, and an entry whose issue has ended goes.
-static constexpr std::array knownFaults{
-    // At a scale factor above 1 the Scan Codes grab of the second screen asks for an area outside
-    // it (code_scan_overlay_hidpi).
-    KnownFault{"^\\[[0-9:.]+\\] \\[ERROR\\] \\[LinuxCaptureEngine\\] Failed to capture area: The capture area is outside the screen$", "[AJ]"},
-    KnownFault{"\\[CodeScanSession\\] Screen 1: grab failed$", "[AJ]"},
-};
+static constexpr std::array<KnownFault, 0> knownFaults{};
 
 const KnownFault* QuilloraTest::knownFault(const QString& message)
 {

@@ -187,6 +187,49 @@ void WindowGeometry::shapeToItems(QWindow* window, const QVariantList& items, bo
         window->setMask(shape);
 }
 
+void WindowGeometry::shapeToFrame(QWindow* window, const QRect& outer, int width)
+{
+    if (!window || linuxCompositingManagerRunning())
+        return;
+    QRegion shape(outer);
+    if (width > 0)
+        shape -= QRegion(outer.adjusted(width, width, -width, -width));
+    // An empty region would lift the shape; a pixel outside the window shows nothing.
+    if (shape.isEmpty())
+        shape = QRegion(-1, -1, 1, 1);
+    window->setMask(shape);
+}
+
+void WindowGeometry::unshape(QWindow* window)
+{
+    if (window && !window->mask().isEmpty())
+        window->setMask(QRegion());
+}
+
+void WindowGeometry::takeInputOver(QWindow* window, const QVariantList& items)
+{
+    if (!window)
+        return;
+    const QRegion region = outlineOf(items);
+    const quint64 nativeWindow = static_cast<quint64>(window->winId());
+    auto it = m_inputRegions.find(window);
+    if (it == m_inputRegions.end()) {
+        it = m_inputRegions.insert(window, InputRegion{});
+        connect(window, &QObject::destroyed, this, [this, window] { m_inputRegions.remove(window); });
+    } else if (it->nativeWindow == nativeWindow && it->region == region) {
+        return;
+    }
+    // A window made anew takes its input everywhere again, so its region is sent once more.
+    it->nativeWindow = nativeWindow;
+    it->region = region;
+    linuxSetWindowInputRegion(window, region);
+}
+
+QRegion WindowGeometry::inputRegion(QWindow* window) const
+{
+    return m_inputRegions.value(window).region;
+}
+
 void WindowGeometry::coverScreen(QWindow* window, int screenIndex)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();

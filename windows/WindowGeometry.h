@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QVariantList>
 
 class QQmlEngine;
@@ -40,6 +41,20 @@ public:
     // by their `radius`), and to nothing when none is; without, it keeps no shape. Call it once
     // per frame while things move; an unchanged outline sends nothing to the window system.
     Q_INVOKABLE void shapeToItems(QWindow* window, const QVariantList& items, bool shaped);
+    // A transparent window that, for a while, draws only a frame `width` pixels wide along the
+    // inside of `outer` (window coordinates): where no compositing manager runs, the window is
+    // shaped to that frame (to nothing for an empty `outer`), so the live screen shows around
+    // it rather than black; with one, it keeps no shape. unshape() gives it its whole area back.
+    Q_INVOKABLE void shapeToFrame(QWindow* window, const QRect& outer, int width);
+    Q_INVOKABLE void unshape(QWindow* window);
+    // A window over much of the screen that should take the mouse only where it draws: its
+    // pointer input is limited to the outlines of those of `items` that are visible now, as
+    // shapeToItems() reckons them, with or without a compositing manager; elsewhere clicks,
+    // wheel and drags (drag-and-drop targets too) reach the windows below. Call it as the
+    // items move; an unchanged outline sends nothing to the window system.
+    Q_INVOKABLE void takeInputOver(QWindow* window, const QVariantList& items);
+    // The outline takeInputOver() last gave the window (window coordinates); empty for none.
+    QRegion inputRegion(QWindow* window) const;
 
     static void apply(QWindow* window, const QRect& geometry);
     bool hasEntry(QWindow* window) const { return m_windows.contains(window); }
@@ -60,4 +75,10 @@ private:
     void placeNowAndLater(QWindow* window, const QRect& geometry);
 
     QHash<QWindow*, Entry> m_windows;
+    struct InputRegion
+    {
+        quint64 nativeWindow = 0;
+        QRegion region;
+    };
+    QHash<QWindow*, InputRegion> m_inputRegions;
 };

@@ -21,14 +21,10 @@
 #endif
 
 #include <QCursor>
-#include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -39,7 +35,6 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSurfaceFormat>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -72,9 +67,6 @@ WindowManager::WindowManager(QObject* parent)
     : QObject(parent)
 {
     connect(this, &WindowManager::editorWindowDestroyed, this, &WindowManager::onEditorWindowDestroyed);
-    // Made before anyone else's quit work, so that the relaunch helper starts first.
-    if (QCoreApplication* core = QCoreApplication::instance())
-        connect(core, &QCoreApplication::aboutToQuit, this, &WindowManager::performRelaunchIfRequested);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationInactive)
@@ -408,13 +400,8 @@ QWindow* WindowManager::editorWindow() const
 
 bool WindowManager::eventFilter(QObject* watched, QEvent* event)
 {
-    // The quit dialog is hidden and has no focus while it waits out its grace for a save, so
-    // Escape in whichever window has the focus cancels that quit.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-        && m_quitDialog && m_quitDialog->property("waitingForSave").toBool()) {
-        QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt");
+    if (m_quit->filterEvent(watched, event))
         return true;
-    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (auto it = m_registry.cbegin(); it != m_registry.cend(); ++it) {
             if (it.value() == watched && it.key() != Capture && it.key() != PreviewFolder) {
@@ -422,16 +409,6 @@ bool WindowManager::eventFilter(QObject* watched, QEvent* event)
                 break;
             }
         }
-    }
-    // A quit asked for by the system or a menu goes through the quit flow; once that flow has
-    // told the application to quit, the request passes.
-    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !m_quitting) {
-        // At the end of the session nobody can answer a dialog.
-        if (m_sessionEnding)
-            quitSavingEverything();
-        else
-            confirmQuit(false);
-        return true;
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
         && watched == m_filteredCaptureWindow && m_filteredCaptureWindow) {
@@ -508,6 +485,7 @@ void WindowManager::hideCodeScanWindows()
         window->setKeyboardGrabEnabled(false);
         window->hide();
     }
+    emit captureEndedWithoutCard();
 }
 
 bool WindowManager::isAnyCodeScanWindowActive() const
@@ -607,7 +585,7 @@ void WindowManager::showEditorWindow(QWindow* window, const QSize& contentSize, 
 void WindowManager::triggerEditorClose(bool quit)
 {
     if (quit) {
-        confirmQuit(false);
+        m_quit->confirmQuit(false);
         return;
     }
     if (QWindow* editor = editorWindow())
@@ -1133,206 +1111,4 @@ void WindowManager::closeFirstCapturePrompt()
     window->close();
     // A round trip to the display: the window is unmapped before the grab is asked for.
     QGuiApplication::sync();
-}
-
-// --- quitting -------------------------------------------------------------------------------
-
-void WindowManager::confirmQuit(bool discard)
-{
-    if (m_documentManager) {
-        const QVariantMap status = m_documentManager->closeStatus();
-        const bool busy = status.value(QStringLiteral("busy")).toBool();
-        if (busy || (!discard && status.value(QStringLiteral("dirtyCount")).toInt() > 0)) {
-            showQuitDialog();
-            return;
-        }
-        if (discard && !m_documentManager->closeAllDocuments()) {
-            showQuitDialog();
-            return;
-        }
-    }
-    quitNow();
-}
-
-void WindowManager::quitNow()
-{
-    LOG_INFO("WindowManager", QStringLiteral("Quitting"));
-    m_quitting = true;
-    emit quittingChanged();
-    QCoreApplication::quit();
-    // The quit above asks every window to close first and stands down when one refuses (the
-    // editor always runs its own close sequence); the decision is made by now, so the running
-    // event loop ends regardless.
-    if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::exit(0);
-}
-
-void WindowManager::showQuitDialog()
-{
-    resetEditorPendingState();
-    if (QObject* editor = m_registry.value(Editor))
-        QMetaObject::invokeMethod(editor, "dismissClosePrompt");
-    if (!m_quitDialog) {
-        QObject* dialog = createWindowFromQml(QStringLiteral("ui/QuitDialog.qml"), QStringLiteral("Quit"));
-        if (!dialog)
-            return;
-        dialog->setParent(m_engine);
-        m_quitDialog = dialog;
-    }
-    if (auto* window = qobject_cast<QWindow*>(m_quitDialog.data()))
-        WindowGeometry::instance()->centerAt(window, QCursor::pos());
-    QMetaObject::invokeMethod(m_quitDialog, "showPrompt");
-}
-
-void WindowManager::saveDocumentsForQuit()
-{
-    if (!m_documentManager || m_documentManager->isBusy())
-        return;
-    QList<QPointer<Document>> snapshot;
-    for (Document* document : m_documentManager->documents())
-        snapshot.append(document);
-    for (const QPointer<Document>& document : std::as_const(snapshot)) {
-        if (!document || !document->isDirty() || document->isSaving() || document->isCapturingThumbnail())
-            continue;
-        QString path;
-        if (document->isImportedImage() && document->filePath().isEmpty()) {
-            const QString proposed = QDir(m_saveDirectory)
-                                         .filePath(document->title() + QStringLiteral(".quillpack"));
-            emit blockingNativeDialogAboutToOpen();
-            path = QFileDialog::getSaveFileName(nullptr, tr("Save capture"), proposed,
-                                                tr("quillpack files (*.quillpack)"));
-            emit blockingNativeDialogClosed();
-            if (path.isEmpty())
-                return;
-            if (!document)
-                continue;
-        }
-        if (isDocumentOpenInEditor(document))
-            QMetaObject::invokeMethod(m_registry.value(Editor), "saveForClose", Q_ARG(QVariant, QVariant(path)));
-        else
-            document->saveAsync(path);
-    }
-}
-
-void WindowManager::cancelQuit()
-{
-    if (m_quitting)
-        return;
-    m_relaunchRequested = false;
-    resetEditorPendingState();
-}
-
-void WindowManager::restartApplication()
-{
-    m_relaunchRequested = true;
-    confirmQuit(false);
-}
-
-QStringList WindowManager::relaunchCommand(qint64 pid, const QString& program, const QStringList& arguments)
-{
-    // The values arrive as $1, $2, ...: nothing in a path or an argument becomes shell text.
-    static const QString script = QStringLiteral(
-        "pid=$1; shift; while kill -0 \"$pid\" 2>/dev/null; do sleep 0.2; done; exec \"$@\"");
-    return QStringList{QStringLiteral("-c"), script, QStringLiteral("quillora-relaunch"), QString::number(pid), program}
-         + arguments;
-}
-
-void WindowManager::performRelaunchIfRequested()
-{
-    if (!m_relaunchRequested)
-        return;
-    const QString program = QCoreApplication::applicationFilePath();
-    if (program.isEmpty()) {
-        LOG_WARN("WindowManager", QStringLiteral("Relaunch: could not resolve the executable path; skipping"));
-        return;
-    }
-    QProcess::startDetached(QStringLiteral("/bin/sh"),
-                            relaunchCommand(QCoreApplication::applicationPid(), program,
-                                            QCoreApplication::arguments().mid(1)));
-    LOG_INFO("WindowManager", QStringLiteral("Relaunch helper spawned; current instance exiting"));
-}
-
-QString WindowManager::sessionEndSavePath(const Document* document, QSet<QString>& chosen) const
-{
-    if (!document->filePath().isEmpty())
-        return QString();
-    const QString folder = m_saveDirectory;
-    QDir().mkpath(folder);
-    QString base = document->title();
-    base.replace(QRegularExpression(QStringLiteral("[/\\\\:\\x00-\\x1f]")), QStringLiteral("_"));
-    if (base.trimmed().isEmpty())
-        base = DocumentSerializer::generateCaptureBaseName(QDateTime::currentDateTime());
-    QString path = QDir(folder).filePath(base + QStringLiteral(".quillpack"));
-    // Saves of one pass run side by side: a name given to one of them is taken too.
-    for (int n = 2; QFileInfo::exists(path) || chosen.contains(path); ++n)
-        path = QDir(folder).filePath(QStringLiteral("%1 %2.quillpack").arg(base).arg(n));
-    chosen.insert(path);
-    return path;
-}
-
-void WindowManager::saveEverythingWithoutPrompt()
-{
-    if (m_quitDialog)
-        QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt");
-    if (!m_documentManager)
-        return;
-    const QList<Document*> open = m_documentManager->documents();
-    QSet<QString> chosen;
-    for (Document* document : open) {
-        if (!document->isDirty() || document->isSaving() || document->isCapturingThumbnail())
-            continue;
-        const QString path = sessionEndSavePath(document, chosen);
-        LOG_INFO("WindowManager", QStringLiteral("Saving %1 before quitting")
-                                      .arg(path.isEmpty() ? document->filePath() : path));
-        if (isDocumentOpenInEditor(document))
-            QMetaObject::invokeMethod(m_registry.value(Editor), "saveForClose", Q_ARG(QVariant, QVariant(path)));
-        else
-            document->saveAsync(path);
-    }
-}
-
-bool WindowManager::anyDocumentSaving() const
-{
-    if (!m_documentManager)
-        return false;
-    const QList<Document*> open = m_documentManager->documents();
-    return std::any_of(open.cbegin(), open.cend(), [](const Document* document) {
-        return document->isSaving() || document->isCapturingThumbnail();
-    });
-}
-
-void WindowManager::quitSavingEverything()
-{
-    if (m_quitting)
-        return;
-    LOG_INFO("WindowManager", QStringLiteral("Quitting without a prompt: saving every unsaved document first"));
-    saveEverythingWithoutPrompt();
-    m_quitting = true;
-    emit quittingChanged();
-    quitOnceSavesEnd(600);
-}
-
-void WindowManager::saveEverythingForSessionEnd()
-{
-    LOG_INFO("WindowManager", QStringLiteral("The session is ending: saving every unsaved document"));
-    m_sessionEnding = true;
-    saveEverythingWithoutPrompt();
-    QElapsedTimer waited;
-    waited.start();
-    while (anyDocumentSaving() && waited.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents, 50);
-    if (anyDocumentSaving())
-        LOG_ERROR("WindowManager", QStringLiteral("The session is ending while a document is still being saved"));
-}
-
-void WindowManager::quitOnceSavesEnd(int attemptsLeft)
-{
-    const bool saving = anyDocumentSaving();
-    if (saving && attemptsLeft > 0) {
-        QTimer::singleShot(50, this, [this, attemptsLeft] { quitOnceSavesEnd(attemptsLeft - 1); });
-        return;
-    }
-    if (saving)
-        LOG_ERROR("WindowManager", QStringLiteral("Quitting while a document is still being saved"));
-    quitNow();
 }

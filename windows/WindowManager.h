@@ -17,6 +17,7 @@
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
 #include "services/AnalyticsService.h"
+#include "windows/QuitFlow.h"
 
 #include <functional>
 
@@ -29,7 +30,8 @@ class MediaImageProvider;
 // result, and a later request tries again). Requests made while the start-up splash is up wait
 // for its dismissal. It also runs the editor's open and close protocol: showing a document in
 // the editor, closing the editor through its own close sequence before another file opens or a
-// capture starts, and the post-capture flash that holds a document for 3 s.
+// capture starts, and the post-capture flash that holds a document for 3 s. The way out of the
+// application is its quit flow (QuitFlow).
 //
 // GUI thread only. Windows it creates have no parent and are owned here (deleteLater only).
 class WindowManager : public QObject
@@ -47,7 +49,6 @@ class WindowManager : public QObject
     Q_PROPERTY(QString tabHelp READ tabHelp CONSTANT)
     Q_PROPERTY(QString tabDebug READ tabDebug CONSTANT)
     Q_PROPERTY(bool editorActive READ editorActive NOTIFY editorActiveChanged)
-    Q_PROPERTY(bool quitting READ isQuitting NOTIFY quittingChanged)
 
 public:
     enum WindowType {
@@ -83,7 +84,11 @@ public:
 
     // Set-up by the entry point, before the event loop.
     void setEngine(QQmlApplicationEngine* engine) { m_engine = engine; }
-    void setDocumentManager(DocumentManager* manager) { m_documentManager = manager; }
+    void setDocumentManager(DocumentManager* manager)
+    {
+        m_documentManager = manager;
+        m_quit->setDocumentManager(manager);
+    }
     void setAnalyticsService(AnalyticsService* analytics) { m_analytics = analytics; }
     void setImageProviders(CaptureImageProvider* capture, MediaImageProvider* media);
     void setPlatformManager(CrossPlatformManager* platform) { m_platform = platform; }
@@ -93,7 +98,9 @@ public:
     // In performance mode the editor and the preview folder are hidden rather than destroyed.
     void setPerformanceMode(bool on) { m_performanceMode = on; }
     // Where quitting proposes, or (when nobody can be asked) puts, documents that have no file.
-    void setSaveDirectory(const QString& folder) { m_saveDirectory = folder; }
+    void setSaveDirectory(const QString& folder) { m_quit->setSaveDirectory(folder); }
+    QQmlApplicationEngine* engine() const { return m_engine; }
+    QuitFlow* quitFlow() const { return m_quit; }
     void runAfterStartupSplash(std::function<void()> action);
     // Ends the start-up splash that never showed: the actions waiting for it run now.
     void endStartupSplash();
@@ -126,20 +133,6 @@ public:
     // closes (the editor's own document stays until the user closes it).
     void closeDocumentsOfDeletedCapture(const QString& normalizedPath);
     void restoreEditorZOrderAfterActivation();
-    // The quit flow. Every quit goes through confirmQuit(), which asks with the quit dialog
-    // while a document is busy or has unsaved changes; once it tells the application to quit,
-    // the quitting flag is set and stays set.
-    bool isQuitting() const { return m_quitting; }
-    // A quit that nobody can answer (a termination signal, the end of the session): every
-    // document with unsaved changes is saved where it belongs (an imported image as a new
-    // document in the save folder) and the application quits once the saves have ended.
-    void quitSavingEverything();
-    // The session manager asks for the data to be saved: the same saves, awaited here (at most
-    // 30 s); the session's own quit request that follows then quits without a prompt.
-    void saveEverythingForSessionEnd();
-    // The detached shell command that starts `program` with `arguments` once the process
-    // `pid` has gone; every value reaches the shell as a positional argument.
-    static QStringList relaunchCommand(qint64 pid, const QString& program, const QStringList& arguments);
 
     // Tells the user that a document file could not be opened, in the application-level error
     // dialog (created on first use, then kept); a second error while it shows replaces the text.
@@ -182,20 +175,15 @@ public slots:
     // permission of focusKey ("screen-recording", "accessibility", "extension") when it shows.
     void showPermissionsWindow(const QString& focusKey = QString());
     void notifyCaptureRevealSettled() { emit captureRevealSettled(); }
+    // A capture or code scan has ended without a card for the preview folder (a text capture
+    // was read, the code-scan overlays went away): the windows that stepped aside may return.
+    void notifyCaptureEndedWithoutCard() { emit captureEndedWithoutCard(); }
     void triggerEditorClose(bool quit = false);
     void openDocument(const QString& defaultDir = QString());
     void clearPendingOpen();
     void openFlashDocumentInEditor(QObject* document);
     void openDocumentOnScreen(const QString& filePath, const QRect& screenRect);
     void showSplashScreen() { showWindow(Splash); }
-
-    // Quitting and restarting.
-    void confirmQuit(bool discard = false);
-    void showQuitDialog();
-    void saveDocumentsForQuit();
-    void cancelQuit();
-    void restartApplication();
-    void performRelaunchIfRequested();
 
     // The quick access panel; another window may take the request (a capture or scan on
     // screen ignores it, a visible onboarding or editor is raised instead).
@@ -229,6 +217,7 @@ signals:
     void previewFolderRestackRequested();
     void permissionsDismissed();
     void captureEscapePressed();
+    void captureEndedWithoutCard();
     void codeScanDismissRequested();
     void editorWindowDestroyed();
     void editorActiveChanged();
@@ -244,7 +233,6 @@ signals:
     void showQuickAccessPanelRequested(const QPoint& cursorPos);
     void editorOpenedForDocument(QWindow* editorWindow);
     void appWindowClicked();
-    void quittingChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -260,16 +248,8 @@ private:
     void closeEditorForPendingOpen();
     void grabCodeScanKeyboard(QPointer<QWindow> window, int attempts);
     bool preemptQuickAccessPanel();
-    // Drops the editor's deferred action, pending open and capture geometry.
-    void resetEditorPendingState() { clearPendingOpen(); }
-    void quitNow();
-    void quitOnceSavesEnd(int attemptsLeft);
-    void saveEverythingWithoutPrompt();
-    bool anyDocumentSaving() const;
-    // Where a document without a file goes when nobody can be asked: a new document named
-    // after it in the save folder, never over an existing file or one chosen in `chosen`.
-    QString sessionEndSavePath(const Document* document, QSet<QString>& chosen) const;
 
+    QuitFlow* m_quit = new QuitFlow(this);
     QPointer<QQmlApplicationEngine> m_engine;
     QPointer<DocumentManager> m_documentManager;
     QPointer<CrossPlatformManager> m_platform;
@@ -285,13 +265,8 @@ private:
     mutable std::function<void()> m_pendingWindowLoader;
     bool m_permissionsSupported = false;
     bool m_performanceMode = false;
-    QString m_saveDirectory;
     QWindow* m_filteredCaptureWindow = nullptr;
     QList<QPointer<QWindow>> m_codeScanWindows;
-    bool m_quitting = false;
-    bool m_relaunchRequested = false;
-    bool m_sessionEnding = false;
-    QPointer<QObject> m_quitDialog;
     QPointer<QObject> m_firstCapturePrompt;
     bool m_initialPrewarmDone = false;
 

@@ -1,6 +1,8 @@
 // The after-capture flow with real documents, capture models and saves: a confirmed capture is
 // saved in the background and closed; a capture its save folder refuses is saved in the default
-// save folder, and one no folder takes is reported, kept and tried again with the next save.
+// save folder, and one no folder takes is reported, kept and tried again with the next save; a
+// capture whose thumbnail was composed from its pieces shows that thumbnail in its pending
+// history row.
 #include "app/AfterCaptureFlow.h"
 #include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
@@ -40,6 +42,7 @@ private slots:
     void aRefusedSaveGoesToTheNextFolderOrIsKept_data();
     void aRefusedSaveGoesToTheNextFolderOrIsKept();
     void confirmedCaptureIsSavedAndClosed();
+    void aComposedThumbnailShowsWhileTheFirstSaveRuns();
 
 private:
     struct Fixture
@@ -84,6 +87,32 @@ void AfterCaptureTest::confirmedCaptureIsSavedAndClosed()
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("one.quillpack"))).size() > 0);
     QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 1);
     QCOMPARE(fixture.analytics.count(AnalyticsEvents::ErrorOccurred), 0);
+}
+
+void AfterCaptureTest::aComposedThumbnailShowsWhileTheFirstSaveRuns()
+{
+    SettingsManager::instance()->setAfterCaptureMode(SettingsManager::AFTER_CAPTURE_PREVIEW);
+    QTemporaryDir dir;
+    Fixture fixture;
+    QSignalSpy pending(&fixture.flow, &AfterCaptureFlow::historyEntryPending);
+    // A composite capture: its frame is a transparent canvas, its thumbnail the composed screen.
+    const QString path = dir.filePath(QStringLiteral("composite.quillpack"));
+    QPointer<Document> document = fixture.documents.createDocument();
+    document->setFilePath(path);
+    QImage composed(160, 100, QImage::Format_ARGB32);
+    composed.fill(QColor(200, 60, 30));
+    document->setThumbnailImage(composed);
+    fixture.lifecycle.begin(document);
+    QImage canvas(320, 200, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    document->captureModel()->setCompletedCapture(canvas, 0);
+    QTRY_COMPARE(pending.size(), 1);
+    QCOMPARE(pending.first().at(0).toString(), path);
+    const QImage shown = pending.first().at(1).value<QImage>();
+    QCOMPARE(shown.size(), composed.size());
+    QCOMPARE(shown.pixelColor(shown.rect().center()), QColor(200, 60, 30));
+    QTRY_VERIFY_WITH_TIMEOUT(document.isNull(), 20000);
+    QVERIFY(QFileInfo(path).size() > 0);
 }
 
 void AfterCaptureTest::aRefusedSaveGoesToTheNextFolderOrIsKept_data()

@@ -7,6 +7,7 @@
 #include "core/EditorTypes.h"
 #include "core/SettingsManager.h"
 #include "capture/CaptureLifecycle.h"
+#include "capture/CaptureModel.h"
 #include "capture/StreamTeardown.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
@@ -58,6 +59,8 @@ void CaptureRoutineTest::refusalsAndRecoveries_data()
     QTest::newRow("during a code scan") << "code-scan" << false << "";
     QTest::newRow("during another capture") << "capture-visible" << false << "";
     QTest::newRow("abandoned capture is cancelled and rerun") << "capture-abandoned" << true << "";
+    // Another document storing its capture is no sign that the abandoned one still works.
+    QTest::newRow("abandoned while another document is stored") << "capture-abandoned-storing" << true << "";
     QTest::newRow("onboarding open") << "onboarding" << false << "raiseOnboarding";
     QTest::newRow("legal terms not accepted") << "legal" << false << "showOnboarding";
     QTest::newRow("editor open: runs once it has closed") << "editor" << true << "closeEditor";
@@ -77,7 +80,7 @@ void CaptureRoutineTest::refusalsAndRecoveries()
                                                   "freezeOnOpen\\(\\): screen grab failed"};
     if (situation == "capture-visible")
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Capture already in progress, ignoring hotkey"));
-    if (situation == "capture-abandoned")
+    if (situation.startsWith("capture-abandoned"))
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Recovering abandoned capture phase=Choosing"));
     if (situation == "scrolling-unwired")
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Scrolling capture is not available in this build"));
@@ -123,6 +126,15 @@ void CaptureRoutineTest::refusalsAndRecoveries()
         lifecycle.begin(&otherCapture);
     if (situation == "capture-visible")
         overlay.show();
+    Document* storing = nullptr;
+    if (situation == "capture-abandoned-storing") {
+        storing = documents.createDocument();
+        storing->setFilePath(m_dir.filePath(QStringLiteral("storing.quillpack")));
+        QImage still(16, 16, QImage::Format_ARGB32);
+        still.fill(Qt::darkCyan);
+        storing->captureModel()->setCompletedCapture(still, 0);
+        QVERIFY(storing->captureModel()->captureFinalizationPending());
+    }
     if (situation == "onboarding")
         onboarding.show();
     if (situation == "code-scan")
@@ -168,6 +180,9 @@ void CaptureRoutineTest::refusalsAndRecoveries()
     }
     if (situation == "capture-visible")
         QCOMPARE(lifecycle.phase(), CaptureLifecycle::Choosing);
+    // The stored capture is let go of, so that its document closes with the others.
+    if (storing)
+        storing->captureModel()->discardCaptureBuffer();
 }
 
 void CaptureRoutineTest::onlyTheNewestWaitingRequestStarts()

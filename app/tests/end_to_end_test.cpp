@@ -1,12 +1,14 @@
 // The Quillora executable on its own display: a screen capture started by its global hotkey
 // ends as a saved document in the save folder, a later launch hands a document to it, the
-// permission probe answers without starting the application, and the code-scan hotkey scans the
+// permission probe answers without starting the application, a display that refuses key grabs
+// but lets the screen be read still lets captures be taken, and the code-scan hotkey scans the
 // screen without creating a document.
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/format/ZipArchive.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/sys/X11Connection.h"
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
@@ -22,6 +24,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
+#include <memory>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -60,6 +66,7 @@ private slots:
     void permissionProbeAnswersWithoutStarting();
     void screenHotkeySavesADocumentThatLoadsBack();
     void captureWaitsForTheLegalTerms();
+    void keyGrabsRefusedScreenReadable();
     void scanCodesHotkeyScansEveryScreen();
 
 private:
@@ -184,6 +191,41 @@ void EndToEndTest::captureWaitsForTheLegalTerms()
     QVERIFY(XDesktop::visibleWindows(QStringLiteral("__quillora_capture__")).isEmpty());
     QCOMPARE(savedDocuments(), before);
     QVERIFY(!XDesktop::waitForVisibleWindow(QStringLiteral("Before you begin"), 5000).isEmpty());
+}
+
+// Another client holds the combination the permission probe tries, so the display refuses
+// this process a key grab while it may read the screen, which needs no permission here: the
+// permissions window explains the keys, and a capture is taken all the same.
+void EndToEndTest::keyGrabsRefusedScreenReadable()
+{
+    const std::unique_ptr<sys::X11Connection> x = sys::X11Connection::open();
+    QVERIFY(x);
+    xcb_connection_t* c = x->connection();
+    const xcb_keycode_t keycode = xcb_get_setup(c)->max_keycode;
+    const uint16_t modifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_3
+                               | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
+    const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> grabError(
+        xcb_request_check(c, xcb_grab_key_checked(c, 1, x->root(), modifiers, keycode, XCB_GRAB_MODE_ASYNC,
+                                                  XCB_GRAB_MODE_ASYNC)),
+        &std::free);
+    QVERIFY(!grabError);
+
+    const qsizetype before = savedDocuments().size();
+    ColourWindow cover(QColor(30, 120, 200));
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
+    RunningQuillora primary({}, QStringLiteral("DEBUG"));
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
+    // The screen answers "not required", the keys "denied".
+    QVERIFY2(primary.logged(QStringLiteral("Screen recording permission: 3"))
+                 && primary.logged(QStringLiteral("Accessibility permission: 1")),
+             qPrintable(primary.log.right(3000)));
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Hotkey [screenCapture] registered")), 30000);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(primary.logged(QStringLiteral("Auto-closing saved document")),
+                              qPrintable(primary.log.right(3000)), 30000);
+    QVERIFY(!primary.logged(QStringLiteral("Screen recording permission not granted")));
+    QCOMPARE(savedDocuments().size(), before + 1);
 }
 
 void EndToEndTest::scanCodesHotkeyScansEveryScreen()

@@ -2,12 +2,16 @@
 // compositing manager: a screen capture lands in the folder as its newest card, the landing
 // (not the fallback timer) starts the document's first save, the folder covers nothing of the
 // screen but itself (a window elsewhere keeps its colour, also where nothing blends the
-// folder's transparent window over it), and the card's copy button, pressed with the real
-// pointer, puts the capture's image on the clipboard.
+// folder's transparent window over it), a click beside the folder reaches the window below it,
+// the card's copy button, pressed with the real pointer, puts the capture's image on the
+// clipboard, the card dragged onto another program's window drops its file there, and the
+// folder steps aside for a code scan and a text capture and is back once they are over.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -22,6 +26,7 @@ namespace {
 const QColor kScreen(200, 30, 60);
 const QColor kOtherWindow(0x22, 0xcc, 0x44);
 
+// A window of another program: it counts the clicks it gets and takes the files dropped on it.
 class ColourWindow : public QRasterWindow
 {
 public:
@@ -32,8 +37,29 @@ public:
         setGeometry(geometry);
     }
 
+    int presses = 0;
+    QList<QUrl> dropped;
+
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_colour); }
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            static_cast<QDropEvent*>(event)->acceptProposedAction();
+            return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            dropped = drop->mimeData()->urls();
+            drop->acceptProposedAction();
+            return true;
+        }
+        default:
+            return QRasterWindow::event(event);
+        }
+    }
 
 private:
     QColor m_colour;
@@ -94,8 +120,8 @@ private slots:
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
 
         // The folder shows, and its landing starts the first save.
-        QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_preview_folder__"), 30000).isEmpty(),
-                 qPrintable(app.log.right(3000)));
+        const QString folder = XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_preview_folder__"), 30000);
+        QVERIFY2(!folder.isEmpty(), qPrintable(app.log.right(3000)));
         QTRY_VERIFY_WITH_TIMEOUT(!QDir(m_saves.filePath(QStringLiteral("captures")))
                                       .entryList({QStringLiteral("*.quillpack")}, QDir::Files).isEmpty(), 30000);
         QVERIFY2(!app.logged(QStringLiteral("Reveal never settled")), qPrintable(app.log.right(3000)));
@@ -120,6 +146,10 @@ private slots:
             for (int x = 1204; x < 1600; x += 8)
                 QVERIFY2(near(picture.pixelColor(x, y), kOtherWindow),
                          qPrintable(QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(picture.pixelColor(x, y).name())));
+        // The folder's window covers the whole screen, yet a click beside the folder reaches
+        // the window below it.
+        XDesktop::click(QPoint(1400, 700));
+        QTRY_VERIFY2_WITH_TIMEOUT(other.presses > 0, qPrintable(app.log.right(3000)), 10000);
 
         // Hovering slides the card out; its second button copies the capture's image.
         moveTo(QPoint(200, 950));
@@ -142,6 +172,43 @@ private slots:
         for (const QPoint& p : {QPoint(2, 2), QPoint(pasted.width() - 3, 2), pasted.rect().center(),
                                 QPoint(2, pasted.height() - 3), QPoint(pasted.width() - 3, pasted.height() - 3)})
             QVERIFY2(near(pasted.pixelColor(p), kScreen), qPrintable(pasted.pixelColor(p).name()));
+
+        // The card dragged onto the other program's window drops the capture's file there. The
+        // pointer moves while this process answers the drag, so it runs beside the event loop.
+        moveTo(QPoint(200, 930));
+        QTest::qWait(800);
+        QProcess drag;
+        drag.start(QStringLiteral("xte"), {QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 925"),
+                                           QStringLiteral("usleep 200000"), QStringLiteral("mousemove 400 850"),
+                                           QStringLiteral("usleep 200000"), QStringLiteral("mousemove 1000 750"),
+                                           QStringLiteral("usleep 200000"), QStringLiteral("mousemove 1400 700"),
+                                           QStringLiteral("usleep 400000"), QStringLiteral("mousemove 1405 705"),
+                                           QStringLiteral("usleep 400000"), QStringLiteral("mouseup 1")});
+        QTRY_VERIFY_WITH_TIMEOUT(drag.state() == QProcess::NotRunning, 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!other.dropped.isEmpty(), qPrintable(app.log.right(3000)), 15000);
+        QVERIFY(other.dropped.first().isLocalFile());
+        const QImage droppedImage(other.dropped.first().toLocalFile());
+        QVERIFY2(!droppedImage.isNull(), qPrintable(other.dropped.first().toString()));
+        QVERIFY(near(droppedImage.pixelColor(droppedImage.rect().center()), kScreen));
+
+        // A code scan and a text capture bring no card: the folder is back once each is over.
+        moveTo(QPoint(1500, 200));
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+b")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
+        QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_capture__"), 15000).isEmpty(),
+                 qPrintable(app.log.right(3000)));
+        QTest::qWait(800);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
+
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+o")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
+        QTest::qWait(800);
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove 1300 150"), QStringLiteral("mousedown 1"),
+                                                  QStringLiteral("mousemove 1400 250"), QStringLiteral("mousemove 1600 400"),
+                                                  QStringLiteral("usleep 100000"), QStringLiteral("mouseup 1")});
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("OCR capture complete")), qPrintable(app.log.right(3000)), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
     }
 };
 

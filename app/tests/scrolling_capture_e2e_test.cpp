@@ -133,6 +133,11 @@ class ScrollingCaptureEndToEnd : public QObject
                                   qPrintable(app.log.right(3000)), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("tick: result=Seeded")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(hudGeometry().isValid(), 10000);
+        // The first scrolling capture of the run, before any editor: its height is bounded by
+        // the graphics limits the overlay read, not by the fallback.
+        const qsizetype detected = app.log.indexOf(QStringLiteral("Detected GPU max texture size"));
+        QVERIFY2(detected >= 0 && detected < app.log.indexOf(QStringLiteral("Stitched height cap")),
+                 qPrintable(app.log.right(3000)));
     }
 
     // Scrolls to the end: wheel notches over the page (through the click-through overlay) for the

@@ -791,11 +791,6 @@ bool ArrowAnnotation::segmentIntersectsRect(const QPointF& a, const QPointF& b, 
 
 // Stored state ----------------------------------------------------------------------------------
 
-QCborMap ArrowAnnotation::toCbor() const
-{
-    return Annotation::toCbor();
-}
-
 void ArrowAnnotation::fromCbor(const QCborMap& map)
 {
     Annotation::fromCbor(map);

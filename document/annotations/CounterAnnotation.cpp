@@ -42,11 +42,6 @@ void CounterAnnotation::setCounterStyle(const CounterStyle& value)
     emit counterStyleChanged();
 }
 
-QCborMap CounterAnnotation::toCbor() const
-{
-    return Annotation::toCbor();
-}
-
 void CounterAnnotation::fromCbor(const QCborMap& map)
 {
     Annotation::fromCbor(map);

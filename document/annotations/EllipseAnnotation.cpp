@@ -48,12 +48,3 @@ bool EllipseAnnotation::intersectsRect(const QRectF& rect) const
     return ShapeGeometry::ellipseOutlineMeets(spannedRect(), rect);
 }
 
-QCborMap EllipseAnnotation::toCbor() const
-{
-    return Annotation::toCbor();
-}
-
-void EllipseAnnotation::fromCbor(const QCborMap& map)
-{
-    Annotation::fromCbor(map);
-}

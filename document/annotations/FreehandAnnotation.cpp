@@ -291,11 +291,6 @@ QRectF FreehandAnnotation::localBoundingRect() const
     return computeBounds().normalized();
 }
 
-QCborMap FreehandAnnotation::toCbor() const
-{
-    return Annotation::toCbor();
-}
-
 void FreehandAnnotation::fromCbor(const QCborMap& map)
 {
     Annotation::fromCbor(map);

@@ -53,7 +53,6 @@ public:
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;
     QRectF localBoundingRect() const override;
-    QCborMap toCbor() const override;
     void fromCbor(const QCborMap& map) override;
     virtual PerfectFreehand::StrokeOptions getFreehandOptions() const = 0;
     using Annotation::containsPoint;

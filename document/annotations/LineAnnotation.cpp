@@ -162,12 +162,3 @@ bool LineAnnotation::intersectsRect(const QRectF& rect) const
     return false;
 }
 
-QCborMap LineAnnotation::toCbor() const
-{
-    return Annotation::toCbor();
-}
-
-void LineAnnotation::fromCbor(const QCborMap& map)
-{
-    Annotation::fromCbor(map);
-}

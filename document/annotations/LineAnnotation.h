@@ -49,8 +49,6 @@ public:
     void onControlPointChanged(const QString& id) override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;
-    QCborMap toCbor() const override;
-    void fromCbor(const QCborMap& map) override;
     using Annotation::containsPoint;
 
 signals:

@@ -68,12 +68,3 @@ bool RectangleAnnotation::intersectsRect(const QRectF& rect) const
     return false;
 }
 
-QCborMap RectangleAnnotation::toCbor() const
-{
-    return Annotation::toCbor();
-}
-
-void RectangleAnnotation::fromCbor(const QCborMap& map)
-{
-    Annotation::fromCbor(map);
-}

@@ -46,16 +46,6 @@ void RedactAnnotation::setIntensity(const double& value)
     emit intensityChanged();
 }
 
-QCborMap RedactAnnotation::toCbor() const
-{
-    return Annotation::toCbor();
-}
-
-void RedactAnnotation::fromCbor(const QCborMap& map)
-{
-    Annotation::fromCbor(map);
-}
-
 bool RedactAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const
 {
     const double tolerance = getScaledTolerance(5.0, toleranceMultiplier);

@@ -35,8 +35,6 @@ public:
     AnnotationSpec spec() const override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;
-    QCborMap toCbor() const override;
-    void fromCbor(const QCborMap& map) override;
     using Annotation::containsPoint;
 
 signals:

@@ -39,16 +39,6 @@ void SpotlightAnnotation::setShape(const Shape& value)
     emit geometryChanged();
 }
 
-QCborMap SpotlightAnnotation::toCbor() const
-{
-    return Annotation::toCbor();
-}
-
-void SpotlightAnnotation::fromCbor(const QCborMap& map)
-{
-    Annotation::fromCbor(map);
-}
-
 bool SpotlightAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const
 {
     const double tolerance = getScaledTolerance(5.0, toleranceMultiplier);

@@ -332,11 +332,6 @@ bool StickyNoteAnnotation::intersectsRect(const QRectF& rect) const
     return TextAnnotation::boxIntersects(m_startPoint, m_endPoint, rect);
 }
 
-QCborMap StickyNoteAnnotation::toCbor() const
-{
-    return Annotation::toCbor();
-}
-
 void StickyNoteAnnotation::fromCbor(const QCborMap& map)
 {
     m_isRestoring = true;

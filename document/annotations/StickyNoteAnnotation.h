@@ -80,7 +80,6 @@ public:
     bool updateFromBounds(const QRectF& newBounds, EditorTypes::ResizeSource source) override;
     bool containsPoint(const QPointF& point, double toleranceMultiplier) const override;
     bool intersectsRect(const QRectF& rect) const override;
-    QCborMap toCbor() const override;
     void fromCbor(const QCborMap& map) override;
     using Annotation::containsPoint;
     using Annotation::updateFromBounds;

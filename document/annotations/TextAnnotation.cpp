@@ -479,11 +479,6 @@ bool TextAnnotation::intersectsRect(const QRectF& rect) const
     return boxIntersects(m_startPoint, m_endPoint, rect);
 }
 
-QCborMap TextAnnotation::toCbor() const
-{
-    return Annotation::toCbor();
-}
-
 void TextAnnotation::fromCbor(const QCborMap& map)
 {
     m_isRestoring = true;

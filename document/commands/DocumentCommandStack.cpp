@@ -8,7 +8,6 @@
 #include "document/commands/PasteAnnotationsCommand.h"
 #include "document/commands/RemoveAnnotationsCommand.h"
 #include "document/commands/BatchMoveAnnotationCommand.h"
-#include "document/commands/BatchUpdatePropertyCommand.h"
 #include "document/commands/ChangeLayerCommand.h"
 #include "document/commands/FlipAnnotationCommand.h"
 #include "document/commands/MoveAnnotationCommand.h"
@@ -603,7 +602,7 @@ void DocumentCommandStack::updateAnnotationProperty(const QString& annotationId,
 {
     if (!annotationPropertyWouldChange(annotationId, property, value))
         return;
-    pushCommand(new UpdateAnnotationPropertyCommand(m_document, this, annotationId, property, value, m_dragSessionId));
+    pushCommand(new UpdateAnnotationPropertyCommand(m_document, this, {annotationId}, property, value, m_dragSessionId));
 }
 
 void DocumentCommandStack::batchUpdateAnnotationProperty(const QStringList& annotationIds, const QString& property,
@@ -622,7 +621,7 @@ void DocumentCommandStack::batchUpdateAnnotationProperty(const QStringList& anno
     });
     if (!anyChange)
         return;
-    pushCommand(new BatchUpdatePropertyCommand(m_document, this, annotationIds, property, value, m_dragSessionId));
+    pushCommand(new UpdateAnnotationPropertyCommand(m_document, this, annotationIds, property, value, m_dragSessionId));
     LOG_DEBUG("DocumentCommandStack",
               QStringLiteral("Batch updating %1 for %2 annotations").arg(property).arg(annotationIds.size()));
 }

@@ -5,18 +5,24 @@
 
 #include <QObject>
 
+#include <algorithm>
+
 UpdateAnnotationPropertyCommand::UpdateAnnotationPropertyCommand(Document* document, DocumentCommandStack* /*stack*/,
-                                                                 const QString& annotationId,
+                                                                 const QStringList& annotationIds,
                                                                  const QString& property, const QVariant& value,
                                                                  unsigned long long dragSessionId,
                                                                  QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Change Annotation %1").arg(property), parent)
+    : QUndoCommand(parent)
     , m_document(document)
-    , m_annotationId(annotationId)
+    , m_annotationIds(annotationIds)
     , m_property(property)
     , m_newValue(value)
     , m_dragSessionId(dragSessionId)
 {
+    if (several())
+        setText(QObject::tr("Change %1 (%2 annotations)").arg(property).arg(annotationIds.size()));
+    else
+        setText(QObject::tr("Change Annotation %1").arg(property));
 }
 
 UpdateAnnotationPropertyCommand::~UpdateAnnotationPropertyCommand() = default;
@@ -26,30 +32,40 @@ void UpdateAnnotationPropertyCommand::redo()
     if (!m_document)
         return;
     if (!m_captured) {
-        m_oldValue = m_document->getAnnotationProperty(m_annotationId, m_property);
+        // One annotation takes the value even where it has none yet.
+        for (const QString& id : std::as_const(m_annotationIds)) {
+            const QVariant value = m_document->getAnnotationProperty(id, m_property);
+            if (value.isValid() || !several())
+                m_oldValues.insert(id, value);
+        }
         m_captured = true;
     }
-    m_document->setAnnotationProperty(m_annotationId, m_property, m_newValue);
+    for (const QString& id : std::as_const(m_annotationIds)) {
+        if (m_oldValues.contains(id))
+            m_document->setAnnotationProperty(id, m_property, m_newValue);
+    }
 }
 
 void UpdateAnnotationPropertyCommand::undo()
 {
     if (!m_document || !m_captured)
         return;
-    m_document->setAnnotationProperty(m_annotationId, m_property, m_oldValue);
+    for (auto it = m_oldValues.constBegin(); it != m_oldValues.constEnd(); ++it)
+        m_document->setAnnotationProperty(it.key(), m_property, it.value());
 }
 
 int UpdateAnnotationPropertyCommand::id() const
 {
-    return CommandId::hashed(CommandId::AnnotationPropertyBase, CommandId::AnnotationPropertySpan,
-                             m_property);
+    if (several())
+        return CommandId::hashed(CommandId::BatchPropertyBase, CommandId::BatchPropertySpan, m_property);
+    return CommandId::hashed(CommandId::AnnotationPropertyBase, CommandId::AnnotationPropertySpan, m_property);
 }
 
 bool UpdateAnnotationPropertyCommand::mergeWith(const QUndoCommand* other)
 {
     // Ids of other command classes may coincide with ours: only our own class merges.
     const auto* update = dynamic_cast<const UpdateAnnotationPropertyCommand*>(other);
-    if (!update || update->id() != id() || update->m_annotationId != m_annotationId
+    if (!update || update->id() != id() || update->m_annotationIds != m_annotationIds
         || update->m_property != m_property || update->m_dragSessionId != m_dragSessionId)
         return false;
     m_newValue = update->m_newValue;
@@ -58,6 +74,9 @@ bool UpdateAnnotationPropertyCommand::mergeWith(const QUndoCommand* other)
 
 bool UpdateAnnotationPropertyCommand::refersToAsset(const QString& assetId) const
 {
-    return m_property == QLatin1String("assetId")
-        && (m_oldValue.toString() == assetId || m_newValue.toString() == assetId);
+    if (m_property != QLatin1String("assetId"))
+        return false;
+    return m_newValue.toString() == assetId
+        || std::any_of(m_oldValues.cbegin(), m_oldValues.cend(),
+                       [&assetId](const QVariant& value) { return value.toString() == assetId; });
 }

@@ -48,6 +48,37 @@ QSize scaledSize(const QSize& size, float scale)
                  int(std::lround(double(size.height()) * double(scale))));
 }
 
+// A grab of `display`'s screen in `mode`.
+CaptureScope displayScope(CaptureScope::Mode mode, const DisplayInfo& display)
+{
+    CaptureScope scope;
+    scope.mode = mode;
+    scope.displayId = display.id;
+    scope.displayNative = display.nativeFrame;
+    return scope;
+}
+
+// The display as the options want it: without our own windows unless they keep the capture's
+// interface.
+CaptureScope displayExceptOwn(const DisplayInfo& display, const CaptureOptions& options)
+{
+    CaptureScope scope = displayScope(CaptureScope::DisplayExcept, display);
+    scope.excludeOwnWindows = !options.includeCaptureUi;
+    return scope;
+}
+
+// The delivery the options ask for, of `sourceNative` (the whole display when empty); window
+// shadows as the options say when `optionShadows`, else drawn.
+FrameFormat frameFormat(const CaptureOptions& options, bool optionShadows, const QRect& sourceNative = QRect())
+{
+    FrameFormat format;
+    format.sourceNative = sourceNative;
+    format.drawCursor = options.showCursor;
+    if (optionShadows)
+        format.includeShadows = options.includeWindowShadows;
+    return format;
+}
+
 } // namespace
 
 // The live stream's receiver: it carries the generation of the stream it belongs to, so that
@@ -162,18 +193,9 @@ void LinuxCaptureEngine::prepareForScreen(int screen, const CaptureOptions& opti
         LOG_ERROR("LinuxCaptureEngine", QStringLiteral("prepareForScreen failed"));
         return;
     }
-    CaptureScope scope;
-    scope.mode = CaptureScope::DisplayExcept;
-    scope.displayId = display.id;
-    scope.displayNative = display.nativeFrame;
-    scope.excludeOwnWindows = !options.includeCaptureUi;
-    FrameFormat format;
-    format.drawCursor = options.showCursor;
-    format.includeShadows = options.includeWindowShadows;
-
     QMutexLocker lock(&m_streamMutex);
-    m_cachedFilter = scope;
-    m_cachedConfig = format;
+    m_cachedFilter = displayExceptOwn(display, options);
+    m_cachedConfig = frameFormat(options, true);
     m_cachedScreen = screen;
     m_currentScreen = screen;
     LOG_INFO("LinuxCaptureEngine", QStringLiteral("Prepared filter for screen %1 (%2x%3)")
@@ -410,10 +432,9 @@ QImage LinuxCaptureEngine::captureFrameImage()
     }
     if (!scope || !format)
         return getLatestFrame();
-    bool timedOut = false;
-    CaptureFailure failure;
-    QImage image = grabBounded(*scope, *format, &timedOut, &failure);
-    if (timedOut || image.isNull())
+    const Grab grab = grabBounded(*scope, *format);
+    const QImage image = grab.image;
+    if (grab.timedOut || image.isNull())
         return QImage();
     QMutexLocker lock(&m_frameMutex);
     m_latestCGImage = image;
@@ -463,13 +484,12 @@ void LinuxCaptureEngine::clearPreviewCallback()
 
 // --- one-shot captures -----------------------------------------------------------------
 
-QImage LinuxCaptureEngine::grabBounded(const CaptureScope& scope, const FrameFormat& format,
-                                       bool* timedOut, CaptureFailure* failure)
+LinuxCaptureEngine::Grab LinuxCaptureEngine::grabBounded(const CaptureScope& scope, const FrameFormat& format)
 {
-    *timedOut = false;
+    Grab grab;
     if (!m_backend->available()) {
-        *failure = CaptureFailure::failed(CaptureFailure::Failed, m_backend->unavailableReason);
-        return QImage();
+        grab.failure = CaptureFailure::failed(CaptureFailure::Failed, m_backend->unavailableReason);
+        return grab;
     }
     auto call = std::make_shared<BoundedCall>();
     auto declined = m_permissionDeclined;
@@ -486,11 +506,12 @@ QImage LinuxCaptureEngine::grabBounded(const CaptureScope& scope, const FrameFor
     call->waiting = false;
     screenPermissionCurrentlyGranted();
     if (!finished) {
-        *timedOut = true;
-        return QImage();
+        grab.timedOut = true;
+        return grab;
     }
-    *failure = call->failure;
-    return call->image;
+    grab.failure = call->failure;
+    grab.image = call->image;
+    return grab;
 }
 
 QImage LinuxCaptureEngine::captureScreen(int screen, const CaptureOptions& options)
@@ -528,22 +549,13 @@ QImage LinuxCaptureEngine::captureScreen(int screen, const CaptureOptions& optio
 QImage LinuxCaptureEngine::captureScreenNative(int screen, const CaptureOptions& options)
 {
     const DisplayInfo display = DisplayRegistry::displayForScreenIndex(screen);
-    CaptureScope scope;
-    scope.mode = CaptureScope::DisplayExcept;
-    scope.displayId = display.id;
-    scope.displayNative = display.nativeFrame;
-    scope.excludeOwnWindows = !options.includeCaptureUi;
-    FrameFormat format;
-    format.drawCursor = options.showCursor;
-    bool timedOut = false;
-    CaptureFailure failure;
-    QImage image = grabBounded(scope, format, &timedOut, &failure);
-    if (timedOut) {
+    const Grab grab = grabBounded(displayExceptOwn(display, options), frameFormat(options, false));
+    if (grab.timedOut) {
         emit captureError(QStringLiteral("Screen capture timed out"), CaptureErrorKind::GrabFailed);
-    } else if (image.isNull()) {
-        emit captureError(QStringLiteral("Screen capture failed: %1").arg(failure.text), CaptureErrorKind::GrabFailed);
+    } else if (grab.image.isNull()) {
+        emit captureError(QStringLiteral("Screen capture failed: %1").arg(grab.failure.text), CaptureErrorKind::GrabFailed);
     }
-    return image;
+    return grab.image;
 }
 
 QImage LinuxCaptureEngine::captureDesktop(int screen, const CaptureOptions& options)
@@ -553,22 +565,15 @@ QImage LinuxCaptureEngine::captureDesktop(int screen, const CaptureOptions& opti
         return QImage();
     }
     const DisplayInfo display = DisplayRegistry::displayForScreenIndex(screen);
-    CaptureScope scope;
-    scope.mode = CaptureScope::Desktop;
-    scope.displayId = display.id;
-    scope.displayNative = display.nativeFrame;
-    FrameFormat format;
-    format.drawCursor = options.showCursor;
-    bool timedOut = false;
-    CaptureFailure failure;
-    QImage image = grabBounded(scope, format, &timedOut, &failure);
-    if (timedOut) {
+    const Grab grab = grabBounded(displayScope(CaptureScope::Desktop, display), frameFormat(options, false));
+    const QImage image = grab.image;
+    if (grab.timedOut) {
         LOG_WARN("LinuxCaptureEngine", QStringLiteral("Desktop capture timed out"));
         return QImage();
     }
     if (image.isNull()) {
-        if (!failure.ok())
-            LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Desktop capture failed: %1").arg(failure.text));
+        if (!grab.failure.ok())
+            LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Desktop capture failed: %1").arg(grab.failure.text));
         LOG_WARN("LinuxCaptureEngine", QStringLiteral("Desktop-only capture not available, falling back to full screen capture"));
         return captureScreen(screen, options);
     }
@@ -590,20 +595,17 @@ QImage LinuxCaptureEngine::captureWindowNative(qint64 windowId, const CaptureOpt
     CaptureScope scope;
     scope.mode = CaptureScope::OnlyWindow;
     scope.window = quint64(quint32(windowId));
-    FrameFormat format;
-    format.drawCursor = options.showCursor;
-    bool timedOut = false;
-    CaptureFailure failure;
-    QImage image = grabBounded(scope, format, &timedOut, &failure);
-    if (timedOut) {
+    const Grab grab = grabBounded(scope, frameFormat(options, false));
+    const QImage image = grab.image;
+    if (grab.timedOut) {
         emit captureError(QStringLiteral("Window capture timed out"), CaptureErrorKind::GrabFailed);
         return QImage();
     }
     if (image.isNull()) {
-        if (failure.kind == CaptureFailure::NotFound)
+        if (grab.failure.kind == CaptureFailure::NotFound)
             LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Window with ID %1 not found").arg(windowId));
         else
-            LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Failed to capture window: %1").arg(failure.text));
+            LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Failed to capture window: %1").arg(grab.failure.text));
         return QImage();
     }
     LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("Window capture: output %1x%2").arg(image.width()).arg(image.height()));
@@ -641,27 +643,15 @@ QImage LinuxCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QW
 
     const QRect area(rect.left(), rect.top(), rect.right() - rect.left() + 1, rect.bottom() - rect.top() + 1);
     const QRect native = logicalToNative(area);
-    CaptureScope scope;
     // Check the native surface first: winId() would create one.
-    if (window && window->handle() && window->winId() != 0) {
-        scope.mode = CaptureScope::BelowWindow;
+    const bool belowWindow = window && window->handle() && window->winId() != 0;
+    CaptureScope scope = displayScope(belowWindow ? CaptureScope::BelowWindow : CaptureScope::AllWindows,
+                                      DisplayRegistry::displayIntersecting(native));
+    if (belowWindow)
         scope.window = quint64(window->winId());
-    } else {
-        scope.mode = CaptureScope::AllWindows;
-    }
-    const DisplayInfo display = DisplayRegistry::displayIntersecting(native);
-    scope.displayId = display.id;
-    scope.displayNative = display.nativeFrame;
-    FrameFormat format;
-    format.sourceNative = native;
-    format.drawCursor = options.showCursor;
-    bool timedOut = false;
-    CaptureFailure failure;
-    QImage image = grabBounded(scope, format, &timedOut, &failure);
-    if (image.isNull()) {
+    const QImage image = grabBounded(scope, frameFormat(options, false, native)).image;
+    if (image.isNull())
         LOG_WARN("LinuxCaptureEngine", QStringLiteral("Window-list grab returned no image"));
-        return QImage();
-    }
     return image;
 }
 
@@ -673,25 +663,14 @@ QImage LinuxCaptureEngine::captureAreaNative(const QRect& rect, const CaptureOpt
     const DisplayInfo display = DisplayRegistry::displayIntersecting(native, &found);
     if (!found)
         LOG_WARN("LinuxCaptureEngine", QStringLiteral("Area not found on any display, using first display"));
-    CaptureScope scope;
-    scope.mode = CaptureScope::DisplayExcept;
-    scope.displayId = display.id;
-    scope.displayNative = display.nativeFrame;
-    scope.excludeOwnWindows = !options.includeCaptureUi;
-    FrameFormat format;
-    format.sourceNative = native;
-    format.drawCursor = options.showCursor;
-    format.includeShadows = options.includeWindowShadows;
-    bool timedOut = false;
-    CaptureFailure failure;
-    QImage image = grabBounded(scope, format, &timedOut, &failure);
-    if (timedOut) {
+    const Grab grab = grabBounded(displayExceptOwn(display, options), frameFormat(options, true, native));
+    if (grab.timedOut) {
         emit captureError(QStringLiteral("Area capture timed out"), CaptureErrorKind::GrabFailed);
         return QImage();
     }
-    if (image.isNull())
-        LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Failed to capture area: %1").arg(failure.text));
-    return image;
+    if (grab.image.isNull())
+        LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Failed to capture area: %1").arg(grab.failure.text));
+    return grab.image;
 }
 
 CaptureCapabilities LinuxCaptureEngine::getCapabilities()

@@ -85,8 +85,14 @@ public:
 private:
     struct StreamReceiver;
 
-    QImage grabBounded(const sys::CaptureScope& scope, const sys::FrameFormat& format,
-                       bool* timedOut, sys::CaptureFailure* failure);
+    // A one-shot grab, waited for at most kCallTimeoutMs.
+    struct Grab
+    {
+        QImage image;
+        bool timedOut = false;
+        sys::CaptureFailure failure;
+    };
+    Grab grabBounded(const sys::CaptureScope& scope, const sys::FrameFormat& format);
     QList<WindowInfo> passingWindows(QList<sys::ContentWindow>* raw = nullptr);
     QRect logicalToNative(const QRect& rect) const;
 

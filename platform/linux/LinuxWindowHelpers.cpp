@@ -8,8 +8,10 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QWindow>
+#include <QtMath>
 
 namespace {
 
@@ -145,6 +147,21 @@ void linuxSetWindowIgnoresMouseEvents(QWindow* window, bool ignores)
         return;
     setInputTransparent(window, ignores);
     linuxRefreshCaptureCursorTracking(window);
+}
+
+void linuxSetWindowInputRegion(QWindow* window, const QRegion& region)
+{
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (!window || !desktop)
+        return;
+    const qreal ratio = window->devicePixelRatio();
+    QList<QRect> rects;
+    for (const QRect& r : region) {
+        const QPoint topLeft(qFloor(r.left() * ratio), qFloor(r.top() * ratio));
+        const QPoint end(qCeil((r.right() + 1) * ratio), qCeil((r.bottom() + 1) * ratio));
+        rects.append(QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())));
+    }
+    desktop->setInputRegion(nativeId(window), rects);
 }
 
 void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QRegion;
 class QWindow;
 
 // Window behaviour applied to Qt windows: keeping a window out of captures, click-through,
@@ -21,6 +22,10 @@ void linuxExcludeWindowFromCapture(QWindow* window, bool includeInCaptures);
 bool linuxCompositingManagerRunning();
 void linuxSetWindowClickThrough(QWindow* window, bool passThrough);
 void linuxSetWindowIgnoresMouseEvents(QWindow* window, bool ignores);
+// The window takes pointer input only over `region` (window coordinates, as the window lays
+// out); everywhere else clicks, wheel and drags reach what is below. For a window that never
+// turns click-through, whose input the window system would otherwise take over it all.
+void linuxSetWindowInputRegion(QWindow* window, const QRegion& region);
 void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts);
 void linuxSetWindowLevelAboveOverlay(QWindow* window);
 void linuxSetWindowLevelBelowPopupMenu(QWindow* window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QtGlobal>
 
 namespace sys {
@@ -34,6 +35,10 @@ public:
     // Whether a compositing manager runs on the default screen: without one, a translucent
     // window shows whatever its pixels hold rather than the screen under it.
     virtual bool compositingManagerRunning() = 0;
+    // Where the window takes pointer input: only over `rects` (window coordinates, in device
+    // pixels); clicks, wheel and drags elsewhere reach the windows below. What it draws is left
+    // as it is.
+    virtual void setInputRegion(quint64 window, const QList<QRect>& rects) = 0;
 };
 
 } // namespace sys

@@ -3,6 +3,9 @@
 #include "platform/sys/X11Connection.h"
 
 #include <QByteArray>
+#include <QVector>
+
+#include <xcb/shape.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -119,6 +122,24 @@ bool X11DesktopWindows::compositingManagerRunning()
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
         xcb_get_selection_owner_reply(m_x.connection(), cookie, nullptr), &std::free);
     return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
+void X11DesktopWindows::setInputRegion(quint64 window, const QList<QRect>& rects)
+{
+    QVector<xcb_rectangle_t> shape;
+    shape.reserve(rects.size());
+    for (const QRect& r : rects) {
+        if (r.isEmpty())
+            continue;
+        shape.append({static_cast<int16_t>(std::clamp(r.x(), -32768, 32767)),
+                      static_cast<int16_t>(std::clamp(r.y(), -32768, 32767)),
+                      static_cast<uint16_t>(std::min(r.width(), 65535)),
+                      static_cast<uint16_t>(std::min(r.height(), 65535))});
+    }
+    xcb_connection_t* c = m_x.connection();
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         static_cast<xcb_window_t>(window), 0, 0, static_cast<uint32_t>(shape.size()), shape.constData());
+    xcb_flush(c);
 }
 
 quint32 X11DesktopWindows::currentDesktop()

@@ -11,7 +11,7 @@ class X11Connection;
 // DesktopWindows over EWMH (_NET_WM_STATE, _NET_WM_DESKTOP, _NET_RESTACK_WINDOW and
 // _NET_CLIENT_LIST_STACKING) on the shared connection. A mapped window's state is asked of the
 // window manager; an unmapped one, or any window when no manager runs, gets its properties
-// and stacking written directly.
+// and stacking written directly. Input regions are the window's X Shape input shape.
 class X11DesktopWindows : public DesktopWindows
 {
 public:
@@ -27,6 +27,7 @@ public:
     void lowerToBottom(quint64 window) override;
     QList<quint64> stackingFrontToBack() override;
     bool compositingManagerRunning() override;
+    void setInputRegion(quint64 window, const QList<QRect>& rects) override;
 
 private:
     bool windowManagerRuns();

@@ -59,7 +59,31 @@ X11PointerMonitor::X11PointerMonitor(Kind kind, std::function<void()> onEvent)
     connect(m_notifier, &QSocketNotifier::activated, this, &X11PointerMonitor::readEvents);
     // Events that arrived with the version reply already wait in xcb's queue.
     QMetaObject::invokeMethod(this, &X11PointerMonitor::readEvents, Qt::QueuedConnection);
+    if (m_kind == Kind::Motion) {
+        m_poll.setInterval(16);
+        connect(&m_poll, &QTimer::timeout, this, &X11PointerMonitor::pollPointer);
+        m_poll.start();
+    }
     m_valid = true;
+}
+
+void X11PointerMonitor::pollPointer()
+{
+    xcb_connection_t* c = m_connection->connection();
+    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, m_connection->root()), nullptr), &std::free);
+    // Events read with the reply wait in xcb's queue, where the socket notifier cannot see them.
+    readEvents();
+    if (!pointer)
+        return;
+    const QPoint at(pointer->root_x, pointer->root_y);
+    if (at == m_lastPointer)
+        return;
+    const bool first = m_lastPointer == QPoint(-1, -1);
+    m_lastPointer = at;
+    constexpr uint16_t buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
+    if (!first && !(pointer->mask & buttons))
+        m_onEvent();
 }
 
 void X11PointerMonitor::readEvents()

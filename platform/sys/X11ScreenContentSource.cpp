@@ -132,16 +132,20 @@ QList<ContentWindow> X11ScreenContentSource::windowsFrontToBack()
             else if (states.contains(stateAbove))
                 window.layer = FloatingLayer;
             window.nativeFrame = QRect(position->dst_x, position->dst_y, geometry->width, geometry->height);
-            qreal dpr = 1.0;
+            // In the logical pixels of the display holding its centre, measured from that
+            // display's origin (a scaled display keeps its device-pixel origin).
+            DisplayInfo holder;
+            holder.logicalFrame = holder.nativeFrame = QRect(0, 0, 1, 1);
             for (const DisplayInfo& display : displays) {
                 if (display.nativeFrame.contains(window.nativeFrame.center())) {
-                    dpr = display.dpr;
+                    holder = display;
                     break;
                 }
             }
-            window.logicalFrame = QRectF(window.nativeFrame.x() / dpr, window.nativeFrame.y() / dpr,
-                                         window.nativeFrame.width() / dpr,
-                                         window.nativeFrame.height() / dpr);
+            const qreal dpr = holder.dpr > 0 ? holder.dpr : 1.0;
+            const QPointF offset = QPointF(window.nativeFrame.topLeft() - holder.nativeFrame.topLeft()) / dpr;
+            window.logicalFrame = QRectF(QPointF(holder.logicalFrame.topLeft()) + offset,
+                                         QSizeF(window.nativeFrame.width() / dpr, window.nativeFrame.height() / dpr));
             window.ours = window.ownerPid == ownPid;
             window.excludedFromCapture = CaptureExclusions::isExcluded(window.id);
             result.prepend(window); // the stacking list runs bottom to top

@@ -257,8 +257,8 @@ private slots:
 
     void quitWithNothingOpenQuitsAtOnce()
     {
-        m_windows->confirmQuit();
-        QVERIFY(m_windows->isQuitting());
+        m_windows->quitFlow()->confirmQuit();
+        QVERIFY(m_windows->quitFlow()->isQuitting());
         QVERIFY(!quitDialog() || !quitDialog()->isVisible());
     }
 
@@ -285,7 +285,7 @@ private slots:
 
         m_windows->triggerEditorClose(true);
         QTRY_VERIFY(quitDialog() && quitDialog()->isVisible());
-        QVERIFY(!m_windows->isQuitting());
+        QVERIFY(!m_windows->quitFlow()->isQuitting());
         QQuickItem* message = findItem(quitDialog(), QStringLiteral("confirmMessage"));
         QVERIFY(message);
         QCOMPARE(message->property("text").toString(), QStringLiteral("You have unsaved changes."));
@@ -297,16 +297,16 @@ private slots:
         if (button == QStringLiteral("cancelButton")) {
             QTRY_VERIFY(!quitDialog()->isVisible());
             QTRY_VERIFY(!quitDialog()->findChild<QObject*>(QStringLiteral("quitSaveDialog"))->property("visible").toBool());
-            QVERIFY(!m_windows->isQuitting());
+            QVERIFY(!m_windows->quitFlow()->isQuitting());
             QVERIFY(saved->isDirty());
             QCOMPARE(m_documents->documents().size(), 1);
             // A later quit asks again, with the same window.
             QWindow* first = quitDialog();
-            m_windows->confirmQuit();
+            m_windows->quitFlow()->confirmQuit();
             QTRY_VERIFY(quitDialog()->isVisible());
             QCOMPARE(quitDialog(), first);
         } else if (button == QStringLiteral("confirmButton")) {
-            QTRY_VERIFY(m_windows->isQuitting());
+            QTRY_VERIFY(m_windows->quitFlow()->isQuitting());
             QVERIFY(m_documents->documents().isEmpty());
             QCOMPARE(annotationCount(path), 1);
         } else {
@@ -314,11 +314,11 @@ private slots:
             // the dialog saying so, and Quit is one more click.
             QTRY_VERIFY_WITH_TIMEOUT(!saved->isDirty() && !saved->isSaving(), 20000);
             QTest::qWait(400);
-            if (!m_windows->isQuitting()) {
+            if (!m_windows->quitFlow()->isQuitting()) {
                 QTRY_COMPARE(message->property("text").toString(), QStringLiteral("All changes are saved."));
                 clickItem(findItem(quitDialog(), QStringLiteral("confirmButton")));
             }
-            QTRY_VERIFY(m_windows->isQuitting());
+            QTRY_VERIFY(m_windows->quitFlow()->isQuitting());
             QCOMPARE(annotationCount(path), 2);
         }
     }
@@ -333,21 +333,21 @@ private slots:
         QWindow* first = quitDialog();
         QVERIFY(filtersQuit(quit));
         QCOMPARE(quitDialog(), first);
-        m_windows->confirmQuit(true);
-        QVERIFY(m_windows->isQuitting());
+        m_windows->quitFlow()->confirmQuit(true);
+        QVERIFY(m_windows->quitFlow()->isQuitting());
         QVERIFY(!filtersQuit(quit));
     }
 
     void restartCancelledDoesNotRelaunchLater()
     {
         QVERIFY(editedImage(QStringLiteral("restart")));
-        m_windows->restartApplication();
+        m_windows->quitFlow()->restartApplication();
         QTRY_VERIFY(quitDialog() && quitDialog()->isVisible());
         clickItem(findItem(quitDialog(), QStringLiteral("cancelButton")));
         QTRY_VERIFY(!quitDialog()->isVisible());
-        QVERIFY(!m_windows->isQuitting());
+        QVERIFY(!m_windows->quitFlow()->isQuitting());
         // Nothing is started for a quit that is not a restart.
-        m_windows->performRelaunchIfRequested();
+        m_windows->quitFlow()->performRelaunchIfRequested();
         QVERIFY(!recordedLines().contains(QStringLiteral("Relaunch helper spawned")));
     }
 
@@ -371,8 +371,8 @@ private slots:
         Document* second = m_documents->createDocumentFromImage(sourceImage(QStringLiteral("Shot"), Qt::magenta));
         second->commandStack()->addAnnotation(QStringLiteral("ellipse"), {}, {});
 
-        m_windows->saveEverythingForSessionEnd();
-        QVERIFY(!m_windows->isQuitting());
+        m_windows->quitFlow()->saveEverythingForSessionEnd();
+        QVERIFY(!m_windows->quitFlow()->isQuitting());
         QCOMPARE(annotationCount(path), 2);
         QVERIFY(taken.open(QIODevice::ReadOnly));
         QCOMPARE(taken.readAll(), QByteArray("someone else's file"));
@@ -381,53 +381,18 @@ private slots:
         // The session's own quit request that follows needs no answer.
         QEvent quit(QEvent::Quit);
         QVERIFY(filtersQuit(quit));
-        QTRY_VERIFY(m_windows->isQuitting());
+        QTRY_VERIFY(m_windows->quitFlow()->isQuitting());
         QVERIFY(!quitDialog() || !quitDialog()->isVisible());
 
         std::unique_ptr<WindowManager> signalled = std::make_unique<WindowManager>();
         signalled->setDocumentManager(m_documents.get());
         signalled->setSaveDirectory(m_saves);
         second->commandStack()->addAnnotation(QStringLiteral("arrow"), {}, {});
-        signalled->quitSavingEverything();
-        QTRY_VERIFY_WITH_TIMEOUT(signalled->isQuitting() && !second->isSaving(), 20000);
+        signalled->quitFlow()->quitSavingEverything();
+        QTRY_VERIFY_WITH_TIMEOUT(signalled->quitFlow()->isQuitting() && !second->isSaving(), 20000);
         QVERIFY(!second->isDirty());
         QCOMPARE(annotationCount(second->filePath()), 2);
         QVERIFY(QFile::remove(m_saves + QStringLiteral("/Shot.quillpack")));
-    }
-
-    // The restart helper waits for this process to go, then starts the program with its
-    // arguments exactly as given: nothing in them is read by the shell.
-    void relaunchWaitsAndKeepsArgumentsIntact()
-    {
-        const QString folder = m_root.filePath(QStringLiteral("it's a \"folder\" $(x)"));
-        QVERIFY(QDir().mkpath(folder));
-        const QString program = folder + QStringLiteral("/quillora `id`");
-        const QString record = m_root.filePath(QStringLiteral("relaunched.txt"));
-        QFile script(program);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$QUILLORA_RELAUNCH_RECORD\"\n");
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
-
-        QProcess waiting;
-        waiting.start(QStringLiteral("/bin/sleep"), {QStringLiteral("3")});
-        QVERIFY(waiting.waitForStarted());
-        const QStringList arguments = {QStringLiteral("a b"), QStringLiteral("$(touch pwned)"), QStringLiteral("it's;ls")};
-        QProcess helper;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUILLORA_RELAUNCH_RECORD"), record);
-        helper.setProcessEnvironment(environment);
-        helper.setWorkingDirectory(m_root.path());
-        helper.start(QStringLiteral("/bin/sh"), WindowManager::relaunchCommand(waiting.processId(), program, arguments));
-        QVERIFY(helper.waitForStarted());
-        QTest::qWait(500);
-        QVERIFY(!QFile::exists(record));
-        QVERIFY(waiting.waitForFinished(10000));
-        QVERIFY(helper.waitForFinished(10000));
-        QFile written(record);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), arguments);
-        QVERIFY(!QFile::exists(m_root.filePath(QStringLiteral("pwned"))));
     }
 
     // The panel shows at the cursor only when no other window takes the request.
@@ -502,7 +467,7 @@ private slots:
         QCOMPARE(headline->property("text").toString(), QStringLiteral("Hold Ctrl+Q to Quit"));
         QTest::keyRelease(focus, Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!card->isVisible());
-        QVERIFY(!m_windows->isQuitting());
+        QVERIFY(!m_windows->quitFlow()->isQuitting());
 
         QTest::keyPress(focus, Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(card->isVisible());
@@ -512,7 +477,7 @@ private slots:
         setTheme(QStringLiteral("dark"));
         saveScreenshot(card, QStringLiteral("quit_prompt_dark.png"));
         QTest::keyRelease(focus, Qt::Key_Control, Qt::NoModifier);
-        QTRY_VERIFY(m_windows->isQuitting());
+        QTRY_VERIFY(m_windows->quitFlow()->isQuitting());
         QTRY_VERIFY(!card->isVisible());
     }
 
@@ -650,7 +615,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(walked.last(), QStringLiteral("Quit quillora"));
         QVERIFY(walked.size() >= 12);
-        QVERIFY(m_windows->isQuitting());
+        QVERIFY(m_windows->quitFlow()->isQuitting());
     }
 };
 

@@ -250,29 +250,33 @@ private slots:
     // has logical ones: boxes, holes and callouts are placed in logical pixels.
     void grabPixelsMapToTheScreensLogicalPixels()
     {
-        // Only the first screen is looked at here.
-        showScreens({{0, {100, 100}}}, {});
+        // Each screen is grabbed at its own geometry, the second one too: its logical origin is
+        // its device-pixel one, which its logical size does not reach at a scale factor.
+        showScreens({{0, {100, 100}}}, {{1, {100, 100}}});
         scanAndWait();
-        QQuickWindow* window = overlay(0);
-        auto* backdrop = window->findChild<QQuickItem*>(QStringLiteral("backdrop"));
-        QVERIFY(backdrop);
-        const qreal grabWidth = backdrop->property("sourceSize").toSize().width();
-        const qreal logicalWidth = QGuiApplication::screens().at(0)->geometry().width();
-        QCOMPARE(grabWidth, logicalWidth * window->screen()->devicePixelRatio());
-        QCOMPARE(window->property("nativeScale").toReal(), logicalWidth / grabWidth);
+        for (int s = 0; s < 2; ++s) {
+            QQuickWindow* window = overlay(s);
+            auto* backdrop = window->findChild<QQuickItem*>(QStringLiteral("backdrop"));
+            QVERIFY(backdrop);
+            const qreal grabWidth = backdrop->property("sourceSize").toSize().width();
+            const qreal logicalWidth = QGuiApplication::screens().at(s)->geometry().width();
+            QCOMPARE(grabWidth, logicalWidth * window->screen()->devicePixelRatio());
+            QCOMPARE(window->property("nativeScale").toReal(), logicalWidth / grabWidth);
 
-        QTRY_COMPARE(callouts(0).size(), 1);
-        QQuickItem* callout = callouts(0).first();
-        const QRectF code = callout->property("codeRect").toRectF();
-        const QRectF placed(QPointF(100, 100), QSizeF(m_codes[0].size() * 3));
-        // The symbol inside its quiet zone.
-        QVERIFY2(placed.adjusted(-2, -2, 2, 2).contains(code) && code.width() > placed.width() * 0.8,
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(code.x()).arg(code.y()).arg(code.width()).arg(code.height())));
+            QTRY_COMPARE(callouts(s).size(), 1);
+            const QRectF code = callouts(s).first()->property("codeRect").toRectF();
+            const QRectF placed(QPointF(100, 100), QSizeF(m_codes[s].size() * 3));
+            // The symbol inside its quiet zone.
+            QVERIFY2(placed.adjusted(-2, -2, 2, 2).contains(code) && code.width() > placed.width() * 0.8,
+                     qPrintable(QStringLiteral("screen %1: %2,%3 %4x%5").arg(s).arg(code.x()).arg(code.y())
+                                    .arg(code.width()).arg(code.height())));
+        }
 
         // The hole starts where the box's top edge leaves its rounded corner.
+        QQuickItem* callout = callouts(0).first();
         const QRectF box = callout->property("boxRect").toRectF();
         const qreal radius = callout->property("boxRadius").toReal();
-        const QString path = window->property("_scrimPath").toString();
+        const QString path = overlay(0)->property("_scrimPath").toString();
         const QStringList hole = path.mid(path.indexOf(QLatin1Char('Z')) + 2).section(QLatin1Char('h'), 0, 0)
                                      .split(QLatin1Char(' '));
         QCOMPARE(hole.size(), 2);

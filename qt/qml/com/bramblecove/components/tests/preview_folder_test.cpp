@@ -17,6 +17,7 @@
 #include "history/CaptureHistoryImageProvider.h"
 #include "history/CaptureHistoryModel.h"
 #include "history/tests/HistoryFixture.h"
+#include "windows/WindowGeometry.h"
 #include "windows/WindowManager.h"
 #include "test-support/XDesktop.h"
 
@@ -118,12 +119,19 @@ class PreviewFolderTest : public QObject
         return nullptr;
     }
 
-    // Moves onto a part of the folder and clicks once the window catches the mouse there (it
-    // lets the mouse through until the monitor has reported the pointer over its footprint).
+    // Whether the folder's window takes the mouse at a point of the desktop (its input region
+    // follows what it shows; elsewhere the mouse goes to the windows below).
+    bool takesMouseAt(const QPointF& global) const
+    {
+        QQuickWindow* window = folder();
+        return window && WindowGeometry::instance()->inputRegion(window).contains((global - window->position()).toPoint());
+    }
+
+    // Moves onto a part of the folder and clicks once the window catches the mouse there.
     void clickAt(const QPointF& p)
     {
         moveTo(p);
-        QTRY_VERIFY_WITH_TIMEOUT(!folder()->property("_ignoringMouseEvents").toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(takesMouseAt(p), 10000);
         QTest::qWait(100);
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
     }
@@ -257,8 +265,12 @@ private slots:
         QCOMPARE(card(0)->rotation(), 0.0);
         QVERIFY(qAbs(card(1)->rotation() - (-5.855)) < 0.01);
         QVERIFY(qAbs(card(2)->rotation() - 2.995) < 0.01);
-        // Nothing is hovered yet, and the window lets the mouse through.
-        QVERIFY(window->property("_ignoringMouseEvents").toBool());
+        // The window takes the mouse over the folder and its card, and nowhere else.
+        QTRY_VERIFY(takesMouseAt(QPointF(graphicX + 20, graphicY + folderHeight / 2)));
+        QVERIFY(takesMouseAt(card(0)->mapToGlobal(QPointF(card(0)->width() / 2, card(0)->height() / 2))));
+        for (const QPointF& away : {QPointF(900, 500), QPointF(graphicX + 20, graphicY - cardHeight),
+                                    QPointF(graphicX + condensedX + cardWidth + 40, graphicY + folderHeight / 2)})
+            QVERIFY2(!takesMouseAt(away), qPrintable(QStringLiteral("%1,%2").arg(away.x()).arg(away.y())));
     }
 
     void hoverSlidesTheCardsOutAndAClickFansThem()
@@ -274,7 +286,7 @@ private slots:
                                                  .arg(window->property("_globalCursor").toPointF().y())
                                                  .arg(window->property("_globalHovered").toBool())), 5000);
         QCOMPARE(rectProperty("_uiHitRect"), QRectF(8, 846, 312, 217));
-        QTRY_VERIFY(!window->property("_ignoringMouseEvents").toBool());
+        QTRY_VERIFY(takesMouseAt(QPointF(80, 1000)));
         QTRY_COMPARE(card(0)->x(), 122.0);
 
         moveTo(QPointF(900, 500));
@@ -300,6 +312,19 @@ private slots:
         QCOMPARE(state(), QStringLiteral("expanded"));
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
+    }
+
+    // A pointer placed rather than moved (a warp, as remote desktops, absolute tablets and
+    // xdotool make) gives no raw motion; the folder's hover follows it all the same.
+    void aPlacedPointerIsFollowed()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("80"), QStringLiteral("1000")}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 5000);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("500")}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 5000);
     }
 
     void cardsShowTheirThumbnailsAndTheBarActs()
@@ -332,7 +357,7 @@ private slots:
         moveTo(QPointF(200, 930));
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
         QTRY_VERIFY(card(0)->property("isHovered").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(!folder()->property("_ignoringMouseEvents").toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(takesMouseAt(QPointF(200, 930)), 10000);
         m_analytics.clear();
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 930"),
                                                   QStringLiteral("mousemove 400 600"), QStringLiteral("mousemove 700 400"),
@@ -521,7 +546,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 10000);
         QSignalSpy editorOpened(m_windows.get(), &WindowManager::editorOpenedForDocument);
         moveTo(QPointF(216, 920));
-        QTRY_VERIFY_WITH_TIMEOUT(!folder()->property("_ignoringMouseEvents").toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(takesMouseAt(QPointF(216, 920)), 10000);
         QTest::qWait(300);
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1"), QStringLiteral("mouseclick 1")});
         QTRY_COMPARE_WITH_TIMEOUT(editorOpened.count(), 1, 20000);

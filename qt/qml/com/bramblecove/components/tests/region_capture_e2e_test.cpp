@@ -61,6 +61,29 @@ private:
     QColor m_deskColour;
 };
 
+// Whether a pixel of the screen shows `colour`, dimmed or not: bright enough, its channels in
+// the colour's proportions. Black, which a transparent window shows where nothing blends it
+// over the screen, never does.
+bool shows(const QColor& pixel, const QColor& colour)
+{
+    const double sum = pixel.red() + pixel.green() + pixel.blue();
+    const double want = colour.red() + colour.green() + colour.blue();
+    return sum > 90 && qAbs(pixel.red() / sum - colour.red() / want) < 0.1
+           && qAbs(pixel.green() / sum - colour.green() / want) < 0.1
+           && qAbs(pixel.blue() / sum - colour.blue() / want) < 0.1;
+}
+
+// A picture's pixel, black where the picture has none (a grab that failed).
+QColor colourAt(const QImage& picture, const QPoint& at)
+{
+    return picture.rect().contains(at) ? picture.pixelColor(at) : QColor(Qt::black);
+}
+
+QString describe(const QImage& picture, const QPoint& at)
+{
+    return QStringLiteral("%1,%2: %3").arg(at.x()).arg(at.y()).arg(colourAt(picture, at).name());
+}
+
 bool near(const QColor& a, const QColor& b)
 {
     return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
@@ -215,9 +238,22 @@ private slots:
         QCOMPARE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
     }
 
+    // The screen shows as it is (the desktop and the window, not black) while the overlay is up.
+    void verifyTheScreenShows(const QColor& desk)
+    {
+        const QPoint deskPoint(1500, 900);
+        const QPoint windowPoint(620, 460);
+        QImage picture;
+        QTRY_VERIFY2_WITH_TIMEOUT((picture = XDesktop::screenPicture(), shows(colourAt(picture, deskPoint), desk)
+                                   && shows(colourAt(picture, windowPoint), kRight)),
+                                  qPrintable(describe(picture, deskPoint) + QLatin1Char(' ')
+                                             + describe(picture, windowPoint)), 3000);
+    }
+
     // A delayed screen capture counts down in its own window and then saves the screen as it
     // is at the end of the count (the desktop changes colour during it); a delayed region the
-    // same for the released region.
+    // same for the released region. While the user selects and while the count runs the screen
+    // shows as it is, and as it changes, with or without a compositing manager.
     void delayedCaptureSavesTheScreenAtTheEnd_data()
     {
         QTest::addColumn<QString>("keys");
@@ -230,17 +266,32 @@ private slots:
     {
         QFETCH(QString, keys);
         QFETCH(bool, region);
-        setSetting(QStringLiteral("capture/delaySeconds"), 3);
+        setSetting(QStringLiteral("capture/delaySeconds"), 8);
         const QColor later(220, 200, 40);
         RunningQuillora app({}, QStringLiteral("DEBUG"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QCOMPARE(xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}), 0);
         openOverlay(app, keys, region);
-        if (region)
+        if (region) {
+            verifyTheScreenShows(kDesk);
+            if (QTest::currentTestFailed())
+                return;
             dragWithThePointer(QPoint(100, 100), QPoint(700, 500));
+        }
         // A search can miss a shown window while other clients map theirs: wait for it once.
         QVERIFY2(QTest::qWaitFor([] { return windowShown(QStringLiteral("__quillora_capture__")); }, 5000),
                  qPrintable(app.log.right(3000)));
+        const qsizetype hidden = app.count(QStringLiteral("Window visibility changed: false"));
+        verifyTheScreenShows(kDesk);
+        if (QTest::currentTestFailed())
+            return;
         m_desk->setDeskColour(later);
+        QImage changed;
+        QTRY_VERIFY2_WITH_TIMEOUT((changed = XDesktop::screenPicture(), shows(colourAt(changed, QPoint(1500, 900)), later)),
+                                  qPrintable(describe(changed, QPoint(1500, 900))), 4000);
+        // The overlay was still up when the change showed.
+        QVERIFY2(app.count(QStringLiteral("Window visibility changed: false")) == hidden,
+                 "the count ended before the screen changed");
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), 30000);
         m_desk->setDeskColour(kDesk);
 

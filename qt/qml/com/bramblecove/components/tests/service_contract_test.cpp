@@ -85,6 +85,7 @@ private slots:
     {
         const Service services[] = {
             {&WindowManager::staticMetaObject, "windowManager"},
+            {&QuitFlow::staticMetaObject, "quitFlow"},
             {&CrossPlatformManager::staticMetaObject, "platformManager"},
             {&DocumentManager::staticMetaObject, "documentManager"},
             {&AnalyticsService::staticMetaObject, "analytics"},

@@ -209,6 +209,7 @@ Window {
         scrollCapturePending = false
         pendingScrollRect = Qt.rect(0, 0, 0, 0)
         CrossPlatformManager.setWindowClickThrough(captureWindow, false)
+        WindowGeometry.unshape(captureWindow)
         freezeHintTimer.stop()
         freezeHintActive = false
     }
@@ -236,8 +237,21 @@ Window {
             countdownGeneration = sessionGeneration
             transition(sessionGeneration, phase.countdown)
             CaptureUtility.restoreDefaultCursor()
+            _showTheLiveScreen()
         }
         updateCaptureStage()
+    }
+
+    // The countdown shows the screen as it is and ends on it: the still chosen on goes, and where
+    // no compositing manager runs the overlay keeps only what it draws, the pending region's
+    // outline (nothing for a screen or a window).
+    function _showTheLiveScreen() {
+        if (captureModel && captureModel.frozen)
+            captureModel.unfreeze()
+        const r = pendingDelayedRect
+        WindowGeometry.shapeToFrame(captureWindow, captureMode === EditorTypes.CaptureMode.DelayedRegion
+                                    ? Qt.rect(Math.floor(r.x), Math.floor(r.y), Math.ceil(r.width), Math.ceil(r.height))
+                                    : Qt.rect(0, 0, 0, 0), 1)
     }
 
     onScrollCapturePendingChanged: {

@@ -40,11 +40,11 @@ ApplicationWindow {
 
     onClosing: close => {
         // The quit itself closes every window on its way out.
-        if (WindowManager.quitting)
+        if (QuitFlow.quitting)
             return
         close.accepted = false
         saveDialog.dismiss()
-        WindowManager.cancelQuit()
+        QuitFlow.cancelQuit()
         quitWindow.hide()
     }
 
@@ -60,10 +60,10 @@ ApplicationWindow {
             quitWindow.raise()
             quitWindow.requestActivate()
         }
-        onSaveRequested: WindowManager.saveDocumentsForQuit()
-        onExitRequested: discard => WindowManager.confirmQuit(discard)
+        onSaveRequested: QuitFlow.saveDocumentsForQuit()
+        onExitRequested: discard => QuitFlow.confirmQuit(discard)
         onCancelled: {
-            WindowManager.cancelQuit()
+            QuitFlow.cancelQuit()
             quitWindow.hide()
         }
     }

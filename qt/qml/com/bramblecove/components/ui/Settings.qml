@@ -990,7 +990,7 @@ ApplicationWindow {
                                 color: Theme.colors.warningForeground
                             }
                         }
-                        onClicked: WindowManager.restartApplication()
+                        onClicked: QuitFlow.restartApplication()
                     }
                     Filler {}
                 }

@@ -4,9 +4,10 @@ import com.bramblecove.components
 
 // The preview folder: an always-on-top window over the whole of one screen that shows the most
 // recent captures as cards tucked behind a folder in a bottom corner. A new capture warps into
-// it; hovering the folder slides the cards out, a click fans them up. Mouse events reach the
-// window only over what it shows; elsewhere they pass to the windows below, so every hover
-// decision comes from the global cursor. Where no compositing manager runs when it shows, its
+// it; hovering the folder slides the cards out, a click fans them up. The window takes the mouse
+// only over what it shows (its input region follows the folder, its button and its cards as they
+// move); elsewhere clicks, wheel and drags pass to the windows below, so every hover decision
+// comes from the global cursor. Where no compositing manager runs when it shows, its
 // transparent pixels would hide the screen: the window is then shaped, frame by frame, to the
 // folder, its cards and its button, and a capture lands without the flight. The window places itself and answers the window
 // manager; its rooms are in previewfolder/: the layout, the hit-testing, the warp, the actions
@@ -18,14 +19,12 @@ Window {
     color: "transparent"
     title: "__quillora_preview_folder__"
     flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
-           | (_ignoringMouseEvents ? Qt.WindowTransparentForInput : 0)
 
     readonly property alias folderState: stage.state
 
     // ------------------------------------------------------------------ window state
     property point _globalCursor: Qt.point(0, 0)
     property bool _hasGlobalCursor: false
-    property bool _ignoringMouseEvents: true
     property bool _disabled: false
     property var _editorWindowRef: null
     property bool _wasVisibleBeforeCapture: false
@@ -73,7 +72,6 @@ Window {
         hasCursor: previewWindow._hasGlobalCursor
         disabled: previewWindow._disabled
         held: previewWindow._sharing || previewWindow._confirmingDelete
-        editorActive: WindowManager.editorActive
         cards: cardStack
         mapRoot: stage
         windowOrigin: Qt.point(previewWindow.x, previewWindow.y)
@@ -93,43 +91,27 @@ Window {
             CrossPlatformManager.setWindowZOrder(previewWindow, _zOrder)
     }
 
-    function _applyIgnoreMouseEvents() {
-        const decision = !hitTest.cursorInUiHitRect
-        if (decision === _ignoringMouseEvents)
-            return
-        CrossPlatformManager.setWindowClickThrough(previewWindow, decision)
-        _ignoringMouseEvents = decision
-    }
-
-    Connections {
-        target: hitTest
-        function onCursorInUiHitRectChanged() { previewWindow._applyIgnoreMouseEvents() }
-        function onUiHitRectChanged() { previewWindow._applyIgnoreMouseEvents() }
-    }
     on_WantsPressTrackingChanged: {
         CrossPlatformManager.setGlobalMousePressTrackingEnabled(previewWindow, _wantsPressTracking)
     }
     on_SharingChanged: if (visible) _applyPlatformOverrides()
     on_ConfirmingDeleteChanged: if (visible) _applyPlatformOverrides()
     onActiveChanged: if (visible) _applyPlatformOverrides()
-    // A change of click-through changes the flags, which can recreate the native window.
-    on_IgnoringMouseEventsChanged: if (visible) overridesAfterFlags.restart()
 
-    // After the event that changed the flags; a window going away takes the timer with it.
-    Timer {
-        id: overridesAfterFlags
-        interval: 0
-        onTriggered: if (previewWindow.visible) previewWindow._applyPlatformOverrides()
-    }
+    // While the dimmed folder sits behind the editor, the mouse goes past it altogether.
+    readonly property bool _inputBlocked: _disabled && WindowManager.editorActive
+    on_InputBlockedChanged: if (visible) _reshape()
 
-    // What the window shows, for its shape.
+    // What the window shows, for its shape, and where it takes the mouse: the folder, its
+    // button and its cards (the flight of a landing capture takes none).
     function _reshape() {
-        const shown = [folderChrome.outline, dismissBtn, warp.overlayShown ? warp : null]
+        const drawn = [folderChrome.outline, dismissBtn]
         for (let i = 0; i < cardStack.count; ++i)
-            shown.push(cardStack.itemAt(i))
-        WindowGeometry.shapeToItems(previewWindow, shown, _shapedToContent)
+            drawn.push(cardStack.itemAt(i))
+        WindowGeometry.shapeToItems(previewWindow, drawn.concat([warp.overlayShown ? warp : null]), _shapedToContent)
+        WindowGeometry.takeInputOver(previewWindow, _inputBlocked ? [] : drawn)
     }
-    onAfterAnimating: if (_shapedToContent) _reshape()
+    onAfterAnimating: _reshape()
 
     onVisibleChanged: {
         CrossPlatformManager.setGlobalMouseTrackingEnabled(previewWindow, visible)
@@ -140,14 +122,9 @@ Window {
         _shapedToContent = !CrossPlatformManager.compositingManagerRunning()
         _reshape()
         _applyPlatformOverrides()
-        CrossPlatformManager.setWindowClickThrough(previewWindow, true)
-        _ignoringMouseEvents = true
     }
 
-    Component.onCompleted: {
-        _ignoringMouseEvents = true
-        Qt.callLater(warp.prewarm)
-    }
+    Component.onCompleted: Qt.callLater(warp.prewarm)
     Component.onDestruction: {
         deleteConfirm.dismiss()
         CrossPlatformManager.setGlobalMouseTrackingEnabled(previewWindow, false)
@@ -168,6 +145,14 @@ Window {
         }
     }
 
+    // A capture that brought no card (cancelled, a text capture read, a code scan over) gives
+    // the screen back to the folder it found there.
+    function _returnAfterCapture() {
+        if (_wasVisibleBeforeCapture)
+            visible = true
+        _wasVisibleBeforeCapture = false
+    }
+
     // ------------------------------------------------------------------ window manager
     Connections {
         target: WindowManager
@@ -178,11 +163,8 @@ Window {
             stage.transitionTo("condensed")
             previewWindow.visible = false
         }
-        function onCaptureEscapePressed() {
-            if (previewWindow._wasVisibleBeforeCapture)
-                previewWindow.visible = true
-            previewWindow._wasVisibleBeforeCapture = false
-        }
+        function onCaptureEscapePressed() { previewWindow._returnAfterCapture() }
+        function onCaptureEndedWithoutCard() { previewWindow._returnAfterCapture() }
         function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
             previewWindow._wasVisibleBeforeCapture = false
             warp.endPrewarmNow()
@@ -337,8 +319,7 @@ Window {
                 previewWindow._fitToCaptureScreen()
             }
             CrossPlatformManager.fitWindowToItsMonitorNative(previewWindow)
-            CrossPlatformManager.setWindowClickThrough(previewWindow, true)
-            previewWindow._ignoringMouseEvents = true
+            previewWindow._reshape()
         }
     }
 

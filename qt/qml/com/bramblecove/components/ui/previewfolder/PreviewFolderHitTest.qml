@@ -15,7 +15,6 @@ QtObject {
     property bool disabled: false
     // While a share panel or the delete confirmation is up, the folder holds its hover.
     property bool held: false
-    property bool editorActive: false
 
     // The cards, for the one under the cursor; `mapRoot` is the item they are laid out in,
     // at `windowOrigin` on the desktop.
@@ -65,14 +64,6 @@ QtObject {
         if (!hasCursor)
             return false
         return inside(cursor, hoverRect)
-    }
-
-    readonly property bool cursorInUiHitRect: {
-        if (disabled && editorActive)
-            return false
-        if (!hasCursor)
-            return false
-        return inside(cursor, uiHitRect)
     }
 
     // The topmost card under the cursor, or -1.

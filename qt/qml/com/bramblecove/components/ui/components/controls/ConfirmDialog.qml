@@ -55,24 +55,8 @@ Basic.Popup {
         NumberAnimation { property: "opacity"; to: 0; duration: 100; easing.type: Easing.OutQuad }
     }
 
-    background: Item {
-        layer.enabled: true
-        layer.effect: Theme.colors.shadowStrong
-
-        Rectangle {
-            anchors.fill: parent
-            radius: Theme.radius.sm
-            gradient: Gradient {
-                GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
-                GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
-            }
-        }
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 1
-            radius: Theme.radius.sm
-            color: Theme.colors.background
-        }
+    background: RimmedPanel {
+        radius: Theme.radius.sm
     }
 
     contentItem: Column {

@@ -44,31 +44,13 @@ Popup {
         implicitWidth: chrome.width + root.bleed
         implicitHeight: chrome.height + 2 * root.bleed
 
-        Item {
+        RimmedPanel {
             id: chrome
             objectName: "chrome"
             x: root.slideX
             y: root.bleed
             width: popupRow.implicitWidth + 2 * Theme.spacing.xxs
             height: popupRow.implicitHeight + 2 * Theme.spacing.xxs
-            layer.enabled: true
-            layer.effect: Theme.colors.shadowStrong
-
-            Rectangle {
-                anchors.fill: parent
-                radius: Theme.radius.xs
-                gradient: Gradient {
-                    GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
-                    GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
-                }
-            }
-
-            Rectangle {
-                anchors.fill: parent
-                anchors.margins: 1
-                radius: Theme.radius.xs
-                color: Theme.colors.background
-            }
 
             Row {
                 id: popupRow

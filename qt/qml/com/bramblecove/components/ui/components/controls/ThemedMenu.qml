@@ -9,26 +9,8 @@ Menu {
     width: Theme.s(160)
     padding: Theme.s(4)
 
-    background: Item {
+    background: RimmedPanel {
         implicitWidth: root.width
-        layer.enabled: true
-        layer.effect: Theme.colors.shadowStrong
-
-        Rectangle {
-            anchors.fill: parent
-            radius: Theme.radius.xs
-            gradient: Gradient {
-                GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
-                GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
-            }
-        }
-
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 1
-            radius: Theme.radius.xs
-            color: Theme.colors.background
-        }
     }
 
     enter: Transition {

@@ -67,26 +67,11 @@ Item {
 
     HoverHandler { id: hover }
 
-    Item {
+    RimmedPanel {
         anchors.fill: parent
         clip: true
-        layer.enabled: true
-        layer.effect: Theme.colors.shadowStrong
+        radius: Theme.radius.sm
 
-        Rectangle {
-            anchors.fill: parent
-            radius: Theme.radius.sm
-            gradient: Gradient {
-                GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
-                GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
-            }
-        }
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 1
-            radius: Theme.radius.sm
-            color: Theme.colors.background
-        }
         Rectangle {
             objectName: "countdownBar"
             x: Theme.radius.sm

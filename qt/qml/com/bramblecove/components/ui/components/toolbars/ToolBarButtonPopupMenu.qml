@@ -15,9 +15,8 @@ ThemedMenu {
 
     signal itemClicked(int index)
 
-    background: Item {
+    background: RimmedPanel {
         implicitWidth: root.width
-        layer.enabled: true
         layer.effect: MultiEffect {
             shadowEnabled: true
             shadowVerticalOffset: Theme.s(2)
@@ -27,22 +26,6 @@ ThemedMenu {
             shadowOpacity: Theme.isDark ? 0.5 : 0.2
             shadowScale: 1.0
             autoPaddingEnabled: true
-        }
-
-        Rectangle {
-            anchors.fill: parent
-            radius: Theme.radius.xs
-            gradient: Gradient {
-                GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
-                GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
-            }
-        }
-
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 1
-            radius: Theme.radius.xs
-            color: Theme.colors.background
         }
     }
 

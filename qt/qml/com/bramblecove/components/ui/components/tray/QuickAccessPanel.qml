@@ -95,29 +95,12 @@ Window {
         onActivated: quickAccessPanel.dismiss()
     }
 
-    Item {
+    RimmedPanel {
         id: panelChrome
         x: quickAccessPanel.shadowMargin
         y: quickAccessPanel.shadowMargin
         width: content.implicitWidth + 2 * quickAccessPanel.contentPadding
         height: content.implicitHeight + 2 * quickAccessPanel.contentPadding
-        layer.enabled: true
-        layer.effect: Theme.colors.shadowStrong
-
-        Rectangle {
-            anchors.fill: parent
-            radius: Theme.radius.xs
-            gradient: Gradient {
-                GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
-                GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
-            }
-        }
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 1
-            radius: Theme.radius.xs
-            color: Theme.colors.background
-        }
 
         Row {
             id: content

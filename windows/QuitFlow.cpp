@@ -1,0 +1,259 @@
+#include "windows/QuitFlow.h"
+
+#include "core/Logger.h"
+#include "document/Document.h"
+#include "document/DocumentManager.h"
+#include "document/format/DocumentSerializer.h"
+#include "windows/WindowGeometry.h"
+#include "windows/WindowManager.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+QuitFlow::QuitFlow(WindowManager* windows)
+    : QObject(windows)
+    , m_windows(windows)
+{
+    // Made before anyone else's quit work, so that the relaunch helper starts first.
+    if (QCoreApplication* core = QCoreApplication::instance())
+        connect(core, &QCoreApplication::aboutToQuit, this, &QuitFlow::performRelaunchIfRequested);
+}
+
+bool QuitFlow::filterEvent(QObject* watched, QEvent* event)
+{
+    // The quit dialog is hidden and has no focus while it waits out its grace for a save, so
+    // Escape in whichever window has the focus cancels that quit.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && m_quitDialog && m_quitDialog->property("waitingForSave").toBool()) {
+        QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt");
+        return true;
+    }
+    // A quit asked for by the system or a menu goes through the quit flow; once that flow has
+    // told the application to quit, the request passes.
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !m_quitting) {
+        // At the end of the session nobody can answer a dialog.
+        if (m_sessionEnding)
+            quitSavingEverything();
+        else
+            confirmQuit(false);
+        return true;
+    }
+    return false;
+}
+
+void QuitFlow::confirmQuit(bool discard)
+{
+    if (m_documentManager) {
+        const QVariantMap status = m_documentManager->closeStatus();
+        const bool busy = status.value(QStringLiteral("busy")).toBool();
+        if (busy || (!discard && status.value(QStringLiteral("dirtyCount")).toInt() > 0)) {
+            showQuitDialog();
+            return;
+        }
+        if (discard && !m_documentManager->closeAllDocuments()) {
+            showQuitDialog();
+            return;
+        }
+    }
+    quitNow();
+}
+
+void QuitFlow::quitNow()
+{
+    LOG_INFO("WindowManager", QStringLiteral("Quitting"));
+    m_quitting = true;
+    emit quittingChanged();
+    QCoreApplication::quit();
+    // The quit above asks every window to close first and stands down when one refuses (the
+    // editor always runs its own close sequence); the decision is made by now, so the running
+    // event loop ends regardless.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+void QuitFlow::showQuitDialog()
+{
+    m_windows->clearPendingOpen();
+    if (QObject* editor = m_windows->windowRoot(WindowManager::Editor))
+        QMetaObject::invokeMethod(editor, "dismissClosePrompt");
+    if (!m_quitDialog) {
+        QObject* dialog = m_windows->createWindowFromQml(QStringLiteral("ui/QuitDialog.qml"), QStringLiteral("Quit"));
+        if (!dialog)
+            return;
+        dialog->setParent(m_windows->engine());
+        m_quitDialog = dialog;
+    }
+    if (auto* window = qobject_cast<QWindow*>(m_quitDialog.data()))
+        WindowGeometry::instance()->centerAt(window, QCursor::pos());
+    QMetaObject::invokeMethod(m_quitDialog, "showPrompt");
+}
+
+void QuitFlow::save(Document* document, const QString& path)
+{
+    if (m_windows->isDocumentOpenInEditor(document))
+        QMetaObject::invokeMethod(m_windows->windowRoot(WindowManager::Editor), "saveForClose",
+                                  Q_ARG(QVariant, QVariant(path)));
+    else
+        document->saveAsync(path);
+}
+
+void QuitFlow::saveDocumentsForQuit()
+{
+    if (!m_documentManager || m_documentManager->isBusy())
+        return;
+    QList<QPointer<Document>> snapshot;
+    for (Document* document : m_documentManager->documents())
+        snapshot.append(document);
+    for (const QPointer<Document>& document : std::as_const(snapshot)) {
+        if (!document || !document->isDirty() || document->isSaving() || document->isCapturingThumbnail())
+            continue;
+        QString path;
+        if (document->isImportedImage() && document->filePath().isEmpty()) {
+            const QString proposed = QDir(m_saveDirectory)
+                                         .filePath(document->title() + QStringLiteral(".quillpack"));
+            emit m_windows->blockingNativeDialogAboutToOpen();
+            path = QFileDialog::getSaveFileName(nullptr, tr("Save capture"), proposed,
+                                                tr("quillpack files (*.quillpack)"));
+            emit m_windows->blockingNativeDialogClosed();
+            if (path.isEmpty())
+                return;
+            if (!document)
+                continue;
+        }
+        save(document, path);
+    }
+}
+
+void QuitFlow::cancelQuit()
+{
+    if (m_quitting)
+        return;
+    m_relaunchRequested = false;
+    m_windows->clearPendingOpen();
+}
+
+void QuitFlow::restartApplication()
+{
+    m_relaunchRequested = true;
+    confirmQuit(false);
+}
+
+QStringList QuitFlow::relaunchCommand(qint64 pid, const QString& program, const QStringList& arguments)
+{
+    // The values arrive as $1, $2, ...: nothing in a path or an argument becomes shell text.
+    static const QString script = QStringLiteral(
+        "pid=$1; shift; while kill -0 \"$pid\" 2>/dev/null; do sleep 0.2; done; exec \"$@\"");
+    return QStringList{QStringLiteral("-c"), script, QStringLiteral("quillora-relaunch"), QString::number(pid), program}
+         + arguments;
+}
+
+void QuitFlow::performRelaunchIfRequested()
+{
+    if (!m_relaunchRequested)
+        return;
+    const QString program = QCoreApplication::applicationFilePath();
+    if (program.isEmpty()) {
+        LOG_WARN("WindowManager", QStringLiteral("Relaunch: could not resolve the executable path; skipping"));
+        return;
+    }
+    QProcess::startDetached(QStringLiteral("/bin/sh"),
+                            relaunchCommand(QCoreApplication::applicationPid(), program,
+                                            QCoreApplication::arguments().mid(1)));
+    LOG_INFO("WindowManager", QStringLiteral("Relaunch helper spawned; current instance exiting"));
+}
+
+QString QuitFlow::sessionEndSavePath(const Document* document, QSet<QString>& chosen) const
+{
+    if (!document->filePath().isEmpty())
+        return QString();
+    const QString folder = m_saveDirectory;
+    QDir().mkpath(folder);
+    QString base = document->title();
+    base.replace(QRegularExpression(QStringLiteral("[/\\\\:\\x00-\\x1f]")), QStringLiteral("_"));
+    if (base.trimmed().isEmpty())
+        base = DocumentSerializer::generateCaptureBaseName(QDateTime::currentDateTime());
+    QString path = QDir(folder).filePath(base + QStringLiteral(".quillpack"));
+    // Saves of one pass run side by side: a name given to one of them is taken too.
+    for (int n = 2; QFileInfo::exists(path) || chosen.contains(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1 %2.quillpack").arg(base).arg(n));
+    chosen.insert(path);
+    return path;
+}
+
+void QuitFlow::saveEverythingWithoutPrompt()
+{
+    if (m_quitDialog)
+        QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt");
+    if (!m_documentManager)
+        return;
+    const QList<Document*> open = m_documentManager->documents();
+    QSet<QString> chosen;
+    for (Document* document : open) {
+        if (!document->isDirty() || document->isSaving() || document->isCapturingThumbnail())
+            continue;
+        const QString path = sessionEndSavePath(document, chosen);
+        LOG_INFO("WindowManager", QStringLiteral("Saving %1 before quitting")
+                                      .arg(path.isEmpty() ? document->filePath() : path));
+        save(document, path);
+    }
+}
+
+bool QuitFlow::anyDocumentSaving() const
+{
+    if (!m_documentManager)
+        return false;
+    const QList<Document*> open = m_documentManager->documents();
+    return std::any_of(open.cbegin(), open.cend(), [](const Document* document) {
+        return document->isSaving() || document->isCapturingThumbnail();
+    });
+}
+
+void QuitFlow::quitSavingEverything()
+{
+    if (m_quitting)
+        return;
+    LOG_INFO("WindowManager", QStringLiteral("Quitting without a prompt: saving every unsaved document first"));
+    saveEverythingWithoutPrompt();
+    m_quitting = true;
+    emit quittingChanged();
+    quitOnceSavesEnd(600);
+}
+
+void QuitFlow::saveEverythingForSessionEnd()
+{
+    LOG_INFO("WindowManager", QStringLiteral("The session is ending: saving every unsaved document"));
+    m_sessionEnding = true;
+    saveEverythingWithoutPrompt();
+    QElapsedTimer waited;
+    waited.start();
+    while (anyDocumentSaving() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents, 50);
+    if (anyDocumentSaving())
+        LOG_ERROR("WindowManager", QStringLiteral("The session is ending while a document is still being saved"));
+}
+
+void QuitFlow::quitOnceSavesEnd(int attemptsLeft)
+{
+    const bool saving = anyDocumentSaving();
+    if (saving && attemptsLeft > 0) {
+        QTimer::singleShot(50, this, [this, attemptsLeft] { quitOnceSavesEnd(attemptsLeft - 1); });
+        return;
+    }
+    if (saving)
+        LOG_ERROR("WindowManager", QStringLiteral("Quitting while a document is still being saved"));
+    quitNow();
+}
