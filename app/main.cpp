@@ -9,6 +9,7 @@
 #include "document/annotations/AnnotationFactory.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/HotkeyConflict.h"
+#include "platform/HotkeySequence.h"
 #include "platform/linux/PermissionProbe.h"
 #include "services/AnalyticsService.h"
 #include "services/MachineFingerprint.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[])
 
     boundTextureAtlases();
     QApplication app(argc, argv);
+    installSuperKeyName();
     WindowGeometry::instance();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication::styleHints()->setTabFocusBehavior(Qt::TabFocusAllControls);
