@@ -33,8 +33,7 @@ class CaptureHistoryTest : public QObject
     Q_OBJECT
 
     // The warnings its negative cases provoke on purpose.
-    const QuilloraTest::AllowedWarnings m_provoked{"Entry not found: thumbnail\\.jpg",
-                                                   "\\[ZipArchive\\] Failed to open for reading: .* \\(err=-103\\)$"};
+    const QuilloraTest::AllowedWarnings m_provoked{"Entry not found: thumbnail\\.jpg"};
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -1,11 +1,8 @@
 // Feeds arbitrary bytes to the document reader as a `.quillpack` file: the archive container,
-// the manifest check, the capture data, the annotation bundle with the readers of every
-// annotation type the application registers and their compositions, the asset index and the
-// images. Its seed corpus is written by write_document_corpus.cpp.
+// the manifest check, the capture data, the annotation bundle, the asset index and the images.
 #include "document/tests/ArchiveFixture.h"
 
 #include "core/Logger.h"
-#include "document/annotations/AnnotationFactory.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -25,7 +22,7 @@ QGuiApplication* application()
     static QGuiApplication* app = [] {
         qInstallMessageHandler(silence);
         Logger::s_logLevel = Logger::Error;
-        AnnotationFactory::initialize();
+        TestBoxAnnotation::registerTypes();
         return new QGuiApplication(argc, argv);
     }();
     return app;

@@ -11,6 +11,7 @@ public slots:
     void applicationAvailable() { prepareEditorTestModule(); }
     void qmlEngineAvailable(QQmlEngine* engine)
     {
+        QuilloraTest::failOnWarnings();
         exposeEditorTestObjects(engine, this);
     }
 };

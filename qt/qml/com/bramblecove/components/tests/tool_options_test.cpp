@@ -14,6 +14,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
+        QuilloraTest::failOnWarnings();
         exposeEditorTestObjects(engine, this);
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);

@@ -740,10 +740,7 @@ ApplicationWindow {
                     id: configContent
                     anchors.fill: parent
                     asynchronous: true
-                    // Once loaded the panels stay, also when the walkthrough goes back to its start.
-                    property bool loadedOnce: false
-                    active: onboardingWindow.currentStep > 0 || loadedOnce
-                    onLoaded: loadedOnce = true
+                    active: onboardingWindow.currentStep > 0 || status === Loader.Ready
                     sourceComponent: OnboardingSettingsPanels {
                         displayedStep: configPanel.displayedStep
                         currentStep: onboardingWindow.currentStep
