@@ -28,8 +28,12 @@ Item {
             return
         }
         EditorEvents.toolDeselected()
-        // In the user's pictures, not wherever the program happened to be started from.
-        mediaFileDialog.currentFolder = SettingsManager.picturesFolderUrl()
+        // In the user's pictures the first time, not wherever the program happened to be started
+        // from; after that where the user last chose from.
+        if (!mediaFileDialog.placed) {
+            mediaFileDialog.currentFolder = SettingsManager.picturesFolderUrl()
+            mediaFileDialog.placed = true
+        }
         Logger.debug("Editor", "Media file dialog opens in " + mediaFileDialog.currentFolder)
         mediaFileDialog.open()
     }
@@ -101,6 +105,11 @@ Item {
     FileDialog {
         id: mediaFileDialog
         objectName: "mediaFileDialog"
+        // Whether the dialog has been given its first folder, or a caller chose one.
+        property bool placed: false
+        property bool _made: false
+        Component.onCompleted: _made = true
+        onCurrentFolderChanged: if (_made) placed = true
         title: qsTr("Select Media File")
         fileMode: FileDialog.OpenFile
         nameFilters: root._assets ? String(root._assets.fileDialogFilters()).split(";;") : []
