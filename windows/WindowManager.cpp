@@ -131,8 +131,9 @@ void WindowManager::setWindowRoot(WindowType type, QObject* root)
         if (type == Capture || type == PreviewFolder)
             drawWithoutDepthOrStencil(quick);
         // The windows a user opens now and then give back their scene graph and graphics while
-        // hidden.
-        if (type == Settings || type == Permissions || type == Changelog || type == Editor) {
+        // hidden (not the permissions window: its how-to animations draw into textures of their
+        // own that a new scene graph would not have).
+        if (type == Settings || type == Changelog || type == Editor) {
             quick->setPersistentGraphics(false);
             quick->setPersistentSceneGraph(false);
         }

@@ -420,6 +420,7 @@ private slots:
         QObject* dialog = editor()->findChild<QObject*>(QStringLiteral("mediaFileDialog"));
         QVERIFY(dialog);
         dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_files.path()));
+        dialog->setProperty("placed", true);
         QVERIFY(xtestClickItem(named("mediaButton")));
         QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), 10000);
         QTest::qWait(300);

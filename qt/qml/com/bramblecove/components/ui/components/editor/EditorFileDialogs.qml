@@ -105,11 +105,8 @@ Item {
     FileDialog {
         id: mediaFileDialog
         objectName: "mediaFileDialog"
-        // Whether the dialog has been given its first folder, or a caller chose one.
+        // Whether the dialog has been given its first folder (or a caller gave it one).
         property bool placed: false
-        property bool _made: false
-        Component.onCompleted: _made = true
-        onCurrentFolderChanged: if (_made) placed = true
         title: qsTr("Select Media File")
         fileMode: FileDialog.OpenFile
         nameFilters: root._assets ? String(root._assets.fileDialogFilters()).split(";;") : []
