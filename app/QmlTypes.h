@@ -141,7 +141,11 @@ public:
     static QuitFlow* create(QQmlEngine*, QJSEngine* engine)
     {
         WindowManager* windows = QmlServiceTypes::serviceFor(engine, &QmlServices::windows, "WindowManager");
-        return windows ? windows->quitFlow() : nullptr;
+        if (!windows)
+            return nullptr;
+        // The window manager's own object: an engine that goes must not take it along.
+        QJSEngine::setObjectOwnership(windows->quitFlow(), QJSEngine::CppOwnership);
+        return windows->quitFlow();
     }
 };
 

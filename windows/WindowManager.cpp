@@ -79,6 +79,10 @@ WindowManager::WindowManager(QObject* parent)
 
 WindowManager::~WindowManager()
 {
+    // Events sent while the quit flow and the other children go must not reach a manager that is
+    // half gone.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
     m_registry.clear();
 }
 

@@ -542,6 +542,8 @@ private slots:
         const QString opened = document->filePath();
         m_history->refresh();
         QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), opened, 10000);
+        // The folder's input region follows it a frame behind its drawing.
+        QTRY_VERIFY_WITH_TIMEOUT(takesMouseAt(QPointF(80, 1000)), 10000);
         clickAt(QPointF(80, 1000));
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 10000);
         QSignalSpy editorOpened(m_windows.get(), &WindowManager::editorOpenedForDocument);
@@ -562,6 +564,7 @@ private slots:
         showFolderWithCursorAway();
         if (QTest::currentTestFailed())
             return;
+        QTRY_VERIFY_WITH_TIMEOUT(takesMouseAt(QPointF(80, 1000)), 10000);
         moveTo(QPointF(80, 1000));
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
         QQuickItem* close = named(folder()->contentItem(), QStringLiteral("previewFolderDismiss"));
