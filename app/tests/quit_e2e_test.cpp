@@ -195,8 +195,8 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     frame = windowGeometry(dialog);
     click(QPoint(frame.left() + 48 + 16 + 15, frame.bottom() - 48 - 16 - 12));
     QVERIFY2(app.process.waitForFinished(60000), qPrintable(app.log.right(3000)));
-    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(app.process.exitCode() == 0, qPrintable((app.logged({}), app.log.right(6000))));
+    QVERIFY2(app.process.exitStatus() == QProcess::NormalExit && app.process.exitCode() == 0,
+             qPrintable((app.logged({}), app.log.right(6000))));
     QCOMPARE(annotationCount(path), 1);
 }
 
