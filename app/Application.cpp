@@ -170,9 +170,7 @@ QString permissionValue(PermissionStatus status)
 void logPermissionSummary(bool needed, PermissionStatus screenCapture, PermissionStatus keyGrabs,
                           const std::function<QString()>& instructions)
 {
-    const auto missing = [](PermissionStatus status) {
-        return status == PermissionStatus::Denied || status == PermissionStatus::NotDetermined;
-    };
+    const auto missing = [](PermissionStatus status) { return !permissionAllowsCapture(status); };
     if (!needed) {
         LOG_INFO("Main", QStringLiteral("No permissions needed on this platform/version"));
         return;
@@ -892,17 +890,9 @@ void Application::registerHotkeys()
 
 std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const ProtocolCommand& command)
 {
-    using Mode = EditorTypes::CaptureMode;
     if (command.action != QStringLiteral("capture"))
         return std::nullopt;
-    static const QHash<QString, Mode> modes{{QStringLiteral("region"), Mode::Region},
-                                            {QStringLiteral("window"), Mode::Window},
-                                            {QStringLiteral("screen"), Mode::Screen},
-                                            {QStringLiteral("ocr"), Mode::OcrRegion}};
-    const auto found = modes.constFind(command.params.value(QStringLiteral("mode")));
-    if (found == modes.constEnd())
-        return std::nullopt;
-    return *found;
+    return captureModeOfLink(command.params.value(QStringLiteral("mode")));
 }
 
 void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)

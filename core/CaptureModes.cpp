@@ -28,7 +28,7 @@ const QList<CaptureModeRow>& allCaptureModes()
          .hotkeyId = HotkeyIds::regionCapture, .analyticsName = AnalyticsEvents::ValModeRegion,
          .menuGroup = Group::Captures, .menuText = QT_TRANSLATE_NOOP("CaptureModes", "Capture Region"),
          .barTooltip = QT_TRANSLATE_NOOP("CaptureModes", "Capture region"), .barButton = "captureRegionButton",
-         .icon = "icons/capture_region.qml"},
+         .icon = "icons/capture_region.qml", .linkName = "region"},
         // A region capture whose overlay opens on a still of the screen.
         {.mode = Mode::FrozenRegion, .overlayMode = Mode::Region, .target = Target::Region, .start = Start::Overlay,
          .canFreeze = true, .freezesOnOpen = true, .selectsOnStill = true, .rollingBuffer = true,
@@ -39,17 +39,17 @@ const QList<CaptureModeRow>& allCaptureModes()
          .selectsOnStill = true, .hotkeyId = HotkeyIds::windowCapture, .analyticsName = AnalyticsEvents::ValModeWindow,
          .menuGroup = Group::Captures, .menuText = QT_TRANSLATE_NOOP("CaptureModes", "Capture Window"),
          .barTooltip = QT_TRANSLATE_NOOP("CaptureModes", "Capture window"), .barButton = "captureWindowButton",
-         .icon = "icons/capture_window.qml"},
+         .icon = "icons/capture_window.qml", .linkName = "window"},
         {.mode = Mode::Screen, .overlayMode = Mode::Screen, .target = Target::Screen, .start = Start::ScreenGrab,
          .showsCursor = true, .hotkeyId = HotkeyIds::screenCapture, .analyticsName = AnalyticsEvents::ValModeScreen,
          .menuGroup = Group::Captures, .menuText = QT_TRANSLATE_NOOP("CaptureModes", "Capture Screen"),
          .barTooltip = QT_TRANSLATE_NOOP("CaptureModes", "Capture screen"), .barButton = "captureScreenButton",
-         .icon = "icons/capture_screen.qml"},
+         .icon = "icons/capture_screen.qml", .linkName = "screen"},
         {.mode = Mode::OcrRegion, .overlayMode = Mode::OcrRegion, .target = Target::Region, .start = Start::Overlay,
          .canFreeze = true, .selectsOnStill = true, .rollingBuffer = true, .recognisesText = true,
          .hotkeyId = HotkeyIds::ocrCapture, .analyticsName = AnalyticsEvents::ValModeOcr,
          .menuGroup = Group::Captures, .menuText = QT_TRANSLATE_NOOP("CaptureModes", "OCR Capture"),
-         .icon = "icons/capture_ocr.qml"},
+         .icon = "icons/capture_ocr.qml", .linkName = "ocr"},
         {.mode = Mode::ScanCodes, .overlayMode = Mode::ScanCodes, .target = Target::AllScreens,
          .start = Start::CodeScan, .hotkeyId = HotkeyIds::scanCodes, .analyticsName = AnalyticsEvents::ValModeScanCodes,
          .menuGroup = Group::Codes, .menuText = QT_TRANSLATE_NOOP("CaptureModes", "Scan codes (QR / barcode)"),
@@ -96,6 +96,15 @@ CaptureModeRow captureModeRow(Mode mode)
     }
     return {.mode = mode, .overlayMode = mode, .target = Target::None, .start = Start::Overlay,
             .analyticsName = AnalyticsEvents::ValModeUnknown, .menuGroup = Group::Captures};
+}
+
+std::optional<Mode> captureModeOfLink(const QString& name)
+{
+    for (const CaptureModeRow& row : allCaptureModes()) {
+        if (row.linkName && name == QLatin1StringView(row.linkName))
+            return row.mode;
+    }
+    return std::nullopt;
 }
 
 QList<int> CaptureModes::modesInMenuGroups(const QList<int>& groups) const

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class CaptureModeEntry;
 
 // The capture modes and what each one is: one row per value of EditorTypes::CaptureMode. The
@@ -73,6 +75,7 @@ struct CaptureModeRow
     const char* barTooltip = nullptr; // the capture bar's button; null when the bar has none for it
     const char* barButton = nullptr;  // that button's object name
     const char* icon = nullptr;       // its icon, a path in the interface module ("icons/….qml")
+    const char* linkName = nullptr;   // "quillora://capture?mode=<linkName>" starts it; null for no link
 };
 
 // The table, in the menus' order, built once on first use (thread-safe) and then read-only.
@@ -81,6 +84,9 @@ const QList<CaptureModeRow>& allCaptureModes();
 // The row of `mode`; for a value no mode has, a row that only passes the value on to the overlay
 // (analytics name "unknown", no target, no trait).
 CaptureModeRow captureModeRow(CaptureModes::Mode mode);
+
+// The mode a "quillora://capture?mode=<name>" link starts; none for a name no row has.
+std::optional<CaptureModes::Mode> captureModeOfLink(const QString& name);
 
 // A row as QML reads it (the value type captureModeEntry): the texts translated.
 class CaptureModeEntry

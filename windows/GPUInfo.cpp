@@ -67,6 +67,9 @@ bool GPUInfo::useFallback(const QString& message)
 
 bool GPUInfo::queryGPUCapabilities(QObject* window)
 {
+    // One device serves the process: what a window told once holds for every later one.
+    if (m_queried)
+        return true;
     auto* quickWindow = qobject_cast<QQuickWindow*>(window);
     if (!quickWindow)
         return useFallback(QStringLiteral("No QQuickWindow available, using fallback texture size: %1"));
@@ -93,6 +96,7 @@ bool GPUInfo::queryGPUCapabilities(QObject* window)
     LOG_INFO("GPUInfo", QStringLiteral("Detected GPU max texture size: %1 px via %2 (%3)")
                             .arg(m_maxTextureSize).arg(m_graphicsApi, m_deviceName));
     calculateSafeSize();
+    m_queried = true;
     emit maxTextureSizeChanged();
     return true;
 }

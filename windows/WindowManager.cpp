@@ -135,8 +135,8 @@ void WindowManager::setWindowRoot(WindowType type, QObject* root)
         if (type == Capture || type == PreviewFolder)
             drawWithoutDepthOrStencil(quick);
         // The windows a user opens now and then give back their scene graph and graphics while
-        // hidden (not the permissions window: its how-to animations draw into textures of their
-        // own that a new scene graph would not have).
+        // hidden (not the permissions window: an animation view whose scene graph goes reloads
+        // its file and starts over, so each how-to would lose where it was playing).
         if (type == Settings || type == Changelog || type == Editor) {
             quick->setPersistentGraphics(false);
             quick->setPersistentSceneGraph(false);

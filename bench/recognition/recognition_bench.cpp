@@ -70,6 +70,39 @@ Readings readBoth(CrossPlatformManager& platform, const QString& path)
     return readings;
 }
 
+// The rows of one set of images and their means: words read by each side and the times, the
+// command's net of its start-up.
+struct WordTally {
+    double startupMs = 0;
+    double ours = 0, tool = 0, oursMs = 0, toolMs = 0;
+    int images = 0, behind = 0;
+
+    double net(double ms) const { return qMax(0.0, ms - startupMs); }
+
+    // Prints the image's row (marked where ours reads fewer words than the command, when
+    // `markBehind`) and the words ours missed, and adds it to the sums.
+    void add(const char* name, const QStringList& expected, const Readings& read, bool markBehind)
+    {
+        const double a = TextImages::wordShare(expected, read.ours), b = TextImages::wordShare(expected, read.theirs);
+        std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f%s\n", name, a * 100, b * 100, read.oursMs,
+                    net(read.commandMs), markBehind && a < b ? "  BEHIND" : "");
+        if (a < 1.0)
+            std::printf("    ours: %s\n", qPrintable(missedWords(expected, read.ours)));
+        behind += a < b;
+        ours += a;
+        tool += b;
+        oursMs += read.oursMs;
+        toolMs += net(read.commandMs);
+        ++images;
+    }
+
+    void printMean() const
+    {
+        std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", "mean", ours / images * 100, tool / images * 100,
+                    oursMs / images, toolMs / images);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,64 +129,37 @@ int main(int argc, char** argv)
         runTool(QStringLiteral("tesseract"), {blank, QStringLiteral("stdout")}, &ms);
         startupMs = qMin(startupMs, ms);
     }
-    const auto net = [startupMs](double ms) { return qMax(0.0, ms - startupMs); };
 
     const QStringList sentences = TextImages::sentences();
     std::printf("\nText: share of words recognised exactly, and ms per image\n");
     std::printf("%-46s %10s %10s %12s %12s\n", "image", "ours", "tesseract", "ours ms", "tesseract ms");
-    double oursShare = 0, toolShare = 0, oursMs = 0, toolMs = 0;
-    int images = 0;
+    WordTally rendered{startupMs};
     for (const QString& font : TextImages::fonts()) {
         for (int size : {9, 11, 14, 20}) {
             for (bool dark : {false, true}) {
                 const QString name = QStringLiteral("%1 %2pt %3").arg(QFileInfo(font).baseName()).arg(size)
                                          .arg(dark ? QStringLiteral("light-on-dark") : QStringLiteral("dark-on-light"));
-                const QString path = dir.filePath(QStringLiteral("t%1.png").arg(images));
+                const QString path = dir.filePath(QStringLiteral("t%1.png").arg(rendered.images));
                 if (!TextImages::render(path, sentences, font, size, dark))
                     return 1;
-                const Readings read = readBoth(platform, path);
-                const double a = TextImages::wordShare(sentences, read.ours), b = TextImages::wordShare(sentences, read.theirs);
-                std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", qPrintable(name), a * 100, b * 100, read.oursMs,
-                            net(read.commandMs));
-                if (a < 1.0)
-                    std::printf("    ours: %s\n", qPrintable(missedWords(sentences, read.ours)));
-                oursShare += a;
-                toolShare += b;
-                oursMs += read.oursMs;
-                toolMs += net(read.commandMs);
-                ++images;
+                rendered.add(qPrintable(name), sentences, readBoth(platform, path), false);
             }
         }
     }
-    std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", "mean", oursShare / images * 100, toolShare / images * 100,
-                oursMs / images, toolMs / images);
+    rendered.printMean();
 
     // Screen-like crops on coloured, gradient, grey and dark backgrounds.
     std::printf("\nText on backgrounds that are not near white\n");
     std::printf("%-46s %10s %10s %12s %12s\n", "image", "ours", "tesseract", "ours ms", "tesseract ms");
-    double sceneOurs = 0, sceneTool = 0, sceneOursMs = 0, sceneToolMs = 0;
-    int scenes = 0, behind = 0;
+    WordTally scenes{startupMs};
     for (const TextImages::Scene& scene : TextImages::scenes()) {
-        const QString path = dir.filePath(QStringLiteral("scene%1.png").arg(scenes));
+        const QString path = dir.filePath(QStringLiteral("scene%1.png").arg(scenes.images));
         if (!TextImages::renderScene(path, scene))
             return 1;
-        const QStringList expected = TextImages::sceneLines(scene);
-        const Readings read = readBoth(platform, path);
-        const double a = TextImages::wordShare(expected, read.ours), b = TextImages::wordShare(expected, read.theirs);
-        std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f%s\n", scene.name, a * 100, b * 100, read.oursMs,
-                    net(read.commandMs), a < b ? "  BEHIND" : "");
-        if (a < 1.0)
-            std::printf("    ours: %s\n", qPrintable(missedWords(expected, read.ours)));
-        behind += a < b;
-        sceneOurs += a;
-        sceneTool += b;
-        sceneOursMs += read.oursMs;
-        sceneToolMs += net(read.commandMs);
-        ++scenes;
+        scenes.add(scene.name, TextImages::sceneLines(scene), readBoth(platform, path), true);
     }
-    std::printf("%-46s %9.1f%% %9.1f%% %12.1f %12.1f\n", "mean", sceneOurs / scenes * 100, sceneTool / scenes * 100,
-                sceneOursMs / scenes, sceneToolMs / scenes);
-    std::printf("images where ours reads fewer words than the command: %d of %d\n", behind, scenes);
+    scenes.printMean();
+    std::printf("images where ours reads fewer words than the command: %d of %d\n", scenes.behind, scenes.images);
     std::printf("(the tesseract command's times are net of its start-up and model load, %.1f ms, measured on a "
                 "blank image)\n", startupMs);
 
