@@ -520,9 +520,11 @@ QImage LinuxCaptureEngine::captureScreen(int screen, const CaptureOptions& optio
         emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
     }
+    bool streamJustStarted = false;
     if (!m_streamRunning.load() || m_streamScreen.load() != screen) {
         switchToScreen(screen, options);
         QThread::msleep(50);
+        streamJustStarted = true;
     }
     if (!screenPermissionCurrentlyGranted()) {
         emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
@@ -535,7 +537,12 @@ QImage LinuxCaptureEngine::captureScreen(int screen, const CaptureOptions& optio
         if (!m_latestPixelBuffer.isNull() && m_latestPixelBufferScreen == screen)
             return m_latestPixelBuffer;
     }
-    LOG_WARN("LinuxCaptureEngine", QStringLiteral("Frame stream not providing frames, falling back to a one-shot grab"));
+    // A stream started for this grab may not have its first frame yet (a loaded machine): that
+    // is no fault. One that was running and has none is.
+    if (streamJustStarted)
+        LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("The frame stream has no frame yet, a one-shot grab answers"));
+    else
+        LOG_WARN("LinuxCaptureEngine", QStringLiteral("Frame stream not providing frames, falling back to a one-shot grab"));
     return captureScreenNative(screen, options);
 }
 

@@ -378,6 +378,7 @@ TestCase {
         button.imageRemoved.connect(() => events.push("removed"))
 
         const assets = document.assetManager.assetCount
+        testMessages.ignoreCritical("\\[AssetManager\\] Cannot import asset: file does not exist: /no/such/picture\\.png$")
         button.importFile("file:///no/such/picture.png")
         compare(events, [], "a failed import reports nothing")
         button.importFile(picture)
