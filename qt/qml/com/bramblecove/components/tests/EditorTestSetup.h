@@ -76,7 +76,11 @@ public:
     // Where the documents' capture pictures are served from (the engine's "capture" provider).
     void setCaptureImageProvider(CaptureImageProvider* provider) { m_manager.setCaptureImageProvider(provider); }
     // And their imported pictures (the engine's "media" provider).
-    void setMediaImageProvider(MediaImageProvider* provider) { m_manager.setMediaImageProvider(provider); }
+    void setMediaImageProvider(MediaImageProvider* provider)
+    {
+        m_media = provider;
+        m_manager.setMediaImageProvider(provider);
+    }
 
     // A document whose capture is an image of the given size (no image for 0 x 0).
     Q_INVOKABLE QObject* create(int width = 0, int height = 0)
@@ -87,6 +91,9 @@ public:
             image.fill(Qt::darkCyan);
             document->captureModel()->setCompletedCapture(image, 0, 1.0);
         }
+        // The newest document is the one shown, whose imported pictures the editor serves.
+        if (m_media)
+            m_media->setAssetManager(document->assetManager());
         return document;
     }
 
@@ -108,6 +115,7 @@ public:
 private:
     CrossPlatformManager m_platform;
     DocumentManager m_manager;
+    MediaImageProvider* m_media = nullptr; // the engine owns it
 };
 
 inline void prepareEditorTestModule()

@@ -402,7 +402,7 @@ TestCase {
         mouseClick(blur)
         compare(modes, [0])
 
-        button.imageAssetId = "asset-1"
+        button.imageAssetId = document.assetManager.importAsset(Qt.resolvedUrl("../components/fixtures/bitmap64x32.png"))
         button.imageMode = 0
         compare(tile.border.width, 1)
         const badge = findChild(content, "removeBadge")
