@@ -27,13 +27,6 @@ if(QUILLORA_BUILD_TESTS AND NOT TARGET quillora_test_support)
   target_link_libraries(quillora_quick_test_support PUBLIC quillora_test_support Qt6::QuickTest Qt6::Qml
                         PRIVATE Qt6::QuickTestPrivate)
 endif()
-# Tests whose negative cases have yet to declare the errors they provoke: their critical
-# messages (and the real executable's ERROR and CRITICAL lines) are printed, not failed (the
-# launcher's --criticals-pending), while every other
-# test fails on them. The list only shrinks: a test leaves it once it declares what it provokes
-# and mends what it did not.
-set(QUILLORA_CRITICALS_PENDING annotation_clipboard document clipboard_copy after_capture qml_module
-    quit_e2e kept_captures_e2e hostile_documents)
 function(quillora_add_test name)
   if(NOT QUILLORA_BUILD_TESTS)
     return()
@@ -71,9 +64,6 @@ function(quillora_add_test name)
   endif()
   if(T_FAILS_WITH)
     list(APPEND launcher_args --fails-with ${T_FAILS_WITH})
-  endif()
-  if(name IN_LIST QUILLORA_CRITICALS_PENDING)
-    list(APPEND launcher_args --criticals-pending)
   endif()
   add_test(NAME ${name}
     COMMAND ${QUILLORA_TEST_LAUNCHER} ${launcher_args} -- $<TARGET_FILE:${name}> ${T_ARGS})

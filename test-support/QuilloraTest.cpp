@@ -48,9 +48,7 @@ const char* kindOf(QtMsgType type)
 void failingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     QMutexLocker locker(&handlerMutex);
-    // A test on the pending list (cmake/QuilloraTesting.cmake) has its criticals printed only.
-    static const bool criticalsPending = qEnvironmentVariableIsSet("QUILLORA_TEST_CRITICALS_PENDING");
-    const bool judged = type == QtWarningMsg || type == QtFatalMsg || (type == QtCriticalMsg && !criticalsPending);
+    const bool judged = type == QtWarningMsg || type == QtFatalMsg || type == QtCriticalMsg;
     const bool excused = !judged || QuilloraTest::knownFault(message) || allowed(message);
     // Once Qt Test has stopped logging (the engines going down after the last test) there is
     // nothing to hand a message to: it is printed as it is.

@@ -81,12 +81,9 @@ public:
         static const QRegularExpression error(QStringLiteral(
             "TypeError|ReferenceError|is not a function|Unable to assign|Binding loop|Cannot assign|"
             "is not a type|\\[ERROR\\]|\\[CRITICAL\\]"));
-        // A test on the pending list (cmake/QuilloraTesting.cmake) has its ERROR lines printed only.
-        static const QRegularExpression errorLine(QStringLiteral("\\[(ERROR|CRITICAL)\\]"));
-        const bool errorsPending = qEnvironmentVariableIsSet("QUILLORA_TEST_CRITICALS_PENDING");
         QStringList errors;
         for (const QString& line : log.split(QLatin1Char('\n'))) {
-            if (!line.contains(error) || (errorsPending && line.contains(errorLine)))
+            if (!line.contains(error))
                 continue;
             const auto declared = [&line](const QRegularExpression& pattern) { return line.contains(pattern); };
             if (std::none_of(expected.cbegin(), expected.cend(), declared))
