@@ -565,7 +565,8 @@ Item {
 
     // What a document with many annotations would otherwise make all at once is made a few
     // after each frame the window draws, so that it shows at once and stays responsive while the
-    // rest comes: the renderers (a frame's worth of time each frame, those nearest the middle of
+    // rest comes: the rows themselves (in their order, as many a frame as take a few
+    // milliseconds), the renderers (a frame's worth of time each frame, those nearest the middle of
     // the window first) and the drop shadows (each blurs through passes of its own). Nothing more
     // is made before the window's first frame. An annotation that is selected, hovered, edited
     // or being drawn gets its renderer at once. A grab of the canvas calls finishDeferredDrawing()
@@ -580,10 +581,14 @@ Item {
     // Whether renderers or shadows are still being made over the next frames (shadows that wait
     // for room in their memory do not count: they wait for others to go).
     readonly property bool drawingDeferred: _deferring || pendingRenderers > 0
+    // Renderers still to come: those held back and those of the rows not made yet.
+    readonly property int pendingRenderers: _heldRendererCount + shownRows.pendingRows
     readonly property int renderersPerFrame: 8
     readonly property int rendererMillisecondsPerFrame: 12
     property int pendingShadows: 0
-    property int pendingRenderers: 0
+    property int _heldRendererCount: 0
+    // Rows made a frame, halved or doubled as the last batch took more or less than its time.
+    property int _rowsPerFrame: 32
     property var _heldShadows: []
     property var _heldRenderers: []
     property bool _heldRenderersSorted: true
@@ -604,12 +609,25 @@ Item {
             Window.window.update()
     }
 
+    function _showMoreRows() {
+        if (shownRows.complete)
+            return
+        const started = Date.now()
+        shownRows.showMore(_rowsPerFrame)
+        const spent = Date.now() - started
+        if (spent > rendererMillisecondsPerFrame)
+            _rowsPerFrame = Math.max(4, Math.floor(_rowsPerFrame / 2))
+        else if (spent < rendererMillisecondsPerFrame / 2)
+            _rowsPerFrame = Math.min(512, _rowsPerFrame * 2)
+    }
+
     function _deferredFrame() {
         _frameStartedAt = Date.now()
         _renderersThisFrame = 0
+        _showMoreRows()
         _shadowsThisFrame = _releaseShadows(shadowsPerFrame)
         _admitRenderers(false)
-        if (_shadowsThisFrame > 0 || _renderersThisFrame > 0 || _heldRenderers.length > 0) {
+        if (_shadowsThisFrame > 0 || _renderersThisFrame > 0 || _heldRenderers.length > 0 || !shownRows.complete) {
             if (Window.window)
                 Window.window.update()
             return
@@ -647,14 +665,14 @@ Item {
         _heldAny = true
         _heldRenderers.push(row)
         _heldRenderersSorted = false
-        pendingRenderers = _heldRenderers.length
+        _heldRendererCount = _heldRenderers.length
     }
 
     function _forgetRenderer(row) {
         const at = _heldRenderers.indexOf(row)
         if (at >= 0) {
             _heldRenderers.splice(at, 1)
-            pendingRenderers = _heldRenderers.length
+            _heldRendererCount = _heldRenderers.length
         }
     }
 
@@ -685,7 +703,7 @@ Item {
                 row.rendererAdmitted = true
             }
         }
-        pendingRenderers = _heldRenderers.length
+        _heldRendererCount = _heldRenderers.length
     }
 
     function _shadowFits(renderer) {
@@ -712,8 +730,18 @@ Item {
             _chargeShadow(renderer)
         } else {
             renderer.shadowReleased = false
+            renderer.shadowHost = annotationCanvas
             _heldAny = true
             _heldShadows.push(renderer)
+            pendingShadows = _heldShadows.length
+        }
+    }
+
+    // Called by a renderer that goes while its shadow is held back.
+    function _forgetShadow(renderer) {
+        const at = _heldShadows.indexOf(renderer)
+        if (at >= 0) {
+            _heldShadows.splice(at, 1)
             pendingShadows = _heldShadows.length
         }
     }
@@ -738,10 +766,25 @@ Item {
     }
 
     function finishDeferredDrawing() {
+        shownRows.showAll()
         _admitRenderers(true)
         _releaseShadows(_heldShadows.length, true)
         _endPanLayer()
         _grabFramesLeft = 2
+    }
+
+    // The composition's rows as the canvas has made them so far: a long document's come a batch
+    // a frame after the first (see _deferredFrame).
+    GradualRowsModel {
+        id: shownRows
+        sourceModel: annotationCanvas.compositionModel
+        firstRows: 32
+        onShownRowsChanged: {
+            if (complete)
+                return
+            annotationCanvas._heldAny = true
+            annotationCanvas._startDeferredFrames()
+        }
     }
 
     Connections {
@@ -863,7 +906,7 @@ Item {
 
         Repeater {
             id: annotationRepeater
-            model: annotationCanvas.compositionModel
+            model: shownRows
 
             onCountChanged: Logger.debug("AnnotationCanvas", "Annotation count: " + count)
 
