@@ -563,17 +563,18 @@ Item {
     onCompositionModelChanged: Logger.debug("AnnotationCanvas", "Composition model changed")
     onCurrentFrameChanged: Logger.debug("AnnotationCanvas", "Current frame: " + currentFrame)
 
-    // What a document with many annotations would otherwise make all at once is made a few
-    // after each frame the window draws, so that it shows at once and stays responsive while the
-    // rest comes: the rows themselves (in their order, as many a frame as take a few
-    // milliseconds), the renderers (a frame's worth of time each frame, those nearest the middle of
-    // the window first) and the drop shadows (each blurs through passes of its own). Nothing more
-    // is made before the window's first frame. An annotation that is selected, hovered, edited
-    // or being drawn gets its renderer at once. A grab of the canvas calls finishDeferredDrawing()
-    // first, so that what is exported or saved as a thumbnail always has every annotation and
-    // every shadow, even from a window that is never shown. The shadows' textures together stay
-    // within shadowMemoryBudget (each renderer estimates its own): shadows beyond it wait until
-    // others go (their rows leave the view, or lose their shadow), and a grab draws them all.
+    // What a document with many annotations would otherwise make all at once is made over the
+    // frames after the window's first, so that it shows at once and stays responsive while the
+    // rest comes: the rows themselves (in their order) and their renderers (those nearest the
+    // middle of the window first) in slices of a few milliseconds between events (see
+    // _makeSlice), and the drop shadows (each blurs through passes of its own) a few a frame.
+    // Nothing more is made before the window's first frame. An annotation that is selected,
+    // hovered, edited or being drawn gets its renderer at once. A grab of the canvas calls
+    // finishDeferredDrawing() first, so that what is exported or saved as a thumbnail always has
+    // every annotation and every shadow, even from a window that is never shown. The shadows'
+    // textures together stay within shadowMemoryBudget (each renderer estimates its own): shadows
+    // beyond it wait until others go (their rows leave the view, or lose their shadow), and a grab
+    // draws them all.
     readonly property int shadowsPerFrame: 8
     readonly property real shadowMemoryBudget: 128 * 1024 * 1024
     property real _shadowMemory: 0
@@ -621,12 +622,26 @@ Item {
             _rowsPerFrame = Math.min(512, _rowsPerFrame * 2)
     }
 
-    function _deferredFrame() {
+    // Rows and renderers are made in slices of a few milliseconds between the events, without
+    // waiting for a frame each (a frame of the software renderer can take far longer than the
+    // slice); drop shadows, each a few passes of drawing, come with the frames.
+    function _makeSlice() {
         _frameStartedAt = Date.now()
         _renderersThisFrame = 0
         _showMoreRows()
-        _shadowsThisFrame = _releaseShadows(shadowsPerFrame)
         _admitRenderers(false)
+        if (!shownRows.complete || _heldRenderers.length > 0)
+            Qt.callLater(annotationCanvas._makeSlice)
+        if (Window.window)
+            Window.window.update()
+    }
+
+    function _deferredFrame() {
+        _frameStartedAt = Date.now()
+        _renderersThisFrame = 0
+        _shadowsThisFrame = _releaseShadows(shadowsPerFrame)
+        if (!shownRows.complete || _heldRenderers.length > 0)
+            Qt.callLater(annotationCanvas._makeSlice)
         if (_shadowsThisFrame > 0 || _renderersThisFrame > 0 || _heldRenderers.length > 0 || !shownRows.complete) {
             if (Window.window)
                 Window.window.update()
