@@ -591,6 +591,7 @@ Item {
     // Rows made a frame, halved or doubled as the last batch took more or less than its time.
     property int _rowsPerFrame: 32
     property var _heldShadows: []
+    // Rows waiting for their renderer, each with its distance from the middle of the window.
     property var _heldRenderers: []
     property bool _heldRenderersSorted: true
     property int _shadowsThisFrame: 0
@@ -678,30 +679,31 @@ Item {
             return
         row.rendererQueued = true
         _heldAny = true
-        _heldRenderers.push(row)
+        _heldRenderers.push({ row: row, distance: _distanceToMiddle(row) })
         _heldRenderersSorted = false
         _heldRendererCount = _heldRenderers.length
     }
 
     function _forgetRenderer(row) {
-        const at = _heldRenderers.indexOf(row)
+        const at = _heldRenderers.findIndex(entry => entry.row === row)
         if (at >= 0) {
             _heldRenderers.splice(at, 1)
             _heldRendererCount = _heldRenderers.length
         }
     }
 
-    // Nearest the middle of the window last, as the queue is taken from its end.
-    function _sortHeldRenderers() {
+    // How far a row's middle lies from the window's, squared: taken as the row is queued.
+    function _distanceToMiddle(row) {
         const w = Window.window
         const middle = w ? mapFromItem(null, w.width / 2, w.height / 2) : Qt.point(width / 2, height / 2)
-        const keyed = _heldRenderers.map(row => {
-            const b = row.annotationBounds
-            const c = row.mapToItem(annotationCanvas, b.x + b.width / 2, b.y + b.height / 2)
-            return { row: row, distance: (c.x - middle.x) * (c.x - middle.x) + (c.y - middle.y) * (c.y - middle.y) }
-        })
-        keyed.sort((a, b) => b.distance - a.distance)
-        _heldRenderers = keyed.map(entry => entry.row)
+        const b = row.annotationBounds
+        const c = row.mapToItem(annotationCanvas, b.x + b.width / 2, b.y + b.height / 2)
+        return (c.x - middle.x) * (c.x - middle.x) + (c.y - middle.y) * (c.y - middle.y)
+    }
+
+    // Nearest the middle of the window last, as the queue is taken from its end.
+    function _sortHeldRenderers() {
+        _heldRenderers.sort((a, b) => b.distance - a.distance)
         _heldRenderersSorted = true
     }
 
@@ -711,7 +713,7 @@ Item {
         if (!all && !_heldRenderersSorted)
             _sortHeldRenderers()
         while (_heldRenderers.length > 0 && (all || _withinRendererBudget())) {
-            const row = _heldRenderers.pop()
+            const row = _heldRenderers.pop().row
             row.rendererQueued = false
             if (row.shown && !row.rendererAdmitted) {
                 ++_renderersThisFrame
