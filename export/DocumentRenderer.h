@@ -43,7 +43,8 @@ public:
     void holdCapturedFrame(const QUuid& captureId, qint64 frameTimestamp, const QImage& frame);
     // The held frame of that capture and moment, or a null image.
     QImage heldFrame(const QUuid& captureId, qint64 frameTimestamp) const;
-    static constexpr qint64 HeldBytes = 128LL * 1024 * 1024;
+    // Enough for the captures a preview folder shows at once (eight at 1080p, two at 4K).
+    static constexpr qint64 HeldBytes = 64LL * 1024 * 1024;
 
     // The longest side a render may have; a larger canvas is drawn scaled down to it.
     static constexpr int MaximumSide = 16384;
