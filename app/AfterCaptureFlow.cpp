@@ -255,6 +255,7 @@ void AfterCaptureFlow::onCaptureConfirmed(Document* document, const QRect& captu
     const QString mode = m_settings->afterCaptureMode();
     const bool copyFlag = m_settings->afterCaptureCopy();
     const QImage selection = model->loadSelectionImage();
+    emit captureConfirmed(model);
     model->releaseConfirmFrameCache();
     // A composite capture's frame is an empty canvas: it keeps the thumbnail composed from its
     // pieces.

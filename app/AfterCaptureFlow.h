@@ -12,6 +12,7 @@
 class AnalyticsService;
 class CaptureInitializer;
 class CaptureLifecycle;
+class CaptureModel;
 class Document;
 class DocumentManager;
 class ScrollSession;
@@ -62,6 +63,9 @@ signals:
     void historyEntryPending(const QString& path, const QImage& thumbnail);
     void historyEntrySaved(const QString& path);
     void historyChanged();
+    // A capture was confirmed; its current frame is still as captured (its storage, which may
+    // be lossy, follows).
+    void captureConfirmed(CaptureModel* model);
     // Something the user must know about a capture's save, with the screen it was taken on.
     void saveNoticeRequested(const QString& text, const QRect& screenGeometry);
 

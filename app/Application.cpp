@@ -458,6 +458,16 @@ void Application::connectCapture()
                 m_historyProvider->setPendingThumbnail(path, thumbnail);
                 m_captureHistory->addPendingEntry(path);
             });
+    // The preview folder's cards draw a capture of this run with its frame as captured, which
+    // the image provider holds until the frame is stored.
+    connect(flow, &AfterCaptureFlow::captureConfirmed, this, [this](CaptureModel* model) {
+        const int current = model->currentFrameIndex();
+        if (!m_documentRenderer || current >= model->frameCount())
+            return;
+        QSize size;
+        const QImage frame = m_captureProvider->requestImage(model->providerId(), &size, QSize());
+        m_documentRenderer->holdCapturedFrame(model->captureId(), model->frames().at(current).timestamp, frame);
+    });
     connect(flow, &AfterCaptureFlow::historyEntrySaved, m_captureHistory.get(), [this](const QString& path) {
         m_historyProvider->clearPendingThumbnail(path);
         m_captureHistory->refresh();

@@ -7,12 +7,14 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/format/MediaImageProvider.h"
+#include "export/ExportManager.h"
 
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -48,6 +50,7 @@ struct DocumentRenderer::Job
     MediaImageProvider* mediaProvider = nullptr;
     int polls = 0;
     int settled = 0;
+    double contentRatio = 1.0;
 };
 
 DocumentRenderer::DocumentRenderer(CrossPlatformManager* platform, EngineSetup setup, QObject* parent)
@@ -84,7 +87,18 @@ void DocumentRenderer::render(const QString& documentPath, Answer answer)
         finish(job, {}, loadError.isEmpty() ? QStringLiteral("The document could not be read") : loadError);
         return;
     }
-    document->captureModel()->setImageProvider(job->captureProvider);
+    CaptureModel* model = document->captureModel();
+    model->setImageProvider(job->captureProvider);
+    const int current = model->currentFrameIndex();
+    if (current >= 0 && current < model->frameCount()) {
+        const FrameData frame = model->frames().at(current);
+        const QImage held = heldFrame(model->captureId(), frame.timestamp);
+        if (!held.isNull() && held.size() == QSize(frame.width, frame.height)) {
+            job->captureProvider->setScreenshot(held, model->providerId());
+            LOG_DEBUG("DocumentRenderer", QStringLiteral("Drawing %1 with its frame as captured").arg(documentPath));
+        }
+    }
+    job->contentRatio = model->devicePixelRatio();
     job->mediaProvider->setAssetManager(document->assetManager());
 
     QQmlComponent component(job->engine.get(), QUrl(QLatin1String(kViewSource)));
@@ -98,6 +112,31 @@ void DocumentRenderer::render(const QString& documentPath, Answer answer)
     }
     job->window->setProperty("document", QVariant::fromValue<QObject*>(document));
     QTimer::singleShot(kPollInterval, this, [this, job] { poll(job); });
+}
+
+void DocumentRenderer::holdCapturedFrame(const QUuid& captureId, qint64 frameTimestamp, const QImage& frame)
+{
+    if (frame.isNull())
+        return;
+    m_heldFrames.removeIf([&](const HeldFrame& held) { return held.captureId == captureId; });
+    m_heldFrames.append({captureId, frameTimestamp, frame});
+    qint64 bytes = 0;
+    for (qsizetype i = m_heldFrames.size() - 1; i >= 0; --i) {
+        bytes += m_heldFrames.at(i).image.sizeInBytes();
+        if (bytes > HeldBytes && i < m_heldFrames.size() - 1) {
+            m_heldFrames.remove(0, i + 1);
+            break;
+        }
+    }
+}
+
+QImage DocumentRenderer::heldFrame(const QUuid& captureId, qint64 frameTimestamp) const
+{
+    for (const HeldFrame& held : m_heldFrames) {
+        if (held.captureId == captureId && held.timestamp == frameTimestamp)
+            return held.image;
+    }
+    return QImage();
 }
 
 void DocumentRenderer::poll(const std::shared_ptr<Job>& job)
@@ -135,6 +174,9 @@ void DocumentRenderer::poll(const std::shared_ptr<Job>& job)
     if (!image.isNull() && image.size() != expected)
         image = image.copy(QRect(QPoint(0, 0), expected));
     image.setDevicePixelRatio(1.0);
+    // The capture's own pixels, at the density of the screen it was taken on.
+    const double baseDPI = window->screen() ? window->screen()->logicalDotsPerInch() : 72.0;
+    image = ExportManager::stampRenderedDensity(image, fit, job->contentRatio, baseDPI);
     if (image.isNull())
         finish(job, {}, QStringLiteral("The document could not be drawn"));
     else

@@ -229,12 +229,16 @@ QStringList ExportManager::supportedFormats() const
     return offeredFormats(QImageWriter::supportedImageFormats());
 }
 
-QImage ExportManager::stampResolution(const QImage& image, double exportDPI, double baseDPI)
+QImage ExportManager::stampRenderedDensity(const QImage& image, double dpiMul, double devicePixelRatio, double baseDPI)
 {
     if (image.isNull())
         return image;
+    // The density stamped is the one rendered: the content's pixels times the multiplier as
+    // capped by the screen, not the multiplier asked for (2.0 on a screen of ratio 1 renders
+    // the content's own pixels, which a 192-dpi stamp would show at half size).
+    const double density = dpiMul * (devicePixelRatio > 0 ? devicePixelRatio : 1.0);
     QImage stamped = image;
-    const int dotsPerMeter = int(std::lround(exportDPI * baseDPI / 0.0254));
+    const int dotsPerMeter = int(std::lround(density * baseDPI / 0.0254));
     stamped.setDotsPerMeterX(dotsPerMeter);
     stamped.setDotsPerMeterY(dotsPerMeter);
     return stamped;
@@ -282,12 +286,8 @@ void ExportManager::contentToImage(QQuickItem* item, double scale, const QString
         else
             onImage(image);
     };
-    // The density stamped is the one rendered: the content's pixels times the multiplier as
-    // capped by the screen, not the multiplier asked for (2.0 on a screen of ratio 1 renders
-    // the content's own pixels, which a 192-dpi stamp would show at half size).
-    const double renderedDensity = dpiMul * (ratio > 0 ? ratio : 1.0);
-    auto stamp = [pin, renderedDensity, baseDPI](const QImage& image) {
-        return pin ? image : stampResolution(image, renderedDensity, baseDPI);
+    auto stamp = [pin, dpiMul, ratio, baseDPI](const QImage& image) {
+        return pin ? image : stampRenderedDensity(image, dpiMul, ratio, baseDPI);
     };
 
     if (cache) {

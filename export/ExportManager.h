@@ -93,6 +93,10 @@ public:
     // the content's own pixels on every screen and "LoDPI" one pixel per logical point; on a
     // screen of ratio 1 both are the content's pixels, so "100%" means what it says.
     static double dpiMultiplier(double exportDPI, double devicePixelRatio);
+    // Every export's resolution stamp: the density rendered, `dpiMul` times the pixel ratio of
+    // the content drawn (1 for a render of the content's own pixels), over the screen's logical
+    // dots per inch (`baseDPI`).
+    static QImage stampRenderedDensity(const QImage& image, double dpiMul, double devicePixelRatio, double baseDPI);
 
     // The folder of pin files under the temporary location, and the removal of files an
     // earlier process left there.
@@ -149,8 +153,6 @@ signals:
     void documentRendered(const QVariantMap& context, const QString& imagePath);
 
 private:
-    static QImage stampResolution(const QImage& image, double exportDPI, double baseDPI);
-
     void presentSharePicker(const QString& path, int width, int height, QPointer<QWindow> window,
                             const QPoint& anchorPoint);
     static double itemDpiMultiplier(QQuickItem* item, double exportDPI);

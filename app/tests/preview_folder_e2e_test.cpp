@@ -4,34 +4,78 @@
 // screen but itself (a window elsewhere keeps its colour, also where nothing blends the
 // folder's transparent window over it), a click beside the folder reaches the window below it,
 // the card's copy button, pressed with the real pointer, puts the capture's image on the
-// clipboard, the card dragged onto another program's window drops its file there, and the
+// clipboard, its save button writes it where the dialog is told, and the card dragged onto
+// another program's window drops a PNG file and PNG data there, each with the screen's pixels
+// exactly (a patch of noise on the screen, which a lossy copy of the frame would blur); and the
 // folder steps aside for a code scan and a text capture and is back once they are over.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMimeData>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRasterWindow>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 const QColor kScreen(200, 30, 60);
 const QColor kOtherWindow(0x22, 0xcc, 0x44);
+// Where the screen shows noise: every pixel a colour of its own.
+const QRect kNoise(120, 120, 400, 260);
 
-// A window of another program: it counts the clicks it gets and takes the files dropped on it.
+QImage noisePatch()
+{
+    QImage patch(kNoise.size(), QImage::Format_RGB32);
+    QRandomGenerator random(48);
+    for (int y = 0; y < patch.height(); ++y)
+        for (int x = 0; x < patch.width(); ++x)
+            patch.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
+    return patch;
+}
+
+// The pixels of the image's noise patch that are not the screen's, and the patch's PSNR in
+// dB against the screen's (infinite when equal), for the message.
+QString patchDifference(const QImage& image)
+{
+    const QImage seen = image.copy(kNoise).convertToFormat(QImage::Format_RGB32);
+    const QImage screen = noisePatch();
+    qint64 differing = 0;
+    double squared = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb a = seen.pixel(x, y), b = screen.pixel(x, y);
+            differing += a != b;
+            for (int shift : {0, 8, 16}) {
+                const int d = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
+                squared += d * d;
+            }
+        }
+    }
+    if (differing == 0)
+        return {};
+    const double mse = squared / (3.0 * screen.width() * screen.height());
+    return QStringLiteral("%1 pixels differ, PSNR %2 dB").arg(differing).arg(10 * std::log10(255.0 * 255.0 / mse), 0, 'f', 1);
+}
+
+// A window of another program: it counts the clicks it gets and takes the files and data
+// dropped on it.
 class ColourWindow : public QRasterWindow
 {
 public:
-    ColourWindow(const QRect& geometry, const QColor& colour)
-        : m_colour(colour)
+    ColourWindow(const QRect& geometry, const QColor& colour, bool noise = false)
+        : m_colour(colour), m_noise(noise)
     {
         setFlags(Qt::FramelessWindowHint);
         setGeometry(geometry);
@@ -39,9 +83,17 @@ public:
 
     int presses = 0;
     QList<QUrl> dropped;
+    QStringList droppedFormats;
+    QByteArray droppedPng;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_colour); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(), size()), m_colour);
+        if (m_noise)
+            painter.drawImage(kNoise.topLeft(), noisePatch());
+    }
     void mousePressEvent(QMouseEvent*) override { ++presses; }
     bool event(QEvent* event) override
     {
@@ -53,6 +105,8 @@ protected:
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             dropped = drop->mimeData()->urls();
+            droppedFormats = drop->mimeData()->formats();
+            droppedPng = drop->mimeData()->data(QStringLiteral("image/png"));
             drop->acceptProposedAction();
             return true;
         }
@@ -63,6 +117,7 @@ protected:
 
 private:
     QColor m_colour;
+    bool m_noise;
 };
 
 bool near(const QColor& a, const QColor& b, int tolerance = 24)
@@ -104,7 +159,7 @@ private slots:
             settings.setValue(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview"));
             settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures")));
         }
-        ColourWindow cover(QGuiApplication::primaryScreen()->geometry(), kScreen);
+        ColourWindow cover(QGuiApplication::primaryScreen()->geometry(), kScreen, true);
         cover.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
         // Another application's window away from the folder's corner.
@@ -171,24 +226,51 @@ private slots:
         for (const QPoint& p : {QPoint(2, 2), QPoint(pasted.width() - 3, 2), pasted.rect().center(),
                                 QPoint(2, pasted.height() - 3), QPoint(pasted.width() - 3, pasted.height() - 3)})
             QVERIFY2(near(pasted.pixelColor(p), kScreen), qPrintable(pasted.pixelColor(p).name()));
+        QVERIFY2(patchDifference(pasted).isEmpty(), qPrintable(patchDifference(pasted)));
+
+        // Its third button saves it under the name typed into the dialog, as a PNG.
+        moveTo(QPoint(216, 1000));
+        QTest::qWait(400);
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
+        const QString dialog = XDesktop::waitForVisibleWindow(QStringLiteral("Save Image As"), 15000);
+        QVERIFY2(!dialog.isEmpty(), qPrintable(app.log.right(3000)));
+        QTest::qWait(800);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                    QStringLiteral("card.png")}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
+        const QString saved = m_saves.filePath(QStringLiteral("captures/card.png"));
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(saved), qPrintable(app.log.right(3000)), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QImage(saved).isNull(), 5000);
+        QCOMPARE(QImage(saved).size(), pasted.size());
+        QVERIFY2(patchDifference(QImage(saved)).isEmpty(), qPrintable(patchDifference(QImage(saved))));
 
         // The card dragged onto the other program's window drops the capture's file there. The
         // pointer moves while this process answers the drag, so it runs beside the event loop.
         moveTo(QPoint(200, 930));
         QTest::qWait(800);
+        // The drag starts once the capture is drawn, the card still held: the pointer lingers
+        // over the target meanwhile.
+        QStringList steps{QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 925"),
+                          QStringLiteral("usleep 200000"), QStringLiteral("mousemove 400 850"),
+                          QStringLiteral("usleep 200000"), QStringLiteral("mousemove 1000 750"),
+                          QStringLiteral("usleep 200000")};
+        for (int i = 0; i < 8; ++i)
+            steps << QStringLiteral("mousemove %1 700").arg(1400 + (i % 2) * 5) << QStringLiteral("usleep 500000");
+        steps << QStringLiteral("mouseup 1");
         QProcess drag;
-        drag.start(QStringLiteral("xte"), {QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 925"),
-                                           QStringLiteral("usleep 200000"), QStringLiteral("mousemove 400 850"),
-                                           QStringLiteral("usleep 200000"), QStringLiteral("mousemove 1000 750"),
-                                           QStringLiteral("usleep 200000"), QStringLiteral("mousemove 1400 700"),
-                                           QStringLiteral("usleep 400000"), QStringLiteral("mousemove 1405 705"),
-                                           QStringLiteral("usleep 400000"), QStringLiteral("mouseup 1")});
+        drag.start(QStringLiteral("xte"), steps);
         QTRY_VERIFY_WITH_TIMEOUT(drag.state() == QProcess::NotRunning, 20000);
         QTRY_VERIFY2_WITH_TIMEOUT(!other.dropped.isEmpty(), qPrintable(app.log.right(3000)), 15000);
         QVERIFY(other.dropped.first().isLocalFile());
-        const QImage droppedImage(other.dropped.first().toLocalFile());
-        QVERIFY2(!droppedImage.isNull(), qPrintable(other.dropped.first().toString()));
-        QVERIFY(near(droppedImage.pixelColor(droppedImage.rect().center()), kScreen));
+        const QString droppedFile = other.dropped.first().toLocalFile();
+        QCOMPARE(QImageReader(droppedFile).format(), QByteArray("png"));
+        QVERIFY2(other.droppedFormats.contains(QStringLiteral("image/png")), qPrintable(other.droppedFormats.join(u' ')));
+        for (const QImage& droppedImage : {QImage(droppedFile), QImage::fromData(other.droppedPng, "PNG")}) {
+            QCOMPARE(droppedImage.size(), pasted.size());
+            QVERIFY2(patchDifference(droppedImage).isEmpty(), qPrintable(patchDifference(droppedImage)));
+        }
 
         // A code scan and a text capture bring no card: the folder is back once each is over.
         moveTo(QPoint(1500, 200));

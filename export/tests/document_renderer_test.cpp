@@ -5,6 +5,7 @@
 #include "document/annotations/AnnotationFactory.h"
 #include "export/DocumentRenderer.h"
 #include "export/ExportManager.h"
+#include "capture/CaptureModel.h"
 #include "platform/CrossPlatformManager.h"
 
 #include <QFile>
@@ -15,8 +16,8 @@
 #include <QTest>
 
 // Saved documents drawn away from the editor: the capture at its own resolution with its
-// annotations over it, the PNG file the export manager writes of it, and the errors of a file
-// that is not a document.
+// annotations over it, with a frame held as captured in place of the stored one, the PNG file
+// the export manager writes of it, and the errors of a file that is not a document.
 using Probes = QList<QPair<QPoint, QColor>>;
 
 class DocumentRendererTest : public QObject
@@ -64,11 +65,11 @@ class DocumentRendererTest : public QObject
         QString error;
     };
 
-    Rendered render(const QString& path)
+    Rendered render(const QString& path, DocumentRenderer* renderer = nullptr)
     {
         Rendered result;
         bool answered = false;
-        m_renderer->render(path, [&](const QImage& image, const QString& error) {
+        (renderer ? renderer : m_renderer.get())->render(path, [&](const QImage& image, const QString& error) {
             result = {image, error};
             answered = true;
         });
@@ -136,6 +137,64 @@ private slots:
             QVERIFY2(distance < 40, qPrintable(QStringLiteral("(%1, %2) is %3, not %4").arg(point.x()).arg(point.y())
                                                    .arg(seen.name(), colour.name())));
         }
+    }
+
+    // A frame held for the document's capture and the moment of its frame is drawn in place of
+    // the stored one; one held for another moment or of another size is not.
+    void aHeldFrameIsDrawnInPlaceOfTheStoredOne_data()
+    {
+        QTest::addColumn<int>("laterBy");
+        QTest::addColumn<int>("widerBy");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("the same moment") << 0 << 0 << true;
+        QTest::newRow("another moment") << 1 << 0 << false;
+        QTest::newRow("another size") << 0 << 2 << false;
+    }
+
+    void aHeldFrameIsDrawnInPlaceOfTheStoredOne()
+    {
+        QFETCH(int, laterBy);
+        QFETCH(int, widerBy);
+        QFETCH(bool, drawn);
+        const QColor stored(250, 200, 0), held(0, 90, 255);
+        const QString path = saveDocument(QStringLiteral("held_%1_%2").arg(laterBy).arg(widerBy), QSize(320, 200), stored, {});
+        QVERIFY(!path.isEmpty());
+        QUuid captureId;
+        qint64 timestamp = 0;
+        {
+            DocumentManager documents(&m_platform);
+            Document* document = documents.loadDocument(path);
+            QVERIFY(document && document->captureModel() && document->captureModel()->frameCount() == 1);
+            captureId = document->captureModel()->captureId();
+            timestamp = document->captureModel()->frames().first().timestamp;
+            documents.closeAllDocuments();
+        }
+        QImage frame(QSize(320 + widerBy, 200), QImage::Format_RGB32);
+        frame.fill(held);
+        DocumentRenderer renderer(&m_platform, [this](QQmlEngine& engine) { m_services->provideTo(engine); });
+        renderer.holdCapturedFrame(captureId, timestamp + laterBy, frame);
+        const Rendered rendered = render(path, &renderer);
+        QVERIFY2(rendered.error.isEmpty(), qPrintable(rendered.error));
+        QCOMPARE(rendered.image.size(), QSize(320, 200));
+        QCOMPARE(rendered.image.pixelColor(160, 100), drawn ? held : stored);
+    }
+
+    // The newest frames are held within the budget, however many captures come.
+    void heldFramesStayWithinTheBudget()
+    {
+        DocumentRenderer renderer(&m_platform, {});
+        QImage frame(QSize(2048, 2048), QImage::Format_RGB32);
+        const int perFrame = int(DocumentRenderer::HeldBytes / frame.sizeInBytes());
+        QList<QUuid> ids;
+        for (int i = 0; i < perFrame + 3; ++i) {
+            frame.fill(QColor(i, 0, 0));
+            ids.append(QUuid::createUuid());
+            renderer.holdCapturedFrame(ids.last(), i, frame.copy());
+        }
+        QCOMPARE(renderer.heldFrame(ids.last(), perFrame + 2).pixelColor(0, 0), QColor(perFrame + 2, 0, 0));
+        QVERIFY(!renderer.heldFrame(ids.at(3), 3).isNull());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(renderer.heldFrame(ids.at(i), i).isNull());
     }
 
     // The export manager writes the render as a PNG named after the document, in a folder of

@@ -348,31 +348,6 @@ private slots:
         QCOMPARE(nearestPrimary(shown.pixelColor(globalCentre(newest).toPoint() + QPoint(0, -30))), QColor(Qt::blue));
     }
 
-    // Dragging a card carries the capture's thumbnail out as an image file.
-    void aCardDragsItsImageOut()
-    {
-        showFolderWithCursorAway();
-        if (QTest::currentTestFailed())
-            return;
-        moveTo(QPointF(200, 930));
-        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
-        QTRY_VERIFY(card(0)->property("isHovered").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(takesMouseAt(QPointF(200, 930)), 10000);
-        m_analytics.clear();
-        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 930"),
-                                                  QStringLiteral("mousemove 400 600"), QStringLiteral("mousemove 700 400"),
-                                                  QStringLiteral("usleep 200000"), QStringLiteral("mouseup 1")});
-        QTRY_VERIFY_WITH_TIMEOUT(([&] {
-            for (const QVariant& entry : m_analytics.events())
-                if (entry.toMap().value(QStringLiteral("name")) == QStringLiteral("drag_exported"))
-                    return entry.toMap().value(QStringLiteral("properties")).toMap().value(QStringLiteral("source"))
-                           == QStringLiteral("preview_folder");
-            return false;
-        }()), 10000);
-        // The drag ended (dropped on nothing) and the folder takes input again.
-        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton), 10000);
-    }
-
     // With "move to the Trash without asking", the bar's trash button moves that capture to the
     // Trash, the card goes, and the finished batch is recorded.
     void deleteMovesTheCaptureToTheTrash()
@@ -595,6 +570,56 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(settled.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), m_saves + QStringLiteral("/landed.quillpack"), 10000);
+    }
+
+    // Dragging a card carries the capture out as an image file, once it is drawn and while the
+    // card is still held; a card let go before that carries nothing.
+    void aCardDragsItsImageOut()
+    {
+        Document* document = saveRealDocument(QStringLiteral("dragged.quillpack"));
+        QVERIFY(document);
+        m_history->refresh();
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        moveTo(QPointF(200, 930));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), document->filePath(), 10000);
+        QTRY_VERIFY(card(0)->property("isHovered").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(takesMouseAt(QPointF(200, 930)), 10000);
+        m_analytics.clear();
+        // The pointer moves while this process answers the drag, so it runs beside the event loop.
+        QProcess drag;
+        drag.start(QStringLiteral("xte"), {QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 930"),
+                                           QStringLiteral("mousemove 400 600"), QStringLiteral("mousemove 700 400"),
+                                           QStringLiteral("usleep 1500000"), QStringLiteral("mousemove 705 405"),
+                                           QStringLiteral("usleep 1500000"), QStringLiteral("mouseup 1")});
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            for (const QVariant& entry : m_analytics.events())
+                if (entry.toMap().value(QStringLiteral("name")) == QStringLiteral("drag_exported"))
+                    return entry.toMap().value(QStringLiteral("properties")).toMap().value(QStringLiteral("source"))
+                           == QStringLiteral("preview_folder");
+            return false;
+        }()), 10000);
+        // The drag ended (dropped on nothing) and the folder takes input again.
+        QTRY_VERIFY_WITH_TIMEOUT(drag.state() == QProcess::NotRunning, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton), 10000);
+
+        // A flick, let go before the capture is drawn: once it is drawn, nothing is dragged.
+        moveTo(QPointF(200, 930));
+        QTRY_VERIFY_WITH_TIMEOUT(card(0)->property("isHovered").toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(takesMouseAt(QPointF(200, 930)), 10000);
+        auto* exporter = m_engine->singletonInstance<ExportManager*>("com.bramblecove.components", "ExportManager");
+        QVERIFY(exporter);
+        QSignalSpy drawn(exporter, &ExportManager::documentRendered);
+        m_analytics.clear();
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousedown 1"), QStringLiteral("mousemove 210 930"),
+                                                  QStringLiteral("mousemove 400 600"), QStringLiteral("mouseup 1")});
+        QVERIFY(drawn.wait(20000));
+        QCoreApplication::processEvents();
+        for (const QVariant& entry : m_analytics.events())
+            QVERIFY(entry.toMap().value(QStringLiteral("name")) != QStringLiteral("drag_exported"));
+        QVERIFY(!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
     }
 
     void cleanupTestCase()

@@ -3,9 +3,10 @@ import QtQuick.Window
 import com.bramblecove.components
 
 // What the folder's buttons do: open a capture in the editor, copy, save as, share, reveal and
-// delete one capture or all of them, and dismiss the folder. Copy, save and share work on the
-// capture drawn anew at full resolution, as the editor exports it; a share holds the folder
-// open until the picker closes.
+// delete one capture or all of them, and dismiss the folder; and a card dragged out. Copy, save,
+// share and drag work on the capture drawn anew at full resolution, as the editor exports it
+// (with the frame as captured while the renderer holds it); a share holds the folder open until
+// the picker closes, and a drag carries a PNG file out while its card is still held.
 Item {
     id: actions
 
@@ -81,6 +82,14 @@ Item {
         ExportManager.renderDocumentToTempAsync(path, { action: "share", x: pos.x, y: pos.y })
     }
 
+    // The card being dragged out, until its capture is drawn.
+    property Item _draggedCard: null
+
+    function dragOut(card) {
+        _draggedCard = card
+        ExportManager.renderDocumentToTempAsync(card.capturePath, { action: "drag" })
+    }
+
     function deleteCapture(path) {
         endShareFreeze()
         requestDelete(path)
@@ -130,6 +139,9 @@ Item {
     Connections {
         target: ExportManager
         function onDocumentRendered(context, tempPath) {
+            const dragged = context.action === "drag" ? actions._draggedCard : null
+            if (context.action === "drag")
+                actions._draggedCard = null
             if (!tempPath) {
                 if (context.action === "share")
                     actions.endShareFreeze()
@@ -143,6 +155,14 @@ Item {
                 saveAsDialog.selectedNameFilter.index = 0
                 saveAsDialog.openIn(SettingsManager.saveDirectoryUrl,
                                     (context.name ? context.name : "Capture") + "." + saveAsDialog.defaultSuffix)
+            } else if (context.action === "drag") {
+                // A card let go before its capture was drawn is no longer dragged.
+                if (!dragged || !dragged.dragHeld)
+                    return
+                const segmentation = {}
+                segmentation[AnalyticsEvents.keySource] = AnalyticsEvents.valSourcePreviewFolder
+                AnalyticsService.recordEvent(AnalyticsEvents.dragExported, segmentation)
+                ExportManager.dragImageFile(tempPath, actions.folderWindow)
             } else if (context.action === "share" && actions.sharing) {
                 ShareManager.showSharePanel(tempPath, actions.folderWindow, Qt.point(context.x, context.y))
             }

@@ -3,7 +3,7 @@ import com.bramblecove.components
 
 // One saved capture in the preview folder: its stored thumbnail (or a notice when the document
 // or the thumbnail cannot be read), a frame-count badge on hover, and the gestures: a click and
-// a double-click are reported, a drag carries the capture's thumbnail out as an image file.
+// a double-click are reported, and a drag is asked for (the folder carries the capture out).
 // Hover is worked out from the global cursor, never from hover events: the folder's window
 // lets the mouse through most of the time, and hover handlers would then stick.
 Item {
@@ -36,6 +36,9 @@ Item {
 
     signal clicked()
     signal doubleClicked()
+    // The card was dragged past the threshold; `dragHeld` says whether it is still held.
+    signal dragStarted()
+    readonly property bool dragHeld: gesture.pressed
 
     implicitWidth: Theme.s(153)
     implicitHeight: Theme.s(102)
@@ -194,13 +197,7 @@ Item {
             dragOccurred = true
             if (card.previewUnavailable || card.captureIndex < 0)
                 return
-            const path = CaptureHistoryModel.extractThumbnailToTemp(card.captureIndex)
-            if (!path)
-                return
-            const segmentation = {}
-            segmentation[AnalyticsEvents.keySource] = AnalyticsEvents.valSourcePreviewFolder
-            AnalyticsService.recordEvent(AnalyticsEvents.dragExported, segmentation)
-            ExportManager.dragImageFile(path, card.Window.window)
+            card.dragStarted()
         }
         onReleased: mouse => {
             dragArmed = false

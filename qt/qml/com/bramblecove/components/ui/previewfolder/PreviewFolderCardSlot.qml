@@ -3,7 +3,8 @@ import com.bramblecove.components
 
 // A card of the folder in its slot for the folder's state: tucked into the folder, slid out
 // on hover, or fanned up the screen, moving between them with a little overshoot. Its action
-// bar shows while the card is hovered, or while its share panel is up.
+// bar shows while the card is hovered, or while its share panel is up; a drag goes to the
+// folder's actions.
 PreviewFolderCard {
     id: card
 
@@ -106,4 +107,5 @@ PreviewFolderCard {
             onRevealRequested: card.actions.reveal(card.captureIndex)
         }
     }
+    onDragStarted: if (card.actions) card.actions.dragOut(card)
 }
