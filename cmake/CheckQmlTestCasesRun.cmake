@@ -1,8 +1,8 @@
 # cmake -DSOURCE_DIR=... -DRUNNERS="a|b|..." -P CheckQmlTestCasesRun.cmake
 #
 # Fails when a TestCase in a QML file under a tests folder is absent from what the Quick Test
-# runners run: each runner lists its test functions (-functions, nothing runs), and every
-# TestCase's name must appear in some runner's list with at least one function.
+# runners run: each runner lists its test functions (-functions, nothing runs), a line ending in
+# "Case::function()" each, and every TestCase's name must be the whole case name of some line.
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "|" ";" RUNNERS "${RUNNERS}")
@@ -14,6 +14,15 @@ foreach(runner IN LISTS RUNNERS)
     message(FATAL_ERROR "${runner} -functions failed (${status}):\n${out}${err}")
   endif()
   string(APPEND listed "${out}\n${err}\n")
+endforeach()
+# The case names the runners list, whole.
+string(REPLACE ";" "," listed "${listed}")
+string(REPLACE "\n" ";" listed_lines "${listed}")
+set(run_cases "")
+foreach(line IN LISTS listed_lines)
+  if(line MATCHES "([A-Za-z0-9_]+)::[A-Za-z0-9_]+\\(\\)[ \t]*$")
+    list(APPEND run_cases "${CMAKE_MATCH_1}")
+  endif()
 endforeach()
 
 file(GLOB top_entries LIST_DIRECTORIES true "${SOURCE_DIR}/*")
@@ -41,8 +50,7 @@ foreach(file IN LISTS qml_files)
     elseif(in_test_case AND line MATCHES "^[ \t]*name:[ \t]*\"([^\"]+)\"")
       set(in_test_case FALSE)
       math(EXPR count "${count} + 1")
-      string(FIND "${listed}" "${CMAKE_MATCH_1}::" at)
-      if(at EQUAL -1)
+      if(NOT "${CMAKE_MATCH_1}" IN_LIST run_cases)
         file(RELATIVE_PATH where "${SOURCE_DIR}" "${file}")
         list(APPEND missing "${CMAKE_MATCH_1} (${where})")
       endif()

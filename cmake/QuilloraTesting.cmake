@@ -1,10 +1,12 @@
-# quillora_add_test(NAME SOURCES ... [LIBS ...] [DISPLAY] [WM] [COMPOSITOR] [TRAY] [UNTRUSTED] [TIMEOUT S] [ARGS ...])
+# quillora_add_test(NAME SOURCES ... [LIBS ...] [DISPLAY] [WM] [COMPOSITOR] [TRAY] [UNTRUSTED] [TIMEOUT S]
+#                   [FAILS_WITH REGEX] [ARGS ...])
 #
 # A Qt Test executable run by CTest through scripts/test-launcher, which gives every test its
 # own HOME and XDG folders and, with DISPLAY, a private Xvfb (never the user's display); WM adds
 # a window manager, COMPOSITOR a compositing manager and TRAY a tray host on that display;
 # UNTRUSTED puts the display under access control with an untrusted cookie for the program the
-# test starts.
+# test starts. FAILS_WITH makes a test that must fail, and for the reason its output shows:
+# WILL_FAIL, through the launcher's --fails-with.
 
 # Every test runs through QUILLORA_TEST_LAUNCHER; in the sanitizer build it also sets the
 # sanitizers' options (scripts/test-launcher --sanitized).
@@ -18,15 +20,26 @@ if(QUILLORA_BUILD_TESTS AND NOT TARGET quillora_test_support)
     ${PROJECT_SOURCE_DIR}/test-support/KnownFaults.cpp)
   target_include_directories(quillora_test_support PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(quillora_test_support PUBLIC Qt6::Test PRIVATE Qt6::TestPrivate)
+  # A Quick Test runner's main() (QUICK_TEST_MAIN_WITH_SETUP, redefined in QuickTestMain.h).
+  add_library(quillora_quick_test_support STATIC ${PROJECT_SOURCE_DIR}/test-support/QuickTestMain.cpp
+    ${PROJECT_SOURCE_DIR}/test-support/QuickTestMain.h)
+  set_target_properties(quillora_quick_test_support PROPERTIES AUTOMOC ON)
+  target_link_libraries(quillora_quick_test_support PUBLIC quillora_test_support Qt6::QuickTest Qt6::Qml
+                        PRIVATE Qt6::QuickTestPrivate)
 endif()
 function(quillora_add_test name)
   if(NOT QUILLORA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "DISPLAY;WM;COMPOSITOR;TRAY;UNTRUSTED" "TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;WM;COMPOSITOR;TRAY;UNTRUSTED" "TIMEOUT;FAILS_WITH" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test quillora_test_support ${T_LIBS})
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/test-support/QuilloraTest.h)
+  if("Qt6::QuickTest" IN_LIST T_LIBS)
+    target_link_libraries(${name} PRIVATE quillora_quick_test_support)
+    # SHELL: keeps the second -include, which CMake would fold into the first.
+    target_compile_options(${name} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/test-support/QuickTestMain.h")
+  endif()
   target_compile_definitions(${name} PRIVATE
     QUILLORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUILLORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # Tests whose bounds the sanitizers' own memory would break widen them under this definition.
@@ -49,6 +62,9 @@ function(quillora_add_test name)
   if(T_UNTRUSTED)
     list(APPEND launcher_args --untrusted)
   endif()
+  if(T_FAILS_WITH)
+    list(APPEND launcher_args --fails-with ${T_FAILS_WITH})
+  endif()
   add_test(NAME ${name}
     COMMAND ${QUILLORA_TEST_LAUNCHER} ${launcher_args} -- $<TARGET_FILE:${name}> ${T_ARGS})
   if(NOT T_TIMEOUT)
@@ -59,6 +75,13 @@ function(quillora_add_test name)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 2")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_FAILS_WITH)
+    set_tests_properties(${name} PROPERTIES WILL_FAIL TRUE)
+  endif()
+  # The Quick Test runners, whose TestCases qml_test_cases_all_run looks for.
+  if("Qt6::QuickTest" IN_LIST T_LIBS)
+    set_property(GLOBAL APPEND PROPERTY QUILLORA_QUICK_TEST_RUNNERS ${name})
+  endif()
 endfunction()
 
 # quillora_add_library(NAME [SOURCES ...] [LIBS ...]): a subsystem library. A folder whose

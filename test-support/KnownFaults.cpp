@@ -2,17 +2,13 @@
 
 #include <QRegularExpression>
 
+#include <array>
+
 // Faults the tests see that another open issue mends: the message and the issue by its tag. A
-// warning matching one is printed and does not fail the test; the issue that mends a fault
+// message matching one is printed and does not fail the test; the issue that mends a fault
 // removes its line. Nothing else goes on this list: a fault that is cheap to mend where it is
-// found is mended there.
-static constexpr KnownFault knownFaults[] = {
-    // The options panel has no control yet for a tool's toggle group, the artboard's rectangle
-    // and its background fill.
-    {"\\[ToolOptionControlFactory\\] Unsupported property type: (toggleGroup|artboardRect|backgroundFill)", "[T]"},
-    // The service contract (service_contract): members the interface calls that do not exist.
-    {"^WindowManager\\.(cancelQuit|saveDocumentsForQuit|confirmQuit) ", "[Q]"},
-};
+// found is mended there, and an entry whose issue has ended goes.
+static constexpr std::array<KnownFault, 0> knownFaults{};
 
 const KnownFault* QuilloraTest::knownFault(const QString& message)
 {

@@ -1,19 +1,31 @@
+// The rule every test program runs under: a warning, critical or fatal message that the test did
+// not declare fails the test function it is printed in, and one printed outside any test
+// function (a QML file loading, between two files) fails the program. Debug and informational
+// lines fail nothing. A test declares what it provokes with QTest::ignoreMessage (in QML a
+// TestCase's ignoreWarning() and testMessages.ignoreCritical()), or QuilloraTest::AllowedWarnings.
+// QuilloraTest::exec() (QTEST_MAIN and the programs' own main()) and
+// QuilloraTest::quickTestMain() (Quick Test runners) put it in force; no program calls
+// QTest::qExec() directly (the no_direct_qexec test).
 #include "test-support/QuilloraTest.h"
+#include "test-support/QuickTestMain.h"
 
 #include <QtTest/private/qtestlog_p.h>
+#include <QtTest/private/qtestresult_p.h>
 
 #include <QList>
 #include <QRecursiveMutex>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 QtMessageHandler testlibHandler = nullptr;
-// Recursive: handing a warning on may print another one on the same thread.
+// Recursive: handing a message on may print another one on the same thread.
 QRecursiveMutex handlerMutex;
 QList<QRegularExpression> allowedWarnings;
+int undeclaredOutside = 0;
 
 bool allowed(const QString& message)
 {
@@ -24,34 +36,61 @@ bool allowed(const QString& message)
     return false;
 }
 
+const char* kindOf(QtMsgType type)
+{
+    switch (type) {
+    case QtWarningMsg: return "warning";
+    case QtCriticalMsg: return "critical message";
+    default: return "fatal message";
+    }
+}
+
 void failingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     QMutexLocker locker(&handlerMutex);
-    // Outside a test function (the engines going down after the last test, when Qt Test's own
-    // handler is gone) a message is printed as it is and fails nothing.
-    if (!QTest::currentTestFunction()) {
-        const QString line = qFormatLogMessage(type, context, message);
-        std::fprintf(stderr, "%s\n", qPrintable(line));
+    const bool judged = type == QtWarningMsg || type == QtFatalMsg || type == QtCriticalMsg;
+    const bool excused = !judged || QuilloraTest::knownFault(message) || allowed(message);
+    // Once Qt Test has stopped logging (the engines going down after the last test) there is
+    // nothing to hand a message to: it is printed as it is.
+    if (!QTestLog::hasLoggers()) {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
         return;
     }
-    // Qt Test fails a warning that matches a fail-on-warning pattern, after it has looked for the
-    // warning among the declared (ignored) messages. The catch-all pattern is set for this one
-    // warning only: the next one (known, allowed) is judged afresh.
-    const bool fails = type == QtWarningMsg && !QuilloraTest::knownFault(message) && !allowed(message);
-    if (fails)
-        QTest::failOnWarning();
+    // Outside a test function (a QML file loading, the set-up of the next one) nothing can
+    // declare a message: an undeclared one fails the program when it ends.
+    if (!QTest::currentTestFunction()) {
+        testlibHandler(type, context, message);
+        if (!excused) {
+            ++undeclaredOutside;
+            std::fprintf(stderr, "FAIL!  : An undeclared %s outside any test function: %s\n",
+                         kindOf(type), qPrintable(message));
+        }
+        return;
+    }
+    // Qt Test swallows a message that a test declared; one it did not swallow fails the test.
+    const int declared = QTestLog::unhandledIgnoreMessages();
     testlibHandler(type, context, message);
-    if (fails)
-        QTestLog::clearFailOnWarnings();
+    if (excused || type == QtFatalMsg || QTestLog::unhandledIgnoreMessages() < declared)
+        return;
+    const QByteArray failure = QByteArray("Received an undeclared ") + kindOf(type)
+                               + " that resulted in a failure:\n" + message.toUtf8();
+    QTestResult::addFailure(failure.constData(), context.file, context.line);
 }
 
 } // namespace
 
 void QuilloraTest::failOnWarnings()
 {
+    QMutexLocker locker(&handlerMutex);
     const QtMessageHandler current = qInstallMessageHandler(failingHandler);
     if (current != failingHandler)
         testlibHandler = current;
+}
+
+int QuilloraTest::undeclaredOutsideTests()
+{
+    QMutexLocker locker(&handlerMutex);
+    return undeclaredOutside;
 }
 
 int QuilloraTest::exec(QObject* testObject, int argc, char** argv)
@@ -60,7 +99,7 @@ int QuilloraTest::exec(QObject* testObject, int argc, char** argv)
     failOnWarnings();
     const int result = QTest::qRun();
     QTest::qCleanup();
-    return result;
+    return std::max(result, undeclaredOutsideTests() > 0 ? 1 : 0);
 }
 
 QuilloraTest::AllowedWarnings::AllowedWarnings(std::initializer_list<const char*> patterns)

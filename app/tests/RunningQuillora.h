@@ -2,9 +2,11 @@
 
 // The real Quillora executable started by a test, its merged output collected as it comes.
 // When the test lets go of it, it is asked to quit the way the desktop asks (SIGTERM, which the
-// application's quit handling receives); a process that does not end, and every QML error it
-// printed (a TypeError, a ReferenceError, a call of something that is not a function), is
-// reported as a warning, which fails the test unless it is a known fault.
+// application's quit handling receives); a process that does not end, and every error line it
+// printed (a QML error or failed binding, an ERROR or CRITICAL log line), is reported as a
+// warning, which fails the test unless the test declared the line (expectOutput) or it is a
+// known fault. $QUILLORA_TEST_EXECUTABLE names another program to start in its place (a wrapper
+// that the error scan's own test puts in front of it).
 
 #include "test-support/PeakMemory.h"
 
@@ -15,12 +17,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 class RunningQuillora
 {
 public:
-    static QString binary() { return QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"); }
+    static QString binary()
+    {
+        return qEnvironmentVariable("QUILLORA_TEST_EXECUTABLE", QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"));
+    }
 
     // `childSetup` runs in the child between fork and exec (limits, dropped capabilities).
     explicit RunningQuillora(const QStringList& arguments = {}, const QString& logLevel = {},
@@ -45,7 +51,7 @@ public:
                 process.waitForFinished(5000);
             }
         }
-        for (const QString& error : qmlErrors())
+        for (const QString& error : errors())
             qWarning("Quillora printed: %s", qPrintable(error));
     }
     RunningQuillora(const RunningQuillora&) = delete;
@@ -65,14 +71,22 @@ public:
         return log.count(text);
     }
 
-    // The lines of the output so far that report a QML error.
-    QStringList qmlErrors()
+    // Declares the output lines matching `pattern` that the test provokes: they are no errors.
+    void expectOutput(const QString& pattern) { expected.append(QRegularExpression(pattern)); }
+
+    // The lines of the output so far that report an error the test did not declare.
+    QStringList errors()
     {
         logged({});
-        static const QRegularExpression error(QStringLiteral("TypeError|ReferenceError|is not a function"));
+        static const QRegularExpression error(QStringLiteral(
+            "TypeError|ReferenceError|is not a function|Unable to assign|Binding loop|Cannot assign|"
+            "is not a type|\\[ERROR\\]|\\[CRITICAL\\]"));
         QStringList errors;
         for (const QString& line : log.split(QLatin1Char('\n'))) {
-            if (line.contains(error))
+            if (!line.contains(error))
+                continue;
+            const auto declared = [&line](const QRegularExpression& pattern) { return line.contains(pattern); };
+            if (std::none_of(expected.cbegin(), expected.cend(), declared))
                 errors.append(line.trimmed());
         }
         return errors;
@@ -80,4 +94,5 @@ public:
 
     QProcess process;
     QString log;
+    QList<QRegularExpression> expected;
 };

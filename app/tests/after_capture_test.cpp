@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,6 +153,13 @@ void AfterCaptureTest::aRefusedSaveGoesToTheNextFolderOrIsKept()
         QVERIFY(QDir(defaultFolder).removeRecursively());
     }
 
+    // The save into the blocked folder fails, and with every folder blocked so does the one
+    // into the captures folder.
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[DocumentSerializer\\] Failed to create save directory: .*/blocked$"));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[DocumentSerializer\\] Failed to create save directory \\(saveDocument\\)$"));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Failed to save document asynchronously$"));
+    if (everyFolderRefuses)
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[DocumentSerializer\\] Failed to create captures directory$"));
     Fixture fixture;
     QSignalSpy notices(&fixture.flow, &AfterCaptureFlow::saveNoticeRequested);
     QPointer<Document> first = fixture.capture(blocked + QStringLiteral("/first.quillpack"));
@@ -174,7 +182,8 @@ void AfterCaptureTest::aRefusedSaveGoesToTheNextFolderOrIsKept()
         QVERIFY2(properties.value(AnalyticsEvents::KeyMessage).toString().contains(QStringLiteral("Failed to save document")),
                  qPrintable(properties.value(AnalyticsEvents::KeyMessage).toString()));
     }
-    QTest::qWait(100);
+    // Once the user is told it stays open, the flow has kept it.
+    QTRY_COMPARE(notices.size(), 1);
     QVERIFY(first);
     QCOMPARE(fixture.flow.failedSaves(), QList<Document*>{first.data()});
     QVERIFY(!first->captureModel()->loadFrameImage(0).isNull());

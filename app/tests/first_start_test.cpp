@@ -88,15 +88,18 @@ private slots:
         // Runs on the settings the first start left.
         QVERIFY(storedSetting(QStringLiteral("legal/accepted")).toBool());
         QVERIFY(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool());
-        RunningQuillora app;
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
-        QTest::qWait(3000);
-        QVERIFY(XDesktop::visibleWindow(kOnboardingTitle).isEmpty());
-        QVERIFY(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool());
+        RunningQuillora app({}, QStringLiteral("DEBUG"));
+        // The launch checks, which would open the walkthrough, run as the splash goes.
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed, flushing pending window actions")),
+                                  qPrintable(app.log), 30000);
         const qsizetype before = savedDocuments().size();
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Auto-closing saved document")), qPrintable(app.log), 30000);
         QCOMPARE(savedDocuments().size(), before + 1);
+        // By the time a capture has been saved, a walkthrough the checks asked for would be there.
+        QVERIFY2(!app.logged(QStringLiteral("Created new Onboarding window instance")), qPrintable(app.log));
+        QVERIFY(XDesktop::visibleWindow(kOnboardingTitle).isEmpty());
+        QVERIFY(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool());
     }
 };
 

@@ -42,6 +42,21 @@ bool quitsOnTerm(RunningQuillora& quillora)
     return finished && quillora.process.exitStatus() == QProcess::NormalExit;
 }
 
+// Declares the lines a refused hostile document prints: the reason the reader found, and the
+// user's message saying the file was not opened.
+void expectRefusals(RunningQuillora& quillora)
+{
+    for (const char* line : {"\\[ERROR\\] \\[Main\\] Could not open the file \\(",
+                             "\\[DocumentSerializer\\] Refusing [0-9]+ annotations \\(at most [0-9]+\\)$",
+                             "\\[DocumentSerializer\\] Failed to load frame images$",
+                             "\\[DocumentSerializer\\] Frame \\S+ \\([0-9]+ bytes\\) exceeds what the capture declares",
+                             "\\[DocumentSerializer\\] Frame \\S+ is no image$",
+                             "\\[DocumentSerializer\\] Frame \\S+ is [0-9]+x[0-9]+ pixels$",
+                             "\\[CaptureModel\\] Frame count mismatch: [0-9]+ images but [0-9]+ frame metadata entries$",
+                             "\\[CaptureModel\\] Refused .* more than Quillora can open"})
+        quillora.expectOutput(QString::fromUtf8(line));
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -123,6 +138,8 @@ private slots:
         }
 
         RunningQuillora quillora({path});
+        if (!opens)
+            expectRefusals(quillora);
         // An opened document has its answer when the editor shows it.
         const QString answer = opens ? QStringLiteral("Editor drew its first frame")
                                      : QStringLiteral("Could not open the file");
@@ -170,6 +187,7 @@ private slots:
         }
 
         RunningQuillora quillora({}, QStringLiteral("INFO"));
+        expectRefusals(quillora);
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
                                   qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
         WindowPing ping(quillora.process.processId());

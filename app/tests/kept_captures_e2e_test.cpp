@@ -50,6 +50,20 @@ bool limitFileSize(qint64 pid, rlim_t bytes)
     return ::prlimit(pid_t(pid), RLIMIT_FSIZE, &limit, nullptr) == 0;
 }
 
+// Declares the lines a save that a folder refuses prints: a read-only folder takes no temporary
+// archive, a full disk takes no entry; the user is told the capture stays open.
+void expectRefusedSaves(RunningQuillora& app)
+{
+    for (const char* line : {"\\[DocumentSerializer\\] Failed to create temporary archive beside .*: Permission denied$",
+                             "\\[DocumentSerializer\\] Failed to create temporary archive \\(saveDocument\\)$",
+                             "\\[ZipArchive\\] Failed to add entry: manifest.cbor \\(err=-?[0-9]+\\)$",
+                             "\\[ZipArchive\\] Failed to finalize archive \\(err=-?[0-9]+\\)$",
+                             "\\[DocumentSerializer\\] Failed to write manifest.cbor \\(saveDocument\\)$",
+                             "\\[Document\\] Failed to save document asynchronously$",
+                             "\\[ERROR\\] \\[Main\\] Saving .* failed: Failed to save document\\. .* It stays open"})
+        app.expectOutput(QString::fromUtf8(line));
+}
+
 } // namespace
 
 class KeptCapturesEndToEnd : public QObject
@@ -93,6 +107,7 @@ private slots:
         {
             RunningQuillora app({}, QStringLiteral("DEBUG"), QProcessEnvironment::systemEnvironment(),
                                 withoutOverridingFileModes);
+            expectRefusedSaves(app);
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
             QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
             QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("^__quillora_capture_flash__$"), 30000).isEmpty(),
@@ -134,6 +149,7 @@ private slots:
         // Time to fill the disk between the capture and the write of its first save.
         environment.insert(QStringLiteral("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS"), QStringLiteral("4000"));
         RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
+        expectRefusedSaves(app);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("performing initial save")), 30000);
@@ -176,10 +192,12 @@ private slots:
         {
             RunningQuillora app({}, QStringLiteral("DEBUG"), QProcessEnvironment::systemEnvironment(),
                                 withoutOverridingFileModes);
+            expectRefusedSaves(app);
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
             QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
             QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("It stays open")), qPrintable(app.log.right(3000)), 60000);
             // The quit finds every folder refusing it still.
+            app.expectOutput(QStringLiteral("\\[ERROR\\] \\[Main\\] Quitting with the capture .* unsaved: its frames are kept in .* and the next start saves it$"));
             app.process.terminate();
             QVERIFY(app.process.waitForFinished(90000));
             QVERIFY2(app.logged(QStringLiteral("the next start saves it")), qPrintable(app.log.right(3000)));

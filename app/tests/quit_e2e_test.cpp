@@ -324,6 +324,8 @@ void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument()
 
     {
         RunningQuillora app({}, QStringLiteral("DEBUG"));
+        // The interrupted write is no whole archive.
+        app.expectOutput(QStringLiteral("\\[ZipArchive\\] Failed to open for reading: .*/Lighthouse\\.quillpack\\.tmp\\.\\S+ \\(err=-?[0-9]+\\)$"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
     }
     QCOMPARE(QDir(m_saves).entryList({QStringLiteral("*.tmp.*")}, QDir::Files), QStringList());

@@ -20,17 +20,20 @@ void StartupTest::startLineFollowsTheLogLevel_data()
 {
     QTest::addColumn<QString>("level");
     QTest::addColumn<bool>("written");
-    QTest::newRow("unset") << QString() << true;
-    QTest::newRow("DEBUG") << "DEBUG" << true;
-    QTest::newRow("WARN") << "WARN" << false;
-    QTest::newRow("ERROR") << "ERROR" << false;
-    QTest::newRow("lower-case debug is ignored") << "debug" << true;
+    QTest::addColumn<bool>("debugWritten");
+    QTest::newRow("unset") << QString() << true << false;
+    QTest::newRow("DEBUG") << "DEBUG" << true << true;
+    QTest::newRow("WARN") << "WARN" << false << false;
+    QTest::newRow("ERROR") << "ERROR" << false << false;
+    // Read as INFO: the start line, and no debug lines.
+    QTest::newRow("lower-case debug is ignored") << "debug" << true << false;
 }
 
 void StartupTest::startLineFollowsTheLogLevel()
 {
     QFETCH(QString, level);
     QFETCH(bool, written);
+    QFETCH(bool, debugWritten);
 
     QProcess quillora;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,6 +59,9 @@ void StartupTest::startLineFollowsTheLogLevel()
                        "Starting quillora v1\\.3\\.3 \\(built on \\d{4}-\\d\\d-\\d\\d\\)$"),
         QRegularExpression::MultilineOption);
     QVERIFY2(output.contains(startLine) == written, qPrintable(output));
+    static const QRegularExpression debugLine(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d\\] \\[DEBUG\\] "),
+                                              QRegularExpression::MultilineOption);
+    QVERIFY2(output.contains(debugLine) == debugWritten, qPrintable(output));
     if (level == QLatin1String("DEBUG")) {
         // Made at start, ahead of need: the first screen's code-scan overlay. A trusted client
         // of the display needs no permission.

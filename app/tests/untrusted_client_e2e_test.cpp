@@ -113,6 +113,8 @@ private slots:
             settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.path());
         }
         RunningQuillora app({}, QStringLiteral("DEBUG"), untrustedEnvironment());
+        // An untrusted client may grab no keys: its hotkeys are refused.
+        app.expectOutput(QStringLiteral("\\[ERROR\\] \\[LinuxHotkeyManager\\] Failed to register hotkey: "));
 
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Permissions missing, showing permissions window after splash")),
                                   qPrintable(app.log), 60000);

@@ -17,8 +17,10 @@ class CaptureModelFramesTest : public QObject
 {
     Q_OBJECT
 
-    // The warnings its negative cases provoke on purpose.
-    const QuilloraTest::AllowedWarnings m_provoked{"No screenshot data in CBOR",
+    // The warnings and errors its negative cases provoke on purpose.
+    const QuilloraTest::AllowedWarnings m_provoked{"\\[CaptureModel\\] (Failed to load frame \\d+ from disk|Failed to load image: .*/in\\.txt"
+                                                   "|Failed to read frame \\d+ dimensions from image data|Frame count mismatch: )",
+                                                   "No screenshot data in CBOR",
                                                    "Import completed with issues",
                                                    "Loading newer capture format version",
                                                    "frames failed to export"};

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include "capture/CaptureImageProvider.h"
@@ -278,6 +279,8 @@ private slots:
 
         CaptureModel missing(m_platform);
         QSignalSpy errors(&missing, &CaptureModel::errorOccurred);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[LinuxCaptureEngine\\] Window with ID 2147483632 not found$"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[CaptureModel\\] Capture error: Window capture failed for windowId 2147483632$"));
         missing.captureWindowById(0x7ffffff0, 0, 0, 10, 10);
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.first().first().toString(), QStringLiteral("Window capture failed for windowId %1").arg(0x7ffffff0));

@@ -131,7 +131,8 @@ private slots:
 
     void importedImageGetsItsOwnAssetOrIsSkippedWhereTheAssetIsMissing()
     {
-        const QuilloraTest::AllowedWarnings missingAsset{"Failed to duplicate asset ", "Could not paste media annotation"};
+        const QuilloraTest::AllowedWarnings missingAsset{"Failed to duplicate asset ", "Could not paste media annotation",
+                                                         "\\[AssetManager\\] Cannot duplicate asset: source not found: "};
         Document source(nullptr);
         const QString media = addMedia(&source);
         const QString box = addBox(&source, 3, QStringLiteral("kept"));

@@ -95,6 +95,7 @@ private slots:
 
     void mismatchedListsCreateNothing()
     {
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Window/image count mismatch: 1 windows, 0 images$"));
         m_document->setupCompositeAnnotations(filled(100, 100, Qt::gray), {window(1, QStringLiteral("A"), QRect(0, 0, 10, 10))},
                                               {}, QRect(0, 0, 100, 100), 1.0);
         QVERIFY(order().isEmpty());

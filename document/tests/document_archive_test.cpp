@@ -107,8 +107,13 @@ class DocumentArchiveTest : public QObject
 {
     Q_OBJECT
 
-    // The warnings its negative cases provoke on purpose.
-    const QuilloraTest::AllowedWarnings m_provoked{"Failed to load some annotations",
+    // The warnings and errors its negative cases provoke on purpose: the damaged, hostile and
+    // interrupted files are refused with these.
+    const QuilloraTest::AllowedWarnings m_provoked{"\\[ZipArchive\\] (Failed to open for reading|Entry integrity check failed): ",
+                                                   "\\[DocumentSerializer\\] (Failed to (extract frame|load capture metadata|load frame images)|Frame file missing|Refusing \\d+ annotations|Refusing unsafe entry name)",
+                                                   "\\[DocumentSerializer\\] Frame frames/frame_\\d+\\.\\w+ (\\(\\d+ bytes\\) exceeds what the capture declares|is no image|is \\d+x\\d+ pixels)",
+                                                   "\\[CaptureModel\\] Frame count mismatch: ",
+                                                   "Failed to load some annotations",
                                                    "Maximum supported image dimension is 65500 pixels",
                                                    "Entry not found: manifest\\.cbor",
                                                    "Failed to load asset metadata",
@@ -940,31 +945,10 @@ static int saveOnce(int argc, char** argv)
     return save(document.get(), QString::fromLocal8Bit(argv[2]), QImage()) ? 0 : 3;
 }
 
-// Writes the fuzz target's seed corpus: small real archives of the shapes a user has.
-static int writeCorpus(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    Logger::s_logLevel = Logger::Error;
-    const QString folder = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(folder);
-    QImage thumbnail;
-    auto full = sampleDocument(2, QSize(24, 16), &thumbnail);
-    auto plain = sampleDocument(1, QSize(8, 8));
-    Document bare(nullptr);
-    const bool ok = full && plain
-        && save(full.get(), folder + QStringLiteral("/frames-annotations-asset-thumbnail.quillpack"),
-                thumbnail.scaled(32, 20))
-        && save(plain.get(), folder + QStringLiteral("/one-frame.quillpack"), QImage())
-        && save(&bare, folder + QStringLiteral("/no-capture.quillpack"), QImage());
-    return ok ? 0 : 1;
-}
-
 int main(int argc, char** argv)
 {
     if (argc == 3 && qstrcmp(argv[1], kSaveOnceArgument) == 0)
         return saveOnce(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--write-corpus") == 0)
-        return writeCorpus(argc, argv);
     QGuiApplication app(argc, argv);
     DocumentArchiveTest test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -21,6 +21,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,9 +106,10 @@ private slots:
         QQuickWindow window;
         window.setColor(QColor(0, 0, 255));
         window.setGeometry(100, 100, 200, 150);
+        QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn.isEmpty(), 30000);
 
         QTemporaryDir folder;
         DocumentManager manager(&platform);
@@ -216,6 +218,7 @@ private slots:
         const QString first = document->addAnnotation("test_box", {{"endPoint", QPointF(30, 20)}, {"position", QPointF(10, 20)}, {"label", "one"}});
         const QString second = document->addAnnotation("test_box", {{"endPoint", QPointF(5, 5)}});
         QVERIFY(!first.isEmpty() && !second.isEmpty());
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Failed to create annotation of type: no_such_type$"));
         QVERIFY(document->addAnnotation("no_such_type", {}).isEmpty());
         QCOMPARE(added.count(), 2);
         QCOMPARE(rowsInserted.count(), 2);
@@ -256,6 +259,7 @@ private slots:
         document->restoreAnnotation("restored", "test_box", {{"type", "test_box"}, {"position", QCborMap{{"x", 10}, {"y", 20}}}}, {});
         QCOMPARE(document->getAnnotationTransform("restored"), QTransform::fromTranslate(10, 20));
         QCOMPARE(document->getComposition("restored")->layer, 1);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Failed to restore annotation with ID: restored$"));
         document->restoreAnnotation("restored", "test_box", {}, {});
         QCOMPARE(model->rowCount(), 2);
     }
@@ -503,7 +507,9 @@ private slots:
     {
         Document document(nullptr);
         QSignalSpy exported(&document, &Document::documentExported);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Export failed: Invalid file path or format$"));
         QVERIFY(!document.exportTo(QString(), "png"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Export failed: exporting /tmp/x.png \\(format: png\\) requires the export manager$"));
         QVERIFY(!document.exportTo("/tmp/x.png", "png"));
         QCOMPARE(exported.count(), 0);
     }
@@ -534,6 +540,9 @@ private slots:
         DocumentManager manager(nullptr);
         Document* document = captureDocument(manager, drawnCapture(320, 200));
         QSignalSpy errors(document, &Document::documentSaveError);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[DocumentSerializer\\] Failed to create save directory: .*/not-a-folder$"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[DocumentSerializer\\] Failed to create save directory \\(saveDocument\\)$"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[Document\\] Failed to save document asynchronously$"));
         document->saveAsync(folder.filePath("not-a-folder/shot"));
         QVERIFY(!waitForSave(document));
         QCOMPARE(errors.count(), 1);
@@ -603,11 +612,13 @@ private slots:
         damaged.close();
         DocumentManager manager(nullptr);
         QSignalSpy errors(&manager, &DocumentManager::documentLoadError);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ZipArchive\\] Failed to open for reading: .*/damaged.quillpack \\(err=-?[0-9]+\\)$"));
         QVERIFY(!manager.loadDocument(damaged.fileName()));
         QVERIFY(errors.count() >= 1);
         QVERIFY(manager.documents().isEmpty());
         QSignalSpy loaded(&manager, &DocumentManager::documentLoaded);
         const qsizetype errorsBefore = errors.count();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[CaptureModel\\] Failed to load image: .*/damaged.quillpack$"));
         QVERIFY(!manager.createDocumentFromImage(damaged.fileName()));
         QCOMPARE(loaded.count(), 0);
         QCOMPARE(errors.count(), errorsBefore + 1);

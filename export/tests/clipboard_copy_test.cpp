@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
@@ -32,6 +34,16 @@ QByteArray readClipboard(const QString& target)
     if (!finished.wait(10000))
         return {};
     return xclip.readAllStandardOutput();
+}
+
+// Lets every background encoding end and its outcome settle on this thread (a superseded one
+// discards its file there).
+bool settleBackgroundCopies()
+{
+    if (!QThreadPool::globalInstance()->waitForDone(30000))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    return true;
 }
 
 QImage solid(const QColor& color, QSize size = QSize(64, 48))
@@ -109,7 +121,7 @@ private slots:
         ExportManager::copyImageToClipboardAsync(solid(Qt::red, QSize(1920, 1080)));
         ExportManager::copyImageToClipboardAsync(solid(Qt::blue));
         QTRY_COMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::blue));
-        QTest::qWait(200); // the superseded encoding finishes and must change nothing
+        QVERIFY(settleBackgroundCopies()); // the superseded encoding finishes and must change nothing
         QCOMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::blue));
         QFile file(ExportManager::clipboardFilePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -120,7 +132,7 @@ private slots:
     {
         ExportManager::copyImageToClipboardAsync(solid(Qt::red, QSize(3840, 2160)));
         ExportManager::copyImageToClipboard(solid(Qt::yellow));
-        QTest::qWait(1500);
+        QVERIFY(settleBackgroundCopies());
         QCOMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::yellow));
         QFile file(ExportManager::clipboardFilePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -179,6 +191,7 @@ private slots:
         QCOMPARE(completed.takeFirst().at(0).toString(), QStringLiteral("clipboard"));
         QCOMPARE(colorOf(readClipboard(QStringLiteral("image/png"))), QColor(Qt::magenta));
 
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] copyImageFile: failed to load image: .*/missing.png$"));
         manager.copyImageFile(dir.filePath(QStringLiteral("missing.png")));
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Failed to load image file"));
 
@@ -193,9 +206,11 @@ private slots:
         manager.saveImageFileAs(png, QUrl::fromLocalFile(jpg));
         QCOMPARE(QImageReader(jpg).format(), QByteArray("jpeg"));
 
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] saveImageFileAs: destUrl has no local path$"));
         manager.saveImageFileAs(png, QUrl(QStringLiteral("https://example.invalid/x.png")));
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Invalid destination"));
 
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] saveImageFileAs: failed .*/card.png → .*/no/such/dir/x.jpg$"));
         manager.saveImageFileAs(png, QUrl::fromLocalFile(dir.filePath(QStringLiteral("no/such/dir/x.jpg"))));
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Failed to write file"));
 
@@ -207,6 +222,7 @@ private slots:
         QVERIFY(before.open(QIODevice::ReadOnly));
         const QByteArray kept = before.readAll();
         before.close();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] saveImageFileAs: failed .*/card.png → .*/keep.unknownformat$"));
         manager.saveImageFileAs(png, QUrl::fromLocalFile(existing));
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Failed to write file"));
         QFile after(existing);
@@ -214,11 +230,13 @@ private slots:
         QCOMPARE(after.readAll(), kept);
 
         bool reported = false, dropped = true;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] startNativeDragFromView: view is null$"));
         ExportManager::startNativeDragFromView(nullptr, solid(Qt::red), png, [&](bool ok) { reported = true; dropped = ok; });
         QVERIFY(reported);
         QVERIFY(!dropped);
 
         QVERIFY(!QGuiApplication::focusWindow());
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] dragImageFile: no focused window for native drag$"));
         manager.dragImageFile(png);
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("No window for drag"));
     }

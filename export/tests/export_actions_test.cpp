@@ -4,10 +4,14 @@
 #include "export/ImageAnalyzer.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 // Export to a file with real files: the format names the encoding, a written file replaces an
@@ -20,6 +24,60 @@ QByteArray readAll(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Run as root, the test process has mounts of its own, taken before main() so that every thread
+// it starts shares them: a folder mounted read-only over itself refuses root's writes too.
+const bool privateMounts = [] { return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0; }();
+
+// Keeps what is mounted at `path` to this process: the mount holding it (its nearest ancestor
+// that is a mount point) stops sharing mounts with the namespace it was copied from.
+bool keepMountsPrivate(QString path)
+{
+    while (!path.isEmpty()) {
+        if (::mount(nullptr, path.toLocal8Bit().constData(), nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
+            return true;
+        if (path == QLatin1String("/"))
+            return false;
+        path = QFileInfo(path).path();
+    }
+    return false;
+}
+
+// Makes `folder` refuse writes: read-only mounted over itself as root, without write permission
+// otherwise. Undone when it goes.
+class UnwritableFolder
+{
+public:
+    explicit UnwritableFolder(const QString& folder)
+        : m_folder(folder.toLocal8Bit())
+    {
+        if (privateMounts && keepMountsPrivate(folder)) {
+            m_ready = ::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) == 0
+                      && ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+            m_mounted = true;
+        } else if (::geteuid() != 0) {
+            m_ready = QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+    }
+    ~UnwritableFolder()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+        else
+            QFile::setPermissions(QString::fromLocal8Bit(m_folder),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+    // False where neither way was open (root without the right to mount).
+    bool isReady() const { return m_ready; }
+
+private:
+    QByteArray m_folder;
+    bool m_ready = false;
+    bool m_mounted = false;
+};
 
 } // namespace
 
@@ -82,8 +140,6 @@ private slots:
 
     void aFailedWriteKeepsTheOldFile()
     {
-        if (::geteuid() == 0)
-            QSKIP("a folder without write permission stops no one running as root");
         ExportFixture fixture;
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("locked"));
@@ -93,14 +149,16 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old content");
         old.close();
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        UnwritableFolder locked(folder);
+        QVERIFY2(locked.isReady(), "no way to make a folder refuse writes (root without the right to mount)");
         ExportManager manager;
         QSignalSpy completed(&manager, &ExportManager::exportCompleted);
         QSignalSpy failed(&manager, &ExportManager::exportFailed);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] Failed to open file: .*/locked/shot\\.png$"));
         manager.exportToFile(fixture.item, 1.0, QStringLiteral("PNG"), path);
         QTRY_COMPARE(failed.count(), 1);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QVERIFY(failed.first().at(0).toString().startsWith(QStringLiteral("Failed to open file: ")));
+        QVERIFY2(failed.first().at(0).toString().startsWith(QStringLiteral("Failed to open file: ")),
+                 qPrintable(failed.first().at(0).toString()));
         QCOMPARE(completed.count(), 0);
         QCOMPARE(readAll(path), QByteArray("old content"));
         QVERIFY(!manager.isExporting());
@@ -111,15 +169,20 @@ private slots:
         QTest::addColumn<QUrl>("url");
         QTest::addColumn<bool>("withItem");
         QTest::addColumn<QString>("error");
-        QTest::newRow("remote URL") << QUrl("https://example.com/shot.png") << true << "No file path specified";
-        QTest::newRow("empty URL") << QUrl() << true << "No file path specified";
-        QTest::newRow("no content") << QUrl::fromLocalFile("/tmp/quillora-never.png") << false << "No content to export";
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("remote URL") << QUrl("https://example.com/shot.png") << true << "No file path specified"
+                                    << "filePath is empty";
+        QTest::newRow("empty URL") << QUrl() << true << "No file path specified" << "filePath is empty";
+        QTest::newRow("no content") << QUrl::fromLocalFile("/tmp/quillora-never.png") << false << "No content to export"
+                                    << "exportableContent is null";
     }
     void exportRefusalsRenderNothing()
     {
         QFETCH(QUrl, url);
         QFETCH(bool, withItem);
         QFETCH(QString, error);
+        QFETCH(QString, logged);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("\\[ExportManager\\] ") + logged + "$"));
         ExportFixture fixture;
         ExportManager manager;
         QSignalSpy started(&manager, &ExportManager::exportStarted);

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoCommand>
@@ -117,6 +118,8 @@ private slots:
     {
         ExportManager manager;
         QSignalSpy failed(&manager, &ExportManager::exportFailed);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] exportableContent is null$"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] exportableContent has invalid dimensions$"));
         manager.contentToImage(nullptr, 1.0, QStringLiteral("file"), [](const QImage&) { QFAIL("no image expected"); });
         QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("No content to export"));
         QQuickItem empty;

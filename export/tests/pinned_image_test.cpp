@@ -296,7 +296,7 @@ int main(int argc, char** argv)
     QTemporaryDir files;
     s_files = &files;
     PinnedImageTest test;
-    return QTest::qExec(&test, argc, argv);
+    return QuilloraTest::exec(&test, argc, argv);
 }
 
 #include "pinned_image_test.moc"

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -254,15 +255,20 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("withWindow");
         QTest::addColumn<QString>("error");
-        QTest::newRow("empty path") << "" << true << "No file to share";
-        QTest::newRow("no window") << "/tmp/x.png" << false << "No window to anchor share panel";
-        QTest::newRow("missing file") << "/nonexistent/x.png" << true << "File does not exist for sharing";
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("empty path") << "" << true << "No file to share" << "showSharePanel: filePath is empty";
+        QTest::newRow("no window") << "/tmp/x.png" << false << "No window to anchor share panel"
+                                   << "showSharePanel: window is null";
+        QTest::newRow("missing file") << "/nonexistent/x.png" << true << "File does not exist for sharing"
+                                      << "File does not exist at path";
     }
     void refusalsAreReportedDuringTheCall()
     {
         QFETCH(QString, path);
         QFETCH(bool, withWindow);
         QFETCH(QString, error);
+        QFETCH(QString, logged);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("\\[ShareManager\\] ") + logged + "$"));
         ExportFixture fixture;
         ShareManager share;
         QVERIFY(share.isShareAvailable());
@@ -311,6 +317,8 @@ private slots:
         ExportFixture fixture;
         ExportManager manager;
         QSignalSpy failed(&manager, &ExportManager::exportFailed);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] shareImage: exportableContent is null$"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ExportManager\\] shareImage: window is null$"));
         manager.shareImage(nullptr, 1.0, QStringLiteral("PNG"), fixture.view.get(), {}, QStringLiteral("a.png"));
         manager.shareImage(fixture.item, 1.0, QStringLiteral("PNG"), nullptr, {}, QStringLiteral("a.png"));
         QCOMPARE(failed.count(), 2);
@@ -333,7 +341,7 @@ int main(int argc, char** argv)
     QFile::link(QStringLiteral("/usr/share/mime"), rootPath(QStringLiteral("data/mime")));
     QApplication app(argc, argv);
     SharePickerTest test;
-    return QTest::qExec(&test, argc, argv);
+    return QuilloraTest::exec(&test, argc, argv);
 }
 
 #include "share_picker_test.moc"

@@ -22,7 +22,8 @@ class CaptureHistoryProviderTest : public QObject
     Q_OBJECT
 
     // The warnings its negative cases provoke on purpose.
-    const QuilloraTest::AllowedWarnings m_provoked{"Entry not found: thumbnail\\.jpg"};
+    const QuilloraTest::AllowedWarnings m_provoked{"Entry not found: thumbnail\\.jpg",
+                                                   "\\[ZipArchive\\] Failed to open for reading: .* \\(err=-103\\)$"};
 
 private slots:
     void cacheKeysRoundRequestedSizesUpTo64_data()

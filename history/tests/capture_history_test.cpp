@@ -33,7 +33,8 @@ class CaptureHistoryTest : public QObject
     Q_OBJECT
 
     // The warnings its negative cases provoke on purpose.
-    const QuilloraTest::AllowedWarnings m_provoked{"Entry not found: thumbnail\\.jpg"};
+    const QuilloraTest::AllowedWarnings m_provoked{"Entry not found: thumbnail\\.jpg",
+                                                   "\\[ZipArchive\\] Failed to open for reading: .* \\(err=-103\\)$"};
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

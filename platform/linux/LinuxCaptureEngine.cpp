@@ -180,20 +180,24 @@ int LinuxCaptureEngine::currentScreen()
     return m_currentScreen.load();
 }
 
-void LinuxCaptureEngine::prepareForScreen(int screen, const CaptureOptions& options)
+std::optional<DisplayInfo> LinuxCaptureEngine::displayToPrepare(int screen)
 {
     if (!m_backend->available()) {
         LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Failed to get shareable content: %1")
                                             .arg(m_backend->unavailableReason));
         LOG_ERROR("LinuxCaptureEngine", QStringLiteral("prepareForScreen failed"));
-        return;
+        return std::nullopt;
     }
     DisplayInfo display = DisplayRegistry::displayForScreenIndex(screen);
     if (display.id == 0) {
         LOG_ERROR("LinuxCaptureEngine", QStringLiteral("prepareForScreen failed"));
-        return;
+        return std::nullopt;
     }
-    QMutexLocker lock(&m_streamMutex);
+    return display;
+}
+
+void LinuxCaptureEngine::cacheScreenLocked(int screen, const DisplayInfo& display, const CaptureOptions& options)
+{
     m_cachedFilter = displayExceptOwn(display, options);
     m_cachedConfig = frameFormat(options, true);
     m_cachedScreen = screen;
@@ -202,6 +206,15 @@ void LinuxCaptureEngine::prepareForScreen(int screen, const CaptureOptions& opti
                                        .arg(screen)
                                        .arg(display.nativeFrame.width())
                                        .arg(display.nativeFrame.height()));
+}
+
+void LinuxCaptureEngine::prepareForScreen(int screen, const CaptureOptions& options)
+{
+    const std::optional<DisplayInfo> display = displayToPrepare(screen);
+    if (!display)
+        return;
+    QMutexLocker lock(&m_streamMutex);
+    cacheScreenLocked(screen, *display, options);
 }
 
 void LinuxCaptureEngine::switchToScreen(int screen, const CaptureOptions& options)
@@ -221,20 +234,13 @@ void LinuxCaptureEngine::switchToScreen(int screen, const CaptureOptions& option
 
 bool LinuxCaptureEngine::initializeSCStream(int screen, const CaptureOptions& options)
 {
-    prepareForScreen(screen, options);
-    {
-        QMutexLocker lock(&m_streamMutex);
-        if (!m_cachedFilter || !m_cachedConfig) {
-            lock.unlock();
-            LOG_ERROR("LinuxCaptureEngine", QStringLiteral("prepareForScreen failed to cache filter/config"));
-            return false;
-        }
-    }
-    QMutexLocker lock(&m_streamMutex);
-    if (!m_cachedFilter || !m_cachedConfig) {
-        LOG_ERROR("LinuxCaptureEngine", QStringLiteral("No cached filter/config after prepareFilterForScreen"));
+    const std::optional<DisplayInfo> display = displayToPrepare(screen);
+    if (!display)
         return false;
-    }
+    // The screen is prepared and its stream started under one hold of the lock: a stop on
+    // another thread comes before the preparing or after the start, never between them.
+    QMutexLocker lock(&m_streamMutex);
+    cacheScreenLocked(screen, *display, options);
     if (m_stream) {
         // Never store a new stream over one that still runs.
         m_streamDelegate->captureEngine = nullptr;
@@ -520,9 +526,11 @@ QImage LinuxCaptureEngine::captureScreen(int screen, const CaptureOptions& optio
         emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
         return QImage();
     }
+    bool streamJustStarted = false;
     if (!m_streamRunning.load() || m_streamScreen.load() != screen) {
         switchToScreen(screen, options);
         QThread::msleep(50);
+        streamJustStarted = true;
     }
     if (!screenPermissionCurrentlyGranted()) {
         emit captureError(QStringLiteral("Screen recording permission required"), CaptureErrorKind::PermissionRequired);
@@ -535,7 +543,12 @@ QImage LinuxCaptureEngine::captureScreen(int screen, const CaptureOptions& optio
         if (!m_latestPixelBuffer.isNull() && m_latestPixelBufferScreen == screen)
             return m_latestPixelBuffer;
     }
-    LOG_WARN("LinuxCaptureEngine", QStringLiteral("Frame stream not providing frames, falling back to a one-shot grab"));
+    // A stream started for this grab may not have its first frame yet (a loaded machine): that
+    // is no fault. One that was running and has none is.
+    if (streamJustStarted)
+        LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("The frame stream has no frame yet, a one-shot grab answers"));
+    else
+        LOG_WARN("LinuxCaptureEngine", QStringLiteral("Frame stream not providing frames, falling back to a one-shot grab"));
     return captureScreenNative(screen, options);
 }
 

@@ -69,6 +69,10 @@ public:
     // A frame of the live stream (called on the capture queue).
     void processSampleBuffer(const QImage& frame, int generation);
     bool initializeSCStream(int screen, const CaptureOptions& options);
+    // The display a screen index names, or an error logged and nothing.
+    std::optional<sys::DisplayInfo> displayToPrepare(int screen);
+    // Caches the screen's filter and format; m_streamMutex is held.
+    void cacheScreenLocked(int screen, const sys::DisplayInfo& display, const CaptureOptions& options);
     void stopSCStream();
     bool screenPermissionCurrentlyGranted();
     bool isStreamRunning() const { return m_streamRunning.load(); }

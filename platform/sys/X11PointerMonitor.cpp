@@ -45,9 +45,15 @@ X11PointerMonitor::X11PointerMonitor(Kind kind, std::function<void()> onEvent)
     } selection = {{XCB_INPUT_DEVICE_ALL_MASTER, 1},
                    XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
                        XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
-    for (xcb_window_t root : m_connection->roots())
-        xcb_input_xi_select_events(c, root, 1, &selection.head);
-    xcb_flush(c);
+    // Checked, so that the monitor is started only once the server has the selection in effect:
+    // a move made right after the start is reported, and a refused selection is no monitor.
+    for (xcb_window_t root : m_connection->roots()) {
+        const xcb_void_cookie_t cookie = xcb_input_xi_select_events_checked(c, root, 1, &selection.head);
+        if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+            std::free(error);
+            return;
+        }
+    }
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11PointerMonitor::readEvents);

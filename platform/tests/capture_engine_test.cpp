@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -227,6 +228,7 @@ void CaptureEngineTest::windowGrabIsCompleteWhenCovered()
     QVERIFY(hasColour(window, QPoint(0, 0), QColor(0, 200, 0)));
 
     QSignalSpy errors(m_engine.get(), &PlatformCaptureEngine::captureError);
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[LinuxCaptureEngine\\] Window with ID 2147483632 not found$"));
     QVERIFY(m_engine->captureWindow(0x7ffffff0).isNull());
     QCOMPARE(errors.count(), 0);
 }

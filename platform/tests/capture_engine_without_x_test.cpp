@@ -16,6 +16,8 @@ private slots:
     void capturesReportThePermissionError()
     {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Screen capture unavailable: No X11 display"));
+        const QuilloraTest::AllowedWarnings refusals{
+            "\\[LinuxCaptureEngine\\] (Failed to get shareable content: No X11 display|prepareForScreen failed)"};
         QVERIFY(qgetenv("DISPLAY").isEmpty());
         LinuxCaptureEngine engine;
         QSignalSpy errors(&engine, &PlatformCaptureEngine::captureError);

@@ -4,6 +4,7 @@
 #include "platform/linux/LinuxHotkeyManager.h"
 #include "platform/tests/XTestClient.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -115,6 +116,7 @@ void GlobalHotkeysTest::combinationHeldByAnotherClientIsAConflictWithSuggestions
     QSignalSpy conflicts(&manager, &PlatformHotkeyManager::hotkeyConflict);
     const QKeySequence held = sequence("Meta+Shift+4");
     QVERIFY(manager.conflictsWithSystemShortcut(held));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[LinuxHotkeyManager\\] Failed to register hotkey: Meta\\+Shift\\+4$"));
     QVERIFY(!manager.registerHotkey(held));
     QVERIFY(!manager.isHotkeyRegistered());
 

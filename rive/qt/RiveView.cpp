@@ -103,6 +103,15 @@ void RiveView::announceStateMachine() {
   });
 }
 
+// The names reach QML with their signal: read before it came, they would name the machines of
+// a file whose graph the bindings that read them have not seen yet.
+void RiveView::announceStateMachineNames() {
+  onOwnThread(this, [this, names = m_riveArtboard ? m_riveArtboard->stateMachineNames() : QStringList()] {
+    m_shownStateMachineNames = names;
+    emit stateMachineNamesChanged();
+  });
+}
+
 void RiveView::announceViewModel() {
   onOwnThread(this, [this, model = QPointer(m_viewModel)] {
     m_shownViewModel = model;
@@ -237,9 +246,7 @@ void RiveView::setCurrentFrame(int frame) {
 }
 
 QStringList RiveView::artboardNames() const { return m_file ? m_file->artboardNames() : QStringList(); }
-QStringList RiveView::stateMachineNames() const {
-  return m_riveArtboard ? m_riveArtboard->stateMachineNames() : QStringList();
-}
+QStringList RiveView::stateMachineNames() const { return m_shownStateMachineNames; }
 QStringList RiveView::animationNames() const {
   return m_riveArtboard ? m_riveArtboard->animationNames() : QStringList();
 }
@@ -400,7 +407,7 @@ void RiveView::clearLoadedContent() {
   m_riveArtboard.reset();
   m_file.reset();
   notify(&RiveView::artboardNamesChanged);
-  notify(&RiveView::stateMachineNamesChanged);
+  announceStateMachineNames();
   notify(&RiveView::animationNamesChanged);
   notify(&RiveView::viewModelNamesChanged);
   refreshTimelineMeta();
@@ -540,7 +547,7 @@ void RiveView::rebuildArtboard() {
   if (!m_riveArtboard) {
     reportLoadFailure(m_artboard.isEmpty() ? QStringLiteral("No default artboard in .riv file")
                                          : QStringLiteral("Artboard not found: %1").arg(m_artboard));
-    notify(&RiveView::stateMachineNamesChanged);
+    announceStateMachineNames();
     notify(&RiveView::animationNamesChanged);
     notify(&RiveView::viewModelNamesChanged);
     refreshTimelineMeta();
@@ -550,7 +557,7 @@ void RiveView::rebuildArtboard() {
     m_riveArtboard->setSize(m_layoutSize);
   m_riveArtboard->raw()->setAudioEngine(m_audio);
   m_riveArtboard->raw()->advance(0.0f);
-  notify(&RiveView::stateMachineNamesChanged);
+  announceStateMachineNames();
   notify(&RiveView::animationNamesChanged);
   notify(&RiveView::viewModelNamesChanged);
   switch (m_playbackMode) {

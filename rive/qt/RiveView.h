@@ -184,6 +184,7 @@ private:
   void rebuildRequested();
   void notify(void (RiveView::*signal)());
   void announceStateMachine();
+  void announceStateMachineNames();
   void announceViewModel();
   void reportLoadFailure(const QString& reason);
   // The frame the animation is at, within the timeline given (render thread).
@@ -249,6 +250,7 @@ private:
   // GUI thread: the machine and the view model QML was last told of.
   QPointer<RiveStateMachine> m_shownStateMachine;
   QPointer<RiveViewModelInstance> m_shownViewModel;
+  QStringList m_shownStateMachineNames;
   QString m_builtViewModelName;
   QString m_builtViewModelInstanceName;
   QElapsedTimer m_clock;

@@ -105,6 +105,7 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Failed to load ui/Onboarding.qml"));
         m_manager->showWindow(WindowManager::Onboarding);
         QVERIFY(!m_manager->windowRoot(WindowManager::Onboarding));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Failed to load ui/NoSuchWindow\\.qml: "));
         QVERIFY(!m_manager->createWindowFromQml(QStringLiteral("ui/NoSuchWindow.qml"), QStringLiteral("None")));
 
         WindowManager noEngine;

@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the document reader as a `.quillpack` file: the archive container,
-// the manifest check, the capture data, the annotation bundle, the asset index and the images.
+// the manifest check, the capture data, the annotation bundle with the readers of every
+// annotation type the application registers and their compositions, the asset index and the
+// images. Its seed corpus is written by write_document_corpus.cpp.
 #include "document/tests/ArchiveFixture.h"
 
 #include "core/Logger.h"
+#include "document/annotations/AnnotationFactory.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -22,7 +25,7 @@ QGuiApplication* application()
     static QGuiApplication* app = [] {
         qInstallMessageHandler(silence);
         Logger::s_logLevel = Logger::Error;
-        TestBoxAnnotation::registerTypes();
+        AnnotationFactory::initialize();
         return new QGuiApplication(argc, argv);
     }();
     return app;

@@ -950,6 +950,31 @@ private slots:
     QCOMPARE(offThread.load(), 0);
   }
 
+  // The machines' names change for QML with their signal. A check queued as each sync begins runs
+  // on the GUI thread after the sync has loaded the file and before the signals it queued: the
+  // names it reads are still those of the last signal, which the bindings over them have seen.
+  void stateMachineNamesChangeWithTheirSignal() {
+    // Outlive the player, whose render thread may still begin a sync while it goes.
+    QStringList announced;
+    int checks = 0;
+    QStringList mismatched;
+    Player player = make(QString("source: \"file://%1\"; stateMachineName: \"editor\"").arg(kMonitor), QSize(240, 240));
+    QVERIFY(player.view);
+    RiveView* view = player.view;
+    connect(view, &RiveView::stateMachineNamesChanged, view, [&announced, view] { announced = view->stateMachineNames(); });
+    connect(player.window.get(), &QQuickWindow::beforeSynchronizing, view, [view, &announced, &checks, &mismatched] {
+      QMetaObject::invokeMethod(view, [view, &announced, &checks, &mismatched] {
+        ++checks;
+        if (view->stateMachineNames() != announced)
+          mismatched = view->stateMachineNames();
+      }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    present(player);
+    QTRY_VERIFY(!announced.isEmpty());
+    QTRY_VERIFY(checks > 1);
+    QCOMPARE(mismatched, QStringList());
+  }
+
   // The fixtures the oracle test checks, composed here with the sound and picture they carry.
   QString fixtureFile(const QString& name) {
     const QString assets = m_dir.filePath("assets");

@@ -2,9 +2,11 @@
 
 #include "QmlTestSetup.h"
 
+#include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/format/MediaImageProvider.h"
 #include "document/annotations/AnnotationFactory.h"
 #include "services/AnalyticsService.h"
 
@@ -71,6 +73,15 @@ public:
 
     QObject* manager() { return &m_manager; }
 
+    // Where the documents' capture pictures are served from (the engine's "capture" provider).
+    void setCaptureImageProvider(CaptureImageProvider* provider) { m_manager.setCaptureImageProvider(provider); }
+    // And their imported pictures (the engine's "media" provider).
+    void setMediaImageProvider(MediaImageProvider* provider)
+    {
+        m_media = provider;
+        m_manager.setMediaImageProvider(provider);
+    }
+
     // A document whose capture is an image of the given size (no image for 0 x 0).
     Q_INVOKABLE QObject* create(int width = 0, int height = 0)
     {
@@ -80,6 +91,9 @@ public:
             image.fill(Qt::darkCyan);
             document->captureModel()->setCompletedCapture(image, 0, 1.0);
         }
+        // The newest document is the one shown, whose imported pictures the editor serves.
+        if (m_media)
+            m_media->setAssetManager(document->assetManager());
         return document;
     }
 
@@ -101,6 +115,7 @@ public:
 private:
     CrossPlatformManager m_platform;
     DocumentManager m_manager;
+    MediaImageProvider* m_media = nullptr; // the engine owns it
 };
 
 inline void prepareEditorTestModule()
@@ -118,6 +133,14 @@ inline RecordingAnalytics* exposeEditorTestObjects(QQmlEngine* engine, QObject* 
     QObject::connect(owner, &QObject::destroyed, [services] { delete services; });
     own.analytics = analytics;
     services->provideTo(*engine, own);
-    engine->rootContext()->setContextProperty(QStringLiteral("testDocuments"), new EditorTestDocuments(owner));
+    // The documents' pictures are served as the application serves them (the engine owns them).
+    auto* captures = new CaptureImageProvider;
+    engine->addImageProvider(QStringLiteral("capture"), captures);
+    auto* media = new MediaImageProvider(nullptr);
+    engine->addImageProvider(QStringLiteral("media"), media);
+    auto* documents = new EditorTestDocuments(owner);
+    documents->setCaptureImageProvider(captures);
+    documents->setMediaImageProvider(media);
+    engine->rootContext()->setContextProperty(QStringLiteral("testDocuments"), documents);
     return analytics;
 }

@@ -618,7 +618,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     AppWindowsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return QuilloraTest::exec(&test, argc, argv);
 }
 
 #include "app_windows_test.moc"

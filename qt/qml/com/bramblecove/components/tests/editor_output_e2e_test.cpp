@@ -484,7 +484,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_DIRS", xdg.filePath(QStringLiteral("none")).toUtf8());
     QApplication app(argc, argv);
     TestEditorOutputEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
+    return QuilloraTest::exec(&test, argc, argv);
 }
 
 #include "editor_output_e2e_test.moc"

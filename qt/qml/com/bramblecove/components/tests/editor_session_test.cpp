@@ -11,7 +11,6 @@ public slots:
     void applicationAvailable() { prepareEditorTestModule(); }
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        QuilloraTest::failOnWarnings();
         exposeEditorTestObjects(engine, this);
     }
 };

@@ -16,7 +16,6 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        QuilloraTest::failOnWarnings();
         m_services = std::make_unique<TestQmlServices>();
         m_services->provideTo(*engine);
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");

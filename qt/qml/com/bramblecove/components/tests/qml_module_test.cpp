@@ -193,6 +193,7 @@ private slots:
         QCOMPARE(log->property("currentLevel").toInt(), 1);
         const QString message = QStringLiteral("Loading theme settings from SettingsManager");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\\[WARN\\] \\[Theme\\] Loading theme settings"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[ERROR\\] \\[Theme\\] Loading theme settings"));
         for (const char* function : {"debug", "info", "warn", "error"})
             QMetaObject::invokeMethod(log, function, Q_ARG(QVariant, QStringLiteral("Theme")),
                                       Q_ARG(QVariant, message));

@@ -603,7 +603,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     TestSettingsWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return QuilloraTest::exec(&test, argc, argv);
 }
 
 #include "settings_window_test.moc"

@@ -14,7 +14,6 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        QuilloraTest::failOnWarnings();
         exposeEditorTestObjects(engine, this);
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);

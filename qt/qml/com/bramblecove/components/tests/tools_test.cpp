@@ -43,7 +43,6 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        QuilloraTest::failOnWarnings();
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);

@@ -740,7 +740,10 @@ ApplicationWindow {
                     id: configContent
                     anchors.fill: parent
                     asynchronous: true
-                    active: onboardingWindow.currentStep > 0 || status === Loader.Ready
+                    // Once loaded the panels stay, also when the walkthrough goes back to its start.
+                    property bool loadedOnce: false
+                    active: onboardingWindow.currentStep > 0 || loadedOnce
+                    onLoaded: loadedOnce = true
                     sourceComponent: OnboardingSettingsPanels {
                         displayedStep: configPanel.displayedStep
                         currentStep: onboardingWindow.currentStep

@@ -235,16 +235,6 @@ Item {
         onTriggered: action.trigger()
     }
 
-    // The index in `menu` of `anchor` (an item, or a submenu), or the end when it is not there.
-    function _menuIndex(menu, anchor) {
-        for (var i = 0; i < menu.items.length; ++i) {
-            var item = menu.items[i]
-            if (anchor && (item === anchor || item.subMenu === anchor))
-                return i
-        }
-        return menu.items.length
-    }
-
     // The item of one capture mode, from its row of the capture modes' table.
     component CaptureModeItem: Platform.MenuItem {
         required property int modelData
@@ -264,8 +254,18 @@ Item {
         property list<int> groups
         model: CaptureModes.modesInMenuGroups(groups)
         delegate: CaptureModeItem {}
-        onObjectAdded: (index, object) => menu.insertItem(root._menuIndex(menu, before), object)
+        onObjectAdded: (index, object) => menu.insertItem(indexOf(before), object)
         onObjectRemoved: (index, object) => menu.removeItem(object)
+
+        // Where `anchor` (an item or a submenu) stands in the menu, or its end.
+        function indexOf(anchor) {
+            for (var i = 0; i < menu.items.length; ++i) {
+                var item = menu.items[i]
+                if (anchor && (item === anchor || item.subMenu === anchor))
+                    return i
+            }
+            return menu.items.length
+        }
     }
 
     component DelayMenu: Platform.Menu {

@@ -909,6 +909,9 @@ TestCase {
         window.advance()                      // too soon: the finish is not armed yet
         verify(window.visible)
         tryVerify(() => window._finishArmed, 10000)
+        // The finish asks for the first-capture prompt, which this engine's idle window manager
+        // cannot make.
+        ignoreWarning(/\[WindowManager\] Cannot create FirstCapturePrompt window: no engine set$/)
         window.advance()
         verify(!window.visible)
         verify(SettingsManager.onboardingDontShowAgain)

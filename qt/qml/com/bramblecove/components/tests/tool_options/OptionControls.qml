@@ -378,6 +378,7 @@ TestCase {
         button.imageRemoved.connect(() => events.push("removed"))
 
         const assets = document.assetManager.assetCount
+        testMessages.ignoreCritical("\\[AssetManager\\] Cannot import asset: file does not exist: /no/such/picture\\.png$")
         button.importFile("file:///no/such/picture.png")
         compare(events, [], "a failed import reports nothing")
         button.importFile(picture)
@@ -401,7 +402,7 @@ TestCase {
         mouseClick(blur)
         compare(modes, [0])
 
-        button.imageAssetId = "asset-1"
+        button.imageAssetId = document.assetManager.importAsset(Qt.resolvedUrl("../components/fixtures/bitmap64x32.png"))
         button.imageMode = 0
         compare(tile.border.width, 1)
         const badge = findChild(content, "removeBadge")

@@ -1,0 +1,27 @@
+# cmake -DSOURCE_DIR=... -P CheckNoDirectQExec.cmake
+#
+# Fails when a test program's code calls QTest::qExec() itself: it would run its tests without
+# the rule of test-support/QuilloraTest.h. Such a program calls QuilloraTest::exec().
+cmake_minimum_required(VERSION 3.25)
+file(GLOB top_entries LIST_DIRECTORIES true "${SOURCE_DIR}/*")
+set(calls "")
+foreach(entry IN LISTS top_entries)
+  get_filename_component(entry_name "${entry}" NAME)
+  if(IS_DIRECTORY "${entry}" AND NOT entry_name MATCHES "^(build|\\.)")
+    file(GLOB_RECURSE sources "${entry}/*.cpp" "${entry}/*.h")
+    foreach(source IN LISTS sources)
+      file(STRINGS "${source}" lines REGEX "qExec[ \t]*\\(")
+      foreach(line IN LISTS lines)
+        if(NOT line MATCHES "^[ \t]*//")
+          file(RELATIVE_PATH where "${SOURCE_DIR}" "${source}")
+          list(APPEND calls "${where}: ${line}")
+        endif()
+      endforeach()
+    endforeach()
+  endif()
+endforeach()
+if(calls)
+  list(JOIN calls "\n  " text)
+  message(FATAL_ERROR "QTest::qExec() called directly (call QuilloraTest::exec()):\n  ${text}")
+endif()
+message(STATUS "no test program calls QTest::qExec() directly")

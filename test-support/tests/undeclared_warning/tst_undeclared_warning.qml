@@ -1,0 +1,10 @@
+import QtQuick
+import QtTest
+
+TestCase {
+    name: "UndeclaredQmlWarning"
+
+    function test_printsAWarning() {
+        console.warn("an undeclared QML warning")
+    }
+}
