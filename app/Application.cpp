@@ -310,11 +310,12 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
 }
 
 // The documents close while the engine's image providers, into which their captures draw,
-// are still there.
+// are still there; the windows go before the engine whose singletons they read.
 Application::~Application()
 {
     installQuitOnTerminationSignals({});
     m_documents->closeAllDocuments();
+    m_windows->destroyWindows();
 }
 
 // Every service QML reaches, as the module's typed singletons.

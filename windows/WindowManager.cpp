@@ -86,6 +86,26 @@ WindowManager::~WindowManager()
     m_registry.clear();
 }
 
+void WindowManager::destroyWindows()
+{
+    // The engine deletes the windows it loaded itself, before its singletons.
+    const QObjectList loaded = m_engine ? m_engine->rootObjects() : QObjectList();
+    QList<QPointer<QObject>> made;
+    for (QObject* root : std::as_const(m_registry)) {
+        if (!loaded.contains(root))
+            made.append(root);
+    }
+    for (const QPointer<QWindow>& overlay : std::as_const(m_codeScanWindows))
+        made.append(overlay.data());
+    made.append(m_processingOverlay.data());
+    made.append(m_firstCapturePrompt.data());
+    m_registry.clear();
+    m_codeScanWindows.clear();
+    // A window's deletion may take others with it: each is deleted only while it is still there.
+    for (const QPointer<QObject>& root : std::as_const(made))
+        delete root.data();
+}
+
 QString WindowManager::analyticsViewName(WindowType type)
 {
     switch (type) {

@@ -199,6 +199,9 @@ public slots:
 
     void destroyOnboardingWindow();
     void raiseOnboarding();
+    // Deletes every window this manager made, at quit, while the engine that made them and the
+    // singletons their bindings read are still there.
+    void destroyWindows();
     void showFirstCapturePrompt();
     // Takes the prompt off the screen before a grab, so that no capture ever shows it.
     void closeFirstCapturePrompt();

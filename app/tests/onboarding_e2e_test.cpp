@@ -147,8 +147,10 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
     // A failed step shows what the application did last.
     const auto showLogOnFailure = qScopeGuard([&app] {
-        if (QTest::currentTestFailed())
+        if (QTest::currentTestFailed()) {
+            app.logged({});
             std::fprintf(stderr, "--- application log, last part:\n%s\n", qPrintable(app.log.right(8000)));
+        }
     });
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
     m_window = waitForVisibleWindow(QStringLiteral("Before you begin"), 30000);
@@ -240,14 +242,16 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
              QByteArray("email=reader%40example.org&source=quillora_onboarding&newsletter-confirm="));
     QTest::qWait(800);
     saveWindowPicture(m_window, QStringLiteral("onboarding_%1_step5_closing").arg(theme));
-    // The first press may only finish the line still being typed; the next one starts capturing.
-    QString prompt;
-    for (int press = 0; press < 3 && prompt.isEmpty(); ++press) {
+    // The first press may only finish the line still being typed; the next one starts capturing
+    // (the prompt is made when first asked for, which takes its time on a loaded machine).
+    const QString closing = QStringLiteral("Onboarding window scheduled for destruction");
+    for (int press = 0; press < 3 && !app.logged(closing); ++press) {
         pressAdvance();
-        prompt = waitForVisibleWindow(QStringLiteral("Take your first screenshot"), 4000);
+        static_cast<void>(QTest::qWaitFor([&] { return app.logged(closing); }, 4000));
     }
-    QVERIFY2(!prompt.isEmpty(), qPrintable(app.log.right(3000)));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Onboarding window scheduled for destruction")), 10000);
+    QVERIFY2(app.logged(closing), qPrintable(app.log.right(3000)));
+    const QString prompt = waitForVisibleWindow(QStringLiteral("Take your first screenshot"), 30000);
+    QVERIFY(!prompt.isEmpty());
     QVERIFY(QTest::qWaitFor([&] { return !isViewable(m_window); }, 5000));
     QVERIFY(storedSettings().value(QStringLiteral("onboarding/dontShowAgain")).toBool());
     QTest::qWait(500);
