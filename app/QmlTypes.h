@@ -21,6 +21,7 @@
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
+#include "document/GradualRowsModel.h"
 #include "document/Shadow.h"
 #include "document/ToggleOption.h"
 #include "document/annotations/AnnotationFactory.h"
@@ -668,6 +669,13 @@ struct CompositionModelForeign
     QML_FOREIGN(CompositionModel)
     QML_NAMED_ELEMENT(CompositionModel)
     QML_UNCREATABLE("CompositionModel is created and managed by Document")
+};
+
+struct GradualRowsModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(GradualRowsModel)
+    QML_NAMED_ELEMENT(GradualRowsModel)
 };
 
 struct DocumentCommandStackForeign

@@ -12,6 +12,7 @@
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "services/AnalyticsService.h"
 #include "windows/EditorPresentation.h"
+#include "windows/PipelineCache.h"
 #include "windows/ScreenUtils.h"
 #include "windows/WindowGeometry.h"
 
@@ -1076,6 +1077,9 @@ QObject* WindowManager::ensureOnboardingWindow()
     QObject* root = createWindowFromQml(QStringLiteral("ui/Onboarding.qml"), QStringLiteral("Onboarding"));
     if (!root)
         return nullptr;
+    // The 3D stage's materials compile into many shader programs, seconds of a software
+    // renderer's time at the first start; later starts link them from the cache.
+    PipelineCache::keepBetweenRuns(qobject_cast<QQuickWindow*>(root), QStringLiteral("onboarding"));
     m_registry.insert(Onboarding, root);
     LOG_DEBUG("WindowManager", QStringLiteral("Created new Onboarding window instance"));
     return root;

@@ -114,6 +114,9 @@ int main(int argc, char** argv)
         std::printf("%-16d %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f\n", count, median.milliseconds,
                     median.drawnMilliseconds, median.peakMiB, median.milliseconds - none.milliseconds,
                     median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB);
+        if (count == 1000)
+            std::printf("1,000 annotations over none: +%.0f ms to every annotation drawn, +%.0f MiB   | goal <= +1500 ms, "
+                        "<= +150 MiB\n", median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB);
         std::fflush(stdout);
     }
     return 0;

@@ -7,13 +7,20 @@
 // frame follower measures it, the processor time of the whole process per frame (a software
 // renderer's threads do most of the drawing after that work, at the swap), and the stage's draw
 // calls and vertices per frame. The goal is a frame well under 33 ms.
+//
+// Also: the frames the window draws a second at rest in each framing (nothing asked of it, the
+// narration over), and the start to the scene ready twice over with one cache folder, the second
+// start finding the first one's caches (Qt's own shader caches, and with the window's pipeline
+// file, as the application keeps it, or without), each start a process of its own.
 
 #include "bench/support/FrameFigures.h"
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
+#include "windows/PipelineCache.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -119,6 +126,54 @@ QObject* findNamed(QObject* root, const char* name)
     return root->findChild<QObject*>(QString::fromLatin1(name));
 }
 
+// The frames the window swaps in two seconds with nothing asked of it, a second.
+double framesAtRest(QQuickWindow& window)
+{
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    QTest::qWait(2000);
+    return swapped.count() / 2.0;
+}
+
+// Waits until the robot has said its lines and stands at rest, and the monitor has played its
+// section out (or has none).
+void waitForRest(QQuickWindow& window)
+{
+    QObject* robot = findNamed(&window, "onboardingRobotController");
+    QObject* monitor = findNamed(&window, "monitorScreen");
+    const bool rested = QTest::qWaitFor([&] {
+        return (!robot || !robot->property("busy").toBool())
+            && (!monitor || monitor->property("watched").toBool());
+    }, 60000);
+    if (!rested)
+        say(QStringLiteral("  (the narration or the monitor's section never ended)"));
+    QTest::qWait(1000);
+}
+
+constexpr char StartOnly[] = "--start-only";
+constexpr char WithoutPipelineFile[] = "--without-pipeline-file";
+
+// One start in a process of its own with the cache folder given: the milliseconds from show to
+// the scene ready, or a negative number.
+double startInProcess(const QString& cacheFolder, bool pipelineFile)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
+    child.setProcessEnvironment(environment);
+    QStringList arguments{QString::fromLatin1(StartOnly)};
+    if (!pipelineFile)
+        arguments << QString::fromLatin1(WithoutPipelineFile);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(600000))
+        return -1;
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("ready "))
+            return line.mid(6).toDouble();
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -134,12 +189,16 @@ int main(int argc, char* argv[])
     TestQmlServices services;
     QQmlEngine engine;
     services.provideTo(engine);
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool startOnly = arguments.contains(QString::fromLatin1(StartOnly));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Onboarding.qml")));
     auto* window = qobject_cast<QQuickWindow*>(component.create());
     if (!window) {
         say(component.errorString());
         return 1;
     }
+    if (!arguments.contains(QString::fromLatin1(WithoutPipelineFile)))
+        PipelineCache::keepBetweenRuns(window, QStringLiteral("onboarding"));
     // The walkthrough window has a fixed size; the benchmark takes it to the whole screen.
     window->setMinimumSize(QSize(1920, 1080));
     window->setMaximumSize(QSize(1920, 1080));
@@ -163,6 +222,12 @@ int main(int argc, char* argv[])
         return 1;
     }
     const double readyMs = loading.nsecsElapsed() / 1e6;
+    if (startOnly) {
+        std::printf("ready %.0f\n", readyMs);
+        // The scene graph ends with the window, which is when the pipeline file is written.
+        delete window;
+        return 0;
+    }
     // A follower of our own, so that the window's start-up sees none of these tickets.
     QQmlComponent followerComponent(&engine);
     followerComponent.setData("import com.bramblecove.components\nOnboardingFrames {}", QUrl());
@@ -175,6 +240,11 @@ int main(int argc, char* argv[])
     QTest::qWait(500);
     say(row(QStringLiteral("legal step, desk framing"), timeFrames(*window, follower.get())));
     say(drawn(*window, stage));
+    const auto sayAtRest = [&](const QString& what) {
+        waitForRest(*window);
+        say(QStringLiteral("  %1  %2 frames drawn a second").arg(what, -44).arg(framesAtRest(*window), 0, 'f', 1));
+    };
+    sayAtRest(QStringLiteral("at rest, desk framing"));
 
     QMetaObject::invokeMethod(window, "advance");
     if (!QTest::qWaitFor([&] { return !window->property("framingTransition").toBool(); }, 30000))
@@ -182,6 +252,7 @@ int main(int argc, char* argv[])
     QTest::qWait(500);
     say(row(QStringLiteral("first section, monitor framing"), timeFrames(*window, follower.get())));
     say(drawn(*window, stage));
+    sayAtRest(QStringLiteral("at rest, monitor framing (section played)"));
 
     // Into the closeup twice, by way of the monitor framing: the longest frame of each switch.
     // The screen takes its baked material there; anything built for it at the first switch
@@ -237,10 +308,24 @@ int main(int argc, char* argv[])
     QTest::qWait(500);
     say(row(QStringLiteral("closing section, closeup framing"), timeFrames(*window, follower.get())));
     say(drawn(*window, stage));
+    sayAtRest(QStringLiteral("at rest, closeup framing"));
 
     stage->setProperty("visible", false);
     QTest::qWait(300);
     say(row(QStringLiteral("reference: same window, 3D view hidden"), timeFrames(*window, follower.get())));
     window->close();
+    delete window;
+
+    // Two starts on one cache folder, with the pipeline file and with Qt's own caches only.
+    for (const bool pipelineFile : {true, false}) {
+        QTemporaryDir cache;
+        const double first = startInProcess(cache.path(), pipelineFile);
+        const double second = startInProcess(cache.path(), pipelineFile);
+        say(QStringLiteral("  %1  scene ready %2 ms after show the first time, %3 ms the second")
+                .arg(pipelineFile ? QStringLiteral("start, the window's pipeline file kept")
+                                  : QStringLiteral("start, Qt's own shader caches only"), -44)
+                .arg(first, 0, 'f', 0)
+                .arg(second, 0, 'f', 0));
+    }
     return 0;
 }

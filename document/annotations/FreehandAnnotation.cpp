@@ -3,6 +3,8 @@
 #include "core/Logger.h"
 #include "document/annotations/ShapeGeometry.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QVector>
 
 #include <algorithm>
@@ -12,6 +14,58 @@
 namespace {
 
 constexpr double kHitTolerance = 15.0;
+
+// Of a flat array of (x, y, pressure) samples, at most `kept`: the first and the last and, of
+// each even run of samples between them, the one that spans the largest triangle with the sample
+// kept before it and the mean of the next run. The corners and tips of the stroke stay where they
+// were, where taking every n-th sample would cut them off.
+QCborArray thinnedSamples(const QCborArray& samples, qsizetype kept)
+{
+    const qsizetype count = samples.size() / 3;
+    if (count <= kept || kept < 3)
+        return samples;
+    const auto x = [&samples](qsizetype i) { return samples.at(3 * i).toDouble(); };
+    const auto y = [&samples](qsizetype i) { return samples.at(3 * i + 1).toDouble(); };
+    QCborArray result;
+    const auto keep = [&result, &samples](qsizetype i) {
+        result.append(samples.at(3 * i));
+        result.append(samples.at(3 * i + 1));
+        result.append(samples.at(3 * i + 2));
+    };
+    const double runLength = double(count - 2) / double(kept - 2);
+    qsizetype previous = 0;
+    keep(0);
+    for (qsizetype run = 0; run < kept - 2; ++run) {
+        const qsizetype begin = 1 + qsizetype(run * runLength);
+        const qsizetype end = std::min(count - 1, 1 + qsizetype((run + 1) * runLength));
+        const qsizetype nextBegin = end;
+        const qsizetype nextEnd = std::min(count, 1 + qsizetype((run + 2) * runLength));
+        double meanX = 0;
+        double meanY = 0;
+        for (qsizetype i = nextBegin; i < nextEnd; ++i) {
+            meanX += x(i);
+            meanY += y(i);
+        }
+        const qsizetype nextCount = std::max<qsizetype>(1, nextEnd - nextBegin);
+        meanX /= double(nextCount);
+        meanY /= double(nextCount);
+        const double px = x(previous);
+        const double py = y(previous);
+        qsizetype chosen = begin;
+        double largest = -1;
+        for (qsizetype i = begin; i < end; ++i) {
+            const double area = std::abs((px - meanX) * (y(i) - py) - (px - x(i)) * (meanY - py));
+            if (area > largest) {
+                largest = area;
+                chosen = i;
+            }
+        }
+        keep(chosen);
+        previous = chosen;
+    }
+    keep(count - 1);
+    return result;
+}
 
 QRectF extentOf(const QList<StrokePoint>& points)
 {
@@ -293,20 +347,19 @@ QRectF FreehandAnnotation::localBoundingRect() const
 
 void FreehandAnnotation::fromCbor(const QCborMap& map)
 {
-    Annotation::fromCbor(map);
-    // A stored stroke of more samples than a drawn one keeps is thinned evenly to that many, so
-    // that its outline costs what the editor's own strokes cost.
-    const qsizetype count = m_points.size();
-    if (count <= kMaxStoredPoints)
+    // A stored stroke of more samples than a drawn one keeps is thinned to that many before it is
+    // read, so that neither reading it nor its outline costs more than the editor's own strokes.
+    const QString key = QStringLiteral("strokeData");
+    const QCborArray stored = map.value(key).toArray();
+    const qsizetype count = stored.size() / 3;
+    if (count <= kMaxStoredPoints) {
+        Annotation::fromCbor(map);
         return;
-    const qsizetype step = (count + kMaxStoredPoints - 2) / (kMaxStoredPoints - 1);
-    QList<StrokePoint> thinned;
-    thinned.reserve(count / step + 2);
-    for (qsizetype i = 0; i < count - 1; i += step)
-        thinned.append(m_points.at(i));
-    thinned.append(m_points.last());
-    m_points = std::move(thinned);
+    }
+    QCborMap thinned = map;
+    thinned.insert(key, thinnedSamples(stored, kMaxStoredPoints));
+    Annotation::fromCbor(thinned);
     LOG_WARN("FreehandAnnotation", QStringLiteral("A stored stroke of %1 samples was thinned to %2")
                                        .arg(count).arg(m_points.size()));
-    emitStrokeChanged();
 }
+

@@ -374,6 +374,38 @@ private slots:
         QCOMPARE(pen.points().last().y, double((samples - 1) / 1000));
         QCOMPARE(pen.computeBounds(), QRectF(0, 0, 999, (samples - 1) / 1000));
     }
+
+    // A stored stroke of sharp teeth, each tip a single sample, keeps every tip and every slope:
+    // no sample of it lies more than a pixel from the thinned stroke.
+    void aThinnedStrokeKeepsItsShape()
+    {
+        constexpr int samples = 500000;
+        constexpr int tooth = 5000;
+        const auto yAt = [](int i) { return 500.0 * std::abs(double(i % tooth) / (tooth / 2) - 1.0); };
+        QCborArray data;
+        for (int i = 0; i < samples; ++i)
+            data << i * 0.002 << yAt(i) << 0.5;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("A stored stroke of 500000 samples was "
+                                                                             "thinned to \\d+")));
+        PenAnnotation pen;
+        pen.fromCbor(QCborMap{{QStringLiteral("type"), QStringLiteral("pen")}, {QStringLiteral("strokeData"), data}});
+        const QList<StrokePoint> kept = pen.points();
+        QVERIFY(kept.size() <= FreehandAnnotation::kMaxStoredPoints);
+        QCOMPARE(kept.first().y, yAt(0));
+        QCOMPARE(kept.last().x, (samples - 1) * 0.002);
+        double worst = 0;
+        qsizetype segment = 0;
+        for (int i = 0; i < samples; ++i) {
+            const double x = i * 0.002;
+            while (segment + 2 < kept.size() && kept.at(segment + 1).x < x)
+                ++segment;
+            const StrokePoint& a = kept.at(segment);
+            const StrokePoint& b = kept.at(segment + 1);
+            const double t = b.x > a.x ? (x - a.x) / (b.x - a.x) : 0.0;
+            worst = std::max(worst, std::abs(a.y + t * (b.y - a.y) - yAt(i)));
+        }
+        QVERIFY2(worst <= 1.0, qPrintable(QStringLiteral("a sample lies %1 px from the thinned stroke").arg(worst)));
+    }
 };
 
 QTEST_MAIN(FreehandAnnotationsTest)

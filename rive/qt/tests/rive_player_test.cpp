@@ -751,6 +751,35 @@ private slots:
     player.window->grabWindow().save(screenshotPath("monitor-texture-" + machine + ".png"));
   }
 
+  // The keys the shortcuts section presses carry their legends (Super's four panes, Shift's
+  // arrow, the "2" of the region shortcut), not blank caps: each cap's middle holds pixels of
+  // its legend's ink, dark on the light caps and white on the accent one.
+  void shortcutKeysShowTheirLegends() {
+    Player player = show(QString("source: \"file://%1\"; stateMachineName: \"shortcuts\"; width: 768; height: 432")
+                             .arg(kMonitor),
+                         QSize(768, 432));
+    QTRY_VERIFY(player.view->stateMachine());
+    // Every key has been pressed by 2.2 s into the section.
+    QTRY_VERIFY_WITH_TIMEOUT(player.view->stateMachine()->currentStateTime() >= 2.5, 20000);
+    const QImage shown = player.window->grabWindow();
+    shown.save(screenshotPath("monitor-texture-shortcut-keys.png"));
+    struct Key {
+      const char* name;
+      int centreX;
+      bool whiteInk;
+    };
+    // The artboard's key centres (x 568, 768, 968; y 740, pressed by 10) at half size.
+    for (const Key& key : {Key{"Super", 284, false}, Key{"Shift", 384, false}, Key{"2", 484, true}}) {
+      int ink = 0;
+      for (int y = 375 - 18; y <= 375 + 18; ++y)
+        for (int x = key.centreX - 22; x <= key.centreX + 22; ++x) {
+          const QColor c = shown.pixelColor(x, y);
+          ink += key.whiteInk ? (c.red() > 220 && c.green() > 220 && c.blue() > 220) : c.lightness() < 110;
+        }
+      QVERIFY2(ink > 40, qPrintable(QString("the %1 key shows no legend (%2 ink pixels)").arg(key.name).arg(ink)));
+    }
+  }
+
   void seekedFrameMatchesTheRuntimesDrawing_data() {
     QTest::addColumn<QString>("animation");
     QTest::addColumn<int>("frames");

@@ -553,6 +553,79 @@ private slots:
         QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
     }
 
+    // A document that comes with a thousand annotations shows its first rows at once and the
+    // rest over the next frames, in their order: then every one is there, drawn where it lies,
+    // and can be picked, moved and undone; one added afterwards has its row at once, and an
+    // export taken before the rows have all come has every one.
+    void aLongDocumentComesRowByRowAndIsAllThere()
+    {
+        constexpr int columns = 40;
+        constexpr int count = 1000;
+        const auto cornerOf = [](int i) { return QPointF((i % columns) * 40, (i / columns) * 40); };
+        QStringList ids;
+        // A new document of the thousand, not yet given to the canvas.
+        const auto openDetached = [&] {
+            openImage(QSize(1600, 1000));
+            root()->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
+            ids.clear();
+            for (int i = 0; i < count; ++i) {
+                ids.append(addAnnotation(QStringLiteral("rectangle"),
+                                         {{QStringLiteral("position"), cornerOf(i)},
+                                          {QStringLiteral("endPoint"), QPointF(24, 24)},
+                                          {QStringLiteral("fillStyle"), 1},
+                                          {QStringLiteral("color"), QColor(Qt::red)}}, 1));
+            }
+        };
+        openDetached();
+        auto* repeater = canvas()->property("annotationRepeater").value<QQuickItem*>();
+        const auto isRed = [](QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80; };
+
+        // The first export, before the rows have all come, has the last one.
+        root()->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
+        QVERIFY(repeater->property("count").toInt() < count);
+        QVERIFY(canvas()->property("pendingRenderers").toInt() > 0);
+        {
+            auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
+            QImage exported;
+            ExportCache::forDocument(m_document.get())->requestImage(content, {}, [&](const QImage& image) { exported = image; });
+            QTRY_VERIFY_WITH_TIMEOUT(!exported.isNull(), 30000);
+            const QRectF bounds = content->property("bounds").toRectF();
+            const double scale = exported.width() / bounds.width();
+            const QPointF last = cornerOf(count - 1) + QPointF(12, 12);
+            QVERIFY(isRed(exported.pixel(((last - bounds.topLeft()) * scale).toPoint())));
+        }
+
+        // Opened again, its rows come over the next frames, and then every one is drawn in the
+        // window.
+        openDetached();
+        root()->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
+        QVERIFY(QMetaObject::invokeMethod(root(), "initializeView"));
+        const int first = repeater->property("count").toInt();
+        QVERIFY(first > 0 && first < count);
+        QTRY_VERIFY_WITH_TIMEOUT(repeater->property("count").toInt() > first, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(repeater->property("count").toInt(), count, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(canvas()->property("pendingRenderers").toInt(), 0, 60000);
+        QTRY_VERIFY(!canvas()->property("drawingDeferred").toBool());
+        const QImage shown = m_view->grabWindow();
+        const double dpr = shown.devicePixelRatio();
+        for (int i = 0; i < count; ++i) {
+            const QPoint at = (QPointF(viewportPointOf(cornerOf(i) + QPointF(12, 12))) * dpr).toPoint();
+            QVERIFY2(isRed(shown.pixel(at)), qPrintable(QStringLiteral("annotation %1 is not drawn").arg(i)));
+            if (i % 97 == 0)
+                QCOMPARE(hitAt(cornerOf(i) + QPointF(12, 12)), ids.at(i));
+        }
+
+        // The last is moved by a drag and back by one undo; a new one has its row at once.
+        const QPoint from = viewportPointOf(cornerOf(count - 1) + QPointF(12, 12));
+        drag(from, from + QPoint(qRound(20 * zoom()), 0));
+        QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
+        QVERIFY(std::abs(m_document->compositionModel()->getGlobalBounds(ids.last()).x() - (cornerOf(count - 1).x() + 20)) < 1.5);
+        undo()->undo();
+        QCOMPARE(m_document->compositionModel()->getGlobalBounds(ids.last()).topLeft(), cornerOf(count - 1));
+        addAnnotation(QStringLiteral("rectangle"), {{QStringLiteral("position"), QPointF(10, 10)}}, 1);
+        QCOMPARE(repeater->property("count").toInt(), count + 1);
+    }
+
     // Panning draws the annotations from one layer that moves with the view: the window shows
     // what it showed without it, moved by the pan, an annotation moved meanwhile takes its shadow
     // along, and a pause, a zoom and a grab each end it, the grab drawn from the annotations.

@@ -45,8 +45,13 @@ FocusScope {
     property int _refreshFrames: 2
     readonly property string _restingAnimation: "intro"
     property url _liveSource
+    // The machine names as the player last announced them. The player loads its file on the
+    // render thread and announces the names on this one a little later, so a direct read can be
+    // ahead of the announcement and of everything derived from it; what is derived here and the
+    // checks of the names below read this one list.
+    readonly property var _machineNames: rive.stateMachineNames
     readonly property var _graph: {
-        const names = rive.stateMachineNames
+        const names = _machineNames
         if (machine === "" || names.indexOf(machine) < 0)
             return ({})
         return rive.stateMachineGraph(machine)
@@ -166,13 +171,20 @@ FocusScope {
                         + timelines.join(", "))
         // Nothing listed yet: the file is still loading, and the names are checked again
         // once its machines are announced.
-        if (machine === "" || rive.stateMachineNames.length === 0)
+        if (machine === "" || _machineNames.length === 0)
             return
-        if (rive.stateMachineNames.indexOf(machine) < 0) {
+        // A newer list is on its way; its announcement runs this check again.
+        if (String(rive.stateMachineNames) !== String(_machineNames))
+            return
+        if (_machineNames.indexOf(machine) < 0) {
             Logger.warn("OnboardingMonitor", "no state machine \"" + machine + "\" — have: "
-                        + rive.stateMachineNames.join(", "))
+                        + _machineNames.join(", "))
             return
         }
+        // Derived while the player had no file at hand (between a reload's teardown and its
+        // announcements, which are still on their way): they derive it again.
+        if (_graph.states === undefined && (rive.stateMachineGraph(machine).states || []).length > 0)
+            return
         if (_chain.length === 0) {
             Logger.warn("OnboardingMonitor", "state machine \"" + machine + "\" yielded no chain from its entry state")
             return

@@ -33,8 +33,8 @@ Item {
         const cached = Math.min(2048, Math.ceil((width + 140) / 2)) * Math.min(2048, Math.ceil((height + 140) / 2))
         return 8 * (3 * tw * th + cached)
     }
-    // The host that counted the shadow against its budget, and what it counted; the host is told
-    // when the shadow goes.
+    // The host that holds the shadow back or counted it against its budget, and what it counted;
+    // the host is told when the shadow goes.
     property var shadowHost: null
     property real shadowCharge: 0
 
@@ -44,7 +44,12 @@ Item {
         shadowCharge = 0
     }
     onShadowActiveChanged: if (!shadowActive) _refundShadow()
-    Component.onDestruction: _refundShadow()
+    Component.onDestruction: {
+        _refundShadow()
+        // A shadow still held back leaves the host's queue with its renderer.
+        if (shadowHost && !shadowReleased)
+            shadowHost._forgetShadow(root)
+    }
     readonly property alias contentLayer: contentContainer
     readonly property alias rendererWrapper: wrapper
     readonly property real visualMargin: 80

@@ -563,16 +563,18 @@ Item {
     onCompositionModelChanged: Logger.debug("AnnotationCanvas", "Composition model changed")
     onCurrentFrameChanged: Logger.debug("AnnotationCanvas", "Current frame: " + currentFrame)
 
-    // What a document with many annotations would otherwise make all at once is made a few
-    // after each frame the window draws, so that it shows at once and stays responsive while the
-    // rest comes: the renderers (a frame's worth of time each frame, those nearest the middle of
-    // the window first) and the drop shadows (each blurs through passes of its own). Nothing more
-    // is made before the window's first frame. An annotation that is selected, hovered, edited
-    // or being drawn gets its renderer at once. A grab of the canvas calls finishDeferredDrawing()
-    // first, so that what is exported or saved as a thumbnail always has every annotation and
-    // every shadow, even from a window that is never shown. The shadows' textures together stay
-    // within shadowMemoryBudget (each renderer estimates its own): shadows beyond it wait until
-    // others go (their rows leave the view, or lose their shadow), and a grab draws them all.
+    // What a document with many annotations would otherwise make all at once is made over the
+    // frames after the window's first, so that it shows at once and stays responsive while the
+    // rest comes: the rows themselves (in their order) and their renderers (those nearest the
+    // middle of the window first) in slices of a few milliseconds between events (see
+    // _makeSlice), and the drop shadows (each blurs through passes of its own) a few a frame.
+    // Nothing more is made before the window's first frame. An annotation that is selected,
+    // hovered, edited or being drawn gets its renderer at once. A grab of the canvas calls
+    // finishDeferredDrawing() first, so that what is exported or saved as a thumbnail always has
+    // every annotation and every shadow, even from a window that is never shown. The shadows'
+    // textures together stay within shadowMemoryBudget (each renderer estimates its own): shadows
+    // beyond it wait until others go (their rows leave the view, or lose their shadow), and a grab
+    // draws them all.
     readonly property int shadowsPerFrame: 8
     readonly property real shadowMemoryBudget: 128 * 1024 * 1024
     property real _shadowMemory: 0
@@ -580,11 +582,16 @@ Item {
     // Whether renderers or shadows are still being made over the next frames (shadows that wait
     // for room in their memory do not count: they wait for others to go).
     readonly property bool drawingDeferred: _deferring || pendingRenderers > 0
+    // Renderers still to come: those held back and those of the rows not made yet.
+    readonly property int pendingRenderers: _heldRendererCount + shownRows.pendingRows
     readonly property int renderersPerFrame: 8
     readonly property int rendererMillisecondsPerFrame: 12
     property int pendingShadows: 0
-    property int pendingRenderers: 0
+    property int _heldRendererCount: 0
+    // Rows made a frame, halved or doubled as the last batch took more or less than its time.
+    property int _rowsPerFrame: 32
     property var _heldShadows: []
+    // Rows waiting for their renderer, each with its distance from the middle of the window.
     property var _heldRenderers: []
     property bool _heldRenderersSorted: true
     property int _shadowsThisFrame: 0
@@ -604,12 +611,39 @@ Item {
             Window.window.update()
     }
 
+    function _showMoreRows() {
+        if (shownRows.complete)
+            return
+        const started = Date.now()
+        shownRows.showMore(_rowsPerFrame)
+        const spent = Date.now() - started
+        if (spent > rendererMillisecondsPerFrame)
+            _rowsPerFrame = Math.max(4, Math.floor(_rowsPerFrame / 2))
+        else if (spent < rendererMillisecondsPerFrame / 2)
+            _rowsPerFrame = Math.min(512, _rowsPerFrame * 2)
+    }
+
+    // Rows and renderers are made in slices of a few milliseconds between the events, without
+    // waiting for a frame each (a frame of the software renderer can take far longer than the
+    // slice); drop shadows, each a few passes of drawing, come with the frames.
+    function _makeSlice() {
+        _frameStartedAt = Date.now()
+        _renderersThisFrame = 0
+        _showMoreRows()
+        _admitRenderers(false)
+        if (!shownRows.complete || _heldRenderers.length > 0)
+            Qt.callLater(annotationCanvas._makeSlice)
+        if (Window.window)
+            Window.window.update()
+    }
+
     function _deferredFrame() {
         _frameStartedAt = Date.now()
         _renderersThisFrame = 0
         _shadowsThisFrame = _releaseShadows(shadowsPerFrame)
-        _admitRenderers(false)
-        if (_shadowsThisFrame > 0 || _renderersThisFrame > 0 || _heldRenderers.length > 0) {
+        if (!shownRows.complete || _heldRenderers.length > 0)
+            Qt.callLater(annotationCanvas._makeSlice)
+        if (_shadowsThisFrame > 0 || _renderersThisFrame > 0 || _heldRenderers.length > 0 || !shownRows.complete) {
             if (Window.window)
                 Window.window.update()
             return
@@ -645,30 +679,31 @@ Item {
             return
         row.rendererQueued = true
         _heldAny = true
-        _heldRenderers.push(row)
+        _heldRenderers.push({ row: row, distance: _distanceToMiddle(row) })
         _heldRenderersSorted = false
-        pendingRenderers = _heldRenderers.length
+        _heldRendererCount = _heldRenderers.length
     }
 
     function _forgetRenderer(row) {
-        const at = _heldRenderers.indexOf(row)
+        const at = _heldRenderers.findIndex(entry => entry.row === row)
         if (at >= 0) {
             _heldRenderers.splice(at, 1)
-            pendingRenderers = _heldRenderers.length
+            _heldRendererCount = _heldRenderers.length
         }
+    }
+
+    // How far a row's middle lies from the window's, squared: taken as the row is queued.
+    function _distanceToMiddle(row) {
+        const w = Window.window
+        const middle = w ? mapFromItem(null, w.width / 2, w.height / 2) : Qt.point(width / 2, height / 2)
+        const b = row.annotationBounds
+        const c = row.mapToItem(annotationCanvas, b.x + b.width / 2, b.y + b.height / 2)
+        return (c.x - middle.x) * (c.x - middle.x) + (c.y - middle.y) * (c.y - middle.y)
     }
 
     // Nearest the middle of the window last, as the queue is taken from its end.
     function _sortHeldRenderers() {
-        const w = Window.window
-        const middle = w ? mapFromItem(null, w.width / 2, w.height / 2) : Qt.point(width / 2, height / 2)
-        const keyed = _heldRenderers.map(row => {
-            const b = row.annotationBounds
-            const c = row.mapToItem(annotationCanvas, b.x + b.width / 2, b.y + b.height / 2)
-            return { row: row, distance: (c.x - middle.x) * (c.x - middle.x) + (c.y - middle.y) * (c.y - middle.y) }
-        })
-        keyed.sort((a, b) => b.distance - a.distance)
-        _heldRenderers = keyed.map(entry => entry.row)
+        _heldRenderers.sort((a, b) => b.distance - a.distance)
         _heldRenderersSorted = true
     }
 
@@ -678,14 +713,14 @@ Item {
         if (!all && !_heldRenderersSorted)
             _sortHeldRenderers()
         while (_heldRenderers.length > 0 && (all || _withinRendererBudget())) {
-            const row = _heldRenderers.pop()
+            const row = _heldRenderers.pop().row
             row.rendererQueued = false
             if (row.shown && !row.rendererAdmitted) {
                 ++_renderersThisFrame
                 row.rendererAdmitted = true
             }
         }
-        pendingRenderers = _heldRenderers.length
+        _heldRendererCount = _heldRenderers.length
     }
 
     function _shadowFits(renderer) {
@@ -712,8 +747,18 @@ Item {
             _chargeShadow(renderer)
         } else {
             renderer.shadowReleased = false
+            renderer.shadowHost = annotationCanvas
             _heldAny = true
             _heldShadows.push(renderer)
+            pendingShadows = _heldShadows.length
+        }
+    }
+
+    // Called by a renderer that goes while its shadow is held back.
+    function _forgetShadow(renderer) {
+        const at = _heldShadows.indexOf(renderer)
+        if (at >= 0) {
+            _heldShadows.splice(at, 1)
             pendingShadows = _heldShadows.length
         }
     }
@@ -738,10 +783,25 @@ Item {
     }
 
     function finishDeferredDrawing() {
+        shownRows.showAll()
         _admitRenderers(true)
         _releaseShadows(_heldShadows.length, true)
         _endPanLayer()
         _grabFramesLeft = 2
+    }
+
+    // The composition's rows as the canvas has made them so far: a long document's come a batch
+    // a frame after the first (see _deferredFrame).
+    GradualRowsModel {
+        id: shownRows
+        sourceModel: annotationCanvas.compositionModel
+        firstRows: 32
+        onShownRowsChanged: {
+            if (complete)
+                return
+            annotationCanvas._heldAny = true
+            annotationCanvas._startDeferredFrames()
+        }
     }
 
     Connections {
@@ -863,7 +923,7 @@ Item {
 
         Repeater {
             id: annotationRepeater
-            model: annotationCanvas.compositionModel
+            model: shownRows
 
             onCountChanged: Logger.debug("AnnotationCanvas", "Annotation count: " + count)
 
