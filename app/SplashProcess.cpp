@@ -20,6 +20,8 @@ namespace {
 const QString kSplashQml = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Splash.qml");
 // How long a splash process that was told to go may take to end before it is made to.
 constexpr int kEndWaitMs = 2000;
+// How much lower the splash process's scheduling priority is than the application's.
+constexpr int kNiceness = 10;
 
 } // namespace
 
@@ -75,6 +77,13 @@ void SplashProcess::showCentered()
             return;
         LOG_WARN("Main", QStringLiteral("The splash could not be started: %1").arg(m_process->errorString()));
         finish();
+    });
+    // It starts as the tray's icon is drawn: at a lower priority, so that on a busy machine the
+    // tray host and the display get their turn before the splash's renderer.
+    m_process->setChildProcessModifier([] {
+        if (::nice(kNiceness) == -1) {
+            // The splash runs at the same priority then.
+        }
     });
     m_process->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kSplashFlag)});
     if (m_ready)
