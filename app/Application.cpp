@@ -18,6 +18,7 @@
 #include "app/QmlServices.h"
 #include "app/QuitSignals.h"
 #include "app/ScrollRegionBridge.h"
+#include "app/SplashProcess.h"
 #include "core/SettingsManager.h"
 #include "app/TrayIconShown.h"
 #include "capture/CaptureImageProvider.h"
@@ -666,17 +667,14 @@ QObject* Application::loadRoot(const QString& file)
 }
 
 // The splash paints at once and fades out once the root windows are there and its minimum time
-// has passed; one that cannot load lets what waits for it go on.
+// has passed; one that cannot be shown lets what waits for it go on. A process of its own draws
+// it, so that this one loads no graphics driver for it.
 void Application::showSplash()
 {
     if (!m_splashPending)
         return;
     m_splashPending = false;
-    m_splash = loadRoot(QStringLiteral("ui/Splash.qml"));
-    if (!m_splash) {
-        m_windows->endStartupSplash();
-        return;
-    }
+    m_splash = new SplashProcess(this);
     m_windows->setWindowRoot(WindowManager::Splash, m_splash);
     QMetaObject::invokeMethod(m_splash, "showCentered");
 }
@@ -764,7 +762,7 @@ void Application::connectCaptureWindow(QObject* captureRoot)
         platform->setWindowMovable(captureWindow, false);
         platform->setWindowHidesOnDeactivate(captureWindow, false);
     }, Qt::DirectConnection);
-    captureWindow->create();
+    // Its native window (and the graphics behind its scene graph) is made as it first shows.
     platform->setWindowJoinsAllSpaces(captureWindow, true);
     platform->setWindowNonActivating(captureWindow, true);
     connect(platform, &CrossPlatformManager::nativeWindowRecreated, captureWindow,

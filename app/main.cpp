@@ -3,6 +3,7 @@
 #include "core/BuildInfo.h"
 #include "core/FilePaths.h"
 #include "app/CrashHandlers.h"
+#include "app/SplashProcess.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
 #include "document/format/DocumentSerializer.h"
@@ -66,6 +67,18 @@ void boundTextureAtlases()
     }
 }
 
+// Qt Quick picks its render loop as the first window is made, and on X11 it first asks the GLX
+// driver whether it renders from a thread: that loads the driver (the software renderer and its
+// compiler, some 70 MiB resident) before any window shows, so the idle tray process would hold
+// it. Without the question the loop is the threaded one, which is what the drivers here answer
+// anyway; the driver then loads as the first window shows. A value set in the environment, and
+// a render loop chosen there, are kept.
+void deferGraphicsDriverLoad()
+{
+    if (!qEnvironmentVariableIsSet("QT_OPENGL_NO_SANITY_CHECK"))
+        qputenv("QT_OPENGL_NO_SANITY_CHECK", "1");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -74,6 +87,7 @@ int main(int argc, char* argv[])
         return linuxCheckPermissionInThisProcess(argv[2]);
 
     boundTextureAtlases();
+    deferGraphicsDriverLoad();
     QApplication app(argc, argv);
     installSuperKeyName();
     WindowGeometry::instance();
@@ -85,6 +99,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(BuildInfo::version());
     // The desktop entry that launches us (app/desktop), named to the desktop by every window.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.bramblecove.Quillora"));
+
+    if (argc == 2 && std::strcmp(argv[1], kSplashFlag) == 0) {
+        Logger::setLevelFromEnvironment();
+        loadFonts();
+        return runSplashProcess();
+    }
 
     SingleInstanceProtocolHandler gate(QStringLiteral("com.bramblecove.quillora"), QStringLiteral("quillora"));
     if (!gate.isPrimary())

@@ -87,13 +87,26 @@ OcrService::OcrService(CrossPlatformManager* platform, QObject* parent)
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &OcrService::onDetectionFinished);
     sweepStaleOcrTempFiles();
+    if (!m_platform)
+        return;
+    m_available = true;
+    connect(&m_availability, &QFutureWatcherBase::finished, this, [this] {
+        const bool available = m_availability.result();
+        if (available == m_available)
+            return;
+        m_available = available;
+        emit availableChanged();
+    });
+    m_availability.setFuture(QtConcurrent::run([platform = m_platform] { return platform->isTextDetectionAvailable(); }));
 }
 
 OcrService::~OcrService()
 {
-    if (m_watcher.isRunning()) {
-        m_watcher.disconnect(this);
-        m_watcher.waitForFinished();
+    for (QFutureWatcherBase* watcher : std::initializer_list<QFutureWatcherBase*>{&m_watcher, &m_availability}) {
+        if (watcher->isRunning()) {
+            watcher->disconnect(this);
+            watcher->waitForFinished();
+        }
     }
 }
 

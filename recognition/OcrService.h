@@ -23,6 +23,10 @@ class OcrService : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    // Whether text recognition can run, for what shows it while the application starts (the
+    // tray's menu): true until the check, run off the GUI thread from construction on, says
+    // otherwise, since loading the recogniser's data to find out takes a while.
+    Q_PROPERTY(bool available READ available NOTIFY availableChanged)
 
 public:
     static const QString TrayCaptureLabel;
@@ -43,6 +47,7 @@ public:
     void setOptions(const Options& options) { m_options = options; }
 
     bool isBusy() const { return m_busy; }
+    bool available() const { return m_available; }
 
     Q_INVOKABLE bool isAvailable() const;
     Q_INVOKABLE void performOcr(const QImage& image, const QString& sourceLabel = QString());
@@ -68,6 +73,7 @@ public:
 
 signals:
     void busyChanged();
+    void availableChanged();
     void ocrStarted(const QString& sourceLabel);
     void ocrCompleted(int lineCount, int charCount, const QString& sourceLabel);
     void ocrFailed(const QString& reason, const QString& sourceLabel);
@@ -90,6 +96,8 @@ private:
     CrossPlatformManager* m_platform = nullptr;
     Options m_options;
     QFutureWatcher<QList<TextLineRegion>> m_watcher;
+    QFutureWatcher<bool> m_availability;
+    bool m_available = false;
     bool m_busy = false;
     QString m_sourceLabel;
     QString m_ocrSource;

@@ -211,7 +211,8 @@ void WindowGeometry::takeInputOver(QWindow* window, const QVariantList& items)
     if (!window)
         return;
     const QRegion region = outlineOf(items);
-    const quint64 nativeWindow = static_cast<quint64>(window->winId());
+    // A window without its native window yet gets the region when that is made.
+    const quint64 nativeWindow = window->handle() ? static_cast<quint64>(window->winId()) : 0;
     auto it = m_inputRegions.find(window);
     if (it == m_inputRegions.end()) {
         it = m_inputRegions.insert(window, InputRegion{});

@@ -362,6 +362,9 @@ void WindowManager::showWindow(WindowManager::WindowType type)
         root->setProperty("autoDismiss", false);
         root->setProperty("ready", false);
         QMetaObject::invokeMethod(root, "showCentered");
+        // A capture taken while it is up shows the screen beneath it.
+        if (auto* window = qobject_cast<QWindow*>(root); window && m_platform)
+            m_platform->excludeWindowFromCapture(window);
         showWindow(root, Qt::Window, true);
         return;
     }

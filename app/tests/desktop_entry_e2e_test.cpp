@@ -200,14 +200,6 @@ void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()
     RunningQuillora app({}, QStringLiteral("DEBUG"));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
-    // The windows carry the class the entry names, so that the desktop groups them under it.
-    const QString wmClass = entryKeys(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") +
-                                      kEntryName)
-                                .value(QStringLiteral("StartupWMClass"));
-    QVERIFY(!wmClass.isEmpty());
-    QVERIFY(!XDesktop::xdotoolOutput({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("^%1$").arg(wmClass)})
-                 .trimmed()
-                 .isEmpty());
 
     int captures = 0;
     for (const QString& opener : {QStringLiteral("xdg-open"), QStringLiteral("gio")}) {
@@ -228,6 +220,14 @@ void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()
         QTRY_VERIFY(app.count(QStringLiteral("Opening document from file event: ") + m_document) == before + 1);
         QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("^Trip$"), 30000).isEmpty(), qPrintable(opener));
     }
+    // The windows carry the class the entry names, so that the desktop groups them under it.
+    const QString wmClass = entryKeys(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") +
+                                      kEntryName)
+                                .value(QStringLiteral("StartupWMClass"));
+    QVERIFY(!wmClass.isEmpty());
+    QVERIFY(!XDesktop::xdotoolOutput({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("^%1$").arg(wmClass)})
+                 .trimmed()
+                 .isEmpty());
     QCOMPARE(app.process.state(), QProcess::Running);
 }
 

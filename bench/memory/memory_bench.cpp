@@ -9,6 +9,8 @@
 // process's /proc/PID/smaps_rollup and its resident memory per mapped file, and beside it the
 // flameshot daemon's resident memory idle on the same display (a window manager and a tray
 // host run on it).
+// Then 20 cycles of capture, open in the editor, close, with the resident memory after each,
+// beside the idle figure of that process.
 // Another build's executable may be named as the argument.
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
@@ -118,6 +120,55 @@ bool xdotool(const QProcessEnvironment& env, const QStringList& arguments)
     tool.setProcessEnvironment(env);
     tool.start(QStringLiteral("xdotool"), arguments);
     return tool.waitForFinished(10000) && tool.exitCode() == 0;
+}
+
+// Capture, edit, close: a process in the after-capture mode "edit" opens each screen capture in
+// the editor, which is closed again (Ctrl+W) once the capture is saved; its resident memory after
+// each cycle, beside its own idle figure before the first.
+bool runEditorCycles(const QByteArray& size, const QString& binary, int cycles)
+{
+    QTemporaryDir root;
+    QProcessEnvironment env = appEnvironmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")), "edit");
+    env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
+    QProcess app;
+    QElapsedTimer started;
+    startApp(app, started, env, binary);
+    QByteArray log;
+    if (!waitForLog(app, log, "Splash dismissed", started, 0)) {
+        std::printf("%s  capture-edit-close: Quillora never dismissed its splash; no figures\n", size.constData());
+        return false;
+    }
+    settle(app, log);
+    const double idle = residentMiB(app.processId());
+    QStringList figures;
+    double last = idle;
+    int done = 0;
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        const qsizetype from = log.size();
+        pressScreenCaptureHotkey(env);
+        QElapsedTimer press;
+        press.start();
+        if (!waitForLog(app, log, "Editor drew its first frame", press, from)
+            || !waitForLog(app, log, "[Main] Document saved:", press, from))
+            break;
+        settle(app, log, 300);
+        xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+w")});
+        if (!waitForLog(app, log, "Closed document:", press, from))
+            break;
+        settle(app, log, 2500); // what the closed document freed goes back to the system
+        last = residentMiB(app.processId());
+        figures << QString::number(last, 'f', 0);
+        ++done;
+    }
+    std::printf("%s  resident memory (MiB) after each capture, edit, close cycle (%d of %d): %s\n", size.constData(), done,
+                cycles, qPrintable(figures.join(QStringLiteral(", "))));
+    std::printf("%s  resident memory after %d capture-edit-close cycles: %.0f MiB, %.0f MiB above idle"
+                "   | reference: the same process idle in edit mode, %.0f MiB (%.2fx; goal: idle + 200 MiB, no growth)\n",
+                size.constData(), done, last, last - idle, idle, idle > 0 ? last / idle : 0.0);
+    std::fflush(stdout);
+    app.terminate();
+    app.waitForFinished(30000);
+    return done == cycles;
 }
 
 int runChild(int argc, char* argv[])
@@ -268,7 +319,8 @@ int runChild(int argc, char* argv[])
     std::fflush(stdout);
     app.terminate();
     app.waitForFinished(30000);
-    return captured == kCaptures && recording ? 0 : 1;
+    const bool cycled = runEditorCycles(size, binary, kCaptures);
+    return captured == kCaptures && recording && cycled ? 0 : 1;
 }
 
 } // namespace

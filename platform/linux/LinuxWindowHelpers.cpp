@@ -6,12 +6,16 @@
 #include "platform/sys/DesktopWindows.h"
 
 #include <QGuiApplication>
+#include <QEvent>
 #include <QHash>
+#include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
 #include <QtMath>
+
+#include <functional>
 
 namespace {
 
@@ -48,16 +52,57 @@ quint64 nativeId(QWindow* window)
     return window ? static_cast<quint64>(window->winId()) : 0;
 }
 
+// Runs one wish for a window's native window once that exists (it is made as the window first
+// shows), then goes.
+class NativeWindowWish : public QObject
+{
+public:
+    NativeWindowWish(QWindow* window, std::function<void(quint64)> apply)
+        : QObject(window), m_window(window), m_apply(std::move(apply))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::PlatformSurface
+            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+            m_window->removeEventFilter(this);
+            m_apply(nativeId(m_window));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWindow> m_window;
+    std::function<void(quint64)> m_apply;
+};
+
+// Applies a wish to the native window: now when it exists, else when it is made. Reaching the
+// id of a window that has none would make it, and for a window drawn by a scene graph that loads
+// the graphics driver: a window made ahead of use holds none of that until it shows.
+void withNativeWindow(QWindow* window, std::function<void(quint64)> apply)
+{
+    if (window->handle())
+        apply(nativeId(window));
+    else
+        new NativeWindowWish(window, std::move(apply));
+}
+
 void applyLevel(QWindow* window, int level)
 {
     window->setProperty(kLevelProperty, level);
-    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
-    if (!desktop)
+    if (!sys::DesktopWindows::instance())
         return;
-    const quint64 id = nativeId(window);
-    desktop->setKeepAbove(id, level > kLevelNormal);
-    if (level >= kLevelOverlay)
-        desktop->raise(id);
+    withNativeWindow(window, [level](quint64 id) {
+        sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+        if (!desktop)
+            return;
+        desktop->setKeepAbove(id, level > kLevelNormal);
+        if (level >= kLevelOverlay)
+            desktop->raise(id);
+    });
 }
 
 void setBehavior(QWindow* window, unsigned behavior)
@@ -161,7 +206,10 @@ void linuxSetWindowInputRegion(QWindow* window, const QRegion& region)
         const QPoint end(qCeil((r.right() + 1) * ratio), qCeil((r.bottom() + 1) * ratio));
         rects.append(QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())));
     }
-    desktop->setInputRegion(nativeId(window), rects);
+    withNativeWindow(window, [rects](quint64 id) {
+        if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
+            desktop->setInputRegion(id, rects);
+    });
 }
 
 void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts)
@@ -228,8 +276,12 @@ void linuxSetWindowJoinsAllSpaces(QWindow* window, bool joinAll)
         behavior &= ~(kJoinsAllSpaces | kStationary | kFullScreenAuxiliary);
     }
     setBehavior(window, behavior);
-    if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
-        desktop->setOnAllDesktops(nativeId(window), joinAll);
+    if (sys::DesktopWindows::instance()) {
+        withNativeWindow(window, [joinAll](quint64 id) {
+            if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
+                desktop->setOnAllDesktops(id, joinAll);
+        });
+    }
     LOG_DEBUG("Linux", QStringLiteral("Window joinsAllSpaces %1").arg(onOff(joinAll)));
 }
 
@@ -245,9 +297,11 @@ void linuxSetWindowMovesToActiveSpace(QWindow* window, bool moves)
         behavior &= ~kMovesToActiveSpace;
     }
     setBehavior(window, behavior);
-    if (moves) {
-        if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
-            desktop->moveToCurrentDesktop(nativeId(window));
+    if (moves && sys::DesktopWindows::instance()) {
+        withNativeWindow(window, [](quint64 id) {
+            if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
+                desktop->moveToCurrentDesktop(id);
+        });
     }
     LOG_DEBUG("Linux", QStringLiteral("Window movesToActiveSpace %1").arg(onOff(moves)));
 }

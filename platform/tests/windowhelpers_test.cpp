@@ -268,13 +268,19 @@ void WindowHelpersTest::windowRoleGivesItsWholeTreatment_data()
     QTest::addColumn<bool>("nonActivating");
     QTest::addColumn<bool>("shadowless");
     QTest::addColumn<bool>("hidesOnDeactivate");
-    QTest::newRow("capture overlay") << Role::CaptureOverlay << true << 102 << true << true << false << false;
-    QTest::newRow("preview folder") << Role::PreviewFolder << false << 0 << true << true << true << false;
-    QTest::newRow("floating dialog") << Role::FloatingDialog << false << 103 << true << false << true << false;
-    QTest::newRow("dialog") << Role::Dialog << false << 0 << false << false << true << true;
+    QTest::addColumn<bool>("beforeShown");
+    QTest::newRow("capture overlay") << Role::CaptureOverlay << true << 102 << true << true << false << false << false;
+    QTest::newRow("preview folder") << Role::PreviewFolder << false << 0 << true << true << true << false << false;
+    QTest::newRow("floating dialog") << Role::FloatingDialog << false << 103 << true << false << true << false << false;
+    QTest::newRow("dialog") << Role::Dialog << false << 0 << false << false << true << true << false;
+    // Windows made ahead of use get their role before they first show.
+    QTest::newRow("capture overlay before it shows") << Role::CaptureOverlay << true << 102 << true << true << false << false << true;
+    QTest::newRow("preview folder before it shows") << Role::PreviewFolder << false << 0 << true << true << true << false << true;
 }
 
-// One call gives a (tool) window everything its role asks for, and nothing more.
+// One call gives a (tool) window everything its role asks for, and nothing more. Given before
+// the window first shows, it makes no native window (for a window drawn by a scene graph that
+// would load the graphics driver ahead of use): the native window gets it as it is made.
 void WindowHelpersTest::windowRoleGivesItsWholeTreatment()
 {
     QFETCH(CrossPlatformManager::WindowRole, role);
@@ -284,11 +290,23 @@ void WindowHelpersTest::windowRoleGivesItsWholeTreatment()
     QFETCH(bool, nonActivating);
     QFETCH(bool, shadowless);
     QFETCH(bool, hidesOnDeactivate);
+    QFETCH(bool, beforeShown);
     CrossPlatformManager platform;
-    auto window = shownWindow({120, 120, 160, 100}, Qt::Tool);
+    auto window = std::make_unique<QRasterWindow>();
+    window->setFlags(window->flags() | Qt::Tool);
+    window->setGeometry({120, 120, 160, 100});
+    const auto giveRole = [&] {
+        platform.setWindowHidesOnDeactivate(window.get(), true);
+        platform.applyWindowRole(window.get(), role);
+    };
+    if (beforeShown) {
+        giveRole();
+        QVERIFY(!window->handle());
+    }
+    window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
-    platform.setWindowHidesOnDeactivate(window.get(), true);
-    platform.applyWindowRole(window.get(), role);
+    if (!beforeShown)
+        giveRole();
 
     QCOMPARE(sys::CaptureExclusions::isExcluded(window->winId()), excluded);
     QCOMPARE(linuxWindowLevel(window.get()), level);
@@ -302,6 +320,9 @@ void WindowHelpersTest::windowRoleGivesItsWholeTreatment()
              qPrintable(description));
     if (allDesktops)
         QTRY_COMPARE(x11Property(window.get(), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu});
+    // A level given ahead reaches the window manager as the native window is made.
+    if (beforeShown && level > 0)
+        QTRY_VERIFY(hasState(window.get(), "_NET_WM_STATE_ABOVE"));
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot give a window role to a null window"));
     platform.applyWindowRole(nullptr, role);

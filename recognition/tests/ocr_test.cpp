@@ -150,12 +150,15 @@ private slots:
     {
         OcrService none(nullptr);
         QVERIFY(!none.isAvailable());
+        QVERIFY(!none.available());
         QSignalSpy noneFailed(&none, &OcrService::ocrFailed);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OCR unavailable on this system"));
         none.performOcr(QImage(), QStringLiteral("x"));
         QCOMPARE(noneFailed.first().at(0).toString(), QStringLiteral("OCR is not available on this system."));
 
         OcrService service(&m_platform);
+        // What the menus show follows the check made off the GUI thread.
+        QTRY_COMPARE(service.available(), service.isAvailable());
         QSignalSpy failed(&service, &OcrService::ocrFailed);
         QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OCR called with empty or undersized image"));

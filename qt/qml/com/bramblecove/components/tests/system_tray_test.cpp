@@ -213,7 +213,8 @@ private slots:
         QVERIFY(!entries.at(4).shortcut.isEmpty());
         QVERIFY(entries.at(0).shortcut.isEmpty()); // "Open..." shows no shortcut in the tray
         QVERIFY(!entries.at(1).enabled);          // no capture history
-        QCOMPARE(entries.at(8).enabled, m_ocr->isAvailable()); // text recognition where it can run
+        // Text recognition where it can run, once the check made off the GUI thread has answered.
+        QTRY_COMPARE(visibleEntries(trayMenu()).at(8).enabled, m_ocr->isAvailable());
         QVERIFY(entries.at(19).checkable);
 
         SettingsManager::instance()->setExperimentalFeatures(true);

@@ -6,7 +6,8 @@ import com.bramblecove.components
 // The brand card shown at every launch while the application starts, and again on demand. It
 // stays at least 4 s, fades out once start-up has set `ready`, and a click dismisses it at
 // once; a replay (autoDismiss false) stays until clicked. Its colours are fixed: it shows
-// before the rest of the interface, against fixed artwork.
+// before the rest of the interface, against fixed artwork. Whoever shows it leaves it out of
+// captures (a capture taken while it is up shows the screen beneath it).
 Window {
     id: splash
 
@@ -49,8 +50,6 @@ Window {
         animating = true
         visible = true
         WindowGeometry.shapeToCard(splash, Qt.rect(0, 0, width, height), 12)
-        // A capture taken while it is up shows the screen beneath it.
-        CrossPlatformManager.excludeWindowFromCapture(splash)
         if (autoDismiss)
             minimumTimer.start()
     }

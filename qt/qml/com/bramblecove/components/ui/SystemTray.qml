@@ -13,7 +13,7 @@ Item {
     signal showWindow(int windowType)
     signal startCapture(int mode, string source)
 
-    readonly property bool _ocrAvailable: OcrService.isAvailable()
+    readonly property bool _ocrAvailable: OcrService.available
 
     readonly property string trayAutosaveName: "com.bramblecove.quillora.tray"
     readonly property string iconFolder: "qrc:/qt/qml/com/bramblecove/components/icons/"

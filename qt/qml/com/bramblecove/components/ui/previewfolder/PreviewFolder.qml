@@ -124,7 +124,6 @@ Window {
         _applyPlatformOverrides()
     }
 
-    Component.onCompleted: Qt.callLater(warp.prewarm)
     Component.onDestruction: {
         deleteConfirm.dismiss()
         CrossPlatformManager.setGlobalMouseTrackingEnabled(previewWindow, false)
@@ -167,7 +166,6 @@ Window {
         function onCaptureEndedWithoutCard() { previewWindow._returnAfterCapture() }
         function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
             previewWindow._wasVisibleBeforeCapture = false
-            warp.endPrewarmNow()
             previewWindow._captureScreen = folderScreens.screenForGeometry(captureScreenGeometry)
             warp.expect()
             stage.transitionTo("incoming")
@@ -192,7 +190,6 @@ Window {
                 CrossPlatformManager.setWindowZOrder(previewWindow, CrossPlatformManager.AboveOverlay)
         }
         function onShowPreviewFolderRequested(cursorPos) {
-            warp.endPrewarmNow()
             previewWindow._globalCursor = Qt.point(cursorPos.x, cursorPos.y)
             previewWindow._hasGlobalCursor = true
             const screen = folderScreens.screenForPoint(cursorPos.x, cursorPos.y)
@@ -203,7 +200,7 @@ Window {
             previewWindow.visible = true
         }
         function onHidePreviewFolderRequested(source) {
-            if (warp.prewarming || previewWindow._deleting || previewWindow._sharing)
+            if (previewWindow._deleting || previewWindow._sharing)
                 return
             deleteConfirm.dismiss()
             folderActions.dismissFolder(source !== "" ? source : AnalyticsEvents.valSourceHotkey)
@@ -305,7 +302,7 @@ Window {
         id: dpiRefitTimer
         interval: 80
         onTriggered: {
-            if (!previewWindow.visible || warp.prewarming)
+            if (!previewWindow.visible)
                 return
             const s = previewWindow._captureScreen
             Logger.debug("PreviewFolder", "hopSettle: win " + Math.round(previewWindow.x) + "," + Math.round(previewWindow.y)

@@ -5,8 +5,8 @@ import com.bramblecove.components
 // A new capture's flight into the folder: the captured region warps from where it was taken
 // onto the top card's slot while the folder fades in, and the folder gives a small bump when it
 // lands; a folder that cannot blend a flight over the screen (`flies` false) has the capture
-// land at once. The warp's shader is compiled once ahead of time in a tiny off-screen window,
-// so that the first capture does not stutter.
+// land at once. Nothing of it is drawn ahead of the first capture: the idle application holds no
+// graphics.
 Item {
     id: warp
 
@@ -20,7 +20,6 @@ Item {
     readonly property int topCardRevealAtMs: Math.round(durationMs * 0.85)
     property bool playing: false
     property bool topCardRevealed: false
-    property bool prewarming: false
     property real chromeBumpX: 0
     property bool _settleNotifyPending: false
     readonly property bool overlayShown: loader.item !== null
@@ -42,52 +41,6 @@ Item {
     function expect() {
         topCardRevealed = false
         playing = true
-    }
-
-    function prewarm() {
-        if (prewarming || loader.source.toString() !== "" || folderWindow.visible)
-            return
-        prewarming = true
-        prewarmCleanup.origX = folderWindow.x
-        prewarmCleanup.origY = folderWindow.y
-        prewarmCleanup.origW = folderWindow.width
-        prewarmCleanup.origH = folderWindow.height
-        folderWindow.setGeometry(-10000, -10000, 4, 4)
-        folderWindow.visible = true
-        loader.setSource(_overlayUrl, {
-            sourceImagePath: "", sourceRect: Qt.rect(0, 0, 1, 1), nativeSourceRect: Qt.rect(0, 0, 1, 1),
-            targetRect: Qt.rect(0, 0, 2, 2), cardRect: Qt.rect(0, 0, 2, 2), windowOrigin: Qt.point(0, 0),
-            anchorCorner: 0
-        })
-        if (loader.item)
-            loader.item.play()
-        prewarmCleanup.restart()
-    }
-
-    function _cleanupPrewarm() {
-        if (!prewarming)
-            return
-        loader.source = ""
-        folderWindow.visible = false
-        folderWindow.setGeometry(prewarmCleanup.origX, prewarmCleanup.origY, prewarmCleanup.origW, prewarmCleanup.origH)
-        prewarming = false
-    }
-
-    function endPrewarmNow() {
-        if (!prewarming)
-            return
-        prewarmCleanup.stop()
-        _cleanupPrewarm()
-    }
-
-    Timer {
-        id: prewarmCleanup
-        property real origX: 0
-        property real origY: 0
-        property real origW: 0
-        property real origH: 0
-        interval: 150
-        onTriggered: warp._cleanupPrewarm()
     }
 
     function play(document, captureSource) {

@@ -82,6 +82,10 @@ Window {
         objectName: "flashPill"
         anchors.centerIn: parent
         text: root.hintText
+        // The window's content is laid out to its size as its native window is made (the first
+        // show), after the size itself changed: the mask follows the pill.
+        onXChanged: root._applyMask()
+        onYChanged: root._applyMask()
 
         MouseArea {
             objectName: "flashPillArea"
