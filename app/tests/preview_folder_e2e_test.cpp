@@ -217,10 +217,16 @@ private slots:
             QProcess xclip;
             xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                                   QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
-            xclip.waitForFinished(5000);
+            // The owner encodes the whole screen before it answers: a loaded machine takes its time,
+            // and a read that did not finish is ended before the next one.
+            if (!xclip.waitForFinished(10000)) {
+                xclip.kill();
+                xclip.waitForFinished();
+                return false;
+            }
             pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
             return !pasted.isNull();
-        }()), 15000);
+        }()), 30000);
         // The whole screen as it was captured: its size, and the cover's colour from corner to corner.
         QCOMPARE(pasted.size(), QGuiApplication::primaryScreen()->geometry().size());
         for (const QPoint& p : {QPoint(2, 2), QPoint(pasted.width() - 3, 2), pasted.rect().center(),
