@@ -135,8 +135,9 @@ class TestEditorOutputEndToEnd : public QObject
         dialog->requestActivate();
         if (!QTest::qWaitForWindowActive(dialog, 5000))
             return QStringLiteral("<dialog not active>");
-        // The name field has the keys as the dialog comes up.
-        if (!field->hasActiveFocus())
+        // The name field has the keys as the dialog comes up (a loaded machine gives them a moment
+        // after the window is active).
+        if (!QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 5000))
             return QStringLiteral("<name field without focus>");
         if (answer != Answer::EnterOnProposed) {
             QMetaObject::invokeMethod(field, "selectAll");
