@@ -15,18 +15,14 @@ bool grabItemImage(QQuickItem* item, const QSize& target, QObject* requester,
         return false;
     finishDeferredDrawing(item);
     QSharedPointer<QQuickItemGrabResult> result = item->grabToImage(target);
-    if (!result) {
-        endGrab(item);
+    if (!result)
         return false;
-    }
     QQuickItemGrabResult* grab = result.data();
     // The connection holds the grab's only reference: it is freed when the connection goes,
     // once it has fired, or with the window below. Neither depends on the requester.
     const QMetaObject::Connection finished = QObject::connect(
         grab, &QQuickItemGrabResult::ready, grab,
-        [result, grabbed = QPointer<QQuickItem>(item), requester = QPointer<QObject>(requester),
-         onImage = std::move(onImage)] {
-            endGrab(grabbed);
+        [result, requester = QPointer<QObject>(requester), onImage = std::move(onImage)] {
             if (requester)
                 onImage(result->image());
         },

@@ -788,14 +788,6 @@ Item {
         _releaseShadows(_heldShadows.length, true)
         _endPanLayer()
         _grabFramesLeft = 2
-        ++_grabsRendering
-    }
-
-    // Grabs asked for (finishDeferredDrawing()) that have not got their picture yet.
-    property int _grabsRendering: 0
-
-    function grabEnded() {
-        _grabsRendering = Math.max(0, _grabsRendering - 1)
     }
 
     // The composition's rows as the canvas has made them so far: a long document's come a batch
@@ -1201,11 +1193,6 @@ Item {
         typeName: "Artboard"
         z: 1500
         anchors.fill: parent
-        // The crop's outline, handles and guide lines belong to the editor, not to the picture: a
-        // grab (an export, a thumbnail, the image cached for the first drag or share) draws none
-        // of them, as an export already does. The dashed guides along the crop's edges would
-        // otherwise tint the picture's border, differently from one grab to the next.
-        visible: annotationCanvas._grabsRendering === 0
         properties: ({
             dimensions: annotationCanvas.dimensions,
             backgroundDimensions: annotationCanvas.backgroundDimensions,
