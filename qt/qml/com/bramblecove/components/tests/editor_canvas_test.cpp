@@ -722,7 +722,11 @@ private slots:
         cache->requestImage(content, {}, [&](const QImage& image) { panning = image; });
         QVERIFY(!active());
         QTRY_VERIFY_WITH_TIMEOUT(!panning.isNull(), 30000);
-        QCOMPARE(panning.convertToFormat(QImage::Format_ARGB32), unpanned.convertToFormat(QImage::Format_ARGB32));
+        // Inside its outermost pixels: the crop's faint dashed guides run along the picture's edge
+        // from the window's edge, so their dashes fall where the pan puts them.
+        const QRect inner = unpanned.rect().adjusted(1, 1, -1, -1);
+        QCOMPARE(panning.copy(inner).convertToFormat(QImage::Format_ARGB32),
+                 unpanned.copy(inner).convertToFormat(QImage::Format_ARGB32));
 
         // A zoom ends it.
         QTRY_VERIFY((m_view->update(), canvas()->property("_grabFramesLeft").toInt() == 0));
