@@ -536,7 +536,6 @@ private slots:
         QVERIFY(!storedValue(QStringLiteral("appearance/performanceMode")).isValid());
     }
 
-    // A picture of every page in both themes.
     // The window closes by its own close button, clicked with the real pointer where the
     // window agent sees it, and by Escape; its minimise button sits beside the close button.
     void closesByItsButtonAndByEscape_data()
@@ -569,6 +568,7 @@ private slots:
         QTRY_VERIFY(m_window->isActive());
     }
 
+    // A picture of every page in both themes.
     void screenshotsOfEveryPage()
     {
         const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
