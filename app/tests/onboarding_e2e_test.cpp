@@ -89,12 +89,23 @@ class OnboardingEndToEnd : public QObject
     bool advanceTo(RunningQuillora& app, int step, int line, int of)
     {
         const QString wanted = QStringLiteral("step %1 line %2 of %3").arg(step).arg(line).arg(of);
+        const QString heldOff = QStringLiteral("press held off while the framing moves");
+        // Presses held off while the framing moves are made again a moment later, for as long as
+        // a loaded machine takes to move it (a minute at most).
+        int heldOffPresses = 0;
         for (int press = 0; press < 12 && !app.logged(wanted); ++press) {
             const qsizetype before = answers(app);
+            const qsizetype heldBefore = app.count(heldOff);
             pressAdvance();
             // A press that goes unanswered (the closing line's last one) is only followed by
             // the next.
-            static_cast<void>(QTest::qWaitFor([&] { return answers(app) > before; }, 30000));
+            static_cast<void>(QTest::qWaitFor([&] {
+                return answers(app) > before || app.count(heldOff) > heldBefore;
+            }, 30000));
+            if (app.count(heldOff) > heldBefore && answers(app) == before && ++heldOffPresses < 120) {
+                --press;
+                QTest::qWait(350);
+            }
         }
         // Once more completes the typing if it still runs; then the line stands.
         return QTest::qWaitFor([&] { return app.logged(wanted); }, 5000);

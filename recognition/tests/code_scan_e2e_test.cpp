@@ -331,10 +331,11 @@ private slots:
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+o")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: true")),
                                   qPrintable(app.log.right(3000)), 10000);
-        // The overlay takes the drag once its capture stream has been primed.
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Capture stream primed and released")),
-                                  qPrintable(app.log.right(3000)), 20000);
-        QTest::qWait(600);
+        // The overlay takes a selection once its first frames have come (the first capture after
+        // start also loads the graphics driver).
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Frames ready for capture")),
+                                  qPrintable(app.log.right(3000)), 30000);
+        QTest::qWait(300);
         xdotool({QStringLiteral("mousemove"), QStringLiteral("170"), QStringLiteral("240")});
         xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
         xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("280")});

@@ -195,8 +195,10 @@ ApplicationWindow {
     }
 
     function advance() {
-        if (framingTransition)
+        if (framingTransition) {
+            Logger.debug("Onboarding", "press held off while the framing moves")
             return
+        }
         if (currentStep === 0) {
             const wasLegalOnly = legalOnly
             acceptTerms()
