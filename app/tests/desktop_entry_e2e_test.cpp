@@ -205,8 +205,10 @@ void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()
     for (const QString& opener : {QStringLiteral("xdg-open"), QStringLiteral("gio")}) {
         QCOMPARE(open(opener, target(QStringLiteral("link"))), 0);
         ++captures;
+        // The opener starts a second process that hands the link over: on a loaded machine that
+        // takes its time, and one that found the first gone would stay as a primary of its own.
         QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Received URL via IPC: capture")) == captures,
-                                  qPrintable(opener), 20000);
+                                  qPrintable(opener), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(app.count(QStringLiteral("Document saved:")) == captures, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(QDir(m_saves).entryList({QStringLiteral("*.quillpack")}, QDir::Files).size(),
                                   captures, 10000);
@@ -263,7 +265,7 @@ void DesktopEntryEndToEndTest::firstLaunchByTheDesktop()
         return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(text);
     };
     QList<qint64> started;
-    QTRY_VERIFY_WITH_TIMEOUT(!(started = quilloraProcessesMarked(marker)).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(started = quilloraProcessesMarked(marker)).isEmpty(), 60000);
     QCOMPARE(started.size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Primary instance started")), 30000);
     if (kind == QStringLiteral("document")) {

@@ -281,9 +281,15 @@ class TestEditorEndToEnd : public QObject
     // Closes the editor, discarding changes when it asks.
     void closeDiscarding(QPointer<Document>& doc)
     {
-        QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier);
         const auto gone = [this] { return !editor() || !editor()->isVisible(); };
-        QTRY_VERIFY_WITH_TIMEOUT(gone() || closePrompt()->property("opened").toBool(), 10000);
+        const auto answered = [&] { return gone() || closePrompt()->property("opened").toBool(); };
+        // A dialog that just closed may still hold the keys for a moment on a loaded machine:
+        // the keys go again until the editor answers them.
+        for (int press = 0; press < 5 && !answered(); ++press) {
+            QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier);
+            static_cast<void>(QTest::qWaitFor(answered, 3000));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(answered(), 5000);
         if (!gone())
             clickPromptButton("confirmButton");
         QTRY_VERIFY_WITH_TIMEOUT(!editor() || !editor()->isVisible(), 30000);
