@@ -262,12 +262,13 @@ private slots:
                           QStringLiteral("usleep 200000"), QStringLiteral("mousemove 400 850"),
                           QStringLiteral("usleep 200000"), QStringLiteral("mousemove 1000 750"),
                           QStringLiteral("usleep 200000")};
-        for (int i = 0; i < 8; ++i)
+        // (up to ten seconds: a loaded machine draws the capture late).
+        for (int i = 0; i < 20; ++i)
             steps << QStringLiteral("mousemove %1 700").arg(1400 + (i % 2) * 5) << QStringLiteral("usleep 500000");
         steps << QStringLiteral("mouseup 1");
         QProcess drag;
         drag.start(QStringLiteral("xte"), steps);
-        QTRY_VERIFY_WITH_TIMEOUT(drag.state() == QProcess::NotRunning, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(drag.state() == QProcess::NotRunning, 30000);
         QTRY_VERIFY2_WITH_TIMEOUT(!other.dropped.isEmpty(), qPrintable(app.log.right(3000)), 15000);
         QVERIFY(other.dropped.first().isLocalFile());
         const QString droppedFile = other.dropped.first().toLocalFile();
