@@ -19,10 +19,10 @@ void GradualRowsModel::setSourceModel(QAbstractItemModel* source)
     if (m_source) {
         connect(m_source, &QAbstractItemModel::rowsAboutToBeInserted, this,
                 [this](const QModelIndex&, int first, int last) { onAboutToInsert(first, last); });
-        connect(m_source, &QAbstractItemModel::rowsInserted, this, &GradualRowsModel::onInserted);
+        connect(m_source, &QAbstractItemModel::rowsInserted, this, &GradualRowsModel::onRowsDone);
         connect(m_source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 [this](const QModelIndex&, int first, int last) { onAboutToRemove(first, last); });
-        connect(m_source, &QAbstractItemModel::rowsRemoved, this, &GradualRowsModel::onRemoved);
+        connect(m_source, &QAbstractItemModel::rowsRemoved, this, &GradualRowsModel::onRowsDone);
         connect(m_source, &QAbstractItemModel::rowsAboutToBeMoved, this,
                 [this](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
                     onAboutToMove(first, last, destination);
@@ -119,18 +119,6 @@ void GradualRowsModel::onAboutToInsert(int first, int last)
     }
 }
 
-void GradualRowsModel::onInserted()
-{
-    if (m_pending != Pending::Insert) {
-        emit shownRowsChanged();
-        return;
-    }
-    m_pending = Pending::None;
-    m_shown += m_pendingCount;
-    endInsertRows();
-    emit shownRowsChanged();
-}
-
 void GradualRowsModel::onAboutToRemove(int first, int last)
 {
     m_pending = Pending::None;
@@ -142,15 +130,18 @@ void GradualRowsModel::onAboutToRemove(int first, int last)
     beginRemoveRows(QModelIndex(), first, lastShown);
 }
 
-void GradualRowsModel::onRemoved()
+// The end of an insertion or removal among the source's rows: the shown rows follow it when its
+// beginning showed it.
+void GradualRowsModel::onRowsDone()
 {
-    if (m_pending != Pending::Remove) {
-        emit shownRowsChanged();
-        return;
+    const Pending pending = std::exchange(m_pending, Pending::None);
+    if (pending == Pending::Insert) {
+        m_shown += m_pendingCount;
+        endInsertRows();
+    } else if (pending == Pending::Remove) {
+        m_shown -= m_pendingCount;
+        endRemoveRows();
     }
-    m_pending = Pending::None;
-    m_shown -= m_pendingCount;
-    endRemoveRows();
     emit shownRowsChanged();
 }
 

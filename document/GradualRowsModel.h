@@ -50,9 +50,8 @@ signals:
 private:
     int sourceRows() const;
     void onAboutToInsert(int first, int last);
-    void onInserted();
     void onAboutToRemove(int first, int last);
-    void onRemoved();
+    void onRowsDone();
     void onAboutToMove(int first, int last, int destination);
     void onMoved();
     void onChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
