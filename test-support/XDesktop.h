@@ -83,14 +83,32 @@ inline QRect windowGeometry(const QString& window)
     return rect;
 }
 
-// The whole screen as the X server shows it now (ImageMagick's import of the root window), or a
-// null image.
+// One window as the X server shows it now (ImageMagick's import; "root" for the whole screen),
+// or a null image. A grab that fails while a loaded server is busy with the window (import
+// exits with an X error) is made again, three times in all.
+inline QImage windowPicture(const QString& window)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            QTest::qWait(500);
+        QProcess grab;
+        grab.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("png:-")});
+        if (!grab.waitForFinished(20000)) {
+            grab.kill();
+            grab.waitForFinished(5000);
+            continue;
+        }
+        const QImage picture = QImage::fromData(grab.readAllStandardOutput(), "PNG");
+        if (!picture.isNull())
+            return picture;
+    }
+    return {};
+}
+
+// The whole screen as the X server shows it now, or a null image.
 inline QImage screenPicture()
 {
-    QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-    grab.waitForFinished(20000);
-    return QImage::fromData(grab.readAllStandardOutput(), "PNG");
+    return windowPicture(QStringLiteral("root"));
 }
 
 // Whether the X server has `window` mapped and viewable now (xwininfo asks the server for that

@@ -38,10 +38,7 @@ QString screenshotDir()
 // A picture of one window as the X server shows it.
 void saveWindowPicture(const QString& window, const QString& name)
 {
-    QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("png:-")});
-    grab.waitForFinished(20000);
-    const QImage picture = QImage::fromData(grab.readAllStandardOutput(), "PNG");
+    const QImage picture = windowPicture(window);
     if (picture.isNull())
         qWarning("no picture of window %s", qPrintable(window));
     else

@@ -23,17 +23,10 @@ constexpr int kScrubLeft = 560;
 constexpr int kScrubWidth = 300;
 constexpr int kScrubY = 481;
 
-QImage windowPicture(const QString& window)
-{
-    QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("png:-")});
-    grab.waitForFinished(20000);
-    return QImage::fromData(grab.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
-}
 
 QImage playerPicture(const QString& window)
 {
-    return windowPicture(window).copy(kPlayer);
+    return XDesktop::windowPicture(window).convertToFormat(QImage::Format_RGB32).copy(kPlayer);
 }
 
 // The mean difference of two pictures' channels, 0 to 255.
@@ -149,7 +142,7 @@ private slots:
             XDesktop::click(origin + QPoint(kScrubLeft + kScrubWidth * percent / 100, kScrubY));
             QTest::qWait(600);
             positions.append(playerPicture(window));
-            saveScreenshot(windowPicture(window), QStringLiteral("permissions-untrusted-%1").arg(percent));
+            saveScreenshot(XDesktop::windowPicture(window), QStringLiteral("permissions-untrusted-%1").arg(percent));
         }
         for (int i = 0; i < positions.size(); ++i) {
             for (int j = i + 1; j < positions.size(); ++j)
