@@ -175,10 +175,10 @@ class ScrollingCaptureEndToEnd : public QObject
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}), 0);
         QCOMPARE(xdotool({QStringLiteral("click"), QStringLiteral("5")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(m_page->scroll() > before, 5000);
-        QTest::qWait(1000);
+        // The cancel has run its course (a save would have begun before it ended).
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("capture_cancelled")) || app.logged(QStringLiteral("Document closed")),
+                                  qPrintable(app.log.right(3000)), 10000);
         QVERIFY(savedDocuments().isEmpty());
-        QVERIFY2(app.logged(QStringLiteral("capture_cancelled")) || app.logged(QStringLiteral("Document closed")),
-                 qPrintable(app.log.right(3000)));
     }
 
 private slots:

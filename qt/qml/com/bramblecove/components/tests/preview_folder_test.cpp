@@ -567,9 +567,8 @@ private slots:
         QTRY_COMPARE(state(), QStringLiteral("incoming"));
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 5000);
-        QTest::qWait(500);
-        QCOMPARE(settled.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), m_saves + QStringLiteral("/landed.quillpack"), 10000);
+        QCOMPARE(settled.count(), 1); // and no second time while the card took its saved path
     }
 
     // Dragging a card carries the capture out as an image file, once it is drawn and while the
