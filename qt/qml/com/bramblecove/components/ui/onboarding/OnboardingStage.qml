@@ -38,16 +38,13 @@ View3D {
     signal deskLoaded(var item)
     signal robotLoaded(var item)
 
-    // The share of the display's pixels the view renders, scaled up to its size. A software
-    // renderer pays for every pixel it shades, most of a frame at 1080p; the reduced level
-    // renders at half the width and height, which the upscale's filtering keeps smooth.
-    readonly property real renderScale: reducedQuality3D ? 0.5 : 1
     // While the start-up's cover hides the view, its frames only carry textures, meshes and
     // shaders to the renderer, none of which depends on the target's size: they render into
     // a target of a few pixels, of the view's shape, until the frame of the last batch.
+    // Otherwise at the display's native density.
     readonly property bool _hiddenByCover: startup?.phase === "preparing"
     readonly property real _pixelRatio: Screen.devicePixelRatio
-    readonly property real _targetScale: _hiddenByCover ? Math.min(1, 64 / Math.max(1, width)) : renderScale * _pixelRatio
+    readonly property real _targetScale: _hiddenByCover ? Math.min(1, 64 / Math.max(1, width)) : _pixelRatio
     renderMode: View3D.Offscreen
     explicitTextureWidth: Math.max(1, Math.round(width * _targetScale))
     explicitTextureHeight: Math.max(1, Math.round(height * _targetScale))
