@@ -280,18 +280,26 @@ private slots:
         }
 
         // A code scan and a text capture bring no card: the folder is back once each is over.
+        // Each overlay takes the keys once it has what it shows (the scan's codes, the capture's
+        // first frames), which a loaded machine brings later.
+        const QString scanned = QStringLiteral(" code(s) across ");
+        const QString framesReady = QStringLiteral("Frames ready for capture");
         moveTo(QPoint(1500, 200));
+        const qsizetype scans = app.count(scanned);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+b")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
         QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_capture__"), 15000).isEmpty(),
                  qPrintable(app.log.right(3000)));
-        QTest::qWait(800);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(scanned) > scans, qPrintable(app.log.right(3000)), 30000);
+        QTest::qWait(300);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
 
+        const qsizetype overlays = app.count(framesReady);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+o")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
-        QTest::qWait(800);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(framesReady) > overlays, qPrintable(app.log.right(3000)), 30000);
+        QTest::qWait(300);
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove 1300 150"), QStringLiteral("mousedown 1"),
                                                   QStringLiteral("mousemove 1400 250"), QStringLiteral("mousemove 1600 400"),
                                                   QStringLiteral("usleep 100000"), QStringLiteral("mouseup 1")});

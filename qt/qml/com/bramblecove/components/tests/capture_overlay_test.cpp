@@ -87,6 +87,14 @@ class TestCaptureOverlay : public QObject
         if (mode != 1 && mode != 7)
             QTRY_VERIFY_WITH_TIMEOUT(model()->framesReady(), 5000);
         QTRY_VERIFY(selectionArea()->property("enabled").toBool());
+        // Keys sent to the window reach the overlay's key handler once the window manager has
+        // given the window the focus it asked for (a window made never to take the focus waits
+        // for the input session's keyboard grab instead).
+        if (!(m_overlay->flags() & Qt::WindowDoesNotAcceptFocus)) {
+            auto* keys = m_overlay->property("keyHandler").value<QQuickItem*>();
+            QVERIFY(keys);
+            QTRY_VERIFY_WITH_TIMEOUT(keys->hasActiveFocus(), 10000);
+        }
     }
 
     QQuickWindow* countdownWindow()
