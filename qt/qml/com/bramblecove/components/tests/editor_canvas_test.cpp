@@ -802,9 +802,21 @@ private slots:
         const auto grayAt = [&](QPointF canvasPoint) {
             return qGray(m_view->grabWindow().pixel(viewportPointOf(canvasPoint)));
         };
+        // The blur's captures in the canvas's items, and how many of them capture.
+        const auto captures = [&] {
+            QList<QQuickItem*> found;
+            QList<QQuickItem*> items{canvas()};
+            while (!items.isEmpty()) {
+                QQuickItem* item = items.takeLast();
+                if (item->objectName() == QLatin1String("boundedBlurSource"))
+                    found.append(item);
+                items.append(item->childItems());
+            }
+            return found;
+        };
         const auto blurring = [&] {
             int capturing = 0;
-            for (QObject* capture : canvas()->findChildren<QObject*>(QStringLiteral("boundedBlurSource")))
+            for (QQuickItem* capture : captures())
                 capturing += capture->property("sourceItem").value<QQuickItem*>() != nullptr;
             return capturing;
         };
@@ -812,6 +824,7 @@ private slots:
         const QPointF edgeShadow(428, 250);
         const QPointF beyond(437, 250);
         QTRY_COMPARE(blurring(), 0);
+        QCOMPARE(captures().size(), 1);
         QVERIFY2(grayAt(edgeShadow) < 40, qPrintable(QString::number(grayAt(edgeShadow))));
         QVERIFY(grayAt(beyond) > 100);
 

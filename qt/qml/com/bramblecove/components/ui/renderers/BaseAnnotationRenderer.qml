@@ -56,6 +56,13 @@ Item {
         shadowCharge = 0
     }
     onShadowActiveChanged: if (!shadowActive) _refundShadow()
+    // A charge taken before the renderer came (its estimate then the largest) follows the estimate.
+    onShadowBytesChanged: {
+        if (shadowHost && shadowCharge > 0) {
+            shadowHost._rechargeShadow(shadowCharge, shadowBytes)
+            shadowCharge = shadowBytes
+        }
+    }
     Component.onDestruction: {
         _refundShadow()
         // A shadow still held back leaves the host's queue with its renderer.

@@ -740,6 +740,13 @@ Item {
             _startDeferredFrames()
     }
 
+    // Called by a renderer whose shadow's estimate changed after it was charged.
+    function _rechargeShadow(charged, bytes) {
+        _shadowMemory = Math.max(0, _shadowMemory - charged + bytes)
+        if (bytes < charged && _heldShadows.length > 0)
+            _startDeferredFrames()
+    }
+
     function _admitShadow(renderer) {
         _startDeferredFrames()
         if (_heldShadows.length === 0 && _shadowsThisFrame < shadowsPerFrame && _shadowFits(renderer)) {
@@ -976,6 +983,11 @@ Item {
                         item.annotationId = Qt.binding(() => annotationWrapper.annotationId)
                         item.annotation = Qt.binding(() => annotationWrapper.annotation)
                         item.rotationAngle = Qt.binding(() => annotationWrapper.rotationAngle)
+                        // The renderer may have come first.
+                        if (annotationLoader.item) {
+                            item.loaderItem = annotationLoader
+                            item.contentItem = annotationLoader.item
+                        }
                         if (item.shadowActive)
                             annotationCanvas._admitShadow(item)
                     }
