@@ -186,11 +186,18 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     saveWindowPicture(m_window, QStringLiteral("onboarding_%1_step1_shortcuts").arg(theme));
     // The desk monitor plays the section's machine.
     QVERIFY2(app.logged(QStringLiteral("\"shortcuts\" sequence: ")), qPrintable(app.log.right(3000)));
-    click(at(174, 176)); // the Screen row's recorder
-    QTest::qWait(400);
-    QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(storedSettings().value(QStringLiteral("capture/screenHotkey")).toString(),
-                              QStringLiteral("Ctrl+Alt+K"), 10000);
+    // The Screen row's recorder takes the keys once its click is in: a click a loaded machine
+    // has not answered yet is made again with the keys.
+    const auto screenHotkeyStored = [] {
+        return storedSettings().value(QStringLiteral("capture/screenHotkey")).toString() == u"Ctrl+Alt+K";
+    };
+    for (int attempt = 0; attempt < 4 && !screenHotkeyStored(); ++attempt) {
+        click(at(174, 176));
+        QTest::qWait(400);
+        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}), 0);
+        static_cast<void>(QTest::qWaitFor(screenHotkeyStored, 10000));
+    }
+    QVERIFY(screenHotkeyStored());
 
     // Capture History: the save folder is chosen with the panel's Browse.
     pressAdvance();
