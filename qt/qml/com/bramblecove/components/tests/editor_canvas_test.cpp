@@ -824,12 +824,12 @@ private slots:
         const QPointF edgeShadow(428, 250);
         const QPointF beyond(437, 250);
         QTRY_COMPARE(blurring(), 0);
-        QCOMPARE(captures().size(), 1);
         QVERIFY2(grayAt(edgeShadow) < 40, qPrintable(QString::number(grayAt(edgeShadow))));
         QVERIFY(grayAt(beyond) > 100);
 
         // A wider stroke casts a wider shadow, and the blur goes again once it is drawn.
         m_document->getAnnotation(id)->setProperty("strokeWidth", 24);
+        QCOMPARE(blurring(), 1);
         QTRY_VERIFY(grayAt(beyond) < 40);
         QTRY_COMPARE(blurring(), 0);
         QVERIFY(grayAt(beyond) < 40);

@@ -66,9 +66,9 @@ Item {
     // the blur's own textures (its capture and its levels) go until one of those changes. Any
     // other renderer's shadow follows its content as it changes.
     readonly property bool _still: stillWhenUnchanged && annotation !== null && annotation !== undefined
-    // Whether the blur and its textures are there (the cache then follows them as they change),
-    // and the frames drawn since the last change: the blur goes after the third, when what a
-    // change set off has come through every layer.
+    // Whether the blur, its items and its textures are there (the cache then follows them as
+    // they change), and the frames drawn since the last change: the blur goes after the third,
+    // when what a change set off has come through every layer.
     property bool _blurring: true
     property int _quietFrames: 0
 
@@ -139,17 +139,21 @@ Item {
         height: shadowEffect._blurredHeight
         visible: shadowEffect._blurring || !shadowEffect._still
 
-        BoundedBlur {
-            x: shadowEffect.spread + shadowEffect.adjustedOffsetX
-            y: shadowEffect.spread + shadowEffect.adjustedOffsetY
-            width: shadowEffect.width
-            height: shadowEffect.height
-            source: shadowEffect.source
-            colorize: true
-            color: shadowEffect.shadowColor
-            blur: shadowEffect.shadowBlur / 50
-            blurMax: 64
-            textureSize: shadowEffect.shadowTextureSize
+        // Made only while it draws: its items and their scene-graph nodes go with it.
+        Loader {
+            active: shadowEffect._blurring || !shadowEffect._still
+            sourceComponent: BoundedBlur {
+                x: shadowEffect.spread + shadowEffect.adjustedOffsetX
+                y: shadowEffect.spread + shadowEffect.adjustedOffsetY
+                width: shadowEffect.width
+                height: shadowEffect.height
+                source: shadowEffect.source
+                colorize: true
+                color: shadowEffect.shadowColor
+                blur: shadowEffect.shadowBlur / 50
+                blurMax: 64
+                textureSize: shadowEffect.shadowTextureSize
+            }
         }
     }
 }
