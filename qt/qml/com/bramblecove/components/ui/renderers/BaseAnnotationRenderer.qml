@@ -29,8 +29,9 @@ Item {
     // colour and its depth and stencil.
     // A renderer that draws from its annotation's properties alone keeps only the finished shadow
     // of where it can draw (see ShadowEffect), the blur's layers going once it is drawn.
-    readonly property bool _stillShadow: contentItem !== null && contentItem.drawsFromItsPropertiesOnly === true
-    readonly property real _inkReach: _stillShadow && contentItem.inkReach !== undefined ? contentItem.inkReach : -1
+    readonly property var _renderer: contentItem
+    readonly property bool _stillShadow: !!_renderer && _renderer.drawsFromItsPropertiesOnly === true
+    readonly property real _inkReach: _stillShadow && _renderer.inkReach !== undefined ? _renderer.inkReach : -1
     readonly property rect _inkRect: _inkReach < 0 ? Qt.rect(0, 0, 0, 0)
                                                    : Qt.rect(visualMargin - _inkReach, visualMargin - _inkReach,
                                                              Math.max(0, width - 2 * visualMargin) + 2 * _inkReach,
@@ -126,9 +127,11 @@ Item {
             // The renderer's content alone casts the shadow, not the outline.
             source: wrapper
             rotationAngle: root.rotationAngle
-            annotation: root.annotation
-            stillWhenUnchanged: root._stillShadow
-            inkRect: root._inkRect
+        }
+        onLoaded: {
+            item.annotation = Qt.binding(() => root.annotation)
+            item.inkRect = Qt.binding(() => root._inkRect)
+            item.stillWhenUnchanged = Qt.binding(() => root._stillShadow)
         }
     }
 

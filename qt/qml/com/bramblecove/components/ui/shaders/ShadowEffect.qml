@@ -143,16 +143,18 @@ Item {
         Loader {
             active: shadowEffect._blurring || !shadowEffect._still
             sourceComponent: BoundedBlur {
-                x: shadowEffect.spread + shadowEffect.adjustedOffsetX
-                y: shadowEffect.spread + shadowEffect.adjustedOffsetY
-                width: shadowEffect.width
-                height: shadowEffect.height
-                source: shadowEffect.source
                 colorize: true
-                color: shadowEffect.shadowColor
-                blur: shadowEffect.shadowBlur / 50
                 blurMax: 64
-                textureSize: shadowEffect.shadowTextureSize
+            }
+            onLoaded: {
+                item.x = Qt.binding(() => shadowEffect.spread + shadowEffect.adjustedOffsetX)
+                item.y = Qt.binding(() => shadowEffect.spread + shadowEffect.adjustedOffsetY)
+                item.width = Qt.binding(() => shadowEffect.width)
+                item.height = Qt.binding(() => shadowEffect.height)
+                item.color = Qt.binding(() => shadowEffect.shadowColor)
+                item.blur = Qt.binding(() => shadowEffect.shadowBlur / 50)
+                item.textureSize = Qt.binding(() => shadowEffect.shadowTextureSize)
+                item.source = Qt.binding(() => shadowEffect.source)
             }
         }
     }
