@@ -1,7 +1,7 @@
 // Frame time of the editor canvas while it pans and zooms a 3840x2160 capture holding 0, 50 and
 // 500 annotations, beside a bare Image of the same capture moved and scaled the same way in the
 // same window: the median and the 95th percentile of the time from a viewport request to the
-// frame that shows it.
+// frame that shows it, and the frame that draws the annotations sharp again once a zoom pauses.
 
 #include "bench/support/FrameFigures.h"
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"

@@ -120,6 +120,21 @@ class TestEditorCanvas : public QObject
         return id;
     }
 
+    // A 1000x600 capture holding a 120x80 rectangle at (300, 200) with a hard black shadow 8 to
+    // the right and below; `properties` add to the rectangle's.
+    QString openWithHardShadowedRectangle(QVariantMap properties)
+    {
+        openImage(QSize(1000, 600));
+        m_document->setShadowColor(Qt::black);
+        m_document->setShadowBlur(0);
+        m_document->setShadowOffsetX(8);
+        m_document->setShadowOffsetY(8);
+        properties.insert({{QStringLiteral("position"), QPointF(300, 200)},
+                           {QStringLiteral("endPoint"), QPointF(120, 80)},
+                           {QStringLiteral("shadowEnabled"), true}});
+        return addAnnotation(QStringLiteral("rectangle"), properties, 1);
+    }
+
     QString hitAt(QPointF canvasPoint)
     {
         QVariant result;
@@ -632,17 +647,8 @@ private slots:
     // the annotations.
     void panDrawsTheAnnotationsFromOneLayer()
     {
-        openImage(QSize(1000, 600));
-        m_document->setShadowColor(Qt::black);
-        m_document->setShadowBlur(0);
-        m_document->setShadowOffsetX(8);
-        m_document->setShadowOffsetY(8);
-        const QString id = addAnnotation(QStringLiteral("rectangle"),
-                                         {{QStringLiteral("position"), QPointF(300, 200)},
-                                          {QStringLiteral("endPoint"), QPointF(120, 80)},
-                                          {QStringLiteral("fillStyle"), 1},
-                                          {QStringLiteral("color"), QColor(Qt::white)},
-                                          {QStringLiteral("shadowEnabled"), true}}, 1);
+        const QString id = openWithHardShadowedRectangle({{QStringLiteral("fillStyle"), 1},
+                                                          {QStringLiteral("color"), QColor(Qt::white)}});
         addAnnotation(QStringLiteral("ellipse"),
                       {{QStringLiteral("position"), QPointF(380, 250)},
                        {QStringLiteral("endPoint"), QPointF(90, 60)},
@@ -787,16 +793,7 @@ private slots:
     // drawn, the shadow stays, and it follows a change of the shape that keeps its bounds.
     void aShapesShadowIsDrawnOnceAndFollowsTheShape()
     {
-        openImage(QSize(1000, 600));
-        m_document->setShadowColor(Qt::black);
-        m_document->setShadowBlur(0);
-        m_document->setShadowOffsetX(8);
-        m_document->setShadowOffsetY(8);
-        const QString id = addAnnotation(QStringLiteral("rectangle"),
-                                         {{QStringLiteral("position"), QPointF(300, 200)},
-                                          {QStringLiteral("endPoint"), QPointF(120, 80)},
-                                          {QStringLiteral("strokeWidth"), 4},
-                                          {QStringLiteral("shadowEnabled"), true}}, 1);
+        const QString id = openWithHardShadowedRectangle({{QStringLiteral("strokeWidth"), 4}});
         QTRY_COMPARE(canvas()->property("pendingRenderers").toInt(), 0);
         QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
         const auto grayAt = [&](QPointF canvasPoint) {
