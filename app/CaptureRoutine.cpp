@@ -16,6 +16,7 @@
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/linux/LinuxWindowHelpers.h"
+#include "platform/sys/GraphicsDriver.h"
 #include "recognition/CodeScanSession.h"
 #include "services/AnalyticsService.h"
 
@@ -174,6 +175,9 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     }
 
     LOG_DEBUG("Main", QStringLiteral("Starting capture session with mode %1").arg(int(overlayMode)));
+    // The first capture's windows need the graphics driver, which nothing loads before: its load
+    // runs beside the screen grab and the document's making.
+    sys::startLoadingGraphicsDriver();
     m_initializer->setCaptureMode(mode);
     m_initializer->setCaptureStage(AnalyticsEvents::ValStageSelection);
 

@@ -6,12 +6,101 @@
 
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QList>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
 
+#include <atomic>
+#include <utility>
+
 namespace EditorPresentation {
+
+namespace {
+
+constexpr char kRevealName[] = "contentPartReveal";
+
+// Counts a window's `shownParts` up to its `contentParts` from a show: one part more each time a
+// frame that drew all the parts shown so far has been swapped (a frame asked for before a part
+// was added does not count), then runs what waited for the frame with every part.
+class PartReveal : public QObject
+{
+public:
+    static PartReveal* of(QQuickWindow* window)
+    {
+        if (auto* found = dynamic_cast<PartReveal*>(
+                window->findChild<QObject*>(QLatin1String(kRevealName), Qt::FindDirectChildrenOnly)))
+            return found;
+        return new PartReveal(window);
+    }
+
+    void start()
+    {
+        m_running = true;
+        setParts(0);
+    }
+
+    bool running() const { return m_running; }
+
+    void whenWhole(const std::function<void()>& action) { m_waiting.append(action); }
+
+private:
+    explicit PartReveal(QQuickWindow* window)
+        : QObject(window), m_window(window)
+    {
+        setObjectName(QLatin1String(kRevealName));
+        // Both on the render thread; the interface's thread waits while a frame is synchronised.
+        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { m_synced = m_parts.load(); },
+                Qt::DirectConnection);
+        connect(window, &QQuickWindow::frameSwapped, this, [this] {
+            const int drawn = m_synced.load();
+            QMetaObject::invokeMethod(this, [this, drawn] { swapped(drawn); }, Qt::QueuedConnection);
+        }, Qt::DirectConnection);
+        connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible && m_running) {
+                m_waiting.clear();
+                finish();
+            }
+        });
+    }
+
+    void setParts(int parts)
+    {
+        m_parts = parts;
+        m_window->setProperty("shownParts", parts);
+        LOG_DEBUG("WindowManager", QStringLiteral("Editor draws %1 of its content parts").arg(parts));
+    }
+
+    void swapped(int drawn)
+    {
+        if (!m_running || drawn != m_parts.load())
+            return;
+        if (drawn < m_window->property("contentParts").toInt()) {
+            setParts(drawn + 1);
+            return;
+        }
+        finish();
+    }
+
+    void finish()
+    {
+        m_running = false;
+        setParts(m_window->property("contentParts").toInt());
+        const QList<std::function<void()>> waiting = std::exchange(m_waiting, {});
+        for (const auto& action : waiting)
+            action();
+    }
+
+    QQuickWindow* m_window;
+    bool m_running = false;
+    std::atomic<int> m_parts{0};
+    std::atomic<int> m_synced{-1};
+    QList<std::function<void()>> m_waiting;
+};
+
+} // namespace
 
 Layout layoutFor(const QSize& contentSize, const QRect& available)
 {
@@ -87,6 +176,8 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
     }
     if (!visible && beforeShow)
         beforeShow(window);
+    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && !visible && window->property("contentParts").isValid())
+        PartReveal::of(quick)->start();
     window->show();
     window->raise();
     window->requestActivate();
@@ -101,6 +192,18 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousGeomet
         LOG_WARN("WindowManager", QStringLiteral("Failed to invoke requestViewportInitialization"));
     else
         LOG_DEBUG("WindowManager", QStringLiteral("Successfully queued viewport initialization request"));
+}
+
+void afterWholeFrame(QWindow* window, const std::function<void()>& action)
+{
+    auto* quick = qobject_cast<QQuickWindow*>(window);
+    if (!quick)
+        return;
+    if (PartReveal* reveal = PartReveal::of(quick); reveal->running()) {
+        reveal->whenWhole(action);
+        return;
+    }
+    QObject::connect(quick, &QQuickWindow::frameSwapped, quick, action, Qt::SingleShotConnection);
 }
 
 void close(QWindow* window)

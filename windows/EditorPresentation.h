@@ -11,9 +11,13 @@ class QWindow;
 // than the capture, at least 900 x 600, at most 90 % of the available area) and position
 // (centred on the previous editor or capture, else on the screen under the cursor, clamped into
 // the available area), and whether the canvas starts zoomed out with the zoom that fits. Then
-// shows and activates the window and queues the editor's viewport initialisation.
+// shows and activates the window and queues the editor's viewport initialisation. A window that
+// names its `contentParts` draws only its background in the first frame after it shows and then
+// one part more a frame (its `shownParts`): the first frame of a window, with the software
+// renderer, makes the graphics context and compiles every shader it draws while the interface
+// waits, and a part a frame compiles on the render thread while the interface answers.
 //
-// GUI thread. No state of its own.
+// GUI thread. The only state is the part count, kept in a child of the window.
 namespace EditorPresentation {
 
 struct Layout
@@ -32,5 +36,10 @@ Layout layoutFor(const QSize& contentSize, const QRect& available);
 void show(QWindow* window, const QSize& contentSize, const QRect& previousGeometry,
           const std::function<void(QWindow*)>& beforeShow);
 void close(QWindow* window);
+
+// Runs action once the window has swapped a frame with all of its content: at once on its next
+// frame, or, while its content still comes a part a frame after a show, after the frame that
+// drew the last part. Dropped if the window hides first.
+void afterWholeFrame(QWindow* window, const std::function<void()>& action);
 
 } // namespace EditorPresentation

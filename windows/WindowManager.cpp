@@ -586,12 +586,10 @@ void WindowManager::showDocumentInEditor(Document* document, const QRect& screen
     LOG_INFO("WindowManager", QStringLiteral("Showing editor for document: %1 (%2x%3)")
                                   .arg(document->title()).arg(contentSize.width()).arg(contentSize.height()));
     showEditorWithOptimalSize(contentSize, screenRect);
-    if (auto* window = qobject_cast<QQuickWindow*>(editorWindow())) {
-        const QString title = document->title();
-        connect(window, &QQuickWindow::frameSwapped, this, [title] {
-            LOG_INFO("WindowManager", QStringLiteral("Editor drew its first frame of %1").arg(title));
-        }, Qt::SingleShotConnection);
-    }
+    const QString title = document->title();
+    EditorPresentation::afterWholeFrame(editorWindow(), [title] {
+        LOG_INFO("WindowManager", QStringLiteral("Editor drew its first frame of %1").arg(title));
+    });
     emit editorOpenedForDocument(editorWindow());
 }
 

@@ -111,6 +111,7 @@ class ScrollingCaptureEndToEnd : public QObject
         QVERIFY2(app.logged(QStringLiteral("Hotkey [scrollCapture] registered")), qPrintable(app.log));
         // Pressed again if the overlay does not come: a press made while the hotkeys are being
         // grabbed again after a keyboard mapping change (one comes at start) can be lost.
+        const qsizetype framesReady = app.count(QStringLiteral("Frames ready for capture"));
         bool shown = false;
         for (int press = 0; press < 2 && !shown; ++press) {
             QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+j")}), 0);
@@ -118,6 +119,10 @@ class ScrollingCaptureEndToEnd : public QObject
                                     press == 0 ? 8000 : 15000);
         }
         QVERIFY2(shown, qPrintable(app.log.right(3000)));
+        // The overlay takes a selection once its first frames have come (the first capture after
+        // start also loads the graphics driver, which a loaded machine takes a while to do).
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Frames ready for capture")) > framesReady,
+                                  qPrintable(app.log.right(3000)), 30000);
         QTest::qWait(800);
         const QRect page = m_page->geometry();
         const QPoint from = page.topLeft();
@@ -175,10 +180,10 @@ class ScrollingCaptureEndToEnd : public QObject
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}), 0);
         QCOMPARE(xdotool({QStringLiteral("click"), QStringLiteral("5")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(m_page->scroll() > before, 5000);
-        QTest::qWait(1000);
+        // The cancel has run its course (a save would have begun before it ended).
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("capture_cancelled")) || app.logged(QStringLiteral("Document closed")),
+                                  qPrintable(app.log.right(3000)), 10000);
         QVERIFY(savedDocuments().isEmpty());
-        QVERIFY2(app.logged(QStringLiteral("capture_cancelled")) || app.logged(QStringLiteral("Document closed")),
-                 qPrintable(app.log.right(3000)));
     }
 
 private slots:
@@ -268,11 +273,19 @@ private slots:
             click(QPoint(hud.left() + 12 + 70 + 12 + 20, hud.top() + 132 - 12 - 12));
         }
         verifyNothingLeft(app);
-        // A new capture starts again.
+        // A new capture starts again, and Escape ends it once its overlay is up and has the
+        // keys (pressed again if a press made while the overlay took them was lost).
+        const qsizetype framesReady = app.count(QStringLiteral("Frames ready for capture"));
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+j")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(app.count(QStringLiteral("Window visibility changed: true mode: 8")) == 2, 10000);
-        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(captureWindows().isEmpty(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Frames ready for capture")) > framesReady,
+                                  qPrintable(app.log.right(3000)), 30000);
+        bool gone = false;
+        for (int press = 0; press < 2 && !gone; ++press) {
+            QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+            gone = QTest::qWaitFor([] { return captureWindows().isEmpty(); }, 10000);
+        }
+        QVERIFY2(gone, qPrintable(app.log.right(3000)));
     }
 };
 

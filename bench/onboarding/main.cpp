@@ -121,6 +121,15 @@ QString drawn(QQuickWindow& window, QObject* stage)
     return figures;
 }
 
+// With QUILLORA_BENCH_PICTURES naming a folder, the window as drawn is saved there, to look at
+// what the reduced level's upscale shows.
+void savePicture(QQuickWindow& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QUILLORA_BENCH_PICTURES");
+    if (!folder.isEmpty())
+        window.grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 QObject* findNamed(QObject* root, const char* name)
 {
     return root->findChild<QObject*>(QString::fromLatin1(name));
@@ -153,8 +162,14 @@ constexpr char StartOnly[] = "--start-only";
 constexpr char WithoutPipelineFile[] = "--without-pipeline-file";
 
 // One start in a process of its own with the cache folder given: the milliseconds from show to
-// the scene ready, or a negative number.
-double startInProcess(const QString& cacheFolder, bool pipelineFile)
+// the scene ready, or a negative number, and where the time went.
+struct Start
+{
+    double readyMs = -1;
+    QString steps;
+};
+
+Start startInProcess(const QString& cacheFolder, bool pipelineFile)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -164,14 +179,17 @@ double startInProcess(const QString& cacheFolder, bool pipelineFile)
     if (!pipelineFile)
         arguments << QString::fromLatin1(WithoutPipelineFile);
     child.start(QCoreApplication::applicationFilePath(), arguments);
+    Start start;
     if (!child.waitForFinished(600000))
-        return -1;
+        return start;
     const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
     for (const QByteArray& line : lines) {
         if (line.startsWith("ready "))
-            return line.mid(6).toDouble();
+            start.readyMs = line.mid(6).toDouble();
+        else if (line.startsWith("steps "))
+            start.steps = QString::fromUtf8(line.mid(6));
     }
-    return -1;
+    return start;
 }
 
 } // namespace
@@ -217,13 +235,26 @@ int main(int argc, char* argv[])
     }
     QElapsedTimer loading;
     loading.start();
-    if (!QTest::qWaitFor([&] { return startup->property("ready").toBool(); }, 300000)) {
+    // Where a start's time goes: the start-up's milestones and the frames it asked for, in
+    // milliseconds after show.
+    QStringList milestones;
+    int startupFrames = 0;
+    QSignalSpy milestoneSpy(startup, SIGNAL(milestone(QString)));
+    QSignalSpy frameSpy(startup, SIGNAL(frameRequested(int)));
+    const auto noteMilestones = [&] {
+        while (!milestoneSpy.isEmpty()) {
+            milestones << QStringLiteral("%1 %2").arg(milestoneSpy.takeFirst().at(0).toString()).arg(loading.elapsed());
+        }
+        startupFrames = int(frameSpy.count());
+    };
+    if (!QTest::qWaitFor([&] { noteMilestones(); return startup->property("ready").toBool(); }, 300000)) {
         say(QStringLiteral("The scene never became ready (phase %1)").arg(startup->property("phase").toString()));
         return 1;
     }
     const double readyMs = loading.nsecsElapsed() / 1e6;
     if (startOnly) {
-        std::printf("ready %.0f\n", readyMs);
+        noteMilestones();
+        std::printf("ready %.0f\nsteps %s, %d frames\n", readyMs, qPrintable(milestones.join(QStringLiteral(", "))), startupFrames);
         // The scene graph ends with the window, which is when the pipeline file is written.
         delete window;
         return 0;
@@ -234,11 +265,13 @@ int main(int argc, char* argv[])
     std::unique_ptr<QObject> follower(followerComponent.create());
     follower->setProperty("window", QVariant::fromValue(window));
 
-    say(QStringLiteral("Onboarding window at 1920x1080, reduced tier, %1 frames per case (scene ready %2 ms after show)")
+    say(QStringLiteral("Onboarding window at 1920x1080, reduced tier, %1 frames per case (scene ready %2 ms after show); "
+                       "goal a frame of 33 ms or less")
             .arg(Frames)
             .arg(readyMs, 0, 'f', 0));
     QTest::qWait(500);
     say(row(QStringLiteral("legal step, desk framing"), timeFrames(*window, follower.get())));
+    savePicture(*window, QStringLiteral("onboarding-desk"));
     say(drawn(*window, stage));
     const auto sayAtRest = [&](const QString& what) {
         waitForRest(*window);
@@ -251,6 +284,7 @@ int main(int argc, char* argv[])
         say(QStringLiteral("The camera never settled on the monitor framing"));
     QTest::qWait(500);
     say(row(QStringLiteral("first section, monitor framing"), timeFrames(*window, follower.get())));
+    savePicture(*window, QStringLiteral("onboarding-monitor"));
     say(drawn(*window, stage));
     sayAtRest(QStringLiteral("at rest, monitor framing (section played)"));
 
@@ -307,6 +341,7 @@ int main(int argc, char* argv[])
             .arg(secondSwitch.work, 0, 'f', 1));
     QTest::qWait(500);
     say(row(QStringLiteral("closing section, closeup framing"), timeFrames(*window, follower.get())));
+    savePicture(*window, QStringLiteral("onboarding-closeup"));
     say(drawn(*window, stage));
     sayAtRest(QStringLiteral("at rest, closeup framing"));
 
@@ -319,13 +354,14 @@ int main(int argc, char* argv[])
     // Two starts on one cache folder, with the pipeline file and with Qt's own caches only.
     for (const bool pipelineFile : {true, false}) {
         QTemporaryDir cache;
-        const double first = startInProcess(cache.path(), pipelineFile);
-        const double second = startInProcess(cache.path(), pipelineFile);
-        say(QStringLiteral("  %1  scene ready %2 ms after show the first time, %3 ms the second")
+        const Start first = startInProcess(cache.path(), pipelineFile);
+        const Start second = startInProcess(cache.path(), pipelineFile);
+        say(QStringLiteral("  %1  scene ready %2 ms after show the first time, %3 ms the second (goal 2000 ms)")
                 .arg(pipelineFile ? QStringLiteral("start, the window's pipeline file kept")
                                   : QStringLiteral("start, Qt's own shader caches only"), -44)
-                .arg(first, 0, 'f', 0)
-                .arg(second, 0, 'f', 0));
+                .arg(first.readyMs, 0, 'f', 0)
+                .arg(second.readyMs, 0, 'f', 0));
+        say(QStringLiteral("  %1  the second: %2").arg(QString(), -44).arg(second.steps));
     }
     return 0;
 }

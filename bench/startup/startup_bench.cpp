@@ -43,6 +43,10 @@ QProcessEnvironment environmentFor(const QString& root, const QString& display)
 
 struct StartFigures
 {
+    // The process's first log line, written once the application object exists and the
+    // process knows it is the only instance: what comes before is loading and linking the
+    // libraries and setting up the application object.
+    std::optional<double> firstLine;
     std::optional<double> eventLoop;
     std::optional<double> tray;
     std::optional<double> idle;
@@ -75,6 +79,8 @@ StartFigures measureStart(const QProcessEnvironment& env, const QString& binary,
         app.waitForReadyRead(5);
         log += app.readAll();
         const double now = timer.nsecsElapsed() / 1e6;
+        if (!figures.firstLine && log.contains("] Starting "))
+            figures.firstLine = now;
         if (!figures.eventLoop && log.contains("Event loop running"))
             figures.eventLoop = now;
         if (!figures.tray && slot() != emptySlot)
@@ -143,9 +149,11 @@ int runChild(int argc, char** argv)
                          "disabledTrayIcon=false\n");
     }
 
-    QList<double> eventLoopTimes, trayTimes, idleTimes, cpuTimes;
+    QList<double> firstLineTimes, eventLoopTimes, trayTimes, idleTimes, cpuTimes;
     for (int run = 0; run < kRuns; ++run) {
         const StartFigures figures = measureStart(env, binary);
+        if (figures.firstLine)
+            firstLineTimes << *figures.firstLine;
         if (figures.eventLoop)
             eventLoopTimes << *figures.eventLoop;
         if (figures.tray)
@@ -200,6 +208,8 @@ int runChild(int argc, char** argv)
     bus.terminate();
     bus.waitForFinished(5000);
 
+    std::printf("%s  start to the first log line (libraries loaded, application object made): %s\n", size.constData(),
+                qPrintable(figureLine(firstLineTimes)));
     std::printf("%s  start to idle event loop: %s\n", size.constData(), qPrintable(figureLine(eventLoopTimes)));
     std::printf("%s  start to the icon drawn in the tray: %s   | reference: the flameshot daemon's start to its icon, %s: %s"
                 " (goal <= %.0f ms: %.2fx of it)\n",

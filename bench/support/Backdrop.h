@@ -4,11 +4,14 @@
 // lines of text, so that a capture has detail (or the text on one colour, or an application's
 // window of one colour on the gradient, so that a capture's thumbnail can be told from
 // another's); a busy one repaints itself without pause, as a playing video does, so that no two
-// frames are alike. Under a window manager it stays below every other window, as a wallpaper.
+// frames are alike. Under a window manager it stays below every other window, as a wallpaper: it
+// is the desktop's window, so that the manager neither gives it the focus nor, as it does with a
+// focused undecorated window the size of the screen, raises it above the tray host's panel.
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRasterWindow>
+#include <QtGui/qpa/qplatformwindow_p.h>
 
 class Backdrop : public QRasterWindow
 {
@@ -17,6 +20,10 @@ public:
     {
         setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
         setGeometry(geometry);
+        create();
+        using XcbWindow = QNativeInterface::Private::QXcbWindow;
+        if (auto* window = nativeInterface<XcbWindow>())
+            window->setWindowType(XcbWindow::Desktop);
     }
 
     void setBusy(bool busy)

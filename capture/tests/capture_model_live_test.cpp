@@ -9,6 +9,7 @@
 
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
+#include "capture/CaptureStorage.h"
 #include "platform/CrossPlatformManager.h"
 
 // Whole captures on the real capture engine, on the test's private X server, against windows
@@ -19,6 +20,18 @@ namespace {
 
 // Longer than the model's 5 s wait for a refreshed capture, so a false timeout would show.
 constexpr int kSpaceRefreshGraceMs = 5500;
+
+// Every grab, decode and frame write started so far has finished and its result has reached
+// this thread: what those would have done has been done.
+bool backgroundWorkSettled()
+{
+    for (int round = 0; round < 2; ++round) { // a result may start one more job
+        if (!QThreadPool::globalInstance()->waitForDone(30000) || !CaptureStorage::workerPool()->waitForDone(30000))
+            return false;
+        QCoreApplication::sendPostedEvents();
+    }
+    return true;
+}
 
 class ColourWindow : public QRasterWindow
 {
@@ -219,7 +232,7 @@ private slots:
         model.cancelCapture();
         model.stopAsyncCapture(); // the overlay hides after the capture was cancelled
         model.setSelection(0, 0, 10, 10);
-        QTest::qWait(300);
+        QVERIFY(backgroundWorkSettled());
         QCOMPARE(editor.count(), 0);
         QCOMPARE(errors.count(), 0);
 
@@ -229,7 +242,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(abandoned.framesReady(), 5000);
         abandoned.stopAsyncCapture(); // hidden while capturing, no selection made
         QVERIFY(!abandoned.isCapturing());
-        QTest::qWait(300);
+        QVERIFY(backgroundWorkSettled());
         QCOMPARE(abandonedEditor.count(), 0);
         QVERIFY(!abandoned.captureFinalizationPending());
     }
@@ -327,7 +340,7 @@ private slots:
         QVERIFY(model.frozen());
         QVERIFY(!model.freezeOnOpen(true)); // already frozen
         const QString dir = model.ensureTempFramesDir();
-        QTest::qWait(200);
+        QVERIFY(backgroundWorkSettled());
         QVERIFY(!QFile::exists(dir + QStringLiteral("/1000000001.png")));
         QVERIFY(!QFile::exists(dir + QStringLiteral("/1000000001.webp")));
 
@@ -421,7 +434,9 @@ private slots:
         model.freeze();
         model.unfreeze();
         QVERIFY(!model.freezePending());
-        QTest::qWait(500);
+        // The freeze's grab runs on the global pool (the live stream keeps the storage's busy).
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!model.frozen());
         model.discardCaptureBuffer();
     }

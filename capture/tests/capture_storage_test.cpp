@@ -383,7 +383,7 @@ private slots:
         QPromise<void> gate;
         gate.start();
         auto later = CaptureStorage::writeFrame(image, dir.filePath("later"), QSize(-1, -1), {}, gate.future());
-        QTest::qWait(50);
+        QVERIFY(CaptureStorage::workerPool()->waitForDone(30000)); // a write not held back has run
         QVERIFY(!later.isFinished());
         QVERIFY(!QFile::exists(dir.filePath("later.webp")));
         gate.finish();

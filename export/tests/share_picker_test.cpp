@@ -243,10 +243,9 @@ private slots:
         QMenu* second = openPicker(share, fixture.view.get(), path);
         QVERIFY(first != second);
         QTRY_VERIFY(!first);
-        QTest::qWait(50);
-        QCOMPARE(cancelled.count(), 0);
         clickAction(second, actionNamed(second, QStringLiteral("Test Painter")));
         QTRY_COMPARE(completed.count(), 1);
+        QCOMPARE(cancelled.count(), 0); // the replaced picker's close, before it, cancelled nothing
         QTRY_COMPARE(recorded(QStringLiteral("painter")), QStringList({QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}));
     }
 

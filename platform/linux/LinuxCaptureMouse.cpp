@@ -68,7 +68,7 @@ struct LinuxCaptureMouse::State
     {
         if (!renewing)
             return;
-        if (monotonicMs() - lastHeartbeatMs.load() > kHeartbeatTimeoutMs) {
+        if (monotonicMs() - lastHeartbeatMs.load() > api.heartbeatTimeoutMs) {
             LOG_WARN("Linux", QStringLiteral("Capture input heartbeat stopped; releasing the pointer"));
             releaseSteps();
             return;

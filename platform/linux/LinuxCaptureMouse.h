@@ -14,6 +14,8 @@ struct LinuxCaptureMouseApi
     std::function<qint32(quint32 connection, bool* captured)> eventsCaptured;
     std::function<qint32(quint32 connection, quint32 window, quint32 mask, quint32 flags)> setEventCapture;
     quint32 renewalIntervalMs = 0;
+    // How long the GUI thread may go without a heartbeat before the hold is given back.
+    qint64 heartbeatTimeoutMs = 10000;
 
     bool isComplete() const { return mainConnection && eventsCaptured && setEventCapture; }
 };
@@ -24,7 +26,10 @@ LinuxCaptureMouseApi linuxCaptureMouseApi();
 
 // Gives one window of this process exclusive use of the mouse, renewing the hold on a timer.
 // An X pointer grab never expires, so the hold also needs a heartbeat: when the GUI thread has
-// not beaten for 2 s (it hangs), the renewal timer gives the pointer back.
+// not beaten for the table's heartbeat time-out (10 s: it hangs), the renewal timer gives the
+// pointer back. The GUI thread legitimately blocks for up to 2 s per screen-grab wait, a few of
+// them in a row, and a loaded machine stretches that, so a shorter bound took the pointer away
+// from a user in the middle of a drag.
 //
 // acquire, release and the destructor run on the GUI thread and block on the serial queue
 // "quillora.capture-input-ownership", where every call into the server (except the connection
@@ -33,7 +38,6 @@ class LinuxCaptureMouse
 {
 public:
     static constexpr quint32 kEventMask = 0x0E0000FE;
-    static constexpr qint64 kHeartbeatTimeoutMs = 2000;
 
     explicit LinuxCaptureMouse(LinuxCaptureMouseApi api);
     ~LinuxCaptureMouse();

@@ -166,8 +166,10 @@ bool TesseractTextRecognizer::isAvailable()
     int state = known.load();
     if (state < 0) {
         // An engine loaded to find out, not kept: it holds tens of megabytes until the first
-        // recognition, which may never come.
+        // recognition, which may never come. Nor are the word lists it read, which the library
+        // keeps for the process in a cache of its own (only those no engine uses go).
         state = loadEngine(false) != nullptr ? 1 : 0;
+        tesseract::TessBaseAPI::ClearPersistentCache();
         if (state == 0)
             LOG_ERROR("TesseractTextRecognizer", kMissingData);
         known.store(state);

@@ -174,11 +174,28 @@ private slots:
     void stoppedHeartbeatGivesThePointerBack()
     {
         FakeServer server;
-        LinuxCaptureMouse mouse(server.api(50));
+        LinuxCaptureMouseApi api = server.api(50);
+        api.heartbeatTimeoutMs = 300;
+        LinuxCaptureMouse mouse(api);
         QVERIFY(mouse.acquire(3));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("heartbeat stopped"));
         QTRY_VERIFY_WITH_TIMEOUT(!mouse.isOwned(), 5000);
         QVERIFY(!server.captured.load());
+    }
+
+    void aHeartbeatLateByMoreThanOneGrabWaitKeepsThePointer()
+    {
+        // The GUI thread blocks up to 2 s in one screen-grab wait; a loaded machine makes it
+        // later still. The hold outlives that: the first renewal after it renews, not releases.
+        FakeServer server;
+        LinuxCaptureMouse mouse(server.api(50)); // the default time-out
+        QVERIFY(mouse.acquire(3));
+        QTest::qWait(2500); // no heartbeat meanwhile
+        const int calls = server.setCalls.load();
+        QTRY_VERIFY(server.setCalls.load() > calls);
+        QVERIFY(mouse.isOwned());
+        QVERIFY(server.captured.load());
+        QVERIFY(mouse.release());
     }
 
     void sessionForwardsRealPointerInputToTheOverlay()

@@ -76,9 +76,14 @@ void GlobalHotkeysTest::registeredHotkeyFiresOnKeyPress()
     QCOMPARE(activated.size(), 1);
 
     if (!modifierKeys.isEmpty()) {
-        // Without its modifiers the key is not the hotkey.
+        // Without its modifiers the key is not the hotkey. The grabber reads the server's keys
+        // in order, so once a later hotkey has fired the plain key has been judged.
+        GlobalHotkey later(sequence("F8"), true);
+        QVERIFY(later.isRegistered());
+        QSignalSpy laterFired(&later, &GlobalHotkey::activated);
         other.tap(key, {});
-        QTest::qWait(100);
+        other.tap(Qt::Key_F8, {});
+        QVERIFY(laterFired.wait(5000));
         QCOMPARE(activated.size(), 1);
     }
     if (lockKey)
@@ -207,10 +212,14 @@ void GlobalHotkeysTest::unmovedGrabsStayThroughAMappingChange()
     // grab alone: the server's next repeat of the held key is still a repeat, not a new press.
     const xcb_keycode_t z = other.keycode(Qt::Key_Z);
     const xcb_keycode_t spare = 251;
+    GlobalHotkey later(sequence("Ctrl+Shift+F8"), true); // fires after the repeat was judged
+    QVERIFY(later.isRegistered());
+    QSignalSpy laterFired(&later, &GlobalHotkey::activated);
     other.moveKey(z, spare);
     QTest::qWait(200);
     other.key(h, true);
-    QTest::qWait(200);
+    other.tap(Qt::Key_F8, {});
+    QVERIFY(laterFired.wait(5000));
     QCOMPARE(activated.size(), 1);
 
     other.key(h, false);

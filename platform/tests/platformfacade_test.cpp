@@ -11,6 +11,7 @@
 #include <QRasterWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -231,11 +232,16 @@ void PlatformFacadeTest::globalMouseTrackingFollowsItsRequesters()
     input.moveTo(420, 310);
     QVERIFY(moved.wait(5000));
     second.reset();
-    QTest::qWait(50);
     moved.clear();
     input.moveTo(440, 320);
-    QTest::qWait(200);
-    QCOMPARE(moved.size(), 0);
+    // A new requester's monitor sees the next move; had the old one stayed, the move before
+    // it would have come first.
+    QObject third;
+    platform.setGlobalMouseTrackingEnabled(&third, true);
+    input.moveTo(460, 330);
+    QTRY_VERIFY(!moved.isEmpty() && moved.last().first().toPointF() == QPointF(460, 330));
+    for (const QList<QVariant>& move : std::as_const(moved))
+        QVERIFY(move.first().toPointF() != QPointF(440, 320));
 }
 
 void PlatformFacadeTest::dragsAreNotMovesButPressesAre()
@@ -253,21 +259,23 @@ void PlatformFacadeTest::dragsAreNotMovesButPressesAre()
     input.button(1, true);
     QVERIFY(pressed.wait(5000));
     QTRY_COMPARE(pressed.last().first().toPointF(), QPointF(500, 500));
-    QTest::qWait(50);
     moved.clear();
     input.moveTo(540, 520); // a drag
-    QTest::qWait(200);
-    QCOMPARE(moved.size(), 0);
     input.button(1, false);
     input.moveTo(560, 530);
-    QVERIFY(moved.wait(5000));
+    // Moves come in order: the move after the release is reported, the drag before it is not.
+    QTRY_VERIFY(!moved.isEmpty() && moved.last().first().toPointF() == QPointF(560, 530));
+    for (const QList<QVariant>& move : std::as_const(moved))
+        QVERIFY(move.first().toPointF() != QPointF(540, 520));
 
     // Right presses are not presses of the monitor.
     pressed.clear();
     input.button(3, true);
     input.button(3, false);
-    QTest::qWait(200);
-    QCOMPARE(pressed.size(), 0);
+    input.button(1, true); // the left press after them is reported, and alone
+    input.button(1, false);
+    QVERIFY(pressed.wait(5000));
+    QCOMPARE(pressed.size(), 1);
 }
 
 void PlatformFacadeTest::holdToQuit()
@@ -296,8 +304,7 @@ void PlatformFacadeTest::holdToQuit()
 
     // Ctrl+Shift+Q is not the gesture.
     QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::qWait(20);
-    QCOMPARE(started.size(), 2);
+    QCOMPARE(started.size(), 2); // the keys reach the gesture's filter before keyClick returns
 }
 
 void PlatformFacadeTest::permissionsAreNotRequired()
@@ -375,7 +382,9 @@ void PlatformFacadeTest::hiddenWatchedWindowIsRebuilt()
     // Hidden and shown again in the same pass of the event loop: left alone.
     window->hide();
     window->show();
-    QTest::qWait(50);
+    bool passed = false; // posted after the hide handler's zero-delay task, so it runs after it
+    QTimer::singleShot(0, this, [&passed] { passed = true; });
+    QTRY_VERIFY(passed);
     QCOMPARE(rebuilt.size(), 0);
 
     window->hide();

@@ -302,10 +302,9 @@ private slots:
         scan(app, 1);
         screenshot(QStringLiteral("code_scan_secret.png"));
         QCOMPARE(clipboardText(), QStringLiteral("before"));
-        QTest::qWait(500);
-        QVERIFY(historyTexts().isEmpty());
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
         waitForDismissal(app);
+        QVERIFY(historyTexts().isEmpty()); // the result, long before the dismissal, was not kept
         QCOMPARE(clipboardText(), QStringLiteral("before"));
     }
 

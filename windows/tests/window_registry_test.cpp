@@ -264,11 +264,11 @@ private slots:
         QCOMPARE(flashed.count(), 2);
         QVERIFY(m_manager->isDocumentHeldByFlash(second));
         QVERIFY(!m_manager->isDocumentHeldByFlash(first));
-        QTest::qWait(2500); // the first flash's time is over: it must not close its document
+        // The second hold ends a second after the first flash's time was over, which must not
+        // have closed its document; a capture not yet saved is not eligible and stays open.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_manager->isDocumentHeldByFlash(secondGuard), 10000);
         QVERIFY(firstGuard);
         QVERIFY(m_documents->documents().contains(first));
-        // The second hold ends too; a capture not yet saved is not eligible and stays open.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_manager->isDocumentHeldByFlash(secondGuard), 3000);
         QVERIFY(m_documents->documents().contains(second));
     }
 

@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -93,6 +95,8 @@ class TestCaptureOverlay : public QObject
     }
 
     QObject* countdown() { return m_overlay->findChild<QObject*>(QStringLiteral("countdown")); }
+    // A stopped ticker counts nothing down, so no countdown can end in a capture.
+    bool countdownTicking() { return countdown()->findChild<QObject*>(QStringLiteral("countdownTicker"))->property("running").toBool(); }
 
     // Arms the countdown of a delayed mode the way the user does.
     void armCountdown(int mode)
@@ -233,13 +237,13 @@ private slots:
         drag(QPoint(200, 200), to);
         QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Choosing);
         QCOMPARE(selectionArea()->property("currentSelection").toRectF(), QRectF());
-        QTest::qWait(100);
         QVERIFY(m_overlay->isVisible());
-        QCOMPARE(editor.count(), 0);
 
+        // The editor is shown once, for the drag after it: the small one showed nothing.
         drag(QPoint(200, 200), QPoint(260, 240));
-        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.isEmpty(), 5000);
         QCOMPARE(editor.first().first().toRect(), QRect(200, 200, 60, 40));
+        QCOMPARE(editor.count(), 1);
     }
 
     // Escape cancels the capture: the lifecycle's cancel path runs, nothing is confirmed, the
@@ -276,7 +280,9 @@ private slots:
         QTRY_VERIFY(!m_overlay->rhi());
         if (whileDragging)
             QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 300));
-        QTest::qWait(200);
+        // A confirmation would have run its grab on the pool and come back as a posted event.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(editor.count(), 0);
     }
 
@@ -381,14 +387,15 @@ private slots:
         const QPoint centre(pip->width() / 2, pip->height() / 2);
         QTest::mouseMove(pip, centre);
         QTRY_VERIFY(countdown()->property("hovered").toBool());
-        QTest::qWait(1500);
+        QVERIFY(!countdownTicking());
         QCOMPARE(countdown()->property("remaining").toInt(), 2);
         QTest::mouseClick(pip, Qt::LeftButton, {}, centre);
         QCOMPARE(m_cancelled, QList<QObject*>{m_document.get()});
         m_cancelled.clear();
         QVERIFY(!m_overlay->isVisible());
         QTRY_VERIFY(!pip->isVisible());
-        QTest::qWait(2500);
+        QVERIFY(!countdownTicking());
+        QVERIFY(!m_overlay->property("delayedCapturePending").toBool());
         QCOMPARE(editor.count(), 0);
     }
 
@@ -420,11 +427,14 @@ private slots:
 
         QTest::qWait(1000);
         m_windows->showCaptureNotice(QStringLiteral("No text detected in the selected region."), QRect(200, 0, 800, 600));
+        QElapsedTimer sinceSecond;
+        sinceSecond.start();
         QCOMPARE(pill->property("text").toString(), QStringLiteral("No text detected in the selected region."));
         QCOMPARE(flash->y(), 600 - flash->height() - 20);
-        QTest::qWait(2500); // past the first request's three seconds
-        QVERIFY(flash->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!flash->isVisible(), 3000);
+        // The window goes three seconds after the second request, not after the first's: a
+        // timer fires late on a loaded machine, never much early (the first's would come at 2 s).
+        QTRY_VERIFY_WITH_TIMEOUT(!flash->isVisible(), 10000);
+        QVERIFY2(sinceSecond.elapsed() >= 2500, qPrintable(QString::number(sinceSecond.elapsed())));
         QVERIFY(!m_windows->isDocumentHeldByFlash(&document));
     }
 

@@ -505,6 +505,35 @@ private slots:
         m_documents->closeDocument(document);
     }
 
+    // The folder is drawn over the card stack: a click on it fans the cards out and reaches no
+    // button of a card beneath it, as the newest card's are while they slide out from under it.
+    void aClickOnTheFolderReachesNoButtonBeneathIt()
+    {
+        showFolderWithCursorAway();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointF onTheFolder(80, 1000);
+        moveTo(onTheFolder);
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("rollover"), 10000);
+        QTRY_COMPARE(card(0)->x(), 122.0);
+        card(0)->setX(40); // caught in its slide: its edit button lies under the folder's body
+        moveTo(onTheFolder); // the card under the pointer shows its buttons
+        QQuickItem* edit = nullptr;
+        QTRY_VERIFY((edit = named(card(0), QStringLiteral("previewFolderAction_edit"))));
+        const QRectF button = edit->mapRectToScene(edit->boundingRect()).translated(folder()->position());
+        QVERIFY2(button.contains(onTheFolder), qPrintable(QStringLiteral("%1,%2").arg(button.x()).arg(button.y())));
+        QTRY_VERIFY(takesMouseAt(onTheFolder));
+        m_analytics.clear();
+        QSignalSpy editorOpened(m_windows.get(), &WindowManager::editorOpenedForDocument);
+        QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mouseclick 1")});
+        // The folder's tap and any beneath it run in the same release.
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("expanded"), 10000);
+        for (const QVariant& event : m_analytics.events())
+            QVERIFY(event.toMap().value(QStringLiteral("properties")).toMap().value(QStringLiteral("action")).toString()
+                    != QStringLiteral("edit"));
+        QCOMPARE(editorOpened.count(), 0);
+    }
+
     // A double-click on a card of the fan opens its capture in the editor, which dims the folder
     // until the editor goes.
     void aDoubleClickInTheFanOpensTheEditor()
@@ -567,9 +596,8 @@ private slots:
         QTRY_COMPARE(state(), QStringLiteral("incoming"));
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("condensed"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 5000);
-        QTest::qWait(500);
-        QCOMPARE(settled.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(card(0)->property("capturePath").toString(), m_saves + QStringLiteral("/landed.quillpack"), 10000);
+        QCOMPARE(settled.count(), 1); // and no second time while the card took its saved path
     }
 
     // Dragging a card carries the capture out as an image file, once it is drawn and while the

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImageReader>
 #include <QKeySequence>
 #include <QPainter>
 #include <QQmlApplicationEngine>
@@ -221,6 +222,27 @@ private slots:
         QVERIFY(texts(visibleEntries(trayMenu())).contains(QStringLiteral("🧪 Capture Composite Screen")));
         SettingsManager::instance()->setExperimentalFeatures(false);
         QVERIFY(!texts(visibleEntries(trayMenu())).contains(QStringLiteral("🧪 Capture Composite Screen")));
+    }
+
+    // The tray loads its icon at the picture's own size and keeps that image for the process's
+    // life: every mark it can show is drawn at a tray's size, not at the size of its drawing grid.
+    void trayMarksLoadAtATraySize_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"quillmark_contrast", "quillmark_contrast_badge", "quillmark_dark",
+                                 "quillmark_dark_badge", "quillmark_light", "quillmark_light_badge"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void trayMarksLoadAtATraySize()
+    {
+        QFETCH(QString, name);
+        QImageReader reader(QStringLiteral(":/qt/qml/com/bramblecove/components/icons/%1.svg").arg(name));
+        const QImage mark = reader.read();
+        QVERIFY2(!mark.isNull(), qPrintable(reader.errorString()));
+        QVERIFY2(mark.width() <= 256 && mark.height() <= 256,
+                 qPrintable(QStringLiteral("%1x%2").arg(mark.width()).arg(mark.height())));
+        QVERIFY(mark.width() >= 48 && mark.height() >= 48);
     }
 
     void hotkeyProblemRow_data()

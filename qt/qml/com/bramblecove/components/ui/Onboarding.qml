@@ -399,36 +399,58 @@ ApplicationWindow {
                         height: stageFrame.height
                         clip: true
 
-                        OnboardingStage {
-                            id: robotStage
-                            width: stageFrame.width
-                            height: stageFrame.height
-                            framing: framing
-                            startup: startup
-                            reducedQuality3D: onboardingWindow.reducedQuality3D
-                            loadersActive: onboardingWindow.assetLoading && startup._started
-                                           && onboardingWindow.visible && onboardingWindow.sceneDisplayed
-                            faceSource: faceTextureSource
-                            monitorSource: monitorScreen
-                            visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading"
-                                     && startup.phase !== "error" && startup.phase !== "cancelled"
-                            onAssetsFailedChanged: {
-                                if (assetsFailed && startup._started)
-                                    startup.fail(qsTr("The scene could not load."))
+                        // The reduced level renders the stage at no more than a budget of
+                        // pixels (1024 x 576 at the display's density: the window's own size
+                        // at the base scale) and draws it scaled up through a smooth layer. A
+                        // software renderer pays for every pixel it shades, most of a frame
+                        // once the window is large; the view's own texture is drawn unfiltered.
+                        Item {
+                            id: stageUpscale
+                            readonly property real _pixels: Math.max(1, stageFrame.width * stageFrame.height)
+                                                            * Screen.devicePixelRatio * Screen.devicePixelRatio
+                            readonly property real _budgetScale: Math.sqrt(1024 * 576 / _pixels)
+                            readonly property real renderScale: onboardingWindow.reducedQuality3D && _budgetScale < 0.9
+                                                                ? _budgetScale : 1
+                            width: Math.max(1, Math.round(stageFrame.width * renderScale))
+                            height: Math.max(1, Math.round(stageFrame.height * renderScale))
+                            transform: Scale {
+                                xScale: stageFrame.width / stageUpscale.width
+                                yScale: stageFrame.height / stageUpscale.height
                             }
-                            onAssetsReadyChanged: {
-                                if (assetsReady)
-                                    Qt.callLater(onboardingWindow._prepareScene)
-                            }
-                            onDeskLoaded: item => {
-                                onboardingWindow._screenModel = null
-                                onboardingWindow._bakedScreenMaterial = null
-                                item.bakedExposure = Qt.binding(() => framing.bakedExposure)
-                                onboardingWindow._applyMonitorScreen()
-                            }
-                            onRobotLoaded: item => {
-                                item.position = Qt.binding(() => onboardingWindow.robotChildOffset)
-                                robotCtl.ready()
+                            layer.enabled: renderScale < 1
+                            layer.smooth: true
+
+                            OnboardingStage {
+                                id: robotStage
+                                width: stageUpscale.width
+                                height: stageUpscale.height
+                                framing: framing
+                                startup: startup
+                                reducedQuality3D: onboardingWindow.reducedQuality3D
+                                loadersActive: onboardingWindow.assetLoading && startup._started
+                                               && onboardingWindow.visible && onboardingWindow.sceneDisplayed
+                                faceSource: faceTextureSource
+                                monitorSource: monitorScreen
+                                visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading"
+                                         && startup.phase !== "error" && startup.phase !== "cancelled"
+                                onAssetsFailedChanged: {
+                                    if (assetsFailed && startup._started)
+                                        startup.fail(qsTr("The scene could not load."))
+                                }
+                                onAssetsReadyChanged: {
+                                    if (assetsReady)
+                                        Qt.callLater(onboardingWindow._prepareScene)
+                                }
+                                onDeskLoaded: item => {
+                                    onboardingWindow._screenModel = null
+                                    onboardingWindow._bakedScreenMaterial = null
+                                    item.bakedExposure = Qt.binding(() => framing.bakedExposure)
+                                    onboardingWindow._applyMonitorScreen()
+                                }
+                                onRobotLoaded: item => {
+                                    item.position = Qt.binding(() => onboardingWindow.robotChildOffset)
+                                    robotCtl.ready()
+                                }
                             }
                         }
                     }

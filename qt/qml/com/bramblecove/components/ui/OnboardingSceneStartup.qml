@@ -192,10 +192,12 @@ QtObject {
             requestFrame()
             return
         }
+        // Light frames double the batch, up to 16 entries: the view renders into a target of
+        // a few pixels behind the cover, so a batch costs what building its resources costs.
         if (workMs > 12)
             _batch = Math.max(1, Math.floor(_batch / 2))
         else if (workMs < 8)
-            _batch = 4
+            _batch = Math.min(16, Math.max(4, _batch * 2))
         prepareNextBatch()
     }
 

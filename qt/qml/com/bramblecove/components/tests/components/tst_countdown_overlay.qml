@@ -45,7 +45,7 @@ TestCase {
         compare(finishedSpy.count, 1)
         compare(countdown.remaining, 0)
         verify(!clapper.shown)
-        wait(1200)
+        verify(!Helpers.findNamed(countdown, "countdownTicker").running, "a stopped ticker fires no second time")
         compare(finishedSpy.count, 1)
     }
 
@@ -69,7 +69,7 @@ TestCase {
         verify(Helpers.findNamed(countdown, "cancelLabel").visible)
         verify(!Helpers.findNamed(countdown, "flipboard").visible)
         tryVerify(() => Qt.colorEqual(Helpers.findNamed(countdown, "countdownCard").color, Theme.colors.danger), 1000)
-        wait(1300)
+        verify(!ticker.running, "a stopped ticker counts nothing down")
         compare(countdown.remaining, 2)
         compare(finishedSpy.count, 0)
         countdown.hovered = false

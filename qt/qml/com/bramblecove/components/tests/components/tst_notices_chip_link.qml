@@ -170,7 +170,7 @@ TestCase {
 
         const menu = Helpers.findNamed(link, "contextMenu")
         mouseClick(text, linkPoint(text, false), text.height / 2, Qt.RightButton)
-        wait(50)
+        // A menu opens in the click's release, before mouseClick returns.
         verify(!menu.visible, "a right click beside the link opens nothing")
         mouseClick(text, onLink, text.height / 2, Qt.RightButton)
         tryCompare(menu, "opened", true)

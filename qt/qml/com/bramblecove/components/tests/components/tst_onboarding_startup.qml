@@ -93,7 +93,7 @@ TestCase {
     // cubes themselves; the batch follows the work of the frame before it.
     function test_batchesFollowTheMeasuredWork_data() {
         return [
-            { tag: "light frames", workMs: 5, batches: [1, 4, 4, 4, 2] },
+            { tag: "light frames", workMs: 5, batches: [1, 4, 8, 2] },
             { tag: "heavy frames", workMs: 20, batches: [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1] },
             { tag: "frames in the band", workMs: 10, batches: [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1] }
         ]
@@ -124,6 +124,8 @@ TestCase {
             { tag: "13 ms after 1 keeps 1", before: 1, workMs: 13, after: 1 },
             { tag: "10 ms keeps", before: 2, workMs: 10, after: 2 },
             { tag: "7 ms sets 4", before: 1, workMs: 7, after: 4 },
+            { tag: "7 ms after 4 doubles", before: 4, workMs: 7, after: 8 },
+            { tag: "7 ms after 16 keeps 16", before: 16, workMs: 7, after: 16 },
             { tag: "12 ms keeps", before: 3, workMs: 12, after: 3 },
             { tag: "8 ms keeps", before: 3, workMs: 8, after: 3 }
         ]

@@ -38,11 +38,16 @@ View3D {
     signal deskLoaded(var item)
     signal robotLoaded(var item)
 
-    // At the display's native density; only display or layout changes resize the target.
+    // While the start-up's cover hides the view, its frames only carry textures, meshes and
+    // shaders to the renderer, none of which depends on the target's size: they render into
+    // a target of a few pixels, of the view's shape, until the frame of the last batch.
+    // Otherwise at the display's native density.
+    readonly property bool _hiddenByCover: startup?.phase === "preparing"
     readonly property real _pixelRatio: Screen.devicePixelRatio
+    readonly property real _targetScale: _hiddenByCover ? Math.min(1, 64 / Math.max(1, width)) : _pixelRatio
     renderMode: View3D.Offscreen
-    explicitTextureWidth: Math.max(1, Math.round(width * _pixelRatio))
-    explicitTextureHeight: Math.max(1, Math.round(height * _pixelRatio))
+    explicitTextureWidth: Math.max(1, Math.round(width * _targetScale))
+    explicitTextureHeight: Math.max(1, Math.round(height * _targetScale))
     // The desk scene carries a camera of its own, which the view would otherwise pick.
     camera: stageCam
 

@@ -487,7 +487,10 @@ Window {
             }
             onDeleteAllRequested: folderActions.requestDelete("")
 
+            // Takes the press for itself: the cards lie below the folder where it covers them,
+            // and a press on the folder must not reach a card's buttons hidden under it.
             TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: {
                     if (folderChrome.openFolderHovered || folderChrome.deleteAllHovered || dismissBtn.hovered)
                         return

@@ -38,11 +38,15 @@ Item {
                                          : frameTimeline.shouldShow ? -frameTimeline.height : 0
     // Re-read whenever the document's fill changes.
     property int _fillRevision: 0
+    // Whether the colour selector and the shadow are drawn: a window may draw them on frames
+    // after the bar itself.
+    property bool colorSelectorShown: true
+    property bool shadowShown: true
 
     implicitHeight: Theme.s(500)
     implicitWidth: Math.max(toolbar.width, optionsPanel.width)
     clip: false
-    layer.enabled: visible && opacity > 0
+    layer.enabled: shadowShown && visible && opacity > 0
     layer.effect: Theme.colors.shadowStrong
 
     Behavior on implicitHeight { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
@@ -242,6 +246,7 @@ Item {
     Item {
         id: colorSelectorClipContainer
         objectName: "colorSelectorClipContainer"
+        opacity: root.colorSelectorShown ? 1 : 0
         anchors.bottom: toolbar.top
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.max(root.width, Theme.s(240))
