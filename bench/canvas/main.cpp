@@ -1,7 +1,7 @@
 // Frame time of the editor canvas while it pans and zooms a 3840x2160 capture holding 0, 50 and
 // 500 annotations, beside a bare Image of the same capture moved and scaled the same way in the
 // same window: the median and the 95th percentile of the time from a viewport request to the
-// frame that shows it.
+// frame that shows it, and the frame that draws the annotations sharp again once a zoom pauses.
 
 #include "bench/support/FrameFigures.h"
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
@@ -164,6 +164,8 @@ Item {
     double panWithoutShadows = 0;
     double zoomWithShadows = 0;
     double zoomWithoutShadows = 0;
+    double settleWithShadows = -1;
+    double settleWithoutShadows = -1;
     for (const Case c : {Case{0, true}, Case{50, true}, Case{500, true}, Case{500, false}}) {
         const int count = c.count;
         Document document(new CaptureModel(nullptr));
@@ -195,6 +197,20 @@ Item {
             say(QStringLiteral("(%1 annotations: the canvas had not made every renderer after 60 s)").arg(count));
         const Figures pan = timeFrames(view, panStep);
         const Figures zoom = timeFrames(view, zoomStep);
+        // Once the zoom pauses the annotations draw themselves again, sharp: that frame's time,
+        // from the pause ending the layer the gesture was drawn from.
+        double settleMs = -1;
+        if (canvas->property("panLayerActive").toBool()) {
+            QSignalSpy ended(canvas, SIGNAL(panLayerActiveChanged()));
+            QSignalSpy swapped(&view, &QQuickWindow::frameSwapped);
+            if (ended.wait(5000)) {
+                QElapsedTimer sinceEnded;
+                sinceEnded.start();
+                swapped.clear();
+                if (swapped.wait(5000))
+                    settleMs = sinceEnded.nsecsElapsed() / 1e6;
+            }
+        }
         say(QStringLiteral("%1 annotations%2:").arg(count).arg(c.shadows ? QString() : QStringLiteral(" without drop shadows")));
         say(row(QStringLiteral("canvas pan"), pan));
         if (count == 500) {
@@ -202,6 +218,11 @@ Item {
             (c.shadows ? zoomWithShadows : zoomWithoutShadows) = zoom.median;
         }
         say(row(QStringLiteral("canvas zoom"), zoom));
+        if (settleMs >= 0)
+            say(QStringLiteral("  %1  %2 ms").arg(QStringLiteral("the sharp frame after the zoom pauses"), -34)
+                    .arg(settleMs, 0, 'f', 2));
+        if (count == 500)
+            (c.shadows ? settleWithShadows : settleWithoutShadows) = settleMs;
         if (count == 0) {
             // The reference: a bare Image of the capture, moved and scaled as the canvas would be.
             root->setProperty("bare", true);
@@ -225,6 +246,12 @@ Item {
             .arg(zoomWithShadows, 0, 'f', 2)
             .arg(zoomWithoutShadows, 0, 'f', 2)
             .arg(zoomWithShadows / 33.0, 0, 'f', 2));
+    if (settleWithShadows >= 0)
+        say(QStringLiteral("500 annotations with drop shadows: the zoom is drawn from one layer of the annotations, "
+                           "scaled; once it pauses they draw themselves again, sharp, in a frame of %1 ms (%2 ms "
+                           "without the shadows)")
+                .arg(settleWithShadows, 0, 'f', 2)
+                .arg(settleWithoutShadows, 0, 'f', 2));
     say(QStringLiteral("500 annotations with drop shadows, a pan step: median %1 ms, %2x the pan without them")
             .arg(panWithShadows, 0, 'f', 2)
             .arg(panWithoutShadows > 0 ? panWithShadows / panWithoutShadows : 0.0, 0, 'f', 2));

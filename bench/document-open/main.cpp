@@ -2,8 +2,9 @@
 // first frame of the document, to the last renderer and drop shadow the canvas held back being
 // drawn (it makes them a few a frame), and the peak memory of the process, for a 1920x1080 capture with
 // 10, 100 and 1,000 rectangles (rows of 40, 50 pixels apart, so that all lie on the capture),
-// each beside the same capture without annotations in the same run. The first launch opens the
-// file given as its argument.
+// each beside the same capture without annotations in the same run, and how many drop shadows
+// were left waiting for room in their memory budget. The first launch opens the file given as its
+// argument.
 #include "app/tests/RunningQuillora.h"
 #include "bench/support/AppBenchEnvironment.h"
 #include "document/tests/HostileDocuments.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -26,6 +28,7 @@ struct Figures
     double milliseconds = 0;   // to the first frame
     double peakMiB = 0;
     double drawnMilliseconds = 0; // to the last renderer and drop shadow drawn
+    int waitingShadows = 0;       // drop shadows left waiting for room in their memory budget
 };
 
 std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
@@ -53,6 +56,9 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
         log += app.readAll();
     }
     figures.drawnMilliseconds = double(timer.elapsed());
+    static const QRegularExpression waiting(QStringLiteral("(\\d+) drop shadows wait for room"));
+    if (const QRegularExpressionMatch match = waiting.match(QString::fromUtf8(log)); match.hasMatch())
+        figures.waitingShadows = match.captured(1).toInt();
     figures.peakMiB = double(RunningQuillora::peakMemoryKiB(app.processId())) / 1024.0;
     app.terminate();
     if (!app.waitForFinished(30000))
@@ -80,8 +86,8 @@ int main(int argc, char** argv)
     std::printf("Open a 1920x1080 capture in the editor: launch to first frame, to every annotation and drop shadow drawn, "
                 "peak memory "
                 "(median of %d)\n", kRuns);
-    std::printf("%-16s %12s %12s %12s %16s %16s %16s\n", "annotations", "open ms", "drawn ms", "peak MiB",
-                "ms over none", "drawn over none", "MiB over none");
+    std::printf("%-16s %12s %12s %12s %16s %16s %16s %16s\n", "annotations", "open ms", "drawn ms", "peak MiB",
+                "ms over none", "drawn over none", "MiB over none", "shadows waiting");
     Figures none;
     for (int count : {0, 10, 100, 1000}) {
         QList<HostileDocuments::Entry> entries = plain;
@@ -97,11 +103,13 @@ int main(int argc, char** argv)
         QList<double> times;
         QList<double> drawnTimes;
         QList<double> peaks;
+        QList<double> waiting;
         for (int run = 0; run < kRuns; ++run) {
             if (const auto figures = openOnce(file, count > 0)) {
                 times.append(figures->milliseconds);
                 drawnTimes.append(figures->drawnMilliseconds);
                 peaks.append(figures->peakMiB);
+                waiting.append(figures->waitingShadows);
             }
         }
         if (times.isEmpty()) {
@@ -111,12 +119,13 @@ int main(int argc, char** argv)
         const Figures median{::median(times), ::median(peaks), ::median(drawnTimes)};
         if (count == 0)
             none = median;
-        std::printf("%-16d %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f\n", count, median.milliseconds,
+        std::printf("%-16d %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f %16.0f\n", count, median.milliseconds,
                     median.drawnMilliseconds, median.peakMiB, median.milliseconds - none.milliseconds,
-                    median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB);
+                    median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting));
         if (count == 1000)
-            std::printf("1,000 annotations over none: +%.0f ms to every annotation drawn, +%.0f MiB   | goal <= +1500 ms, "
-                        "<= +150 MiB\n", median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB);
+            std::printf("1,000 annotations over none: +%.0f ms to every annotation drawn, +%.0f MiB, %.0f drop shadows "
+                        "left waiting for room   | goal <= +1500 ms, <= +150 MiB\n",
+                        median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting));
         std::fflush(stdout);
     }
     return 0;

@@ -120,6 +120,21 @@ class TestEditorCanvas : public QObject
         return id;
     }
 
+    // A 1000x600 capture holding a 120x80 rectangle at (300, 200) with a hard black shadow 8 to
+    // the right and below; `properties` add to the rectangle's.
+    QString openWithHardShadowedRectangle(QVariantMap properties)
+    {
+        openImage(QSize(1000, 600));
+        m_document->setShadowColor(Qt::black);
+        m_document->setShadowBlur(0);
+        m_document->setShadowOffsetX(8);
+        m_document->setShadowOffsetY(8);
+        properties.insert({{QStringLiteral("position"), QPointF(300, 200)},
+                           {QStringLiteral("endPoint"), QPointF(120, 80)},
+                           {QStringLiteral("shadowEnabled"), true}});
+        return addAnnotation(QStringLiteral("rectangle"), properties, 1);
+    }
+
     QString hitAt(QPointF canvasPoint)
     {
         QVariant result;
@@ -628,20 +643,12 @@ private slots:
 
     // Panning draws the annotations from one layer that moves with the view: the window shows
     // what it showed without it, moved by the pan, an annotation moved meanwhile takes its shadow
-    // along, and a pause, a zoom and a grab each end it, the grab drawn from the annotations.
+    // along, a zoom scales it, and a pause, a grab and a resize each end it, the grab drawn from
+    // the annotations.
     void panDrawsTheAnnotationsFromOneLayer()
     {
-        openImage(QSize(1000, 600));
-        m_document->setShadowColor(Qt::black);
-        m_document->setShadowBlur(0);
-        m_document->setShadowOffsetX(8);
-        m_document->setShadowOffsetY(8);
-        const QString id = addAnnotation(QStringLiteral("rectangle"),
-                                         {{QStringLiteral("position"), QPointF(300, 200)},
-                                          {QStringLiteral("endPoint"), QPointF(120, 80)},
-                                          {QStringLiteral("fillStyle"), 1},
-                                          {QStringLiteral("color"), QColor(Qt::white)},
-                                          {QStringLiteral("shadowEnabled"), true}}, 1);
+        const QString id = openWithHardShadowedRectangle({{QStringLiteral("fillStyle"), 1},
+                                                          {QStringLiteral("color"), QColor(Qt::white)}});
         addAnnotation(QStringLiteral("ellipse"),
                       {{QStringLiteral("position"), QPointF(380, 250)},
                        {QStringLiteral("endPoint"), QPointF(90, 60)},
@@ -728,12 +735,101 @@ private slots:
         QCOMPARE(panning.copy(inner).convertToFormat(QImage::Format_ARGB32),
                  unpanned.copy(inner).convertToFormat(QImage::Format_ARGB32));
 
-        // A zoom ends it.
+        // A zoom scales it: each pixel as the annotations draw themselves at that zoom within a
+        // pixel (the texture is magnified), and a pause ends it.
         QTRY_VERIFY((m_view->update(), canvas()->property("_grabFramesLeft").toInt() == 0));
         panBy(delta);
         QVERIFY(active());
-        sendWheel(QPointF(640, 400), QPoint(0, 120), QPoint(), Qt::ControlModifier, QPointingDevice::primaryPointingDevice());
-        QVERIFY(!active());
+        const auto zoomBy = [&](int angle) {
+            sendWheel(QPointF(640, 400), QPoint(0, angle), QPoint(), Qt::ControlModifier,
+                      QPointingDevice::primaryPointingDevice());
+        };
+        const double unzoomed = zoom();
+        zoomBy(120);
+        QVERIFY(zoom() > unzoomed * 1.05);
+        QVERIFY(active());
+        const QImage scaled = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
+        canvas()->setProperty("panSettleMs", 50);
+        QTRY_VERIFY(!active());
+        QVERIFY(!layer->isVisible());
+        const QImage sharp = m_view->grabWindow().convertToFormat(QImage::Format_RGB32);
+        const QRect zoomedAround = QRect(viewportPointOf(QPointF(380, 180)), viewportPointOf(QPointF(520, 340)))
+                                       .intersected(sharp.rect().adjusted(1, 1, -1, -1));
+        QVERIFY(zoomedAround.width() > 100 && zoomedAround.height() > 100);
+        int worst = 0;
+        for (int y = zoomedAround.top(); y <= zoomedAround.bottom(); ++y) {
+            for (int x = zoomedAround.left(); x <= zoomedAround.right(); ++x) {
+                const QRgb a = scaled.pixel(x, y);
+                int nearest = 255;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QRgb b = sharp.pixel(x + dx, y + dy);
+                        nearest = std::min(nearest, std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                              std::abs(qBlue(a) - qBlue(b))}));
+                    }
+                }
+                worst = std::max(worst, nearest);
+            }
+        }
+        QVERIFY2(worst <= 100, qPrintable(QString::number(worst)));
+        QVERIFY(grayInWindow(newShadow) < 40);
+
+        // Zoomed out to half and below, it is made again at the new resolution.
+        canvas()->setProperty("panSettleMs", 600000);
+        zoomBy(-120);
+        QVERIFY(active());
+        const double covered = layer->width();
+        for (int i = 0; i < 12 && layer->width() == covered; ++i)
+            zoomBy(-120);
+        QVERIFY(active());
+        QVERIFY(layer->width() > covered);
+
+        // A change of the view's size ends it.
+        m_view->resize(m_view->size() + QSize(40, 0));
+        QTRY_VERIFY(!active());
+    }
+
+    // A shape's drop shadow is drawn once into its cache: the blur and its textures go once it is
+    // drawn, the shadow stays, and it follows a change of the shape that keeps its bounds.
+    void aShapesShadowIsDrawnOnceAndFollowsTheShape()
+    {
+        const QString id = openWithHardShadowedRectangle({{QStringLiteral("strokeWidth"), 4}});
+        QTRY_COMPARE(canvas()->property("pendingRenderers").toInt(), 0);
+        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
+        const auto grayAt = [&](QPointF canvasPoint) {
+            return qGray(m_view->grabWindow().pixel(viewportPointOf(canvasPoint)));
+        };
+        // The blur's captures in the canvas's items, and how many of them capture.
+        const auto captures = [&] {
+            QList<QQuickItem*> found;
+            QList<QQuickItem*> items{canvas()};
+            while (!items.isEmpty()) {
+                QQuickItem* item = items.takeLast();
+                if (item->objectName() == QLatin1String("boundedBlurSource"))
+                    found.append(item);
+                items.append(item->childItems());
+            }
+            return found;
+        };
+        const auto blurring = [&] {
+            int capturing = 0;
+            for (QQuickItem* capture : captures())
+                capturing += capture->property("sourceItem").value<QQuickItem*>() != nullptr;
+            return capturing;
+        };
+        // The right edge's shadow (the edge at x 420, 4 wide, the shadow 8 to the right and below).
+        const QPointF edgeShadow(428, 250);
+        const QPointF beyond(437, 250);
+        QTRY_COMPARE(blurring(), 0);
+        QVERIFY2(grayAt(edgeShadow) < 40, qPrintable(QString::number(grayAt(edgeShadow))));
+        QVERIFY(grayAt(beyond) > 100);
+
+        // A wider stroke casts a wider shadow, and the blur goes again once it is drawn.
+        m_document->getAnnotation(id)->setProperty("strokeWidth", 24);
+        QCOMPARE(blurring(), 1);
+        QTRY_VERIFY(grayAt(beyond) < 40);
+        QTRY_COMPARE(blurring(), 0);
+        QVERIFY(grayAt(beyond) < 40);
     }
 
     // A move and a resize through a handle each make one undo step, which undo takes back.

@@ -7,6 +7,8 @@ Shape {
     id: arrowShape
 
     property var annotation: null
+    // It draws from the annotation's properties alone (its drop shadow is drawn once for them).
+    readonly property bool drawsFromItsPropertiesOnly: true
 
     property color arrowColor: annotation ? annotation.color : "#A2EAEB"
     // The vertex method has no change signal: the binding reads every geometry property first so

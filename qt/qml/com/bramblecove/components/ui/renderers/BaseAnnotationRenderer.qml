@@ -27,10 +27,23 @@ Item {
     // of the area a side, 256 to 1024 texels), the blur's levels (together about twice that at
     // most) and the finished shadow cached at half resolution around it, each texel with its
     // colour and its depth and stencil.
+    // A renderer that draws from its annotation's properties alone keeps only the finished shadow
+    // of where it can draw (see ShadowEffect), the blur's layers going once it is drawn.
+    readonly property var _renderer: contentItem
+    readonly property bool _stillShadow: !!_renderer && _renderer.drawsFromItsPropertiesOnly === true
+    readonly property real _inkReach: _stillShadow && _renderer.inkReach !== undefined ? _renderer.inkReach : -1
+    readonly property rect _inkRect: _inkReach < 0 ? Qt.rect(0, 0, 0, 0)
+                                                   : Qt.rect(visualMargin - _inkReach, visualMargin - _inkReach,
+                                                             Math.max(0, width - 2 * visualMargin) + 2 * _inkReach,
+                                                             Math.max(0, height - 2 * visualMargin) + 2 * _inkReach)
     readonly property real shadowBytes: {
+        const inked = _inkRect.width > 0 && _inkRect.height > 0
+        const cached = Math.min(2048, Math.ceil(((inked ? _inkRect.width : width) + 140) / 2) + 2)
+                       * Math.min(2048, Math.ceil(((inked ? _inkRect.height : height) + 140) / 2) + 2)
+        if (_stillShadow)
+            return 8 * cached
         const tw = Math.min(1024, Math.max(256, Math.ceil(width * 0.25)))
         const th = Math.min(1024, Math.max(256, Math.ceil(height * 0.25)))
-        const cached = Math.min(2048, Math.ceil((width + 140) / 2)) * Math.min(2048, Math.ceil((height + 140) / 2))
         return 8 * (3 * tw * th + cached)
     }
     // The host that holds the shadow back or counted it against its budget, and what it counted;
@@ -44,6 +57,13 @@ Item {
         shadowCharge = 0
     }
     onShadowActiveChanged: if (!shadowActive) _refundShadow()
+    // A charge taken before the renderer came (its estimate then the largest) follows the estimate.
+    onShadowBytesChanged: {
+        if (shadowHost && shadowCharge > 0) {
+            shadowHost._rechargeShadow(shadowCharge, shadowBytes)
+            shadowCharge = shadowBytes
+        }
+    }
     Component.onDestruction: {
         _refundShadow()
         // A shadow still held back leaves the host's queue with its renderer.
@@ -107,6 +127,11 @@ Item {
             // The renderer's content alone casts the shadow, not the outline.
             source: wrapper
             rotationAngle: root.rotationAngle
+        }
+        onLoaded: {
+            item.annotation = Qt.binding(() => root.annotation)
+            item.inkRect = Qt.binding(() => root._inkRect)
+            item.stillWhenUnchanged = Qt.binding(() => root._stillShadow)
         }
     }
 

@@ -8,6 +8,10 @@ Shape {
     id: ellipseShape
 
     property var annotation: null
+    // It draws from the annotation's properties alone (its drop shadow is drawn once for them),
+    // never further than inkReach outside the annotation's bounds.
+    readonly property bool drawsFromItsPropertiesOnly: true
+    readonly property real inkReach: strokeWidth + 2
 
     property color strokeColor: annotation ? annotation.color : "#A2EAEB"
     property real strokeWidth: annotation ? annotation.strokeWidth : 6

@@ -7,6 +7,8 @@ Shape {
     id: lineShape
 
     property var annotation: null
+    // It draws from the annotation's properties alone (its drop shadow is drawn once for them).
+    readonly property bool drawsFromItsPropertiesOnly: true
 
     property color strokeColor: annotation ? annotation.color : "red"
     property real strokeWidth: annotation ? annotation.strokeWidth : 2

@@ -12,6 +12,13 @@ Item {
     property var source: null
     // The rotation the wrapper applies around this effect, in degrees.
     property real rotationAngle: 0
+    // The annotation whose renderer casts the shadow, and whether that renderer draws from the
+    // annotation's properties alone (see `stillWhenUnchanged`).
+    property var annotation: null
+    property bool stillWhenUnchanged: false
+    // Where such a renderer can draw, in this item's coordinates (empty: anywhere in it): the
+    // cache then holds only the shadow of that area, on the same texels as the whole would be.
+    property rect inkRect: Qt.rect(0, 0, 0, 0)
 
     readonly property Document _doc: EditorSession.currentDocument
     readonly property color shadowColor: _doc ? _doc.shadowColor : "#80000000"
@@ -29,33 +36,126 @@ Item {
     // offset. The cached texture covers no more, since every pixel of it is blended on each frame.
     readonly property real spread: Math.ceil(64 * Math.sqrt(Math.min(1, Math.max(0, shadowBlur / 50)))) + 2
                                    + Math.ceil(Math.max(Math.abs(adjustedOffsetX), Math.abs(adjustedOffsetY)))
+    readonly property real _resolution: (shadowBlur > 0 ? 0.5 : 1) * Screen.devicePixelRatio
+    // The blurred shadow covers the frame and its spread; the cache's texels over all of it.
+    readonly property real _blurredWidth: width + 2 * spread
+    readonly property real _blurredHeight: height + 2 * spread
+    readonly property int _texelsX: Math.min(2048, Math.max(1, Math.ceil(_blurredWidth * _resolution)))
+    readonly property int _texelsY: Math.min(2048, Math.max(1, Math.ceil(_blurredHeight * _resolution)))
+    // The cached part in texels of that grid, [first, last): the ink grown by the spread on every
+    // side and a texel more, so that its border texels are as clear as the rest of the frame's.
+    readonly property rect _cachedTexels: {
+        if (!_still || inkRect.width <= 0 || inkRect.height <= 0)
+            return Qt.rect(0, 0, _texelsX, _texelsY)
+        const tx = _blurredWidth / _texelsX
+        const ty = _blurredHeight / _texelsY
+        const left = Math.max(0, Math.floor(inkRect.x / tx) - 1)
+        const top = Math.max(0, Math.floor(inkRect.y / ty) - 1)
+        const right = Math.min(_texelsX, Math.ceil((inkRect.x + inkRect.width + 2 * spread) / tx) + 1)
+        const bottom = Math.min(_texelsY, Math.ceil((inkRect.y + inkRect.height + 2 * spread) / ty) + 1)
+        if (right <= left || bottom <= top)
+            return Qt.rect(0, 0, _texelsX, _texelsY)
+        return Qt.rect(left, top, right - left, bottom - top)
+    }
 
     // The finished shadow is kept as a texture of its own: moving or zooming the canvas draws that
     // texture, and the blur runs again only when the content or the document's shadow changes. A
     // blurred shadow loses nothing at half the resolution; a hard one keeps its exact edges.
-    Item {
+    // A renderer that draws from its annotation's properties alone changes only with them, with
+    // its frame's size or with the shadow's settings: its shadow is drawn once into the cache and
+    // the blur's own textures (its capture and its levels) go until one of those changes. Any
+    // other renderer's shadow follows its content as it changes.
+    readonly property bool _still: stillWhenUnchanged && annotation !== null && annotation !== undefined
+    // Whether the blur, its items and its textures are there (the cache then follows them as
+    // they change), and the frames drawn since the last change: the blur goes after the third,
+    // when what a change set off has come through every layer.
+    property bool _blurring: true
+    property int _quietFrames: 0
+
+    function _redraw() {
+        _blurring = true
+        _quietFrames = 0
+        if (_still)
+            cache.scheduleUpdate()
+    }
+
+    on_StillChanged: _redraw()
+    onWidthChanged: _redraw()
+    onHeightChanged: _redraw()
+    onSourceChanged: _redraw()
+    onShadowColorChanged: _redraw()
+    onShadowBlurChanged: _redraw()
+    onAdjustedOffsetXChanged: _redraw()
+    onAdjustedOffsetYChanged: _redraw()
+    on_ResolutionChanged: _redraw()
+    on_CachedTexelsChanged: _redraw()
+    Component.onCompleted: _redraw()
+
+    Connections {
+        target: shadowEffect._still ? shadowEffect.annotation : null
+        function onAnyPropertyChanged() {
+            shadowEffect._redraw()
+        }
+    }
+
+    // A new scene graph (the window gave its own back while hidden) starts with empty textures.
+    Connections {
+        target: shadowEffect._still ? shadowEffect.Window.window : null
+        function onSceneGraphInitialized() {
+            shadowEffect._redraw()
+        }
+    }
+
+    ShaderEffectSource {
         id: cache
+        readonly property real texelWidth: shadowEffect._blurredWidth / shadowEffect._texelsX
+        readonly property real texelHeight: shadowEffect._blurredHeight / shadowEffect._texelsY
+        x: blurred.x + sourceRect.x
+        y: blurred.y + sourceRect.y
+        width: sourceRect.width
+        height: sourceRect.height
+        sourceItem: shadowEffect.width > 0 && shadowEffect.height > 0 ? blurred : null
+        sourceRect: Qt.rect(shadowEffect._cachedTexels.x * texelWidth, shadowEffect._cachedTexels.y * texelHeight,
+                            shadowEffect._cachedTexels.width * texelWidth, shadowEffect._cachedTexels.height * texelHeight)
+        hideSource: true
+        live: !shadowEffect._still || shadowEffect._blurring
+        smooth: true
+        textureSize: Qt.size(shadowEffect._cachedTexels.width, shadowEffect._cachedTexels.height)
+        onScheduledUpdateCompleted: {
+            if (!shadowEffect._still || !shadowEffect._blurring)
+                return
+            if (++shadowEffect._quietFrames >= 3)
+                shadowEffect._blurring = false
+            else
+                scheduleUpdate()
+        }
+    }
+
+    Item {
+        id: blurred
         x: -shadowEffect.spread
         y: -shadowEffect.spread
-        width: shadowEffect.width + 2 * shadowEffect.spread
-        height: shadowEffect.height + 2 * shadowEffect.spread
-        readonly property real resolution: (shadowEffect.shadowBlur > 0 ? 0.5 : 1) * Screen.devicePixelRatio
-        layer.enabled: shadowEffect.width > 0 && shadowEffect.height > 0
-        layer.smooth: true
-        layer.textureSize: Qt.size(Math.min(2048, Math.max(1, Math.ceil(width * resolution))),
-                                   Math.min(2048, Math.max(1, Math.ceil(height * resolution))))
+        width: shadowEffect._blurredWidth
+        height: shadowEffect._blurredHeight
+        visible: shadowEffect._blurring || !shadowEffect._still
 
-        BoundedBlur {
-            x: shadowEffect.spread + shadowEffect.adjustedOffsetX
-            y: shadowEffect.spread + shadowEffect.adjustedOffsetY
-            width: shadowEffect.width
-            height: shadowEffect.height
-            source: shadowEffect.source
-            colorize: true
-            color: shadowEffect.shadowColor
-            blur: shadowEffect.shadowBlur / 50
-            blurMax: 64
-            textureSize: shadowEffect.shadowTextureSize
+        // Made only while it draws: its items and their scene-graph nodes go with it.
+        Loader {
+            active: shadowEffect._blurring || !shadowEffect._still
+            sourceComponent: BoundedBlur {
+                colorize: true
+                blurMax: 64
+            }
+            onLoaded: {
+                item.x = Qt.binding(() => shadowEffect.spread + shadowEffect.adjustedOffsetX)
+                item.y = Qt.binding(() => shadowEffect.spread + shadowEffect.adjustedOffsetY)
+                item.width = Qt.binding(() => shadowEffect.width)
+                item.height = Qt.binding(() => shadowEffect.height)
+                item.color = Qt.binding(() => shadowEffect.shadowColor)
+                item.blur = Qt.binding(() => shadowEffect.shadowBlur / 50)
+                item.textureSize = Qt.binding(() => shadowEffect.shadowTextureSize)
+                item.source = Qt.binding(() => shadowEffect.source)
+            }
         }
     }
 }

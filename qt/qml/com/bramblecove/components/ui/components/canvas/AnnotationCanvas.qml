@@ -740,6 +740,13 @@ Item {
             _startDeferredFrames()
     }
 
+    // Called by a renderer whose shadow's estimate changed after it was charged.
+    function _rechargeShadow(charged, bytes) {
+        _shadowMemory = Math.max(0, _shadowMemory - charged + bytes)
+        if (bytes < charged && _heldShadows.length > 0)
+            _startDeferredFrames()
+    }
+
     function _admitShadow(renderer) {
         _startDeferredFrames()
         if (_heldShadows.length === 0 && _shadowsThisFrame < shadowsPerFrame && _shadowFits(renderer)) {
@@ -811,19 +818,24 @@ Item {
         }
     }
 
-    // While the view only pans, the annotation layer is drawn from one texture of itself that moves
-    // with the view: a frame then costs that texture rather than every annotation and every drop
-    // shadow (each shadow a texture of its own). Nothing in that layer depends on the pan, so the
-    // texture is drawn again only when an annotation changes. It covers the view and half a view
-    // around it (as far as the texture limit allows) at the view's own resolution, its texels on
-    // the window's pixels, so it looks as the annotations do. A zoom, a pause in the pan, a pan
-    // past its edge and finishDeferredDrawing() (every grab) end it, and none starts until the
-    // window has drawn twice after a grab, so exports and thumbnails never see it.
+    // While the view pans or zooms, the annotation layer is drawn from one texture of itself that
+    // moves and scales with the view: a frame then costs that texture rather than every annotation
+    // and every drop shadow (each shadow a texture of its own). Nothing in that layer depends on the
+    // pan or the zoom, so the texture is drawn again only when an annotation changes. It covers the
+    // view and half a view around it (as far as the texture limit allows) at the view's resolution
+    // when it was made, its texels on the window's pixels, so a pan looks as the annotations do; a
+    // zoom scales it, and it is made again at the new resolution once the view has zoomed past
+    // half again or half as much, or past its edge. A pause in the gesture ends it (the annotations
+    // then draw themselves, sharp at the zoom reached), as do finishDeferredDrawing() (every grab)
+    // and a change of the view's size, and none starts until the window has drawn twice after a
+    // grab, so exports and thumbnails never see it.
     readonly property bool panLayerActive: _panLayerRect.width > 0 && _panLayerRect.height > 0
     property int panSettleMs: 250
     // In canvas units; _panLayerTexels is its size in texels.
     property rect _panLayerRect: Qt.rect(0, 0, 0, 0)
     property size _panLayerTexels: Qt.size(1, 1)
+    // Texels per canvas unit the layer was made at.
+    property real _panLayerScale: 1
     property int _grabFramesLeft: 0
 
     function _endPanLayer() {
@@ -841,9 +853,10 @@ Item {
         const z = _zoom()
         const view = Qt.rect(-v.pan.x / z, -v.pan.y / z, v.viewportWidth / z, v.viewportHeight / z)
         const r = _panLayerRect
+        const dpr = Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+        const magnified = z * dpr / _panLayerScale
         if (!panLayerActive || view.x < r.x || view.y < r.y || view.x + view.width > r.x + r.width
-                || view.y + view.height > r.y + r.height) {
-            const dpr = Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+                || view.y + view.height > r.y + r.height || magnified > 1.5 || magnified < 0.5) {
             // Texels per canvas unit, and the window pixel that canvas point 0 falls on.
             const s = z * dpr
             const originX = v.pan.x * dpr
@@ -862,6 +875,7 @@ Item {
             const texelsX = viewTexelsX + 2 * marginX
             const texelsY = viewTexelsY + 2 * marginY
             _panLayerTexels = Qt.size(texelsX, texelsY)
+            _panLayerScale = s
             _panLayerRect = Qt.rect((left - originX) / s, (top - originY) / s, texelsX / s, texelsY / s)
         }
         panSettle.restart()
@@ -873,7 +887,7 @@ Item {
             annotationCanvas._notePan()
         }
         function onZoomChanged() {
-            annotationCanvas._endPanLayer()
+            annotationCanvas._notePan()
         }
         function onViewportWidthChanged() {
             annotationCanvas._endPanLayer()
@@ -914,7 +928,7 @@ Item {
     }
 
     // The annotations with the spotlight layers between them, in paint order, beneath the artboard
-    // tool and the overlays. While the view pans, panLayer draws them (see _notePan).
+    // tool and the overlays. While the view pans or zooms, panLayer draws them (see _notePan).
     Item {
         id: annotationLayer
         objectName: "annotationLayer"
@@ -969,6 +983,11 @@ Item {
                         item.annotationId = Qt.binding(() => annotationWrapper.annotationId)
                         item.annotation = Qt.binding(() => annotationWrapper.annotation)
                         item.rotationAngle = Qt.binding(() => annotationWrapper.rotationAngle)
+                        // The renderer may have come first.
+                        if (annotationLoader.item) {
+                            item.loaderItem = annotationLoader
+                            item.contentItem = annotationLoader.item
+                        }
                         if (item.shadowActive)
                             annotationCanvas._admitShadow(item)
                     }
