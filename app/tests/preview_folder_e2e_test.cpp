@@ -295,10 +295,16 @@ private slots:
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
 
-        const qsizetype overlays = app.count(framesReady);
+        // The text capture's own first frames: those logged after its session started.
+        const QString sessionStart = QStringLiteral("Starting capture session with mode");
+        const qsizetype sessions = app.count(sessionStart);
+        const auto textCaptureReady = [&] {
+            return app.count(sessionStart) > sessions
+                   && app.log.indexOf(framesReady, app.log.lastIndexOf(sessionStart)) >= 0;
+        };
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+o")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(folder), qPrintable(app.log.right(3000)), 15000);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.count(framesReady) > overlays, qPrintable(app.log.right(3000)), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(textCaptureReady(), qPrintable(app.log.right(3000)), 30000);
         QTest::qWait(300);
         QProcess::execute(QStringLiteral("xte"), {QStringLiteral("mousemove 1300 150"), QStringLiteral("mousedown 1"),
                                                   QStringLiteral("mousemove 1400 250"), QStringLiteral("mousemove 1600 400"),

@@ -484,7 +484,8 @@ QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& exclu
     return padded;
 }
 
-void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region)
+void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region,
+                                 const QRegion& bareRoot)
 {
     // The wallpaper the desktop set, under either of the names desktops publish it by.
     xcb_pixmap_t wallpaper = XCB_NONE;
@@ -495,6 +496,11 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
             break;
         }
     }
+    const auto fillBlack = [&](const QRect& rect) {
+        const QRect target = QRect(rect.topLeft() - nativeRect.topLeft(), rect.size()).intersected(image.rect());
+        for (int y = target.top(); y <= target.bottom(); ++y)
+            std::fill_n(reinterpret_cast<quint32*>(image.scanLine(y)) + target.left(), target.width(), 0xff000000u);
+    };
     for (const QRect& rect : region) {
         const QPoint at = rect.topLeft() - nativeRect.topLeft();
         if (wallpaper != XCB_NONE) {
@@ -506,9 +512,18 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
                 continue;
             }
         }
-        const QRect target = QRect(at, rect.size()).intersected(image.rect());
-        for (int y = target.top(); y <= target.bottom(); ++y)
-            std::fill_n(reinterpret_cast<quint32*>(image.scanLine(y)) + target.left(), target.width(), 0xff000000u);
+        // A background set on the root window alone (a plain colour or picture) is what the
+        // server shows where no window is; under a window left out of the picture it is not
+        // known, and stays black.
+        const QRegion bare = bareRoot.intersected(rect);
+        fillBlack(rect);
+        for (const QRect& part : bare) {
+            CaptureFailure ignored;
+            int depth = 0;
+            const QImage pixels = readDrawable(m_x->root(), part, false, &depth, &ignored);
+            if (!pixels.isNull())
+                copyInto(image, pixels, part.topLeft() - nativeRect.topLeft(), depth != 32);
+        }
     }
 }
 
@@ -556,7 +571,12 @@ QImage X11Capturer::composeFrom(const QList<TopLevel>& topLevels, const QRect& n
     QImage image = newImage(nativeRect.size());
     if (image.isNull())
         return image;
-    fillBackground(image, nativeRect, QRegion(nativeRect) - covered);
+    QRegion occupied;
+    for (const TopLevel& top : topLevels) {
+        if (top.viewable && top.inputOutput)
+            occupied += top.outer.intersected(nativeRect);
+    }
+    fillBackground(image, nativeRect, QRegion(nativeRect) - covered, QRegion(nativeRect) - occupied);
 
     struct Part
     {

@@ -80,7 +80,9 @@ private:
     QImage newImage(const QSize& size);
     QImage composeFrom(const QList<TopLevel>& topLevels, const QRect& nativeRect,
                        const std::function<bool(const TopLevel&)>& include, xcb_window_t stopAt);
-    void fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region);
+    // Fills `region` with the desktop's wallpaper; where the desktop publishes none, with the
+    // root window's own background where no window is (`bareRoot`), black elsewhere.
+    void fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region, const QRegion& bareRoot);
     static void copyInto(QImage& target, const QImage& source, const QPoint& at, bool setAlpha);
 
     X11Connection* m_x;

@@ -7,8 +7,10 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -105,6 +107,7 @@ private slots:
     void grabsKeepTheirPixelsThroughLaterGrabsAndTheEngine();
     void restingEngineKeepsNoSharedMemory();
     void excludedWindowNeverAppearsInGrabsOrStreamFrames();
+    void aBackgroundSetOnTheRootShowsWhereNoWindowIs();
     void windowQueriesFollowTheStack();
     void previewsAreThrottledAndScaled();
     void invalidAreaAndEmptyStateGiveNullImages();
@@ -290,6 +293,33 @@ void CaptureEngineTest::excludedWindowNeverAppearsInGrabsOrStreamFrames()
     // Shown again once it is no longer excluded.
     sys::CaptureExclusions::setExcluded(&overlay, false);
     QVERIFY(countColour(m_engine->captureArea(placed(overlay), false, nullptr), magenta) > 0);
+}
+
+// A desktop that sets its background on the root window alone (a plain colour, no published
+// wallpaper picture) shows it where no window is; under a window left out of the picture it is
+// not known and stays black.
+void CaptureEngineTest::aBackgroundSetOnTheRootShowsWhereNoWindowIs()
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#2a6e3c")}), 0);
+    const auto plainRoot = qScopeGuard([] { QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("black")}); });
+    const QColor magenta(255, 0, 255);
+    ColourWindow hidden(magenta, QRect(900, 500, 200, 150), QStringLiteral("left out"));
+    sys::CaptureExclusions::setExcluded(&hidden, true);
+    hidden.showAndWait();
+    const QRect h = placed(hidden);
+    // What the server shows on the bare root, as the user sees it (a compositing manager paints
+    // a background of its own there).
+    const QPoint bare(1500, 900);
+    const QColor shown = QGuiApplication::primaryScreen()->grabWindow(0, bare.x(), bare.y(), 1, 1).toImage().pixelColor(0, 0);
+    QVERIFY(shown != QColor(Qt::black));
+
+    const QImage screen = m_engine->captureScreen(0);
+    QVERIFY2(hasColour(screen, bare, shown), qPrintable(screen.pixelColor(bare).name()));
+    QVERIFY(hasColour(screen, QPoint(5, screen.height() - 5), shown));
+    QCOMPARE(countColour(screen, magenta), 0);
+    QVERIFY(hasColour(screen, h.center(), Qt::black));
+    const QImage area = m_engine->captureArea(QRect(bare - QPoint(20, 20), QSize(40, 40)), false, nullptr);
+    QVERIFY(hasColour(area, QPoint(20, 20), shown));
 }
 
 void CaptureEngineTest::windowQueriesFollowTheStack()
