@@ -155,13 +155,11 @@ void WindowManager::setWindowRoot(WindowType type, QObject* root)
         }
         if (type == Capture || type == PreviewFolder)
             drawWithoutDepthOrStencil(quick);
-        // The windows a user opens now and then give back their scene graph and graphics while
-        // hidden (not the permissions window: an animation view whose scene graph goes reloads
-        // its file and starts over, so each how-to would lose where it was playing).
-        if (type == Settings || type == Changelog || type == Editor) {
-            quick->setPersistentGraphics(false);
-            quick->setPersistentSceneGraph(false);
-        }
+        // Windows shown again after a hide keep their scene graph (the settings, the changelog,
+        // the editor kept in performance mode): vector shapes drawn by the curve renderer (every
+        // icon, check mark and caret) are not drawn again in a scene graph made anew, and an
+        // animation view whose scene graph goes reloads its file and starts over. A window that
+        // is hidden for good is destroyed, which gives everything back.
     }
     if (type == Splash && root)
         connect(root, SIGNAL(dismissed()), this, SLOT(onSplashDismissed()), Qt::UniqueConnection);

@@ -156,6 +156,22 @@ private slots:
 
     // The tab strip lists the pages in order; Permissions has no tab and opens only by id;
     // an unknown id shows General. A page is made the first time it shows and then kept.
+    // Closed and opened again, the window draws what it drew before: the title's mark, the tab
+    // icons and the check mark (vector shapes) included. The rows below hold hover and focus
+    // states, which a show may change.
+    void aWindowShownAgainDrawsAsBefore()
+    {
+        m_window->setProperty("currentTabId", QStringLiteral("general"));
+        QTest::qWait(300); // the page's transition
+        const auto header = [this] { return m_window->grabWindow().copy(0, 0, m_window->width(), 240); };
+        const QImage before = header();
+        m_window->hide();
+        QTRY_VERIFY(!m_window->isExposed());
+        m_windows->showWindow(WindowManager::Settings);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_COMPARE(header(), before);
+    }
+
     void tabsAndPages()
     {
         QStringList ids;
