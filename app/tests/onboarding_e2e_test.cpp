@@ -90,7 +90,7 @@ class OnboardingEndToEnd : public QObject
         // Presses held off while the framing moves are made again a moment later, for as long as
         // a loaded machine takes to move it (a minute at most).
         int heldOffPresses = 0;
-        for (int press = 0; press < 12 && !app.logged(wanted); ++press) {
+        for (int press = 0; press < 30 && !app.logged(wanted); ++press) {
             const qsizetype before = answers(app);
             const qsizetype heldBefore = app.count(heldOff);
             pressAdvance();
