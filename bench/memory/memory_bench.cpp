@@ -122,6 +122,18 @@ bool xdotool(const QProcessEnvironment& env, const QStringList& arguments)
     return tool.waitForFinished(10000) && tool.exitCode() == 0;
 }
 
+// Starts Quillora and waits until its splash has gone and it has settled; false if the splash
+// never went.
+bool startSettled(QProcess& app, QByteArray& log, const QProcessEnvironment& env, const QString& binary)
+{
+    QElapsedTimer started;
+    startApp(app, started, env, binary);
+    if (!waitForLog(app, log, "Splash dismissed", started, 0))
+        return false;
+    settle(app, log);
+    return true;
+}
+
 // Capture, edit, close: a process in the after-capture mode "edit" opens each screen capture in
 // the editor, which is closed again (Ctrl+W) once the capture is saved; its resident memory after
 // each cycle, beside its own idle figure before the first.
@@ -131,14 +143,11 @@ bool runEditorCycles(const QByteArray& size, const QString& binary, int cycles)
     QProcessEnvironment env = appEnvironmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")), "edit");
     env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), QStringLiteral("DEBUG"));
     QProcess app;
-    QElapsedTimer started;
-    startApp(app, started, env, binary);
     QByteArray log;
-    if (!waitForLog(app, log, "Splash dismissed", started, 0)) {
+    if (!startSettled(app, log, env, binary)) {
         std::printf("%s  capture-edit-close: Quillora never dismissed its splash; no figures\n", size.constData());
         return false;
     }
-    settle(app, log);
     const double idle = residentMiB(app.processId());
     QStringList figures;
     double last = idle;
@@ -195,14 +204,11 @@ int runChild(int argc, char* argv[])
     const QStringList arguments = QCoreApplication::arguments();
     const QString binary = arguments.size() > 2 ? arguments.at(2) : benchBinary(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"));
     QProcess app;
-    QElapsedTimer started;
-    startApp(app, started, env, binary);
     QByteArray log;
-    if (!waitForLog(app, log, "Splash dismissed", started, 0)) {
+    if (!startSettled(app, log, env, binary)) {
         std::printf("Quillora never dismissed its splash; no figures\n");
         return 1;
     }
-    settle(app, log);
     const double idle = residentMiB(app.processId());
     printMappings(app.processId(), size);
 

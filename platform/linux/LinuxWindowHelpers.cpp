@@ -52,12 +52,15 @@ quint64 nativeId(QWindow* window)
     return window ? static_cast<quint64>(window->winId()) : 0;
 }
 
-// Runs one wish for a window's native window once that exists (it is made as the window first
-// shows), then goes.
+// The desktop's call for one window, given the desktop and the window's native id.
+using DesktopCall = std::function<void(sys::DesktopWindows*, quint64)>;
+
+// Makes one desktop call for a window's native window once that exists (it is made as the
+// window first shows), then goes.
 class NativeWindowWish : public QObject
 {
 public:
-    NativeWindowWish(QWindow* window, std::function<void(quint64)> apply)
+    NativeWindowWish(QWindow* window, DesktopCall apply)
         : QObject(window), m_window(window), m_apply(std::move(apply))
     {
         window->installEventFilter(this);
@@ -68,7 +71,8 @@ public:
         if (watched == m_window && event->type() == QEvent::PlatformSurface
             && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
             m_window->removeEventFilter(this);
-            m_apply(nativeId(m_window));
+            if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
+                m_apply(desktop, nativeId(m_window));
             deleteLater();
         }
         return false;
@@ -76,29 +80,28 @@ public:
 
 private:
     QPointer<QWindow> m_window;
-    std::function<void(quint64)> m_apply;
+    DesktopCall m_apply;
 };
 
-// Applies a wish to the native window: now when it exists, else when it is made. Reaching the
-// id of a window that has none would make it, and for a window drawn by a scene graph that loads
-// the graphics driver: a window made ahead of use holds none of that until it shows.
-void withNativeWindow(QWindow* window, std::function<void(quint64)> apply)
+// Makes a desktop call for the window, when there is a desktop: now when its native window
+// exists, else when that is made. Reaching the id of a window that has none would make it, and
+// for a window drawn by a scene graph that loads the graphics driver: a window made ahead of use
+// holds none of that until it shows.
+void callDesktopFor(QWindow* window, DesktopCall call)
 {
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    if (!desktop)
+        return;
     if (window->handle())
-        apply(nativeId(window));
+        call(desktop, nativeId(window));
     else
-        new NativeWindowWish(window, std::move(apply));
+        new NativeWindowWish(window, std::move(call));
 }
 
 void applyLevel(QWindow* window, int level)
 {
     window->setProperty(kLevelProperty, level);
-    if (!sys::DesktopWindows::instance())
-        return;
-    withNativeWindow(window, [level](quint64 id) {
-        sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
-        if (!desktop)
-            return;
+    callDesktopFor(window, [level](sys::DesktopWindows* desktop, quint64 id) {
         desktop->setKeepAbove(id, level > kLevelNormal);
         if (level >= kLevelOverlay)
             desktop->raise(id);
@@ -196,8 +199,7 @@ void linuxSetWindowIgnoresMouseEvents(QWindow* window, bool ignores)
 
 void linuxSetWindowInputRegion(QWindow* window, const QRegion& region)
 {
-    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
-    if (!window || !desktop)
+    if (!window || !sys::DesktopWindows::instance())
         return;
     const qreal ratio = window->devicePixelRatio();
     QList<QRect> rects;
@@ -206,10 +208,7 @@ void linuxSetWindowInputRegion(QWindow* window, const QRegion& region)
         const QPoint end(qCeil((r.right() + 1) * ratio), qCeil((r.bottom() + 1) * ratio));
         rects.append(QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())));
     }
-    withNativeWindow(window, [rects](quint64 id) {
-        if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
-            desktop->setInputRegion(id, rects);
-    });
+    callDesktopFor(window, [rects](sys::DesktopWindows* desktop, quint64 id) { desktop->setInputRegion(id, rects); });
 }
 
 void linuxSetWindowAcceptsMouseMoved(QWindow* window, bool accepts)
@@ -276,12 +275,7 @@ void linuxSetWindowJoinsAllSpaces(QWindow* window, bool joinAll)
         behavior &= ~(kJoinsAllSpaces | kStationary | kFullScreenAuxiliary);
     }
     setBehavior(window, behavior);
-    if (sys::DesktopWindows::instance()) {
-        withNativeWindow(window, [joinAll](quint64 id) {
-            if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
-                desktop->setOnAllDesktops(id, joinAll);
-        });
-    }
+    callDesktopFor(window, [joinAll](sys::DesktopWindows* desktop, quint64 id) { desktop->setOnAllDesktops(id, joinAll); });
     LOG_DEBUG("Linux", QStringLiteral("Window joinsAllSpaces %1").arg(onOff(joinAll)));
 }
 
@@ -297,12 +291,8 @@ void linuxSetWindowMovesToActiveSpace(QWindow* window, bool moves)
         behavior &= ~kMovesToActiveSpace;
     }
     setBehavior(window, behavior);
-    if (moves && sys::DesktopWindows::instance()) {
-        withNativeWindow(window, [](quint64 id) {
-            if (sys::DesktopWindows* desktop = sys::DesktopWindows::instance())
-                desktop->moveToCurrentDesktop(id);
-        });
-    }
+    if (moves)
+        callDesktopFor(window, [](sys::DesktopWindows* desktop, quint64 id) { desktop->moveToCurrentDesktop(id); });
     LOG_DEBUG("Linux", QStringLiteral("Window movesToActiveSpace %1").arg(onOff(moves)));
 }
 

@@ -28,8 +28,8 @@ ApplicationWindow {
 
     // How much of the content is drawn: the capture's canvas from 1, the tool bar from 2, its
     // colour selector from 3 and its shadow from 4, the utility bar from 5, the capture bar from
-    // 6, the title strip from 7. The window manager sets
-    // it to 0 as the window shows and counts it up a part a frame: the software renderer makes
+    // 6, the title strip from 7. The window manager sets it to 0 as the window shows and counts
+    // it up a part a frame: the software renderer makes
     // its graphics context and compiles the shaders of what a frame draws on the render thread,
     // and the interface waits for a frame it asks for while the one before is drawn, so the
     // first frame draws only the background and each part compiles in a frame of its own while

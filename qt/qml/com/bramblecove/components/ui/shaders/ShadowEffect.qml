@@ -71,6 +71,9 @@ Item {
     // when what a change set off has come through every layer.
     property bool _blurring: true
     property int _quietFrames: 0
+    // Whether the blur draws: always for a renderer that may change by itself, else until its
+    // shadow is in the cache.
+    readonly property bool _blurDrawn: _blurring || !_still
 
     function _redraw() {
         _blurring = true
@@ -98,7 +101,7 @@ Item {
         }
     }
 
-    // A new scene graph (the window gave its own back while hidden) starts with empty textures.
+    // A new scene graph starts with empty textures.
     Connections {
         target: shadowEffect._still ? shadowEffect.Window.window : null
         function onSceneGraphInitialized() {
@@ -118,7 +121,7 @@ Item {
         sourceRect: Qt.rect(shadowEffect._cachedTexels.x * texelWidth, shadowEffect._cachedTexels.y * texelHeight,
                             shadowEffect._cachedTexels.width * texelWidth, shadowEffect._cachedTexels.height * texelHeight)
         hideSource: true
-        live: !shadowEffect._still || shadowEffect._blurring
+        live: shadowEffect._blurDrawn
         smooth: true
         textureSize: Qt.size(shadowEffect._cachedTexels.width, shadowEffect._cachedTexels.height)
         onScheduledUpdateCompleted: {
@@ -137,11 +140,11 @@ Item {
         y: -shadowEffect.spread
         width: shadowEffect._blurredWidth
         height: shadowEffect._blurredHeight
-        visible: shadowEffect._blurring || !shadowEffect._still
+        visible: shadowEffect._blurDrawn
 
         // Made only while it draws: its items and their scene-graph nodes go with it.
         Loader {
-            active: shadowEffect._blurring || !shadowEffect._still
+            active: shadowEffect._blurDrawn
             sourceComponent: BoundedBlur {
                 colorize: true
                 blurMax: 64
