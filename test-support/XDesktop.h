@@ -85,12 +85,12 @@ inline QRect windowGeometry(const QString& window)
 
 // One window as the X server shows it now (ImageMagick's import; "root" for the whole screen),
 // or a null image. A grab that fails while a loaded server is busy with the window (import
-// exits with an X error) is made again, three times in all.
+// exits with an X error while the window is mapped or moved) is made again, for up to 10 s.
 inline QImage windowPicture(const QString& window)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0)
-            QTest::qWait(500);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    do {
         QProcess grab;
         grab.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("png:-")});
         if (!grab.waitForFinished(20000)) {
@@ -101,7 +101,8 @@ inline QImage windowPicture(const QString& window)
         const QImage picture = QImage::fromData(grab.readAllStandardOutput(), "PNG");
         if (!picture.isNull())
             return picture;
-    }
+        QTest::qWait(300);
+    } while (elapsed.elapsed() < 10000);
     return {};
 }
 
