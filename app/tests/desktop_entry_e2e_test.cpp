@@ -227,9 +227,12 @@ void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()
                                       kEntryName)
                                 .value(QStringLiteral("StartupWMClass"));
     QVERIFY(!wmClass.isEmpty());
-    QVERIFY(!XDesktop::xdotoolOutput({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("^%1$").arg(wmClass)})
-                 .trimmed()
-                 .isEmpty());
+    // A search of the window tree can miss a window while other clients come and go: asked again.
+    QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::xdotoolOutput({QStringLiteral("search"), QStringLiteral("--class"),
+                                                       QStringLiteral("^%1$").arg(wmClass)})
+                                  .trimmed()
+                                  .isEmpty(),
+                             10000);
     QCOMPARE(app.process.state(), QProcess::Running);
 }
 

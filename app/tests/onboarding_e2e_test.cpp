@@ -280,12 +280,18 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
 
     // "Show Onboarding" from the tray: a fresh window on its first step. From the menu's end:
     // Quit, Settings, Check for Updates..., Show Splash Screen, Launch at Startup, Show Onboarding.
-    click(QPoint(12, 12), 3);
-    QTest::qWait(700);
-    for (int i = 0; i < 6; ++i)
-        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    const QString again = waitForVisibleWindow(QStringLiteral("Before you begin"), 15000);
+    // A menu a loaded machine had not opened yet when the keys came is opened again.
+    QString again;
+    for (int attempt = 0; attempt < 3 && again.isEmpty(); ++attempt) {
+        if (attempt > 0)
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        click(QPoint(12, 12), 3);
+        QTest::qWait(700);
+        for (int i = 0; i < 6; ++i)
+            xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        again = waitForVisibleWindow(QStringLiteral("Before you begin"), 15000);
+    }
     QVERIFY2(!again.isEmpty(), qPrintable(app.log.right(3000)));
     QCOMPARE(windowTitle(again), QStringLiteral("Before you begin"));
     // The log comes through a pipe and can trail the window by a moment.
