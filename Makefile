@@ -29,9 +29,12 @@ package:
 #                          3D (effect commands deleted through a base without a virtual destructor);
 #                          the leak check sees only the QML engine's byte allocation under its fast
 #                          unwinding, so no suppression narrower than all of QML could name it
+# Its test programs are 170 MB each, so they are built, run and removed a batch at a time
+# (scripts/run-tests, QUILLORA_TEST_BATCH).
 ASAN_LEFT_OUT := ^(onboarding_e2e|onboarding_window)$$
 test-asan:
-	QUILLORA_BUILD=$(CURDIR)/build-asan QUILLORA_CMAKE_ARGS="-DQUILLORA_SANITIZE=ON -DQUILLORA_BUILD_BENCH=OFF" \
+	QUILLORA_BUILD=$(CURDIR)/build-asan \
+	  QUILLORA_CMAKE_ARGS="-DQUILLORA_SANITIZE=ON -DQUILLORA_BUILD_BENCH=OFF -DQUILLORA_TEST_PROGRAMS_ON_DEMAND=ON" \
 	  $(IN_ENV) scripts/run-tests -E '$(ASAN_LEFT_OUT)'
 
 bench:

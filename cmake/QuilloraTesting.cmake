@@ -27,12 +27,36 @@ if(QUILLORA_BUILD_TESTS AND NOT TARGET quillora_test_support)
   target_link_libraries(quillora_quick_test_support PUBLIC quillora_test_support Qt6::QuickTest Qt6::Qml
                         PRIVATE Qt6::QuickTestPrivate)
 endif()
+
+# With QUILLORA_TEST_PROGRAMS_ON_DEMAND the test programs are left out of the default build and
+# listed in test-programs.txt (a line "TEST TARGET FILE" for each test that runs a program of its
+# own), so that scripts/run-tests builds, runs and removes them a batch at a time: a sanitizer
+# build of every program at once takes more room than a small disk has.
+option(QUILLORA_TEST_PROGRAMS_ON_DEMAND "Build test programs only when scripts/run-tests runs them" OFF)
+function(quillora_test_runs test target)
+  if(QUILLORA_TEST_PROGRAMS_ON_DEMAND)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    set_property(GLOBAL APPEND PROPERTY QUILLORA_TEST_PROGRAMS "${test} ${target} $<TARGET_FILE:${target}>")
+  endif()
+endfunction()
+function(quillora_write_test_programs)
+  get_property(programs GLOBAL PROPERTY QUILLORA_TEST_PROGRAMS)
+  list(JOIN programs "\n" lines)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/test-programs.txt CONTENT "${lines}\n")
+endfunction()
+if(QUILLORA_TEST_PROGRAMS_ON_DEMAND)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL quillora_write_test_programs)
+else()
+  file(REMOVE ${PROJECT_BINARY_DIR}/test-programs.txt)
+endif()
+
 function(quillora_add_test name)
   if(NOT QUILLORA_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(T "DISPLAY;WM;COMPOSITOR;TRAY;UNTRUSTED" "TIMEOUT;FAILS_WITH" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  quillora_test_runs(${name} ${name})
   target_link_libraries(${name} PRIVATE Qt6::Test quillora_test_support ${T_LIBS})
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/test-support/QuilloraTest.h)
   if("Qt6::QuickTest" IN_LIST T_LIBS)
