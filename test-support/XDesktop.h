@@ -64,23 +64,32 @@ inline QString loosePattern(const QString& text)
     return pattern;
 }
 
-// The window's frame on the screen (its client area, as the window manager placed it).
+// The window's frame on the screen (its client area, as the window manager placed it), or a null
+// rectangle. A read that comes back empty while a loaded server is busy with the window (xdotool
+// fails on it or reads it before it is mapped) is made again, for up to 10 s.
 inline QRect windowGeometry(const QString& window)
 {
+    QElapsedTimer elapsed;
+    elapsed.start();
     QRect rect;
-    for (const QString& line :
-         xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(QLatin1Char('\n'))) {
-        const int value = line.section(QLatin1Char('='), 1).toInt();
-        if (line.startsWith(QStringLiteral("X=")))
-            rect.moveLeft(value);
-        else if (line.startsWith(QStringLiteral("Y=")))
-            rect.moveTop(value);
-        else if (line.startsWith(QStringLiteral("WIDTH=")))
-            rect.setWidth(value);
-        else if (line.startsWith(QStringLiteral("HEIGHT=")))
-            rect.setHeight(value);
+    for (;;) {
+        for (const QString& line :
+             xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(QLatin1Char('\n'))) {
+            const int value = line.section(QLatin1Char('='), 1).toInt();
+            if (line.startsWith(QStringLiteral("X=")))
+                rect.moveLeft(value);
+            else if (line.startsWith(QStringLiteral("Y=")))
+                rect.moveTop(value);
+            else if (line.startsWith(QStringLiteral("WIDTH=")))
+                rect.setWidth(value);
+            else if (line.startsWith(QStringLiteral("HEIGHT=")))
+                rect.setHeight(value);
+        }
+        if (!rect.isEmpty() || elapsed.elapsed() > 10000)
+            return rect;
+        rect = {};
+        QTest::qWait(100);
     }
-    return rect;
 }
 
 // One window as the X server shows it now (ImageMagick's import; "root" for the whole screen),

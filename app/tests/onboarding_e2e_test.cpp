@@ -176,9 +176,15 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     QTest::qWait(1500);
     saveWindowPicture(m_window, QStringLiteral("onboarding_%1_legal").arg(theme));
 
-    // I agree leads the legal step's action row.
-    click(at(90, 489));
-    QTRY_VERIFY_WITH_TIMEOUT(storedSettings().value(QStringLiteral("legal/accepted")).toBool(), 10000);
+    // I agree leads the legal step's action row. The window is read again where the window
+    // manager has it now, and a click a loaded machine did not answer is made again.
+    m_origin = windowGeometry(m_window).topLeft();
+    const auto accepted = [] { return storedSettings().value(QStringLiteral("legal/accepted")).toBool(); };
+    for (int attempt = 0; attempt < 3 && !accepted(); ++attempt) {
+        click(at(90, 489));
+        static_cast<void>(QTest::qWaitFor(accepted, 10000));
+    }
+    QVERIFY2(accepted(), qPrintable(app.log.right(3000)));
 
     // Shortcuts: on its last line the panel offers the capture shortcuts; the screen shortcut
     // is recorded anew in its field.
@@ -223,6 +229,7 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     // The chosen folder is selected with a click (the highlight alone leaves Open disabled),
     // then the dialog's Open button at its bottom right.
     const QRect dialogFrame = windowGeometry(dialog);
+    QVERIFY2(!dialogFrame.isEmpty(), qPrintable(app.log.right(3000)));
     click(dialogFrame.topLeft() + QPoint(110, 100));
     QTest::qWait(300);
     click(dialogFrame.bottomRight() - QPoint(175, 34));
