@@ -27,6 +27,12 @@ if(QUILLORA_BUILD_TESTS AND NOT TARGET quillora_test_support)
   target_link_libraries(quillora_quick_test_support PUBLIC quillora_test_support Qt6::QuickTest Qt6::Qml
                         PRIVATE Qt6::QuickTestPrivate)
 endif()
+# quillora_find_modules(TARGET): the program finds the modules of lib/quillora (loaded on first
+# use) through its library path: the build folder's, as the tests, benchmarks and fuzz targets
+# are never installed.
+function(quillora_find_modules target)
+  set_target_properties(${target} PROPERTIES BUILD_RPATH ${QUILLORA_MODULE_DIR})
+endfunction()
 
 # With QUILLORA_TEST_PROGRAMS_ON_DEMAND the test programs are left out of the default build and
 # listed in test-programs.txt (a line "TEST TARGET FILE" for each test that runs a program of its
@@ -58,6 +64,7 @@ function(quillora_add_test name)
   add_executable(${name} ${T_SOURCES})
   quillora_test_runs(${name} ${name})
   target_link_libraries(${name} PRIVATE Qt6::Test quillora_test_support ${T_LIBS})
+  quillora_find_modules(${name})
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/test-support/QuilloraTest.h)
   if("Qt6::QuickTest" IN_LIST T_LIBS)
     target_link_libraries(${name} PRIVATE quillora_quick_test_support)
@@ -146,6 +153,7 @@ function(quillora_add_fuzzer name)
   add_executable(${name} ${F_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  quillora_find_modules(${name})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz
@@ -164,6 +172,7 @@ function(quillora_add_bench name)
   add_executable(${name} ${B_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${B_LIBS})
+  quillora_find_modules(${name})
   target_compile_definitions(${name} PRIVATE QUILLORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
 endfunction()

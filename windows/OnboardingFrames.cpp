@@ -1,16 +1,16 @@
 #include "windows/OnboardingFrames.h"
 
+#include "core/Logger.h"
+#include "windows/StagePrimer.h"
+
 #include <QEvent>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuick3DGeometry>
 #include <QQuickItem>
-#include <QQuickRenderControl>
-#include <QQuickRenderTarget>
 #include <QQuickWindow>
 #include <QTimer>
-#include <rhi/qrhi.h>
+
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cstddef>
@@ -45,104 +45,29 @@ void connectOnce(Sender* sender, Signal signal, QObject* context, Handler handle
     });
 }
 
-// One triangle whose joint indices are integers, as the robot's skinned hands carry them.
-class IntegerJointTriangle : public QQuick3DGeometry
-{
-public:
-    IntegerJointTriangle()
-    {
-        struct Vertex
-        {
-            float position[3];
-            qint32 joints[4];
-            float weights[4];
-        };
-        const Vertex vertices[3] = {{{0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}},
-                                    {{1, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}},
-                                    {{0, 1, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}}};
-        setVertexData(QByteArray(reinterpret_cast<const char*>(vertices), sizeof(vertices)));
-        setStride(sizeof(Vertex));
-        setPrimitiveType(PrimitiveType::Triangles);
-        setBounds(QVector3D(0, 0, 0), QVector3D(1, 1, 0));
-        addAttribute(Attribute::PositionSemantic, offsetof(Vertex, position), Attribute::F32Type);
-        addAttribute(Attribute::JointSemantic, offsetof(Vertex, joints), Attribute::I32Type);
-        addAttribute(Attribute::WeightSemantic, offsetof(Vertex, weights), Attribute::F32Type);
-    }
-};
-
 // The 3D renderer of this Qt keeps, from the first window that ever draws a mesh with integer
 // joint indices, a reference into that window's render context, and reads it again whenever
 // any later window draws such a mesh: once the first window is gone, reopening the onboarding
-// would crash. So before the first onboarding window draws its robot, one frame with such a
-// mesh is drawn offscreen here, by a render context that lives as long as the process.
-class JointRendererPrimer
+// would crash. So before the first onboarding window draws its robot, the stage module draws
+// one frame with such a mesh offscreen, by a render context that lives as long as the process
+// (windows/StagePrimer.cpp). The module holds the code that needs the 3D library, which the
+// process then loads at the first onboarding rather than at start.
+void primeJointRenderer(QQmlEngine* engine)
 {
-public:
-    static void ensure(QQmlEngine* engine)
-    {
-        static JointRendererPrimer* primer = nullptr;
-        if (primer || !engine)
-            return;
-        primer = new JointRendererPrimer(engine);
+    static bool primed = false;
+    if (primed || !engine)
+        return;
+    primed = true;
+    // dlopen is called from here, so that the program's own library path finds the module.
+    void* module = dlopen(QUILLORA_STAGE_MODULE, RTLD_NOW | RTLD_LOCAL);
+    auto prime = module ? reinterpret_cast<void (*)(QQmlEngine*)>(dlsym(module, QUILLORA_STAGE_PRIMER_ENTRY)) : nullptr;
+    if (!prime) {
+        LOG_ERROR("OnboardingFrames", QStringLiteral("The 3D stage module could not be loaded: %1")
+                                          .arg(QString::fromLocal8Bit(dlerror())));
+        return;
     }
-
-private:
-    explicit JointRendererPrimer(QQmlEngine* engine)
-    {
-        m_window = new QQuickWindow(&m_control);
-        m_window->resize(8, 8);
-        if (!m_control.initialize())
-            return;
-        QRhi* rhi = m_control.rhi();
-        if (!rhi)
-            return;
-        m_texture = rhi->newTexture(QRhiTexture::RGBA8, QSize(8, 8), 1, QRhiTexture::RenderTarget);
-        m_texture->create();
-        m_depth = rhi->newRenderBuffer(QRhiRenderBuffer::DepthStencil, QSize(8, 8));
-        m_depth->create();
-        QRhiTextureRenderTargetDescription description{QRhiColorAttachment(m_texture)};
-        description.setDepthStencilBuffer(m_depth);
-        m_target = rhi->newTextureRenderTarget(description);
-        m_pass = m_target->newCompatibleRenderPassDescriptor();
-        m_target->setRenderPassDescriptor(m_pass);
-        m_target->create();
-        m_window->setRenderTarget(QQuickRenderTarget::fromRhiRenderTarget(m_target));
-
-        QQmlComponent component(engine);
-        component.setData(R"(
-import QtQuick
-import QtQuick3D
-View3D {
-    width: 8; height: 8
-    property alias model: model
-    environment: SceneEnvironment { backgroundMode: SceneEnvironment.Color }
-    PerspectiveCamera { z: 5 }
-    Model { id: model; materials: PrincipledMaterial {} }
-})", QUrl());
-        m_view = qobject_cast<QQuickItem*>(component.create());
-        if (!m_view)
-            return;
-        m_geometry = new IntegerJointTriangle;
-        m_geometry->setParent(m_view);
-        if (QObject* model = m_view->property("model").value<QObject*>())
-            model->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(m_geometry)));
-        m_view->setParentItem(m_window->contentItem());
-        m_control.polishItems();
-        m_control.beginFrame();
-        m_control.sync();
-        m_control.render();
-        m_control.endFrame();
-    }
-
-    QQuickRenderControl m_control;
-    QQuickWindow* m_window = nullptr;
-    QQuickItem* m_view = nullptr;
-    QQuick3DGeometry* m_geometry = nullptr;
-    QRhiTexture* m_texture = nullptr;
-    QRhiRenderBuffer* m_depth = nullptr;
-    QRhiTextureRenderTarget* m_target = nullptr;
-    QRhiRenderPassDescriptor* m_pass = nullptr;
-};
+    prime(engine);
+}
 
 } // namespace
 
@@ -169,7 +94,7 @@ void OnboardingFrames::setWindow(QQuickWindow* window)
     m_window = window;
     m_requestedTicket.store(0);
     if (window)
-        JointRendererPrimer::ensure(qmlEngine(this));
+        primeJointRenderer(qmlEngine(this));
     if (window) {
         window->installEventFilter(this);
         connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { beginFrame(); },

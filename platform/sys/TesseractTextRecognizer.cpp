@@ -1,14 +1,11 @@
 #include "platform/sys/TesseractTextRecognizer.h"
 
 #include "core/Logger.h"
+#include "platform/sys/TesseractEngine.h"
 
 #include <QCoreApplication>
 #include <QMutex>
 #include <QPainter>
-
-#include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
-#include <tesseract/resultiterator.h>
 
 #include <dlfcn.h>
 
@@ -31,33 +28,76 @@ constexpr int kAccurateScale = 2;
 constexpr int kLargestSideToEnlarge = 2500;
 constexpr int kScreenDpi = 96;
 
-// Tesseract parallelises one recognition with OpenMP when its library was built so. Our
-// callers already recognise on several pool threads, and OpenMP's spinning workers then
-// compete for the same cores: one thread per recognition is several times faster. OpenMP reads
-// its environment when it loads, so the calling thread's limit is set through its API, found
-// in whichever OpenMP runtime Tesseract brought in.
-void limitOpenMpToThisThread()
+// The module that holds Tesseract, loaded at the first call that needs an engine and kept for
+// the process (its engines stay in the pool below). Found by its file name on the program's
+// library path: the build folder's module folder, or lib/quillora beside the installed program.
+// dlopen is called from this code itself, so that it searches the path of the program that
+// holds this code rather than that of a library in between.
+class RecognitionModule
 {
-    thread_local bool limited = false;
-    if (limited)
-        return;
-    limited = true;
-    using SetNumThreads = void (*)(int);
-    if (auto setNumThreads = reinterpret_cast<SetNumThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
-        setNumThreads(1);
+public:
+    static const RecognitionModule& instance()
+    {
+        static const RecognitionModule module;
+        return module;
+    }
+
+    const tesseract_module::Api* api() const { return m_api; }
+    const QString& loadError() const { return m_error; }
+
+    // Tesseract parallelises one recognition with OpenMP when its library was built so. Our
+    // callers already recognise on several pool threads, and OpenMP's spinning workers then
+    // compete for the same cores: one thread per recognition is several times faster. OpenMP
+    // reads its environment when it loads, so the calling thread's limit is set through its
+    // API, found among the libraries the module brought in.
+    void limitOpenMpToThisThread() const
+    {
+        thread_local bool limited = false;
+        if (limited || !m_setOpenMpThreads)
+            return;
+        limited = true;
+        m_setOpenMpThreads(1);
+    }
+
+private:
+    RecognitionModule()
+    {
+        void* handle = dlopen(QUILLORA_TEXT_RECOGNITION_MODULE, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            m_error = QStringLiteral("Text recognition is unavailable: its module could not be loaded (%1)")
+                          .arg(QString::fromLocal8Bit(dlerror()));
+            return;
+        }
+        using Entry = const tesseract_module::Api* (*)();
+        if (auto entry = reinterpret_cast<Entry>(dlsym(handle, QUILLORA_TEXT_RECOGNITION_ENTRY)))
+            m_api = entry();
+        if (!m_api) {
+            m_error = QStringLiteral("Text recognition is unavailable: %1 is not its module")
+                          .arg(QStringLiteral(QUILLORA_TEXT_RECOGNITION_MODULE));
+            return;
+        }
+        // A lookup through the module's handle searches the libraries it depends on.
+        m_setOpenMpThreads = reinterpret_cast<void (*)(int)>(dlsym(handle, "omp_set_num_threads"));
+    }
+
+    const tesseract_module::Api* m_api = nullptr;
+    void (*m_setOpenMpThreads)(int) = nullptr;
+    QString m_error;
+};
+
+using Engine = tesseract_module::Engine;
+
+std::unique_ptr<Engine> loadEngine(bool languageCorrection)
+{
+    const tesseract_module::Api* api = RecognitionModule::instance().api();
+    return std::unique_ptr<Engine>(api ? api->loadEngine(languageCorrection) : nullptr);
 }
 
-std::unique_ptr<tesseract::TessBaseAPI> loadEngine(bool languageCorrection)
+// Why no engine could be had: the module or the English data missing.
+QString unavailableReason()
 {
-    auto engine = std::make_unique<tesseract::TessBaseAPI>();
-    // The word lists are read when the engine loads, so each mode has engines of its own.
-    const std::vector<std::string> names = {"load_system_dawg", "load_freq_dawg"};
-    const std::string value = languageCorrection ? "1" : "0";
-    const std::vector<std::string> values = {value, value};
-    if (engine->Init(nullptr, "eng", tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false) != 0)
-        return nullptr;
-    engine->SetPageSegMode(tesseract::PSM_AUTO);
-    return engine;
+    const QString& moduleError = RecognitionModule::instance().loadError();
+    return moduleError.isEmpty() ? kMissingData : moduleError;
 }
 
 // Loaded engines wait here between recognitions, by mode and data folder. A caller takes one
@@ -69,7 +109,7 @@ public:
     class Lease
     {
     public:
-        Lease(EnginePool& pool, QByteArray key, std::unique_ptr<tesseract::TessBaseAPI> engine)
+        Lease(EnginePool& pool, QByteArray key, std::unique_ptr<Engine> engine)
             : m_pool(pool), m_key(std::move(key)), m_engine(std::move(engine))
         {
         }
@@ -80,12 +120,12 @@ public:
             if (m_engine)
                 m_pool.giveBack(m_key, std::move(m_engine));
         }
-        tesseract::TessBaseAPI* get() const { return m_engine.get(); }
+        Engine* get() const { return m_engine.get(); }
 
     private:
         EnginePool& m_pool;
         QByteArray m_key;
-        std::unique_ptr<tesseract::TessBaseAPI> m_engine;
+        std::unique_ptr<Engine> m_engine;
     };
 
     static EnginePool& instance()
@@ -125,15 +165,15 @@ public:
     }
 
 private:
-    void giveBack(const QByteArray& key, std::unique_ptr<tesseract::TessBaseAPI> engine)
+    void giveBack(const QByteArray& key, std::unique_ptr<Engine> engine)
     {
-        engine->Clear();
+        engine->clear();
         QMutexLocker lock(&m_mutex);
         m_idle[key].push_back(std::move(engine));
     }
 
     QMutex m_mutex;
-    std::map<QByteArray, std::vector<std::unique_ptr<tesseract::TessBaseAPI>>> m_idle;
+    std::map<QByteArray, std::vector<std::unique_ptr<Engine>>> m_idle;
 };
 
 // The engine asks this between words whether to stop; past the deadline the answer is yes, and
@@ -169,9 +209,10 @@ bool TesseractTextRecognizer::isAvailable()
         // recognition, which may never come. Nor are the word lists it read, which the library
         // keeps for the process in a cache of its own (only those no engine uses go).
         state = loadEngine(false) != nullptr ? 1 : 0;
-        tesseract::TessBaseAPI::ClearPersistentCache();
+        if (const tesseract_module::Api* api = RecognitionModule::instance().api())
+            api->clearPersistentCache();
         if (state == 0)
-            LOG_ERROR("TesseractTextRecognizer", kMissingData);
+            LOG_ERROR("TesseractTextRecognizer", unavailableReason());
         known.store(state);
     }
     return state == 1;
@@ -196,10 +237,10 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
     if (image.isNull())
         return lines;
     const std::unique_ptr<EnginePool::Lease> lease = EnginePool::instance().take(languageCorrection);
-    tesseract::TessBaseAPI* engine = lease->get();
+    Engine* engine = lease->get();
     if (!engine) {
         if (error)
-            *error = kMissingData;
+            *error = unavailableReason();
         return lines;
     }
 
@@ -211,15 +252,11 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
     if (scale != 1)
         input = input.scaled(input.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    limitOpenMpToThisThread();
-    engine->SetImage(input.constBits(), input.width(), input.height(), 3,
-                     static_cast<int>(input.bytesPerLine()));
-    engine->SetSourceResolution(kScreenDpi * scale);
+    RecognitionModule::instance().limitOpenMpToThisThread();
     JobDeadline deadline{std::chrono::steady_clock::now() + m_timeLimit};
-    tesseract::ETEXT_DESC monitor;
-    monitor.cancel = &JobDeadline::cancel;
-    monitor.cancel_this = &deadline;
-    const int status = engine->Recognize(&monitor);
+    const bool read = engine->recognize(input.constBits(), input.width(), input.height(),
+                                        static_cast<int>(input.bytesPerLine()), kScreenDpi * scale,
+                                        &JobDeadline::cancel, &deadline);
     if (deadline.expired) {
         LOG_WARN("TesseractTextRecognizer", QStringLiteral("Recognition of a %1x%2 image stopped after %3 ms")
                                                 .arg(image.width())
@@ -230,34 +267,23 @@ QList<TextRecognizer::Line> TesseractTextRecognizer::recognizeLines(const QImage
                          .arg(double(m_timeLimit.count()) / 1000.0);
         return lines;
     }
-    if (status != 0) {
+    if (!read) {
         if (error)
             *error = QStringLiteral("Tesseract could not recognise the image");
         return lines;
     }
 
-    std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
-    if (it) {
-        int block = -1;
-        do {
-            if (it->IsAtBeginningOf(tesseract::RIL_BLOCK))
-                ++block;
-            if (it->Empty(tesseract::RIL_TEXTLINE))
-                continue;
-            std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-            const QString text = QString::fromUtf8(utf8.get()).trimmed();
-            if (text.isEmpty())
-                continue;
-            int left = 0, top = 0, right = 0, bottom = 0;
-            it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
-            Line line;
-            line.box = QRect(QPoint(left / scale, top / scale),
-                             QPoint((right + scale - 1) / scale - 1, (bottom + scale - 1) / scale - 1));
-            line.confidence = qBound(0.0, it->Confidence(tesseract::RIL_TEXTLINE) / 100.0, 1.0);
-            line.text = text;
-            line.block = qMax(0, block);
-            lines.append(line);
-        } while (it->Next(tesseract::RIL_TEXTLINE));
+    for (const Engine::Line& found : engine->lines()) {
+        const QString text = QString::fromStdString(found.text).trimmed();
+        if (text.isEmpty())
+            continue;
+        Line line;
+        line.box = QRect(QPoint(found.left / scale, found.top / scale),
+                         QPoint((found.right + scale - 1) / scale - 1, (found.bottom + scale - 1) / scale - 1));
+        line.confidence = qBound(0.0, double(found.confidence) / 100.0, 1.0);
+        line.text = text;
+        line.block = found.block;
+        lines.append(line);
     }
     return lines;
 }

@@ -6,7 +6,8 @@
 
 namespace sys {
 
-// TextRecognizer over the Tesseract 5 API with its English data. Loaded engines are kept in a
+// TextRecognizer over the Tesseract 5 API with its English data, reached through the text-
+// recognition module (TesseractEngine.h), loaded at the first call. Loaded engines are kept in a
 // process-wide pool, one per concurrent recognition and mode, so only the first recognition
 // pays for loading. Transparent pixels are flattened onto white first; with language correction
 // small images are enlarged twice, which Tesseract reads markedly better at screen sizes.

@@ -1,16 +1,32 @@
 #include "rive/qt/RiveAudioEngine.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
+#include "rive/qt/RiveSoundModule.h"
+
 #include <QIODevice>
-#include <QMediaDevices>
 #include <QTimer>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 Q_LOGGING_CATEGORY(lcRiveAudio, "rive.audio")
+
+// dlopen is called from here, so that the program's own library path finds the module.
+const rive_sound::Api* rive_sound::api() {
+  static const Api* const loaded = []() -> const Api* {
+    void* module = dlopen(QUILLORA_RIVE_SOUND_MODULE, RTLD_NOW | RTLD_LOCAL);
+    using Entry = const Api* (*)();
+    auto entry = module ? reinterpret_cast<Entry>(dlsym(module, QUILLORA_RIVE_SOUND_ENTRY)) : nullptr;
+    if (!entry) {
+      qCWarning(lcRiveAudio) << "the sound module could not be loaded:" << dlerror();
+      return nullptr;
+    }
+    return entry();
+  }();
+  return loaded;
+}
 
 // The stream the sink pulls: whatever the engine mixes, silence between sounds.
 class RiveAudioMixer final : public QIODevice {
@@ -45,12 +61,8 @@ RiveAudioEngine::RiveAudioEngine(QObject* parent) : QObject(parent) {}
 // The sink goes before the stream it pulls and before the voices it mixes: nothing of it may
 // outlive this object's members.
 RiveAudioEngine::~RiveAudioEngine() {
-  if (m_sink) {
-    m_sink->disconnect(this);
-    m_sink->stop();
-    delete m_sink;
-    m_sink = nullptr;
-  }
+  delete m_output;
+  m_output = nullptr;
   delete m_mixer;
   m_mixer = nullptr;
   QMutexLocker locker(&m_lock);
@@ -78,12 +90,13 @@ void RiveAudioEngine::play(std::shared_ptr<const rive::AudioSource> sound, float
 }
 
 void RiveAudioEngine::startOutput() {
-  if (m_sink && m_sink->state() != QAudio::StoppedState) {
+  if (m_output && !m_output->isStopped()) {
     emit started();
     return;
   }
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) {
+  const rive_sound::Api* sound = rive_sound::api();
+  rive_sound::Output* output = sound ? sound->openOutput() : nullptr;
+  if (!output) {
     if (!m_noDeviceLogged) {
       m_noDeviceLogged = true;
       qCInfo(lcRiveAudio) << "no audio output device: audio events play silently";
@@ -93,31 +106,17 @@ void RiveAudioEngine::startOutput() {
     m_voices.clear();
     return;
   }
-  QAudioFormat format;
-  format.setSampleRate(std::clamp(device.preferredFormat().sampleRate(), 8000, 192000));
-  format.setChannelCount(2);
-  format.setSampleFormat(QAudioFormat::Float);
-  if (!device.isFormatSupported(format))
-    format.setSampleRate(48000);
   {
     QMutexLocker locker(&m_lock);
-    m_format = format;
+    m_format = output->format();
   }
-  if (m_sink) {
-    m_sink->disconnect(this);
-    delete m_sink;
-  }
-  m_sink = new QAudioSink(device, format, this);
-  QAudioSink* sink = m_sink;
-  connect(sink, &QAudioSink::stateChanged, this, [sink](QAudio::State) {
-    if (sink->error() != QAudio::NoError && sink->error() != QAudio::UnderrunError)
-      qCInfo(lcRiveAudio) << "audio output stopped:" << sink->error();
-  });
+  delete m_output;
+  m_output = output;
   if (!m_mixer) {
     m_mixer = new RiveAudioMixer(this);
     m_mixer->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
-  m_sink->start(m_mixer);
+  m_output->start(m_mixer);
   emit started();
 }
 
@@ -155,6 +154,6 @@ void RiveAudioEngine::mix(float* out, qint64 frames) {
 }
 
 void RiveAudioEngine::stopIfIdle() {
-  if (activeVoices() == 0 && m_sink)
-    m_sink->stop();
+  if (activeVoices() == 0 && m_output)
+    m_output->stop();
 }

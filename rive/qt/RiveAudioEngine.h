@@ -3,11 +3,12 @@
 // into one float stereo stream that a QAudioSink on the default output pulls. The sink starts
 // at the first play and stops when the last sound has ended; without an output device the
 // plays are dropped (logged once) and the player goes on. play() may be called from any
-// thread (events fire on the render thread); the sink lives on the engine's thread.
+// thread (events fire on the render thread); the sink lives on the engine's thread. The sink
+// is the sound module's (RiveSoundModule.h), loaded at the first play.
 
 #include "rive/runtime/Audio.h"
 
-#include <QAudioFormat>
+#include <QtMultimedia/QAudioFormat>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QObject>
@@ -17,8 +18,10 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcRiveAudio)
 
-class QAudioSink;
 class RiveAudioMixer;
+namespace rive_sound {
+class Output;
+}
 
 class RiveAudioEngine final : public QObject, public rive::AudioEngine {
   Q_OBJECT
@@ -54,7 +57,7 @@ private:
   mutable QMutex m_lock;
   std::vector<Voice> m_voices;
   QAudioFormat m_format;
-  QAudioSink* m_sink = nullptr;
+  rive_sound::Output* m_output = nullptr;
   RiveAudioMixer* m_mixer = nullptr;
   bool m_noDeviceLogged = false;
   int m_dropped = 0;

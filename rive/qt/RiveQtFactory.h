@@ -1,7 +1,7 @@
 #pragma once
 // The factory files are parsed with for a render backend: pictures are decoded with Qt's
 // image readers into premultiplied RGBA with compact rows, the form the backend draws; sounds
-// other than WAV are decoded with Qt Multimedia's decoder. Used on the render thread of its
+// other than WAV are decoded with Qt Multimedia's decoder (RiveSoundModule.h). Used on the render thread of its
 // backend.
 
 #include "rive/runtime/File.h"

@@ -362,6 +362,39 @@ private slots:
         QVERIFY2(s_problems.isEmpty(), qPrintable(s_problemTexts.join(QLatin1Char('\n'))));
     }
 
+    // A recent capture that cannot be shown, or has no thumbnail, gets the broken-picture
+    // drawing in the theme's warning colour (made when the first such row asks for it); one with
+    // a thumbnail shows the thumbnail.
+    void recentRowIcons_data()
+    {
+        QTest::addColumn<QString>("thumbnail");
+        QTest::addColumn<QString>("loadError");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("thumbnail") << "file:///captures/a.png" << "" << true << false;
+        QTest::newRow("unreadable") << "file:///captures/a.png" << "damaged" << false << true;
+        QTest::newRow("no thumbnail") << "" << "" << true << true;
+    }
+
+    void recentRowIcons()
+    {
+        QFETCH(QString, thumbnail);
+        QFETCH(QString, loadError);
+        QFETCH(bool, readable);
+        QFETCH(bool, broken);
+        const QString icon = evaluate(QStringLiteral("recentItemIcon(\"%1\", \"%2\", %3)")
+                                          .arg(thumbnail, loadError, readable ? "true" : "false"))
+                                 .toString();
+        if (!broken) {
+            QCOMPARE(icon, thumbnail);
+            return;
+        }
+        QVERIFY2(icon.startsWith(QLatin1String("data:image/svg+xml")), qPrintable(icon));
+        const QString warning = evaluate(QStringLiteral("String(Theme.colors.warningText)")).toString();
+        QVERIFY2(QUrl::fromPercentEncoding(icon.toUtf8()).contains(QStringLiteral("stroke='%1'").arg(warning)),
+                 qPrintable(icon));
+    }
+
     // A payload is shown as it reads: an ampersand in it is not taken for a mnemonic.
     void recentCodesShowPayloadsLiterally()
     {

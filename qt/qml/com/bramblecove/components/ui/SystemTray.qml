@@ -42,8 +42,10 @@ Item {
 
     function recentItemIcon(thumbnailUrl, loadError, readable) {
         var url = String(thumbnailUrl || "")
-        if (loadError !== "" || (readable && url === ""))
+        if (loadError !== "" || (readable && url === "")) {
+            brokenImageIcon.active = true
             return brokenImageIcon.item ? brokenImageIcon.item.nativeSource : ""
+        }
         return url
     }
 
@@ -144,12 +146,16 @@ Item {
         maxRows: 30
     }
 
-    // The broken-image drawing; menus use its nativeSource URL. Created only when the icon
-    // exists in this build, so that a missing drawing leaves the place empty.
+    // The broken-image drawing; menus use its nativeSource URL. Made when a row first needs it
+    // (the drawing brings Qt Quick Shapes, which nothing else the tray shows at start needs), and
+    // only when the icon exists in this build, so that a missing drawing leaves the place empty.
     Loader {
         id: brokenImageIcon
         visible: false
+        active: false
         sourceComponent: {
+            if (!active)
+                return null
             var component = Qt.createComponent(root.iconFolder + "image_broken.qml", Component.PreferSynchronous)
             return component.status === Component.Ready ? component : null
         }
