@@ -36,7 +36,21 @@ Item {
                                                    : Qt.rect(visualMargin - _inkReach, visualMargin - _inkReach,
                                                              Math.max(0, width - 2 * visualMargin) + 2 * _inkReach,
                                                              Math.max(0, height - 2 * visualMargin) + 2 * _inkReach)
-    readonly property real shadowBytes: {
+    // A renderer that says what it draws (drawingKey: everything its drawing depends on, measured
+    // from its drawingOrigin) casts the same shadow as every other frame of the same size, turn
+    // and ink with the same key at the same place in it: a host that shares shadows draws that
+    // shadow once, and each such frame shows the one texture (see _acquireSharedShadow).
+    readonly property string _shadowShareKey: {
+        if (!_stillShadow || !loaderItem || typeof _renderer.drawingKey !== "string" || _renderer.drawingKey === "")
+            return ""
+        const origin = _renderer.drawingOrigin
+        return [width, height, rotationAngle, _inkRect.x, _inkRect.y, _inkRect.width, _inkRect.height,
+                origin.x + loaderItem.x, origin.y + loaderItem.y, _renderer.drawingKey].join("|")
+    }
+    readonly property bool _shadowShared: _shadowShareKey !== "" && !!shadowHost && shadowHost.sharesShadows === true
+    // What a shadow of its own holds; a shared one's textures are the host's to count.
+    readonly property real shadowBytes: _shadowShared ? 0 : _ownShadowBytes
+    readonly property real _ownShadowBytes: {
         const inked = _inkRect.width > 0 && _inkRect.height > 0
         const cached = Math.min(2048, Math.ceil(((inked ? _inkRect.width : width) + 140) / 2) + 2)
                        * Math.min(2048, Math.ceil(((inked ? _inkRect.height : height) + 140) / 2) + 2)
@@ -117,21 +131,69 @@ Item {
         }
     }
 
-    // Made only while the annotation casts a shadow: its blur holds textures of its own.
+    // Made only while the annotation casts a shadow and its renderer is there: its blur holds
+    // textures of its own, or it shows the host's shared one.
     Loader {
         parent: contentContainer
         anchors.fill: parent
         z: -2
-        active: root.shadowActive && root.shadowReleased
-        sourceComponent: ShadowEffect {
+        active: root.shadowActive && root.shadowReleased && root.contentItem !== null
+        sourceComponent: root._shadowShared ? sharedShadow : ownShadow
+        onLoaded: {
+            if (root._shadowShared)
+                return
+            item.annotation = Qt.binding(() => root.annotation)
+            item.inkRect = Qt.binding(() => root._inkRect)
+            item.stillWhenUnchanged = Qt.binding(() => root._stillShadow)
+            if (root.shadowHost && typeof root.shadowHost._noteShadowBlur === "function")
+                root.shadowHost._noteShadowBlur()
+        }
+    }
+
+    Component {
+        id: ownShadow
+        ShadowEffect {
             // The renderer's content alone casts the shadow, not the outline.
             source: wrapper
             rotationAngle: root.rotationAngle
         }
-        onLoaded: {
-            item.annotation = Qt.binding(() => root.annotation)
-            item.inkRect = Qt.binding(() => root._inkRect)
-            item.stillWhenUnchanged = Qt.binding(() => root._stillShadow)
+    }
+
+    // The host's shadow for this key, drawn where this frame's own would lie.
+    Component {
+        id: sharedShadow
+        Item {
+            id: sharedView
+            readonly property Item frame: root
+            readonly property Item content: wrapper
+            readonly property string key: root._shadowShareKey
+            property string _heldKey: ""
+            property Item holder: null
+            readonly property Item _cache: holder ? holder.cacheItem : null
+
+            function _take() {
+                const host = root.shadowHost
+                if (sharedView._heldKey !== "" && host)
+                    host._releaseSharedShadow(sharedView._heldKey, sharedView)
+                sharedView._heldKey = sharedView.key
+                sharedView.holder = sharedView.key !== "" && host ? host._acquireSharedShadow(sharedView.key, sharedView) : null
+            }
+            onKeyChanged: sharedView._take()
+            Component.onCompleted: sharedView._take()
+            Component.onDestruction: {
+                if (sharedView._heldKey !== "" && root.shadowHost)
+                    root.shadowHost._releaseSharedShadow(sharedView._heldKey, sharedView)
+                sharedView._heldKey = ""
+            }
+
+            ShaderEffect {
+                x: sharedView._cache ? sharedView._cache.x : 0
+                y: sharedView._cache ? sharedView._cache.y : 0
+                width: sharedView._cache ? sharedView._cache.width : 0
+                height: sharedView._cache ? sharedView._cache.height : 0
+                visible: sharedView._cache !== null
+                property var source: sharedView._cache
+            }
         }
     }
 
