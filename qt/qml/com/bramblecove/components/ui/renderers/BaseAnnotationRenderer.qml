@@ -38,16 +38,23 @@ Item {
                                                              Math.max(0, height - 2 * visualMargin) + 2 * _inkReach)
     // A renderer that says what it draws (drawingKey: everything its drawing depends on, measured
     // from its drawingOrigin) casts the same shadow as every other frame of the same size, turn
-    // and ink with the same key at the same place in it: a host that shares shadows draws that
-    // shadow once, and each such frame shows the one texture (see _acquireSharedShadow).
-    readonly property string _shadowShareKey: {
-        if (!_stillShadow || !loaderItem || typeof _renderer.drawingKey !== "string" || _renderer.drawingKey === "")
+    // and ink reach with the same key at the same place in it: a host that shares shadows draws
+    // that shadow once, and each such frame shows the one texture (see _acquireSharedShadow).
+    // Read from the renderer itself, so that it is never behind the renderer as it comes.
+    function _shareKeyNow() {
+        const r = contentItem
+        if (!r || r.drawsFromItsPropertiesOnly !== true || !loaderItem || typeof r.drawingKey !== "string"
+                || r.drawingKey === "")
             return ""
-        const origin = _renderer.drawingOrigin
-        return [width, height, rotationAngle, _inkRect.x, _inkRect.y, _inkRect.width, _inkRect.height,
-                origin.x + loaderItem.x, origin.y + loaderItem.y, _renderer.drawingKey].join("|")
+        const origin = r.drawingOrigin
+        return [width, height, rotationAngle, r.inkReach !== undefined ? r.inkReach : -1, origin.x + loaderItem.x,
+                origin.y + loaderItem.y, r.drawingKey].join("|")
     }
-    readonly property bool _shadowShared: _shadowShareKey !== "" && !!shadowHost && shadowHost.sharesShadows === true
+    function _sharesShadowNow() {
+        return !!shadowHost && shadowHost.sharesShadows === true && _shareKeyNow() !== ""
+    }
+    readonly property string _shadowShareKey: _shareKeyNow()
+    readonly property bool _shadowShared: _sharesShadowNow()
     // What a shadow of its own holds; a shared one's textures are the host's to count.
     readonly property real shadowBytes: _shadowShared ? 0 : _ownShadowBytes
     readonly property real _ownShadowBytes: {
@@ -137,10 +144,13 @@ Item {
         parent: contentContainer
         anchors.fill: parent
         z: -2
-        active: root.shadowActive && root.shadowReleased && root.contentItem !== null
-        sourceComponent: root._shadowShared ? sharedShadow : ownShadow
+        sourceComponent: {
+            if (!root.shadowActive || !root.shadowReleased || !root.contentItem)
+                return null
+            return root._sharesShadowNow() ? sharedShadow : ownShadow
+        }
         onLoaded: {
-            if (root._shadowShared)
+            if (item.holding === undefined)
                 return
             item.annotation = Qt.binding(() => root.annotation)
             item.inkRect = Qt.binding(() => root._inkRect)
@@ -166,7 +176,7 @@ Item {
             id: sharedView
             readonly property Item frame: root
             readonly property Item content: wrapper
-            readonly property string key: root._shadowShareKey
+            readonly property string key: root._shareKeyNow()
             property string _heldKey: ""
             property Item holder: null
             readonly property Item _cache: holder ? holder.cacheItem : null

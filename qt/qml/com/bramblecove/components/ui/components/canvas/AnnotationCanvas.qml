@@ -582,9 +582,6 @@ Item {
     readonly property int shadowMillisecondsPerFrame: 12
     property bool sharesShadows: true
     property int _blursThisFrame: 0
-    // The shared shadows by key, each with the ShadowEffect that draws it, the views that show it
-    // and what its textures were counted as.
-    property var _sharedShadows: ({})
     readonly property real shadowMemoryBudget: 128 * 1024 * 1024
     property real _shadowMemory: 0
     property bool _shadowsWaitNoted: false
@@ -739,7 +736,7 @@ Item {
     // a shared shadow already drawn.
     function _shadowCost(renderer) {
         if (renderer._shadowShared)
-            return renderer._shadowShareKey in _sharedShadows ? 0 : renderer._ownShadowBytes
+            return sharedShadows.contains(renderer._shadowShareKey) ? 0 : renderer._ownShadowBytes
         return renderer.shadowBytes
     }
 
@@ -760,8 +757,7 @@ Item {
     // The ShadowEffect that draws the shadow of `key` for every view showing it, made for the
     // first and gone with the last. It blurs the content of one of them (they all draw the same).
     function _acquireSharedShadow(key, view) {
-        let entry = _sharedShadows[key]
-        if (!entry) {
+        if (!sharedShadows.contains(key)) {
             const frame = view.frame
             const holder = sharedShadowComponent.createObject(sharedShadowLayer, {
                 width: frame.width,
@@ -770,29 +766,25 @@ Item {
                 inkRect: frame._inkRect,
                 source: view.content
             })
-            entry = { holder: holder, views: [], bytes: frame._ownShadowBytes }
-            _sharedShadows[key] = entry
-            _shadowMemory += entry.bytes
+            sharedShadows.insert(key, holder, frame._ownShadowBytes)
+            _shadowMemory += frame._ownShadowBytes
             ++_blursThisFrame
         }
-        entry.views.push(view)
-        return entry.holder
+        sharedShadows.addView(key, view)
+        return sharedShadows.holder(key)
     }
 
     function _releaseSharedShadow(key, view) {
-        const entry = _sharedShadows[key]
-        if (!entry)
+        const holder = sharedShadows.holder(key)
+        if (!holder)
             return
-        const at = entry.views.indexOf(view)
-        if (at >= 0)
-            entry.views.splice(at, 1)
-        if (entry.views.length === 0) {
-            delete _sharedShadows[key]
-            entry.holder.source = null
-            entry.holder.destroy()
-            _refundShadow(entry.bytes)
-        } else if (entry.holder.source === view.content) {
-            entry.holder.source = entry.views[0].content
+        const bytes = sharedShadows.bytes(key)
+        if (sharedShadows.removeView(key, view) === 0) {
+            holder.source = null
+            holder.destroy()
+            _refundShadow(bytes)
+        } else if (holder.source === view.content) {
+            holder.source = sharedShadows.firstView(key).content
         }
     }
 
@@ -866,6 +858,12 @@ Item {
         _releaseShadows(true)
         _endPanLayer()
         _grabFramesLeft = 2
+    }
+
+    // The shared shadows by key, each with the ShadowEffect that draws it, the views that show it
+    // and what its textures were counted as.
+    SharedShadows {
+        id: sharedShadows
     }
 
     // The shared shadows' ShadowEffects: never shown themselves (their views show their textures).
@@ -1068,13 +1066,15 @@ Item {
                         item.annotationId = Qt.binding(() => annotationWrapper.annotationId)
                         item.annotation = Qt.binding(() => annotationWrapper.annotation)
                         item.rotationAngle = Qt.binding(() => annotationWrapper.rotationAngle)
+                        // Before the renderer is handed over, so that the frame knows its shadow's
+                        // host (and whether it may share its shadow) as its shadow is made.
+                        if (item.shadowActive)
+                            annotationCanvas._admitShadow(item)
                         // The renderer may have come first.
                         if (annotationLoader.item) {
                             item.loaderItem = annotationLoader
                             item.contentItem = annotationLoader.item
                         }
-                        if (item.shadowActive)
-                            annotationCanvas._admitShadow(item)
                     }
                 }
 
