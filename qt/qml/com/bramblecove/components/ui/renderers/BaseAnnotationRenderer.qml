@@ -42,7 +42,9 @@ Item {
     // that shadow once, and each such frame shows the one texture (see _acquireSharedShadow).
     // Read from the renderer itself, so that it is never behind the renderer as it comes.
     function _shareKeyNow() {
-        const r = contentItem
+        return _shareKeyOf(contentItem)
+    }
+    function _shareKeyOf(r) {
         if (!r || r.drawsFromItsPropertiesOnly !== true || !loaderItem || typeof r.drawingKey !== "string"
                 || r.drawingKey === "")
             return ""
@@ -150,8 +152,13 @@ Item {
             return root._sharesShadowNow() ? sharedShadow : ownShadow
         }
         onLoaded: {
-            if (item.holding === undefined)
+            if (sourceComponent === sharedShadow) {
+                const view = item
+                view.frame = root
+                view.content = wrapper
+                view.key = Qt.binding(() => root._shareKeyNow())
                 return
+            }
             item.annotation = Qt.binding(() => root.annotation)
             item.inkRect = Qt.binding(() => root._inkRect)
             item.stillWhenUnchanged = Qt.binding(() => root._stillShadow)
@@ -174,25 +181,26 @@ Item {
         id: sharedShadow
         Item {
             id: sharedView
-            readonly property Item frame: root
-            readonly property Item content: wrapper
-            readonly property string key: root._shareKeyNow()
+            // The frame, its renderer's container and the key, set as it is loaded.
+            property var frame: null
+            property Item content: null
+            property string key: ""
             property string _heldKey: ""
-            property Item holder: null
+            property var holder: null
             readonly property Item _cache: holder ? holder.cacheItem : null
 
             function _take() {
-                const host = root.shadowHost
+                const host = sharedView.frame ? sharedView.frame.shadowHost : null
                 if (sharedView._heldKey !== "" && host)
                     host._releaseSharedShadow(sharedView._heldKey, sharedView)
-                sharedView._heldKey = sharedView.key
-                sharedView.holder = sharedView.key !== "" && host ? host._acquireSharedShadow(sharedView.key, sharedView) : null
+                sharedView._heldKey = host ? sharedView.key : ""
+                sharedView.holder = sharedView._heldKey !== "" ? host._acquireSharedShadow(sharedView.key, sharedView) : null
             }
             onKeyChanged: sharedView._take()
-            Component.onCompleted: sharedView._take()
             Component.onDestruction: {
-                if (sharedView._heldKey !== "" && root.shadowHost)
-                    root.shadowHost._releaseSharedShadow(sharedView._heldKey, sharedView)
+                const host = sharedView.frame ? sharedView.frame.shadowHost : null
+                if (sharedView._heldKey !== "" && host)
+                    host._releaseSharedShadow(sharedView._heldKey, sharedView)
                 sharedView._heldKey = ""
             }
 
