@@ -23,6 +23,7 @@
 #include "document/DocumentManager.h"
 #include "document/GradualRowsModel.h"
 #include "document/SharedShadows.h"
+#include "document/TextureView.h"
 #include "document/Shadow.h"
 #include "document/ToggleOption.h"
 #include "document/annotations/AnnotationFactory.h"
@@ -684,6 +685,13 @@ struct SharedShadowsForeign
     Q_GADGET
     QML_FOREIGN(SharedShadows)
     QML_NAMED_ELEMENT(SharedShadows)
+};
+
+struct TextureViewForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TextureView)
+    QML_NAMED_ELEMENT(TextureView)
 };
 
 struct DocumentCommandStackForeign

@@ -204,13 +204,12 @@ Item {
                 sharedView._heldKey = ""
             }
 
-            ShaderEffect {
+            TextureView {
                 x: sharedView._cache ? sharedView._cache.x : 0
                 y: sharedView._cache ? sharedView._cache.y : 0
                 width: sharedView._cache ? sharedView._cache.width : 0
                 height: sharedView._cache ? sharedView._cache.height : 0
-                visible: sharedView._cache !== null
-                property var source: sharedView._cache
+                source: sharedView._cache
             }
         }
     }
