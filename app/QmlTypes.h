@@ -22,6 +22,8 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/GradualRowsModel.h"
+#include "document/SharedShadows.h"
+#include "document/TextureView.h"
 #include "document/Shadow.h"
 #include "document/ToggleOption.h"
 #include "document/annotations/AnnotationFactory.h"
@@ -676,6 +678,20 @@ struct GradualRowsModelForeign
     Q_GADGET
     QML_FOREIGN(GradualRowsModel)
     QML_NAMED_ELEMENT(GradualRowsModel)
+};
+
+struct SharedShadowsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SharedShadows)
+    QML_NAMED_ELEMENT(SharedShadows)
+};
+
+struct TextureViewForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TextureView)
+    QML_NAMED_ELEMENT(TextureView)
 };
 
 struct DocumentCommandStackForeign

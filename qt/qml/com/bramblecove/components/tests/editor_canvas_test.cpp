@@ -13,7 +13,9 @@
 #include "export/ExportCache.h"
 
 #include <QDir>
+#include <QHash>
 #include <QLineF>
+#include <QMetaMethod>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointingDevice>
@@ -42,6 +44,37 @@ bool near(double a, double b, double eps = 1e-6)
 }
 
 } // namespace
+
+// The order in which watched rows get their renderers (one that has it as it is watched first).
+class RendererArrivals : public QObject
+{
+    Q_OBJECT
+
+public:
+    void watch(QObject* row)
+    {
+        if (row->property("_hasRenderer").toBool()) {
+            m_order.insert(row, int(m_order.size()));
+            return;
+        }
+        const QMetaObject* meta = row->metaObject();
+        const QMetaMethod changed = meta->property(meta->indexOfProperty("_hasRenderer")).notifySignal();
+        QObject::connect(row, changed, this, metaObject()->method(metaObject()->indexOfSlot("noteArrival()")));
+    }
+    // Where the row's renderer came among the watched rows' (-1: not yet).
+    int arrivalOf(QObject* row) const { return m_order.value(row, -1); }
+
+private slots:
+    void noteArrival()
+    {
+        QObject* row = sender();
+        if (row && row->property("_hasRenderer").toBool() && !m_order.contains(row))
+            m_order.insert(row, int(m_order.size()));
+    }
+
+private:
+    QHash<QObject*, int> m_order;
+};
 
 class TestEditorCanvas : public QObject
 {
@@ -151,6 +184,20 @@ class TestEditorCanvas : public QObject
     }
 
     QQuickItem* boundingBoxOf(const QString& id) { return annotationBoundingBox(canvas(), id); }
+
+    // How many of the drop shadows' blurs in the canvas capture their content.
+    int blurring() const
+    {
+        int capturing = 0;
+        QList<QQuickItem*> items{canvas()};
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeLast();
+            if (item->objectName() == QLatin1String("boundedBlurSource"))
+                capturing += item->property("sourceItem").value<QQuickItem*>() != nullptr;
+            items.append(item->childItems());
+        }
+        return capturing;
+    }
 
     // The window point over a handle's centre (in the box's own rotated frame).
     QPoint handlePoint(QQuickItem* box, QPointF inBox) const
@@ -519,8 +566,13 @@ private slots:
             if (QLineF(centreOf(i), middle).length() < QLineF(centreOf(nearest), middle).length())
                 nearest = i;
         }
-        QTRY_VERIFY(hasRenderer(nearest));
         QVERIFY(!hasRenderer(count - 1));
+        RendererArrivals arrivals;
+        arrivals.watch(rowOf(nearest));
+        arrivals.watch(rowOf(count - 1));
+        QTRY_VERIFY(hasRenderer(nearest) && hasRenderer(count - 1));
+        QCOMPARE(arrivals.arrivalOf(rowOf(nearest)), 0);
+        QCOMPARE(arrivals.arrivalOf(rowOf(count - 1)), 1);
 
         // The export: the last rectangle's shadow lies below and right of it.
         auto* content = zoomable()->property("exportableContent").value<QQuickItem*>();
@@ -799,24 +851,6 @@ private slots:
         const auto grayAt = [&](QPointF canvasPoint) {
             return qGray(m_view->grabWindow().pixel(viewportPointOf(canvasPoint)));
         };
-        // The blur's captures in the canvas's items, and how many of them capture.
-        const auto captures = [&] {
-            QList<QQuickItem*> found;
-            QList<QQuickItem*> items{canvas()};
-            while (!items.isEmpty()) {
-                QQuickItem* item = items.takeLast();
-                if (item->objectName() == QLatin1String("boundedBlurSource"))
-                    found.append(item);
-                items.append(item->childItems());
-            }
-            return found;
-        };
-        const auto blurring = [&] {
-            int capturing = 0;
-            for (QQuickItem* capture : captures())
-                capturing += capture->property("sourceItem").value<QQuickItem*>() != nullptr;
-            return capturing;
-        };
         // The right edge's shadow (the edge at x 420, 4 wide, the shadow 8 to the right and below).
         const QPointF edgeShadow(428, 250);
         const QPointF beyond(437, 250);
@@ -830,6 +864,93 @@ private slots:
         QTRY_VERIFY(grayAt(beyond) < 40);
         QTRY_COMPARE(blurring(), 0);
         QVERIFY(grayAt(beyond) < 40);
+    }
+
+    // Identical shapes share one drop shadow, blurred once, and each is drawn exactly as with a
+    // shadow of its own; a shape that changes gets a shadow of its own, and the others keep
+    // theirs when the shape whose content the shared one was blurred from goes.
+    void identicalShapesShareOneShadow_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::newRow("rectangle") << "rectangle" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
+        QTest::newRow("rounded filled rectangle")
+            << "rectangle" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)},
+                                          {QStringLiteral("cornerStyle"), 1}, {QStringLiteral("fillStyle"), 1}};
+        QTest::newRow("ellipse") << "ellipse" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
+        QTest::newRow("line") << "line" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
+        QTest::newRow("arrow") << "arrow" << QVariantMap{{QStringLiteral("endPoint"), QPointF(120, 80)}};
+    }
+
+    void identicalShapesShareOneShadow()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariantMap, properties);
+        openImage(QSize(1000, 600));
+        m_document->setShadowColor(QColor(0, 0, 0, 200));
+        m_document->setShadowBlur(20);
+        m_document->setShadowOffsetX(6);
+        m_document->setShadowOffsetY(6);
+        properties.insert({{QStringLiteral("color"), QColor(Qt::red)}, {QStringLiteral("strokeWidth"), 6},
+                           {QStringLiteral("shadowEnabled"), true}});
+        const QList<QPointF> places{{100, 100}, {400, 100}, {100, 350}, {400, 350}};
+        QStringList ids;
+        for (const QPointF& place : places) {
+            QVariantMap placed = properties;
+            placed.insert(QStringLiteral("position"), place);
+            ids.append(addAnnotation(type, placed, 1));
+        }
+        auto* shared = canvas()->findChild<QQuickItem*>(QStringLiteral("sharedShadows"));
+        QVERIFY(shared);
+        const auto settle = [&] {
+            QTRY_COMPARE(canvas()->property("pendingRenderers").toInt(), 0);
+            QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
+            QTRY_COMPARE(blurring(), 0);
+        };
+        settle();
+        QCOMPARE(shared->childItems().size(), 1);
+        const QImage sharing = m_view->grabWindow();
+
+        // Each with a shadow of its own: the same picture.
+        canvas()->setProperty("sharesShadows", false);
+        QTRY_COMPARE(shared->childItems().size(), 0);
+        settle();
+        const QImage own = m_view->grabWindow();
+        QCOMPARE(own.size(), sharing.size());
+        int differing = 0;
+        int largest = 0;
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < own.width(); ++x) {
+                const QRgb a = own.pixel(x, y);
+                const QRgb b = sharing.pixel(x, y);
+                const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                 std::abs(qBlue(a) - qBlue(b))});
+                differing += difference > 0;
+                largest = std::max(largest, difference);
+            }
+        }
+        // A shadow blurred over its whole frame (an arrow's) may round a pixel along its
+        // texture's edge one level apart; nothing else differs.
+        QVERIFY2(largest <= 1 && differing <= 16,
+                 qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(largest)));
+
+        // A wider stroke casts a shadow of its own; the first shape, whose content the shared
+        // shadow was blurred from, goes, and the two left keep theirs.
+        canvas()->setProperty("sharesShadows", true);
+        settle();
+        QCOMPARE(shared->childItems().size(), 1);
+        m_document->getAnnotation(ids.last())->setProperty("strokeWidth", 16);
+        QTRY_COMPARE(shared->childItems().size(), 2);
+        m_document->removeAnnotation(ids.first());
+        settle();
+        QTRY_COMPARE(shared->childItems().size(), 2);
+        const QImage after = m_view->grabWindow();
+        const double dpr = after.devicePixelRatio();
+        for (const QPointF& place : {places.at(1), places.at(2)}) {
+            const QRect around = QRectF((QPointF(viewportPointOf(place - QPointF(40, 40))) * dpr),
+                                        QSizeF(200 * zoom() * dpr, 160 * zoom() * dpr)).toRect();
+            QCOMPARE(after.copy(around), sharing.copy(around));
+        }
     }
 
     // A move and a resize through a handle each make one undo step, which undo takes back.

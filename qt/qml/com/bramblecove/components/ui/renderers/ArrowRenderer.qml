@@ -23,6 +23,16 @@ Shape {
         return a.computePolygonVertices()
     }
 
+    // Everything its drawing depends on, measured from drawingOrigin: its colour and outline.
+    readonly property point drawingOrigin: vertices.length > 0 ? vertices[0] : Qt.point(0, 0)
+    readonly property string drawingKey: {
+        const origin = drawingOrigin
+        const parts = ["arrow", arrowColor]
+        for (let i = 0; i < vertices.length; ++i)
+            parts.push(vertices[i].x - origin.x, vertices[i].y - origin.y)
+        return parts.join(",")
+    }
+
     preferredRendererType: Shape.CurveRenderer
     antialiasing: true
     smooth: true

@@ -36,7 +36,30 @@ Item {
                                                    : Qt.rect(visualMargin - _inkReach, visualMargin - _inkReach,
                                                              Math.max(0, width - 2 * visualMargin) + 2 * _inkReach,
                                                              Math.max(0, height - 2 * visualMargin) + 2 * _inkReach)
-    readonly property real shadowBytes: {
+    // A renderer that says what it draws (drawingKey: everything its drawing depends on, measured
+    // from its drawingOrigin) casts the same shadow as every other frame of the same size, turn
+    // and ink reach with the same key at the same place in it: a host that shares shadows draws
+    // that shadow once, and each such frame shows the one texture (see _acquireSharedShadow).
+    // Read from the renderer itself, so that it is never behind the renderer as it comes.
+    function _shareKeyNow() {
+        return _shareKeyOf(contentItem)
+    }
+    function _shareKeyOf(r) {
+        if (!r || r.drawsFromItsPropertiesOnly !== true || !loaderItem || typeof r.drawingKey !== "string"
+                || r.drawingKey === "")
+            return ""
+        const origin = r.drawingOrigin
+        return [width, height, rotationAngle, r.inkReach !== undefined ? r.inkReach : -1, origin.x + loaderItem.x,
+                origin.y + loaderItem.y, r.drawingKey].join("|")
+    }
+    function _sharesShadowNow() {
+        return !!shadowHost && shadowHost.sharesShadows === true && _shareKeyNow() !== ""
+    }
+    readonly property string _shadowShareKey: _shareKeyNow()
+    readonly property bool _shadowShared: _sharesShadowNow()
+    // What a shadow of its own holds; a shared one's textures are the host's to count.
+    readonly property real shadowBytes: _shadowShared ? 0 : _ownShadowBytes
+    readonly property real _ownShadowBytes: {
         const inked = _inkRect.width > 0 && _inkRect.height > 0
         const cached = Math.min(2048, Math.ceil(((inked ? _inkRect.width : width) + 140) / 2) + 2)
                        * Math.min(2048, Math.ceil(((inked ? _inkRect.height : height) + 140) / 2) + 2)
@@ -117,21 +140,77 @@ Item {
         }
     }
 
-    // Made only while the annotation casts a shadow: its blur holds textures of its own.
+    // Made only while the annotation casts a shadow and its renderer is there: its blur holds
+    // textures of its own, or it shows the host's shared one.
     Loader {
         parent: contentContainer
         anchors.fill: parent
         z: -2
-        active: root.shadowActive && root.shadowReleased
-        sourceComponent: ShadowEffect {
+        sourceComponent: {
+            if (!root.shadowActive || !root.shadowReleased || !root.contentItem)
+                return null
+            return root._sharesShadowNow() ? sharedShadow : ownShadow
+        }
+        onLoaded: {
+            if (sourceComponent === sharedShadow) {
+                const view = item
+                view.frame = root
+                view.content = wrapper
+                view.key = Qt.binding(() => root._shareKeyNow())
+                return
+            }
+            item.annotation = Qt.binding(() => root.annotation)
+            item.inkRect = Qt.binding(() => root._inkRect)
+            item.stillWhenUnchanged = Qt.binding(() => root._stillShadow)
+            if (root.shadowHost && typeof root.shadowHost._noteShadowBlur === "function")
+                root.shadowHost._noteShadowBlur()
+        }
+    }
+
+    Component {
+        id: ownShadow
+        ShadowEffect {
             // The renderer's content alone casts the shadow, not the outline.
             source: wrapper
             rotationAngle: root.rotationAngle
         }
-        onLoaded: {
-            item.annotation = Qt.binding(() => root.annotation)
-            item.inkRect = Qt.binding(() => root._inkRect)
-            item.stillWhenUnchanged = Qt.binding(() => root._stillShadow)
+    }
+
+    // The host's shadow for this key, drawn where this frame's own would lie.
+    Component {
+        id: sharedShadow
+        Item {
+            id: sharedView
+            // The frame, its renderer's container and the key, set as it is loaded.
+            property var frame: null
+            property Item content: null
+            property string key: ""
+            property string _heldKey: ""
+            property var holder: null
+            readonly property Item _cache: holder ? holder.cacheItem : null
+
+            function _take() {
+                const host = sharedView.frame ? sharedView.frame.shadowHost : null
+                if (sharedView._heldKey !== "" && host)
+                    host._releaseSharedShadow(sharedView._heldKey, sharedView)
+                sharedView._heldKey = host ? sharedView.key : ""
+                sharedView.holder = sharedView._heldKey !== "" ? host._acquireSharedShadow(sharedView.key, sharedView) : null
+            }
+            onKeyChanged: sharedView._take()
+            Component.onDestruction: {
+                const host = sharedView.frame ? sharedView.frame.shadowHost : null
+                if (sharedView._heldKey !== "" && host)
+                    host._releaseSharedShadow(sharedView._heldKey, sharedView)
+                sharedView._heldKey = ""
+            }
+
+            TextureView {
+                x: sharedView._cache ? sharedView._cache.x : 0
+                y: sharedView._cache ? sharedView._cache.y : 0
+                width: sharedView._cache ? sharedView._cache.width : 0
+                height: sharedView._cache ? sharedView._cache.height : 0
+                source: sharedView._cache
+            }
         }
     }
 

@@ -27,6 +27,10 @@ Shape {
     readonly property real centerY: (minY + maxY) / 2
     readonly property real radiusX: (maxX - minX) / 2
     readonly property real radiusY: (maxY - minY) / 2
+    // Everything its drawing depends on, measured from drawingOrigin.
+    readonly property point drawingOrigin: Qt.point(minX, minY)
+    readonly property string drawingKey: ["ellipse", strokeColor, strokeWidth, fillStyle, maxX - minX,
+                                          maxY - minY].join(",")
 
     preferredRendererType: Shape.CurveRenderer
     antialiasing: true

@@ -17,6 +17,11 @@ Shape {
     property point controlPoint: annotation ? annotation.controlPoint : Qt.point(0, 0)
 
     readonly property bool squareCaps: annotation !== null && annotation.capStyle === 1
+    // Everything its drawing depends on, measured from drawingOrigin.
+    readonly property point drawingOrigin: startPoint
+    readonly property string drawingKey: ["line", strokeColor, strokeWidth, squareCaps, endPoint.x - startPoint.x,
+                                          endPoint.y - startPoint.y, controlPoint.x - startPoint.x,
+                                          controlPoint.y - startPoint.y].join(",")
 
     preferredRendererType: Shape.CurveRenderer
     antialiasing: true

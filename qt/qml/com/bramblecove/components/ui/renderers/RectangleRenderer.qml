@@ -27,6 +27,11 @@ Shape {
     readonly property point topRight: Qt.point(maxX, minY)
     readonly property point bottomRight: Qt.point(maxX, maxY)
     readonly property point bottomLeft: Qt.point(minX, maxY)
+    // Everything its drawing depends on, measured from drawingOrigin: two rectangles with the
+    // same key draw the same pixels around their origins.
+    readonly property point drawingOrigin: topLeft
+    readonly property string drawingKey: ["rectangle", strokeColor, strokeWidth, cornerStyle, fillStyle,
+                                          maxX - minX, maxY - minY].join(",")
 
     preferredRendererType: Shape.CurveRenderer
     antialiasing: true

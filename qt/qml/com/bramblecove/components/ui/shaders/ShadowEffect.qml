@@ -19,6 +19,12 @@ Item {
     // Where such a renderer can draw, in this item's coordinates (empty: anywhere in it): the
     // cache then holds only the shadow of that area, on the same texels as the whole would be.
     property rect inkRect: Qt.rect(0, 0, 0, 0)
+    // Whether it draws one shadow for every annotation that casts the same (see
+    // BaseAnnotationRenderer): it is then never shown itself, and its source is any one of those
+    // annotations' content, which it follows only while it blurs.
+    property bool holding: false
+    // The finished shadow, for those that show it.
+    readonly property Item cacheItem: cache
 
     readonly property Document _doc: EditorSession.currentDocument
     readonly property color shadowColor: _doc ? _doc.shadowColor : "#80000000"
@@ -65,7 +71,7 @@ Item {
     // its frame's size or with the shadow's settings: its shadow is drawn once into the cache and
     // the blur's own textures (its capture and its levels) go until one of those changes. Any
     // other renderer's shadow follows its content as it changes.
-    readonly property bool _still: stillWhenUnchanged && annotation !== null && annotation !== undefined
+    readonly property bool _still: holding || (stillWhenUnchanged && annotation !== null && annotation !== undefined)
     // Whether the blur, its items and its textures are there (the cache then follows them as
     // they change), and the frames drawn since the last change: the blur goes after the third,
     // when what a change set off has come through every layer.
@@ -85,7 +91,7 @@ Item {
     on_StillChanged: _redraw()
     onWidthChanged: _redraw()
     onHeightChanged: _redraw()
-    onSourceChanged: _redraw()
+    onSourceChanged: if (!holding || _blurring) _redraw()
     onShadowColorChanged: _redraw()
     onShadowBlurChanged: _redraw()
     onAdjustedOffsetXChanged: _redraw()

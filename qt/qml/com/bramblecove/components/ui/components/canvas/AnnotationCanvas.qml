@@ -567,7 +567,9 @@ Item {
     // frames after the window's first, so that it shows at once and stays responsive while the
     // rest comes: the rows themselves (in their order) and their renderers (those nearest the
     // middle of the window first) in slices of a few milliseconds between events (see
-    // _makeSlice), and the drop shadows (each blurs through passes of its own) a few a frame.
+    // _makeSlice), and the drop shadows as many a frame as take a few milliseconds to make, of
+    // which only a few may blur (each blur draws through passes of its own): identical shapes
+    // share one shadow (see _acquireSharedShadow), which blurs once.
     // Nothing more is made before the window's first frame. An annotation that is selected,
     // hovered, edited or being drawn gets its renderer at once. A grab of the canvas calls
     // finishDeferredDrawing() first, so that what is exported or saved as a thumbnail always has
@@ -575,7 +577,11 @@ Item {
     // textures together stay within shadowMemoryBudget (each renderer estimates its own): shadows
     // beyond it wait until others go (their rows leave the view, or lose their shadow), and a grab
     // draws them all.
+    // Shadows blurred a frame, and the time a frame may spend making shadows.
     readonly property int shadowsPerFrame: 8
+    readonly property int shadowMillisecondsPerFrame: 12
+    property bool sharesShadows: true
+    property int _blursThisFrame: 0
     readonly property real shadowMemoryBudget: 128 * 1024 * 1024
     property real _shadowMemory: 0
     property bool _shadowsWaitNoted: false
@@ -604,6 +610,7 @@ Item {
         if (_deferring)
             return
         _shadowsThisFrame = 0
+        _blursThisFrame = 0
         _renderersThisFrame = 0
         _frameStartedAt = Date.now()
         _deferring = true
@@ -640,10 +647,12 @@ Item {
     function _deferredFrame() {
         _frameStartedAt = Date.now()
         _renderersThisFrame = 0
-        _shadowsThisFrame = _releaseShadows(shadowsPerFrame)
+        _blursThisFrame = 0
+        _shadowsThisFrame = 0
+        const released = _releaseShadows(false)
         if (!shownRows.complete || _heldRenderers.length > 0)
             Qt.callLater(annotationCanvas._makeSlice)
-        if (_shadowsThisFrame > 0 || _renderersThisFrame > 0 || _heldRenderers.length > 0 || !shownRows.complete) {
+        if (released > 0 || _renderersThisFrame > 0 || _heldRenderers.length > 0 || !shownRows.complete) {
             if (Window.window)
                 Window.window.update()
             return
@@ -723,8 +732,60 @@ Item {
         _heldRendererCount = _heldRenderers.length
     }
 
+    // What admitting a renderer's shadow adds to the shadows' memory: nothing for one that shows
+    // a shared shadow already drawn.
+    function _shadowCost(renderer) {
+        if (renderer._shadowShared)
+            return sharedShadows.contains(renderer._shadowShareKey) ? 0 : renderer._ownShadowBytes
+        return renderer.shadowBytes
+    }
+
     function _shadowFits(renderer) {
-        return _shadowMemory + renderer.shadowBytes <= shadowMemoryBudget
+        return _shadowMemory + _shadowCost(renderer) <= shadowMemoryBudget
+    }
+
+    function _withinShadowBudget() {
+        return _blursThisFrame < shadowsPerFrame && (_shadowsThisFrame === 0
+                                                    || Date.now() - _frameStartedAt < shadowMillisecondsPerFrame)
+    }
+
+    // Called as a shadow of its own starts to blur.
+    function _noteShadowBlur() {
+        ++_blursThisFrame
+    }
+
+    // The ShadowEffect that draws the shadow of `key` for every view showing it, made for the
+    // first and gone with the last. It blurs the content of one of them (they all draw the same).
+    function _acquireSharedShadow(key, view) {
+        if (!sharedShadows.contains(key)) {
+            const frame = view.frame
+            const holder = sharedShadowComponent.createObject(sharedShadowLayer, {
+                width: frame.width,
+                height: frame.height,
+                rotationAngle: frame.rotationAngle,
+                inkRect: frame._inkRect,
+                source: view.content
+            })
+            sharedShadows.insert(key, holder, frame._ownShadowBytes)
+            _shadowMemory += frame._ownShadowBytes
+            ++_blursThisFrame
+        }
+        sharedShadows.addView(key, view)
+        return sharedShadows.holder(key)
+    }
+
+    function _releaseSharedShadow(key, view) {
+        const holder = sharedShadows.holder(key)
+        if (!holder)
+            return
+        const bytes = sharedShadows.bytes(key)
+        if (sharedShadows.removeView(key, view) === 0) {
+            holder.source = null
+            holder.destroy()
+            _refundShadow(bytes)
+        } else if (holder.source === view.content) {
+            holder.source = sharedShadows.firstView(key).content
+        }
     }
 
     function _chargeShadow(renderer) {
@@ -749,7 +810,7 @@ Item {
 
     function _admitShadow(renderer) {
         _startDeferredFrames()
-        if (_heldShadows.length === 0 && _shadowsThisFrame < shadowsPerFrame && _shadowFits(renderer)) {
+        if (_heldShadows.length === 0 && _withinShadowBudget() && _shadowFits(renderer)) {
             ++_shadowsThisFrame
             _chargeShadow(renderer)
         } else {
@@ -770,13 +831,13 @@ Item {
         }
     }
 
-    // Up to `count` held shadows in the order they came, while they fit the budget (all of them
-    // when it is to be ignored).
-    function _releaseShadows(count, ignoreBudget) {
+    // Held shadows in the order they came, while the frame's time and blurs allow and they fit
+    // the memory budget (all of them when `all`).
+    function _releaseShadows(all) {
         let released = 0
-        while (released < count && _heldShadows.length > 0) {
+        while (_heldShadows.length > 0 && (all || _withinShadowBudget())) {
             const renderer = _heldShadows[0]
-            if (renderer && !ignoreBudget && !_shadowFits(renderer))
+            if (renderer && !all && !_shadowFits(renderer))
                 break
             _heldShadows.shift()
             if (!renderer)
@@ -784,6 +845,8 @@ Item {
             _chargeShadow(renderer)
             renderer.shadowReleased = true
             ++released
+            if (!all)
+                ++_shadowsThisFrame
         }
         pendingShadows = _heldShadows.length
         return released
@@ -792,9 +855,29 @@ Item {
     function finishDeferredDrawing() {
         shownRows.showAll()
         _admitRenderers(true)
-        _releaseShadows(_heldShadows.length, true)
+        _releaseShadows(true)
         _endPanLayer()
         _grabFramesLeft = 2
+    }
+
+    // The shared shadows by key, each with the ShadowEffect that draws it, the views that show it
+    // and what its textures were counted as.
+    SharedShadows {
+        id: sharedShadows
+    }
+
+    // The shared shadows' ShadowEffects: never shown themselves (their views show their textures).
+    Item {
+        id: sharedShadowLayer
+        objectName: "sharedShadows"
+        opacity: 0
+    }
+
+    Component {
+        id: sharedShadowComponent
+        ShadowEffect {
+            holding: true
+        }
     }
 
     // The composition's rows as the canvas has made them so far: a long document's come a batch
@@ -983,13 +1066,15 @@ Item {
                         item.annotationId = Qt.binding(() => annotationWrapper.annotationId)
                         item.annotation = Qt.binding(() => annotationWrapper.annotation)
                         item.rotationAngle = Qt.binding(() => annotationWrapper.rotationAngle)
+                        // Before the renderer is handed over, so that the frame knows its shadow's
+                        // host (and whether it may share its shadow) as its shadow is made.
+                        if (item.shadowActive)
+                            annotationCanvas._admitShadow(item)
                         // The renderer may have come first.
                         if (annotationLoader.item) {
                             item.loaderItem = annotationLoader
                             item.contentItem = annotationLoader.item
                         }
-                        if (item.shadowActive)
-                            annotationCanvas._admitShadow(item)
                     }
                 }
 
