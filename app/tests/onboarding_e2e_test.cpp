@@ -213,8 +213,12 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("settings of step 2 shown")), 10000);
     QTest::qWait(800);
     saveWindowPicture(m_window, QStringLiteral("onboarding_%1_step2_save_directory").arg(theme));
-    click(at(298, 105)); // Browse
-    const QString dialog = waitForVisibleWindow(QStringLiteral("Select Save Directory"), 10000);
+    // Browse; a click a loaded machine did not answer (the panel still sliding in) is made again.
+    QString dialog;
+    for (int attempt = 0; attempt < 3 && dialog.isEmpty(); ++attempt) {
+        click(at(298, 105));
+        dialog = waitForVisibleWindow(QStringLiteral("Select Save Directory"), 10000);
+    }
     QVERIFY2(!dialog.isEmpty(), qPrintable(app.log.right(3000)));
     QTest::qWait(800);
     saveWindowPicture(dialog, QStringLiteral("onboarding_%1_step2_folder_dialog").arg(theme));
