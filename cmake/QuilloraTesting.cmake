@@ -139,6 +139,25 @@ function(quillora_add_library name)
   endif()
 endfunction()
 
+# quillora_add_module(TARGET OUTPUT_NAME NAME FOR LIBRARY DEFINE MACRO SOURCES ... [LIBS ...]): code
+# over a large library that an idle process does not need, in a module of lib/quillora that
+# LIBRARY loads at its first use by the file name MACRO holds. The module shows only its entry
+# point, is built with whatever links LIBRARY and is installed beside the program.
+function(quillora_add_module name)
+  cmake_parse_arguments(M "" "OUTPUT_NAME;FOR;DEFINE" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${M_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${M_LIBS})
+  set_target_properties(${name} PROPERTIES
+    OUTPUT_NAME ${M_OUTPUT_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${QUILLORA_MODULE_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_definitions(${M_FOR} PRIVATE ${M_DEFINE}="$<TARGET_FILE_NAME:${name}>")
+  add_dependencies(${M_FOR} ${name})
+  install(TARGETS ${name} LIBRARY DESTINATION ${QUILLORA_INSTALL_MODULE_DIR})
+endfunction()
+
 # quillora_add_fuzzer(NAME SOURCES ... [LIBS ...] CORPUS DIR): a libFuzzer target, built only
 # in the fuzzing build (clang, -DQUILLORA_FUZZ=ON, see scripts/run-fuzz), which runs each one
 # for a bounded time on its seed corpus.
