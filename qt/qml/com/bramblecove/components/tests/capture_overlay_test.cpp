@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -194,6 +195,46 @@ private slots:
     }
 
     void cleanup() { endCapture(); }
+
+    // The first frame after each show draws the preview card and the hint as their bare panels
+    // (the fewest materials to compile before anything is on the screen); their text and the
+    // miniature are there from the frames after, as they settle.
+    void firstFrameDrawsTheCardAndHintAsPanels()
+    {
+        auto* card = m_overlay->findChild<QQuickItem*>(QStringLiteral("capturePreview"));
+        auto* hint = m_overlay->findChild<QQuickItem*>(QStringLiteral("freezeHint"));
+        QVERIFY(card && hint);
+        auto* readoutRow = card->findChild<QQuickItem*>(QStringLiteral("previewReadout"))->parentItem();
+        auto* hintText = hint->findChild<QQuickItem*>(QStringLiteral("hintText"));
+        QVERIFY(readoutRow && hintText);
+        for (int show = 0; show < 2; ++show) {
+            struct Synced
+            {
+                bool panels = false;
+                bool content = false;
+            };
+            QMutex lock;
+            QList<Synced> synced;
+            const auto frames = [&] {
+                QMutexLocker locked(&lock);
+                return synced;
+            };
+            // The interface's thread waits while a frame is synchronised: its items hold still.
+            const QMetaObject::Connection sync = connect(m_overlay, &QQuickWindow::beforeSynchronizing, this, [&] {
+                const Synced frame{card->isVisible() && card->opacity() == 1 && hint->isVisible() && hint->opacity() == 1,
+                                   readoutRow->opacity() > 0 || hintText->opacity() > 0};
+                QMutexLocker locked(&lock);
+                synced.append(frame);
+            }, Qt::DirectConnection);
+            const auto disconnect = qScopeGuard([&] { QObject::disconnect(sync); });
+            beginCapture(0);
+            QTRY_VERIFY(readoutRow->opacity() == 1 && hintText->opacity() == 1);
+            QTRY_VERIFY(frames().size() >= 2 && frames().last().content);
+            QVERIFY(frames().first().panels);
+            QVERIFY(!frames().first().content);
+            endCapture();
+        }
+    }
 
     // A drag in any direction confirms the same normalised rectangle, clamped to the window's
     // edges; the overlay hides on the next turn and the capture is committed.

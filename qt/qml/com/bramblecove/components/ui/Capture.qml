@@ -62,6 +62,12 @@ Window {
     property bool scrollCapturePending: false
     property bool freezeHintActive: false
     property point previewCursorPoint: Qt.point(0, 0)
+    // The first frame after a show draws the preview card and the hint as bare panels (with the
+    // still of the screen where the overlay selects on one): with the software renderer that
+    // frame compiles every material it draws before anything reaches the screen, so the text and
+    // the miniature come a frame later.
+    property bool panelContentShown: false
+    property int _showCount: 0
 
     // For tests and the entry point: the selection area and the key handler.
     readonly property alias selectionArea: mouseAreaComponent
@@ -172,6 +178,11 @@ Window {
         pendingDelayedWindow = null
         mouseAreaComponent.currentScreenIndex = captureModel.getScreenIndexAtCursor()
         updateWindowGeometry()
+        var show = ++_showCount
+        CaptureUtility.afterFirstFrame(captureWindow, function() {
+            if (captureWindow.visible && captureWindow._showCount === show)
+                captureWindow.panelContentShown = true
+        })
         // An override-redirect window gets no focus from the window manager: take it, so that
         // the keys reach the overlay until the input session grabs the keyboard. A window made
         // never to take the focus waits for that grab instead.
@@ -206,6 +217,7 @@ Window {
     }
 
     function _onHidden() {
+        panelContentShown = false
         CaptureUtility.restoreDefaultCursor()
         if (captureModel && isRegionMode && captureModel.isCapturing)
             captureModel.stopAsyncCapture()
@@ -580,6 +592,7 @@ Window {
         cursorPoint: captureWindow.previewCursorPoint
         selection: mouseAreaComponent.currentSelection
         selecting: mouseAreaComponent.selecting
+        contentShown: captureWindow.panelContentShown
         previewSource: {
             var model = captureWindow.captureModel
             if (!model)
@@ -668,6 +681,7 @@ Window {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: captureWindow._dockClearance + Theme.s(40)
+        contentShown: captureWindow.panelContentShown
         readonly property bool shouldShow: captureWindow.canFreeze && !captureWindow.delayedCapturePending
                                            && captureWindow.captureModel !== null
                                            && (captureWindow.freezeEngaged || captureWindow.freezeHintActive

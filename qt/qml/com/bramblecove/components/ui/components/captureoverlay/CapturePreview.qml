@@ -17,6 +17,9 @@ Item {
     property rect selection: Qt.rect(0, 0, 0, 0)
     property bool selecting: false
     property url previewSource: ""
+    // Whether what is inside the panel (the miniature and the readout) is drawn; without it the
+    // panel shows alone, at its full size.
+    property bool contentShown: true
     readonly property int aimSampleHz: 30
     readonly property real thumbMaxEdge: Theme.s(80)
 
@@ -66,6 +69,7 @@ Item {
             id: row
             anchors.centerIn: parent
             spacing: Theme.s(10)
+            opacity: root.contentShown ? 1 : 0
 
             Rectangle {
                 id: miniature
