@@ -32,6 +32,14 @@ endif()
 # are never installed.
 function(quillora_find_modules target)
   set_target_properties(${target} PROPERTIES BUILD_RPATH ${QUILLORA_MODULE_DIR})
+  quillora_library_path_for_dlopen(${target})
+endfunction()
+# quillora_library_path_for_dlopen(TARGET): the program's library path is written as the older
+# DT_RPATH. The loader searches a DT_RUNPATH only for the object that called dlopen, and under the
+# sanitizers that caller is their runtime's dlopen wrapper, so a module would not be found; a
+# program's DT_RPATH is searched for every caller that has no path of its own.
+function(quillora_library_path_for_dlopen target)
+  target_link_options(${target} PRIVATE LINKER:--disable-new-dtags)
 endfunction()
 
 # With QUILLORA_TEST_PROGRAMS_ON_DEMAND the test programs are left out of the default build and
@@ -148,9 +156,13 @@ function(quillora_add_module name)
   add_library(${name} MODULE ${M_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${M_LIBS})
+  # Its dependencies are the system's: it needs no library path (and so none padded for the
+  # installation's rewrite, whose empty entries the loader would read as the working folder).
   set_target_properties(${name} PROPERTIES
     OUTPUT_NAME ${M_OUTPUT_NAME}
     LIBRARY_OUTPUT_DIRECTORY ${QUILLORA_MODULE_DIR}
+    INSTALL_RPATH ""
+    BUILD_WITH_INSTALL_RPATH ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_compile_definitions(${M_FOR} PRIVATE ${M_DEFINE}="$<TARGET_FILE_NAME:${name}>")
