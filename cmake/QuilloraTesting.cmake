@@ -84,6 +84,8 @@ function(quillora_add_test name)
   # Tests whose bounds the sanitizers' own memory would break widen them under this definition.
   if(QUILLORA_SANITIZE)
     target_compile_definitions(${name} PRIVATE QUILLORA_SANITIZED=1)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/test-support/KeepLibrariesLoaded.cpp)
+    target_link_options(${name} PRIVATE LINKER:--export-dynamic-symbol=dlclose)
   endif()
   set(launcher_args)
   if(T_DISPLAY)
