@@ -93,6 +93,13 @@ class OnboardingEndToEnd : public QObject
         // a loaded machine takes to move it (a minute at most).
         int heldOffPresses = 0;
         for (int press = 0; press < 30 && !app.logged(wanted); ++press) {
+            // A program that has ended answers no press: that is the failure to report, with its
+            // log, rather than thirty presses' waits.
+            if (app.process.state() == QProcess::NotRunning) {
+                qInfo("the application ended (exit code %d) while the walkthrough waited for %s",
+                         app.process.exitCode(), qPrintable(wanted));
+                return false;
+            }
             const qsizetype before = answers(app);
             const qsizetype heldBefore = app.count(heldOff);
             pressAdvance();
