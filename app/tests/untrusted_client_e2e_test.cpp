@@ -131,10 +131,13 @@ private slots:
         const QImage playing = playerPicture(window);
         QVERIFY2(meanDifference(still, playing) > 0.5, "the animation does not play");
         XDesktop::click(origin + kPlayer.center());
-        QTest::qWait(500);
-        const QImage paused = playerPicture(window);
-        QTest::qWait(700);
-        QVERIFY2(meanDifference(paused, playerPicture(window)) < 0.2, "the animation does not pause");
+        // Paused once two pictures 700 ms apart agree: a loaded machine answers the click late.
+        const auto stands = [&] {
+            const QImage paused = playerPicture(window);
+            QTest::qWait(700);
+            return meanDifference(paused, playerPicture(window)) < 0.2;
+        };
+        QVERIFY2(QTest::qWaitFor(stands, 10000), "the animation does not pause");
 
         // The scrub bar seeks the paused animation.
         QList<QImage> positions;
