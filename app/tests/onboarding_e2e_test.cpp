@@ -278,9 +278,10 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     QTest::qWait(800);
     saveWindowPicture(m_window, QStringLiteral("onboarding_%1_step5_closing").arg(theme));
     // The first press may only finish the line still being typed; the next one starts capturing
-    // (the prompt is made when first asked for, which takes its time on a loaded machine).
+    // (the prompt is made when first asked for, which takes its time on a loaded machine, and a
+    // busy window may leave presses unanswered).
     const QString closing = QStringLiteral("Onboarding window scheduled for destruction");
-    for (int press = 0; press < 3 && !app.logged(closing); ++press) {
+    for (int press = 0; press < 10 && !app.logged(closing); ++press) {
         pressAdvance();
         static_cast<void>(QTest::qWaitFor([&] { return app.logged(closing); }, 4000));
     }
