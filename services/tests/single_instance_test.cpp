@@ -213,7 +213,8 @@ void SingleInstanceTest::unacknowledgedHandOverIsReported()
     QTemporaryDir dir;
     QString output;
     const int code = launchSecond({makeFile(dir.filePath("kept.quillpack"))}, &output);
-    QVERIFY2(code != 0 && code > 0, qPrintable(output));
+    // -1: no end within 30 s; -2: the program crashed.
+    QVERIFY2(code > 0, qPrintable(QStringLiteral("exit code %1: %2").arg(code).arg(output)));
     QVERIFY2(!output.contains(QStringLiteral("Forwarded to running instance and exiting")), qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("Hand-over to the running instance failed")), qPrintable(output));
 }
