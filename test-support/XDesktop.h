@@ -64,15 +64,27 @@ inline QString loosePattern(const QString& text)
     return pattern;
 }
 
-// The window's frame on the screen (its client area, as the window manager placed it), or a null
-// rectangle. A read that comes back empty while a loaded server is busy with the window (xdotool
-// fails on it or reads it before it is mapped) is made again, for up to 10 s.
-inline QRect windowGeometry(const QString& window)
+// `read()` made again while what it gives is not `good` on a loaded server (an X error while a
+// window is mapped or moved, a window read before it is mapped), for up to 10 s; its last result.
+template <typename Read, typename Good>
+auto readWhileServerBusy(Read read, Good good, int pauseMs) -> decltype(read())
 {
     QElapsedTimer elapsed;
     elapsed.start();
-    QRect rect;
     for (;;) {
+        auto result = read();
+        if (good(result) || elapsed.elapsed() > 10000)
+            return result;
+        QTest::qWait(pauseMs);
+    }
+}
+
+// The window's frame on the screen (its client area, as the window manager placed it), or a null
+// rectangle, read again while a busy server gives none back.
+inline QRect windowGeometry(const QString& window)
+{
+    const auto read = [&window] {
+        QRect rect;
         for (const QString& line :
              xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(QLatin1Char('\n'))) {
             const int value = line.section(QLatin1Char('='), 1).toInt();
@@ -85,34 +97,26 @@ inline QRect windowGeometry(const QString& window)
             else if (line.startsWith(QStringLiteral("HEIGHT=")))
                 rect.setHeight(value);
         }
-        if (!rect.isEmpty() || elapsed.elapsed() > 10000)
-            return rect;
-        rect = {};
-        QTest::qWait(100);
-    }
+        return rect;
+    };
+    return readWhileServerBusy(read, [](const QRect& rect) { return !rect.isEmpty(); }, 100);
 }
 
 // One window as the X server shows it now (ImageMagick's import; "root" for the whole screen),
-// or a null image. A grab that fails while a loaded server is busy with the window (import
-// exits with an X error while the window is mapped or moved) is made again, for up to 10 s.
+// or a null image, grabbed again while a busy server makes import fail.
 inline QImage windowPicture(const QString& window)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    do {
-        QProcess grab;
-        grab.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("png:-")});
-        if (!grab.waitForFinished(20000)) {
-            grab.kill();
-            grab.waitForFinished(5000);
-            continue;
+    const auto grab = [&window] {
+        QProcess import;
+        import.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("png:-")});
+        if (!import.waitForFinished(20000)) {
+            import.kill();
+            import.waitForFinished(5000);
+            return QImage();
         }
-        const QImage picture = QImage::fromData(grab.readAllStandardOutput(), "PNG");
-        if (!picture.isNull())
-            return picture;
-        QTest::qWait(300);
-    } while (elapsed.elapsed() < 10000);
-    return {};
+        return QImage::fromData(import.readAllStandardOutput(), "PNG");
+    };
+    return readWhileServerBusy(grab, [](const QImage& picture) { return !picture.isNull(); }, 300);
 }
 
 // The whole screen as the X server shows it now, or a null image.
