@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -23,16 +24,34 @@ void onQuitBoundPassed(int)
     ::_exit(128 + SIGTERM);
 }
 
-void onTerminationSignal(int signal)
+// What the handler hands the event loop: the signal and the process that sent it.
+struct ReceivedSignal
 {
-    const char byte = char(signal);
+    int signal = 0;
+    pid_t sender = 0;
+};
+
+void onTerminationSignal(int signal, siginfo_t* info, void*)
+{
+    const ReceivedSignal received{signal, info ? info->si_pid : 0};
     // Only async-signal-safe work here: the event loop does the rest. Should the event loop not
     // get to it (a thread stuck in its work), the alarm ends the process once the bound passes.
-    [[maybe_unused]] const ssize_t written = ::write(s_signalPipe[0], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(s_signalPipe[0], &received, sizeof received);
     if (!s_boundArmed) {
         s_boundArmed = 1;
         ::alarm(unsigned(s_quitBoundSeconds));
     }
+}
+
+// The sender as a log line names it: its process number and, while it runs, its program.
+QString senderName(pid_t sender)
+{
+    if (sender <= 0)
+        return QStringLiteral("the system");
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(sender));
+    const QString program = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString();
+    return program.isEmpty() ? QStringLiteral("process %1").arg(sender)
+                             : QStringLiteral("process %1 (%2)").arg(sender).arg(program);
 }
 
 } // namespace
@@ -45,18 +64,20 @@ void installQuitOnTerminationSignals(std::function<void()> onSignal, std::chrono
         return;
     auto* notifier = new QSocketNotifier(s_signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        char byte = 0;
-        if (::read(s_signalPipe[1], &byte, 1) == 1)
-            LOG_INFO("Main", QStringLiteral("Signal %1 received, quitting").arg(int(byte)));
+        ReceivedSignal received;
+        if (::read(s_signalPipe[1], &received, sizeof received) == ssize_t(sizeof received))
+            LOG_INFO("Main", QStringLiteral("Signal %1 received from %2, quitting")
+                                 .arg(received.signal)
+                                 .arg(senderName(received.sender)));
         if (s_onSignal)
             s_onSignal();
         else
             QCoreApplication::quit();
     });
     struct sigaction action{};
-    action.sa_handler = onTerminationSignal;
+    action.sa_sigaction = onTerminationSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
     struct sigaction bounded{};

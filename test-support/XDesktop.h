@@ -22,13 +22,21 @@ inline int xdotool(const QStringList& arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments);
 }
 
-// What xdotool printed.
+// What xdotool printed. A search that met a window destroyed while it walked the tree ends on
+// the X error with nothing printed: it is made again, so that one answer stands for the display
+// (a condition that holds is not seen to come and go).
 inline QString xdotoolOutput(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromLatin1(process.readAllStandardOutput());
+    QByteArray output;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        process.waitForFinished(10000);
+        output = process.readAllStandardOutput();
+        if (process.exitCode() == 0 || !process.readAllStandardError().contains("X Error of failed request"))
+            break;
+    }
+    return QString::fromLatin1(output);
 }
 
 // The ids of the visible windows whose title matches `pattern` (a regular expression, as

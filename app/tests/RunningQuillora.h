@@ -5,7 +5,7 @@
 // application's quit handling receives); a process that does not end, and every error line it
 // printed (a QML error or failed binding, an ERROR or CRITICAL log line), is reported as a
 // warning, which fails the test unless the test declared the line (expectOutput) or it is a
-// known fault. $QUILLORA_TEST_EXECUTABLE names another program to start in its place (a wrapper
+// known fault. A test that failed while it ran shows the last part of its log. $QUILLORA_TEST_EXECUTABLE names another program to start in its place (a wrapper
 // that the error scan's own test puts in front of it).
 
 #include "test-support/PeakMemory.h"
@@ -16,8 +16,10 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 class RunningQuillora
@@ -53,6 +55,8 @@ public:
         }
         for (const QString& error : errors())
             qWarning("Quillora printed: %s", qPrintable(error));
+        if (QTest::currentTestFailed())
+            std::fprintf(stderr, "--- Quillora's log, last part:\n%s\n", qPrintable(log.right(8000)));
     }
     RunningQuillora(const RunningQuillora&) = delete;
     RunningQuillora& operator=(const RunningQuillora&) = delete;

@@ -162,13 +162,6 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("SSL_CERT_FILE"), m_web.caFile());
     RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
-    // A failed step shows what the application did last.
-    const auto showLogOnFailure = qScopeGuard([&app] {
-        if (QTest::currentTestFailed()) {
-            app.logged({});
-            std::fprintf(stderr, "--- application log, last part:\n%s\n", qPrintable(app.log.right(8000)));
-        }
-    });
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
     m_window = waitForVisibleWindow(QStringLiteral("Before you begin"), 30000);
     QVERIFY2(!m_window.isEmpty(), qPrintable(app.log.right(3000)));

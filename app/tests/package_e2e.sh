@@ -86,7 +86,15 @@ say "captured $(basename "$document")"
 gio open "$document"
 wait_for 30 logged "Opening document from file event: $document" || { cat "$HOME/quillora.log" >&2; fail "the document was not opened"; }
 say "opened the document through the desktop entry"
-pid=$(pgrep -x Quillora | head -n1)
+# The program this session started: other tests' programs run on the same machine.
+pid=
+for candidate in $(pgrep -x Quillora); do
+  if grep -qzxF "QUILLORA_TEST_SCRATCH=$QUILLORA_TEST_SCRATCH" "/proc/$candidate/environ" 2>/dev/null; then
+    pid=$candidate
+    break
+  fi
+done
+[ -n "$pid" ] || fail "the installed program is not running"
 kill -TERM "$pid"
 wait_for 60 sh -c "! kill -0 $pid" || fail "the installed program did not quit"
 if grep -E "\] \[(WARN |ERROR|CRIT)|TypeError|ReferenceError" "$HOME/quillora.log" >&2; then

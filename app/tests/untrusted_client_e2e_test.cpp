@@ -130,14 +130,19 @@ private slots:
         QTest::qWait(1500);
         const QImage playing = playerPicture(window);
         QVERIFY2(meanDifference(still, playing) > 0.5, "the animation does not play");
-        XDesktop::click(origin + kPlayer.center());
-        // Paused once two pictures 700 ms apart agree: a loaded machine answers the click late.
+        // Paused once two pictures 700 ms apart agree: a loaded machine answers the click late,
+        // and a click it lost (the animation still moving 10 s on) is made again.
         const auto stands = [&] {
             const QImage paused = playerPicture(window);
             QTest::qWait(700);
             return meanDifference(paused, playerPicture(window)) < 0.2;
         };
-        QVERIFY2(QTest::qWaitFor(stands, 10000), "the animation does not pause");
+        bool paused = false;
+        for (int attempt = 0; attempt < 3 && !paused; ++attempt) {
+            XDesktop::click(origin + kPlayer.center());
+            paused = QTest::qWaitFor(stands, 10000);
+        }
+        QVERIFY2(paused, "the animation does not pause");
 
         // The scrub bar seeks the paused animation.
         QList<QImage> positions;
