@@ -537,12 +537,7 @@ private slots:
         // edited: the overlay layer holds nothing made.
         auto* overlays = canvas()->findChild<QQuickItem*>(QStringLiteral("selectionOverlays"));
         QVERIFY(overlays);
-        const auto overlaysMade = [&] {
-            int made = 0;
-            for (QQuickItem* child : overlays->childItems())
-                made += child->property("item").value<QQuickItem*>() != nullptr;
-            return made;
-        };
+        const auto overlaysMade = [&] { return overlays->childItems().size(); };
         QCOMPARE(overlaysMade(), 0);
         for (int i = 0; i < count; ++i)
             QVERIFY(!boundingBoxOf(ids.at(i)));

@@ -93,7 +93,6 @@ Item {
         if (shadowHost && !shadowReleased)
             shadowHost._forgetShadow(root)
     }
-    readonly property alias contentLayer: contentContainer
     readonly property alias rendererWrapper: wrapper
     readonly property real visualMargin: 80
 
@@ -122,29 +121,36 @@ Item {
         return item !== null && item !== undefined && typeof item.updateEffects === "function"
     }
 
+    // The renderer whose outline requests the frame listens to.
+    property Item _effectsSource: null
+    function _outlineRequestsOf(renderer) {
+        return hasEffects(renderer) ? renderer.textOutlineRequested : undefined
+    }
     onContentItemChanged: {
-        // Ask again once the frame listens: a request made while the canvas filled the renderer's
-        // inputs came before the connection below existed.
+        const previous = _outlineRequestsOf(_effectsSource)
+        if (previous)
+            previous.disconnect(root.setTextOutlineEnabled)
+        const requests = _outlineRequestsOf(contentItem)
+        _effectsSource = requests ? contentItem : null
+        if (requests)
+            requests.connect(root.setTextOutlineEnabled)
+        // Ask again now that the frame listens: a request made while the canvas filled the
+        // renderer's inputs came before the connection existed.
         if (hasEffects(contentItem))
             Qt.callLater(contentItem.updateEffects)
     }
 
+    // The renderer's own layer, which casts the shadow; the shadow and the outline lie beneath it.
     Item {
-        id: contentContainer
-        anchors.fill: parent
-
-        Item {
-            id: wrapper
-            anchors.fill: parent
-            z: 0
-        }
+        id: wrapper
+        width: root.width
+        height: root.height
     }
 
     // Made only while the annotation casts a shadow and its renderer is there: its blur holds
-    // textures of its own, or it shows the host's shared one.
+    // textures of its own, or it shows the host's shared one. It has no size of its own, so that
+    // the shared view keeps the place of the host's texture; a shadow of its own covers the frame.
     Loader {
-        parent: contentContainer
-        anchors.fill: parent
         z: -2
         sourceComponent: {
             if (!root.shadowActive || !root.shadowReleased || !root.contentItem)
@@ -159,6 +165,8 @@ Item {
                 view.key = Qt.binding(() => root._shareKeyNow())
                 return
             }
+            item.width = Qt.binding(() => root.width)
+            item.height = Qt.binding(() => root.height)
             item.annotation = Qt.binding(() => root.annotation)
             item.inkRect = Qt.binding(() => root._inkRect)
             item.stillWhenUnchanged = Qt.binding(() => root._stillShadow)
@@ -179,7 +187,7 @@ Item {
     // The host's shadow for this key, drawn where this frame's own would lie.
     Component {
         id: sharedShadow
-        Item {
+        TextureView {
             id: sharedView
             // The frame, its renderer's container and the key, set as it is loaded.
             property var frame: null
@@ -204,50 +212,34 @@ Item {
                 sharedView._heldKey = ""
             }
 
-            TextureView {
-                x: sharedView._cache ? sharedView._cache.x : 0
-                y: sharedView._cache ? sharedView._cache.y : 0
-                width: sharedView._cache ? sharedView._cache.width : 0
-                height: sharedView._cache ? sharedView._cache.height : 0
-                source: sharedView._cache
-            }
+            // Over the place of the host's texture in the frame.
+            x: sharedView._cache ? sharedView._cache.x : 0
+            y: sharedView._cache ? sharedView._cache.y : 0
+            width: sharedView._cache ? sharedView._cache.width : 0
+            height: sharedView._cache ? sharedView._cache.height : 0
+            source: sharedView._cache
         }
     }
 
     // Made only while the outline is on: its passes and the captured content hold textures,
     // and most annotations never have one.
-    Loader {
-        parent: contentContainer
-        anchors.fill: parent
-        z: -1
-        active: root.textOutlineActive
-        sourceComponent: Item {
-            OutlineEffect {
-                anchors.fill: parent
-                source: contentSource
-                outlineColor: root.textOutlineColor
-                outlineWidth: root.textOutlineWidth
-                outlineOpacity: root.textOutlineOpacity
-            }
-
-            ShaderEffectSource {
-                id: contentSource
-                anchors.fill: parent
-                sourceItem: wrapper
-                live: true
-                smooth: true
-                hideSource: false
-                visible: false
-            }
-        }
-    }
-
-    Connections {
-        target: root.hasEffects(root.contentItem) ? root.contentItem : null
-        ignoreUnknownSignals: true
-
-        function onTextOutlineRequested(enabled, outlineColor, outlineWidth, opacity) {
-            root.setTextOutlineEnabled(enabled, outlineColor, outlineWidth, opacity)
+    property Item _outline: null
+    onTextOutlineActiveChanged: {
+        if (textOutlineActive && !_outline) {
+            _outline = ModuleComponents.component("FrameOutline").createObject(root, {
+                z: -1,
+                content: wrapper,
+                width: Qt.binding(() => root.width),
+                height: Qt.binding(() => root.height),
+                outlineColor: Qt.binding(() => root.textOutlineColor),
+                outlineWidth: Qt.binding(() => root.textOutlineWidth),
+                outlineOpacity: Qt.binding(() => root.textOutlineOpacity)
+            })
+        } else if (!textOutlineActive && _outline) {
+            const gone = _outline
+            _outline = null
+            gone.visible = false
+            gone.destroy()
         }
     }
 }

@@ -1047,9 +1047,15 @@ Item {
                     else if (!rendererAdmitted)
                         annotationCanvas._requestRenderer(annotationWrapper)
                 }
-                onShownChanged: _updateRendererAdmission()
+                onShownChanged: {
+                    _updateRendererAdmission()
+                    _syncOverlay()
+                }
                 on_RendererUrgentChanged: _updateRendererAdmission()
-                Component.onCompleted: _updateRendererAdmission()
+                Component.onCompleted: {
+                    _updateRendererAdmission()
+                    _syncOverlay()
+                }
                 Component.onDestruction: if (rendererQueued) annotationCanvas._forgetRenderer(annotationWrapper)
                 onVisibleOnFrameChanged: Logger.debug("AnnotationCanvas", "Annotation " + annotationId
                                                       + " visible on frame: " + visibleOnFrame)
@@ -1124,140 +1130,157 @@ Item {
                     }
                 }
 
-                // Its handles and outlines: made the first time the row is selected, hovered, edited
-                // or being drawn, and only while it is shown, in the overlay layer above every
-                // renderer. The rows nobody touched make none.
+                // Its handles and outlines (rowOverlayComponent): made the first time the row is
+                // selected, hovered, edited or being drawn, kept while it is shown and gone while it
+                // is not, in the overlay layer above every renderer. The rows nobody touched make
+                // none, and no item stands in for them.
                 readonly property bool _overlayWanted: showSelection || isHovered || boundingBoxVisible
                                                        || EditorSession.editing.editingAnnotationId === annotationId
-                readonly property Item boundingBox: overlayContent.item ? overlayContent.item.boundingBox : null
+                property var _overlay: null
+                property bool _overlayLatched: false
+                readonly property Item boundingBox: _overlay ? _overlay.boundingBox : null
+                on_OverlayWantedChanged: _syncOverlay()
+                function _syncOverlay() {
+                    if (_overlayWanted)
+                        _overlayLatched = true
+                    const keep = shown && _overlayLatched
+                    if (keep && !_overlay) {
+                        _overlay = rowOverlayComponent.createObject(annotationWrapper, { row: annotationWrapper })
+                    } else if (!keep && _overlay) {
+                        const gone = _overlay
+                        _overlay = null
+                        gone.visible = false
+                        gone.destroy()
+                    }
+                }
+            }
+        }
 
-                LatchedLoader {
-                    id: overlayContent
-                    parent: overlayLayer
-                    wanted: annotationWrapper._overlayWanted
-                    allowed: annotationWrapper.shown
-                    sourceComponent: Item {
-                        id: rowOverlay
-                        readonly property alias boundingBox: singleBoundingBoxOverlay
-                        readonly property real margin: 80
-                        // Placed and turned as the row is, in the overlay layer.
-                        visible: annotationWrapper.visibleOnFrame
-                        x: annotationWrapper.x
-                        y: annotationWrapper.y
-                        transform: Rotation { origin.x: 0; origin.y: 0; angle: annotationWrapper.rotationAngle }
+        Component {
+            id: rowOverlayComponent
+            Item {
+                id: rowOverlay
+                // The row whose handles and outlines these are; it makes and owns them.
+                required property AnnotationTransformWrapper row
+                parent: overlayLayer
+                readonly property alias boundingBox: singleBoundingBoxOverlay
+                readonly property real margin: 80
+                // Placed and turned as the row is, in the overlay layer.
+                visible: rowOverlay.row.visibleOnFrame
+                x: rowOverlay.row.x
+                y: rowOverlay.row.y
+                transform: Rotation { origin.x: 0; origin.y: 0; angle: rowOverlay.row.rotationAngle }
 
-                        SelectionOverlay {
-                            id: selectionOverlay
-                            z: 0
-                            x: annotationWrapper.annotationBounds.x - rowOverlay.margin
-                            y: annotationWrapper.annotationBounds.y - rowOverlay.margin
-                            width: annotationWrapper.annotationBounds.width + 2 * rowOverlay.margin
-                            height: annotationWrapper.annotationBounds.height + 2 * rowOverlay.margin
-                            bounds: annotationWrapper.annotationBounds
-                            visualMargin: rowOverlay.margin
-                            showControlPointPath: !(annotationWrapper.spec && annotationWrapper.spec.continuousDrawing)
-                            controlPoints: visible && annotationWrapper.annotation ? annotationWrapper.annotation.controlPoints : []
-                            visible: {
-                                if (!EditorSession.showSelectionUI)
-                                    return false
-                                const V = EditorTypes.ControlPointVisibility
-                                const visibility = annotationWrapper.spec ? annotationWrapper.spec.controlPointVisibility : V.Hidden
-                                const count = EditorSession.selection.selectedIds.length
-                                if (visibility === V.OnSelect)
-                                    return (annotationWrapper.showSelection && count === 1) || (annotationWrapper.isHovered && count <= 1)
-                                if (visibility === V.OnEdit)
-                                    return EditorSession.editing.editingAnnotationId === annotationWrapper.annotationId
-                                return false
-                            }
-                        }
+                SelectionOverlay {
+                    id: selectionOverlay
+                    z: 0
+                    x: rowOverlay.row.annotationBounds.x - rowOverlay.margin
+                    y: rowOverlay.row.annotationBounds.y - rowOverlay.margin
+                    width: rowOverlay.row.annotationBounds.width + 2 * rowOverlay.margin
+                    height: rowOverlay.row.annotationBounds.height + 2 * rowOverlay.margin
+                    bounds: rowOverlay.row.annotationBounds
+                    visualMargin: rowOverlay.margin
+                    showControlPointPath: !(rowOverlay.row.spec && rowOverlay.row.spec.continuousDrawing)
+                    controlPoints: visible && rowOverlay.row.annotation ? rowOverlay.row.annotation.controlPoints : []
+                    visible: {
+                        if (!EditorSession.showSelectionUI)
+                            return false
+                        const V = EditorTypes.ControlPointVisibility
+                        const visibility = rowOverlay.row.spec ? rowOverlay.row.spec.controlPointVisibility : V.Hidden
+                        const count = EditorSession.selection.selectedIds.length
+                        if (visibility === V.OnSelect)
+                            return (rowOverlay.row.showSelection && count === 1) || (rowOverlay.row.isHovered && count <= 1)
+                        if (visibility === V.OnEdit)
+                            return EditorSession.editing.editingAnnotationId === rowOverlay.row.annotationId
+                        return false
+                    }
+                }
 
-                        BoundingBoxOverlay {
-                            id: singleBoundingBoxOverlay
-                            z: 1
-                            bounds: annotationWrapper.annotationBounds
-                            isVisible: annotationWrapper.boundingBoxVisible
-                            cursorRotation: annotationWrapper.rotationAngle
-                            showRotationControls: !annotationWrapper.annotation || AnnotationCatalog.of(annotationWrapper.annotation.type).rotatable
-                            showResizeHandles: !(annotationWrapper.spec && annotationWrapper.spec.continuousDrawing)
-                            visibleHandles: annotationWrapper.annotation ? AnnotationCatalog.of(annotationWrapper.annotation.type).resizeHandles : 255
-                            customAspectRatio: {
-                                const a = annotationWrapper.annotation
-                                if (!a)
-                                    return 0
-                                void annotationWrapper.annotationBounds
-                                return AnnotationCatalog.of(a.type).aspectRatio(a)
-                            }
-                            constrainedByDefault: {
-                                const a = annotationWrapper.annotation
-                                if (!a)
-                                    return false
-                                return AnnotationCatalog.of(a.type).keepsAspect
-                                    || (!!annotationWrapper.spec && annotationWrapper.spec.alwaysConstrained)
-                            }
-                            alwaysConstrained: !!annotationWrapper.spec && annotationWrapper.spec.alwaysConstrained
+                BoundingBoxOverlay {
+                    id: singleBoundingBoxOverlay
+                    z: 1
+                    bounds: rowOverlay.row.annotationBounds
+                    isVisible: rowOverlay.row.boundingBoxVisible
+                    cursorRotation: rowOverlay.row.rotationAngle
+                    showRotationControls: !rowOverlay.row.annotation || AnnotationCatalog.of(rowOverlay.row.annotation.type).rotatable
+                    showResizeHandles: !(rowOverlay.row.spec && rowOverlay.row.spec.continuousDrawing)
+                    visibleHandles: rowOverlay.row.annotation ? AnnotationCatalog.of(rowOverlay.row.annotation.type).resizeHandles : 255
+                    customAspectRatio: {
+                        const a = rowOverlay.row.annotation
+                        if (!a)
+                            return 0
+                        void rowOverlay.row.annotationBounds
+                        return AnnotationCatalog.of(a.type).aspectRatio(a)
+                    }
+                    constrainedByDefault: {
+                        const a = rowOverlay.row.annotation
+                        if (!a)
+                            return false
+                        return AnnotationCatalog.of(a.type).keepsAspect
+                            || (!!rowOverlay.row.spec && rowOverlay.row.spec.alwaysConstrained)
+                    }
+                    alwaysConstrained: !!rowOverlay.row.spec && rowOverlay.row.spec.alwaysConstrained
 
-                            function _boxRect(b) {
-                                return Qt.rect(b.width < 0.001 ? b.x - handleSize / 2 : b.x,
-                                               b.height < 0.001 ? b.y - handleSize / 2 : b.y,
-                                               Math.max(b.width, handleSize), Math.max(b.height, handleSize))
-                            }
+                    function _boxRect(b) {
+                        return Qt.rect(b.width < 0.001 ? b.x - handleSize / 2 : b.x,
+                                       b.height < 0.001 ? b.y - handleSize / 2 : b.y,
+                                       Math.max(b.width, handleSize), Math.max(b.height, handleSize))
+                    }
 
-                            onHandlePressed: (handleType, position, originalBounds) => {
-                                EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, annotationWrapper.annotationId,
-                                                        String(handleType))
-                                EditorSession.dragOriginalPosition = position
-                                EditorSession.dragOriginalBounds = originalBounds
-                                if (annotationWrapper.annotation)
-                                    annotationWrapper.annotation.resizing = true
-                            }
-                            onHandleDragged: (handleType, delta, newBounds) => {
-                                let v = Qt.rect(newBounds.x, newBounds.y, newBounds.width, newBounds.height)
-                                if (v.width < 0)
-                                    v = Qt.rect(v.x + v.width, v.y, -v.width, v.height)
-                                if (v.height < 0)
-                                    v = Qt.rect(v.x, v.y + v.height, v.width, -v.height)
-                                const clampedVisual = SizeConstraints.clampToSafeSize(v)
-                                const box = _boxRect(clampedVisual)
-                                x = box.x
-                                y = box.y
-                                width = box.width
-                                height = box.height
-                                bounds = clampedVisual
-                                EditorEvents.annotationBoundsUpdateRequested(annotationWrapper.annotationId,
-                                                                             SizeConstraints.clampToSafeSize(newBounds), handleType)
-                                if (!annotationCanvas.compositionModel)
-                                    return
-                                const taken = annotationCanvas.compositionModel.getLocalBounds(annotationWrapper.annotationId)
-                                if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y
-                                        || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
-                                    const synced = _boxRect(taken)
-                                    x = synced.x
-                                    y = synced.y
-                                    width = synced.width
-                                    height = synced.height
-                                    bounds = taken
-                                }
-                            }
-                            onHandleReleased: (handleType) => {
-                                if (annotationWrapper.annotation)
-                                    annotationWrapper.annotation.resizing = false
-                                const box = singleBoundingBoxOverlay
-                                box.bounds = Qt.binding(() => annotationWrapper.annotationBounds)
-                                box.x = Qt.binding(() => box.bounds.width < 0.001 ? box.bounds.x - box.handleSize / 2 : box.bounds.x)
-                                box.y = Qt.binding(() => box.bounds.height < 0.001 ? box.bounds.y - box.handleSize / 2 : box.bounds.y)
-                                box.width = Qt.binding(() => Math.max(box.bounds.width, box.handleSize))
-                                box.height = Qt.binding(() => Math.max(box.bounds.height, box.handleSize))
-                                EditorSession.endDrag()
-                            }
-                            onRotatePressed: (centerPoint, startAngle) => {
-                                EditorSession.startDrag(EditorTypes.DragMode.Rotate, annotationWrapper.annotationId, "")
-                            }
-                            onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
-                                EditorEvents.annotationRotateRequested([annotationWrapper.annotationId], angleDegrees, snapIncrement)
-                            }
-                            onRotateReleased: EditorSession.endDrag()
+                    onHandlePressed: (handleType, position, originalBounds) => {
+                        EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, rowOverlay.row.annotationId,
+                                                String(handleType))
+                        EditorSession.dragOriginalPosition = position
+                        EditorSession.dragOriginalBounds = originalBounds
+                        if (rowOverlay.row.annotation)
+                            rowOverlay.row.annotation.resizing = true
+                    }
+                    onHandleDragged: (handleType, delta, newBounds) => {
+                        let v = Qt.rect(newBounds.x, newBounds.y, newBounds.width, newBounds.height)
+                        if (v.width < 0)
+                            v = Qt.rect(v.x + v.width, v.y, -v.width, v.height)
+                        if (v.height < 0)
+                            v = Qt.rect(v.x, v.y + v.height, v.width, -v.height)
+                        const clampedVisual = SizeConstraints.clampToSafeSize(v)
+                        const box = _boxRect(clampedVisual)
+                        x = box.x
+                        y = box.y
+                        width = box.width
+                        height = box.height
+                        bounds = clampedVisual
+                        EditorEvents.annotationBoundsUpdateRequested(rowOverlay.row.annotationId,
+                                                                     SizeConstraints.clampToSafeSize(newBounds), handleType)
+                        if (!annotationCanvas.compositionModel)
+                            return
+                        const taken = annotationCanvas.compositionModel.getLocalBounds(rowOverlay.row.annotationId)
+                        if (taken.x !== clampedVisual.x || taken.y !== clampedVisual.y
+                                || taken.width !== clampedVisual.width || taken.height !== clampedVisual.height) {
+                            const synced = _boxRect(taken)
+                            x = synced.x
+                            y = synced.y
+                            width = synced.width
+                            height = synced.height
+                            bounds = taken
                         }
                     }
+                    onHandleReleased: (handleType) => {
+                        if (rowOverlay.row.annotation)
+                            rowOverlay.row.annotation.resizing = false
+                        const box = singleBoundingBoxOverlay
+                        box.bounds = Qt.binding(() => rowOverlay.row.annotationBounds)
+                        box.x = Qt.binding(() => box.bounds.width < 0.001 ? box.bounds.x - box.handleSize / 2 : box.bounds.x)
+                        box.y = Qt.binding(() => box.bounds.height < 0.001 ? box.bounds.y - box.handleSize / 2 : box.bounds.y)
+                        box.width = Qt.binding(() => Math.max(box.bounds.width, box.handleSize))
+                        box.height = Qt.binding(() => Math.max(box.bounds.height, box.handleSize))
+                        EditorSession.endDrag()
+                    }
+                    onRotatePressed: (centerPoint, startAngle) => {
+                        EditorSession.startDrag(EditorTypes.DragMode.Rotate, rowOverlay.row.annotationId, "")
+                    }
+                    onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
+                        EditorEvents.annotationRotateRequested([rowOverlay.row.annotationId], angleDegrees, snapIncrement)
+                    }
+                    onRotateReleased: EditorSession.endDrag()
                 }
             }
         }

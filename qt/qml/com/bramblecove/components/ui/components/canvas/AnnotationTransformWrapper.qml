@@ -2,7 +2,8 @@ import QtQuick
 import com.bramblecove.components
 
 // Places one composition row in the canvas: translated and rotated by its composition transform,
-// so that its children are laid out in the annotation's local coordinates.
+// so that its children are laid out in the annotation's local coordinates. It has no size and
+// holds its children itself.
 Item {
     id: wrapper
 
@@ -70,15 +71,9 @@ Item {
             return true
         return creating
     }
-    default property alias content: inner.data
 
     visible: visibleOnFrame
     x: annotationTransform ? annotationTransform.m31 : 0
     y: annotationTransform ? annotationTransform.m32 : 0
     transform: Rotation { origin.x: 0; origin.y: 0; angle: wrapper.rotationAngle }
-
-    Item {
-        id: inner
-        anchors.fill: parent
-    }
 }
