@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QUrl>
 #include <QtQml/qqml.h>
 #include <QtQuickDialogs2/private/qquickabstractdialog_p.h>
 #include <QtQuickDialogs2QuickImpl/private/qquickfiledialogimpl_p.h>
 #include <QtQuickDialogs2QuickImpl/private/qquickplatformfiledialog_p.h>
+#include <QtQuick/private/qquicklistview_p.h>
 #include <QtQuickTemplates2/private/qquickabstractbutton_p.h>
 #include <QtQuickTemplates2/private/qquickdialog_p.h>
 #include <QtQuickTemplates2/private/qquickdialogbuttonbox_p.h>
@@ -54,11 +56,20 @@ bool SaveDialogNameField::propose(const QString& name)
     const QString base = QFileInfo(name).completeBaseName();
     field->select(0, base.isEmpty() ? name.size() : base.size());
     field->forceActiveFocus(Qt::OtherFocusReason);
-    // The panel hands the focus to its file list as it becomes visible; once it is up the
-    // name field takes it back.
-    connect(shown, &QQuickPopup::opened, field, [field] { field->forceActiveFocus(Qt::OtherFocusReason); },
-            Qt::SingleShotConnection);
+    keepFieldFocus(true);
     return true;
+}
+
+void SaveDialogNameField::keepFieldFocus(bool keep)
+{
+    if (m_keepingFocus == keep)
+        return;
+    m_keepingFocus = keep;
+    // A key or a press anywhere in the application ends the keeping: the user has acted.
+    if (keep)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
 void SaveDialogNameField::follow(QQuickFileDialogImpl* panel, QQuickTextField* field)
@@ -77,6 +88,23 @@ void SaveDialogNameField::follow(QQuickFileDialogImpl* panel, QQuickTextField* f
     // The panel's buttons take Space only; Enter in its overwrite question reaches the
     // question's own item unanswered.
     QQuickFileDialogImplAttached* parts = partsOf(panel);
+    // The file list taking the keys while the field keeps them (the panel made visible again)
+    // gives them back; the panel closing ends the keeping.
+    if (m_list)
+        disconnect(m_list, nullptr, this, nullptr);
+    m_list = parts ? parts->fileDialogListView() : nullptr;
+    if (m_list) {
+        connect(m_list, &QQuickItem::activeFocusChanged, this, [this](bool focused) {
+            if (!focused || !m_keepingFocus)
+                return;
+            // After the focus change under way has ended.
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_keepingFocus && m_field && m_list && m_list->hasActiveFocus())
+                    m_field->forceActiveFocus(Qt::OtherFocusReason);
+            }, Qt::QueuedConnection);
+        });
+    }
+    connect(panel, &QQuickPopup::closed, this, [this] { keepFieldFocus(false); });
     QQuickDialog* question = parts ? parts->overwriteConfirmationDialog() : nullptr;
     if (m_question && m_question->popupItem())
         m_question->popupItem()->removeEventFilter(this);
@@ -87,6 +115,17 @@ void SaveDialogNameField::follow(QQuickFileDialogImpl* panel, QQuickTextField* f
 
 bool SaveDialogNameField::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_keepingFocus && watched->isWindowType()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+            keepFieldFocus(false);
+            break;
+        default:
+            break;
+        }
+    }
     if (event->type() != QEvent::KeyPress || !m_question || watched != m_question->popupItem())
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

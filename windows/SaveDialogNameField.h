@@ -7,6 +7,7 @@
 class QQuickDialog;
 class QQuickFileDialogImpl;
 class QQuickFileDialogImplAttached;
+class QQuickItem;
 class QQuickTextField;
 
 // The name field of a save dialog (a Qt Quick Dialogs `FileDialog` in save mode) where the
@@ -16,7 +17,10 @@ class QQuickTextField;
 // cuts it short), and saves only through its Save button. This object puts the proposed name
 // into the field, turns a typed name into the file of that name in the shown folder, and
 // makes Enter in the field save as the Save button does (the overwrite question included), and
-// Enter in that question answer it with its focused button (Yes as it comes up).
+// Enter in that question answer it with its focused button (Yes as it comes up). Until the user
+// presses a key or a button in it, the panel keeps the keys in the name field: the panel hands
+// them to its file list each time it becomes visible, which a window shown late makes happen
+// after the panel reports itself open.
 // With a native panel it does nothing: the panel shows the dialog's `selectedFile` itself.
 //
 // GUI thread only.
@@ -47,9 +51,12 @@ private:
     void follow(QQuickFileDialogImpl* panel, QQuickTextField* field);
     void takeTypedName();
     void saveFromField();
+    void keepFieldFocus(bool keep);
 
     QPointer<QObject> m_dialog;
     QPointer<QQuickFileDialogImpl> m_panel;
     QPointer<QQuickTextField> m_field;
     QPointer<QQuickDialog> m_question;
+    QPointer<QQuickItem> m_list;
+    bool m_keepingFocus = false;
 };

@@ -137,8 +137,12 @@ class TestEditorOutputEndToEnd : public QObject
             return QStringLiteral("<dialog not active>");
         // The name field has the keys as the dialog comes up (a loaded machine gives them a moment
         // after the window is active).
-        if (!QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 5000))
-            return QStringLiteral("<name field without focus>");
+        if (!QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 5000)) {
+            const QQuickItem* focused = dialog->activeFocusItem();
+            return QStringLiteral("<name field without focus: it is on %1 %2>")
+                .arg(QString::fromLatin1(focused ? focused->metaObject()->className() : "nothing"),
+                     focused ? focused->objectName() : QString());
+        }
         if (answer != Answer::EnterOnProposed) {
             QMetaObject::invokeMethod(field, "selectAll");
             for (const QChar c : name)
@@ -300,6 +304,31 @@ private slots:
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!inDialog("fileNameTextField"), 10000);
         QCOMPARE(tool(), 9);
+    }
+
+    // The panel hands its file list the keys whenever it is made visible again, which a window
+    // shown late makes happen after the name field took them: until the user presses a key the
+    // field takes them back; after that the keys go where the user sends them.
+    void theNameFieldKeepsTheKeysUntilTheUserActs()
+    {
+        QVERIFY(xtestClickItem(named("exportButton")));
+        QQuickItem* field = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((field = inDialog("fileNameTextField")) != nullptr, 10000);
+        QQuickWindow* dialog = field->window();
+        dialog->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(dialog, 5000));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QQuickItem* list = inDialog("fileDialogListView");
+        QVERIFY(list);
+        list->forceActiveFocus();
+        QTRY_VERIFY(field->hasActiveFocus());
+
+        QTest::keyClick(dialog, Qt::Key_End);
+        list->forceActiveFocus();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(list->hasActiveFocus());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!inDialog("fileNameTextField"), 10000);
     }
 
     // A name that is taken asks before the file is replaced, with Enter as with Save; No keeps
