@@ -105,8 +105,6 @@ private:
 
 extern "C" __attribute__((visibility("default"))) void quillora_prime_joint_renderer(QQmlEngine* engine)
 {
-    static JointRendererPrimer* primer = nullptr;
-    if (primer || !engine)
-        return;
-    primer = new JointRendererPrimer(engine);
+    // Kept for the process: the renderer reads its context again with every later such mesh.
+    new JointRendererPrimer(engine);
 }

@@ -6,7 +6,7 @@
 
 class QQmlEngine;
 
-// Draws, once for the process, one offscreen frame of a mesh with integer joint indices through
-// a render context kept for the process (see OnboardingFrames.cpp for why).
+// Draws one offscreen frame of a mesh with integer joint indices through a render context kept
+// for the process (see OnboardingFrames.cpp for why). Called once, with the interface's engine.
 #define QUILLORA_STAGE_PRIMER_ENTRY "quillora_prime_joint_renderer"
 extern "C" void quillora_prime_joint_renderer(QQmlEngine* engine);

@@ -5,8 +5,9 @@
 // application's quit handling receives); a process that does not end, and every error line it
 // printed (a QML error or failed binding, an ERROR or CRITICAL log line), is reported as a
 // warning, which fails the test unless the test declared the line (expectOutput) or it is a
-// known fault. A test that failed while it ran shows the last part of its log. $QUILLORA_TEST_EXECUTABLE names another program to start in its place (a wrapper
-// that the error scan's own test puts in front of it).
+// known fault. A test that failed while it ran shows the last part of its log.
+// $QUILLORA_TEST_EXECUTABLE names another program to start in its place (a wrapper that the
+// error scan's own test puts in front of it).
 
 #include "test-support/PeakMemory.h"
 

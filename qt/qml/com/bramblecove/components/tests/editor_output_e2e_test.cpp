@@ -160,6 +160,18 @@ class TestEditorOutputEndToEnd : public QObject
         return shown;
     }
 
+    // The export dialog opened from the editor's button, its window active and its name field
+    // holding the keys (`*field`); a failed check fails the calling test.
+    void openExportDialog(QQuickItem** field)
+    {
+        QVERIFY(xtestClickItem(named("exportButton")));
+        QTRY_VERIFY_WITH_TIMEOUT((*field = inDialog("fileNameTextField")) != nullptr, 10000);
+        QQuickWindow* dialog = (*field)->window();
+        dialog->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(dialog, 5000));
+        QTRY_VERIFY((*field)->hasActiveFocus());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -294,13 +306,11 @@ private slots:
         const auto backToSelecting = qScopeGuard([&] { QMetaObject::invokeMethod(events(), "selectModeRequested"); });
         QVERIFY(QMetaObject::invokeMethod(events(), "toolRequested", Q_ARG(int, 9)));
         QTRY_COMPARE(tool(), 9);
-        QVERIFY(xtestClickItem(named("exportButton")));
         QQuickItem* field = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((field = inDialog("fileNameTextField")) != nullptr, 10000);
+        openExportDialog(&field);
+        if (QTest::currentTestFailed())
+            return;
         QQuickWindow* dialog = field->window();
-        dialog->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(dialog, 5000));
-        QTRY_VERIFY(field->hasActiveFocus());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!inDialog("fileNameTextField"), 10000);
         QCOMPARE(tool(), 9);
@@ -311,13 +321,11 @@ private slots:
     // field takes them back; after that the keys go where the user sends them.
     void theNameFieldKeepsTheKeysUntilTheUserActs()
     {
-        QVERIFY(xtestClickItem(named("exportButton")));
         QQuickItem* field = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((field = inDialog("fileNameTextField")) != nullptr, 10000);
+        openExportDialog(&field);
+        if (QTest::currentTestFailed())
+            return;
         QQuickWindow* dialog = field->window();
-        dialog->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(dialog, 5000));
-        QTRY_VERIFY(field->hasActiveFocus());
         QQuickItem* list = inDialog("fileDialogListView");
         QVERIFY(list);
         list->forceActiveFocus();

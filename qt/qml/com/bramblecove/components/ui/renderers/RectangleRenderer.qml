@@ -23,8 +23,7 @@ Shape {
     // rectangles with the same key draw the same pixels around their origins.
     readonly property point drawingOrigin: Qt.point(Math.min(startPoint.x, endPoint.x), Math.min(startPoint.y, endPoint.y))
     readonly property string drawingKey: ["rectangle", strokeColor, strokeWidth, cornerStyle, fillStyle,
-                                          Math.max(startPoint.x, endPoint.x) - Math.min(startPoint.x, endPoint.x),
-                                          Math.max(startPoint.y, endPoint.y) - Math.min(startPoint.y, endPoint.y)].join(",")
+                                          Math.abs(endPoint.x - startPoint.x), Math.abs(endPoint.y - startPoint.y)].join(",")
 
     preferredRendererType: Shape.CurveRenderer
     antialiasing: true
