@@ -4,7 +4,8 @@
 // first second in which it spends no more than one clock tick of CPU), beside the flameshot
 // daemon's launch to its icon; and from the screen-capture hotkey press (sent through XTest by
 // xdotool) to the capture saved as a document in the default after-capture mode (preview),
-// beside scrot saving the same screen to a PNG and `flameshot full -p` in the same run. Every
+// beside scrot saving the same screen to a PNG and `flameshot full -p` in the same run, with how
+// long the save waited for the frame's encode and that encode made alone by cwebp. Every
 // resolution and desktop gets its own Xvfb, tray host, settings and save folder.
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
@@ -39,6 +40,19 @@ QProcessEnvironment environmentFor(const QString& root, const QString& display)
     QProcessEnvironment env = appEnvironmentFor(root, display, "preview");
     env.remove(QStringLiteral("QUILLORA_LOG_LEVEL"));
     return env;
+}
+
+// The milliseconds a log line gives after `prefix` ("... after 123 ms"), searched from `from`.
+std::optional<double> loggedMs(const QByteArray& log, const QByteArray& prefix, qsizetype from)
+{
+    const qsizetype at = log.indexOf(prefix, from);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype start = at + prefix.size();
+    const qsizetype end = log.indexOf(' ', start);
+    bool ok = false;
+    const double ms = log.mid(start, end - start).toDouble(&ok);
+    return ok ? std::optional<double>(ms) : std::nullopt;
 }
 
 struct StartFigures
@@ -172,7 +186,7 @@ int runChild(int argc, char** argv)
         }
     }
 
-    QList<double> captureTimes;
+    QList<double> captureTimes, encodeHolds;
     {
         QProcess app;
         QElapsedTimer timer;
@@ -186,8 +200,11 @@ int runChild(int argc, char** argv)
             QElapsedTimer press;
             press.start();
             pressScreenCaptureHotkey(env);
-            if (const auto ms = waitForLog(app, log, "[Main] Document saved:", press, from))
+            if (const auto ms = waitForLog(app, log, "[Main] Document saved:", press, from)) {
                 captureTimes << double(*ms);
+                if (const auto held = loggedMs(log, "Post-capture work released after ", from))
+                    encodeHolds << *held;
+            }
             // Let the next press find no capture under way and the card settled.
             waitForLog(app, log, "Auto-closing saved document", press, from);
             QThread::msleep(1500);
@@ -205,6 +222,15 @@ int runChild(int argc, char** argv)
         haveBus ? processTimes(referenceEnv, QStringLiteral("flameshot"),
                                {QStringLiteral("full"), QStringLiteral("-p"), root.filePath(QStringLiteral("flameshot"))}, kRuns)
                 : QList<double>();
+    // The floor under the save: the frame's lossy encode with the settings the document format
+    // fixes for its frames (quality 85 by default, method 3, the sharp colour conversion, low
+    // memory, two threads), made by cwebp on the same screen (its PNG read included).
+    const QList<double> encodeTimes =
+        processTimes(env, QStringLiteral("cwebp"),
+                     {QStringLiteral("-quiet"), QStringLiteral("-q"), QStringLiteral("85"), QStringLiteral("-m"), QStringLiteral("3"),
+                      QStringLiteral("-sharp_yuv"), QStringLiteral("-low_memory"), QStringLiteral("-mt"), QStringLiteral("-exact"),
+                      root.filePath(QStringLiteral("scrot.png")), QStringLiteral("-o"), root.filePath(QStringLiteral("frame.webp"))},
+                     kRuns);
     bus.terminate();
     bus.waitForFinished(5000);
 
@@ -224,6 +250,11 @@ int runChild(int argc, char** argv)
                 size.constData(), qPrintable(figureLine(captureTimes)), qPrintable(figureLine(scrotTimes)),
                 qPrintable(figureLine(flameshotTimes)), qPrintable(ratioText(median(captureTimes), median(flameshotTimes))),
                 kSaveGoalRatio);
+    std::printf("%s  of that, the save waited for the frame's encode: %s; the encode alone, cwebp with the format's frame"
+                " settings (lossy, quality 85, method 3, sharp colour conversion) on the same screen: %s, against the goal's"
+                " %.0f ms\n",
+                size.constData(), qPrintable(figureLine(encodeHolds)), qPrintable(figureLine(encodeTimes)),
+                kSaveGoalRatio * median(flameshotTimes));
     std::fflush(stdout);
     return 0;
 }
