@@ -157,7 +157,8 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
 {
     // A new user's caches: the earlier starts filled them.
     const QDir cache(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
-    for (const QString& folder : cache.entryList({QStringLiteral("qtshadercache-*"), QStringLiteral("mesa_shader_cache*")}, QDir::Dirs))
+    const QStringList caches{QStringLiteral("qtshadercache-*"), QStringLiteral("mesa_shader_cache*")};
+    for (const QString& folder : cache.entryList(caches, QDir::Dirs))
         QVERIFY(QDir(cache.filePath(folder)).removeRecursively());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The program cache says which programs it saves and which it reads back.
@@ -174,7 +175,8 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     const qsizetype shown = app.log.size();
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")});
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 60000);
-    const QString firstFrame = app.log.mid(shown, app.log.indexOf(QStringLiteral("Started async capture"), shown) - shown);
+    const qsizetype firstFrameEnd = app.log.indexOf(QStringLiteral("Started async capture"), shown);
+    const QString firstFrame = app.log.mid(shown, firstFrameEnd - shown);
     QVERIFY2(firstFrame.contains(QStringLiteral("Program binary received from cache")), qPrintable(firstFrame));
     QVERIFY2(!firstFrame.contains(QStringLiteral("Saving program binary")), qPrintable(firstFrame));
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
