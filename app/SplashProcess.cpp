@@ -3,16 +3,19 @@
 #include "core/Logger.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "platform/sys/CaptureExclusions.h"
+#include "windows/DepthlessSurface.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -183,6 +186,18 @@ int runSplashProcess()
         }
     });
 
+    // Made as the capture overlay's window is (with an alpha channel, without depth or stencil),
+    // so that the overlay's panel the splash draws beneath its card, from its second frame on, is
+    // drawn as the overlay draws it: the shader caches then hold the programs the overlay's first
+    // frames use.
+    if (auto* quick = qobject_cast<QQuickWindow*>(window)) {
+        drawWithoutDepthOrStencil(quick);
+        auto swapped = std::make_shared<QMetaObject::Connection>();
+        *swapped = QObject::connect(quick, &QQuickWindow::frameSwapped, root, [root, swapped] {
+            QObject::disconnect(*swapped);
+            root->setProperty("drawsOverlayPanel", true);
+        }, Qt::QueuedConnection);
+    }
     QMetaObject::invokeMethod(root, "showCentered");
     // Above the other windows, as the application's overlays are, and left out of its captures
     // by the application once it knows the window.

@@ -11,6 +11,7 @@
 #include "platform/GlobalHotkey.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "services/AnalyticsService.h"
+#include "windows/DepthlessSurface.h"
 #include "windows/EditorPresentation.h"
 #include "windows/PipelineCache.h"
 #include "windows/ScreenUtils.h"
@@ -32,10 +33,8 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlProperty>
-#include <QQuickGraphicsConfiguration>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QSurfaceFormat>
 #include <QTimer>
 #include <QUrl>
 
@@ -45,22 +44,6 @@
 namespace {
 
 const QString kModulePrefix = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
-
-// For the windows that cover a whole screen (the capture overlay, the preview folder) but draw
-// flat items in order and clip only to upright rectangles: they need neither a depth nor a
-// stencil buffer, which a software renderer keeps screen-sized for as long as the window has
-// graphics and clears every frame (some 32 MiB at 3840x2160). Takes effect when the native
-// window is first made.
-void drawWithoutDepthOrStencil(QQuickWindow* window)
-{
-    QSurfaceFormat format = window->requestedFormat();
-    format.setDepthBufferSize(0);
-    format.setStencilBufferSize(0);
-    window->setFormat(format);
-    QQuickGraphicsConfiguration configuration = window->graphicsConfiguration();
-    configuration.setDepthBufferFor2D(false);
-    window->setGraphicsConfiguration(configuration);
-}
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // The real executable's start on a display with a tray host: the tray icon is drawn before the
 // splash and the other windows load, a capture asked for at once (before they have loaded)
 // still opens and saves, and the idle process holds no graphics renderer (the splash is drawn
-// by a process of its own, the windows made ahead get their graphics as they first show).
+// by a process of its own, the windows made ahead get their graphics as they first show); the
+// splash leaves the programs of the capture overlay's first frame in the shader cache.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
@@ -12,6 +13,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +56,29 @@ QStringList rendererMappings(qint64 pid)
     return found;
 }
 
+// The processes a process has started that still run.
+QList<qint64> childProcesses(qint64 pid)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (!children.open(QIODevice::ReadOnly))
+        return {};
+    QList<qint64> found;
+    for (const QByteArray& child : children.readAll().simplified().split(' ')) {
+        if (!child.isEmpty())
+            found << child.toLongLong();
+    }
+    return found;
+}
+
+QStringList programCacheFiles()
+{
+    QStringList files;
+    const QDir cache(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    for (const QString& folder : cache.entryList({QStringLiteral("qtshadercache-*")}, QDir::Dirs))
+        files << QDir(cache.filePath(folder)).entryList(QDir::Files);
+    return files;
+}
+
 } // namespace
 
 class TrayFirstEndToEndTest : public QObject
@@ -65,6 +90,7 @@ private slots:
     void trayIsDrawnBeforeTheOtherWindows();
     void captureAtOnceAfterLaunch();
     void idleHoldsNoGraphicsRenderer();
+    void splashLeavesTheOverlaysProgramsCached();
 
 private:
     QTemporaryDir m_root;
@@ -125,6 +151,36 @@ void TrayFirstEndToEndTest::idleHoldsNoGraphicsRenderer()
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved:")), 60000);
     QCOMPARE(QDir(m_saves).entryList({QStringLiteral("*.quillpack")}, QDir::Files).size(), 1);
     QCOMPARE(app.process.state(), QProcess::Running);
+}
+
+void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
+{
+    // A new user's caches: the earlier starts filled them.
+    const QDir cache(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    const QStringList caches{QStringLiteral("qtshadercache-*"), QStringLiteral("mesa_shader_cache*")};
+    for (const QString& folder : cache.entryList(caches, QDir::Dirs))
+        QVERIFY(QDir(cache.filePath(folder)).removeRecursively());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The program cache says which programs it saves and which it reads back.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.opengl.diskcache.debug=true"));
+    RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(childProcesses(app.process.processId()).isEmpty(), 10000);
+    QVERIFY2(!programCacheFiles().isEmpty(), qPrintable(app.log));
+    // The splash process drew them: the tray process still holds no renderer.
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Capture stream primed and released")), 30000);
+    QCOMPARE(rendererMappings(app.process.processId()), QStringList());
+
+    // The overlay's first frame reads every program it draws with from the cache.
+    const qsizetype shown = app.log.size();
+    XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")});
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 60000);
+    const qsizetype firstFrameEnd = app.log.indexOf(QStringLiteral("Started async capture"), shown);
+    const QString firstFrame = app.log.mid(shown, firstFrameEnd - shown);
+    QVERIFY2(firstFrame.contains(QStringLiteral("Program binary received from cache")), qPrintable(firstFrame));
+    QVERIFY2(!firstFrame.contains(QStringLiteral("Saving program binary")), qPrintable(firstFrame));
+    XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 30000);
 }
 
 QTEST_MAIN(TrayFirstEndToEndTest)

@@ -1,11 +1,12 @@
 // The region capture as a user meets it, at 1920x1080 and 3840x2160 on a desktop (a wallpaper and a
 // window manager) without and with a compositing manager: the time from the region hotkey press
 // (XTest, through xdotool) to the overlay's first pixels on the screen (the screen read back
-// without pause until it differs from the desktop), to the overlay's window shown, and from the
-// release of the selection drag to the document saved. The first capture after start is
-// printed apart. Beside them, measured in the same run on the same display: `flameshot gui`
-// launched to its first pixels (it dims the screen), scrot saving the whole screen and scrot
-// saving the same region to a PNG.
+// without pause until it differs both from the desktop before the press and from the bare
+// desktop, which the preview card a capture leaves uncovers as it hides at the next one), to the
+// overlay's window shown, and from the release of the selection drag to the document saved. The
+// first capture after start is printed apart. Beside them, measured in the same run on the same
+// display: `flameshot gui` launched to its first pixels (it dims the screen), scrot saving the
+// whole screen and scrot saving the same region to a PNG.
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
 
@@ -166,6 +167,9 @@ int runChild(int argc, char** argv)
     }
     QTest::qWait(300);
     const QList<QRect> bands = sampledBands(screenRect);
+    // The desktop with none of Quillora's windows: the preview card a capture leaves on the screen
+    // hides as the next capture starts, which uncovers this, not the overlay.
+    const QList<QImage> bareDesktop = grabBands(screen, bands);
 
     QTemporaryDir root;
     const QProcessEnvironment env = environmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")));
@@ -192,8 +196,11 @@ int runChild(int argc, char** argv)
             key.start(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("super+shift+2")});
             std::optional<double> firstPixels, shown;
             while ((!firstPixels || !shown) && press.elapsed() < 15000) {
-                if (!firstPixels && screenChanged(desktop, grabBands(screen, bands)))
-                    firstPixels = press.nsecsElapsed() / 1e6;
+                if (!firstPixels) {
+                    const QList<QImage> now = grabBands(screen, bands);
+                    if (screenChanged(desktop, now) && screenChanged(bareDesktop, now))
+                        firstPixels = press.nsecsElapsed() / 1e6;
+                }
                 quillora.poll();
                 if (!shown && quillora.logged("Window visibility changed: true", from))
                     shown = press.nsecsElapsed() / 1e6;

@@ -23,6 +23,9 @@ Window {
     readonly property int minimumDisplayMs: 4000
     property bool minimumTimeElapsed: false
     property bool animating: false
+    // Set by the splash process once the first frame is on the screen: the capture overlay's
+    // panel is drawn beneath the card from then until the fade.
+    property bool drawsOverlayPanel: false
 
     signal dismissed()
 
@@ -93,6 +96,29 @@ Window {
     MouseArea {
         anchors.fill: parent
         onClicked: splash.dismiss()
+    }
+
+    // The capture overlay's panel as its first frames draw it (a translucent rounded panel with a
+    // border, then its line of text), beneath the card, where nothing of it shows: the shader
+    // caches hold the programs the overlay's first frames use before the first capture.
+    Rectangle {
+        objectName: "overlayPanel"
+        anchors.centerIn: parent
+        width: 160
+        height: 28
+        radius: 6
+        color: Qt.rgba(0, 0, 0, 0.65)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.2)
+        visible: splash.drawsOverlayPanel && !fadeOut.running
+
+        Text {
+            anchors.centerIn: parent
+            color: "white"
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            text: "Space"
+        }
     }
 
     Rectangle {
