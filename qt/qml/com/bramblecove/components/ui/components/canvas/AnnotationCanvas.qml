@@ -596,13 +596,19 @@ Item {
     // rendererMillisecondsPerFrame, at most sliceMillisecondsMax): the render thread draws a frame
     // while the next slice is made, and a frame of the software renderer with many annotations
     // takes several slices' time, every frame drawing all that is made so far. Longer slices while
-    // frames are slow make as much with fewer frames. A frame that took longer than
-    // slowFrameMilliseconds (the window's first frames, which compile their shaders, or the
-    // editor's parts still coming in) keeps the short slice, so that those frames come no later.
+    // frames are slow make as much with fewer frames. The short slice stays after a frame that
+    // took longer than slowFrameMilliseconds (the window's first frames, which compile their
+    // shaders) and while windowComplete is false (the window around the canvas is still bringing
+    // in its own parts a frame at a time), so that those frames come no later.
     readonly property int sliceMillisecondsMax: 48
     readonly property int slowFrameMilliseconds: 200
+    property bool windowComplete: true
     property real _sliceMilliseconds: rendererMillisecondsPerFrame
     property real _lastFrameAt: 0
+    // Frames swapped since a slice or a frame last made something. A frame that swaps may have
+    // taken the scene before the last slice ran, so the drawing counts as done only after the
+    // second frame that swaps with nothing made since.
+    property int _framesSinceMade: 0
     property int pendingShadows: 0
     property int _heldRendererCount: 0
     // Rows made a frame, halved or doubled as the last batch took more or less than its time.
@@ -649,6 +655,7 @@ Item {
     function _makeSlice() {
         _frameStartedAt = Date.now()
         _renderersThisFrame = 0
+        _framesSinceMade = 0
         _showMoreRows()
         _admitRenderers(false)
         if (!shownRows.complete || _heldRenderers.length > 0)
@@ -660,7 +667,7 @@ Item {
     function _deferredFrame() {
         const now = Date.now()
         const interval = _lastFrameAt > 0 ? now - _lastFrameAt : slowFrameMilliseconds + 1
-        _sliceMilliseconds = interval > slowFrameMilliseconds
+        _sliceMilliseconds = interval > slowFrameMilliseconds || !windowComplete
                 ? rendererMillisecondsPerFrame
                 : Math.max(rendererMillisecondsPerFrame, Math.min(sliceMillisecondsMax, 0.75 * interval))
         _lastFrameAt = now
@@ -671,7 +678,11 @@ Item {
         const released = _releaseShadows(false)
         if (!shownRows.complete || _heldRenderers.length > 0)
             Qt.callLater(annotationCanvas._makeSlice)
-        if (released > 0 || _renderersThisFrame > 0 || _heldRenderers.length > 0 || !shownRows.complete) {
+        if (released > 0 || _renderersThisFrame > 0)
+            _framesSinceMade = 0
+        else
+            ++_framesSinceMade
+        if (_framesSinceMade < 2 || _heldRenderers.length > 0 || !shownRows.complete) {
             if (Window.window)
                 Window.window.update()
             return
