@@ -337,6 +337,7 @@ ApplicationWindow {
             id: annotationCanvas
             objectName: "annotationCanvas"
             anchors.fill: parent
+            windowComplete: editorWindow.shownParts >= editorWindow.contentParts
             document: editorWindow.document
             compositionModel: editorWindow.document ? editorWindow.document.compositionModel : null
             currentFrame: editorWindow.document ? editorWindow.document.currentFrame : 0

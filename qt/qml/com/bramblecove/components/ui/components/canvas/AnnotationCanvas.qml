@@ -592,6 +592,23 @@ Item {
     readonly property int pendingRenderers: _heldRendererCount + shownRows.pendingRows
     readonly property int renderersPerFrame: 8
     readonly property int rendererMillisecondsPerFrame: 12
+    // A slice takes up to three quarters of the time the last frame took to come (at least
+    // rendererMillisecondsPerFrame, at most sliceMillisecondsMax): the render thread draws a frame
+    // while the next slice is made, and a frame of the software renderer with many annotations
+    // takes several slices' time, every frame drawing all that is made so far. Longer slices while
+    // frames are slow make as much with fewer frames. The short slice stays after a frame that
+    // took longer than slowFrameMilliseconds (the window's first frames, which compile their
+    // shaders) and while windowComplete is false (the window around the canvas is still bringing
+    // in its own parts a frame at a time), so that those frames come no later.
+    readonly property int sliceMillisecondsMax: 48
+    readonly property int slowFrameMilliseconds: 200
+    property bool windowComplete: true
+    property real _sliceMilliseconds: rendererMillisecondsPerFrame
+    property real _lastFrameAt: 0
+    // Frames swapped since a slice or a frame last made something. A frame that swaps may have
+    // taken the scene before the last slice ran, so the drawing counts as done only after the
+    // second frame that swaps with nothing made since.
+    property int _framesSinceMade: 0
     property int pendingShadows: 0
     property int _heldRendererCount: 0
     // Rows made a frame, halved or doubled as the last batch took more or less than its time.
@@ -613,6 +630,8 @@ Item {
         _blursThisFrame = 0
         _renderersThisFrame = 0
         _frameStartedAt = Date.now()
+        _lastFrameAt = 0
+        _sliceMilliseconds = rendererMillisecondsPerFrame
         _deferring = true
         if (Window.window)
             Window.window.update()
@@ -624,9 +643,9 @@ Item {
         const started = Date.now()
         shownRows.showMore(_rowsPerFrame)
         const spent = Date.now() - started
-        if (spent > rendererMillisecondsPerFrame)
+        if (spent > _sliceMilliseconds)
             _rowsPerFrame = Math.max(4, Math.floor(_rowsPerFrame / 2))
-        else if (spent < rendererMillisecondsPerFrame / 2)
+        else if (spent < _sliceMilliseconds / 2)
             _rowsPerFrame = Math.min(512, _rowsPerFrame * 2)
     }
 
@@ -636,6 +655,7 @@ Item {
     function _makeSlice() {
         _frameStartedAt = Date.now()
         _renderersThisFrame = 0
+        _framesSinceMade = 0
         _showMoreRows()
         _admitRenderers(false)
         if (!shownRows.complete || _heldRenderers.length > 0)
@@ -645,14 +665,24 @@ Item {
     }
 
     function _deferredFrame() {
-        _frameStartedAt = Date.now()
+        const now = Date.now()
+        const interval = _lastFrameAt > 0 ? now - _lastFrameAt : slowFrameMilliseconds + 1
+        _sliceMilliseconds = interval > slowFrameMilliseconds || !windowComplete
+                ? rendererMillisecondsPerFrame
+                : Math.max(rendererMillisecondsPerFrame, Math.min(sliceMillisecondsMax, 0.75 * interval))
+        _lastFrameAt = now
+        _frameStartedAt = now
         _renderersThisFrame = 0
         _blursThisFrame = 0
         _shadowsThisFrame = 0
         const released = _releaseShadows(false)
         if (!shownRows.complete || _heldRenderers.length > 0)
             Qt.callLater(annotationCanvas._makeSlice)
-        if (released > 0 || _renderersThisFrame > 0 || _heldRenderers.length > 0 || !shownRows.complete) {
+        if (released > 0 || _renderersThisFrame > 0)
+            _framesSinceMade = 0
+        else
+            ++_framesSinceMade
+        if (_framesSinceMade < 2 || _heldRenderers.length > 0 || !shownRows.complete) {
             if (Window.window)
                 Window.window.update()
             return
@@ -673,7 +703,7 @@ Item {
     }
 
     function _withinRendererBudget() {
-        return _renderersThisFrame < renderersPerFrame || Date.now() - _frameStartedAt < rendererMillisecondsPerFrame
+        return _renderersThisFrame < renderersPerFrame || Date.now() - _frameStartedAt < _sliceMilliseconds
     }
 
     // Called by a row as it comes into view without a renderer.
