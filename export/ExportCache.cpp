@@ -9,6 +9,7 @@
 #include "export/SafeFileName.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -329,6 +330,12 @@ void ExportCache::prewarm(QQuickItem* item, double dpiMultiplier)
     }
     m_lastPrewarmedUndoIndex = current;
     LOG_DEBUG("ExportCache", QStringLiteral("Prewarming cache"));
-    requestImage(item, key, [](const QImage&) {},
+    QElapsedTimer timer;
+    timer.start();
+    requestImage(item, key,
+                 [timer](const QImage& image) {
+                     LOG_INFO("ExportCache", QStringLiteral("Export image made ahead of use: %1x%2 in %3 ms")
+                                                 .arg(image.width()).arg(image.height()).arg(timer.elapsed()));
+                 },
                  [](const QString& message) { LOG_WARN("ExportCache", QStringLiteral("Prewarm grab failed: %1").arg(message)); });
 }

@@ -1,6 +1,7 @@
 // Opening a document in the real Quillora executable: the time from launch to the editor's
 // first frame of the document, to the last renderer and drop shadow the canvas held back being
-// drawn (it makes them a few a frame), and the peak memory of the process, for a 1920x1080 capture with
+// drawn (it makes them a few a frame), and the peak memory of the process once the export image the
+// editor renders ahead of use is made, for a 1920x1080 capture with
 // 10, 100 and 1,000 rectangles (rows of 40, 50 pixels apart, so that all lie on the capture),
 // each beside the same capture without annotations in the same run, and how many drop shadows
 // were left waiting for room in their memory budget. The first launch opens the file given as its
@@ -59,6 +60,13 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     static const QRegularExpression waiting(QStringLiteral("(\\d+) drop shadows wait for room"));
     if (const QRegularExpressionMatch match = waiting.match(QString::fromUtf8(log)); match.hasMatch())
         figures.waitingShadows = match.captured(1).toInt();
+    // Once all is drawn the editor renders the export image ahead of the first drag or share
+    // (not while drop shadows wait for room): the peak counts it, as opening the document does.
+    while (awaitDeferred && figures.waitingShadows == 0 && timer.elapsed() < 120000
+           && !log.contains("Export image made ahead of use")) {
+        app.waitForReadyRead(5);
+        log += app.readAll();
+    }
     figures.peakMiB = double(RunningQuillora::peakMemoryKiB(app.processId())) / 1024.0;
     app.terminate();
     if (!app.waitForFinished(30000))
