@@ -11,6 +11,10 @@ UNLIT = "PrincipledMaterial.NoLighting"
 # A map the reduced tier goes without: the desk top covers half the frame, and its normal map
 # is the dearest part of its shading on a software renderer, for grain too fine to see there.
 REDUCED_NONE = "node.reducedShadows ? null : %s"
+# The leaves' depth prepass, which the full tier keeps: a material asking for one makes the
+# renderer draw every opaque model of the view twice, and the reduced tier's masked leaves
+# write their depth in their own pass.
+PLANT_DEPTH = "node.reducedTranslucency ? PrincipledMaterial.OpaqueOnlyDepthDraw : PrincipledMaterial.OpaquePrePassDepthDraw"
 TINT = "Qt.rgba(Math.pow(node.bakedExposure, 1 / 2.2), Math.pow(node.bakedExposure, 1 / 2.2), " \
        "Math.pow(node.bakedExposure, 1 / 2.2), 1)"
 
@@ -69,7 +73,7 @@ MATERIALS = [
     ("GLTF_Low_PolyPlant", "gltf_Low_PolyPlant_material",
      [("lighting", UNLIT), ("baseColor", TINT), ("baseColorMap", "_15_texture"), ("roughness", "0.5"),
       ("alphaMode", "PrincipledMaterial.Mask"), ("alphaCutoff", "0.4556204378604889"),
-      ("depthDrawMode", "PrincipledMaterial.OpaquePrePassDepthDraw"), ("cullMode", NONE)]),
+      ("depthDrawMode", PLANT_DEPTH), ("cullMode", NONE)]),
     ("GLTF_M_Mug", "gltf_M_Mug_material", baked("_0_texture", None, "0.337801992893219")),
     ("GLTF_Headphones", "gltf_Headphones_material", baked("_9_texture", None, "0.5")),
 ]

@@ -695,6 +695,19 @@ private slots:
         QCOMPARE(users, QStringList{QStringLiteral("Object_5")});
     }
 
+    // The plant's leaves ask for a depth prepass in the full tier only: one such material
+    // makes the renderer draw every opaque model twice.
+    void plantDepthPrepass()
+    {
+        QObject* leaves = one(m_desk.get(), QStringLiteral("GLTF_Low_PolyPlant"));
+        QVERIFY(leaves);
+        for (const bool reduced : {false, true}) {
+            m_desk->setProperty("reducedTranslucency", reduced);
+            QCOMPARE(leaves->property("depthDrawMode").toInt(), reduced ? 0 : 3); // OpaqueOnly, OpaquePrePass
+        }
+        m_desk->setProperty("reducedTranslucency", false);
+    }
+
     // The exposure switch: the desk's light map and the eleven baked props follow it, the
     // screen, the white-emitting part and the wall do not.
     void deskExposure_data()

@@ -469,7 +469,10 @@ ApplicationWindow {
                         id: monitorScreen
                         objectName: "monitorScreen"
                         layer.enabled: startup._started
-                        layer.textureSize: Qt.size(1536, 864)
+                        // The reduced level's view is at most 1024 pixels wide, and the screen
+                        // never fills more than about half of it: a layer of half the size
+                        // still shows every pixel of it, at a quarter of the drawing.
+                        layer.textureSize: onboardingWindow.reducedQuality3D ? Qt.size(768, 432) : Qt.size(1536, 864)
                         layer.mipmap: true
                         sceneActive: onboardingWindow.sceneActive && startup.ready && !onboardingWindow.closeup
                         source: onboardingWindow.monitorRiveSource

@@ -267,7 +267,7 @@ Node {
         roughness: 0.5
         alphaMode: PrincipledMaterial.Mask
         alphaCutoff: 0.4556204378604889
-        depthDrawMode: PrincipledMaterial.OpaquePrePassDepthDraw
+        depthDrawMode: node.reducedTranslucency ? PrincipledMaterial.OpaqueOnlyDepthDraw : PrincipledMaterial.OpaquePrePassDepthDraw
         cullMode: PrincipledMaterial.NoCulling
     }
     PrincipledMaterial {
