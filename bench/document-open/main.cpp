@@ -61,8 +61,9 @@ std::optional<Figures> openOnce(const QString& file, bool awaitDeferred)
     if (const QRegularExpressionMatch match = waiting.match(QString::fromUtf8(log)); match.hasMatch())
         figures.waitingShadows = match.captured(1).toInt();
     // Once all is drawn the editor renders the export image ahead of the first drag or share
-    // (not while drop shadows wait for room): the peak counts it, as opening the document does.
-    while (awaitDeferred && figures.waitingShadows == 0 && timer.elapsed() < 120000
+    // (not while drop shadows wait for room), with annotations or without: the peak counts it, as
+    // opening the document does.
+    while (figures.waitingShadows == 0 && timer.elapsed() < 120000
            && !log.contains("Export image made ahead of use")) {
         app.waitForReadyRead(5);
         log += app.readAll();
