@@ -691,7 +691,7 @@ private slots:
     // Panning draws the annotations from one layer that moves with the view: the window shows
     // what it showed without it, moved by the pan, an annotation moved meanwhile takes its shadow
     // along, a zoom scales it, and a pause, a grab and a resize each end it, the grab drawn from
-    // the annotations.
+    // the annotations. The editor placing its opening view makes no layer.
     void panDrawsTheAnnotationsFromOneLayer()
     {
         const QString id = openWithHardShadowedRectangle({{QStringLiteral("fillStyle"), 1},
@@ -709,6 +709,16 @@ private slots:
         const auto panBy = [&](QPoint delta) {
             sendWheel(QPointF(640, 400), delta * 8, delta, Qt::NoModifier, m_touchpad.get());
         };
+        // Away from the opening view and back: the way back is the editor's own and starts none.
+        panBy(QPoint(20, 20));
+        QVERIFY(active());
+        QTRY_VERIFY(!active());
+        const QPointF away = pan();
+        zoomable()->setProperty("initialCenteringDone", false);
+        QVERIFY(QMetaObject::invokeMethod(zoomable(), "initializeOptimalView"));
+        QVERIFY(pan() != away);
+        QVERIFY(!active());
+
         // The pan goes on for as long as the test needs, until it pauses below.
         canvas()->setProperty("panSettleMs", 600000);
         QVERIFY(!active());
