@@ -15,7 +15,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -192,11 +191,9 @@ int runSplashProcess()
     // frames use.
     if (auto* quick = qobject_cast<QQuickWindow*>(window)) {
         drawWithoutDepthOrStencil(quick);
-        auto swapped = std::make_shared<QMetaObject::Connection>();
-        *swapped = QObject::connect(quick, &QQuickWindow::frameSwapped, root, [root, swapped] {
-            QObject::disconnect(*swapped);
-            root->setProperty("drawsOverlayPanel", true);
-        }, Qt::QueuedConnection);
+        QObject::connect(quick, &QQuickWindow::frameSwapped, root,
+                         [root] { root->setProperty("drawsOverlayPanel", true); },
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     QMetaObject::invokeMethod(root, "showCentered");
     // Above the other windows, as the application's overlays are, and left out of its captures

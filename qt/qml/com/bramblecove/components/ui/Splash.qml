@@ -24,7 +24,7 @@ Window {
     property bool minimumTimeElapsed: false
     property bool animating: false
     // Set by the splash process once the first frame is on the screen: the capture overlay's
-    // panel is drawn beneath the card from then until the fade.
+    // hint pill is drawn beneath the card from then until the fade.
     property bool drawsOverlayPanel: false
 
     signal dismissed()
@@ -98,27 +98,14 @@ Window {
         onClicked: splash.dismiss()
     }
 
-    // The capture overlay's panel as its first frames draw it (a translucent rounded panel with a
-    // border, then its line of text), beneath the card, where nothing of it shows: the shader
-    // caches hold the programs the overlay's first frames use before the first capture.
-    Rectangle {
+    // The capture overlay's hint pill as its first frames draw it, beneath the card, where
+    // nothing of it shows: the shader caches hold the programs the overlay's first frames use
+    // before the first capture.
+    HintPill {
         objectName: "overlayPanel"
         anchors.centerIn: parent
-        width: 160
-        height: 28
-        radius: 6
-        color: Qt.rgba(0, 0, 0, 0.65)
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.2)
+        text: "Space"
         visible: splash.drawsOverlayPanel && !fadeOut.running
-
-        Text {
-            anchors.centerIn: parent
-            color: "white"
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            text: "Space"
-        }
     }
 
     Rectangle {
