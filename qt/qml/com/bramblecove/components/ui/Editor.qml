@@ -338,6 +338,7 @@ ApplicationWindow {
             objectName: "annotationCanvas"
             anchors.fill: parent
             windowComplete: editorWindow.shownParts >= editorWindow.contentParts
+            placingOpeningView: zoomableCanvas.placingOpeningView
             document: editorWindow.document
             compositionModel: editorWindow.document ? editorWindow.document.compositionModel : null
             currentFrame: editorWindow.document ? editorWindow.document.currentFrame : 0

@@ -83,9 +83,6 @@ QtObject {
         property real devicePixelRatio: 1.0
         property real viewportWidth: 0
         property real viewportHeight: 0
-        // True while the editor sets the opening view itself: those changes of zoom and pan are
-        // no pan or zoom of the user's.
-        property bool placingOpeningView: false
         readonly property real minDisplayPercent: 0.1
         readonly property real maxDisplayPercent: 4.0
         readonly property real minZoom: minDisplayPercent / (devicePixelRatio > 0 ? devicePixelRatio : 1.0)

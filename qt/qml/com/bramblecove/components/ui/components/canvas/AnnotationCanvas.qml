@@ -943,6 +943,9 @@ Item {
     // and a change of the view's size, and none starts until the window has drawn twice after a
     // grab, so exports and thumbnails never see it.
     readonly property bool panLayerActive: _panLayerRect.width > 0 && _panLayerRect.height > 0
+    // True while the view is being set to the editor's opening view: that is one change, which
+    // the annotations draw directly, and no gesture a layer would serve.
+    property bool placingOpeningView: false
     property int panSettleMs: 250
     // In canvas units; _panLayerTexels is its size in texels.
     property rect _panLayerRect: Qt.rect(0, 0, 0, 0)
@@ -958,8 +961,7 @@ Item {
 
     function _notePan() {
         const v = EditorSession.viewport
-        // The editor placing its opening view is one change, which the annotations draw directly.
-        if (v.placingOpeningView || _grabFramesLeft > 0 || !visible || annotationRepeater.count === 0 || v.viewportWidth <= 0
+        if (placingOpeningView || _grabFramesLeft > 0 || !visible || annotationRepeater.count === 0 || v.viewportWidth <= 0
                 || v.viewportHeight <= 0) {
             _endPanLayer()
             return

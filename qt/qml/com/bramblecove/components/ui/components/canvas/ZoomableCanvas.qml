@@ -102,10 +102,10 @@ Item {
         let targetZoom = screenPixelZoom
         if (!SettingsManager.autofitPrefer100 && !fits)
             targetZoom = Math.min(0.9 * usableViewportWidth / bounds.width, 0.9 * usableViewportHeight / bounds.height)
-        EditorSession.viewport.placingOpeningView = true
+        placingOpeningView = true
         EditorEvents.setZoomRequested(targetZoom, Qt.point(0, 0))
         EditorEvents.setPanRequested(calculateCenterPan(EditorSession.viewport.zoom))
-        EditorSession.viewport.placingOpeningView = false
+        placingOpeningView = false
         _openingZoom = EditorSession.viewport.zoom
         _openingPan = EditorSession.viewport.pan
         Logger.debug("ZoomableCanvas", "initializeOptimalView: usable=" + usableViewportWidth + "x" + usableViewportHeight
@@ -113,6 +113,10 @@ Item {
                      + "), screenPixelZoom=" + screenPixelZoom + ", targetZoom=" + targetZoom
                      + ", prefer100=" + SettingsManager.autofitPrefer100)
     }
+
+    // True while the editor sets the opening view itself: those changes of the view are no pan or
+    // zoom of the user's.
+    property bool placingOpeningView: false
 
     // The opening view, while the user has not zoomed or panned away from it: a window that
     // reaches its final size (maximised, resized by the window manager) only after the view
