@@ -143,6 +143,16 @@ inline bool isViewable(const QString& window)
     return info.exitCode() == 0 && info.readAllStandardOutput().contains("Map State: IsViewable");
 }
 
+// Whether `window` is override-redirect: mapped by the X server alone, never framed or placed by
+// the window manager.
+inline bool isOverrideRedirect(const QString& window)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    info.waitForFinished(10000);
+    return info.exitCode() == 0 && info.readAllStandardOutput().contains("Override Redirect State: yes");
+}
+
 // Closes `window` as a user would, with the window manager's Alt+F4, and presses it again while
 // the window stays: a loaded window manager can still be moving the focus when the first press
 // arrives. True once the window is gone within `timeoutMs`.

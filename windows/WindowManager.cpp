@@ -354,7 +354,12 @@ void WindowManager::showWindow(WindowManager::WindowType type)
         auto* window = qobject_cast<QWindow*>(root);
         if (m_platform && window)
             LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (pre-show): %1").arg(m_platform->describeWindowPlacement(window)));
-        showWindow(root, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, false);
+        // The overlay's own override-redirect flag stays: a managed window would wait for the
+        // window manager to frame and map it before its first frame.
+        Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+        if (window)
+            flags |= window->flags() & Qt::BypassWindowManagerHint;
+        showWindow(root, flags, false);
         if (m_platform && window) {
             m_platform->setWindowJoinsAllSpaces(window, true);
             LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (post-show): %1").arg(m_platform->describeWindowPlacement(window)));

@@ -179,6 +179,10 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     const QString firstFrame = app.log.mid(shown, firstFrameEnd - shown);
     QVERIFY2(firstFrame.contains(QStringLiteral("Program binary received from cache")), qPrintable(firstFrame));
     QVERIFY2(!firstFrame.contains(QStringLiteral("Saving program binary")), qPrintable(firstFrame));
+    // The window manager has no part in showing it: it draws as soon as the server maps it.
+    const QString overlay = XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_capture__"), 10000);
+    QVERIFY2(!overlay.isEmpty(), qPrintable(app.log));
+    QVERIFY(XDesktop::isOverrideRedirect(overlay));
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 30000);
 }

@@ -114,14 +114,6 @@ void printMappings(qint64 pid, const QByteArray& size)
     std::printf("%s  idle: resident MiB per mapping: %s\n", size.constData(), qPrintable(top.join(QStringLiteral(", "))));
 }
 
-bool xdotool(const QProcessEnvironment& env, const QStringList& arguments)
-{
-    QProcess tool;
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(10000) && tool.exitCode() == 0;
-}
-
 // Starts Quillora and waits until its splash has gone and it has settled; false if the splash
 // never went.
 bool startSettled(QProcess& app, QByteArray& log, const QProcessEnvironment& env, const QString& binary)

@@ -1,6 +1,6 @@
 // The region capture as a user meets it, at 1920x1080 and 3840x2160 on a desktop (a wallpaper and a
 // window manager) without and with a compositing manager: the time from the region hotkey press
-// (XTest, through xdotool) to the overlay's first pixels on the screen (the screen read back
+// (XTest, through xdotool, its modifiers already held) to the overlay's first pixels on the screen (the screen read back
 // without pause until it differs both from the desktop before the press and from the bare
 // desktop, which the preview card a capture leaves uncovers as it hides at the next one), to the
 // overlay's window shown, and from the release of the selection drag to the document saved. The
@@ -96,14 +96,6 @@ private:
     QByteArray m_log;
 };
 
-bool xdotool(const QProcessEnvironment& env, const QStringList& arguments)
-{
-    QProcess tool;
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(10000) && tool.exitCode() == 0;
-}
-
 bool movePointer(const QProcessEnvironment& env, const QPoint& to)
 {
     return xdotool(env, {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
@@ -187,13 +179,11 @@ int runChild(int argc, char** argv)
         for (int run = 0; run < kRuns; ++run) {
             const qsizetype from = quillora.mark();
             const QList<QImage> desktop = grabBands(screen, bands);
-            // The clock starts as xdotool is launched: the hotkey fires on the key press, which
-            // can land before xdotool has exited.
+            // The clock starts as the hotkey's last key is launched, its modifiers already held.
+            HotkeyPress hotkey(env, QStringLiteral("2"));
             QElapsedTimer press;
             press.start();
-            QProcess key;
-            key.setProcessEnvironment(env);
-            key.start(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("super+shift+2")});
+            hotkey.press();
             std::optional<double> firstPixels, shown;
             while ((!firstPixels || !shown) && press.elapsed() < 15000) {
                 if (!firstPixels) {
@@ -205,7 +195,6 @@ int runChild(int argc, char** argv)
                 if (!shown && quillora.logged("Window visibility changed: true", from))
                     shown = press.nsecsElapsed() / 1e6;
             }
-            key.waitForFinished(10000);
             if (!firstPixels || !shown) {
                 std::printf("%s  run %d: the overlay was not seen:\n%s\n", qPrintable(size), run + 1, quillora.tail().constData());
                 break;
@@ -214,7 +203,7 @@ int runChild(int argc, char** argv)
                 firstCaptureFirstPixels = *firstPixels;
             firstPixelTimes << *firstPixels;
             overlayTimes << *shown;
-            xdotool(env, {QStringLiteral("keyup"), QStringLiteral("super+shift+2")});
+            hotkey.release();
             // Let the overlay take the pointer before the drag, as a hand would.
             quillora.waitFor("Started async capture", press, from, 10000);
             QThread::msleep(600);

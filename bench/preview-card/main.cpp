@@ -145,23 +145,22 @@ int runChild(int argc, char** argv)
         from = log.size();
         // The desktop takes a colour of its own before the press; the new card is there once the
         // folder's corner holds a patch of it that was not there before (the folder's own
-        // labels change earlier, as the capture is counted). The clock starts as xdotool is
-        // launched: the hotkey fires on the key press, which can land before xdotool has exited.
+        // labels change earlier, as the capture is counted). The clock starts as the hotkey's last
+        // key is launched, its modifiers already held.
         const QColor colour = desktopColour(run + 1);
         backdrop.setWindowColour(colour);
         readLog(300);
         const QImage before = screenArea(screen, card);
         const int patch = card.width() * card.height() / 40;
-        QProcess key;
-        key.setProcessEnvironment(env);
+        HotkeyPress hotkey(env, QStringLiteral("1"));
         press.start();
-        key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")});
+        hotkey.press();
         std::optional<double> shown;
         while (!shown && press.elapsed() < 15000) {
             if (newlyColoured(before, screenArea(screen, card), colour) >= patch)
                 shown = press.nsecsElapsed() / 1e6;
         }
-        key.waitForFinished(10000);
+        hotkey.release();
         if (!shown) {
             say(size + QStringLiteral(": run %1: no new card was seen").arg(run + 1));
             continue;

@@ -196,10 +196,12 @@ int runChild(int argc, char** argv)
         QThread::msleep(500);
         for (int run = 0; run < kRuns; ++run) {
             const qsizetype from = log.size();
-            // The clock starts as xdotool is launched: the hotkey fires on the key press.
+            // The clock starts as the hotkey's last key is launched, its modifiers already held.
+            HotkeyPress hotkey(env, QStringLiteral("1"));
             QElapsedTimer press;
             press.start();
-            pressScreenCaptureHotkey(env);
+            hotkey.press();
+            hotkey.release();
             if (const auto ms = waitForLog(app, log, "[Main] Document saved:", press, from)) {
                 captureTimes << double(*ms);
                 if (const auto held = loggedMs(log, "Post-capture work released after ", from))

@@ -300,11 +300,61 @@ inline QList<double> processTimes(const QProcessEnvironment& env, const QString&
     return times;
 }
 
-// Presses the screen-capture hotkey through XTest, as a user does.
+// Runs xdotool (XTest) to its end; false when it failed.
+inline bool xdotool(const QProcessEnvironment& env, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(10000) && tool.exitCode() == 0;
+}
+
+// A capture hotkey (Super+Shift and `key`) pressed through XTest as a hand presses it: the
+// modifiers go down as it is made, and the hotkey fires as its last key goes down in press(),
+// which is where a figure that starts at the press starts. One xdotool chord presses its keys
+// 12 ms apart, about 30 ms from launch to the last key for three, which no hand's press has.
+class HotkeyPress
+{
+public:
+    HotkeyPress(const QProcessEnvironment& env, const QString& key)
+        : m_env(env)
+        , m_key(key)
+    {
+        xdotool(m_env, {QStringLiteral("keydown"), QStringLiteral("super+shift")});
+        m_press.setProcessEnvironment(m_env);
+    }
+    ~HotkeyPress() { release(); }
+    HotkeyPress(const HotkeyPress&) = delete;
+    HotkeyPress& operator=(const HotkeyPress&) = delete;
+
+    // Launches the last key's press and returns at once: the hotkey can fire before xdotool has
+    // exited.
+    void press()
+    {
+        m_press.start(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("--delay"), QStringLiteral("0"), m_key});
+    }
+
+    // Lets go of every key of the hotkey, once.
+    void release()
+    {
+        if (m_released)
+            return;
+        m_released = true;
+        if (m_press.state() != QProcess::NotRunning)
+            m_press.waitForFinished(10000);
+        xdotool(m_env, {QStringLiteral("keyup"), m_key, QStringLiteral("super+shift")});
+    }
+
+private:
+    QProcessEnvironment m_env;
+    QString m_key;
+    QProcess m_press;
+    bool m_released = false;
+};
+
+// Presses and lets go of the screen-capture hotkey, as a user does.
 inline void pressScreenCaptureHotkey(const QProcessEnvironment& env)
 {
-    QProcess key;
-    key.setProcessEnvironment(env);
-    key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")});
-    key.waitForFinished(10000);
+    HotkeyPress hotkey(env, QStringLiteral("1"));
+    hotkey.press();
 }
