@@ -14,6 +14,7 @@
 #include "app/GlobalHotkeys.h"
 #include "core/HotkeyIds.h"
 #include "app/HotkeyRegistrationStatus.h"
+#include "app/InterfaceFonts.h"
 #include "core/Logger.h"
 #include "app/QmlServices.h"
 #include "app/QuitSignals.h"
@@ -624,6 +625,9 @@ void Application::loadInterface()
     m_splashPending = isModuleFile(QStringLiteral("ui/Splash.qml"));
     m_windows->setSplashActive(m_splashPending);
     m_interfaceStages = {
+        // The tray icon shows no text of the interface's own: its typeface comes before the
+        // windows that set it.
+        [] { loadInterfaceFonts(); },
         // The extra authorities are trusted before anything goes out over the network.
         [] { CertificateAuthorities::trustCertificateFile(); },
         [this] { showSplash(); },
@@ -729,6 +733,9 @@ void Application::afterInterfaceLoaded()
         return;
     m_interfaceLoaded = true;
     m_windows->setPendingWindowLoader({});
+    // The recogniser's check loads its libraries, which holds the dynamic loader's lock: after
+    // the root windows have loaded theirs.
+    m_ocr->checkAvailability();
     QTimer::singleShot(0, this, [this] {
         if (m_platform->screenRecordingGranted() || !m_platform->needsPermissions()) {
             LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));

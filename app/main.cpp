@@ -3,6 +3,7 @@
 #include "core/BuildInfo.h"
 #include "core/FilePaths.h"
 #include "app/CrashHandlers.h"
+#include "app/InterfaceFonts.h"
 #include "app/SplashProcess.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QScopeGuard>
@@ -33,27 +33,6 @@ Q_IMPORT_QML_PLUGIN(com_bramblecove_componentsPlugin)
 Q_IMPORT_QML_PLUGIN(Bramblecove_RivePlugin)
 
 namespace {
-
-void loadFonts()
-{
-    const QString upright = QStringLiteral(":/qt/qml/com/bramblecove/components/assets/Inter-VF.ttf");
-    const QString italic = QStringLiteral(":/qt/qml/com/bramblecove/components/assets/Inter-Italic-VF.ttf");
-    const int uprightId = QFontDatabase::addApplicationFont(upright);
-    const int italicId = QFontDatabase::addApplicationFont(italic);
-    if (uprightId == -1) {
-        LOG_WARN("Main", QStringLiteral("Failed to load Inter font from: %1").arg(upright));
-    } else {
-        QStringList families = QFontDatabase::applicationFontFamilies(uprightId);
-        families.removeDuplicates();
-        LOG_INFO("Main", QStringLiteral("Loaded Inter font families: %1").arg(families.join(QStringLiteral(", "))));
-        if (!families.isEmpty() && !families.contains(QStringLiteral("Inter"))) {
-            LOG_INFO("Main", QStringLiteral("Creating font substitution: %1 -> %2").arg(QStringLiteral("Inter"), families.first()));
-            QFont::insertSubstitution(QStringLiteral("Inter"), families.first());
-        }
-    }
-    if (italicId == -1)
-        LOG_WARN("Main", QStringLiteral("Failed to load Inter Italic font from: %1").arg(italic));
-}
 
 // Qt Quick sizes each window's texture atlas to the window: one covering a 3840x2160 screen (the
 // capture overlay) gets a 4096x4096 atlas, 64 MiB that a software renderer keeps resident, though
@@ -102,7 +81,7 @@ int main(int argc, char* argv[])
 
     if (argc == 2 && std::strcmp(argv[1], kSplashFlag) == 0) {
         Logger::setLevelFromEnvironment();
-        loadFonts();
+        loadInterfaceFonts();
         return runSplashProcess();
     }
 
@@ -118,7 +97,6 @@ int main(int argc, char* argv[])
     Logger::setLevelFromEnvironment();
     LOG_INFO("Main", QStringLiteral("Starting %1 v%2 (built on %3)")
                          .arg(QApplication::applicationName(), BuildInfo::version(), QStringLiteral(QUILLORA_BUILD_DATE)));
-    loadFonts();
     LOG_INFO("Main", QStringLiteral("Machine ID: %1").arg(MachineFingerprint::get()));
 
     AnnotationFactory::initialize();

@@ -97,6 +97,13 @@ OcrService::OcrService(CrossPlatformManager* platform, QObject* parent)
         m_available = available;
         emit availableChanged();
     });
+}
+
+void OcrService::checkAvailability()
+{
+    if (!m_platform || m_availabilityChecked)
+        return;
+    m_availabilityChecked = true;
     m_availability.setFuture(QtConcurrent::run([platform = m_platform] { return platform->isTextDetectionAvailable(); }));
 }
 

@@ -24,8 +24,8 @@ class OcrService : public QObject
     Q_OBJECT
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
     // Whether text recognition can run, for what shows it while the application starts (the
-    // tray's menu): true until the check, run off the GUI thread from construction on, says
-    // otherwise, since loading the recogniser's data to find out takes a while.
+    // tray's menu): true until the check (checkAvailability), run off the GUI thread, says
+    // otherwise, since loading the recogniser and its data to find out takes a while.
     Q_PROPERTY(bool available READ available NOTIFY availableChanged)
 
 public:
@@ -45,6 +45,11 @@ public:
     ~OcrService() override;
 
     void setOptions(const Options& options) { m_options = options; }
+
+    // Starts finding out whether text recognition can run, once. Loading the recogniser holds
+    // the dynamic loader's lock for tens of milliseconds, so a process starts it once its first
+    // window is on screen rather than beside the libraries that window loads.
+    void checkAvailability();
 
     bool isBusy() const { return m_busy; }
     bool available() const { return m_available; }
@@ -98,6 +103,7 @@ private:
     QFutureWatcher<QList<TextLineRegion>> m_watcher;
     QFutureWatcher<bool> m_availability;
     bool m_available = false;
+    bool m_availabilityChecked = false;
     bool m_busy = false;
     QString m_sourceLabel;
     QString m_ocrSource;

@@ -160,7 +160,7 @@ inline std::optional<qint64> waitForLog(QProcess& app, QByteArray& log, const QB
 
 // What stands on a benchmark's private display besides the X server: a tray host holding one
 // 24-pixel slot at the screen's top-left corner, a window manager (openbox) and a compositing
-// manager (xcompmgr), as on a user's desktop.
+// manager (xcompmgr), as on a user's desktop; with any of them, a session bus too.
 struct BenchDesktop
 {
     bool tray = false;
@@ -188,6 +188,31 @@ inline void stopDesktopProgram(QProcess& process)
         process.kill();
 }
 
+// A D-Bus session bus, its address added to `environment`: every desktop session has one (and
+// without one, each program's first call on the bus, which Qt makes as its application object is
+// made, starts a bus of its own through dbus-launch, which a user's start never pays); reference
+// tools that register names on the bus get one of their own.
+inline bool startSessionBus(QProcess& bus, QProcessEnvironment& environment)
+{
+    bus.setProcessEnvironment(environment);
+    bus.setStandardErrorFile(QProcess::nullDevice());
+    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                              QStringLiteral("--print-address=1")});
+    if (!bus.waitForStarted(5000))
+        return false;
+    QByteArray address;
+    QElapsedTimer timer;
+    timer.start();
+    while (!address.contains('\n') && timer.elapsed() < 10000) {
+        bus.waitForReadyRead(200);
+        address += bus.readAllStandardOutput();
+    }
+    if (!address.contains('\n'))
+        return false;
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address.trimmed()));
+    return true;
+}
+
 // Runs this benchmark again as `self --child [ARGUMENT...]` on a private Xvfb of the given size
 // with what `desktop` asks for (the child is also given "--compositor" when a compositing
 // manager runs), so that the child can show windows and read the screen back; returns the
@@ -204,7 +229,9 @@ inline int runSelfOnBenchDisplay(const QString& self, const QString& size, const
     environment.insert(QStringLiteral("DISPLAY"), display.name);
     environment.remove(QStringLiteral("XAUTHORITY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess windowManager, compositor, tray;
+    QProcess bus, windowManager, compositor, tray;
+    if ((desktop.tray || desktop.windowManager || desktop.compositor) && !startSessionBus(bus, environment))
+        std::printf("%s: no session bus (dbus-daemon did not start)\n", qPrintable(size));
     if (desktop.windowManager)
         startDesktopProgram(windowManager, environment, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (desktop.compositor)
@@ -220,7 +247,7 @@ inline int runSelfOnBenchDisplay(const QString& self, const QString& size, const
                           + (desktop.compositor ? QStringList{QStringLiteral("--compositor")} : QStringList())
                           + arguments);
     child.waitForFinished(-1);
-    for (QProcess* process : {&tray, &compositor, &windowManager})
+    for (QProcess* process : {&tray, &compositor, &windowManager, &bus})
         stopDesktopProgram(*process);
     display.server.terminate();
     display.server.waitForFinished(5000);
@@ -257,28 +284,6 @@ inline QString compositorLabel()
 {
     return benchChildHasCompositor() ? QStringLiteral("with a compositing manager")
                                      : QStringLiteral("without a compositing manager");
-}
-
-// A session bus for the reference tools that need one (its address added to `environment`).
-inline bool startSessionBus(QProcess& bus, QProcessEnvironment& environment)
-{
-    bus.setProcessEnvironment(environment);
-    bus.setStandardErrorFile(QProcess::nullDevice());
-    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                              QStringLiteral("--print-address=1")});
-    if (!bus.waitForStarted(5000))
-        return false;
-    QByteArray address;
-    QElapsedTimer timer;
-    timer.start();
-    while (!address.contains('\n') && timer.elapsed() < 10000) {
-        bus.waitForReadyRead(200);
-        address += bus.readAllStandardOutput();
-    }
-    if (!address.contains('\n'))
-        return false;
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address.trimmed()));
-    return true;
 }
 
 // The wall time of `runs` runs of a command that exits 0.

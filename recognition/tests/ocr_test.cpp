@@ -158,6 +158,7 @@ private slots:
 
         OcrService service(&m_platform);
         // What the menus show follows the check made off the GUI thread.
+        service.checkAvailability();
         QTRY_COMPARE(service.available(), service.isAvailable());
         QSignalSpy failed(&service, &OcrService::ocrFailed);
         QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);

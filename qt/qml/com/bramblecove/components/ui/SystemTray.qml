@@ -285,8 +285,8 @@ Item {
 
     Platform.SystemTrayIcon {
         id: systemTray
-        // Always shown where the desktop hosts tray icons.
-        visible: available
+        // Shown where the desktop hosts tray icons, once it has its icon (below).
+        visible: false
 
         readonly property bool hasUpdate: AppUpdater.hasUpdateAvailable || SettingsManager.debugFakeUpdate
         readonly property bool isMac: Qt.platform.os === "osx"
@@ -295,7 +295,7 @@ Item {
         // disc of its own, which reads on a dark panel as on a light one.
         readonly property bool schemeKnown: Application.styleHints.colorScheme !== Qt.Unknown
 
-        icon.source: {
+        readonly property url iconUrl: {
             var name
             if (isMac)
                 name = hasUpdate ? "quillmark_dark_badge" : "quillmark_dark"
@@ -314,8 +314,17 @@ Item {
         }
 
         onHasUpdateChanged: Qt.callLater(applyTemplate)
+        onIconUrlChanged: if (iconSet) icon.source = iconUrl
+
+        // The tray item starts loading an icon given while it is made only as it shows, so it
+        // would dock an empty icon (with a warning) and draw it again: the icon is given once the
+        // item is complete, which loads it at once, and the item shown after it.
+        property bool iconSet: false
 
         Component.onCompleted: {
+            icon.source = iconUrl
+            iconSet = true
+            visible = Qt.binding(() => available)
             Qt.callLater(() => CrossPlatformManager.setTrayAutosaveName(root.trayAutosaveName))
             Qt.callLater(applyTemplate)
             Qt.callLater(() => CrossPlatformManager.installHoldToQuit())
