@@ -115,6 +115,8 @@ void TrayFirstEndToEndTest::trayIsDrawnBeforeTheOtherWindows()
     RunningQuillora app({}, QStringLiteral("DEBUG"));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Tray icon drawn")), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(traySlot() != emptySlot, 10000);
+    // Docked with its picture, not empty and then drawn again.
+    QVERIFY2(!app.logged(QStringLiteral("No Icon set")), qPrintable(app.log));
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Root windows loaded")), 30000);
     QVERIFY2(app.log.indexOf(QStringLiteral("Tray icon drawn")) < app.log.indexOf(QStringLiteral("Root windows loaded")),
              qPrintable(app.log));
