@@ -144,10 +144,16 @@ private slots:
         }
         QVERIFY2(paused, "the animation does not pause");
 
-        // The scrub bar seeks the paused animation.
+        // The scrub bar seeks the paused animation; a loaded machine may show a seek late, so
+        // each one after the first is waited for until the picture moves.
         QList<QImage> positions;
         for (const int percent : {20, 50, 80}) {
             XDesktop::click(origin + QPoint(kScrubLeft + kScrubWidth * percent / 100, kScrubY));
+            if (!positions.isEmpty()) {
+                const QImage before = positions.last();
+                QVERIFY2(QTest::qWaitFor([&] { return meanDifference(before, playerPicture(window)) > 0.5; }, 10000),
+                         qPrintable(QStringLiteral("the scrub bar does not seek to %1 %").arg(percent)));
+            }
             QTest::qWait(600);
             positions.append(playerPicture(window));
             saveScreenshot(XDesktop::windowPicture(window), QStringLiteral("permissions-untrusted-%1").arg(percent));
