@@ -54,6 +54,8 @@ public:
     {
         m_windows.setDocumentManager(&m_documents);
         m_windows.setPlatformManager(&m_platform);
+        // As the application does once its windows have loaded.
+        m_ocr.checkAvailability();
     }
 
     // Gives `engine` the set, each service in `own` taking the place of this set's one.
