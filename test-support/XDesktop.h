@@ -133,24 +133,27 @@ inline QImage screenPicture()
     return windowPicture(QStringLiteral("root"));
 }
 
-// Whether the X server has `window` mapped and viewable now (xwininfo asks the server for that
-// one window, so unlike a search it cannot miss it while other clients come and go).
-inline bool isViewable(const QString& window)
+// Whether what xwininfo says of `window` holds `line` (it asks the server for that one window,
+// so unlike a search it cannot miss it while other clients come and go).
+inline bool windowInfoHas(const QString& window, const QByteArray& line)
 {
     QProcess info;
     info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
     info.waitForFinished(10000);
-    return info.exitCode() == 0 && info.readAllStandardOutput().contains("Map State: IsViewable");
+    return info.exitCode() == 0 && info.readAllStandardOutput().contains(line);
+}
+
+// Whether the X server has `window` mapped and viewable now.
+inline bool isViewable(const QString& window)
+{
+    return windowInfoHas(window, "Map State: IsViewable");
 }
 
 // Whether `window` is override-redirect: mapped by the X server alone, never framed or placed by
 // the window manager.
 inline bool isOverrideRedirect(const QString& window)
 {
-    QProcess info;
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    info.waitForFinished(10000);
-    return info.exitCode() == 0 && info.readAllStandardOutput().contains("Override Redirect State: yes");
+    return windowInfoHas(window, "Override Redirect State: yes");
 }
 
 // Closes `window` as a user would, with the window manager's Alt+F4, and presses it again while

@@ -239,8 +239,10 @@ void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activa
         LOG_DEBUG("WindowManager", QStringLiteral("Failed to cast root object to QWindow"));
         return;
     }
+    // A window that bypasses the window manager keeps doing so: a managed one would wait for the
+    // window manager to frame and map it before its first frame.
     if (flags != Qt::WindowFlags(Qt::Window))
-        window->setFlags(flags);
+        window->setFlags(flags | (window->flags() & Qt::BypassWindowManagerHint));
     const bool isCapture = m_registry.value(Capture) == root;
     if (isCapture && window != m_filteredCaptureWindow) {
         window->installEventFilter(this);
@@ -354,12 +356,7 @@ void WindowManager::showWindow(WindowManager::WindowType type)
         auto* window = qobject_cast<QWindow*>(root);
         if (m_platform && window)
             LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (pre-show): %1").arg(m_platform->describeWindowPlacement(window)));
-        // The overlay's own override-redirect flag stays: a managed window would wait for the
-        // window manager to frame and map it before its first frame.
-        Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-        if (window)
-            flags |= window->flags() & Qt::BypassWindowManagerHint;
-        showWindow(root, flags, false);
+        showWindow(root, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, false);
         if (m_platform && window) {
             m_platform->setWindowJoinsAllSpaces(window, true);
             LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (post-show): %1").arg(m_platform->describeWindowPlacement(window)));
