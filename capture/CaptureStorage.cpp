@@ -14,10 +14,14 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,6 +87,127 @@ bool sharesEncoderLayout(const QImage& image)
     default:
         return false;
     }
+}
+
+// The sharp conversion refines each pair of rows from its neighbours, so a band of rows
+// converted with this many rows beyond each of its edges, and kept only between them, gets the
+// planes that a conversion of the whole picture gives it, but for the odd sample a level apart.
+constexpr int kBandMargin = 32; // even: a band starts on a pair of rows
+constexpr int kMinBandRows = 128;
+constexpr int kMaxBands = 8;
+
+int bandCount(int height)
+{
+    return qMax(1, std::min({QThread::idealThreadCount(), kMaxBands, height / kMinBandRows}));
+}
+
+// The threads that convert bands beside the encoder's own thread: only these jobs run here, and
+// none of them waits, so a frame's encode waiting for its bands always sees them finish.
+QThreadPool* bandPool()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+        pool.setObjectName(QStringLiteral("CaptureStorage bands"));
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return &pool;
+}
+
+// Gives the picture its colour planes (and its alpha plane where a pixel is translucent) by the
+// sharp conversion of the 0xAARRGGBB words, in bands of rows converted side by side: the
+// conversion of a whole screen takes longer than the encoding that follows it.
+bool sharpColourPlanes(WebPPicture& picture, const uint32_t* pixels, int stride)
+{
+    const int width = picture.width;
+    const int height = picture.height;
+    const int count = bandCount(height);
+    if (count == 1) {
+        picture.argb = const_cast<uint32_t*>(pixels);
+        picture.argb_stride = stride;
+        const bool ok = WebPPictureSharpARGBToYUVA(&picture);
+        picture.argb = nullptr;
+        picture.argb_stride = 0;
+        return ok;
+    }
+
+    struct Band
+    {
+        int first = 0; // the rows it keeps
+        int end = 0;
+        int from = 0;  // the rows it converts
+        WebPPicture planes;
+        bool ok = false;
+    };
+    struct Bands
+    {
+        std::vector<Band> bands;
+        std::latch done;
+        explicit Bands(int count) : bands(size_t(count)), done(count - 1) {}
+    };
+    auto state = std::make_shared<Bands>(count);
+    const int rows = ((height + count - 1) / count + 1) & ~1;
+    for (int i = 0; i < count; ++i) {
+        Band& band = state->bands[size_t(i)];
+        band.first = qMin(height, i * rows);
+        band.end = qMin(height, band.first + rows);
+        band.from = qMax(0, band.first - kBandMargin);
+        WebPPictureInit(&band.planes);
+        band.planes.use_argb = 1;
+        band.planes.width = width;
+        band.planes.height = qMin(height, band.end + kBandMargin) - band.from;
+        band.planes.argb = const_cast<uint32_t*>(pixels + size_t(band.from) * size_t(stride));
+        band.planes.argb_stride = stride;
+    }
+    const auto convert = [](Band& band) {
+        band.ok = band.end > band.first && WebPPictureSharpARGBToYUVA(&band.planes);
+    };
+    for (int i = 1; i < count; ++i) {
+        bandPool()->start([state, i, convert] {
+            convert(state->bands[size_t(i)]);
+            state->done.count_down();
+        });
+    }
+    convert(state->bands[0]);
+    state->done.wait();
+
+    bool ok = true;
+    bool translucent = false;
+    for (const Band& band : state->bands) {
+        ok = ok && (band.ok || band.end == band.first);
+        translucent = translucent || (band.ok && band.planes.a);
+    }
+    picture.use_argb = 0;
+    picture.colorspace = translucent ? WEBP_YUV420A : WEBP_YUV420;
+    ok = ok && WebPPictureAlloc(&picture);
+    for (Band& band : state->bands) {
+        if (ok && band.ok) {
+            const WebPPicture& planes = band.planes;
+            for (int y = band.first; y < band.end; ++y) {
+                const int row = y - band.from;
+                std::memcpy(picture.y + size_t(y) * size_t(picture.y_stride),
+                            planes.y + size_t(row) * size_t(planes.y_stride), size_t(width));
+                if (!translucent)
+                    continue;
+                uint8_t* alpha = picture.a + size_t(y) * size_t(picture.a_stride);
+                if (planes.a)
+                    std::memcpy(alpha, planes.a + size_t(row) * size_t(planes.a_stride), size_t(width));
+                else
+                    std::memset(alpha, 0xff, size_t(width));
+            }
+            const size_t chromaWidth = size_t((width + 1) / 2);
+            for (int y = band.first / 2; y < (band.end + 1) / 2; ++y) {
+                const int row = y - band.from / 2;
+                std::memcpy(picture.u + size_t(y) * size_t(picture.uv_stride),
+                            planes.u + size_t(row) * size_t(planes.uv_stride), chromaWidth);
+                std::memcpy(picture.v + size_t(y) * size_t(picture.uv_stride),
+                            planes.v + size_t(row) * size_t(planes.uv_stride), chromaWidth);
+            }
+        }
+        WebPPictureFree(&band.planes);
+    }
+    return ok;
 }
 
 } // namespace
@@ -278,28 +403,30 @@ QByteArray CaptureStorage::encodeWebPOwned(QImage& image, bool lossless, int nea
     // under transparent pixels, which exact encoding never does.
     QImage argb;
     const bool readsImage = config.exact && sharesEncoderLayout(image);
-    if (readsImage) {
-        picture.argb = reinterpret_cast<uint32_t*>(const_cast<uchar*>(image.constBits()));
-        picture.argb_stride = int(image.bytesPerLine() / 4);
-    } else {
+    if (!readsImage)
         argb = image.convertToFormat(QImage::Format_ARGB32);
-        if (!WebPPictureImportBGRA(&picture, argb.constBits(), int(argb.bytesPerLine()))) {
+    const QImage& words = readsImage ? image : argb;
+    const auto* pixels = reinterpret_cast<const uint32_t*>(words.constBits());
+    const int stride = int(words.bytesPerLine() / 4);
+    if (lossless) {
+        if (readsImage) {
+            picture.argb = const_cast<uint32_t*>(pixels);
+            picture.argb_stride = stride;
+        } else if (!WebPPictureImportBGRA(&picture, argb.constBits(), int(argb.bytesPerLine()))) {
             WebPPictureFree(&picture);
             return {};
         }
         argb = QImage();
-    }
-    if (!lossless) {
+    } else {
         // The sharp conversion to colour planes that the encoder would make first, made here so
-        // that the pixels can go before the (longer) encoding: the bitstream is the same.
-        if (!WebPPictureSharpARGBToYUVA(&picture)) {
+        // that the pixels can go before the (longer) encoding.
+        if (!sharpColourPlanes(picture, pixels, stride)) {
             WebPPictureFree(&picture);
             return {};
         }
         picture.use_argb = 0;
+        argb = QImage();
         if (converted) {
-            if (readsImage)
-                picture.argb = nullptr;
             image = QImage();
             converted();
         }

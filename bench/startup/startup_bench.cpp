@@ -5,8 +5,9 @@
 // daemon's launch to its icon; and from the screen-capture hotkey press (sent through XTest by
 // xdotool) to the capture saved as a document in the default after-capture mode (preview),
 // beside scrot saving the same screen to a PNG and `flameshot full -p` in the same run, with how
-// long the save waited for the frame's encode and that encode made alone by cwebp. Every
-// resolution and desktop gets its own Xvfb, tray host, settings and save folder.
+// long the save waited for the frame's encode, how long that encode took, and the same encode
+// made by cwebp. Every resolution and desktop gets its own Xvfb, tray host, settings and save
+// folder.
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
 
@@ -186,7 +187,7 @@ int runChild(int argc, char** argv)
         }
     }
 
-    QList<double> captureTimes, encodeHolds;
+    QList<double> captureTimes, encodeHolds, encodeTimesInApp;
     {
         QProcess app;
         QElapsedTimer timer;
@@ -206,6 +207,8 @@ int runChild(int argc, char** argv)
                 captureTimes << double(*ms);
                 if (const auto held = loggedMs(log, "Post-capture work released after ", from))
                     encodeHolds << *held;
+                if (const auto encoded = loggedMs(log, "encoded and written in ", from))
+                    encodeTimesInApp << *encoded;
             }
             // Let the next press find no capture under way and the card settled.
             waitForLog(app, log, "Auto-closing saved document", press, from);
@@ -224,9 +227,10 @@ int runChild(int argc, char** argv)
         haveBus ? processTimes(referenceEnv, QStringLiteral("flameshot"),
                                {QStringLiteral("full"), QStringLiteral("-p"), root.filePath(QStringLiteral("flameshot"))}, kRuns)
                 : QList<double>();
-    // The floor under the save: the frame's lossy encode with the settings the document format
-    // fixes for its frames (quality 85 by default, method 3, the sharp colour conversion, low
-    // memory, two threads), made by cwebp on the same screen (its PNG read included).
+    // The frame's lossy encode with the settings the document format fixes for its frames
+    // (quality 85 by default, method 3, the sharp colour conversion, low memory, two threads),
+    // made by cwebp on the same screen (its PNG read included), which converts the colours on
+    // one thread where the application converts bands of rows side by side.
     const QList<double> encodeTimes =
         processTimes(env, QStringLiteral("cwebp"),
                      {QStringLiteral("-quiet"), QStringLiteral("-q"), QStringLiteral("85"), QStringLiteral("-m"), QStringLiteral("3"),
@@ -252,11 +256,11 @@ int runChild(int argc, char** argv)
                 size.constData(), qPrintable(figureLine(captureTimes)), qPrintable(figureLine(scrotTimes)),
                 qPrintable(figureLine(flameshotTimes)), qPrintable(ratioText(median(captureTimes), median(flameshotTimes))),
                 kSaveGoalRatio);
-    std::printf("%s  of that, the save waited for the frame's encode: %s; the encode alone, cwebp with the format's frame"
-                " settings (lossy, quality 85, method 3, sharp colour conversion) on the same screen: %s, against the goal's"
-                " %.0f ms\n",
-                size.constData(), qPrintable(figureLine(encodeHolds)), qPrintable(figureLine(encodeTimes)),
-                kSaveGoalRatio * median(flameshotTimes));
+    std::printf("%s  of that, the save waited for the frame's encode: %s (the frame's encode and write: %s); the same"
+                " encode made by cwebp with the format's frame settings (lossy, quality 85, method 3, sharp colour"
+                " conversion on one thread) on the same screen: %s, against the goal's %.0f ms\n",
+                size.constData(), qPrintable(figureLine(encodeHolds)), qPrintable(figureLine(encodeTimesInApp)),
+                qPrintable(figureLine(encodeTimes)), kSaveGoalRatio * median(flameshotTimes));
     std::fflush(stdout);
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <QColorSpace>
 #include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPromise>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -259,6 +261,66 @@ private slots:
         QCOMPARE(pooled.result().format, QStringLiteral("webp"));
         QCOMPARE(pooled.result().qualityMode, QStringLiteral("lossy"));
         QCOMPARE(fileBytes(pooled.result().path), expected);
+    }
+
+    // A frame tall enough to be converted in bands of rows side by side decodes to the picture
+    // that the encoder's own conversion of the whole frame gives, translucent rows (in one band)
+    // and an odd last row included.
+    void bandedConversionMatchesTheWholeFramesOwn_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("translucent");
+        QTest::newRow("opaque, 1080 rows") << 1080 << false;
+        QTest::newRow("translucent, 1101 rows") << 1101 << true;
+    }
+
+    void bandedConversionMatchesTheWholeFramesOwn()
+    {
+        QFETCH(int, height);
+        QFETCH(bool, translucent);
+        QImage image = noiseImage(240, height, 31);
+        {
+            // Smooth areas and hard edges beside the noise, as a screen has.
+            QPainter painter(&image);
+            QLinearGradient gradient(0, 0, 240, height);
+            gradient.setColorAt(0, QColor(40, 90, 150));
+            gradient.setColorAt(1, QColor(160, 80, 40));
+            painter.fillRect(QRect(0, 0, 160, height), gradient);
+            for (int y = 20; y < height; y += 23)
+                painter.fillRect(QRect(4 + y % 40, y, 90, 2), Qt::white);
+        }
+        if (translucent) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, height - 200, QColor(20, 200, 90, x));
+        }
+        const QByteArray expected = oneCallLossyWebP(image, 85);
+        QTemporaryDir dir;
+        const auto stored = CaptureStorage::storeFrame(image, dir.filePath("banded"), QSize(-1, -1),
+                                                       {QStringLiteral("webp"), 85, true});
+        QVERIFY2(stored.error.isEmpty(), qPrintable(stored.error));
+        QImage one, banded;
+        QVERIFY(one.loadFromData(expected, "WEBP"));
+        QVERIFY(banded.load(stored.path));
+        QCOMPARE(banded.size(), one.size());
+        QCOMPARE(banded.hasAlphaChannel(), translucent);
+        one = one.convertToFormat(QImage::Format_ARGB32);
+        banded = banded.convertToFormat(QImage::Format_ARGB32);
+        qint64 differing = 0;
+        int largest = 0;
+        for (int y = 0; y < one.height(); ++y) {
+            const auto* a = reinterpret_cast<const quint32*>(one.constScanLine(y));
+            const auto* b = reinterpret_cast<const quint32*>(banded.constScanLine(y));
+            for (int x = 0; x < one.width(); ++x) {
+                int d = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    d = qMax(d, qAbs(int((a[x] >> shift) & 0xff) - int((b[x] >> shift) & 0xff)));
+                differing += d > 0;
+                largest = qMax(largest, d);
+            }
+        }
+        // A sample a level apart can turn one of the encoder's choices: a few pixels, a few levels.
+        QVERIFY2(differing <= one.width() * one.height() / 1000 && largest <= 8,
+                 qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(largest)));
     }
 
     // A frame given to the pool counts in its source's holds until its job lets the pixels go:
