@@ -275,7 +275,10 @@ void linuxSetWindowJoinsAllSpaces(QWindow* window, bool joinAll)
         behavior &= ~(kJoinsAllSpaces | kStationary | kFullScreenAuxiliary);
     }
     setBehavior(window, behavior);
-    callDesktopFor(window, [joinAll](sys::DesktopWindows* desktop, quint64 id) { desktop->setOnAllDesktops(id, joinAll); });
+    // A window that bypasses the window manager is on no desktop of its own: it shows on every
+    // one already, and asking the manager would cost round trips as such a window shows.
+    if (!window->flags().testFlag(Qt::BypassWindowManagerHint))
+        callDesktopFor(window, [joinAll](sys::DesktopWindows* desktop, quint64 id) { desktop->setOnAllDesktops(id, joinAll); });
     LOG_DEBUG("Linux", QStringLiteral("Window joinsAllSpaces %1").arg(onOff(joinAll)));
 }
 
@@ -329,7 +332,7 @@ QString linuxDescribeWindowPlacement(QWindow* window)
         return QStringLiteral("window=null");
     const quint64 id = nativeId(window);
     if (id == 0)
-        return QStringLiteral("no NSWindow");
+        return QStringLiteral("no native window");
     sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     const bool onActiveDesktop = desktop ? desktop->isOnCurrentDesktop(id) : true;
     const int sharing = window->property(kSharingProperty).isValid()
@@ -339,7 +342,7 @@ QString linuxDescribeWindowPlacement(QWindow* window)
     const QRect frame = window->frameGeometry();
     const bool appActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
     auto bit = [](bool on) { return on ? 1 : 0; };
-    return QStringLiteral("win#=%1 nsVisible=%2 onActiveSpace=%3 behavior=0x%4 styleMask=0x%5 level=%6 "
+    return QStringLiteral("win#=%1 visible=%2 onActiveSpace=%3 behavior=0x%4 styleMask=0x%5 level=%6 "
                           "sharing=%7 ignoresMouse=%8 hidesOnDeactivate=%9 key=%10 appActive=%11 "
                           "frame=%12,%13 %14x%15 screen=%16")
         .arg(id)
