@@ -808,7 +808,7 @@ void CaptureModel::captureFullScreen()
     if (m_platform && m_options.capture.includeWindowShadows) {
         image = m_platform->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data(), m_options.capture);
         if (!image.isNull())
-            LOG_DEBUG("CaptureModel", QStringLiteral("Full-screen capture via CG (shadow-inclusive)"));
+            LOG_DEBUG("CaptureModel", QStringLiteral("Full-screen capture via the area grab (shadow-inclusive)"));
     }
     if (image.isNull() && m_platform) {
         image = m_platform->captureScreen(m_capturedScreenIndex, m_options.capture);

@@ -50,7 +50,7 @@ void FrozenSnapshot::grab(CrossPlatformManager* platform, const QRect& geometry,
             const QImage shadowed = platform->captureArea(geometry, true, overlay, options);
             if (!shadowed.isNull())
                 return shadowed;
-            LOG_WARN("CaptureModel", QStringLiteral("freeze(): CG shadow grab failed — falling back to SCK (no shadows)"));
+            LOG_WARN("CaptureModel", QStringLiteral("freeze(): the shadow-inclusive area grab failed — falling back to the frame stream (no shadows)"));
         }
         const QImage frame = platform->captureFrameImage();
         if (!frame.isNull())

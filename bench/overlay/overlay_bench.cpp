@@ -68,8 +68,6 @@ public:
         return m_log.size();
     }
 
-    // Waits for a line of the log written after `from` and returns the milliseconds `since` had
-    // run when it was read.
     // Whatever the application has written since the last read, without waiting.
     void poll()
     {
