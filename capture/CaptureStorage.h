@@ -13,8 +13,8 @@
 class QThreadPool;
 
 // Writes capture frames to disk as WebP or PNG and reads them back. Static functions over one
-// process-wide pool of one to four worker threads (a lossy frame's colour conversion also runs
-// in bands of rows on threads of its own). Every file goes through QSaveFile: it is either
+// process-wide pool of one to four worker threads (a lossy frame stored while no other is also
+// runs its colour conversion in bands of rows on threads of its own). Every file goes through QSaveFile: it is either
 // complete or absent.
 //
 // Thread-safe: everything is reentrant; writeFrame may be called from any thread, its job runs
