@@ -122,11 +122,11 @@ QThreadPool* bandPool()
 // Gives the picture its colour planes (and its alpha plane where a pixel is translucent) by the
 // sharp conversion of the 0xAARRGGBB words, in bands of rows converted side by side: the
 // conversion of a whole screen takes longer than the encoding that follows it.
-bool sharpColourPlanes(WebPPicture& picture, const uint32_t* pixels, int stride)
+bool sharpColourPlanes(WebPPicture& picture, const uint32_t* pixels, int stride, bool inBands)
 {
     const int width = picture.width;
     const int height = picture.height;
-    const int count = bandCount(height);
+    const int count = inBands ? bandCount(height) : 1;
     if (count == 1) {
         picture.argb = const_cast<uint32_t*>(pixels);
         picture.argb_stride = stride;
@@ -314,7 +314,7 @@ CaptureStorage::Result CaptureStorage::storeOwned(QImage image, const QString& p
     QSaveFile file(result.path);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok && useWebP) {
-        const QByteArray bytes = encodeWebPOwned(image, options.quality > 99, 100, quality, 1, letGo);
+        const QByteArray bytes = encodeWebPOwned(image, options.quality > 99, 100, quality, 1, options.convertInBands, letGo);
         if (bytes.isEmpty()) {
             file.cancelWriting();
             if (image.isNull()) {
@@ -372,11 +372,12 @@ QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int ne
                                       int quality, int losslessLevel)
 {
     QImage shared = image;
-    return encodeWebPOwned(shared, lossless, nearLossless, quality, losslessLevel, {});
+    return encodeWebPOwned(shared, lossless, nearLossless, quality, losslessLevel, true, {});
 }
 
 QByteArray CaptureStorage::encodeWebPOwned(QImage& image, bool lossless, int nearLossless, int quality,
-                                           int losslessLevel, const std::function<void()>& converted)
+                                           int losslessLevel, bool inBands,
+                                           const std::function<void()>& converted)
 {
     if (image.isNull() || image.width() >= kWebPMaxSide || image.height() >= kWebPMaxSide)
         return {};
@@ -424,7 +425,7 @@ QByteArray CaptureStorage::encodeWebPOwned(QImage& image, bool lossless, int nea
     } else {
         // The sharp conversion to colour planes that the encoder would make first, made here so
         // that the pixels can go before the (longer) encoding.
-        if (!sharpColourPlanes(picture, pixels, stride)) {
+        if (!sharpColourPlanes(picture, pixels, stride, inBands)) {
             WebPPictureFree(&picture);
             return {};
         }

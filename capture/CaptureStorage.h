@@ -13,8 +13,8 @@
 class QThreadPool;
 
 // Writes capture frames to disk as WebP or PNG and reads them back. Static functions over one
-// process-wide pool of one to four worker threads (a lossy frame stored while no other is also
-// runs its colour conversion in bands of rows on threads of its own). Every file goes through QSaveFile: it is either
+// process-wide pool of one to four worker threads (a lossy frame stored while no other is, and
+// that may, runs its colour conversion in bands of rows on threads of its own). Every file goes through QSaveFile: it is either
 // complete or absent.
 //
 // Thread-safe: everything is reentrant; writeFrame may be called from any thread, its job runs
@@ -27,6 +27,10 @@ public:
         QString format = QStringLiteral("webp"); // exactly "webp" asks for WebP; anything else PNG
         int quality = 85;                        // WebP quality; 100 or more means lossless
         bool originalResolution = true;          // false: scale down to the requested size
+        // A lossy frame's colour conversion may run in bands on threads of its own; a recording
+        // stores its frames side by side on the workers alone, so that it takes at most their
+        // cores.
+        bool convertInBands = true;
     };
 
     struct Result
@@ -76,9 +80,9 @@ private:
     static Result storeOwned(QImage image, const QString& pathBase, const QSize& targetSize,
                              const Options& options, const std::function<void()>& letGo);
     // encodeWebP, which given converted clears image once the encoder no longer reads it and
-    // calls converted.
+    // calls converted; inBands as in Options.
     static QByteArray encodeWebPOwned(QImage& image, bool lossless, int nearLossless, int quality,
-                                      int losslessLevel, const std::function<void()>& converted);
+                                      int losslessLevel, bool inBands, const std::function<void()>& converted);
 };
 
 Q_DECLARE_METATYPE(CaptureStorage::Result)

@@ -395,7 +395,10 @@ FrameData CaptureThread::captureSingleFrame()
         const int requested = m_requestedScreen.load();
         const int screen = requested < 0 ? m_cursorScreen.load() : requested;
         const QSize target = screen >= 0 && screen < m_screenSizes.size() ? m_screenSizes.at(screen) : QSize(-1, -1);
-        frame.writeFuture = QFuture<void>(CaptureStorage::writeFrame(image, stem, target, storageOptions, QFuture<void>(),
+        // The recording's frames are stored side by side on the storage workers alone.
+        CaptureStorage::Options options = storageOptions;
+        options.convertInBands = false;
+        frame.writeFuture = QFuture<void>(CaptureStorage::writeFrame(image, stem, target, options, QFuture<void>(),
                                                                      m_pixelHolds));
         m_pendingWrites.insert(diskIndex, frame.writeFuture);
     }

@@ -1,7 +1,8 @@
 // Capture backend figures at 1920x1080 and 3840x2160, each beside a reference measured in the
 // same run: one-shot grabs beside QScreen::grabWindow, the frame thread's rate and CPU per
 // frame with and without an excluded overlay, memory per buffered frame, and frame storage
-// throughput with 1 and 4 workers beside Debian's cwebp at the same settings.
+// throughput with 1 and 4 workers as the rolling buffer stores frames, beside Debian's cwebp at
+// the same settings, and of one frame at a time converted in bands, as a one-shot capture's is.
 //
 // Run without arguments it starts a private Xvfb for each size and runs itself on it.
 
@@ -233,20 +234,29 @@ double benchStorage(const QSize& size)
     image.save(png);
     const int frames = size.width() > 2000 ? 8 : 16;
     struct Case { QString name; CaptureStorage::Options options; QStringList cwebp; };
-    const QList<Case> cases = {
+    // Stored as the rolling buffer stores them: each frame's colour conversion in one call.
+    QList<Case> cases = {
         {QStringLiteral("webp lossy q85"), {QStringLiteral("webp"), 85, true},
          {QStringLiteral("-q"), QStringLiteral("85"), QStringLiteral("-m"), QStringLiteral("3"), QStringLiteral("-sharp_yuv")}},
         {QStringLiteral("webp lossless"), {QStringLiteral("webp"), 100, true},
          {QStringLiteral("-lossless"), QStringLiteral("-z"), QStringLiteral("1")}},
         {QStringLiteral("png"), {QStringLiteral("png"), 100, true}, {}},
     };
+    for (Case& c : cases)
+        c.options.convertInBands = false;
     for (const Case& c : cases) {
         const double one = storeThroughput(image, c.options, 1, frames);
         const double four = storeThroughput(image, c.options, 4, frames);
-        if (lossyFour == 0)
-            lossyFour = four;
         QString line = QStringLiteral("  storage %1: 1 worker %2 frames/s, 4 workers %3 frames/s")
                            .arg(c.name).arg(one, 0, 'f', 2).arg(four, 0, 'f', 2);
+        if (lossyFour == 0) {
+            lossyFour = four;
+            // A one-shot capture's frame, stored alone, converts in bands side by side.
+            CaptureStorage::Options alone = c.options;
+            alone.convertInBands = true;
+            line += QStringLiteral(", one frame at a time converted in bands %1 frames/s")
+                        .arg(storeThroughput(image, alone, 1, frames), 0, 'f', 2);
+        }
         if (!c.cwebp.isEmpty()) {
             const double reference = cwebpThroughput(png, c.cwebp, frames);
             line += QStringLiteral(" | cwebp %1 frames/s  (4 workers: %2x the reference)")

@@ -321,6 +321,13 @@ private slots:
         // A sample a level apart can turn one of the encoder's choices: a few pixels, a few levels.
         QVERIFY2(differing <= one.width() * one.height() / 1000 && largest <= 8,
                  qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(largest)));
+
+        // A recording's frames, stored side by side, are converted in one call.
+        CaptureStorage::Options whole{QStringLiteral("webp"), 85, true};
+        whole.convertInBands = false;
+        const auto unbanded = CaptureStorage::storeFrame(image, dir.filePath("whole"), QSize(-1, -1), whole);
+        QVERIFY2(unbanded.error.isEmpty(), qPrintable(unbanded.error));
+        QCOMPARE(fileBytes(unbanded.path), expected);
     }
 
     // A frame given to the pool counts in its source's holds until its job lets the pixels go:
