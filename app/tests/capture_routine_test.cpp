@@ -84,6 +84,9 @@ void CaptureRoutineTest::refusalsAndRecoveries()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Recovering abandoned capture phase=Choosing"));
     if (situation == "scrolling-unwired")
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Scrolling capture is not available in this build"));
+    // An earlier row's capture may still be stopping its stream on a loaded machine, and a start
+    // waits for that stop: each row begins once it has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(!StreamTeardown::last().isRunning(), 10000);
 
     CrossPlatformManager platform;
     DocumentManager documents(&platform);

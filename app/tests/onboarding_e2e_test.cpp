@@ -282,7 +282,8 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     const QString prompt = waitForVisibleWindow(QStringLiteral("Take your first screenshot"), 30000);
     QVERIFY(!prompt.isEmpty());
     QVERIFY(QTest::qWaitFor([&] { return !isViewable(m_window); }, 5000));
-    QVERIFY(storedSettings().value(QStringLiteral("onboarding/dontShowAgain")).toBool());
+    // Recorded as the window closes, which it does once the prompt has been made and shown.
+    QTRY_VERIFY_WITH_TIMEOUT(storedSettings().value(QStringLiteral("onboarding/dontShowAgain")).toBool(), 15000);
     QTest::qWait(500);
     saveWindowPicture(prompt, QStringLiteral("onboarding_%1_first_capture_prompt").arg(theme));
 
