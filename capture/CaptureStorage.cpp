@@ -151,10 +151,11 @@ bool sharpColourPlanes(WebPPicture& picture, const uint32_t* pixels, int stride,
         explicit Bands(int count) : bands(size_t(count)), done(count - 1) {}
     };
     auto state = std::make_shared<Bands>(count);
+    // At least kMinBandRows rows a band, so that no band is left empty by the rounding.
     const int rows = ((height + count - 1) / count + 1) & ~1;
     for (int i = 0; i < count; ++i) {
         Band& band = state->bands[size_t(i)];
-        band.first = qMin(height, i * rows);
+        band.first = i * rows;
         band.end = qMin(height, band.first + rows);
         band.from = qMax(0, band.first - kBandMargin);
         WebPPictureInit(&band.planes);
@@ -165,7 +166,7 @@ bool sharpColourPlanes(WebPPicture& picture, const uint32_t* pixels, int stride,
         band.planes.argb_stride = stride;
     }
     const auto convert = [](Band& band) {
-        band.ok = band.end > band.first && WebPPictureSharpARGBToYUVA(&band.planes);
+        band.ok = WebPPictureSharpARGBToYUVA(&band.planes);
     };
     for (int i = 1; i < count; ++i) {
         bandPool()->start([state, i, convert] {
@@ -179,14 +180,14 @@ bool sharpColourPlanes(WebPPicture& picture, const uint32_t* pixels, int stride,
     bool ok = true;
     bool translucent = false;
     for (const Band& band : state->bands) {
-        ok = ok && (band.ok || band.end == band.first);
+        ok = ok && band.ok;
         translucent = translucent || (band.ok && band.planes.a);
     }
     picture.use_argb = 0;
     picture.colorspace = translucent ? WEBP_YUV420A : WEBP_YUV420;
     ok = ok && WebPPictureAlloc(&picture);
     for (Band& band : state->bands) {
-        if (ok && band.ok) {
+        if (ok) {
             const WebPPicture& planes = band.planes;
             for (int y = band.first; y < band.end; ++y) {
                 const int row = y - band.from;
