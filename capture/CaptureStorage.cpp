@@ -98,8 +98,9 @@ constexpr int kMaxBands = 8;
 
 int bandCount(int height)
 {
-    // Frames stored side by side (a recording's) keep the cores busy already, and each band's
-    // margins are work done twice: a frame is split only while it is the one being stored.
+    // Frames stored side by side (a storage pass's) keep the cores busy already, and each band's
+    // margins are work done twice: a frame is split only while it is the one being stored. A
+    // recording's frames are never split (Options::convertInBands).
     if (CaptureStorage::workerPool()->activeThreadCount() > 1)
         return 1;
     return qMax(1, std::min({QThread::idealThreadCount(), kMaxBands, height / kMinBandRows}));

@@ -13,9 +13,9 @@
 class QThreadPool;
 
 // Writes capture frames to disk as WebP or PNG and reads them back. Static functions over one
-// process-wide pool of one to four worker threads (a lossy frame stored while no other is, and
-// that may, runs its colour conversion in bands of rows on threads of its own). Every file goes
-// through QSaveFile: it is either complete or absent.
+// process-wide pool of one to four worker threads (a lossy frame that may be converted in bands,
+// stored while no other frame is, converts its colours in bands of rows on threads of its own).
+// Every file goes through QSaveFile: it is either complete or absent.
 //
 // Thread-safe: everything is reentrant; writeFrame may be called from any thread, its job runs
 // on the pool; storeFrame and readFrame run on the calling thread.
