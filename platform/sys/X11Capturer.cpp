@@ -3,12 +3,14 @@
 #include "platform/sys/X11Connection.h"
 
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <xcb/composite.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #ifdef __SSE2__
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <numeric>
 
 namespace sys {
 
@@ -60,6 +63,21 @@ void copyRowOpaque(uchar* target, const uchar* source, int width)
     const auto* from = reinterpret_cast<const quint32*>(source);
     for (; x < width; ++x)
         to[x] = from[x] | 0xff000000u;
+}
+
+// Gives a new segment its pages, a slice on each of several cores: a fresh page costs more to
+// allocate than to fill, and a screen's worth allocated on one thread, first by the server as it
+// writes the grab, took longer than the grab itself. Where the kernel cannot populate ahead,
+// the pages come as they are first written.
+void populate(uchar* data, size_t size)
+{
+    static constexpr size_t kSlice = size_t(1) << 20; // segments are whole MiB
+    QList<size_t> slices(qsizetype((size + kSlice - 1) / kSlice));
+    std::iota(slices.begin(), slices.end(), size_t(0));
+    QtConcurrent::blockingMap(slices, [data, size](size_t slice) {
+        const size_t from = slice * kSlice;
+        madvise(data + from, std::min(kSlice, size - from), MADV_POPULATE_WRITE);
+    });
 }
 
 // Spare segments kept attached: a screen grab, a window part being composed and the frames
@@ -115,6 +133,7 @@ public:
             return {};
         }
         segment.data = static_cast<uchar*>(address);
+        populate(segment.data, segment.size);
         segment.id = xcb_generate_id(m_connection);
         xcb_generic_error_t* error = xcb_request_check(
             m_connection, xcb_shm_attach_checked(m_connection, segment.id, quint32(segment.shmId), 0));
