@@ -93,8 +93,8 @@ bool sharesEncoderLayout(const QImage& image)
 // converted with this many rows beyond each of its edges, and kept only between them, gets the
 // planes that a conversion of the whole picture gives it, but for the odd sample a level apart.
 constexpr int kBandMargin = 32; // even: a band starts on a pair of rows
-constexpr int kMinBandRows = 128;
-constexpr int kMaxBands = 8;
+constexpr int kMinBandRows = 64;
+constexpr int kMaxBands = 16;
 
 int bandCount(int height)
 {

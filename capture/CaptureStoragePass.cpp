@@ -16,7 +16,7 @@ struct FrameResult
 {
     FrameData frame;
     QString warning;
-    QImage image;
+    bool currentDiffers = false;
     CaptureStorage::Result result;
 };
 
@@ -115,8 +115,7 @@ FrameResult storeOneFrame(const CaptureStoragePass::Job& job, const std::shared_
         out.frame.storageFormat = out.result.format;
         out.frame.storageQuality = out.result.qualityMode;
     }
-    if (job.isCurrent && (out.result.qualityMode == QLatin1String("lossy") || !options.originalResolution))
-        out.image = CaptureStorage::readFrame(out.result.path, QSize(job.frame.width, job.frame.height));
+    out.currentDiffers = job.isCurrent && (out.result.qualityMode == QLatin1String("lossy") || !options.originalResolution);
     return out;
 }
 
@@ -152,8 +151,7 @@ void CaptureStoragePass::start(const QList<Job>& jobs, const std::shared_ptr<QTe
             stored.results.append(result.result);
             if (!result.warning.isEmpty())
                 stored.warnings.append(result.warning);
-            if (!result.image.isNull())
-                stored.currentImage = result.image;
+            stored.currentDiffers = stored.currentDiffers || result.currentDiffers;
         },
         QtConcurrent::OrderedReduce | QtConcurrent::SequentialReduce);
     whenFinished(m_future, this, [this, ticket](const QFuture<StoredFrames>& pass) {

@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QFuture>
-#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QSize>
@@ -43,7 +42,7 @@ public:
     struct StoredFrames
     {
         QList<FrameData> frames;
-        QImage currentImage;                     // the current frame as stored, when it differs
+        bool currentDiffers = false;             // the current frame as stored differs from its grab
         QList<QString> warnings;
         QList<CaptureStorage::Result> results;
     };

@@ -681,7 +681,9 @@ void Document::saveAsync(const QString& filePath)
         useCurrentFrameAsThumbnail();
 
     DocumentSerializer serializer;
-    const DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(this, m_thumbnailImage);
+    DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(this, m_thumbnailImage);
+    if (m_thumbnailEncoding.isValid() && m_thumbnailImage.cacheKey() == m_thumbnailEncodingKey)
+        snapshot.encodedThumbnail = m_thumbnailEncoding;
     if (!snapshot.valid) {
         m_isWritingFile = false;
         emit isWritingFileChanged();
@@ -752,6 +754,7 @@ void Document::onSaveFinished(bool ok, const QString& path, int savedContentVers
     }
     m_isWritingFile = false;
     m_thumbnailImage = QImage();
+    m_thumbnailEncoding = QFuture<QByteArray>();
     emit isWritingFileChanged();
     emit isSavingChanged();
     if (ok)
@@ -759,6 +762,16 @@ void Document::onSaveFinished(bool ok, const QString& path, int savedContentVers
     else
         emit documentSaveError(QStringLiteral("Failed to save document"), QStringLiteral("async save"));
     emit documentSaveCompleted(path);
+}
+
+void Document::setThumbnailImage(const QImage& image)
+{
+    m_thumbnailImage = image;
+    m_thumbnailEncodingKey = image.cacheKey();
+    // A capture's thumbnail is encoded beside its frame's encode, which the save waits for.
+    m_thumbnailEncoding = image.isNull()
+        ? QFuture<QByteArray>()
+        : QtConcurrent::run(QThreadPool::globalInstance(), [image] { return DocumentSerializer::encodeThumbnail(image); });
 }
 
 void Document::useCurrentFrameAsThumbnail()

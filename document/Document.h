@@ -11,6 +11,7 @@
 #include <QCborMap>
 #include <QColor>
 #include <QDateTime>
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QPointF>
@@ -322,7 +323,8 @@ public:
     Q_INVOKABLE QVariantMap collectPropertiesByGroup(const QString& group);
 
     // Saving and thumbnail.
-    void setThumbnailImage(const QImage& image) { m_thumbnailImage = image; }
+    // The image the next save stores as the thumbnail; its encoding starts at once.
+    void setThumbnailImage(const QImage& image);
     bool hasThumbnailImage() const { return !m_thumbnailImage.isNull(); }
     QImage thumbnailImage() const { return m_thumbnailImage; }
     Q_INVOKABLE bool hasThumbnail() const;
@@ -479,6 +481,8 @@ private:
     bool m_textRecognitionCapture = false;
     QString m_filePath;
     QImage m_thumbnailImage;
+    QFuture<QByteArray> m_thumbnailEncoding; // of the image set by setThumbnailImage
+    qint64 m_thumbnailEncodingKey = 0;
     // The thumbnail the last successful save wrote; a later save without a new grab stores it
     // again, so that the archive keeps its thumbnail entry.
     QImage m_lastThumbnail;

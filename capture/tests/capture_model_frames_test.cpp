@@ -182,7 +182,29 @@ private slots:
         QCOMPARE(back.size(), QSize(300, 200));
         if (qualityKey == QLatin1String("lossless"))
             QCOMPARE(back.convertToFormat(QImage::Format_RGB32), pattern);
+
         QCOMPARE(model.toCbor().value(QStringLiteral("version")).toInteger(), storedFile ? 2 : 1);
+    }
+
+    // A lossy frame is shown as stored once it is decoded, which comes after the save may start.
+    void currentFrameIsShownAsStored()
+    {
+        CaptureModel::Options options;
+        options.storage.format = QStringLiteral("webp");
+        options.storage.quality = 40;
+        CaptureImageProvider provider;
+        CaptureModel model(nullptr, options);
+        model.setImageProvider(&provider);
+        QImage pattern(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                pattern.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+        confirmAndFinalize(model, writeFrames(model, {pattern}));
+
+        const QImage stored = model.loadFrameImage(0).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(stored != pattern);
+        const QString id = model.imageProviderUrl().section(u'/', -1).section(u'?', 0, 0);
+        QTRY_COMPARE(provider.requestImage(id, nullptr, QSize()).convertToFormat(QImage::Format_RGB32), stored);
     }
 
     void phaseRunsFromConfirmationToStoredFrames()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCborMap>
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -30,6 +31,9 @@ struct DocumentSaveSnapshot
     QStringList dropped;
     QMap<QString, QImage> assetImages;
     QImage thumbnail;
+    // The thumbnail as stored, where it was encoded ahead of the save; else it is encoded from
+    // `thumbnail` as the archive is written.
+    QFuture<QByteArray> encodedThumbnail;
     bool hasCaptureData = false;
     bool hasAssets = false;
     bool valid = false;
