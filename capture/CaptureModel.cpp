@@ -320,8 +320,11 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
     m_livePreviewVersion = 0;
     emit livePreviewVersionChanged();
 
-    if (!m_frozen->takeFrozenAtOpen())
+    if (m_frozen->takeFrozenAtOpen())
+        writeStillFrozenAtOpen();
+    else
         clearFrozenSnapshot();
+    m_stillWriteAtStart = -1;
 
     m_capturedScreenIndex = getScreenIndexAtCursor();
     QScreen* screen = getScreenAtMouse();
@@ -479,9 +482,13 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
 
     if (frames.size() == 1 && (frozenStill || !confirmImage.isNull())) {
         if (frozenStill) {
-            // The still may have been taken without a file (freezeOnOpen(false)); the saved
-            // document needs it, so the confirmation always writes it.
-            queueDeferredFrameWrite(m_fullImage, frames.first().diskIndex);
+            // The still is written once: the saved document needs it, so a still that has no
+            // write yet (taken without a file, or confirmed before its write began) is written
+            // now.
+            m_stillWriteAtStart = -1;
+            const auto written = m_pendingWrites.constFind(frames.first().diskIndex);
+            if (written == m_pendingWrites.constEnd() || written->isCanceled())
+                queueDeferredFrameWrite(m_fullImage, frames.first().diskIndex);
         } else {
             m_fullImage = confirmImage;
             queueDeferredFrameWrite(m_fullImage, frames.first().diskIndex);
@@ -614,6 +621,7 @@ void CaptureModel::cancelCapture()
 
 void CaptureModel::discardCaptureBuffer()
 {
+    m_stillWriteAtStart = -1;
     ++m_captureGeneration;
     ++m_frameThreadGeneration;
     clearFrozenSnapshot();
@@ -776,6 +784,15 @@ void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex)
     for (FrameData& frame : m_record.frames)
         if (frame.diskIndex == diskIndex)
             frame.writeFuture = QFuture<void>(write);
+}
+
+void CaptureModel::writeStillFrozenAtOpen()
+{
+    const int diskIndex = std::exchange(m_stillWriteAtStart, -1);
+    if (diskIndex < 0 || !m_frozen->hasStill() || m_frozen->frame().diskIndex != diskIndex
+        || m_pendingWrites.contains(diskIndex))
+        return;
+    queueDeferredFrameWrite(m_frozen->image(), diskIndex);
 }
 
 void CaptureModel::installSingleFrame(const QImage& image, const QString& noPathError,
@@ -980,8 +997,10 @@ bool CaptureModel::freezeOnOpen(bool persistToDisk)
     if (persistToDisk)
         QDir().mkpath(dir);
     applyFrozenSnapshot(image, QCursor::pos(), diskIndex);
-    if (persistToDisk)
-        queueDeferredFrameWrite(image, diskIndex);
+    // Written once the overlay's first frame is on the screen (the frame thread's start), so
+    // that its encode does not compete with that frame for the processor; a confirmation that
+    // comes first writes it itself.
+    m_stillWriteAtStart = persistToDisk ? diskIndex : -1;
     m_frozen->setFrozenAtOpen();
     LOG_DEBUG("CaptureModel", QStringLiteral("Screen frozen at capture open (hover-preserving pre-show grab)"));
     return true;
@@ -1074,14 +1093,36 @@ void CaptureModel::completeStoragePass(quint64 generation, const CaptureStorageP
     m_record.frames = stored.frames;
     m_pendingWrites.clear();
     m_cachedCurrentFrame = QImage();
-    if (m_imageProvider && !stored.currentImage.isNull()) {
-        m_imageProvider->setScreenshot(stored.currentImage, m_providerId);
-        ++m_providerRevision;
-        emit imageProviderUrlChanged();
-    }
+    // The save starts first: it takes the stored files, not the pixels shown.
     finalizationStep();
+    if (stored.currentDiffers)
+        showCurrentFrameAsStored(generation);
     // The pass's encodings and the frames it replaced are freed by now.
     QThreadPool::globalInstance()->start(sys::returnFreedMemory);
+}
+
+void CaptureModel::showCurrentFrameAsStored(quint64 generation)
+{
+    const int index = m_record.currentFrameIndex;
+    const QString path = resolveFramePath(index);
+    if (!m_imageProvider || m_providerId.isEmpty() || path.isEmpty())
+        return;
+    const FrameData& frame = m_record.frames.at(index);
+    const QSize size(frame.width, frame.height);
+    const QFuture<QImage> load = QtConcurrent::run(QThreadPool::globalInstance(), [path, size] {
+        return CaptureStorage::readFrame(path, size);
+    });
+    whenFinished(load, this, [this, generation, index, id = m_providerId](const QFuture<QImage>& loaded) {
+        // Shown only where the grab it replaces still is: not once the capture is cleared, another
+        // began or another frame is shown.
+        const QImage image = loaded.resultCount() > 0 ? loaded.result() : QImage();
+        if (image.isNull() || generation != m_captureGeneration || m_cancelled || !m_imageProvider
+            || index != m_record.currentFrameIndex || id != m_providerId || !m_imageProvider->hasScreenshot(id))
+            return;
+        m_imageProvider->setScreenshot(image, id);
+        ++m_providerRevision;
+        emit imageProviderUrlChanged();
+    });
 }
 
 void CaptureModel::captureDevicePixelRatio()

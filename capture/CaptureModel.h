@@ -327,6 +327,10 @@ private:
     void enterPhase(Phase next);
     void runCollapse(const QRect& crop, const QList<int>& indices, quint64 generation);
     void completeStoragePass(quint64 generation, const CaptureStoragePass::StoredFrames& stored);
+    // Swaps the grab shown for the current frame's stored pixels once they are decoded.
+    void showCurrentFrameAsStored(quint64 generation);
+    // Queues the write of the still frozen as the overlay opened, unless it has one.
+    void writeStillFrozenAtOpen();
     QString frameProviderId(int index) const;
 
     CaptureRecord m_record;
@@ -366,6 +370,7 @@ private:
     bool m_postCaptureHeld = false;
     Options m_options;
     CaptureStoragePass* m_storagePass = new CaptureStoragePass(this);
+    int m_stillWriteAtStart = -1; // the disk index of a still frozen at open, written as the frame thread starts
     QElapsedTimer m_finalizationTimer;
     int m_providerRevision = 0;
 

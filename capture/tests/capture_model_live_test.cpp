@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <atomic>
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
@@ -32,6 +34,32 @@ bool backgroundWorkSettled()
     }
     return true;
 }
+
+// Counts, while it lives, the log lines that report a write of the frame on disk index
+// `index`; every message goes on to the handler before it.
+class FrameWriteCount
+{
+public:
+    explicit FrameWriteCount(int index)
+    {
+        s_needle = QStringLiteral("Frame %1 encoded and written").arg(index);
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&FrameWriteCount::handle);
+    }
+    ~FrameWriteCount() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(s_needle))
+            ++s_count;
+        s_previous(type, context, message);
+    }
+    static inline QString s_needle;
+    static inline std::atomic<int> s_count = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 class ColourWindow : public QRasterWindow
 {
@@ -359,6 +387,35 @@ private slots:
         const QString path = model.resolveFramePath(0);
         QVERIFY2(!path.isEmpty() && QFile::exists(path), qPrintable(path));
         QVERIFY(near(colourAt(model, model.loadFrameImage(0), m_windowRect.center()), Qt::yellow));
+    }
+
+    // The still frozen as the overlay opens is written once, after the overlay's first frame
+    // (the frame thread's start), and the confirmation stores that write.
+    void stillFrozenAtOpenIsWrittenOnce()
+    {
+        ColourWindow window(Qt::blue, m_windowRect);
+        window.showAndWait();
+        CaptureModel model(m_platform, pngStorage());
+        FrameWriteCount writes(1000000001);
+        QVERIFY(model.freezeOnOpen(true));
+        const QString file = model.ensureTempFramesDir() + QStringLiteral("/1000000001.png");
+        QVERIFY(backgroundWorkSettled());
+        QVERIFY(!QFile::exists(file));
+
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        model.startAsyncCapture(false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
+        window.setColour(Qt::red);
+        model.setSelection(m_windowRect.x(), m_windowRect.y(), 50, 50);
+        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
+        QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
+        model.beginPostCaptureWork();
+        QTRY_COMPARE_WITH_TIMEOUT(finalized.count(), 1, 10000);
+        QVERIFY(backgroundWorkSettled());
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(model.resolveFramePath(0), file);
+        QVERIFY(near(colourAt(model, model.loadFrameImage(0), m_windowRect.center()), Qt::blue));
     }
 
     void spaceChangeWhileFrozenFreezesAgain()
