@@ -35,6 +35,16 @@ private:
 
     // Writes frame files named by disk index into the model's frames folder and returns their
     // records, as the frame thread leaves them.
+    // 300x200 pixels of gradients, which a lossy encode does not keep exactly.
+    static QImage gradients()
+    {
+        QImage image(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                image.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+        return image;
+    }
+
     static QList<FrameData> writeFrames(CaptureModel& model, const QList<QImage>& images, int firstIndex = 0)
     {
         const QString dir = model.ensureTempFramesDir();
@@ -148,10 +158,7 @@ private slots:
         CaptureModel model(nullptr, options);
         model.setImageProvider(&provider);
 
-        QImage pattern(300, 200, QImage::Format_RGB32);
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 300; ++x)
-                pattern.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+        const QImage pattern = gradients();
         QImage other = solid(QSize(300, 200), Qt::blue);
         const QList<FrameData> frames = writeFrames(model, {pattern, other}, 3);
 
@@ -195,10 +202,7 @@ private slots:
         CaptureImageProvider provider;
         CaptureModel model(nullptr, options);
         model.setImageProvider(&provider);
-        QImage pattern(300, 200, QImage::Format_RGB32);
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 300; ++x)
-                pattern.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+        const QImage pattern = gradients();
         confirmAndFinalize(model, writeFrames(model, {pattern}));
 
         const QImage stored = model.loadFrameImage(0).convertToFormat(QImage::Format_RGB32);
