@@ -320,11 +320,10 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
     m_livePreviewVersion = 0;
     emit livePreviewVersionChanged();
 
-    if (m_frozen->takeFrozenAtOpen())
-        writeStillFrozenAtOpen();
-    else
+    if (!m_frozen->takeFrozenAtOpen())
         clearFrozenSnapshot();
-    m_stillWriteAtStart = -1;
+    else if (std::exchange(m_writeStillAtStart, false))
+        writeStillUnlessWritten(m_frozen->image(), m_frozen->frame().diskIndex);
 
     m_capturedScreenIndex = getScreenIndexAtCursor();
     QScreen* screen = getScreenAtMouse();
@@ -482,13 +481,9 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
 
     if (frames.size() == 1 && (frozenStill || !confirmImage.isNull())) {
         if (frozenStill) {
-            // The still is written once: the saved document needs it, so a still that has no
-            // write yet (taken without a file, or confirmed before its write began) is written
-            // now.
-            m_stillWriteAtStart = -1;
-            const auto written = m_pendingWrites.constFind(frames.first().diskIndex);
-            if (written == m_pendingWrites.constEnd() || written->isCanceled())
-                queueDeferredFrameWrite(m_fullImage, frames.first().diskIndex);
+            // The saved document needs the still: one that has no write yet (taken without a
+            // file, or confirmed before its write began) is written now.
+            writeStillUnlessWritten(m_fullImage, frames.first().diskIndex);
         } else {
             m_fullImage = confirmImage;
             queueDeferredFrameWrite(m_fullImage, frames.first().diskIndex);
@@ -621,7 +616,6 @@ void CaptureModel::cancelCapture()
 
 void CaptureModel::discardCaptureBuffer()
 {
-    m_stillWriteAtStart = -1;
     ++m_captureGeneration;
     ++m_frameThreadGeneration;
     clearFrozenSnapshot();
@@ -786,13 +780,11 @@ void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex)
             frame.writeFuture = QFuture<void>(write);
 }
 
-void CaptureModel::writeStillFrozenAtOpen()
+void CaptureModel::writeStillUnlessWritten(const QImage& image, int diskIndex)
 {
-    const int diskIndex = std::exchange(m_stillWriteAtStart, -1);
-    if (diskIndex < 0 || !m_frozen->hasStill() || m_frozen->frame().diskIndex != diskIndex
-        || m_pendingWrites.contains(diskIndex))
-        return;
-    queueDeferredFrameWrite(m_frozen->image(), diskIndex);
+    const auto written = m_pendingWrites.constFind(diskIndex);
+    if (written == m_pendingWrites.constEnd() || written->isCanceled())
+        queueDeferredFrameWrite(image, diskIndex);
 }
 
 void CaptureModel::installSingleFrame(const QImage& image, const QString& noPathError,
@@ -1000,7 +992,7 @@ bool CaptureModel::freezeOnOpen(bool persistToDisk)
     // Written once the overlay's first frame is on the screen (the frame thread's start), so
     // that its encode does not compete with that frame for the processor; a confirmation that
     // comes first writes it itself.
-    m_stillWriteAtStart = persistToDisk ? diskIndex : -1;
+    m_writeStillAtStart = persistToDisk;
     m_frozen->setFrozenAtOpen();
     LOG_DEBUG("CaptureModel", QStringLiteral("Screen frozen at capture open (hover-preserving pre-show grab)"));
     return true;

@@ -329,8 +329,8 @@ private:
     void completeStoragePass(quint64 generation, const CaptureStoragePass::StoredFrames& stored);
     // Swaps the grab shown for the current frame's stored pixels once they are decoded.
     void showCurrentFrameAsStored(quint64 generation);
-    // Queues the write of the still frozen as the overlay opened, unless it has one.
-    void writeStillFrozenAtOpen();
+    // Queues the write of a still, unless one of it is queued already: a still is written once.
+    void writeStillUnlessWritten(const QImage& image, int diskIndex);
     QString frameProviderId(int index) const;
 
     CaptureRecord m_record;
@@ -370,7 +370,7 @@ private:
     bool m_postCaptureHeld = false;
     Options m_options;
     CaptureStoragePass* m_storagePass = new CaptureStoragePass(this);
-    int m_stillWriteAtStart = -1; // the disk index of a still frozen at open, written as the frame thread starts
+    bool m_writeStillAtStart = false; // the still frozen at open is written as the frame thread starts
     QElapsedTimer m_finalizationTimer;
     int m_providerRevision = 0;
 

@@ -33,8 +33,6 @@ private:
         return image;
     }
 
-    // Writes frame files named by disk index into the model's frames folder and returns their
-    // records, as the frame thread leaves them.
     // 300x200 pixels of gradients, which a lossy encode does not keep exactly.
     static QImage gradients()
     {
@@ -45,6 +43,8 @@ private:
         return image;
     }
 
+    // Writes frame files named by disk index into the model's frames folder and returns their
+    // records, as the frame thread leaves them.
     static QList<FrameData> writeFrames(CaptureModel& model, const QList<QImage>& images, int firstIndex = 0)
     {
         const QString dir = model.ensureTempFramesDir();
@@ -189,7 +189,6 @@ private slots:
         QCOMPARE(back.size(), QSize(300, 200));
         if (qualityKey == QLatin1String("lossless"))
             QCOMPARE(back.convertToFormat(QImage::Format_RGB32), pattern);
-
         QCOMPARE(model.toCbor().value(QStringLiteral("version")).toInteger(), storedFile ? 2 : 1);
     }
 
