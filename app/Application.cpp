@@ -61,6 +61,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
 #include <QSessionManager>
 #include <QScreen>
 #include <QSettings>
@@ -612,7 +613,10 @@ void Application::onCaptureError(const QString& message, PlatformCaptureEngine::
 void Application::loadInterface()
 {
     QQmlApplicationEngine& engine = *m_engine;
+    // The tray's menus are made once its icon is in the tray, the first stage below.
+    engine.setInitialProperties({{QStringLiteral("menusDeferred"), true}});
     QObject* trayRoot = loadRootObject(engine, QStringLiteral("ui/SystemTray.qml"));
+    engine.setInitialProperties({});
     m_windows->setWindowRoot(WindowManager::SystemTray, trayRoot);
     m_windows->setPermissionsWindowSupported(m_platform->needsPermissions());
     if (trayRoot) {
@@ -625,6 +629,10 @@ void Application::loadInterface()
     m_splashPending = isModuleFile(QStringLiteral("ui/Splash.qml"));
     m_windows->setSplashActive(m_splashPending);
     m_interfaceStages = {
+        [tray = QPointer<QObject>(trayRoot)] {
+            if (tray)
+                QMetaObject::invokeMethod(tray, "buildMenus");
+        },
         // The tray icon shows no text of the interface's own: its typeface comes before the
         // windows that set it.
         [] { loadInterfaceFonts(); },

@@ -1,5 +1,7 @@
 #include "app/QmlServices.h"
 
+#include "app/ModuleIconProvider.h"
+
 #include <QHash>
 #include <QQmlEngine>
 
@@ -21,6 +23,7 @@ void provideQmlServices(QQmlEngine& engine, const QmlServices& services)
     if (!servicesByEngine().contains(key))
         QObject::connect(&engine, &QObject::destroyed, [key] { servicesByEngine().remove(key); });
     servicesByEngine().insert(key, services);
+    ModuleIconProvider::addTo(engine);
 }
 
 QmlServices qmlServicesOf(const QJSEngine* engine)

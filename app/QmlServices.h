@@ -53,8 +53,9 @@ struct QmlServices
     DiagnosticsService* diagnostics = nullptr;
 };
 
-// Gives `engine` its services; call it once per engine, before the first window is loaded
-// (a later call replaces the set for singletons not yet reached).
+// Gives `engine` its services and the module's icon provider (image://moduleicons); call it once
+// per engine, before the first window is loaded (a later call replaces the set for singletons not
+// yet reached).
 void provideQmlServices(QQmlEngine& engine, const QmlServices& services);
 
 // The set given to `engine`, all null when none was.

@@ -562,7 +562,7 @@ private slots:
         QVERIFY(menu);
         // This desktop does not say how its panel is coloured: the mark that reads on both.
         QQmlExpression icon(qmlContext(tray), tray, QStringLiteral("trayIcon.icon.source"));
-        QVERIFY(icon.evaluate().toUrl().toString().endsWith(QStringLiteral("/quillmark_contrast.svg")));
+        QCOMPARE(icon.evaluate().toUrl().toString(), QStringLiteral("image://moduleicons/quillmark_contrast"));
         // "Open..." asks with a modal file dialog: answered with Escape.
         QTimer closer;
         connect(&closer, &QTimer::timeout, [] {

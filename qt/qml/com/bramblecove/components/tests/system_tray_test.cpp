@@ -2,6 +2,7 @@
 
 #include "core/HotkeyIds.h"
 #include "app/HotkeyRegistrationStatus.h"
+#include "app/ModuleIconProvider.h"
 #include "core/SettingsManager.h"
 #include "document/DocumentManager.h"
 #include "history/CodeHistoryModel.h"
@@ -10,13 +11,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QImageReader>
 #include <QKeySequence>
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQmlListReference>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -225,25 +226,47 @@ private slots:
         QVERIFY(!texts(visibleEntries(trayMenu())).contains(QStringLiteral("🧪 Capture Composite Screen")));
     }
 
-    // The tray loads its icon at the picture's own size and keeps that image for the process's
-    // life: every mark it can show is drawn at a tray's size, not at the size of its drawing grid.
+    // The tray loads its icon through the module's icon provider at the picture's own size and
+    // keeps that image for the process's life: every mark it can show is drawn at a tray's size,
+    // not at the size of its drawing grid. A name that is not an icon's gives nothing.
     void trayMarksLoadAtATraySize_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("drawn");
         for (const char* name : {"quillmark_contrast", "quillmark_contrast_badge", "quillmark_dark",
                                  "quillmark_dark_badge", "quillmark_light", "quillmark_light_badge"})
-            QTest::newRow(name) << QString::fromLatin1(name);
+            QTest::newRow(name) << QString::fromLatin1(name) << true;
+        QTest::newRow("missing") << QStringLiteral("quillmark_none") << false;
+        QTest::newRow("another folder") << QStringLiteral("../ui/Splash") << false;
     }
 
     void trayMarksLoadAtATraySize()
     {
         QFETCH(QString, name);
-        QImageReader reader(QStringLiteral(":/qt/qml/com/bramblecove/components/icons/%1.svg").arg(name));
-        const QImage mark = reader.read();
-        QVERIFY2(!mark.isNull(), qPrintable(reader.errorString()));
+        QFETCH(bool, drawn);
+        if (!drawn)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No drawing quillmark_none|Not an icon's name: \\.\\./ui/Splash"));
+        const qsizetype problemsBefore = s_problems.size();
+        ModuleIconProvider provider;
+        QSize size;
+        const QImage mark = provider.requestImage(name, &size, QSize());
+        QCOMPARE(size, mark.size());
+        if (!drawn) {
+            QVERIFY(mark.isNull());
+            // The one warning declared above, not a problem of the tray's.
+            QCOMPARE(s_problems.size(), problemsBefore + 1);
+            s_problems.removeLast();
+            s_problemTexts.removeLast();
+            return;
+        }
+        QVERIFY(!mark.isNull());
         QVERIFY2(mark.width() <= 256 && mark.height() <= 256,
                  qPrintable(QStringLiteral("%1x%2").arg(mark.width()).arg(mark.height())));
         QVERIFY(mark.width() >= 48 && mark.height() >= 48);
+        // The same picture as the drawing read as a file.
+        QCOMPARE(mark.convertToFormat(QImage::Format_ARGB32),
+                 QImage(QStringLiteral(":/qt/qml/com/bramblecove/components/icons/%1.svg").arg(name))
+                     .convertToFormat(QImage::Format_ARGB32));
     }
 
     void hotkeyProblemRow_data()
@@ -419,6 +442,30 @@ private slots:
         const QStringList shown = texts(visibleEntries(recentCodes));
         QVERIFY2(!shown.isEmpty() && shown.first().startsWith(QStringLiteral("Copy: Fish && Chips")),
                  qPrintable(shown.join(QLatin1Char('|'))));
+    }
+
+    // Loaded as the application loads it, the tray has its icon and no menus until it is told to
+    // make them; then the tray item gets the same menu as a tray made with its menus.
+    void menusMadeWhenAsked()
+    {
+        QQmlApplicationEngine engine;
+        m_services->provideTo(engine, {.platform = m_platform, .hotkeyStatus = m_hotkeyStatus, .ocr = m_ocr});
+        engine.setInitialProperties({{QStringLiteral("menusDeferred"), true}});
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/SystemTray.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        QObject* tray = engine.rootObjects().first();
+        QObject* trayIcon = tray->property("trayIcon").value<QObject*>();
+        QVERIFY(trayIcon->property("iconSet").toBool());
+        QVERIFY(!tray->property("trayMenu").value<QObject*>());
+        QVERIFY(!tray->property("menuBar").value<QObject*>());
+        QVERIFY(!trayIcon->property("menu").value<QObject*>());
+
+        QVERIFY(QMetaObject::invokeMethod(tray, "buildMenus"));
+        QObject* menu = tray->property("trayMenu").value<QObject*>();
+        QVERIFY(menu);
+        QVERIFY(tray->property("menuBar").value<QObject*>());
+        QCOMPARE(trayIcon->property("menu").value<QObject*>(), menu);
+        QCOMPARE(texts(visibleEntries(menu)), texts(visibleEntries(trayMenu())));
     }
 };
 

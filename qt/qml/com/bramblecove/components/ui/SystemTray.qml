@@ -18,9 +18,15 @@ Item {
     readonly property string trayAutosaveName: "com.bramblecove.quillora.tray"
     readonly property string iconFolder: "qrc:/qt/qml/com/bramblecove/components/icons/"
 
-    // The menus, for the entry point and for tests.
-    readonly property alias trayMenu: trayMenu
-    readonly property alias menuBar: appMenuBar
+    // The menus, for the entry point and for tests (null until they are made).
+    readonly property QtObject trayMenu: trayMenuMaker.object
+    readonly property QtObject menuBar: menuBarMaker.object
+
+    // Set by the application as it loads the tray: the menus are then made when it calls
+    // buildMenus(), once the icon is in the tray, so that the icon is not kept waiting for them.
+    property bool menusDeferred: false
+    property bool menusBuilt: !menusDeferred
+    function buildMenus() { menusBuilt = true }
     readonly property alias trayIcon: systemTray
 
     function hotkeyShortcut(id) {
@@ -305,7 +311,9 @@ Item {
                 name = isDark ? "quillmark_light_badge" : "quillmark_dark_badge"
             else
                 name = isDark ? "quillmark_light" : "quillmark_dark"
-            return root.iconFolder + name + ".svg"
+            // Through the module's icon provider, which reads the drawing without first loading
+            // every image format (as a file URL would, while the start waits for the tray).
+            return "image://moduleicons/" + name
         }
 
         function applyTemplate() {
@@ -333,7 +341,14 @@ Item {
                 Logger.info("SystemTray", "No system tray is available on this desktop; captures stay reachable through their hotkeys")
         }
 
-        menu: Platform.Menu {
+        menu: root.trayMenu
+    }
+
+    // The tray's menu, made when the menus are wanted.
+    Instantiator {
+        id: trayMenuMaker
+        active: root.menusBuilt
+        delegate: Platform.Menu {
             id: trayMenu
 
             onAboutToShow: {
@@ -395,55 +410,58 @@ Item {
             ActionItem { action: root.act.settings; showShortcut: false }
             Platform.MenuSeparator {}
             ActionItem { action: root.act.quit; visible: true }
+            property Connections startupFollower: Connections {
+                target: CrossPlatformManager
+                function onStartupEnabledChanged() { launchAtStartupItem.checked = CrossPlatformManager.startupEnabled }
+            }
         }
     }
 
-    Connections {
-        target: CrossPlatformManager
-        function onStartupEnabledChanged() { launchAtStartupItem.checked = CrossPlatformManager.startupEnabled }
-    }
+    // The application-wide menu bar (shown by platforms that have one), made with the tray's menu.
+    Instantiator {
+        id: menuBarMaker
+        active: root.menusBuilt
+        delegate: Platform.MenuBar {
+            id: appMenuBar
 
-    // The application-wide menu bar (shown by platforms that have one).
-    Platform.MenuBar {
-        id: appMenuBar
-
-        Platform.Menu {
-            title: qsTr("File")
-            ActionItem { action: root.act.openDoc }
-            OpenRecentMenu {}
-            RecentCodesMenu {}
-            Platform.MenuSeparator {}
-            ActionItem { action: root.act.settings; visible: true; role: Platform.MenuItem.PreferencesRole }
-            Platform.MenuSeparator {}
-            ActionItem { action: root.act.quit; visible: true; role: Platform.MenuItem.QuitRole }
-        }
-        Platform.Menu {
-            id: captureMenu
-            title: qsTr("Capture")
-            // The Captures and Codes groups in the table's order, then the delay submenu and
-            // Experimental.
-            property Instantiator captureModes: CaptureModeItems {
-                menu: captureMenu
-                before: captureMenuSeparator
-                groups: [CaptureModes.MenuGroup.Captures, CaptureModes.MenuGroup.Codes]
+            Platform.Menu {
+                title: qsTr("File")
+                ActionItem { action: root.act.openDoc }
+                OpenRecentMenu {}
+                RecentCodesMenu {}
+                Platform.MenuSeparator {}
+                ActionItem { action: root.act.settings; visible: true; role: Platform.MenuItem.PreferencesRole }
+                Platform.MenuSeparator {}
+                ActionItem { action: root.act.quit; visible: true; role: Platform.MenuItem.QuitRole }
             }
-            Platform.MenuSeparator { id: captureMenuSeparator }
-            DelayMenu {}
-            property Instantiator experimentalModes: CaptureModeItems {
-                menu: captureMenu
-                groups: [CaptureModes.MenuGroup.Experimental]
+            Platform.Menu {
+                id: captureMenu
+                title: qsTr("Capture")
+                // The Captures and Codes groups in the table's order, then the delay submenu and
+                // Experimental.
+                property Instantiator captureModes: CaptureModeItems {
+                    menu: captureMenu
+                    before: captureMenuSeparator
+                    groups: [CaptureModes.MenuGroup.Captures, CaptureModes.MenuGroup.Codes]
+                }
+                Platform.MenuSeparator { id: captureMenuSeparator }
+                DelayMenu {}
+                property Instantiator experimentalModes: CaptureModeItems {
+                    menu: captureMenu
+                    groups: [CaptureModes.MenuGroup.Experimental]
+                }
             }
-        }
-        Platform.Menu {
-            title: qsTr("View")
-            ActionItem { action: root.act.quickAccessPanel }
-            ActionItem { action: root.act.showFolderPane }
-        }
-        Platform.Menu {
-            title: qsTr("Help")
-            ActionItem { action: root.act.showOnboarding }
-            ActionItem { action: root.act.showPermissions }
-            ActionItem { action: root.act.checkForUpdates }
+            Platform.Menu {
+                title: qsTr("View")
+                ActionItem { action: root.act.quickAccessPanel }
+                ActionItem { action: root.act.showFolderPane }
+            }
+            Platform.Menu {
+                title: qsTr("Help")
+                ActionItem { action: root.act.showOnboarding }
+                ActionItem { action: root.act.showPermissions }
+                ActionItem { action: root.act.checkForUpdates }
+            }
         }
     }
 }

@@ -1,0 +1,45 @@
+#include "app/ModuleIconProvider.h"
+
+#include "core/Logger.h"
+
+#include <QImageReader>
+#include <QQmlEngine>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kProviderName = QStringLiteral("moduleicons");
+const QString kIconFolder = QStringLiteral(":/qt/qml/com/bramblecove/components/icons/");
+
+} // namespace
+
+ModuleIconProvider::ModuleIconProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image)
+{
+}
+
+QImage ModuleIconProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
+{
+    static const QRegularExpression kName(QStringLiteral("^[a-z0-9_]+$"));
+    QImage image;
+    if (kName.match(id).hasMatch()) {
+        // The format is named, so only the SVG reader is loaded.
+        QImageReader reader(kIconFolder + id + QStringLiteral(".svg"), "svg");
+        if (requestedSize.width() > 0 && requestedSize.height() > 0)
+            reader.setScaledSize(requestedSize);
+        image = reader.read();
+        if (image.isNull())
+            LOG_WARN("ModuleIconProvider", QStringLiteral("No drawing %1: %2").arg(id, reader.errorString()));
+    } else {
+        LOG_WARN("ModuleIconProvider", QStringLiteral("Not an icon's name: %1").arg(id));
+    }
+    if (size)
+        *size = image.size();
+    return image;
+}
+
+void ModuleIconProvider::addTo(QQmlEngine& engine)
+{
+    if (!engine.imageProvider(kProviderName))
+        engine.addImageProvider(kProviderName, new ModuleIconProvider);
+}
