@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQml
 import QtQml.Models
@@ -19,8 +21,8 @@ Item {
     readonly property string iconFolder: "qrc:/qt/qml/com/bramblecove/components/icons/"
 
     // The menus, for the entry point and for tests (null until they are made).
-    readonly property QtObject trayMenu: trayMenuMaker.object
-    readonly property QtObject menuBar: menuBarMaker.object
+    readonly property Platform.Menu trayMenu: trayMenuMaker.object as Platform.Menu
+    readonly property Platform.MenuBar menuBar: menuBarMaker.object as Platform.MenuBar
 
     // Set by the application as it loads the tray: the menus are then made when it calls
     // buildMenus(), once the icon is in the tray, so that the icon is not kept waiting for them.
