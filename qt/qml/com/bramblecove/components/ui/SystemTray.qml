@@ -23,13 +23,12 @@ Item {
     // The menus, for the entry point and for tests (null until they are made).
     readonly property Platform.Menu trayMenu: trayMenuMaker.object as Platform.Menu
     readonly property Platform.MenuBar menuBar: menuBarMaker.object as Platform.MenuBar
+    readonly property alias trayIcon: systemTray
 
     // Set by the application as it loads the tray: the menus are then made when it calls
     // buildMenus(), once the icon is in the tray, so that the icon is not kept waiting for them.
     property bool menusDeferred: false
-    property bool menusBuilt: !menusDeferred
-    function buildMenus() { menusBuilt = true }
-    readonly property alias trayIcon: systemTray
+    function buildMenus() { menusDeferred = false }
 
     function hotkeyShortcut(id) {
         var stored = SettingsManager.hotkeys[id]
@@ -349,7 +348,7 @@ Item {
     // The tray's menu, made when the menus are wanted.
     Instantiator {
         id: trayMenuMaker
-        active: root.menusBuilt
+        active: !root.menusDeferred
         delegate: Platform.Menu {
             id: trayMenu
 
@@ -422,7 +421,7 @@ Item {
     // The application-wide menu bar (shown by platforms that have one), made with the tray's menu.
     Instantiator {
         id: menuBarMaker
-        active: root.menusBuilt
+        active: !root.menusDeferred
         delegate: Platform.MenuBar {
             id: appMenuBar
 
