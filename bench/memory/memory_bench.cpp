@@ -5,10 +5,10 @@
 // repaints itself all the while) for 7 seconds, with the frames it buffered a second, beside the
 // same idle figure and the 700 MiB goal, without a compositing manager (the overlay selects on a
 // still of the screen) and with one (it keeps the live screen); and what stays once that overlay
-// is cancelled, beside the idle before it. The idle figure comes with what holds it: the
-// process's /proc/PID/smaps_rollup and its resident memory per mapped file, and beside it the
-// flameshot daemon's resident memory idle on the same display (a window manager and a tray
-// host run on it).
+// is cancelled, beside the idle before it. The idle figures after start and after the captures
+// come with what holds them: the process's /proc/PID/smaps_rollup and its resident memory per
+// mapped file; the first also beside the flameshot daemon's resident memory idle on the same
+// display (a window manager and a tray host run on it).
 // Then 20 cycles of capture, open in the editor, close, with the resident memory after each,
 // beside the idle figure of that process.
 // Another build's executable may be named as the argument.
@@ -70,7 +70,7 @@ void settle(QProcess& app, QByteArray& log, int ms = kSettleMs)
 
 // What holds a process's resident memory: the totals of /proc/PID/smaps_rollup, then the mapped
 // files (and the anonymous memory) holding the most, from /proc/PID/smaps.
-void printMappings(qint64 pid, const QByteArray& size)
+void printMappings(qint64 pid, const QByteArray& size, const char* when)
 {
     QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     QStringList totals;
@@ -83,7 +83,7 @@ void printMappings(qint64 pid, const QByteArray& size)
                     line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0, 0, 'f', 1);
         }
     }
-    std::printf("%s  idle: smaps_rollup: %s\n", size.constData(), qPrintable(totals.join(QStringLiteral(", "))));
+    std::printf("%s  %s: smaps_rollup: %s\n", size.constData(), when, qPrintable(totals.join(QStringLiteral(", "))));
     QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
     if (!smaps.open(QIODevice::ReadOnly))
         return;
@@ -111,7 +111,7 @@ void printMappings(qint64 pid, const QByteArray& size)
     QStringList top;
     for (qsizetype i = 0; i < qMin<qsizetype>(16, sorted.size()); ++i)
         top << QStringLiteral("%1 %2").arg(sorted.at(i).second).arg(sorted.at(i).first, 0, 'f', 1);
-    std::printf("%s  idle: resident MiB per mapping: %s\n", size.constData(), qPrintable(top.join(QStringLiteral(", "))));
+    std::printf("%s  %s: resident MiB per mapping: %s\n", size.constData(), when, qPrintable(top.join(QStringLiteral(", "))));
 }
 
 // Starts Quillora and waits until its splash has gone and it has settled; false if the splash
@@ -202,7 +202,7 @@ int runChild(int argc, char* argv[])
         return 1;
     }
     const double idle = residentMiB(app.processId());
-    printMappings(app.processId(), size);
+    printMappings(app.processId(), size, "idle");
 
     // The reference: the flameshot daemon idle on the same display, on a bus of its own.
     double referenceIdle = 0;
@@ -240,6 +240,7 @@ int runChild(int argc, char* argv[])
     }
     settle(app, log);
     const double after = residentMiB(app.processId());
+    printMappings(app.processId(), size, "idle after the captures");
 
     std::printf("%s  resident memory idle after start: %.0f MiB   | reference: the flameshot daemon idle, %.0f MiB (%.2fx;"
                 " goal <= %.0f MiB)\n",
