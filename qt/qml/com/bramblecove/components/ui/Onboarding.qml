@@ -478,7 +478,9 @@ ApplicationWindow {
                         source: onboardingWindow.monitorRiveSource
                         machine: onboardingWindow.monitorMachine
                         vm: onboardingWindow.monitorVm
-                        textureSize: 1024
+                        // The animation is drawn no larger than the reduced level's layer samples
+                        // it: 768 pixels across that layer, its 432 rows from a square of 768.
+                        textureSize: onboardingWindow.reducedQuality3D ? 768 : 1024
                     }
                 }
             }
