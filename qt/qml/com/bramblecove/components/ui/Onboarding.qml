@@ -478,9 +478,9 @@ ApplicationWindow {
                         source: onboardingWindow.monitorRiveSource
                         machine: onboardingWindow.monitorMachine
                         vm: onboardingWindow.monitorVm
-                        // The animation is drawn no larger than the reduced level's layer samples
-                        // it: 768 pixels across that layer, its 432 rows from a square of 768.
-                        textureSize: onboardingWindow.reducedQuality3D ? 768 : 1024
+                        // The animation's square is drawn no wider than the layer that samples it
+                        // (at most 1024 pixels).
+                        textureSize: Math.min(1024, layer.textureSize.width)
                     }
                 }
             }
