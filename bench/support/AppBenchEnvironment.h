@@ -108,30 +108,63 @@ inline void startBenchTray(QProcess& tray, const QProcessEnvironment& environmen
     tray.waitForStarted(5000);
 }
 
-// A private Xvfb of the given size ("3840x2160").
+// A private Xvfb and the display name it answers on.
 struct BenchDisplay
 {
     QProcess server;
     QString name;
 };
 
+// Whether X display `number` is taken: its lock file, its socket in the file system, or its
+// socket in the abstract namespace (which a server started in another mount namespace, or one
+// whose lock file was removed, still listens on).
+inline bool benchDisplayTaken(int number)
+{
+    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+    if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) || QFile::exists(socket))
+        return true;
+    QFile sockets(QStringLiteral("/proc/net/unix"));
+    if (!sockets.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray abstract = " @" + socket.toLatin1();
+    for (const QByteArray& line : sockets.readAll().split('\n')) {
+        if (line.endsWith(abstract))
+            return true;
+    }
+    return false;
+}
+
+// A private Xvfb of the given size ("3840x2160") on a display number that nothing else holds:
+// Xvfb's own choice (-displayfd alone) takes the lowest number without a lock file, which may be
+// one another server still listens on. Numbers from 200 up stay clear of the tests' and a
+// desktop's displays; a number taken between the check and the server's start makes that server
+// fail, and the next is tried.
 inline bool startBenchDisplay(BenchDisplay& display, const QString& size)
 {
-    display.server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                  QStringLiteral("0"), size + QStringLiteral("x24"),
-                                                  QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                  QStringLiteral("+extension"), QStringLiteral("Composite")});
-    if (!display.server.waitForStarted(5000))
-        return false;
-    QByteArray number;
-    QElapsedTimer timer;
-    timer.start();
-    while (!number.contains('\n') && timer.elapsed() < 15000) {
-        display.server.waitForReadyRead(500);
-        number += display.server.readAllStandardOutput();
+    for (int number = 200; number < 300; ++number) {
+        if (benchDisplayTaken(number))
+            continue;
+        display.server.start(QStringLiteral("Xvfb"),
+                             {QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                              QStringLiteral("-screen"), QStringLiteral("0"), size + QStringLiteral("x24"),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("+extension"),
+                              QStringLiteral("Composite")});
+        if (!display.server.waitForStarted(5000))
+            return false;
+        // The server writes its number once it accepts clients, and ends at once when the number
+        // is taken.
+        QByteArray answer;
+        while (!answer.contains('\n') && display.server.state() == QProcess::Running) {
+            display.server.waitForReadyRead(500);
+            answer += display.server.readAllStandardOutput();
+        }
+        if (answer.contains('\n')) {
+            display.name = QStringLiteral(":") + QString::fromLatin1(answer.trimmed());
+            return true;
+        }
+        display.server.waitForFinished(5000);
     }
-    display.name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    return number.contains('\n');
+    return false;
 }
 
 // Starts `binary` with `env`, its two outputs merged, and `started` at its start.
