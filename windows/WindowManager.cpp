@@ -721,7 +721,9 @@ void WindowManager::openFileDocument(const QString& filePath)
         return;
     clearPendingOpen();
     Document* current = m_documentManager ? m_documentManager->currentDocument() : nullptr;
-    if (current && current->isDirty()) {
+    // Only the editor's own document waits for the user; a capture still being saved, or one
+    // whose save failed, stays open beside the file without an editor to close.
+    if (current && current->isDirty() && isDocumentOpenInEditor(current)) {
         LOG_INFO("WindowManager", QStringLiteral("Current document is dirty, closing before opening file"));
         m_pendingOpenPath = filePath;
         if (QWindow* editor = editorWindow())
