@@ -662,6 +662,16 @@ void WindowManager::clearPendingOpen()
     m_pendingOpenRect = QRect();
 }
 
+void WindowManager::dropPendingCapture()
+{
+    if (!m_afterEditorClose)
+        return;
+    LOG_INFO("WindowManager", QStringLiteral("The editor asks about its document: the capture that waited for it "
+                                             "to close is dropped"));
+    m_afterEditorClose = {};
+    m_captureEditorGeometry = QRect();
+}
+
 void WindowManager::runAfterEditorClose(std::function<void()> action)
 {
     clearPendingOpen();

@@ -238,8 +238,8 @@ private slots:
         QStringList ran;
         m_manager->runAfterEditorClose([&] { ran << QStringLiteral("first"); });
         m_manager->runAfterEditorClose([&] { ran << QStringLiteral("second"); });
-        // The user keeps the document at the prompt, which drops the pending action.
-        m_manager->clearPendingOpen();
+        // The prompt that interrupted the close dropped the pending action: whatever the
+        // answer, the close that follows runs nothing.
         editor()->setProperty("promptOnClose", false);
         m_manager->triggerEditorClose();
         QVERIFY(ran.isEmpty());
