@@ -60,10 +60,7 @@ constexpr qint64 kMaxExtractedFramesSize = qint64(2) << 30;
 constexpr qint64 kFrameEncodingMargin = 1 << 20;
 // What a look at a frame's header reads: enough for the size of a PNG or a WebP.
 constexpr qint64 kFrameHeaderBytes = 64 << 10;
-// More annotations than anyone places on a capture, and as many as the editor draws in bounded
-// time and memory (each holds a renderer of a few hundred kilobytes, most a drop shadow too): a
-// file with more is refused, not opened at the cost of every one of them.
-constexpr qsizetype kMaxAnnotations = 1000;
+constexpr qsizetype kMaxAnnotations = CompositionModel::kMaxAnnotations;
 
 constexpr int kThumbnailMaxSide = 2048;
 constexpr int kThumbnailQuality = 85;

@@ -779,6 +779,9 @@ ApplicationWindow {
         function onToolSwitchHint(toolType) {
             EditorSession.tools.selectedToolType = toolType
         }
+        function onAnnotationsRefused(reason) {
+            editorWindow.toast("Too Many Annotations", reason, EditorTypes.ToastState.Warning, 6000)
+        }
         function onCurrentFrameChanged(frameIndex) {
             editorWindow.recordEvent("frame_changed", { frame_index: String(frameIndex) })
         }
