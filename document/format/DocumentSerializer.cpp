@@ -26,6 +26,8 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <QStandardPaths>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -424,6 +426,156 @@ QStringList DocumentSerializer::recoverKeptCaptures(const QString& folder)
         recovered.append(path);
     }
     return recovered;
+}
+
+QString DocumentSerializer::newDocumentPath(const QString& folder, const QString& title, const QSet<QString>& taken)
+{
+    QString base = title;
+    base.replace(QRegularExpression(QStringLiteral("[/\\\\:\\x00-\\x1f]")), QStringLiteral("_"));
+    if (base.trimmed().isEmpty())
+        base = generateCaptureBaseName(QDateTime::currentDateTime());
+    QString path = QDir(folder).filePath(base + kExtension);
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink() || taken.contains(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1 %2").arg(base).arg(n) + kExtension);
+    return path;
+}
+
+namespace {
+
+const QString kKeptEditPrefix = QStringLiteral("quillora-unsaved-edit-");
+const QString kKeptEditDocument = QStringLiteral("document.quillpack");
+const QString kKeptEditRecord = QStringLiteral("record.cbor");
+
+// Where kept edits go, in this order: the application's data folder, which outlives a restart,
+// then the temporary folder, often another filesystem than a full home.
+QStringList keptEditParents()
+{
+    QStringList parents;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (!data.isEmpty())
+        parents.append(data + QStringLiteral("/kept-edits"));
+    parents.append(QDir::tempPath());
+    return parents;
+}
+
+// What the file an edit belongs to is like now, to tell at the next start whether anything
+// else changed it meanwhile.
+QCborMap fileStateOf(const QString& path)
+{
+    const QFileInfo info(path);
+    QCborMap state;
+    state.insert(QStringLiteral("existed"), info.exists());
+    if (info.exists()) {
+        state.insert(QStringLiteral("size"), info.size());
+        state.insert(QStringLiteral("modified"), info.lastModified().toMSecsSinceEpoch());
+    }
+    return state;
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+           && syncPath(path, O_RDONLY);
+}
+
+// Copies `source` to `target` as a save replaces it: a temporary file beside the target,
+// written, synced and renamed over it.
+bool placeFile(const QString& source, const QString& target)
+{
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile out(target + QStringLiteral(".tmp.XXXXXX"));
+    if (!out.open())
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            return false;
+    }
+    if (!out.flush() || out.size() != in.size() || ::fsync(out.handle()) != 0)
+        return false;
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    out.setAutoRemove(false);
+    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+} // namespace
+
+QString DocumentSerializer::keepEditPastExit(Document* document, const QString& target)
+{
+    if (!document || target.isEmpty())
+        return QString();
+    QImage thumbnail = document->lastThumbnail();
+    if (thumbnail.isNull() && document->captureModel())
+        thumbnail = document->captureModel()->loadFrameImage(document->captureModel()->currentFrameIndex());
+    DocumentSerializer serializer;
+    const DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(document, thumbnail);
+    if (!snapshot.valid)
+        return QString();
+    QCborMap record = fileStateOf(target);
+    record.insert(QStringLiteral("target"), QFileInfo(target).absoluteFilePath());
+    for (const QString& parent : keptEditParents()) {
+        if (!QDir().mkpath(parent))
+            continue;
+        QTemporaryDir kept(parent + QLatin1Char('/') + kKeptEditPrefix + QStringLiteral("XXXXXX"));
+        if (!kept.isValid())
+            continue;
+        if (serializer.saveDocument(snapshot, kept.filePath(kKeptEditDocument))
+            && writeWholeFile(kept.filePath(kKeptEditRecord), encodeCbor(record))) {
+            kept.setAutoRemove(false);
+            return kept.path();
+        }
+    }
+    return QString();
+}
+
+QList<DocumentSerializer::KeptEdit> DocumentSerializer::recoverKeptEdits()
+{
+    QList<KeptEdit> edits;
+    for (const QString& parent : keptEditParents()) {
+        const QFileInfoList folders = QDir(parent).entryInfoList({kKeptEditPrefix + QLatin1Char('*')},
+                                                                 QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+        for (const QFileInfo& folder : folders) {
+            if (folder.isSymLink() || folder.ownerId() != ::getuid())
+                continue;
+            const QDir kept(folder.absoluteFilePath());
+            QFile recordFile(kept.filePath(kKeptEditRecord));
+            bool ok = false;
+            const QCborMap record = recordFile.open(QIODevice::ReadOnly) ? decodeCborMap(recordFile.read(1 << 20), &ok)
+                                                                         : QCborMap();
+            const QString target = record.value(QStringLiteral("target")).toString();
+            if (!ok || !QFileInfo(target).isAbsolute() || !target.endsWith(kExtension)
+                || !QFileInfo(kept.filePath(kKeptEditDocument)).isFile()) {
+                LOG_ERROR("DocumentSerializer", QStringLiteral("An edit kept at the last quit has no readable record; it "
+                                                               "stays in %1").arg(kept.path()));
+                continue;
+            }
+            KeptEdit edit{target, QString(), kept.path()};
+            QCborMap now = fileStateOf(target);
+            QCborMap then = record;
+            then.remove(QStringLiteral("target"));
+            const QString destination = now == then ? target : freeNameBeside(target, QStringLiteral("recovered"));
+            if (!placeFile(kept.filePath(kKeptEditDocument), destination)) {
+                LOG_ERROR("DocumentSerializer", QStringLiteral("An edit of %1 kept at the last quit cannot be saved in %2 "
+                                                               "yet; it stays in %3").arg(target, destination, kept.path()));
+                edits.append(edit);
+                continue;
+            }
+            QDir(kept.path()).removeRecursively();
+            edit.savedAs = destination;
+            edit.keptIn.clear();
+            LOG_WARN("DocumentSerializer", QStringLiteral("An edit of %1 that could not be saved when Quillora last quit "
+                                                          "is saved now: %2").arg(target, destination));
+            edits.append(edit);
+        }
+    }
+    return edits;
 }
 
 bool DocumentSerializer::isSafeEntryFileName(const QString& entryName)
