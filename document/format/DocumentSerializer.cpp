@@ -24,9 +24,9 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
@@ -550,14 +550,15 @@ QList<DocumentSerializer::KeptEdit> DocumentSerializer::recoverKeptEdits()
             const QCborMap record = recordFile.open(QIODevice::ReadOnly) ? decodeCborMap(recordFile.read(1 << 20), &ok)
                                                                          : QCborMap();
             const QString target = record.value(QStringLiteral("target")).toString();
+            // A damaged copy never replaces the document it belongs to.
             if (!ok || !QFileInfo(target).isAbsolute() || !target.endsWith(kExtension)
-                || !QFileInfo(kept.filePath(kKeptEditDocument)).isFile()) {
-                LOG_ERROR("DocumentSerializer", QStringLiteral("An edit kept at the last quit has no readable record; it "
+                || !isRegularFile(kept.filePath(kKeptEditDocument)) || !isCompleteArchive(kept.filePath(kKeptEditDocument))) {
+                LOG_ERROR("DocumentSerializer", QStringLiteral("An edit kept at the last quit cannot be read whole; it "
                                                                "stays in %1").arg(kept.path()));
                 continue;
             }
             KeptEdit edit{target, QString(), kept.path()};
-            QCborMap now = fileStateOf(target);
+            const QCborMap now = fileStateOf(target);
             QCborMap then = record;
             then.remove(QStringLiteral("target"));
             const QString destination = now == then ? target : freeNameBeside(target, QStringLiteral("recovered"));
