@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -66,12 +65,8 @@ private slots:
         const QList<std::pair<QString, QColor>> pictures{{QStringLiteral("Trip"), QColor(30, 120, 200)},
                                                          {QStringLiteral("Harbour"), QColor(220, 160, 40)}};
         for (const auto& [title, colour] : pictures) {
-            QImage image(800, 500, QImage::Format_RGB32);
-            image.fill(colour);
-            const QString png = m_root.filePath(title + QStringLiteral(".png"));
-            QVERIFY(image.save(png));
             m_documents.append(m_root.filePath(title + QStringLiteral(".quillpack")));
-            QVERIFY(saveAsDocument(png, m_documents.last()));
+            QVERIFY(saveFilledDocument(colour, m_root.filePath(title + QStringLiteral(".png")), m_documents.last()));
         }
     }
 

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -111,15 +110,11 @@ private slots:
         QFETCH(bool, dataFolderFull);
         QFETCH(bool, fullAtTheNextStart);
         QFETCH(bool, changedMeanwhile);
-        QImage image(800, 500, QImage::Format_RGB32);
-        image.fill(QColor(30, 120, 200));
-        const QString png = m_root.filePath(QStringLiteral("Trip.png"));
-        QVERIFY(image.save(png));
         const QString path = m_documents + QStringLiteral("/Trip.quillpack");
         FullDisk disk(m_documents);
         QVERIFY(disk.isFull());
         disk.makeRoom();
-        QVERIFY(saveAsDocument(png, path));
+        QVERIFY(saveFilledDocument(QColor(30, 120, 200), m_root.filePath(QStringLiteral("Trip.png")), path));
         disk.fill();
         const QByteArray before = contentsOf(path);
         QVERIFY(!before.isEmpty());
@@ -193,12 +188,8 @@ private slots:
         dataDisk.reset();
         disk.makeRoom();
         if (changedMeanwhile) {
-            QImage other(640, 400, QImage::Format_RGB32);
-            other.fill(QColor(220, 160, 40));
-            const QString otherPng = m_root.filePath(QStringLiteral("Harbour.png"));
-            QVERIFY(other.save(otherPng));
             QVERIFY(QFile::remove(path));
-            QVERIFY(saveAsDocument(otherPng, path));
+            QVERIFY(saveFilledDocument(QColor(220, 160, 40), m_root.filePath(QStringLiteral("Harbour.png")), path));
         }
         restart(false);
         QVERIFY(keptEditsIn(m_dataKept).isEmpty() && keptEditsIn(tempFolder).isEmpty());
