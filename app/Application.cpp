@@ -71,9 +71,9 @@
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
-#include <QSet>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
