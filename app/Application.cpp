@@ -59,6 +59,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
@@ -70,6 +71,7 @@
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
@@ -943,6 +945,31 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
     });
 }
 
+void Application::tellAboutKeptEdits(const QList<DocumentSerializer::KeptEdit>& edits)
+{
+    QStringList notices;
+    for (const DocumentSerializer::KeptEdit& edit : edits) {
+        const QString name = QFileInfo(edit.belongsTo).fileName();
+        if (edit.savedAs.isEmpty())
+            notices.append(tr("The edits to %1 that could not be saved when Quillora last quit still cannot be saved; "
+                              "they are kept for the next start.").arg(name));
+        else if (edit.savedAs == edit.belongsTo)
+            notices.append(tr("The edits to %1 that could not be saved when Quillora last quit are saved now.").arg(name));
+        else
+            notices.append(tr("The edits to %1 that could not be saved when Quillora last quit are saved as %2, as the "
+                              "file had changed since.").arg(name, QFileInfo(edit.savedAs).fileName()));
+    }
+    if (notices.isEmpty())
+        return;
+    WindowManager* windows = m_windows.get();
+    windows->runAfterStartupSplash([windows, notice = notices.join(QLatin1Char(' '))] {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        windows->showCaptureNotice(notice, screen ? screen->availableGeometry() : QRect());
+    });
+}
+
 // Quit work: running saves are awaited (a capture's only copy may still be in temporary files),
 // then every document is closed and the capture model's background work is awaited.
 void Application::finishBeforeQuit()
@@ -966,9 +993,11 @@ void Application::finishBeforeQuit()
     if (saving())
         LOG_ERROR("Main", QStringLiteral("Quitting while a document is still being saved"));
     // A capture no folder took even now keeps its frames past the quit: the next start saves it.
+    QSet<Document*> keptCaptures;
     for (Document* document : m_afterCapture->failedSaves()) {
         if (document->isSaved() || !document->captureModel())
             continue;
+        keptCaptures.insert(document);
         const QString kept = DocumentSerializer::keepCaptureFramesPastExit(document->captureModel());
         if (kept.isEmpty())
             LOG_ERROR("Main", QStringLiteral("Quitting with the capture %1 unsaved and no frames of it on disk")
@@ -976,6 +1005,25 @@ void Application::finishBeforeQuit()
         else
             LOG_ERROR("Main", QStringLiteral("Quitting with the capture %1 unsaved: its frames are kept in %2 and "
                                              "the next start saves it").arg(document->filePath(), kept));
+    }
+    // So does an edit that no save took: the next start saves it where it belongs.
+    QSet<QString> chosen;
+    for (Document* document : m_documents->documents()) {
+        if (!document->isDirty() || keptCaptures.contains(document))
+            continue;
+        QString target = document->filePath();
+        if (target.isEmpty()) {
+            target = DocumentSerializer::newDocumentPath(CaptureRoutine::usableSaveDirectory(m_settings, nullptr),
+                                                         document->title(), chosen);
+            chosen.insert(target);
+        }
+        const QString kept = DocumentSerializer::keepEditPastExit(document, target);
+        if (kept.isEmpty())
+            LOG_ERROR("Main", QStringLiteral("Quitting with the edits of %1 unsaved, and no folder takes them")
+                                  .arg(target));
+        else
+            LOG_ERROR("Main", QStringLiteral("Quitting with the edits of %1 unsaved: they are kept in %2 and the next "
+                                             "start saves them").arg(target, kept));
     }
     m_documents->closeAllDocuments();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

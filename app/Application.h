@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EditorTypes.h"
+#include "document/format/DocumentSerializer.h"
 #include "platform/PlatformCaptureEngine.h"
 
 #include <QObject>
@@ -69,6 +70,9 @@ public:
     // Documents and images handed over by later launches and file-open events, and their
     // requests to come forward.
     void serveLaterLaunches(SingleInstanceProtocolHandler* gate);
+    // Tells the user, once the start-up splash has gone, what became of the edits the last
+    // process kept because no save took them at its quit.
+    void tellAboutKeptEdits(const QList<DocumentSerializer::KeptEdit>& edits);
     // The capture a link of the scheme asks for ("capture" with the mode "region", "window",
     // "screen" or "ocr"), or none.
     static std::optional<EditorTypes::CaptureMode> captureModeOfCommand(const ProtocolCommand& command);

@@ -108,6 +108,8 @@ int main(int argc, char* argv[])
         DocumentSerializer::recoverInterruptedSaves(folder);
     // Captures that no folder took when the last process quit were kept in the temporary folder.
     DocumentSerializer::recoverKeptCaptures(SettingsManager::instance()->saveDirectory());
+    // So were edits that no save took: they go where they belong now.
+    const QList<DocumentSerializer::KeptEdit> keptEdits = DocumentSerializer::recoverKeptEdits();
     // Frames, menu icons and export files of processes that were killed.
     sweepTemporaryFoldersOfEndedProcesses();
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
@@ -115,6 +117,7 @@ int main(int argc, char* argv[])
     Application application(createAnalyticsService());
     application.loadInterface();
     application.start();
+    application.tellAboutKeptEdits(keptEdits);
     application.serveLaterLaunches(&gate);
     gate.setReady();
 

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <csignal>
 #include <limits>
@@ -49,28 +51,56 @@ bool isRegularFile(const QString& path)
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool isOwnFolder(const QString& path)
+namespace {
+
+// The folders of the system's programs, devices and the kernel, by name. A drive mounted for a
+// user lies under /run/media/<user>/ and is none of them.
+bool isSystemFolder(const QString& resolved)
 {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    const QString resolved = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
     static const QStringList system{QStringLiteral("/bin"),  QStringLiteral("/boot"), QStringLiteral("/dev"),
                                     QStringLiteral("/etc"),  QStringLiteral("/lib"),  QStringLiteral("/lib32"),
                                     QStringLiteral("/lib64"), QStringLiteral("/libx32"), QStringLiteral("/proc"),
                                     QStringLiteral("/run"),  QStringLiteral("/sbin"), QStringLiteral("/sys"),
                                     QStringLiteral("/usr"),  QStringLiteral("/var")};
-    if (resolved.isEmpty() || resolved == QStringLiteral("/"))
+    if (resolved.startsWith(QStringLiteral("/run/media/")))
         return false;
-    for (const QString& folder : system) {
-        if (resolved == folder || resolved.startsWith(folder + QLatin1Char('/')))
-            return false;
+    return std::any_of(system.cbegin(), system.cend(), [&resolved](const QString& folder) {
+        return resolved == folder || resolved.startsWith(folder + QLatin1Char('/'));
+    });
+}
+
+} // namespace
+
+bool isOwnFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    // The nearest folder of the path that exists, links resolved, and the part yet to be made.
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString toMake;
+    while (!QFileInfo::exists(existing) && existing != QStringLiteral("/")) {
+        toMake = toMake.isEmpty() ? QFileInfo(existing).fileName()
+                                  : QFileInfo(existing).fileName() + QLatin1Char('/') + toMake;
+        existing = QFileInfo(existing).absolutePath();
     }
-    if (!info.exists())
-        return true;
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    const QString resolved = toMake.isEmpty() ? canonical : QDir(canonical).filePath(toMake);
+    if (resolved == QStringLiteral("/"))
+        return false;
     struct stat status{};
-    return ::stat(QFile::encodeName(resolved).constData(), &status) == 0 && S_ISDIR(status.st_mode)
-           && status.st_uid == ::getuid();
+    const bool usersOwn = ::stat(QFile::encodeName(canonical).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+                          && status.st_uid == ::getuid();
+    // The superuser owns the system's folders too: for it they are told apart by name.
+    const bool superuser = ::getuid() == 0;
+    if (toMake.isEmpty())
+        return usersOwn && !(superuser && isSystemFolder(resolved));
+    // A folder yet to be made is the user's where the folder it is made in is; elsewhere a
+    // system folder is refused, and making it finds out whether it can be made.
+    if (usersOwn && !superuser)
+        return true;
+    return !isSystemFolder(resolved);
 }
 
 QString ensurePrivateFolder(const QString& path)

@@ -16,9 +16,12 @@ bool isDocumentFile(const QString& path);
 // folder is no document: reading one could block for ever.
 bool isRegularFile(const QString& path);
 
-// Whether documents may be saved into `path` as the user's own: it is neither the root of the
-// filesystem nor one of the system's folders (those of programs, devices and the kernel), and,
-// where it exists, the folder (links resolved) belongs to this user.
+// Whether documents may be saved into `path` as the user's own. An existing folder (links
+// resolved) must belong to this user, wherever it lies (a drive mounted for the user under
+// /run/media/<user>/ among them); a folder yet to be made must be made in one of the user's or
+// outside the system's folders (those of programs, devices and the kernel). The superuser, who
+// owns the system's folders as well, is refused those by name; the root of the filesystem is
+// refused to everyone. Whether the folder takes files is found out by the save.
 bool isOwnFolder(const QString& path);
 
 // Makes `path` a folder only this user can enter, or refuses it: created with mode 0700, and

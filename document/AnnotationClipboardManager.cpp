@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <limits>
+
 namespace {
 
 QString mimeType()
@@ -133,6 +135,9 @@ QStringList AnnotationClipboardManager::pasteAnnotations(const QStringList& oldS
     if (!stack)
         return fail(QStringLiteral("Cannot paste: missing command stack"), QStringLiteral("Internal error"), true);
 
+    // Asked before the images of media annotations are copied for the paste.
+    if (!stack->acceptsAnnotations(int(qMin<qsizetype>(items.size(), std::numeric_limits<int>::max()))))
+        return {};
     LOG_INFO("AnnotationClipboardManager", QStringLiteral("Processing %1 annotation(s) for paste").arg(items.size()));
     QStringList types;
     QList<QCborMap> annotations;

@@ -29,6 +29,12 @@ class CompositionModel : public QAbstractListModel
     QML_UNCREATABLE("CompositionModel is created and managed by Document")
 
 public:
+    // More annotations than anyone places on a capture, and as many as the editor draws in
+    // bounded time and memory (each holds a renderer of a few hundred kilobytes, most a drop
+    // shadow too). A document never holds more: the editor refuses to add past it, and a file
+    // with more is refused rather than opened at the cost of every one of them.
+    static constexpr int kMaxAnnotations = 1000;
+
     enum CompositionRoles {
         AnnotationRole = Qt::UserRole + 1,
         AnnotationIdRole,

@@ -731,13 +731,15 @@ void Document::saveAsync(const QString& filePath)
 
 void Document::onSaveFinished(bool ok, const QString& path, int savedContentVersion, int savedUndoIndex)
 {
-    if (ok) {
-        LOG_INFO("Document", QStringLiteral("Document saved successfully to: %1").arg(path));
-        m_filePath = path;
-        // Kept for later saves at no more than the stored thumbnail's size.
+    // Kept for later saves at no more than the stored thumbnail's size; after a failed save it
+    // shows the content that the next one writes.
+    if (!m_thumbnailImage.isNull())
         m_lastThumbnail = std::max(m_thumbnailImage.width(), m_thumbnailImage.height()) > 2048
             ? m_thumbnailImage.scaled(2048, 2048, Qt::KeepAspectRatio, Qt::SmoothTransformation)
             : m_thumbnailImage;
+    if (ok) {
+        LOG_INFO("Document", QStringLiteral("Document saved successfully to: %1").arg(path));
+        m_filePath = path;
         if (m_commandStack->contentVersion() == savedContentVersion
             && m_commandStack->isContentEquivalent(savedUndoIndex)) {
             markAsClean();

@@ -327,6 +327,8 @@ public:
     void setThumbnailImage(const QImage& image);
     bool hasThumbnailImage() const { return !m_thumbnailImage.isNull(); }
     QImage thumbnailImage() const { return m_thumbnailImage; }
+    // The thumbnail the last save stored or, when it failed, tried to store.
+    QImage lastThumbnail() const { return m_lastThumbnail; }
     Q_INVOKABLE bool hasThumbnail() const;
     QString prepareSavePath(const QString& requested) const;
     Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* exportableContent, const QString& filePath);
@@ -483,8 +485,8 @@ private:
     QImage m_thumbnailImage;
     QFuture<QByteArray> m_thumbnailEncoding; // of the image set by setThumbnailImage
     qint64 m_thumbnailEncodingKey = 0;
-    // The thumbnail the last successful save wrote; a later save without a new grab stores it
-    // again, so that the archive keeps its thumbnail entry.
+    // The thumbnail the last save wrote or tried to write; a later save without a new grab
+    // stores it again, so that the archive keeps its thumbnail entry.
     QImage m_lastThumbnail;
 
     CaptureModel* m_captureModel = nullptr;

@@ -9,15 +9,12 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -180,16 +177,9 @@ QString QuitFlow::sessionEndSavePath(const Document* document, QSet<QString>& ch
 {
     if (!document->filePath().isEmpty())
         return QString();
-    const QString folder = m_saveDirectory;
-    QDir().mkpath(folder);
-    QString base = document->title();
-    base.replace(QRegularExpression(QStringLiteral("[/\\\\:\\x00-\\x1f]")), QStringLiteral("_"));
-    if (base.trimmed().isEmpty())
-        base = DocumentSerializer::generateCaptureBaseName(QDateTime::currentDateTime());
-    QString path = QDir(folder).filePath(base + QStringLiteral(".quillpack"));
+    QDir().mkpath(m_saveDirectory);
     // Saves of one pass run side by side: a name given to one of them is taken too.
-    for (int n = 2; QFileInfo::exists(path) || chosen.contains(path); ++n)
-        path = QDir(folder).filePath(QStringLiteral("%1 %2.quillpack").arg(base).arg(n));
+    const QString path = DocumentSerializer::newDocumentPath(m_saveDirectory, document->title(), chosen);
     chosen.insert(path);
     return path;
 }

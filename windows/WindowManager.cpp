@@ -662,6 +662,16 @@ void WindowManager::clearPendingOpen()
     m_pendingOpenRect = QRect();
 }
 
+void WindowManager::dropPendingCapture()
+{
+    if (!m_afterEditorClose)
+        return;
+    LOG_INFO("WindowManager", QStringLiteral("The editor asks about its document: the capture that waited for it "
+                                             "to close is dropped"));
+    m_afterEditorClose = {};
+    m_captureEditorGeometry = QRect();
+}
+
 void WindowManager::runAfterEditorClose(std::function<void()> action)
 {
     clearPendingOpen();
@@ -721,7 +731,9 @@ void WindowManager::openFileDocument(const QString& filePath)
         return;
     clearPendingOpen();
     Document* current = m_documentManager ? m_documentManager->currentDocument() : nullptr;
-    if (current && current->isDirty()) {
+    // Only the editor's own document waits for the user; a capture still being saved, or one
+    // whose save failed, stays open beside the file without an editor to close.
+    if (current && current->isDirty() && isDocumentOpenInEditor(current)) {
         LOG_INFO("WindowManager", QStringLiteral("Current document is dirty, closing before opening file"));
         m_pendingOpenPath = filePath;
         if (QWindow* editor = editorWindow())

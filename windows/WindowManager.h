@@ -185,6 +185,10 @@ public slots:
     void triggerEditorClose(bool quit = false);
     void openDocument(const QString& defaultDir = QString());
     void clearPendingOpen();
+    // The editor's close was interrupted by its prompt: the capture that asked for the close
+    // is dropped (the user starts it again once the document is settled), while a file waiting
+    // to open stays until the prompt is answered.
+    void dropPendingCapture();
     void openFlashDocumentInEditor(QObject* document);
     void openDocumentOnScreen(const QString& filePath, const QRect& screenRect);
     void showSplashScreen() { showWindow(Splash); }

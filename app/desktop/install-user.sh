@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Registers Quillora with the desktop for the current user: its desktop entry (the application
-# in the launcher, "Open With Quillora" for documents, the handler of quillora:// links) with
-# Quillora as the default for both, and the application's icons.
+# in the launcher, "Open With Quillora" for documents and images, the handler of quillora://
+# links) with Quillora as the default for documents and links (images keep theirs), and the
+# application's icons.
 #
 #   app/desktop/install-user.sh [BUILD-FOLDER]
 #
@@ -31,8 +32,17 @@ if command -v update-desktop-database >/dev/null; then
   update-desktop-database -q "$data/applications"
 fi
 if command -v xdg-mime >/dev/null; then
+  # xdg-mime writes the defaults into the configuration folder's mimeapps.list, and on a home
+  # without that folder its first write fails before it makes the folder.
+  mkdir -p "${XDG_CONFIG_HOME:-$HOME/.config}"
   xdg-mime default "$id.desktop" application/x-quillpack x-scheme-handler/quillora
+  # xdg-mime answers 0 even where it wrote nothing.
+  for type in application/x-quillpack x-scheme-handler/quillora; do
+    if [ "$(xdg-mime query default "$type" 2>/dev/null)" != "$id.desktop" ]; then
+      echo "install-user: Quillora could not be made the default for $type" >&2
+    fi
+  done
 else
   echo "install-user: xdg-mime not found; Quillora is not made the default for its documents and links" >&2
 fi
-echo "install-user: Quillora registered for documents and quillora:// links in $data"
+echo "install-user: Quillora registered for documents, images and quillora:// links in $data"

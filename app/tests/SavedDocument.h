@@ -5,6 +5,8 @@
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
 
+#include <QColor>
+#include <QImage>
 #include <QSignalSpy>
 #include <QString>
 
@@ -35,4 +37,12 @@ inline bool saveAsDocument(const QString& png, const QString& path)
     QSignalSpy saved(document, &Document::documentSaved);
     document->saveAsync(path);
     return saved.wait(20000);
+}
+
+// A document at `path` of one 800 x 500 picture filled with `colour`, the picture written to `png`.
+inline bool saveFilledDocument(const QColor& colour, const QString& png, const QString& path)
+{
+    QImage image(800, 500, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(png) && saveAsDocument(png, path);
 }

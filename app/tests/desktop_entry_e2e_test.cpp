@@ -77,6 +77,7 @@ private slots:
     void entriesValidate_data();
     void entriesValidate();
     void metainfoValidatesAndIconsAreDrawn();
+    void registrationOnAFreshHome();
     void runningInstanceReceivesWhatTheDesktopOpens();
     void firstLaunchByTheDesktop_data();
     void firstLaunchByTheDesktop();
@@ -162,7 +163,9 @@ void DesktopEntryEndToEndTest::entriesValidate()
                  !output.contains(QStringLiteral("warning")),
              qPrintable(output));
     const QMap<QString, QString> keys = entryKeys(path);
-    QCOMPARE(keys.value(QStringLiteral("MimeType")), QStringLiteral("application/x-quillpack;x-scheme-handler/quillora;"));
+    QCOMPARE(keys.value(QStringLiteral("MimeType")),
+             QStringLiteral("application/x-quillpack;x-scheme-handler/quillora;image/png;image/jpeg;image/webp;"
+                            "image/tiff;image/gif;image/bmp;"));
     QVERIFY(keys.value(QStringLiteral("Exec")).endsWith(QStringLiteral(" %U")));
 }
 
@@ -193,6 +196,42 @@ void DesktopEntryEndToEndTest::metainfoValidatesAndIconsAreDrawn()
         QCOMPARE(qAlpha(icon.pixel(side / 2, side / 5)), 255);
     }
     QVERIFY(QFileInfo::exists(QStringLiteral(QUILLORA_BINARY_DIR "/share/icons/hicolor/scalable/apps/com.bramblecove.Quillora.svg")));
+}
+
+// `make run` on a home that has no configuration folder yet: the registration says nothing, makes
+// Quillora the default for documents and links, and the desktop offers it for pictures.
+void DesktopEntryEndToEndTest::registrationOnAFreshHome()
+{
+    QTemporaryDir fresh;
+    QVERIFY(QDir().mkpath(fresh.filePath(QStringLiteral("home"))));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), fresh.filePath(QStringLiteral("home")));
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    const auto run = [&environment](const QString& program, const QStringList& arguments, QString* errors) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return QStringLiteral("(failed: %1)").arg(QString::fromUtf8(process.readAllStandardError()));
+        if (errors)
+            *errors = QString::fromUtf8(process.readAllStandardError());
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    QString errors;
+    const QString said = run(QStringLiteral(QUILLORA_SOURCE_DIR "/app/desktop/install-user.sh"),
+                             {QStringLiteral(QUILLORA_BINARY_DIR)}, &errors);
+    QVERIFY2(said.startsWith(QStringLiteral("install-user: Quillora registered")), qPrintable(said));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    QVERIFY(QFileInfo::exists(fresh.filePath(QStringLiteral("home/.config/mimeapps.list"))));
+    for (const QString& type : {QStringLiteral("application/x-quillpack"), QStringLiteral("x-scheme-handler/quillora")})
+        QCOMPARE(run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type}, nullptr).trimmed(),
+                 kEntryName);
+    // What "Open With" lists for a picture.
+    for (const QString& type : {QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/webp")}) {
+        const QString offered = run(QStringLiteral("gio"), {QStringLiteral("mime"), type}, nullptr);
+        QVERIFY2(offered.section(QStringLiteral("Registered applications:"), 1).contains(kEntryName), qPrintable(offered));
+    }
 }
 
 void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()

@@ -421,9 +421,28 @@ void DocumentCommandStack::notifyAssetReleased(const QString& assetId)
     emit assetReleased(assetId);
 }
 
+bool DocumentCommandStack::acceptsAnnotations(int count)
+{
+    const CompositionModel* model = m_document ? m_document->compositionModel() : nullptr;
+    const int held = model ? model->count() : 0;
+    if (count <= 0 || held + qint64(count) <= CompositionModel::kMaxAnnotations)
+        return true;
+    const QString reason =
+        count == 1 ? tr("This capture already has %1 annotations, the most Quillora keeps in one capture. Remove "
+                        "some to add another.").arg(held)
+                   : tr("Pasting %1 annotations would give this capture %2, and Quillora keeps at most %3 in one "
+                        "capture.").arg(count).arg(held + qint64(count)).arg(CompositionModel::kMaxAnnotations);
+    LOG_INFO("DocumentCommandStack", QStringLiteral("Refused %1 more annotation(s): the document holds %2 of at most %3")
+                                         .arg(count).arg(held).arg(CompositionModel::kMaxAnnotations));
+    emit annotationsRefused(reason);
+    return false;
+}
+
 void DocumentCommandStack::addAnnotation(const QString& type, const QVariantMap& properties,
                                          const QStringList& oldSelectionIds)
 {
+    if (!acceptsAnnotations(1))
+        return;
     beginMacro(creationMacroText(type));
     auto* add = new AddAnnotationCommand(m_document, this, type, properties);
     pushCommand(add);
@@ -445,6 +464,8 @@ QStringList DocumentCommandStack::addAnnotationsFromCbor(const QStringList& type
                  QStringLiteral("addAnnotationsFromCbor: mismatched input sizes or empty data"));
         return {};
     }
+    if (!acceptsAnnotations(int(qMin<qsizetype>(types.size(), std::numeric_limits<int>::max()))))
+        return {};
     QList<PasteAnnotationsCommand::AnnotationData> items;
     for (qsizetype i = 0; i < types.size(); ++i)
         items.append({types.at(i), annotationDataList.at(i), compositionDataList.at(i)});
@@ -482,6 +503,11 @@ QString DocumentCommandStack::startAddAnnotation(const QString& type, const QVar
         LOG_DEBUG("DocumentCommandStack",
                   QStringLiteral("Auto-cancelling previous annotation %1").arg(m_activeAnnotationId));
         cancelAddAnnotation();
+    }
+    // A refused creation ends the drag's drawing as a cancelled one does.
+    if (!acceptsAnnotations(1)) {
+        emit addAnnotationCancelled(QString());
+        return QString();
     }
     m_creationOldSelection = oldSelectionIds;
     beginMacro(creationMacroText(type));

@@ -69,6 +69,10 @@ public:
     bool commandsReferToAsset(const QString& assetId) const;
 
     Q_INVOKABLE bool isContentEquivalent(int otherIndex) const;
+    // Whether `count` more annotations fit in the document (CompositionModel::kMaxAnnotations
+    // at most); when they do not, annotationsRefused says why and the caller adds none. Every
+    // way of adding annotations asks it first.
+    Q_INVOKABLE bool acceptsAnnotations(int count);
 
     // Called back by the frame commands: show a frame of the capture, then report the shown one.
     void setDocumentCurrentFrame(int frameIndex);
@@ -153,6 +157,9 @@ signals:
     void currentToolTypeChanged();
     void toolSwitchHint(EditorTypes::ToolType toolType);
     void assetReleased(const QString& assetId);
+    // Annotations were not added because the document holds as many as it may; `reason` says
+    // so in the user's words.
+    void annotationsRefused(const QString& reason);
 
 private:
     void onIndexChanged(int index);

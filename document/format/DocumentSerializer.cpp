@@ -24,8 +24,10 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -60,10 +62,7 @@ constexpr qint64 kMaxExtractedFramesSize = qint64(2) << 30;
 constexpr qint64 kFrameEncodingMargin = 1 << 20;
 // What a look at a frame's header reads: enough for the size of a PNG or a WebP.
 constexpr qint64 kFrameHeaderBytes = 64 << 10;
-// More annotations than anyone places on a capture, and as many as the editor draws in bounded
-// time and memory (each holds a renderer of a few hundred kilobytes, most a drop shadow too): a
-// file with more is refused, not opened at the cost of every one of them.
-constexpr qsizetype kMaxAnnotations = 1000;
+constexpr qsizetype kMaxAnnotations = CompositionModel::kMaxAnnotations;
 
 constexpr int kThumbnailMaxSide = 2048;
 constexpr int kThumbnailQuality = 85;
@@ -427,6 +426,157 @@ QStringList DocumentSerializer::recoverKeptCaptures(const QString& folder)
         recovered.append(path);
     }
     return recovered;
+}
+
+QString DocumentSerializer::newDocumentPath(const QString& folder, const QString& title, const QSet<QString>& taken)
+{
+    QString base = title;
+    base.replace(QRegularExpression(QStringLiteral("[/\\\\:\\x00-\\x1f]")), QStringLiteral("_"));
+    if (base.trimmed().isEmpty())
+        base = generateCaptureBaseName(QDateTime::currentDateTime());
+    QString path = QDir(folder).filePath(base + kExtension);
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink() || taken.contains(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1 %2").arg(base).arg(n) + kExtension);
+    return path;
+}
+
+namespace {
+
+const QString kKeptEditPrefix = QStringLiteral("quillora-unsaved-edit-");
+const QString kKeptEditDocument = QStringLiteral("document.quillpack");
+const QString kKeptEditRecord = QStringLiteral("record.cbor");
+
+// Where kept edits go, in this order: the application's data folder, which outlives a restart,
+// then the temporary folder, often another filesystem than a full home.
+QStringList keptEditParents()
+{
+    QStringList parents;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (!data.isEmpty())
+        parents.append(data + QStringLiteral("/kept-edits"));
+    parents.append(QDir::tempPath());
+    return parents;
+}
+
+// What the file an edit belongs to is like now, to tell at the next start whether anything
+// else changed it meanwhile.
+QCborMap fileStateOf(const QString& path)
+{
+    const QFileInfo info(path);
+    QCborMap state;
+    state.insert(QStringLiteral("existed"), info.exists());
+    if (info.exists()) {
+        state.insert(QStringLiteral("size"), info.size());
+        state.insert(QStringLiteral("modified"), info.lastModified().toMSecsSinceEpoch());
+    }
+    return state;
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+           && syncPath(path, O_RDONLY);
+}
+
+// Copies `source` to `target` as a save replaces it: a temporary file beside the target,
+// written, synced and renamed over it.
+bool placeFile(const QString& source, const QString& target)
+{
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile out(target + QStringLiteral(".tmp.XXXXXX"));
+    if (!out.open())
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            return false;
+    }
+    if (!out.flush() || out.size() != in.size() || ::fsync(out.handle()) != 0)
+        return false;
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    out.setAutoRemove(false);
+    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+} // namespace
+
+QString DocumentSerializer::keepEditPastExit(Document* document, const QString& target)
+{
+    if (!document || target.isEmpty())
+        return QString();
+    QImage thumbnail = document->lastThumbnail();
+    if (thumbnail.isNull() && document->captureModel())
+        thumbnail = document->captureModel()->loadFrameImage(document->captureModel()->currentFrameIndex());
+    DocumentSerializer serializer;
+    const DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(document, thumbnail);
+    if (!snapshot.valid)
+        return QString();
+    QCborMap record = fileStateOf(target);
+    record.insert(QStringLiteral("target"), QFileInfo(target).absoluteFilePath());
+    for (const QString& parent : keptEditParents()) {
+        if (!QDir().mkpath(parent))
+            continue;
+        QTemporaryDir kept(parent + QLatin1Char('/') + kKeptEditPrefix + QStringLiteral("XXXXXX"));
+        if (!kept.isValid())
+            continue;
+        if (serializer.saveDocument(snapshot, kept.filePath(kKeptEditDocument))
+            && writeWholeFile(kept.filePath(kKeptEditRecord), encodeCbor(record))) {
+            kept.setAutoRemove(false);
+            return kept.path();
+        }
+    }
+    return QString();
+}
+
+QList<DocumentSerializer::KeptEdit> DocumentSerializer::recoverKeptEdits()
+{
+    QList<KeptEdit> edits;
+    for (const QString& parent : keptEditParents()) {
+        const QFileInfoList folders = QDir(parent).entryInfoList({kKeptEditPrefix + QLatin1Char('*')},
+                                                                 QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+        for (const QFileInfo& folder : folders) {
+            if (folder.isSymLink() || folder.ownerId() != ::getuid())
+                continue;
+            const QDir kept(folder.absoluteFilePath());
+            QFile recordFile(kept.filePath(kKeptEditRecord));
+            bool ok = false;
+            const QCborMap record = recordFile.open(QIODevice::ReadOnly) ? decodeCborMap(recordFile.read(1 << 20), &ok)
+                                                                         : QCborMap();
+            const QString target = record.value(QStringLiteral("target")).toString();
+            // A damaged copy never replaces the document it belongs to.
+            if (!ok || !QFileInfo(target).isAbsolute() || !target.endsWith(kExtension)
+                || !isRegularFile(kept.filePath(kKeptEditDocument)) || !isCompleteArchive(kept.filePath(kKeptEditDocument))) {
+                LOG_ERROR("DocumentSerializer", QStringLiteral("An edit kept at the last quit cannot be read whole; it "
+                                                               "stays in %1").arg(kept.path()));
+                continue;
+            }
+            KeptEdit edit{target, QString(), kept.path()};
+            const QCborMap now = fileStateOf(target);
+            QCborMap then = record;
+            then.remove(QStringLiteral("target"));
+            const QString destination = now == then ? target : freeNameBeside(target, QStringLiteral("recovered"));
+            if (!placeFile(kept.filePath(kKeptEditDocument), destination)) {
+                LOG_ERROR("DocumentSerializer", QStringLiteral("An edit of %1 kept at the last quit cannot be saved in %2 "
+                                                               "yet; it stays in %3").arg(target, destination, kept.path()));
+                edits.append(edit);
+                continue;
+            }
+            QDir(kept.path()).removeRecursively();
+            edit.savedAs = destination;
+            edit.keptIn.clear();
+            LOG_WARN("DocumentSerializer", QStringLiteral("An edit of %1 that could not be saved when Quillora last quit "
+                                                          "is saved now: %2").arg(target, destination));
+            edits.append(edit);
+        }
+    }
+    return edits;
 }
 
 bool DocumentSerializer::isSafeEntryFileName(const QString& entryName)

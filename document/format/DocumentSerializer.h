@@ -5,7 +5,9 @@
 #include <QCborMap>
 #include <QDateTime>
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class AssetManager;
@@ -71,6 +73,28 @@ public:
     // frames removed once saved; a kept capture without its record, or one the folder does not
     // take yet, stays for the next start. Returns the documents made. Meant for the start.
     static QStringList recoverKeptCaptures(const QString& folder);
+    // A path in `folder` for a new document named after `title` (characters no file name takes
+    // replaced, a capture's name for an empty title), never an existing file or one in `taken`:
+    // "<title> 2.quillpack" and on while the name is used.
+    static QString newDocumentPath(const QString& folder, const QString& title, const QSet<QString>& taken = {});
+    // Keeps the edits of a document whose save failed at the quit past the end of the process:
+    // the whole document, written as a save writes it (with the thumbnail the last save stored
+    // or tried to store), in a private folder "quillora-unsaved-edit-..." of the application's data
+    // folder or, where that takes nothing, of the temporary folder, beside a record of the file
+    // it belongs to (`target`) as that file is now. Answers the kept folder, or an empty string
+    // when no folder took it. Meant for the quit, after the last save failed.
+    static QString keepEditPastExit(Document* document, const QString& target);
+    struct KeptEdit
+    {
+        QString belongsTo; // the file the edit was to be saved to
+        QString savedAs;   // where it is saved now; empty while it stays kept
+        QString keptIn;    // the folder that keeps it until then
+    };
+    // The edits an earlier process kept, each put where it belongs: over its file when that file
+    // is as it was at the quit (or still absent), otherwise beside it as
+    // "<name> (recovered).quillpack". One whose folder takes nothing yet stays for the next start,
+    // and one without a readable record stays where it is. Meant for the start.
+    static QList<KeptEdit> recoverKeptEdits();
 
     // The thumbnail as stored: longer side at most 2048 pixels, JPEG at quality 85.
     static QByteArray encodeThumbnail(const QImage& image);

@@ -1,3 +1,4 @@
+#include "ArchiveFixture.h"
 #include "TestBoxAnnotation.h"
 
 #include "document/AnnotationClipboardManager.h"
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -197,6 +199,75 @@ private slots:
         QCOMPARE(errors.first().first().toString(), reason);
         QCOMPARE(document.getAllAnnotationIds().size(), 1);
         QCOMPARE(document.commandStack()->undoStack()->count(), steps);
+    }
+
+    // A document holds at most the annotations its reader opens: a paste, a placed or drawn
+    // annotation or an image that would pass the bound is refused with the reason, adds nothing
+    // (no copied image either), and the document saved afterwards opens again.
+    void addingPastTheBoundIsRefusedAndWhatIsSavedOpens_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("accepted");
+        constexpr int bound = CompositionModel::kMaxAnnotations;
+        QTest::newRow("a paste that fills the document") << bound - 3 << "paste" << true;
+        QTest::newRow("a paste that would pass the bound") << bound - 2 << "paste" << false;
+        QTest::newRow("the whole document pasted again") << bound << "paste all" << false;
+        QTest::newRow("an annotation placed") << bound << "place" << false;
+        QTest::newRow("an annotation drawn") << bound << "draw" << false;
+        QTest::newRow("an image pasted with an annotation") << bound << "paste image" << false;
+    }
+
+    void addingPastTheBoundIsRefusedAndWhatIsSavedOpens()
+    {
+        QFETCH(int, held);
+        QFETCH(QString, way);
+        QFETCH(bool, accepted);
+        auto document = ArchiveFixture::sampleDocument(1, QSize(64, 48));
+        QVERIFY(document);
+        const QString media = addMedia(document.get());
+        while (document->getAllAnnotationIds().size() < held)
+            document->addAnnotation(QStringLiteral("test_box"), {{QStringLiteral("endPoint"), QPointF(10, 10)}});
+        QCOMPARE(document->getAllAnnotationIds().size(), held);
+        {
+            Document source(nullptr);
+            source.clipboardManager()->copyAnnotations({addBox(&source, 1), addBox(&source, 2), addBox(&source, 3)});
+        }
+        if (way == QStringLiteral("paste all"))
+            document->clipboardManager()->copyAnnotations(document->getAllAnnotationIds());
+        else if (way == QStringLiteral("paste image"))
+            document->clipboardManager()->copyAnnotations({media});
+        const int assets = document->assetManager()->assetCount();
+        DocumentCommandStack* stack = document->commandStack();
+        const int steps = stack->undoStack()->count();
+        QSignalSpy refused(stack, &DocumentCommandStack::annotationsRefused);
+        QSignalSpy cancelled(stack, &DocumentCommandStack::addAnnotationCancelled);
+        if (way == QStringLiteral("place")) {
+            stack->addAnnotation(QStringLiteral("test_box"), {{QStringLiteral("endPoint"), QPointF(10, 10)}}, {});
+        } else if (way == QStringLiteral("draw")) {
+            QVERIFY(stack->startAddAnnotation(QStringLiteral("test_box"), {}, {}).isEmpty());
+            // The drag's drawing ends as a cancelled creation's does.
+            QCOMPARE(cancelled.count(), 1);
+        } else {
+            document->clipboardManager()->pasteAnnotations();
+        }
+
+        const int expected = accepted ? held + 3 : held;
+        QCOMPARE(document->getAllAnnotationIds().size(), expected);
+        QCOMPARE(refused.count(), accepted ? 0 : 1);
+        if (!accepted) {
+            QCOMPARE(stack->undoStack()->count(), steps);
+            QCOMPARE(document->assetManager()->assetCount(), assets);
+            QVERIFY2(refused.first().first().toString().contains(QString::number(CompositionModel::kMaxAnnotations)),
+                     qPrintable(refused.first().first().toString()));
+        }
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("bounded.quillpack"));
+        QVERIFY(ArchiveFixture::save(document.get(), path, QImage()));
+        Document reopened(new CaptureModel(nullptr));
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocument(&reopened, path));
+        QCOMPARE(reopened.getAllAnnotationIds().size(), expected);
     }
 
     void compositionWithoutAFullTransformIsPastedInPlace()

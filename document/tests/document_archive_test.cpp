@@ -932,6 +932,70 @@ private slots:
         QCOMPARE(left, (QStringList{QStringLiteral("alone.quillpack"), QStringLiteral("notes.tmp.Mn78Op"),
                                     QStringLiteral("taken (recovered).quillpack"), QStringLiteral("taken.quillpack")}));
     }
+
+    // An edit kept past a quit replaces its document at the next start only as a whole copy of
+    // the edit and only where nothing else changed the document meanwhile; otherwise it goes
+    // beside the document, or, unreadable, it stays kept and the document stays as it was.
+    void aKeptEditReplacesItsDocumentOnlyWhole_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("the document changed") << "document changed";
+        QTest::newRow("the kept copy damaged") << "copy damaged";
+        QTest::newRow("the kept record damaged") << "record damaged";
+    }
+
+    void aKeptEditReplacesItsDocumentOnlyWhole()
+    {
+        QFETCH(QString, meanwhile);
+        const QuilloraTest::AllowedWarnings told{"An edit kept at the last quit cannot be read whole",
+                                                 "An edit of .* that could not be saved when Quillora last quit is saved now: "};
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("Trip.quillpack"));
+        QVERIFY(QFile::copy(m_good, target));
+        const QByteArray before = readFile(target);
+        auto edited = newDocument();
+        QVERIFY(load(edited.get(), target).ok);
+        edited->commandStack()->addAnnotation(QStringLiteral("test_box"), {{QStringLiteral("endPoint"), QPointF(9, 9)}}, {});
+        const qsizetype annotations = edited->getAllAnnotationIds().size();
+        const QString kept = DocumentSerializer::keepEditPastExit(edited.get(), target);
+        QVERIFY(!kept.isEmpty());
+        edited.reset();
+
+        QByteArray document = before;
+        if (meanwhile == QStringLiteral("document changed")) {
+            auto other = sampleDocument(1, QSize(64, 48));
+            QVERIFY(other && save(other.get(), target, QImage()));
+            document = readFile(target);
+            QVERIFY(document != before);
+        } else if (!meanwhile.isEmpty()) {
+            const QString damaged = kept + (meanwhile == QStringLiteral("copy damaged") ? QStringLiteral("/document.quillpack")
+                                                                                        : QStringLiteral("/record.cbor"));
+            const QByteArray whole = readFile(damaged);
+            QFile file(damaged);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(whole.left(whole.size() / 2)) == whole.size() / 2);
+        }
+
+        const QList<DocumentSerializer::KeptEdit> recovered = DocumentSerializer::recoverKeptEdits();
+        if (meanwhile == QStringLiteral("copy damaged") || meanwhile == QStringLiteral("record damaged")) {
+            QVERIFY(recovered.isEmpty());
+            QVERIFY(QFileInfo::exists(kept));
+            QCOMPARE(readFile(target), before);
+            QVERIFY(QDir(kept).removeRecursively());
+            return;
+        }
+        QCOMPARE(recovered.size(), 1);
+        QCOMPARE(recovered.first().belongsTo, target);
+        QVERIFY(!QFileInfo::exists(kept));
+        const QString savedAs = meanwhile.isEmpty() ? target : folder.filePath(QStringLiteral("Trip (recovered).quillpack"));
+        QCOMPARE(recovered.first().savedAs, savedAs);
+        // The document changed meanwhile is left as it is now.
+        if (!meanwhile.isEmpty())
+            QCOMPARE(readFile(target), document);
+        auto reopened = newDocument();
+        QVERIFY(load(reopened.get(), savedAs).ok);
+        QCOMPARE(reopened->getAllAnnotationIds().size(), annotations);
+    }
 };
 
 // The child of the interrupted-save test: saves a large document over the target until killed.

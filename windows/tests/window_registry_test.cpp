@@ -189,6 +189,32 @@ private slots:
         QVERIFY(!m_manager->windowRoot(WindowManager::Editor));
     }
 
+    // A capture still being saved (or whose save failed) is dirty without an editor showing it:
+    // a file handed to the program opens at once beside it, with no editor or a hidden one.
+    void aFileOpensBesideADirtyDocumentNoEditorShows_data()
+    {
+        QTest::addColumn<bool>("prewarmed");
+        QTest::newRow("no editor") << false;
+        QTest::newRow("a hidden editor") << true;
+    }
+
+    void aFileOpensBesideADirtyDocumentNoEditorShows()
+    {
+        QFETCH(bool, prewarmed);
+        if (prewarmed) {
+            m_manager->prewarmEditorWindow();
+            QVERIFY(editor() && !editor()->isVisible());
+        }
+        Document* document = imageDocument(QSize(800, 500));
+        document->commandStack()->pushCommand(new QUndoCommand(QStringLiteral("edit")));
+        QVERIFY(document->isDirty());
+        QSignalSpy requested(m_manager.get(), &WindowManager::openDocumentRequested);
+        m_manager->openFileDocument(QStringLiteral("/tmp/handed-over.quillpack"));
+        QCOMPARE(requested.count(), 1);
+        QCOMPARE(requested.first().at(0).toString(), QStringLiteral("/tmp/handed-over.quillpack"));
+        QVERIFY(document->isDirty());
+    }
+
     void aDirtyDocumentWaitsForTheEditorToClose()
     {
         Document* document = imageDocument(QSize(800, 500));
@@ -212,8 +238,8 @@ private slots:
         QStringList ran;
         m_manager->runAfterEditorClose([&] { ran << QStringLiteral("first"); });
         m_manager->runAfterEditorClose([&] { ran << QStringLiteral("second"); });
-        // The user keeps the document at the prompt, which drops the pending action.
-        m_manager->clearPendingOpen();
+        // The prompt that interrupted the close dropped the pending action: whatever the
+        // answer, the close that follows runs nothing.
         editor()->setProperty("promptOnClose", false);
         m_manager->triggerEditorClose();
         QVERIFY(ran.isEmpty());

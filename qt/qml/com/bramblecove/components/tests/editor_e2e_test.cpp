@@ -9,6 +9,7 @@
 #include "services/UpdatePrompt.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
+#include "capture/StreamTeardown.h"
 #include "document/AnnotationComposition.h"
 #include "document/CompositionModel.h"
 #include "document/DocumentManager.h"
@@ -36,6 +37,7 @@
 #include <QScopeGuard>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 #include <QWheelEvent>
 
@@ -1022,6 +1024,39 @@ private slots:
         QObject::connect(initializer, &CaptureInitializer::captureRequested, m_app.app->captureRoutine(),
                          &CaptureRoutine::requestCaptureStart);
         closeDiscarding(doc);
+    }
+
+    // A capture asked for from the capture bar while the document has unsaved changes: the
+    // editor asks about them first, and after Discard and close no capture starts by itself.
+    void discardAndCloseStartsNoCapture()
+    {
+        QPointer<Document> doc = openCapture();
+        QVERIFY(doc);
+        waitForIdle(doc);
+        resetView();
+        QVERIFY(!drawRectangle(QPointF(60, 60), QPointF(200, 160)).isEmpty());
+        QVERIFY(doc->isDirty());
+        // A user past the first start, whose captures go ahead.
+        SettingsManager::instance()->setLegalAccepted(true);
+        SettingsManager::instance()->setOnboardingDontShowAgain(true);
+        CaptureRoutine* routine = m_app.app->captureRoutine();
+        QSignalSpy closeAsked(routine, &CaptureRoutine::editorCloseRequested);
+        QSignalSpy started(routine, &CaptureRoutine::captureStarting);
+        QSignalSpy editorGone(m_app.windows, &WindowManager::editorWindowDestroyed);
+        auto* captureBar = editor()->findChild<QQuickItem*>(QStringLiteral("captureBar"));
+        QVERIFY(captureBar);
+        clickItem(DialogItems::findVisual(captureBar, QLatin1String("captureRegionButton")));
+        QTRY_COMPARE(closeAsked.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(closePrompt()->property("opened").toBool(), 10000);
+        clickPromptButton("confirmButton");
+        QTRY_COMPARE_WITH_TIMEOUT(editorGone.count(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(doc.isNull(), 30000);
+        // What waits for the close runs on the next turn of the event loop, once the last
+        // capture's frame thread has been retired: by then it would have started.
+        bool settled = false;
+        QTimer::singleShot(0, this, [this, &settled] { StreamTeardown::whenSettled(this, [&settled] { settled = true; }); });
+        QTRY_VERIFY(settled);
+        QCOMPARE(started.count(), 0);
     }
 
     // With the artboard tool the crop's edge snaps to an edge found in the captured image: the

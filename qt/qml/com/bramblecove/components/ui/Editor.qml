@@ -502,9 +502,11 @@ ApplicationWindow {
         const status = doc ? DocumentManager.closeStatus(doc) : { busy: false }
         const backgroundSave = status.canCloseInBackground === true
         if (!backgroundSave && (status.busy === true || (doc && doc.isDirty && !discard))) {
-            // What waits for this close (a file to open, a capture) stays pending until the
-            // prompt is answered: Save or Don't Save close the editor and it runs, Cancel
-            // drops it (onCancelled).
+            // A capture that asked for this close is dropped: once the user has decided about
+            // the document, no capture starts by itself. A file waiting to open stays pending
+            // until the prompt is answered: Save or Discard and close close the editor and it
+            // opens, Keep working drops it (onCancelled).
+            WindowManager.dropPendingCapture()
             EditorEvents.dismissPopupsRequested()
             unsavedChangesDialog.requestExit()
             return
@@ -776,6 +778,9 @@ ApplicationWindow {
         }
         function onToolSwitchHint(toolType) {
             EditorSession.tools.selectedToolType = toolType
+        }
+        function onAnnotationsRefused(reason) {
+            editorWindow.toast("Too Many Annotations", reason, EditorTypes.ToastState.Warning, 6000)
         }
         function onCurrentFrameChanged(frameIndex) {
             editorWindow.recordEvent("frame_changed", { frame_index: String(frameIndex) })

@@ -532,8 +532,10 @@ QtObject {
             properties.position = startPoint
             properties.startPoint = Qt.point(0, 0)
             properties.endPoint = end
-            EditorEvents.annotationStartRequested(tool.typeString, properties)
+            // Active before the request, so that a creation the command stack refuses ends
+            // the drawing as a cancelled one does.
             drawing.isActive = true
+            EditorEvents.annotationStartRequested(tool.typeString, properties)
             return
         }
         EditorEvents.annotationActiveUpdateRequested({ endPoint: shapeEnd(metadata, startPoint, currentPoint, modifiers) })
@@ -576,8 +578,8 @@ QtObject {
         defaults.constrained = constrained
         if (constrained)
             defaults.thinning = 0
-        EditorEvents.annotationStartRequested(tool.typeString, defaults)
         drawing.isActive = true
+        EditorEvents.annotationStartRequested(tool.typeString, defaults)
     }
 
     function handleDragEnded(startPoint, endPoint, modifiers) {

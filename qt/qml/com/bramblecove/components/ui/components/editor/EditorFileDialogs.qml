@@ -44,6 +44,8 @@ Item {
             return
         }
         EditorEvents.toolDeselected()
+        if (!_roomForAnImage())
+            return
         const assetId = _assets.importFromClipboard()
         if (!assetId) {
             Logger.warn("Editor", "No image in clipboard or import failed")
@@ -55,7 +57,7 @@ Item {
     }
 
     function _importSelected(url) {
-        if (!document || !_assets || !url || String(url) === "")
+        if (!document || !_assets || !url || String(url) === "" || !_roomForAnImage())
             return
         const assetId = _assets.importAsset(url)
         if (!assetId) {
@@ -63,6 +65,12 @@ Item {
             return
         }
         createMediaAnnotation(assetId, _assets.getAssetInfoMap(assetId))
+    }
+
+    // Whether the document takes one more annotation, asked before an image is imported for it
+    // (the command stack tells the user when it does not).
+    function _roomForAnImage() {
+        return !document.commandStack || document.commandStack.acceptsAnnotations(1)
     }
 
     // Places an imported image centred on the artboard, no larger than 1.1 times the artboard's
