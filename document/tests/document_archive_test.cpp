@@ -861,6 +861,42 @@ private slots:
         QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("quillora 2025-03-07 14-05-09 (2).quillpack"));
     }
 
+    // A name is free only when no file or link has it: a capture saved by an earlier run within
+    // the same second, or in the hour that repeats when the clocks go back, is never replaced.
+    void aNameTakenOnDiskIsPassedOver_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("expected");
+        const QString base = QStringLiteral("quillora 2025-10-26 02-30-00");
+        QTest::newRow("a capture of an earlier run") << QStringList{base + ".quillpack"} << QString()
+                                                     << base + " (2).quillpack";
+        QTest::newRow("the repeated hour")
+            << QStringList{base + ".quillpack", base + " (2).quillpack"} << QString() << base + " (3).quillpack";
+        QTest::newRow("a free name below a taken one") << QStringList{base + " (2).quillpack"} << QString()
+                                                       << base + ".quillpack";
+        QTest::newRow("a link to nothing") << QStringList() << base + ".quillpack" << base + " (2).quillpack";
+    }
+
+    void aNameTakenOnDiskIsPassedOver()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, link);
+        QFETCH(QString, expected);
+        const QDir folder(path(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        for (const QString& name : files) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (!link.isEmpty())
+            QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone")), folder.filePath(link)));
+        const QString chosen = DocumentSerializer::generateUniqueCapturePath(
+            folder.path(), QDateTime(QDate(2025, 10, 26), QTime(2, 30)));
+        QCOMPARE(QFileInfo(chosen).fileName(), expected);
+        QCOMPARE(QFileInfo(chosen).absolutePath(), folder.absolutePath());
+    }
+
     void aSaveKilledHalfWayLeavesTheOldDocument()
     {
         const QString target = path(QStringLiteral("killed.quillpack"));
