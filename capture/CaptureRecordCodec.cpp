@@ -223,7 +223,8 @@ CaptureRecordCodec::Decoded CaptureRecordCodec::decode(const QCborMap& cbor)
     record.currentSelection = rectFromCbor(cbor.value(kCurrentSelection).toMap());
     const QCborValue ratio = cbor.value(kDevicePixelRatio);
     double dpr = ratio.isDouble() ? ratio.toDouble() : (ratio.isInteger() ? double(ratio.toInteger()) : 1.0);
-    if (!std::isfinite(dpr) || dpr < 0.0 || dpr > 16.0)
+    // No screen's ratio lies beyond 16 either way; 0 is a record that does not know its ratio.
+    if (!std::isfinite(dpr) || dpr < 0.0 || dpr > 16.0 || (dpr > 0.0 && dpr < 1.0 / 16.0))
         dpr = 1.0;
     record.devicePixelRatio = dpr;
     record.capturedScreenGeometry = rectFromCbor(cbor.value(kCapturedScreenGeometry).toMap());

@@ -752,6 +752,53 @@ private slots:
         QCOMPARE(decoded, assets);
     }
 
+    // A stored ratio no screen has reads as 1, and a selection no frame bounds that would be
+    // larger than any image once scaled leaves the dimensions as they were.
+    void storedRatiosAndSelectionsGiveDimensionsAnImageCanHave_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QRect>("selection");
+        QTest::addColumn<double>("readRatio");
+        QTest::addColumn<QSize>("dimensions");
+        QTest::newRow("ratio of 10^-300 over a frame")
+            << 1e-300 << 1 << QRect(0, 0, 64, 48) << 1.0 << QSize(64, 48);
+        QTest::newRow("ratio of a hundredth over a frame") << 0.01 << 1 << QRect(0, 0, 64, 48) << 1.0 << QSize(64, 48);
+        QTest::newRow("selection of 2 x 10^9 at ratio 0.5, no frame")
+            << 0.5 << 0 << QRect(0, 0, 2000000000, 2000000000) << 0.5 << QSize(7, 5);
+    }
+
+    void storedRatiosAndSelectionsGiveDimensionsAnImageCanHave()
+    {
+        QFETCH(double, ratio);
+        QFETCH(int, frames);
+        QFETCH(QRect, selection);
+        QFETCH(double, readRatio);
+        QFETCH(QSize, dimensions);
+        QCborArray records;
+        for (int i = 0; i < frames; ++i)
+            records.append(QCborMap{{QStringLiteral("diskIndex"), i}, {QStringLiteral("width"), 64},
+                                    {QStringLiteral("height"), 48}});
+        const QCborMap rect{{QStringLiteral("x"), selection.x()}, {QStringLiteral("y"), selection.y()},
+                            {QStringLiteral("width"), selection.width()}, {QStringLiteral("height"), selection.height()}};
+        const QCborMap record{{QStringLiteral("id"), QStringLiteral("6d3a1b52-7c1e-4d7e-9a51-0b7c2e1f4a10")},
+                              {QStringLiteral("frameData"), records},
+                              {QStringLiteral("selectionMask"), rect},
+                              {QStringLiteral("currentSelection"), rect},
+                              {QStringLiteral("devicePixelRatio"), ratio}};
+        auto document = newDocument();
+        document->setDimensions(QSize(7, 5));
+        CaptureModel* capture = document->captureModel();
+        QVERIFY(capture->fromCbor(record));
+        QCOMPARE(capture->devicePixelRatio(), readRatio);
+        if (frames > 0) {
+            const QByteArray png = ArchiveFixture::encode(ArchiveFixture::frameImage(QSize(64, 48), 1), "PNG");
+            QVERIFY(capture->importFrames(QList<QByteArray>(frames, png)));
+        }
+        document->updateDimensionsFromCapture();
+        QCOMPARE(document->dimensions(), dimensions);
+    }
+
     // 65,000 entries under frames/ beside one declared frame: one frame file is extracted, and
     // the reading does not grow with the square of the entries.
     void frameExtractionIsBoundedByTheDeclaredFrameCount()
