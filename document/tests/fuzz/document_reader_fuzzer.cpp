@@ -103,12 +103,15 @@ QByteArray pack(const QList<Entry>& entries)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The entry to change: a CBOR entry four times as often as an image.
+// The entry to change: the annotation bundle, which holds the readers of every annotation type,
+// most often, then the other CBOR entries, then the images.
 qsizetype pickEntry(const QList<Entry>& entries, CborMutator::Random& random)
 {
     QList<qsizetype> weighted;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        for (int copies = entries.at(i).name.endsWith(QLatin1String(".cbor")) ? 4 : 1; copies > 0; --copies)
+        const QString& name = entries.at(i).name;
+        const int copies = name == QLatin1String("annotations.cbor") ? 8 : name.endsWith(QLatin1String(".cbor")) ? 3 : 1;
+        for (int n = 0; n < copies; ++n)
             weighted.append(i);
     }
     return weighted.at(qsizetype(CborMutator::below(random, quint32(weighted.size()))));
