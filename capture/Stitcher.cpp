@@ -179,8 +179,10 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
     // too. Content that repeats can match on the sampled columns alone, so the columns between
     // the samples must not differ more.
     const double unchanged = meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, 0, band, columnStep);
-    const double unchangedOnEveryColumn = meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, 0, band, 1);
-    const bool atTheTop = unchanged <= m_config.primaryThreshold && unchangedOnEveryColumn <= unchanged + FullTieMargin;
+    const double unchangedOnEveryColumn = unchanged <= m_config.primaryThreshold
+        ? meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, 0, band, 1)
+        : std::numeric_limits<double>::max();
+    const bool atTheTop = unchangedOnEveryColumn <= unchanged + FullTieMargin;
     if (atTheTop
         && meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, moving.height() - band, band, columnStep)
                <= m_config.primaryThreshold) {
