@@ -70,6 +70,18 @@ private:
         return options;
     }
 
+    // A grey PNG of 16 x 12 pixels, encoded as a stored frame is.
+    static QByteArray grayPng()
+    {
+        QImage image(16, 12, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }
+
     static void confirmAndFinalize(CaptureModel& model, const QList<FrameData>& frames)
     {
         QSignalSpy editor(&model, &CaptureModel::showEditor);
@@ -455,12 +467,7 @@ private slots:
         QCOMPARE(read[4].diskIndex, 4);
 
         // The unknown sizes come from the image headers, without decoding the pixels.
-        QImage small(16, 12, QImage::Format_RGB32);
-        small.fill(Qt::gray);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        small.save(&buffer, "PNG");
+        const QByteArray png = grayPng();
         QSignalSpy errors(&model, &CaptureModel::importError);
         QVERIFY(model.importFrames({QByteArray(), png, QByteArray("garbage"), png, QByteArray()}));
         QCOMPARE(model.frames()[1].width, 16);
@@ -510,13 +517,7 @@ private slots:
                            : key == QLatin1String("selectionMask")        ? model.selectionMask()
                                                                           : model.currentSelection();
         QCOMPARE(read, QRect());
-        QImage image(16, 12, QImage::Format_RGB32);
-        image.fill(Qt::gray);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        QVERIFY(model.importFrames({png}));
+        QVERIFY(model.importFrames({grayPng()}));
         QVERIFY(model.capturedScreenGeometry().width() <= 16);
     }
 
