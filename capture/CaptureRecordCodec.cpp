@@ -82,8 +82,15 @@ QRect rectFromCbor(const QCborMap& map)
     const int y = readInt(map.value(QStringLiteral("y")), 0);
     const int width = readInt(map.value(QStringLiteral("width")), 0);
     const int height = readInt(map.value(QStringLiteral("height")), 0);
-    // Edges wrap as 32-bit integers do, so values from a damaged file never overflow.
-    return QRect(QPoint(x, y), QPoint(int(quint32(x) + quint32(width) - 1u), int(quint32(y) + quint32(height) - 1u)));
+    // A rectangle whose far edge, or whose side measured from its edges, lies beyond an int is
+    // one no screen has: it reads as none, so that nothing measuring it overflows.
+    const qint64 right = qint64(x) + width - 1;
+    const qint64 bottom = qint64(y) + height - 1;
+    const auto fits = [](qint64 v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); };
+    if (!fits(right) || !fits(bottom) || width == std::numeric_limits<int>::min()
+        || height == std::numeric_limits<int>::min())
+        return QRect();
+    return QRect(QPoint(x, y), QPoint(int(right), int(bottom)));
 }
 
 bool isAcceptedStorageFileName(const QString& name)
@@ -216,7 +223,8 @@ CaptureRecordCodec::Decoded CaptureRecordCodec::decode(const QCborMap& cbor)
     record.currentSelection = rectFromCbor(cbor.value(kCurrentSelection).toMap());
     const QCborValue ratio = cbor.value(kDevicePixelRatio);
     double dpr = ratio.isDouble() ? ratio.toDouble() : (ratio.isInteger() ? double(ratio.toInteger()) : 1.0);
-    if (!std::isfinite(dpr) || dpr < 0.0 || dpr > 16.0)
+    // No screen's ratio lies beyond 16 either way; 0 is a record that does not know its ratio.
+    if (!std::isfinite(dpr) || dpr < 0.0 || dpr > 16.0 || (dpr > 0.0 && dpr < 1.0 / 16.0))
         dpr = 1.0;
     record.devicePixelRatio = dpr;
     record.capturedScreenGeometry = rectFromCbor(cbor.value(kCapturedScreenGeometry).toMap());

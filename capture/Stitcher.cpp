@@ -87,6 +87,20 @@ bool Stitcher::verify(const QImage& grayTail, int bodyHeight, const QImage& gray
     return *average <= m_config.verifyThreshold;
 }
 
+// Whether the band, moved up by one row or more past the frame's top, matches the frame's
+// first rows as well as the whole band does at the top: then the content scrolled further than
+// a band at the top says, and what it matched there are rows of the band shifted onto like
+// rows. Shifts that leave half of the band or more are compared, on every column.
+bool Stitcher::scrolledPastTheTop(const QImage& grayTail, int bandRow, const QImage& grayFrame, int band,
+                                  double atTop)
+{
+    for (int shift = 1; shift <= band / 2; ++shift) {
+        if (meanAbsDiffGrayscale(grayTail, bandRow + shift, grayFrame, 0, band - shift, 1) <= atTop + FullTieMargin)
+            return true;
+    }
+    return false;
+}
+
 // The first frame that moved against the seed tells the fixed rows: those equal at the top and
 // at the bottom of both. Rows that only happen to be equal (a blank margin of the page) are
 // treated alike, which keeps the result right: the seed's top rows open the image and the
@@ -159,18 +173,27 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
     const QImage grayTail = toGray(m_image.copy(0, top + height - tailRows, m_image.width(), tailRows));
     const int bandRow = tailRows - band;
 
-    // The band found at the very top of the frame: a frame with nothing to place it by (a blank
-    // page). Content that repeats can pass this on the sampled columns alone, and its rows below
-    // would then be lost, so the columns between the samples must not differ more.
+    // The band found at the very top of the frame: either the largest scroll that can be
+    // followed (the frame height less the band, every row below the band new), or a frame with
+    // nothing to place it by (a blank page), which holds the band where a still frame has it
+    // too. Content that repeats can match on the sampled columns alone, so the columns between
+    // the samples must not differ more.
     const double unchanged = meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, 0, band, columnStep);
-    if (unchanged <= m_config.primaryThreshold
-        && meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, 0, band, 1) <= unchanged + FullTieMargin) {
+    const double unchangedOnEveryColumn = unchanged <= m_config.primaryThreshold
+        ? meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, 0, band, 1)
+        : std::numeric_limits<double>::max();
+    const bool atTheTop = unchangedOnEveryColumn <= unchanged + FullTieMargin;
+    if (atTheTop
+        && meanAbsDiffGrayscale(grayTail, bandRow, grayFrame, moving.height() - band, band, columnStep)
+               <= m_config.primaryThreshold) {
         m_lastDy = 0;
         m_lastPrimaryAvg = unchanged;
         return finish(NoScroll);
     }
 
     QList<int> positions;
+    if (atTheTop && firstDy > 0)
+        positions.append(0);
     for (int dy = firstDy; dy <= moving.height() - band; dy += dyStep)
         positions.append(dy);
     if (positions.isEmpty()) {
@@ -193,8 +216,11 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
     m_lastPrimaryAvg = best.avg;
     if (best.dy < 0 || best.avg > m_config.primaryThreshold)
         return finish(NoMatch);
-    if (best.dy == 0)
+    // No rows above the band confirm a band at the top: it is placed only where it matched on
+    // every column.
+    if (best.dy == 0 && !atTheTop)
         return finish(NoScroll);
+    const int lowestPlaced = atTheTop ? 0 : 1;
 
     double verified = -1.0;
     bool passed = verify(grayTail, height, grayFrame, best.dy, band, columnStep, &verified);
@@ -230,7 +256,8 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
     // at a guess.
     QList<Candidate> rivals{best};
     for (const Candidate& c : candidates) {
-        if (c.dy != best.dy && c.dy >= 1 && c.avg <= best.avg + TieMargin && c.avg <= m_config.primaryThreshold)
+        if (c.dy != best.dy && c.dy >= lowestPlaced && c.avg <= best.avg + TieMargin
+            && c.avg <= m_config.primaryThreshold)
             rivals.append(c);
     }
     if (rivals.size() > 1) {
@@ -263,6 +290,10 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& input)
             m_lastVerifyAvg = standingVerify.first();
         }
     }
+    // A band at the top may be the rest of one that scrolled past it, which then matches as
+    // well a few rows further up: the scroll was larger than can be followed.
+    if (best.dy == 0 && scrolledPastTheTop(grayTail, bandRow, grayFrame, band, unchangedOnEveryColumn))
+        return finish(NoMatch);
     const AppendResult result = append(frame, best.dy, band);
     // Rows were added below the seed: from now on the fixed rows stay as they are.
     if (result == Appended)

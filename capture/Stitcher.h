@@ -77,6 +77,8 @@ private:
 
     bool verify(const QImage& grayTail, int bodyHeight, const QImage& grayFrame, int dy, int band, int columnStep,
                 double* average) const;
+    static bool scrolledPastTheTop(const QImage& grayTail, int bandRow, const QImage& grayFrame, int band,
+                                   double atTop);
     void findFixedRows(const QImage& frame);
     AppendResult append(const QImage& frame, int dy, int band);
 

@@ -29,6 +29,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -584,7 +585,15 @@ void Document::updateDimensionsFromCapture()
     double dpr = m_captureModel->captureScaleFactor();
     if (!(dpr > 0.0) || !std::isfinite(dpr))
         dpr = 1.0;
-    const QSize size(static_cast<int>(std::round(sel.width() / dpr)), static_cast<int>(std::round(sel.height() / dpr)));
+    const double width = std::round(sel.width() / dpr);
+    const double height = std::round(sel.height() / dpr);
+    // A stored selection no frame bounded, larger than any image once scaled.
+    if (width > std::numeric_limits<int>::max() || height > std::numeric_limits<int>::max()) {
+        LOG_DEBUG("Document", QStringLiteral("updateDimensionsFromCapture: Selection is beyond any image, keeping "
+                                             "dimensions as is"));
+        return;
+    }
+    const QSize size(static_cast<int>(width), static_cast<int>(height));
     LOG_DEBUG("Document", QStringLiteral("updateDimensionsFromCapture: Updating dimensions to %1x%2 (DPR: %3)")
                               .arg(size.width()).arg(size.height()).arg(number(dpr)));
     if (size != m_dimensions) {

@@ -146,15 +146,23 @@ class ScrollingCaptureEndToEnd : public QObject
     }
 
     // Scrolls to the end: wheel notches over the page (through the click-through overlay) for the
-    // first half, the page's own scrolling for the rest, each step followed by a few grabs.
-    void scrollToTheEnd(RunningQuillora& app)
+    // first half, the page's own scrolling for the rest, each step followed by a few grabs. With
+    // a `step`, the page's own scrolling by that many rows all the way, each step followed until
+    // the session has stitched the rows it showed: a grab can come later than a few ticks, and
+    // a step missed is then two steps at once, more than can be followed.
+    void scrollToTheEnd(RunningQuillora& app, int step = 0)
     {
         const QPoint inside = m_page->geometry().center();
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}), 0);
         bool shotTaken = false;
         while (m_page->scroll() < m_page->maxScroll()) {
             const qsizetype ticks = app.count(QStringLiteral("tick: result="));
-            if (m_page->scroll() < m_page->maxScroll() / 2) {
+            if (step > 0) {
+                m_page->scrollTo(m_page->scroll() + step);
+                const QString stitched = QStringLiteral("stitchedH=%1\n").arg(m_page->scroll() + m_page->height());
+                QTRY_VERIFY2_WITH_TIMEOUT(app.logged(stitched), qPrintable(app.log.right(3000)), 10000);
+                continue;
+            } else if (m_page->scroll() < m_page->maxScroll() / 2) {
                 const int before = m_page->scroll();
                 QCOMPARE(xdotool({QStringLiteral("click"), QStringLiteral("5")}), 0);
                 QTRY_VERIFY_WITH_TIMEOUT(m_page->scroll() > before, 5000);
@@ -208,8 +216,12 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("header");
         QTest::addColumn<int>("footer");
-        QTest::newRow("fixed header and footer") << int(ScrollingPage::Varied) << 44 << 36;
-        QTest::newRow("like rows") << int(ScrollingPage::LikeRows) << 0 << 0;
+        QTest::addColumn<int>("step");
+        QTest::newRow("fixed header and footer") << int(ScrollingPage::Varied) << 44 << 36 << 0;
+        QTest::newRow("like rows") << int(ScrollingPage::LikeRows) << 0 << 0 << 0;
+        // what a key that scrolls by a page less a margin gives: the largest scroll followed
+        QTest::newRow("a page less the band at a time")
+            << int(ScrollingPage::Varied) << 0 << 0 << 400 - Stitcher::Config().overlapRows;
     }
 
     void doneSavesTheWholePage()
@@ -217,12 +229,15 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, header);
         QFETCH(int, footer);
+        QFETCH(int, step);
         showPage(ScrollingPage::Kind(kind), 1600, header, footer);
         RunningQuillora app({}, QStringLiteral("DEBUG"));
         selectThePage(app);
         if (header > 0)
             saveScreenshot(QStringLiteral("scrolling-capture-hud"));
-        scrollToTheEnd(app);
+        scrollToTheEnd(app, step);
+        if (step > 0)
+            QVERIFY2(!app.logged(QStringLiteral("tick: result=NoMatch")), qPrintable(app.log.right(3000)));
 
         const QRect hud = hudGeometry();
         QVERIFY(hud.isValid());

@@ -70,6 +70,18 @@ private:
         return options;
     }
 
+    // A grey PNG of 16 x 12 pixels, encoded as a stored frame is.
+    static QByteArray grayPng()
+    {
+        QImage image(16, 12, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }
+
     static void confirmAndFinalize(CaptureModel& model, const QList<FrameData>& frames)
     {
         QSignalSpy editor(&model, &CaptureModel::showEditor);
@@ -455,12 +467,7 @@ private slots:
         QCOMPARE(read[4].diskIndex, 4);
 
         // The unknown sizes come from the image headers, without decoding the pixels.
-        QImage small(16, 12, QImage::Format_RGB32);
-        small.fill(Qt::gray);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        small.save(&buffer, "PNG");
+        const QByteArray png = grayPng();
         QSignalSpy errors(&model, &CaptureModel::importError);
         QVERIFY(model.importFrames({QByteArray(), png, QByteArray("garbage"), png, QByteArray()}));
         QCOMPARE(model.frames()[1].width, 16);
@@ -473,6 +480,45 @@ private slots:
         newer.insert(QStringLiteral("version"), 3);
         QVERIFY(model.fromCbor(newer));
         QCOMPARE(warnings.count(), 1);
+    }
+
+    // Rectangles whose edges or sides no int holds read as none, and the frames they are bounded
+    // to afterwards measure them without overflowing.
+    void rectanglesBeyondAnIntReadAsNone_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qint64>("x");
+        QTest::addColumn<qint64>("width");
+        constexpr qint64 most = std::numeric_limits<int>::max();
+        constexpr qint64 least = std::numeric_limits<int>::min();
+        QTest::newRow("screen from the least x, empty") << "capturedScreenGeometry" << least << qint64(0);
+        QTest::newRow("screen past the greatest x") << "capturedScreenGeometry" << most << qint64(2);
+        QTest::newRow("selection of the least width") << "selectionMask" << qint64(0) << least;
+        QTest::newRow("selection from the least x, empty") << "currentSelection" << least << qint64(0);
+    }
+
+    void rectanglesBeyondAnIntReadAsNone()
+    {
+        QFETCH(QString, key);
+        QFETCH(qint64, x);
+        QFETCH(qint64, width);
+        QCborMap frame;
+        frame.insert(QStringLiteral("diskIndex"), 0);
+        frame.insert(QStringLiteral("width"), 16);
+        frame.insert(QStringLiteral("height"), 12);
+        QCborMap map;
+        map.insert(QStringLiteral("id"), QStringLiteral("6f1c7d1e-2c35-4b63-9b1e-3b9f0c8a1d22"));
+        map.insert(QStringLiteral("frameData"), QCborArray{frame});
+        map.insert(key, QCborMap{{QStringLiteral("x"), x}, {QStringLiteral("y"), 0},
+                                 {QStringLiteral("width"), width}, {QStringLiteral("height"), 5}});
+        CaptureModel model(nullptr, pngStorage());
+        QVERIFY(model.fromCbor(map));
+        const QRect read = key == QLatin1String("capturedScreenGeometry") ? model.capturedScreenGeometry()
+                           : key == QLatin1String("selectionMask")        ? model.selectionMask()
+                                                                          : model.currentSelection();
+        QCOMPARE(read, QRect());
+        QVERIFY(model.importFrames({grayPng()}));
+        QVERIFY(model.capturedScreenGeometry().width() <= 16);
     }
 
     void exportWithMissingFrame()

@@ -52,6 +52,17 @@ QImage listPage(int width, int height, int period, bool numbered)
     return page;
 }
 
+// A page whose every row differs a little from the one above: a band moved by a row or two
+// still nearly matches.
+QImage shadedPage(int width, int height)
+{
+    QImage page(width, height, QImage::Format_RGB32);
+    QPainter painter(&page);
+    for (int y = 0; y < height; ++y)
+        painter.fillRect(0, y, width, 1, QColor(y % 256, (y / 256 * 40) % 256, 128));
+    return page;
+}
+
 QImage frameAt(const QImage& page, int offset)
 {
     return page.copy(0, offset, page.width(), FrameHeight);
@@ -120,6 +131,53 @@ private slots:
         QCOMPARE(stitcher.lastNewRows(), newRows);
         QCOMPARE(stitcher.image().height(), FrameHeight + newRows);
         QCOMPARE(stitcher.image(), page.copy(0, 100, 400, FrameHeight + newRows));
+    }
+
+    // What is followed: from a scroll of one row to one of the frame height less the band, where
+    // the band is found at the frame's very top; a row more leaves no whole band to find.
+    void scrollsAreFollowedUpToTheFrameLessItsBand_data()
+    {
+        QTest::addColumn<bool>("shaded");
+        QTest::addColumn<int>("frameHeight");
+        QTest::addColumn<int>("scrolledBy");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("newRows");
+        // where the band moved a row past the top nearly matches there: it is not placed at a guess
+        QTest::newRow("shaded: the frame less its band")
+            << true << 300 << 220 << int(Stitcher::Appended) << 0 << 220;
+        QTest::newRow("shaded: a row more") << true << 300 << 221 << int(Stitcher::NoMatch) << -1 << 0;
+        QTest::newRow("shaded: two rows more") << true << 300 << 222 << int(Stitcher::NoMatch) << -1 << 0;
+        for (int height : {300, 800}) {
+            // (a move of one row leaves the rows that run on unchanged at both ends of the frame
+            // looking fixed, so the band's position is not the frame's)
+            QTest::addRow("%d rows: one row", height) << false << height << 1 << int(Stitcher::Appended) << -1 << 1;
+            QTest::addRow("%d rows: the frame less its band", height)
+                << false << height << height - 80 << int(Stitcher::Appended) << 0 << height - 80;
+            QTest::addRow("%d rows: a row more", height) << false << height << height - 79 << int(Stitcher::NoMatch) << -1 << 0;
+        }
+    }
+    void scrollsAreFollowedUpToTheFrameLessItsBand()
+    {
+        QFETCH(bool, shaded);
+        QFETCH(int, frameHeight);
+        QFETCH(int, scrolledBy);
+        QFETCH(int, result);
+        QFETCH(int, dy);
+        QFETCH(int, newRows);
+        const QImage page = shaded ? shadedPage(400, 2400) : variedPage(400, 2400);
+        Stitcher stitcher;
+        QCOMPARE(stitcher.appendFrame(page.copy(0, 100, 400, frameHeight)), Stitcher::Seeded);
+        QCOMPARE(int(stitcher.appendFrame(page.copy(0, 100 + scrolledBy, 400, frameHeight))), result);
+        if (dy >= 0)
+            QCOMPARE(stitcher.lastDy(), dy);
+        QCOMPARE(stitcher.lastNewRows(), newRows);
+        QCOMPARE(stitcher.image(), page.copy(0, 100, 400, frameHeight + newRows));
+        // The next frame of the same scroll is followed from where the last one left off.
+        if (result == Stitcher::Appended) {
+            QCOMPARE(stitcher.appendFrame(page.copy(0, 100 + 2 * scrolledBy, 400, frameHeight)), Stitcher::Appended);
+            QCOMPARE(stitcher.image(), page.copy(0, 100, 400, frameHeight + 2 * newRows));
+        }
     }
 
     void aUniformFrameIsUnchanged()

@@ -8,6 +8,7 @@
 
 #include <QCborArray>
 #include <QColor>
+#include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPointF>
 #include <QRect>
@@ -232,11 +233,21 @@ QVariant decodeBackgroundFill(const QCborValue& entry)
     return QVariant::fromValue(BackgroundFill::fromVariantMap(entry.toMap().toVariantMap()));
 }
 
+// A stored number as a value of the property's enumeration: one it does not name (flags it does
+// not have) reads as its first value, as nothing the renderers switch over may hold it.
+int enumValue(const QMetaEnum& enumeration, int stored)
+{
+    const bool named = enumeration.isFlag()
+        ? stored == 0 || enumeration.keysToValue(enumeration.valueToKeys(stored).constData()) == stored
+        : enumeration.valueToKey(stored) != nullptr;
+    return named || enumeration.keyCount() == 0 ? stored : enumeration.value(0);
+}
+
 // The value to write for one stored entry, or an invalid QVariant when nothing is to be written.
 QVariant decodeValue(const QMetaProperty& property, const QVariant& current, const QCborValue& entry)
 {
     if (property.isEnumType())
-        return Cbor::toInt(entry, 0);
+        return enumValue(property.enumerator(), Cbor::toInt(entry, 0));
     const QByteArray typeName = property.typeName();
     if (typeName == "QColor") {
         const QString text = entry.toString();

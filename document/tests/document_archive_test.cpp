@@ -752,6 +752,53 @@ private slots:
         QCOMPARE(decoded, assets);
     }
 
+    // A stored ratio no screen has reads as 1, and a selection no frame bounds that would be
+    // larger than any image once scaled leaves the dimensions as they were.
+    void storedRatiosAndSelectionsGiveDimensionsAnImageCanHave_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QRect>("selection");
+        QTest::addColumn<double>("readRatio");
+        QTest::addColumn<QSize>("dimensions");
+        QTest::newRow("ratio of 10^-300 over a frame")
+            << 1e-300 << 1 << QRect(0, 0, 64, 48) << 1.0 << QSize(64, 48);
+        QTest::newRow("ratio of a hundredth over a frame") << 0.01 << 1 << QRect(0, 0, 64, 48) << 1.0 << QSize(64, 48);
+        QTest::newRow("selection of 2 x 10^9 at ratio 0.5, no frame")
+            << 0.5 << 0 << QRect(0, 0, 2000000000, 2000000000) << 0.5 << QSize(7, 5);
+    }
+
+    void storedRatiosAndSelectionsGiveDimensionsAnImageCanHave()
+    {
+        QFETCH(double, ratio);
+        QFETCH(int, frames);
+        QFETCH(QRect, selection);
+        QFETCH(double, readRatio);
+        QFETCH(QSize, dimensions);
+        QCborArray records;
+        for (int i = 0; i < frames; ++i)
+            records.append(QCborMap{{QStringLiteral("diskIndex"), i}, {QStringLiteral("width"), 64},
+                                    {QStringLiteral("height"), 48}});
+        const QCborMap rect{{QStringLiteral("x"), selection.x()}, {QStringLiteral("y"), selection.y()},
+                            {QStringLiteral("width"), selection.width()}, {QStringLiteral("height"), selection.height()}};
+        const QCborMap record{{QStringLiteral("id"), QStringLiteral("6d3a1b52-7c1e-4d7e-9a51-0b7c2e1f4a10")},
+                              {QStringLiteral("frameData"), records},
+                              {QStringLiteral("selectionMask"), rect},
+                              {QStringLiteral("currentSelection"), rect},
+                              {QStringLiteral("devicePixelRatio"), ratio}};
+        auto document = newDocument();
+        document->setDimensions(QSize(7, 5));
+        CaptureModel* capture = document->captureModel();
+        QVERIFY(capture->fromCbor(record));
+        QCOMPARE(capture->devicePixelRatio(), readRatio);
+        if (frames > 0) {
+            const QByteArray png = ArchiveFixture::encode(ArchiveFixture::frameImage(QSize(64, 48), 1), "PNG");
+            QVERIFY(capture->importFrames(QList<QByteArray>(frames, png)));
+        }
+        document->updateDimensionsFromCapture();
+        QCOMPARE(document->dimensions(), dimensions);
+    }
+
     // 65,000 entries under frames/ beside one declared frame: one frame file is extracted, and
     // the reading does not grow with the square of the entries.
     void frameExtractionIsBoundedByTheDeclaredFrameCount()
@@ -859,6 +906,42 @@ private slots:
         const QString second = DocumentSerializer::generateUniqueCapturePath(folder, when);
         QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("quillora 2025-03-07 14-05-09.quillpack"));
         QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("quillora 2025-03-07 14-05-09 (2).quillpack"));
+    }
+
+    // A name is free only when no file or link has it: a capture saved by an earlier run within
+    // the same second, or in the hour that repeats when the clocks go back, is never replaced.
+    void aNameTakenOnDiskIsPassedOver_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("expected");
+        const QString base = QStringLiteral("quillora 2025-10-26 02-30-00");
+        QTest::newRow("a capture of an earlier run") << QStringList{base + ".quillpack"} << QString()
+                                                     << base + " (2).quillpack";
+        QTest::newRow("the repeated hour")
+            << QStringList{base + ".quillpack", base + " (2).quillpack"} << QString() << base + " (3).quillpack";
+        QTest::newRow("a free name below a taken one") << QStringList{base + " (2).quillpack"} << QString()
+                                                       << base + ".quillpack";
+        QTest::newRow("a link to nothing") << QStringList() << base + ".quillpack" << base + " (2).quillpack";
+    }
+
+    void aNameTakenOnDiskIsPassedOver()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, link);
+        QFETCH(QString, expected);
+        const QDir folder(path(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        for (const QString& name : files) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (!link.isEmpty())
+            QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone")), folder.filePath(link)));
+        const QString chosen = DocumentSerializer::generateUniqueCapturePath(
+            folder.path(), QDateTime(QDate(2025, 10, 26), QTime(2, 30)));
+        QCOMPARE(QFileInfo(chosen).fileName(), expected);
+        QCOMPARE(QFileInfo(chosen).absolutePath(), folder.absolutePath());
     }
 
     void aSaveKilledHalfWayLeavesTheOldDocument()

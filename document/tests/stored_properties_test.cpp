@@ -105,6 +105,8 @@ private slots:
         QTest::newRow("double from NaN") << "strokeWidth" << QCborValue(qQNaN()) << QVariant(2.0);
         QTest::newRow("double beyond its range") << "strokeWidth" << QCborValue(1e6) << QVariant(50.0);
         QTest::newRow("enum from text") << "style" << QCborValue(QStringLiteral("Fancy")) << QVariant(0);
+        QTest::newRow("enum beyond its values") << "style" << QCborValue(65536) << QVariant(0);
+        QTest::newRow("enum below its values") << "style" << QCborValue(-1) << QVariant(0);
         QTest::newRow("transform from a map") << "skew" << QCborValue(QCborMap()) << QVariant(QTransform());
         QTest::newRow("string from a number") << "note" << QCborValue(5) << QVariant(QString());
     }

@@ -166,16 +166,28 @@ private slots:
         QCOMPARE(ScrollSession::classifyFeedback(records, current, hasContent), expected);
     }
 
+    // Steps of a wheel notch or two, and of a page less the band the stitcher matches (what a
+    // key that scrolls by a page less a margin gives), the largest step it follows.
+    void aScrolledPageIsStitchedAndHandedToTheDocument_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("small steps") << 90;
+        QTest::newRow("a page less the band") << 360 - Stitcher::Config().overlapRows;
+    }
+
     void aScrolledPageIsStitchedAndHandedToTheDocument()
     {
+        QFETCH(int, step);
         QVERIFY(startOver(ScrollingPage::Varied, 1400));
         QCOMPARE(m_preview.requestImage({}, nullptr, {}), QImage());
         QTRY_COMPARE(m_session->stitchedHeight(), 360);
         QCOMPARE(m_session->feedback(), Feedback::Idle);
         QVERIFY(m_session->previewVersion() > 0);
-        scrollThrough(90);
+        QSignalSpy rejected(m_session.get(), &ScrollSession::frameRejected);
+        scrollThrough(step);
         QTRY_COMPARE(m_session->feedback(), Feedback::ReachedEnd);
         QCOMPARE(m_session->stitchedHeight(), 1400);
+        QCOMPARE(rejected.count(), 0);
         QSize size;
         const QImage preview = m_preview.requestImage(QStringLiteral("frame?v=3"), &size, QSize(70, 0));
         QCOMPARE(size, QSize(480, 1400));
