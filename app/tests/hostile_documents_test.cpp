@@ -59,6 +59,12 @@ void expectRefusals(RunningQuillora& quillora)
         quillora.expectOutput(QString::fromUtf8(line));
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -133,11 +139,7 @@ private slots:
         QFETCH(bool, opens);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("hostile.quillpack"));
-        {
-            QFile out(path);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            QCOMPARE(out.write(file), file.size());
-        }
+        QVERIFY(writeFile(path, file));
 
         RunningQuillora quillora({path});
         if (!opens)
@@ -197,11 +199,7 @@ private slots:
         QFETCH(QByteArray, file);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("drawn.quillpack"));
-        {
-            QFile out(path);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            QCOMPARE(out.write(file), file.size());
-        }
+        QVERIFY(writeFile(path, file));
         RunningQuillora quillora({path}, QStringLiteral("INFO"));
         // Logged once the rows held back for later frames have all been made and drawn.
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("[AnnotationCanvas] Every renderer")),

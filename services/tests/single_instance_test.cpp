@@ -37,6 +37,16 @@ int launchSecond(const QStringList& arguments, QString* output = nullptr)
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -2;
 }
 
+// A later launch with `file` as its argument ends normally, having handed it over.
+void launchHandsOver(const QString& file)
+{
+    QProcess second;
+    second.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {file});
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+             second.readAllStandardError().constData());
+}
+
 QString makeFile(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -247,11 +257,9 @@ void SingleInstanceTest::aFloodOfSilentConnectionsIsBoundedAndDropped()
 
     QTemporaryDir dir;
     const QString file = makeFile(dir.filePath(QStringLiteral("after-the-flood.quillpack")));
-    QProcess second;
-    second.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {file});
-    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
-    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
-             second.readAllStandardError().constData());
+    launchHandsOver(file);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(files.count(), 1);
     QCOMPARE(files.first().first().toString(), file);
 }
@@ -285,11 +293,9 @@ void SingleInstanceTest::peersThatStayAfterTheirHandOverAreLetGo()
 
     // The later launch waits for this process's answer: it is waited for with the event loop running.
     const QString file = makeFile(dir.filePath(QStringLiteral("later.quillpack")));
-    QProcess second;
-    second.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {file});
-    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
-    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
-             second.readAllStandardError().constData());
+    launchHandsOver(file);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(files.count(), 17);
     QCOMPARE(files.last().first().toString(), file);
 }
@@ -311,11 +317,9 @@ void SingleInstanceTest::aLaterLaunchGetsPastHeldUnfinishedPeers()
     }
     QTemporaryDir dir;
     const QString file = makeFile(dir.filePath(QStringLiteral("past-the-held.quillpack")));
-    QProcess second;
-    second.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {file});
-    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
-    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
-             second.readAllStandardError().constData());
+    launchHandsOver(file);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(files.count(), 1);
     QCOMPARE(files.first().first().toString(), file);
     // The held peers are not dropped for being silent yet: one made room, the others stay.

@@ -148,6 +148,15 @@ void collectItems(QQuickItem* item, const char* property, QList<QQuickItem*>& fo
         collectItems(child, property, found);
 }
 
+// The images of the media renderers in `window`.
+QList<QQuickItem*> mediaImages(QQuickWindow* window)
+{
+    QList<QQuickItem*> images;
+    collectItems(window->contentItem(), "mirrorVertically", images);
+    images.removeIf([](QQuickItem* image) { return !image->property("source").toUrl().toString().startsWith("image://media/"); });
+    return images;
+}
+
 QQuickItem* findItem(QQuickItem* item, const char* objectName)
 {
     if (item->objectName() == QLatin1String(objectName))
@@ -706,9 +715,7 @@ private slots:
                                             {"assetId", assetId}, {"originalWidth", 400}, {"originalHeight", 200},
                                             {"shadowEnabled", false}});
         QVERIFY(stage.show());
-        QList<QQuickItem*> images;
-        collectItems(stage.window()->contentItem(), "mirrorVertically", images);
-        images.removeIf([](QQuickItem* image) { return !image->property("source").toUrl().toString().startsWith("image://media/"); });
+        const QList<QQuickItem*> images = mediaImages(stage.window());
         QCOMPARE(images.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(images.first()->property("status").toInt(), 1, 10000);
         QCOMPARE(images.first()->property("sourceSize").toSize(), decoded);
@@ -793,9 +800,7 @@ private slots:
         const QString failure = stage.check({{{110, 120}, Expect::Source}, {{170, 120}, Expect::Colour, dimmed}}, 14);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // The load fails on the image-loading thread; both warnings have come once it reports.
-        QList<QQuickItem*> images;
-        collectItems(stage.window()->contentItem(), "mirrorVertically", images);
-        images.removeIf([](QQuickItem* image) { return !image->property("source").toUrl().toString().startsWith("image://media/"); });
+        const QList<QQuickItem*> images = mediaImages(stage.window());
         QCOMPARE(images.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(images.first()->property("status").toInt(), 3, 10000);
     }
