@@ -35,12 +35,16 @@ Item {
     readonly property real wrapperY: wrapperRef ? wrapperRef.y : 0
 
     // The image is decoded at the size it is drawn, never above its own: the rectangle in
-    // document pixels, times the zoom or the export scale where either draws it larger. The
-    // decoded size keeps the image's aspect and covers the rectangle however it is stretched,
-    // in steps of a factor of two in pixels, so that resizing or zooming seldom decodes it again.
-    readonly property real _drawScale: Math.max(1, EditorSession.viewport.zoom * Screen.devicePixelRatio,
-                                                EditorSession.exportScale)
+    // document pixels (the pixels of the capture it lies on), times the export scale where that
+    // draws it larger. The decoded size keeps the image's aspect and covers the rectangle however
+    // it is stretched, in steps of a factor of two in pixels, so that resizing seldom decodes it
+    // again.
+    readonly property real _drawScale: Math.max(1, EditorSession.exportScale)
     readonly property size decodedSize: {
+        // An annotation that goes (its document closing) leaves the size as it was, so that
+        // nothing is asked for again on its way out.
+        if (!annotation)
+            return _lastDecodedSize
         const step = value => Math.pow(2, Math.ceil(2 * Math.log(value) / Math.LN2 - 0.001) / 2)
         const w = Math.min(16384, Math.max(1, boundsWidth * _drawScale))
         const h = Math.min(16384, Math.max(1, boundsHeight * _drawScale))
@@ -51,6 +55,8 @@ Item {
         const f = Math.min(1, step(Math.max(w / ownWidth, h / ownHeight)))
         return Qt.size(Math.max(1, Math.ceil(ownWidth * f)), Math.max(1, Math.ceil(ownHeight * f)))
     }
+    property size _lastDecodedSize: Qt.size(-1, -1)
+    onDecodedSizeChanged: if (annotation) _lastDecodedSize = decodedSize
 
     Image {
         id: mediaImage
@@ -58,8 +64,6 @@ Item {
         y: root.minY
         width: root.boundsWidth
         height: root.boundsHeight
-        source: root.imageUrl
-        sourceSize: root.decodedSize
         // A new decoded size replaces the image once it has come.
         retainWhileLoading: true
         fillMode: Image.Stretch
@@ -71,6 +75,14 @@ Item {
         onStatusChanged: {
             if (status === Image.Error)
                 Logger.warn("MediaRenderer", "Failed to load image: " + root.imageUrl)
+        }
+
+        sourceSize: root.decodedSize
+        // The image is asked for once the bindings that follow a new annotation have settled:
+        // once, at its size, not first at the size of a rectangle not yet its own.
+        Binding on source {
+            value: root.imageUrl
+            delayed: true
         }
     }
 

@@ -30,7 +30,8 @@ Item {
     }
     property int _geometryChanges: 0
     Connections {
-        target: wrapper.annotation
+        target: wrapper.annotation ? wrapper.annotation : null
+        ignoreUnknownSignals: true
         function onGeometryChanged() { ++wrapper._geometryChanges }
     }
     // The part of the canvas whose annotations are drawn (empty: all of it). A row wholly outside
