@@ -40,23 +40,32 @@ Item {
     // it is stretched, in steps of a factor of two in pixels, so that resizing seldom decodes it
     // again.
     readonly property real _drawScale: Math.max(1, EditorSession.exportScale)
-    readonly property size decodedSize: {
-        // An annotation that goes (its document closing) leaves the size as it was, so that
-        // nothing is asked for again on its way out.
-        if (!annotation)
-            return _lastDecodedSize
+    readonly property size decodedSize: _decodedSizeOf(annotation, _drawScale)
+    function _decodedSizeOf(a, scale) {
+        if (!a)
+            return Qt.size(-1, -1)
         const step = value => Math.pow(2, Math.ceil(2 * Math.log(value) / Math.LN2 - 0.001) / 2)
-        const w = Math.min(16384, Math.max(1, boundsWidth * _drawScale))
-        const h = Math.min(16384, Math.max(1, boundsHeight * _drawScale))
-        const ownWidth = annotation ? annotation.originalWidth : 0
-        const ownHeight = annotation ? annotation.originalHeight : 0
-        if (!(ownWidth > 0) || !(ownHeight > 0))
+        const w = Math.min(16384, Math.max(1, Math.abs(a.endPoint.x - a.startPoint.x) * scale))
+        const h = Math.min(16384, Math.max(1, Math.abs(a.endPoint.y - a.startPoint.y) * scale))
+        if (!(a.originalWidth > 0) || !(a.originalHeight > 0))
             return Qt.size(Math.ceil(step(w)), Math.ceil(step(h)))
-        const f = Math.min(1, step(Math.max(w / ownWidth, h / ownHeight)))
-        return Qt.size(Math.max(1, Math.ceil(ownWidth * f)), Math.max(1, Math.ceil(ownHeight * f)))
+        const f = Math.min(1, step(Math.max(w / a.originalWidth, h / a.originalHeight)))
+        return Qt.size(Math.max(1, Math.ceil(a.originalWidth * f)), Math.max(1, Math.ceil(a.originalHeight * f)))
     }
-    property size _lastDecodedSize: Qt.size(-1, -1)
-    onDecodedSizeChanged: if (annotation) _lastDecodedSize = decodedSize
+    // Size and source are set together, from the annotation itself, so that the image is asked
+    // for once, at its size, and not first at the size of a rectangle not yet its own; an
+    // annotation that goes (its document closing) changes neither, so nothing is asked for on
+    // its way out.
+    function _askForImage() {
+        if (!annotation)
+            return
+        mediaImage.sourceSize = _decodedSizeOf(annotation, _drawScale)
+        mediaImage.source = annotation.assetId ? "image://media/" + annotation.assetId : ""
+    }
+    onAnnotationChanged: _askForImage()
+    onDecodedSizeChanged: _askForImage()
+    onAssetIdChanged: _askForImage()
+    Component.onCompleted: _askForImage()
 
     Image {
         id: mediaImage
@@ -77,13 +86,6 @@ Item {
                 Logger.warn("MediaRenderer", "Failed to load image: " + root.imageUrl)
         }
 
-        sourceSize: root.decodedSize
-        // The image is asked for once the bindings that follow a new annotation have settled:
-        // once, at its size, not first at the size of a rectangle not yet its own.
-        Binding on source {
-            value: root.imageUrl
-            delayed: true
-        }
     }
 
     // Samples the image's own texture, mirrored as the image draws it: no copy of it is made.
