@@ -75,6 +75,8 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QWindow>
 #include <functional>
 
@@ -918,6 +920,14 @@ std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const 
 {
     if (command.action != QStringLiteral("capture"))
         return std::nullopt;
+    // A link naming two modes says neither: it starts nothing, rather than the last it names.
+    QStringList modes = QUrlQuery(QUrl(command.raw, QUrl::TolerantMode)).allQueryItemValues(QStringLiteral("mode"));
+    modes.removeDuplicates();
+    if (modes.size() > 1) {
+        LOG_WARN("Main", QStringLiteral("Ignoring a link that names %1 capture modes: %2")
+                             .arg(modes.size()).arg(modes.join(QStringLiteral(", "))));
+        return std::nullopt;
+    }
     return captureModeOfLink(command.params.value(QStringLiteral("mode")));
 }
 

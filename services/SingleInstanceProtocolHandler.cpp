@@ -7,17 +7,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileOpenEvent>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <QTimer>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QtEndian>
 
-#include <memory>
-
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,29 +21,9 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 500;
 constexpr int kWriteTimeoutMs = 1000;
-// The running instance answers from its event loop, which may still be finishing its start-up.
+// The running instance answers from a thread that does nothing else; it may still be finishing
+// its start-up.
 constexpr int kAcknowledgeTimeoutMs = 5000;
-constexpr char kAcknowledgement = 0x06;
-// Hand-overs are one short message each: more unfinished at once than this is a flood, and a peer
-// that has not finished its message in this long is not a later launch of ours.
-constexpr int kMaxUnfinishedPeers = 8;
-constexpr int kSilentPeerTimeoutMs = 5000;
-
-// The user id of the process at the other end of a local socket, or -1 when it cannot be told.
-qint64 peerUid(const QLocalSocket* socket)
-{
-    ucred credentials{};
-    socklen_t length = sizeof(credentials);
-    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return -1;
-    return qint64(credentials.uid);
-}
-
-struct IncomingMessage
-{
-    QByteArray bytes;
-    bool handled = false;
-};
 
 } // namespace
 
@@ -105,7 +81,8 @@ SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serv
         while (delivered && socket.bytesToWrite() > 0)
             delivered = socket.waitForBytesWritten(kWriteTimeoutMs);
         if (delivered)
-            delivered = socket.waitForReadyRead(kAcknowledgeTimeoutMs) && socket.read(1) == QByteArray(1, kAcknowledgement);
+            delivered = socket.waitForReadyRead(kAcknowledgeTimeoutMs)
+                        && socket.read(1) == QByteArray(1, SingleInstanceListener::kAcknowledgement);
         m_primary = false;
         if (delivered) {
             LOG_INFO("Protocol", QStringLiteral("Forwarded to running instance and exiting"));
@@ -132,8 +109,10 @@ SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serv
 
 SingleInstanceProtocolHandler::~SingleInstanceProtocolHandler()
 {
-    if (m_server)
-        m_server->close();
+    if (m_listenerThread) {
+        m_listenerThread->quit();
+        m_listenerThread->wait();
+    }
 }
 
 QString SingleInstanceProtocolHandler::socketFolder()
@@ -159,104 +138,15 @@ QString SingleInstanceProtocolHandler::socketFolder()
 
 void SingleInstanceProtocolHandler::listen()
 {
-    QLocalServer::removeServer(m_socketPath);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath)) {
-        LOG_WARN("Protocol", QStringLiteral("Server listen failed (%1), retrying after force remove")
-                                 .arg(m_server->errorString()));
-        QLocalServer::removeServer(m_socketPath);
-        if (!m_server->listen(m_socketPath))
-            LOG_ERROR("Protocol", QStringLiteral("Server listen failed on retry: %1").arg(m_server->errorString()));
-    }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceProtocolHandler::handleIncomingConnection);
-}
-
-void SingleInstanceProtocolHandler::handleIncomingConnection()
-{
-    while (QLocalSocket* socket = m_server->nextPendingConnection())
-        acceptConnection(socket);
-}
-
-void SingleInstanceProtocolHandler::acceptConnection(QLocalSocket* socket)
-{
-    const qint64 uid = peerUid(socket);
-    if (uid != qint64(getuid())) {
-        LOG_WARN("Protocol", QStringLiteral("Refused a connection from another user (uid %1)").arg(uid));
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
-    if (m_unfinishedPeers >= kMaxUnfinishedPeers) {
-        LOG_WARN("Protocol", QStringLiteral("Refused a connection: %1 hand-overs are still unfinished").arg(m_unfinishedPeers));
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
-    // A peer counts against the limit until its hand-over is finished, whichever way it ends.
-    ++m_unfinishedPeers;
-    auto message = std::make_shared<IncomingMessage>();
-    const auto finish = [this, message] {
-        if (message->handled)
-            return false;
-        message->handled = true;
-        --m_unfinishedPeers;
-        return true;
-    };
-    connect(socket, &QObject::destroyed, this, [finish] { finish(); });
-
-    const auto readMore = [this, socket, message, finish] {
-        if (message->handled) {
-            socket->readAll();
-            return;
-        }
-        message->bytes += socket->readAll();
-        if (message->bytes.size() < 4)
-            return;
-        const quint32 length = qFromBigEndian<quint32>(message->bytes.constData());
-        if (length > quint32(kMaxMessageBytes)) {
-            finish();
-            LOG_WARN("Protocol", QStringLiteral("Refused a hand-over of %1 bytes (at most %2)")
-                                     .arg(length).arg(kMaxMessageBytes));
-            socket->abort();
-            return;
-        }
-        if (quint64(message->bytes.size()) < 4 + quint64(length))
-            return;
-        finish();
-        const QString text = QString::fromUtf8(message->bytes.mid(4, qsizetype(length))).trimmed();
-        // Answered and let go: a peer that stays connected holds nothing of ours.
-        // Sent before the message is handled, which may make a window and take a while.
-        socket->write(QByteArray(1, kAcknowledgement));
-        socket->flush();
-        socket->disconnectFromServer();
-        handleMessage(text);
-    };
-    connect(socket, &QLocalSocket::readyRead, this, readMore);
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket, message, finish] {
-        if (finish()) {
-            if (message->bytes.isEmpty()) {
-                LOG_INFO("Protocol", QStringLiteral("Second instance connected with no command, raising"));
-                emit raiseRequested();
-            } else {
-                LOG_WARN("Protocol", QStringLiteral("Second instance left after %1 bytes of an unfinished hand-over; ignored")
-                                         .arg(message->bytes.size()));
-            }
-        }
-        socket->deleteLater();
-    });
-    QTimer::singleShot(kSilentPeerTimeoutMs, socket, [socket, finish] {
-        if (!finish())
-            return;
-        LOG_WARN("Protocol", QStringLiteral("Dropped a connection that sent no complete hand-over within %1 ms")
-                                 .arg(kSilentPeerTimeoutMs));
-        socket->abort();
-        socket->deleteLater();
-    });
-    // A later launch writes its whole message at once: what is there already is read now, so
-    // that a burst of launches is not taken for unfinished peers.
-    if (!socket->waitForReadyRead(0) && socket->bytesAvailable() > 0)
-        readMore();
+    m_listenerThread = new QThread(this);
+    m_listenerThread->setObjectName(QStringLiteral("Single instance"));
+    auto* listener = new SingleInstanceListener(m_socketPath);
+    listener->moveToThread(m_listenerThread);
+    connect(m_listenerThread, &QThread::finished, listener, &QObject::deleteLater);
+    connect(listener, &SingleInstanceListener::messageReceived, this, &SingleInstanceProtocolHandler::handleMessage);
+    m_listenerThread->start();
+    // Listening before the constructor returns: a launch right after this one finds us.
+    QMetaObject::invokeMethod(listener, &SingleInstanceListener::listen, Qt::BlockingQueuedConnection);
 }
 
 void SingleInstanceProtocolHandler::handleMessage(const QString& text)

@@ -1,32 +1,28 @@
 #pragma once
 
 #include "services/ProtocolCommand.h"
+#include "services/SingleInstanceListener.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+class QThread;
 
 // One running instance per user. The first launch listens on a local socket in a folder only
-// its user can enter ($XDG_RUNTIME_DIR/quillora); a later launch hands its document path,
-// image path or URL of the scheme over that socket, waits until the running instance has the
-// whole message and then ends. The running instance turns hand-overs and file-open events
-// into fileOpenRequested, commandReceived and raiseRequested.
+// its user can enter ($XDG_RUNTIME_DIR/quillora), through a SingleInstanceListener on a thread of
+// its own (the wire is told there); a later launch hands its document path, image path or URL of
+// the scheme over that socket, waits until the running instance has the whole message and then
+// ends. The running instance turns hand-overs and file-open events into fileOpenRequested,
+// commandReceived and raiseRequested.
 //
-// On the wire a hand-over is a 4-byte big-endian length and that many bytes of UTF-8 (at most
-// kMaxMessageBytes); the running instance answers one acknowledgement byte once it has read it
-// and closes the connection. At most a few peers may be unfinished at once (connected without a
-// whole message yet); a peer that stays unfinished for a few seconds is dropped.
-//
-// GUI thread only.
+// GUI thread only (the listener's thread hands its messages over queued).
 class SingleInstanceProtocolHandler : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxMessageBytes = 64 * 1024;
+    static constexpr int kMaxMessageBytes = SingleInstanceListener::kMaxMessageBytes;
 
     SingleInstanceProtocolHandler(const QString& serverName, const QString& scheme, QObject* parent = nullptr);
     ~SingleInstanceProtocolHandler() override;
@@ -53,22 +49,17 @@ signals:
     void fileOpenRequested(QString filePath);
 
 private:
-    void handOver(const QString& message);
     void listen();
-    void handleIncomingConnection();
-    void acceptConnection(QLocalSocket* socket);
-    void readMessage(QLocalSocket* socket);
     void handleMessage(const QString& text);
     bool isFilePath(const QString& text) const;
 
     QString m_serverName;
     QString m_scheme;
     QString m_socketPath;
-    QLocalServer* m_server = nullptr;
+    QThread* m_listenerThread = nullptr;
     bool m_primary = false;
     bool m_handOverFailed = false;
     bool m_ready = false;
-    int m_unfinishedPeers = 0;
     QList<ProtocolCommand> m_pendingCommands;
     QStringList m_pendingFiles;
 };

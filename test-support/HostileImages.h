@@ -73,6 +73,20 @@ inline QByteArray blankPng(const QSize& size)
            + Detail::pngChunk("IDAT", compressed) + Detail::pngChunk("IEND", {});
 }
 
+// A valid PNG of `size` in 8-bit RGBA, every pixel transparent black: a few hundred kilobytes
+// at 8192 a side, which decode to four bytes a pixel.
+inline QByteArray blankRgbaPng(const QSize& size)
+{
+    QByteArray header;
+    Detail::putBigEndian32(header, quint32(size.width()));
+    Detail::putBigEndian32(header, quint32(size.height()));
+    header.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    const QByteArray row(1 + 4 * qsizetype(size.width()), '\0');
+    const QByteArray compressed = deflatedRepeats(row, size.height(), MAX_WBITS);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Detail::pngChunk("IHDR", header)
+           + Detail::pngChunk("IDAT", compressed) + Detail::pngChunk("IEND", {});
+}
+
 // A valid lossless WebP of `size` (at most 16384 a side), every pixel opaque black, in 48 bytes:
 // each of its prefix codes has one symbol, so a pixel takes no bits at all.
 inline QByteArray uniformWebP(const QSize& size)

@@ -79,6 +79,7 @@ private slots:
     void metainfoValidatesAndIconsAreDrawn();
     void registrationOnAFreshHome();
     void runningInstanceReceivesWhatTheDesktopOpens();
+    void aLinkNamingTwoModesStartsNothing();
     void firstLaunchByTheDesktop_data();
     void firstLaunchByTheDesktop();
 
@@ -273,6 +274,27 @@ void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()
                                   .isEmpty(),
                              10000);
     QCOMPARE(app.process.state(), QProcess::Running);
+}
+
+// A link naming two capture modes starts neither (it would have started the last, whose window
+// selection then turned every later link away); the link after it captures as it says.
+void DesktopEntryEndToEndTest::aLinkNamingTwoModesStartsNothing()
+{
+    RunningQuillora app({}, QStringLiteral("DEBUG"));
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    const auto launch = [](const QString& link) {
+        QProcess second;
+        second.start(RunningQuillora::binary(), {link});
+        return second.waitForFinished(30000) && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+    };
+    QVERIFY(launch(QStringLiteral("quillora://capture?mode=screen&mode=window")));
+    QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Ignoring a link that names 2 capture modes: screen, window")),
+                              qPrintable(app.log.right(4000)), 30000);
+    QVERIFY(!app.logged(QStringLiteral("Starting capture session")));
+    QVERIFY(launch(QStringLiteral("quillora://capture?mode=screen")));
+    QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Document saved:")) == 1, qPrintable(app.log.right(4000)), 60000);
+    QVERIFY(!app.logged(QStringLiteral("Capture already in progress")));
 }
 
 void DesktopEntryEndToEndTest::firstLaunchByTheDesktop_data()

@@ -21,6 +21,8 @@ namespace {
 // Generous bounds: they tell a hang or a runaway allocation from a slow machine.
 constexpr int kAnswerTimeoutMs = 20000;
 constexpr int kQuitTimeoutMs = 60000;
+// A thousand rows each drawing much come over many frames of the software renderer.
+constexpr int kRowsTimeoutMs = 300000;
 // The sanitizers' shadow memory, red zones and freed-memory quarantine about double what a
 // process holds: under them the memory bounds double too.
 #ifdef QUILLORA_SANITIZED
@@ -55,6 +57,12 @@ void expectRefusals(RunningQuillora& quillora)
                              "\\[CaptureModel\\] Frame count mismatch: [0-9]+ images but [0-9]+ frame metadata entries$",
                              "\\[CaptureModel\\] Refused .* more than Quillora can open"})
         quillora.expectOutput(QString::fromUtf8(line));
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
 
 QByteArray readFile(const QString& path)
@@ -131,11 +139,7 @@ private slots:
         QFETCH(bool, opens);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("hostile.quillpack"));
-        {
-            QFile out(path);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            QCOMPARE(out.write(file), file.size());
-        }
+        QVERIFY(writeFile(path, file));
 
         RunningQuillora quillora({path});
         if (!opens)
@@ -158,6 +162,51 @@ private slots:
         QCOMPARE(readFile(path), file);
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("hostile.quillpack")});
+    }
+
+    // Documents whose every annotation draws much: pen and highlighter strokes of thousands of
+    // samples each, one image shown a thousand times. Once every row has come and been drawn the
+    // process has stayed below 1 GiB: what they cost follows what is on screen, not the samples.
+    void everyRowDrawnStaysBounded_data()
+    {
+        using namespace HostileDocuments;
+        QTest::addColumn<QByteArray>("file");
+        const QList<Entry> plain = plainDocumentEntries(m_scratch.filePath(QStringLiteral("plain.quillpack")),
+                                                        QSize(1920, 1080));
+        QVERIFY(!plain.isEmpty());
+        const QString scratch = m_scratch.filePath(QStringLiteral("case.quillpack"));
+        const auto variant = [&](const char* tag, QList<Entry> entries) {
+            QVERIFY(writeEntries(scratch, entries));
+            QTest::newRow(tag) << readFile(scratch);
+            QFile::remove(scratch);
+        };
+        QList<Entry> pens = plain;
+        setEntry(pens, QStringLiteral("annotations.cbor"), strokes(QStringLiteral("pen"), 1000, 3000));
+        variant("1,000 pen strokes of 3,000 points", pens);
+        QList<Entry> highlighters = plain;
+        setEntry(highlighters, QStringLiteral("annotations.cbor"), strokes(QStringLiteral("highlighter"), 1000, 3000));
+        variant("1,000 highlighters of 3,000 points", highlighters);
+        const QString id = QStringLiteral("5c2f3e4d-0000-4000-8000-000000000000");
+        QList<Entry> shown = plain;
+        shown.append({QStringLiteral("assets/%1.png").arg(id), HostileImages::blankRgbaPng(QSize(8192, 8192))});
+        setEntry(shown, QStringLiteral("assets.cbor"), assetIndex({id}, QSize(8192, 8192)));
+        setEntry(shown, QStringLiteral("annotations.cbor"), mediaShowingOne(id, 1000));
+        variant("an image of 8192 x 8192 shown 1,000 times", shown);
+    }
+
+    void everyRowDrawnStaysBounded()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("drawn.quillpack"));
+        QVERIFY(writeFile(path, file));
+        RunningQuillora quillora({path}, QStringLiteral("INFO"));
+        // Logged once the rows held back for later frames have all been made and drawn.
+        QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("[AnnotationCanvas] Every renderer")),
+                                  qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
+        const qint64 peak = RunningQuillora::peakMemoryKiB(quillora.process.processId());
+        QVERIFY2(peak > 0 && peak < kMaxSetPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
+        QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
     }
 
     // The hostile set handed to one running instance, one file after another, as a file manager

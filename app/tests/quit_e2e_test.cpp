@@ -9,11 +9,13 @@
 #include "app/tests/RunningQuillora.h"
 #include "app/tests/SavedDocument.h"
 #include "document/tests/ArchiveFixture.h"
+#include "test-support/HostileImages.h"
 #include "test-support/XDesktop.h"
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "document/annotations/AnnotationFactory.h"
+#include "document/format/ZipArchive.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "platform/CrossPlatformManager.h"
 
@@ -23,6 +25,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
@@ -99,6 +102,7 @@ private slots:
     void undoKeysWorkAfterTheSettingsWindow();
     void terminationSavesEveryEdit_data();
     void terminationSavesEveryEdit();
+    void terminationRightAfterAPasteWritesThePastedImageAsItCame();
     void killDuringTheSaveKeepsTheDocument_data();
     void killDuringTheSaveKeepsTheDocument();
     void secondLaunchRaisesTheQuickAccessPanel();
@@ -277,6 +281,54 @@ void QuitEndToEndTest::terminationSavesEveryEdit()
     const QString written = imported ? m_saves + QStringLiteral("/Harbour.quillpack") : path;
     QVERIFY2(QFile::exists(written), qPrintable(app.log));
     QCOMPARE(annotationCount(written), 1);
+}
+
+// SIGTERM right after an image of 8192 x 8192 is pasted into a document: the save the quit makes
+// writes the pasted PNG as the clipboard gave it (encoding it again took the quit longer than a
+// desktop waits), and the program ends normally.
+void QuitEndToEndTest::terminationRightAfterAPasteWritesThePastedImageAsItCame()
+{
+    QImage image(800, 500, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    const QString picture = m_root.filePath(QStringLiteral("Quay.png"));
+    QVERIFY(image.save(picture));
+    const QString path = m_root.filePath(QStringLiteral("Quay.quillpack"));
+    QVERIFY(saveAsDocument(picture, path));
+    const QByteArray png = HostileImages::blankRgbaPng(QSize(8192, 8192));
+    const QString pasted = m_root.filePath(QStringLiteral("pasted.png"));
+    {
+        QFile out(pasted);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(png) == png.size());
+    }
+
+    RunningQuillora app({path}, QStringLiteral("DEBUG"));
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    const QString editor = waitForWindow(QStringLiteral("Quay"), 30000);
+    QVERIFY(!editor.isEmpty());
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), pasted});
+    QVERIFY(owner.waitForStarted(10000));
+    // A key press before the clipboard or the window is ready pastes nothing: pressed again.
+    const QString done = QStringLiteral("Pasted media annotation from clipboard: 8192x8192");
+    for (int attempt = 0; attempt < 10 && !app.logged(done); ++attempt) {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(done) || app.logged(QStringLiteral("No image in clipboard")), 20000);
+    }
+    QVERIFY2(app.logged(done), qPrintable(app.log.right(4000)));
+
+    ::kill(pid_t(app.process.processId()), SIGTERM);
+    QVERIFY2(app.process.waitForFinished(60000), qPrintable(app.log.right(4000)));
+    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.process.exitCode(), 0);
+    owner.kill();
+    owner.waitForFinished(5000);
+    ZipArchive zip;
+    QVERIFY(zip.openForReading(path));
+    const QStringList images = zip.entryNames().filter(QRegularExpression(QStringLiteral("^assets/.+\\.png$")));
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(zip.readEntry(images.first()), png);
 }
 
 void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument_data()

@@ -7,8 +7,10 @@
 #include <QSGGeometryNode>
 #include <QSGTransformNode>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 const QSGGeometry::AttributeSet& StrokeRenderer::StrokeAttributeSet()
 {
@@ -22,6 +24,52 @@ const QSGGeometry::AttributeSet& StrokeRenderer::StrokeAttributeSet()
     static const QSGGeometry::AttributeSet set = {5, int(sizeof(StrokeAttributes)), attributes};
     return set;
 }
+
+namespace {
+
+// One capsule from (p0, r0) to (p1, r1): the four corners of the quad around it, each carrying
+// the capsule, and its box (padded for antialiasing and the shadow) joined to `bounds`.
+void appendCapsule(QList<StrokeRenderer::StrokeAttributes>& vertices, QRectF& bounds, const QPointF& p0, double r0,
+                   const QPointF& p1, double r1)
+{
+    const QPointF seg = p1 - p0;
+    const double length = std::hypot(seg.x(), seg.y());
+    if (length < 0.001)
+        return;
+    const QPointF t = seg / length;
+    const QPointF n(-t.y(), t.x());
+    const QPointF corners[4] = {p0 - r0 * t + r0 * n, p0 - r0 * t - r0 * n, p1 + r1 * t - r1 * n,
+                                p1 + r1 * t + r1 * n};
+    for (int corner = 0; corner < 4; ++corner) {
+        vertices.append({float(corners[corner].x()), float(corners[corner].y()), float(p0.x()), float(p0.y()),
+                         float(p1.x()), float(p1.y()), float(r0), float(r1), float(corner)});
+    }
+    const double pad = qMax(r0, r1) + 2 + 40;
+    const QRectF box(QPointF(qMin(p0.x(), p1.x()) - pad, qMin(p0.y(), p1.y()) - pad),
+                     QPointF(qMax(p0.x(), p1.x()) + pad, qMax(p0.y(), p1.y()) + pad));
+    bounds = bounds.isNull() ? box : bounds.united(box);
+}
+
+// Whether the capsule from `a` to `b` covers every point between them, centre and radius
+// interpolated along it, to within `tolerance`.
+bool coversBetween(const QList<QPointF>& points, const QList<double>& radii, qsizetype a, qsizetype b,
+                   double tolerance)
+{
+    const QPointF ab = points[b] - points[a];
+    const double lengthSquared = ab.x() * ab.x() + ab.y() * ab.y();
+    for (qsizetype j = a + 1; j < b; ++j) {
+        const QPointF aj = points[j] - points[a];
+        const double t = lengthSquared > 0 ? std::clamp((aj.x() * ab.x() + aj.y() * ab.y()) / lengthSquared, 0.0, 1.0)
+                                           : 0.0;
+        const QPointF off = aj - t * ab;
+        if (off.x() * off.x() + off.y() * off.y() > tolerance * tolerance
+            || std::abs(radii[j] - (radii[a] + t * (radii[b] - radii[a]))) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 StrokeRenderer::StrokeRenderer(QQuickItem* parent)
     : QQuickItem(parent)
@@ -52,7 +100,7 @@ void StrokeRenderer::setAnnotation(FreehandAnnotation* annotation)
         m_processedCount = 0;
         m_boundsValid = false;
         m_vertices.clear();
-        m_uploadedCount = 0;
+        m_capsuleCount = 0;
         onStrokeDataChanged();
     }
     emit annotationChanged();
@@ -85,7 +133,7 @@ void StrokeRenderer::onStrokeDataChanged()
 {
     if (!m_annotation)
         return;
-    if (m_annotation->resizing() && m_boundsValid && !m_vertices.isEmpty()) {
+    if (m_annotation->resizing() && m_boundsValid && m_capsuleCount > 0) {
         handleResizeUpdate();
         return;
     }
@@ -103,36 +151,52 @@ void StrokeRenderer::onStrokeDataChanged()
         m_needsFullRebuild = true;
         m_processedCount = 0;
         resetLiveState();
-        m_uploadedCount = 0;
     }
     if (n > 1) {
         if (m_needsFullRebuild) {
-            LOG_DEBUG("StrokeRenderer", QStringLiteral("full rebuild — %1 points").arg(n));
             rebuildFullGeometry();
+            LOG_DEBUG("StrokeRenderer", QStringLiteral("full rebuild — %1 points, %2 capsules").arg(n).arg(m_capsuleCount));
+        } else if (m_vertices.size() < 4 * qsizetype(m_capsuleCount)) {
+            // The capsules went to the scene graph: a stroke drawn on from here keeps them.
+            rebuildFullGeometry();
+            m_drawnLive = true;
         } else {
             appendLiveVertices(m_processedCount, n);
         }
         m_processedCount = n;
+        m_geometryPending = true;
         update();
         return;
     }
     m_processedCount = n;
     m_vertices.clear();
+    m_capsuleCount = 0;
     m_boundsValid = false;
     m_bounds = QRectF(0, 0, 0, 0);
-    m_uploadedCount = 0;
     emit strokeBoundsChanged();
     update();
 }
 
 void StrokeRenderer::rebuildFullGeometry()
 {
-    m_vertices.clear();
-    m_boundsValid = false;
-    if (!m_annotation || m_annotation->pointCount() < 2) {
-        m_needsFullRebuild = false;
+    QRectF bounds;
+    m_vertices = fullGeometry(&bounds);
+    m_capsuleCount = int(m_vertices.size() / 4);
+    m_drawnLive = false;
+    m_needsFullRebuild = false;
+    m_boundsValid = m_capsuleCount > 0;
+    if (!m_boundsValid)
         return;
-    }
+    m_bounds = bounds;
+    applyBoundsToSize();
+    syncLiveState();
+}
+
+QList<StrokeRenderer::StrokeAttributes> StrokeRenderer::fullGeometry(QRectF* bounds) const
+{
+    QList<StrokeAttributes> vertices;
+    if (!m_annotation || m_annotation->pointCount() < 2)
+        return vertices;
     PerfectFreehand::StrokeOptions options = m_annotation->getFreehandOptions();
     if (m_annotation->constrained())
         options.last = true;
@@ -141,10 +205,8 @@ void StrokeRenderer::rebuildFullGeometry()
     for (const StrokePoint& p : m_annotation->points())
         input.append({p.x, p.y, p.pressure});
     const QList<PerfectFreehand::StrokePoint> strokePoints = PerfectFreehand::getStrokePoints(input, options);
-    if (strokePoints.size() < 2) {
-        m_needsFullRebuild = false;
-        return;
-    }
+    if (strokePoints.size() < 2)
+        return vertices;
     const QList<double> radii = PerfectFreehand::getStrokeRadii(strokePoints, options);
     QList<QPointF> points;
     points.reserve(strokePoints.size());
@@ -153,12 +215,14 @@ void StrokeRenderer::rebuildFullGeometry()
     QList<QPointF> outPoints;
     QList<double> outRadii;
     subdivideCatmullRom(points, radii, 4, outPoints, outRadii);
-    m_vertices.reserve(outPoints.size() * 6);
+    mergeCoveredCapsules(outPoints, outRadii, kOutlineTolerance);
+    vertices.reserve(outPoints.size() * 4);
+    QRectF box;
     for (qsizetype i = 0; i + 1 < outPoints.size(); ++i)
-        appendCapsuleQuad(outPoints[i], outRadii[i], outPoints[i + 1], outRadii[i + 1]);
-    applyBoundsToSize();
-    syncLiveState();
-    m_needsFullRebuild = false;
+        appendCapsule(vertices, box, outPoints[i], outRadii[i], outPoints[i + 1], outRadii[i + 1]);
+    if (bounds)
+        *bounds = box;
+    return vertices;
 }
 
 void StrokeRenderer::appendLiveVertices(int from, int to)
@@ -176,6 +240,7 @@ void StrokeRenderer::appendLiveVertices(int from, int to)
         const QPointF point(emitted.x, emitted.y);
         if (m_emitted)
             appendCapsuleQuad(m_lastPoint, m_lastRadius, point, emitted.radius);
+        m_drawnLive = true;
         m_lastPoint = point;
         m_lastRadius = emitted.radius;
         m_emitted = true;
@@ -227,24 +292,39 @@ void StrokeRenderer::subdivideCatmullRom(const QList<QPointF>& points, const QLi
     }
 }
 
+void StrokeRenderer::mergeCoveredCapsules(QList<QPointF>& points, QList<double>& radii, double tolerance)
+{
+    // Each kept point's capsule reaches as far on as it covers what it replaces, looking at most
+    // kWindow points ahead, so that the pass stays linear in the points.
+    constexpr qsizetype kWindow = 256;
+    const qsizetype n = points.size();
+    if (n < 3)
+        return;
+    QList<QPointF> keptPoints{points.first()};
+    QList<double> keptRadii{radii.first()};
+    qsizetype anchor = 0;
+    for (qsizetype i = 2; i < n; ++i) {
+        if (i - anchor <= kWindow && coversBetween(points, radii, anchor, i, tolerance))
+            continue;
+        anchor = i - 1;
+        keptPoints.append(points[anchor]);
+        keptRadii.append(radii[anchor]);
+    }
+    keptPoints.append(points.last());
+    keptRadii.append(radii.last());
+    points = std::move(keptPoints);
+    radii = std::move(keptRadii);
+}
+
 void StrokeRenderer::appendCapsuleQuad(const QPointF& p0, double r0, const QPointF& p1, double r1)
 {
-    const QPointF seg = p1 - p0;
-    const double length = std::hypot(seg.x(), seg.y());
-    if (length < 0.001)
+    const qsizetype before = m_vertices.size();
+    QRectF bounds = m_boundsValid ? m_bounds : QRectF();
+    appendCapsule(m_vertices, bounds, p0, r0, p1, r1);
+    if (m_vertices.size() == before)
         return;
-    const QPointF t = seg / length;
-    const QPointF n(-t.y(), t.x());
-    const QPointF corners[4] = {p0 - r0 * t + r0 * n, p0 - r0 * t - r0 * n, p1 + r1 * t - r1 * n,
-                                p1 + r1 * t + r1 * n};
-    for (int corner : {0, 1, 2, 0, 2, 3}) {
-        m_vertices.append({float(corners[corner].x()), float(corners[corner].y()), float(p0.x()), float(p0.y()),
-                           float(p1.x()), float(p1.y()), float(r0), float(r1), float(corner)});
-    }
-    const double pad = qMax(r0, r1) + 2 + 40;
-    const QRectF box(QPointF(qMin(p0.x(), p1.x()) - pad, qMin(p0.y(), p1.y()) - pad),
-                     QPointF(qMax(p0.x(), p1.x()) + pad, qMax(p0.y(), p1.y()) + pad));
-    m_bounds = m_boundsValid ? m_bounds.united(box) : box;
+    ++m_capsuleCount;
+    m_bounds = bounds;
     m_boundsValid = true;
 }
 
@@ -260,14 +340,13 @@ void StrokeRenderer::onResizingChanged()
         LOG_DEBUG("StrokeRenderer", QStringLiteral("resize started — bounds: %1x%2, vertices: %3")
                                         .arg(m_resizeStartAnnotationBounds.width(), 0, 'f', 1)
                                         .arg(m_resizeStartAnnotationBounds.height(), 0, 'f', 1)
-                                        .arg(m_vertices.size()));
+                                        .arg(m_capsuleCount));
     } else if (!m_annotation->resizing() && m_inResize) {
         LOG_DEBUG("StrokeRenderer",
                   QStringLiteral("resize ended after %1 frames — triggering rebuild").arg(m_resizeFrames));
         m_inResize = false;
         m_needsFullRebuild = true;
         m_processedCount = 0;
-        m_uploadedCount = 0;
         onStrokeDataChanged();
     }
 }
@@ -293,8 +372,7 @@ void StrokeRenderer::handleResizeUpdate()
 QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data)
 {
     Q_UNUSED(data);
-    if (m_vertices.isEmpty()) {
-        m_uploadedCount = 0;
+    if (m_capsuleCount == 0) {
         delete oldNode;
         return nullptr;
     }
@@ -302,15 +380,10 @@ QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* 
     if (!transformNode) {
         transformNode = new QSGTransformNode();
         auto* geometryNode = new QSGGeometryNode();
-        auto* geometry = new QSGGeometry(StrokeAttributeSet(), int(m_vertices.size()), 0,
-                                         QSGGeometry::UnsignedShortType);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-        geometryNode->setGeometry(geometry);
-        geometryNode->setFlag(QSGNode::OwnsGeometry);
         geometryNode->setMaterial(new StrokeMaterial());
         geometryNode->setFlag(QSGNode::OwnsMaterial);
         transformNode->appendChildNode(geometryNode);
-        m_uploadedCount = 0;
+        m_geometryPending = true;
     } else if (m_inResize) {
         transformNode->setMatrix(m_resizeTransform);
         transformNode->markDirty(QSGNode::DirtyMatrix);
@@ -322,18 +395,41 @@ QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* 
     transformNode->setMatrix(QMatrix4x4());
     transformNode->markDirty(QSGNode::DirtyMatrix);
     auto* geometryNode = static_cast<QSGGeometryNode*>(transformNode->firstChild());
-    QSGGeometry* geometry = geometryNode->geometry();
-    int from = m_uploadedCount;
-    if (geometry->vertexCount() != m_vertices.size()) {
-        geometry->allocate(int(m_vertices.size()));
-        from = 0;
-    } else if (from == 0 || from > geometry->vertexCount()) {
-        from = 0;
+    if (m_geometryPending) {
+        // A new node for capsules already handed over (the scene graph was made again): they
+        // are made again from the points, which the GUI thread cannot change meanwhile.
+        if (m_vertices.size() < 4 * qsizetype(m_capsuleCount))
+            m_vertices = fullGeometry(nullptr);
+        const int vertexCount = int(m_vertices.size());
+        const int indexCount = vertexCount / 4 * 6;
+        const int indexType = vertexCount > 65535 ? QSGGeometry::UnsignedIntType : QSGGeometry::UnsignedShortType;
+        QSGGeometry* geometry = geometryNode->geometry();
+        if (!geometry || geometry->indexType() != indexType) {
+            geometry = new QSGGeometry(StrokeAttributeSet(), vertexCount, indexCount, indexType);
+            geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+            geometryNode->setGeometry(geometry);
+            geometryNode->setFlag(QSGNode::OwnsGeometry);
+        } else {
+            geometry->allocate(vertexCount, indexCount);
+        }
+        std::memcpy(geometry->vertexData(), m_vertices.constData(), m_vertices.size() * sizeof(StrokeAttributes));
+        // Each quad is two triangles of its four corners.
+        const auto fillIndices = [indexCount](auto* indices) {
+            using Index = std::remove_pointer_t<decltype(indices)>;
+            static constexpr int corners[6] = {0, 1, 2, 0, 2, 3};
+            for (int i = 0; i < indexCount; ++i)
+                indices[i] = Index(i / 6 * 4 + corners[i % 6]);
+        };
+        if (indexType == QSGGeometry::UnsignedIntType)
+            fillIndices(geometry->indexDataAsUInt());
+        else
+            fillIndices(geometry->indexDataAsUShort());
+        geometryNode->markDirty(QSGNode::DirtyGeometry);
+        m_geometryPending = false;
+        // The scene graph holds them now; a stroke being drawn keeps them to add to.
+        if (!m_drawnLive)
+            m_vertices = QList<StrokeAttributes>();
     }
-    auto* target = static_cast<StrokeAttributes*>(geometry->vertexData());
-    std::memcpy(target + from, m_vertices.constData() + from, (m_vertices.size() - from) * sizeof(StrokeAttributes));
-    m_uploadedCount = int(m_vertices.size());
-    geometryNode->markDirty(QSGNode::DirtyGeometry);
     static_cast<StrokeMaterial*>(geometryNode->material())->setColor(m_strokeColor);
     geometryNode->markDirty(QSGNode::DirtyMaterial);
     return transformNode;

@@ -12,10 +12,13 @@
 
 class FreehandAnnotation;
 
-// Draws one pen or highlighter stroke in the scene graph as a chain of variable-width capsules.
-// A full rebuild smooths, tapers and subdivides the whole stroke; while the user draws, each new
-// sample appends one capsule. During a bounding-box resize the old geometry is only transformed
-// and rebuilt once the resize ends.
+// Draws one pen or highlighter stroke in the scene graph as a chain of variable-width capsules,
+// each a quad of four vertices. A full rebuild smooths, tapers and subdivides the whole stroke,
+// then merges the capsules that one longer capsule covers to within a fraction of a pixel, so
+// that a stroke costs what its outline needs, not what its samples number; while the user draws,
+// each new sample appends one capsule. The capsules are handed to the scene graph and, for a
+// stroke not being drawn, not kept here beside it. During a bounding-box resize the old geometry
+// is only transformed and rebuilt once the resize ends.
 //
 // GUI thread, except updatePaintNode, which runs on the render thread while the GUI thread is
 // blocked in the scene graph's synchronisation.
@@ -45,10 +48,15 @@ public:
     QColor strokeColor() const { return m_strokeColor; }
     void setStrokeColor(const QColor& color);
     QRectF strokeBounds() const;
-    int vertexCount() const { return int(m_vertices.size()); }
+    int capsuleCount() const { return m_capsuleCount; }
+    // How far a merged capsule's outline may lie from the capsules it replaces, in document pixels.
+    static constexpr double kOutlineTolerance = 0.25;
 
     static void subdivideCatmullRom(const QList<QPointF>& points, const QList<double>& radii, int k,
                                     QList<QPointF>& outPoints, QList<double>& outRadii);
+    // Leaves out the points whose capsules the capsule between their neighbours covers to within
+    // `tolerance`, centre and radius alike. Linear in the points.
+    static void mergeCoveredCapsules(QList<QPointF>& points, QList<double>& radii, double tolerance);
 
 signals:
     void annotationChanged();
@@ -64,6 +72,8 @@ private slots:
 
 private:
     void rebuildFullGeometry();
+    // The whole stroke's capsules and their bounds, from the annotation's points alone.
+    QList<StrokeAttributes> fullGeometry(QRectF* bounds) const;
     void appendLiveVertices(int from, int to);
     void syncLiveState();
     void appendCapsuleQuad(const QPointF& p0, double r0, const QPointF& p1, double r1);
@@ -82,8 +92,12 @@ private:
     int m_processedCount = 0;
     bool m_needsFullRebuild = true;
 
+    // The capsules not yet handed to the scene graph, and all of them while the stroke is drawn
+    // (each new sample's capsule is added to the rest).
     QList<StrokeAttributes> m_vertices;
-    int m_uploadedCount = 0;
+    int m_capsuleCount = 0;
+    bool m_drawnLive = false;
+    bool m_geometryPending = false;
 
     QRectF m_bounds;
     bool m_boundsValid = false;

@@ -7,6 +7,7 @@
 #include <QCborArray>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QBuffer>
@@ -15,8 +16,12 @@
 #include <QMimeData>
 #include <QReadLocker>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 #include <QWriteLocker>
+#include <QtEndian>
+
+#include <algorithm>
 
 QStringList AssetManager::s_supportedImageFormats;
 
@@ -41,6 +46,129 @@ QString newAssetId()
 bool exceedsMaxSide(const QSize& size)
 {
     return size.width() > kMaxImageSide || size.height() > kMaxImageSide;
+}
+
+// What an image of `size` takes decoded, as it is drawn: four bytes a pixel.
+qint64 decodedBytes(const QSize& size)
+{
+    return size.isValid() ? qint64(4) * size.width() * size.height() : 0;
+}
+
+// What an asset costs the store: its decoded pixels, or its encoded bytes where they are more.
+qint64 costOf(const AssetInfo& asset)
+{
+    if (!asset.data.isEmpty())
+        return qMax<qint64>(asset.data.size(), decodedBytes(asset.decodedSize));
+    return asset.image.isNull() ? 0 : decodedBytes(asset.image.size());
+}
+
+bool holdsImage(const AssetInfo& asset)
+{
+    return !asset.data.isEmpty() || !asset.image.isNull();
+}
+
+// The size the decoder gives for these bytes, from their header; invalid when they are no image.
+QSize declaredSize(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
+// `source` shrunk to `target` by averaging the pixels each target pixel covers, premultiplied.
+// One source row at a time is converted, so that nothing of the source's size is allocated
+// beside it (a smooth scale would first convert the whole image).
+QImage boxScaled(const QImage& source, const QSize& target)
+{
+    const int width = source.width();
+    const int height = source.height();
+    QImage scaled(target, QImage::Format_ARGB32_Premultiplied);
+    if (scaled.isNull())
+        return {};
+    QList<quint64> sums(qsizetype(target.width()) * 4, 0);
+    QList<quint32> counts(target.width(), 0);
+    QImage row;
+    int rowOfTarget = 0;
+    const auto emitRow = [&] {
+        auto* out = reinterpret_cast<QRgb*>(scaled.scanLine(rowOfTarget));
+        for (int x = 0; x < target.width(); ++x) {
+            const quint64 n = qMax<quint32>(1, counts[x]);
+            out[x] = qRgba(int(sums[4 * x] / n), int(sums[4 * x + 1] / n), int(sums[4 * x + 2] / n),
+                           int(sums[4 * x + 3] / n));
+        }
+        std::fill(sums.begin(), sums.end(), 0);
+        std::fill(counts.begin(), counts.end(), 0);
+    };
+    for (int y = 0; y < height; ++y) {
+        const int ty = int(qint64(y) * target.height() / height);
+        if (ty != rowOfTarget) {
+            emitRow();
+            rowOfTarget = ty;
+        }
+        row = QImage(source.constScanLine(y), width, 1, source.bytesPerLine(), source.format());
+        if (!source.colorTable().isEmpty())
+            row.setColorTable(source.colorTable());
+        row = row.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const auto* in = reinterpret_cast<const QRgb*>(row.constScanLine(0));
+        for (int x = 0; x < width; ++x) {
+            const int tx = int(qint64(x) * target.width() / width);
+            sums[4 * tx] += qRed(in[x]);
+            sums[4 * tx + 1] += qGreen(in[x]);
+            sums[4 * tx + 2] += qBlue(in[x]);
+            sums[4 * tx + 3] += qAlpha(in[x]);
+            ++counts[tx];
+        }
+    }
+    emitRow();
+    return scaled;
+}
+
+QImage decodeFitting(const QByteArray& data, const QSize& fitWithin)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    if (!full.isValid() || !fitWithin.isValid() || fitWithin.isEmpty()
+        || (fitWithin.width() >= full.width() && fitWithin.height() >= full.height()))
+        return reader.read();
+    const QSize target = full.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // A JPEG is decoded at a fraction of its size from the start; other formats are decoded
+    // whole, then shrunk.
+    if (reader.format() == "jpeg") {
+        reader.setScaledSize(target);
+        return reader.read();
+    }
+    const QImage image = reader.read();
+    return image.isNull() || image.size() == target ? image : boxScaled(image, target);
+}
+
+// A PNG's bytes without its text and metadata chunks (what the program that made it wrote of
+// itself, a photo's camera and place): what a document keeps of an image pasted from elsewhere.
+// Empty when the bytes are no well-formed chunk sequence.
+QByteArray pngWithoutMetadata(const QByteArray& png)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    static const QList<QByteArray> dropped{"tEXt", "zTXt", "iTXt", "eXIf", "tIME"};
+    if (!png.startsWith(signature))
+        return {};
+    QByteArray kept = signature;
+    qsizetype at = signature.size();
+    while (at + 12 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (length > quint32(png.size() - at - 12))
+            return {};
+        const QByteArray type = png.mid(at + 4, 4);
+        const qsizetype chunk = 12 + qsizetype(length);
+        if (!dropped.contains(type))
+            kept.append(png.constData() + at, chunk);
+        at += chunk;
+        if (type == "IEND")
+            return kept;
+    }
+    return {};
 }
 
 } // namespace
@@ -79,6 +207,48 @@ bool AssetManager::isValidAssetFileName(const QString& fileName, const QString& 
     if (!fileName.startsWith(assetId + QLatin1Char('.')))
         return false;
     return extension.match(fileName.mid(assetId.size() + 1)).hasMatch();
+}
+
+QString AssetManager::refusal(qsizetype assets, qint64 held)
+{
+    if (assets > kMaxAssets)
+        return tr("This capture holds %1 imported images, as many as it can.").arg(kMaxAssets);
+    if (held > kMaxAssetsBytes)
+        return tr("This capture cannot take another image this large: its imported images would need more "
+                  "than %1 MB together.").arg(kMaxAssetsBytes >> 20);
+    return {};
+}
+
+qsizetype AssetManager::holdingCount() const
+{
+    return std::count_if(m_assets.cbegin(), m_assets.cend(), holdsImage);
+}
+
+QString AssetManager::importRefusal(qint64 cost) const
+{
+    QReadLocker locker(&m_lock);
+    return refusal(holdingCount() + 1, heldBytes() + cost);
+}
+
+qint64 AssetManager::heldBytes() const
+{
+    QSet<const char*> bodies;
+    QSet<qint64> images;
+    qint64 held = 0;
+    // Assets that share their bytes or pixels (copies, identical entries) hold them once.
+    for (const AssetInfo& asset : m_assets) {
+        bool first = false;
+        if (!asset.data.isEmpty()) {
+            first = !bodies.contains(asset.data.constData());
+            bodies.insert(asset.data.constData());
+        } else if (!asset.image.isNull()) {
+            first = !images.contains(asset.image.cacheKey());
+            images.insert(asset.image.cacheKey());
+        }
+        if (first)
+            held += costOf(asset);
+    }
+    return held;
 }
 
 void AssetManager::setDocument(Document* document)
@@ -128,6 +298,15 @@ QString AssetManager::importAssetFromPath(const QString& sourcePath)
         const QString message = ImageLimits::tooLargeMessage(reader.size());
         LOG_ERROR("AssetManager", QStringLiteral("Cannot import asset %1: %2").arg(sourcePath, message));
         emit importError(id, message);
+        return {};
+    }
+    const QSize declared = reader.size();
+    const QString refused = importRefusal(
+        decodedBytes(exceedsMaxSide(declared) ? declared.scaled(kMaxImageSide, kMaxImageSide, Qt::KeepAspectRatio)
+                                              : declared));
+    if (!refused.isEmpty()) {
+        LOG_WARN("AssetManager", QStringLiteral("Cannot import asset %1: %2").arg(sourcePath, refused));
+        emit importError(id, refused);
         return {};
     }
     QImage image = reader.read();
@@ -181,6 +360,12 @@ QString AssetManager::importPixmap(const QPixmap& pixmap, const QString& format)
                                      .arg(source.width()).arg(source.height()));
         emit imageDownscaled(id, original, source.size());
     }
+    const QString refused = importRefusal(decodedBytes(source.size()));
+    if (!refused.isEmpty()) {
+        LOG_WARN("AssetManager", QStringLiteral("Cannot import pixmap: %1").arg(refused));
+        emit importError(id, refused);
+        return {};
+    }
     const QString extension = format.isEmpty() ? QStringLiteral("png") : format.toLower();
 
     AssetInfo asset;
@@ -218,6 +403,22 @@ QString AssetManager::importFromClipboard()
         LOG_ERROR("AssetManager", QStringLiteral("Cannot access clipboard"));
         return {};
     }
+    // The clipboard's own PNG, when it is one the editor imports as it is, is kept as its bytes
+    // (without what its maker wrote of itself): nothing stays decoded, and a save writes it
+    // without encoding it again.
+    const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard);
+    const QByteArray png = mime && mime->hasFormat(QStringLiteral("image/png"))
+                               ? pngWithoutMetadata(mime->data(QStringLiteral("image/png")))
+                               : QByteArray();
+    const QSize pngSize = png.isEmpty() ? QSize() : declaredSize(png);
+    if (pngSize.isValid() && !pngSize.isEmpty() && !exceedsMaxSide(pngSize)) {
+        LOG_INFO("AssetManager", QStringLiteral("Importing image from clipboard: %1x%2")
+                                     .arg(pngSize.width()).arg(pngSize.height()));
+        QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
+        if (!decodeFitting(png, {}).isNull())
+            return importEncoded(png, pngSize, QStringLiteral("png"));
+        LOG_WARN("AssetManager", QStringLiteral("The clipboard's PNG does not decode; taking its image"));
+    }
     const QImage image = clipboard->image(QClipboard::Clipboard);
     if (image.isNull()) {
         LOG_WARN("AssetManager", QStringLiteral("Clipboard does not contain a valid image"));
@@ -226,6 +427,31 @@ QString AssetManager::importFromClipboard()
     LOG_INFO("AssetManager", QStringLiteral("Importing image from clipboard: %1x%2")
                                  .arg(image.width()).arg(image.height()));
     return importPixmap(QPixmap::fromImage(image), QStringLiteral("PNG"));
+}
+
+QString AssetManager::importEncoded(const QByteArray& data, const QSize& size, const QString& extension)
+{
+    const QString id = newAssetId();
+    emit importStarted(id);
+    const QString refused = importRefusal(qMax<qint64>(data.size(), decodedBytes(size)));
+    if (!refused.isEmpty()) {
+        LOG_WARN("AssetManager", QStringLiteral("Cannot import the clipboard's image: %1").arg(refused));
+        emit importError(id, refused);
+        return {};
+    }
+    AssetInfo asset;
+    asset.assetId = id;
+    asset.type = QStringLiteral("image");
+    asset.filePath = id + QLatin1Char('.') + extension;
+    asset.size = size;
+    asset.data = data;
+    asset.decodedSize = size;
+    insertAsset(asset);
+    emit assetCountChanged();
+    emit importCompleted(id);
+    LOG_INFO("AssetManager", QStringLiteral("Imported pixmap as asset: %1 (%2x%3)")
+                                 .arg(id).arg(size.width()).arg(size.height()));
+    return id;
 }
 
 QString AssetManager::getAssetPath(const QString& assetId) const
@@ -309,9 +535,14 @@ QString AssetManager::duplicateAsset(const QString& sourceAssetId)
         }
         source = *it;
     }
-    if (source.image.isNull()) {
+    if (!holdsImage(source)) {
         LOG_ERROR("AssetManager",
                   QStringLiteral("Cannot duplicate asset: source has no image data: %1").arg(sourceAssetId));
+        return {};
+    }
+    const QString refused = importRefusal(0);
+    if (!refused.isEmpty()) {
+        LOG_WARN("AssetManager", QStringLiteral("Cannot duplicate asset %1: %2").arg(sourceAssetId, refused));
         return {};
     }
     const QString id = newAssetId();
@@ -324,7 +555,11 @@ QString AssetManager::duplicateAsset(const QString& sourceAssetId)
     copy.type = source.type;
     copy.filePath = id + QLatin1Char('.') + extension;
     copy.size = source.size;
-    copy.image = source.image.copy();
+    // The copy shares the source's pixels or bytes: neither is ever written into, so the two
+    // stay independent, and the document holds the image once.
+    copy.image = source.image;
+    copy.data = source.data;
+    copy.decodedSize = source.decodedSize;
     insertAsset(copy);
     emit assetCountChanged();
     LOG_INFO("AssetManager", QStringLiteral("Duplicated asset: %1 -> %2 (%3x%4)")
@@ -334,16 +569,38 @@ QString AssetManager::duplicateAsset(const QString& sourceAssetId)
 
 QImage AssetManager::loadImageData(const QString& assetId) const
 {
-    QImage image;
+    return loadImageData(assetId, QSize());
+}
+
+QImage AssetManager::loadImageData(const QString& assetId, const QSize& fitWithin, QSize* fullSize) const
+{
+    AssetInfo asset;
     {
         QReadLocker locker(&m_lock);
         const auto it = m_assets.constFind(assetId);
         if (it == m_assets.constEnd())
             return {};
-        image = it->image;
+        asset = *it;
     }
-    if (image.isNull())
+    if (!asset.image.isNull()) {
+        if (fullSize)
+            *fullSize = asset.image.size();
+        return asset.image;
+    }
+    if (asset.data.isEmpty()) {
         LOG_WARN("AssetManager", QStringLiteral("Asset has no image data: %1").arg(assetId));
+        return {};
+    }
+    // Decoded outside the lock, at the size asked for: the store keeps only the bytes.
+    const QImage image = decodeFitting(asset.data, fitWithin);
+    if (image.isNull()) {
+        LOG_WARN("AssetManager", QStringLiteral("Failed to decode asset: %1").arg(asset.filePath));
+        return {};
+    }
+    LOG_DEBUG("AssetManager", QStringLiteral("Decoded asset %1 at %2x%3")
+                                  .arg(asset.filePath).arg(image.width()).arg(image.height()));
+    if (fullSize)
+        *fullSize = asset.decodedSize.isValid() ? asset.decodedSize : image.size();
     return image;
 }
 
@@ -452,8 +709,19 @@ QMap<QString, QImage> AssetManager::getAssetImageSnapshot() const
     QMap<QString, QImage> snapshot;
     QReadLocker locker(&m_lock);
     for (const AssetInfo& asset : m_assets) {
-        if (!asset.image.isNull() && !asset.filePath.isEmpty())
+        if (asset.data.isEmpty() && !asset.image.isNull() && !asset.filePath.isEmpty())
             snapshot.insert(asset.filePath, asset.image);
+    }
+    return snapshot;
+}
+
+QMap<QString, QByteArray> AssetManager::getAssetDataSnapshot() const
+{
+    QMap<QString, QByteArray> snapshot;
+    QReadLocker locker(&m_lock);
+    for (const AssetInfo& asset : m_assets) {
+        if (!asset.data.isEmpty() && !asset.filePath.isEmpty())
+            snapshot.insert(asset.filePath, asset.data);
     }
     return snapshot;
 }
@@ -474,32 +742,40 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
         LOG_WARN("AssetManager", QStringLiteral("No matching asset found for file: %1").arg(fileName));
         return true;
     }
-    // Decoding happens outside the lock: the media provider keeps reading meanwhile.
+    // Only the header is read now: the image is decoded when it is drawn, at the size drawn.
     QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!isSizeTheEditorImports(reader.size())) {
-        LOG_WARN("AssetManager", QStringLiteral("Asset %1 is %2x%3 pixels, larger than the editor imports images; it "
-                                                "is left out")
-                                     .arg(fileName).arg(reader.size().width()).arg(reader.size().height()));
-        return false;
-    }
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    const QSize size = declaredSize(data);
+    if (!size.isValid() || size.isEmpty()) {
         LOG_WARN("AssetManager", QStringLiteral("Failed to decode asset: %1").arg(fileName));
         return false;
     }
+    if (!isSizeTheEditorImports(size)) {
+        LOG_WARN("AssetManager", QStringLiteral("Asset %1 is %2x%3 pixels, larger than the editor imports images; it "
+                                                "is left out")
+                                     .arg(fileName).arg(size.width()).arg(size.height()));
+        return false;
+    }
+    QString refused;
     {
         QWriteLocker locker(&m_lock);
         auto it = m_assets.find(assetId);
         if (it == m_assets.end())
             return false;
-        it->image = image;
+        // The table with these bytes in the asset's place; beyond the bounds, it stays as it was.
+        const AssetInfo previous = *it;
+        it->image = QImage();
+        it->data = data;
+        it->decodedSize = size;
+        refused = refusal(holdingCount(), heldBytes());
+        if (!refused.isEmpty())
+            *it = previous;
+    }
+    if (!refused.isEmpty()) {
+        LOG_WARN("AssetManager", QStringLiteral("Asset %1 is left out: %2").arg(fileName, refused));
+        return false;
     }
     LOG_DEBUG("AssetManager", QStringLiteral("Loaded asset from ZIP data: %1 (%2x%3)")
-                                  .arg(fileName).arg(image.width()).arg(image.height()));
+                                  .arg(fileName).arg(size.width()).arg(size.height()));
     return true;
 }
 
@@ -514,31 +790,28 @@ bool AssetManager::loadAssets(const QString& assetsDir)
         LOG_DEBUG("AssetManager", QStringLiteral("Assets directory does not exist: %1").arg(assetsDir));
         return true;
     }
-    int loaded = 0;
+    QStringList fileNames;
     {
-        QWriteLocker locker(&m_lock);
-        for (AssetInfo& asset : m_assets) {
-            const QString path = dir.filePath(asset.filePath);
-            if (!QFileInfo::exists(path)) {
-                LOG_WARN("AssetManager", QStringLiteral("Asset file not found: %1").arg(path));
-                continue;
-            }
-            QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-            QImageReader reader(path);
-            if (!isSizeTheEditorImports(reader.size())) {
-                LOG_WARN("AssetManager", QStringLiteral("Asset %1 is larger than the editor imports images; it is "
-                                                        "left out").arg(path));
-                continue;
-            }
-            const QImage image = reader.read();
-            if (image.isNull()) {
-                LOG_WARN("AssetManager",
-                         QStringLiteral("Failed to load image: %1 - %2").arg(path, reader.errorString()));
-                continue;
-            }
-            asset.image = image;
-            ++loaded;
+        QReadLocker locker(&m_lock);
+        for (const AssetInfo& asset : m_assets)
+            fileNames.append(asset.filePath);
+    }
+    int loaded = 0;
+    for (const QString& fileName : std::as_const(fileNames)) {
+        const QString path = dir.filePath(fileName);
+        QFile file(path);
+        if (!file.exists()) {
+            LOG_WARN("AssetManager", QStringLiteral("Asset file not found: %1").arg(path));
+            continue;
         }
+        if (file.size() > kMaxAssetsBytes || !file.open(QIODevice::ReadOnly)) {
+            LOG_WARN("AssetManager", QStringLiteral("Failed to load image: %1 - %2")
+                                         .arg(path, file.size() > kMaxAssetsBytes ? tr("too large")
+                                                                                  : file.errorString()));
+            continue;
+        }
+        if (loadAssetFromData(fileName, file.readAll()))
+            ++loaded;
     }
     LOG_INFO("AssetManager", QStringLiteral("Loaded %1 assets from: %2").arg(loaded).arg(assetsDir));
     return true;

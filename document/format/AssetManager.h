@@ -17,8 +17,16 @@
 class Document;
 
 // The per-document store of imported images, keyed by asset id. Media annotations and image
-// background fills refer to an asset only by its id; the decoded image lives here in memory and
-// is written into the document archive as "assets/<filePath>" with the index "assets.cbor".
+// background fills refer to an asset only by its id; the image lives here in memory and is
+// written into the document archive as "assets/<filePath>" with the index "assets.cbor".
+//
+// An image read from a document stays as the bytes of its archive entry and is decoded each time
+// it is drawn, at the size it is drawn; an image imported in this session is held decoded until
+// its document is saved, or as the clipboard's own PNG bytes. Identical bytes are held once.
+// What one document holds is bounded: at most kMaxAssets images, together at most
+// kMaxAssetsBytes, each counted at its decoded size (four bytes a pixel) or its encoded size,
+// whichever is larger, an image shared by several assets once. An image beyond the bound is
+// refused, on import and when a document is read.
 //
 // Lives on the GUI thread. loadImageData may be called from any thread (the "media" image
 // provider); the asset table is guarded by a read-write lock, no signal is emitted while it is
@@ -33,6 +41,10 @@ class AssetManager : public QObject
     Q_PROPERTY(bool hasAssets READ hasAssets NOTIFY assetCountChanged)
 
 public:
+    static constexpr int kMaxAssets = 1000;
+    // Four images of the largest size the editor imports.
+    static constexpr qint64 kMaxAssetsBytes = qint64(4) * 8192 * 8192 * 4;
+
     explicit AssetManager(QObject* parent = nullptr);
     ~AssetManager() override;
 
@@ -66,12 +78,22 @@ public:
     bool hasAssets() const;
     int assetCount() const;
     QImage loadImageData(const QString& assetId) const;
+    // The image decoded at the largest size that fits within `fitWithin` keeping its aspect
+    // ratio, never larger than its own (its own size when `fitWithin` is not valid); `fullSize`,
+    // when given, receives its own size. Any thread.
+    QImage loadImageData(const QString& assetId, const QSize& fitWithin, QSize* fullSize = nullptr) const;
 
     QCborMap toCbor() const;
     bool fromCbor(const QCborMap& map);
+    // File name to image, for the assets held decoded only: a save encodes these.
     QMap<QString, QImage> getAssetImageSnapshot() const;
-    // Decodes one image entry into the asset of that file name. An entry that no asset names is
-    // ignored with a warning; false only when the bytes do not decode (the asset keeps its image).
+    // File name to the bytes of its archive entry, for the assets held as such: a save writes
+    // these unchanged.
+    QMap<QString, QByteArray> getAssetDataSnapshot() const;
+    // Takes one image entry for the asset of that file name, after a look at its header. An entry
+    // that no asset names is ignored with a warning; false when the bytes are no image, an image
+    // larger than the editor imports or one beyond what the document may hold (the asset keeps
+    // what it held).
     bool loadAssetFromData(const QString& fileName, const QByteArray& data);
     bool loadAssets(const QString& assetsDir);
 
@@ -89,6 +111,15 @@ signals:
 
 private:
     void insertAsset(const AssetInfo& info);
+    // Why one more image of `cost` bytes cannot join the store (empty when it can), and why a
+    // table holding `assets` images of `held` bytes is beyond the bounds.
+    QString importRefusal(qint64 cost) const;
+    static QString refusal(qsizetype assets, qint64 held);
+    // How many assets hold an image, and what they hold, each image counted once; under the
+    // caller's lock.
+    qsizetype holdingCount() const;
+    qint64 heldBytes() const;
+    QString importEncoded(const QByteArray& data, const QSize& size, const QString& extension);
 
     Document* m_document = nullptr;
     QHash<QString, AssetInfo> m_assets;

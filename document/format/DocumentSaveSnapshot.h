@@ -29,7 +29,10 @@ struct DocumentSaveSnapshot
     QMap<QString, QSize> frameSizes;
     // What this save leaves out because it could not be read ("frame 2", an image's name).
     QStringList dropped;
+    // The imported images: those held decoded, which the write encodes, and those held as the
+    // bytes of their entries, which it writes as they are.
     QMap<QString, QImage> assetImages;
+    QMap<QString, QByteArray> assetData;
     QImage thumbnail;
     // The thumbnail as stored, where it was encoded ahead of the save; else it is encoded from
     // `thumbnail` as the archive is written.

@@ -31,6 +31,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -54,6 +55,9 @@ constexpr qint64 kMaxAssetIndexSize = 16 << 20;
 constexpr qint64 kMaxCaptureDataSize = 64 << 20;
 constexpr qint64 kMaxAnnotationsSize = 256 << 20;
 constexpr qint64 kMaxImageEntrySize = 512 << 20;
+// What the imported images of one document may make the reader inflate, twice what the store
+// holds of them.
+constexpr qint64 kMaxAssetBytesRead = 2 * AssetManager::kMaxAssetsBytes;
 // All frames of one document together, whatever the frames they declare: a file that asks for
 // more is refused before it fills the temporary folder.
 constexpr qint64 kMaxExtractedFramesSize = qint64(2) << 30;
@@ -669,6 +673,7 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document,
         snapshot.hasAssets = true;
         snapshot.assetsData = assets->toCbor();
         snapshot.assetImages = assets->getAssetImageSnapshot();
+        snapshot.assetData = assets->getAssetDataSnapshot();
         for (auto it = snapshot.assetImages.begin(); it != snapshot.assetImages.end();) {
             if (!it.value().isNull()) {
                 ++it;
@@ -871,17 +876,21 @@ bool DocumentSerializer::writeArchive(const DocumentSaveSnapshot& snapshot, cons
     if (snapshot.hasAssets) {
         if (!add(kAssetsEntry, encodeCbor(snapshot.assetsData), true))
             return fail(QStringLiteral("Failed to write %1").arg(kAssetsEntry));
-        for (auto it = snapshot.assetImages.constBegin(); it != snapshot.assetImages.constEnd(); ++it) {
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            const QByteArray format = imageFormatForFileName(it.key()).toLatin1();
-            if (!it.value().save(&buffer, format.constData(), -1) || bytes.isEmpty()) {
-                // One image is left out rather than the whole document unsaved.
-                LOG_WARN("DocumentSerializer", QStringLiteral("Failed to encode asset: %1; it is left out").arg(it.key()));
-                continue;
+        QStringList names = snapshot.assetImages.keys() + snapshot.assetData.keys();
+        std::sort(names.begin(), names.end());
+        for (const QString& name : std::as_const(names)) {
+            QByteArray bytes = snapshot.assetData.value(name);
+            if (bytes.isEmpty()) {
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                const QByteArray format = imageFormatForFileName(name).toLatin1();
+                if (!snapshot.assetImages.value(name).save(&buffer, format.constData(), -1) || bytes.isEmpty()) {
+                    // One image is left out rather than the whole document unsaved.
+                    LOG_WARN("DocumentSerializer", QStringLiteral("Failed to encode asset: %1; it is left out").arg(name));
+                    continue;
+                }
             }
-            const QString entry = kAssetsPrefix + it.key();
+            const QString entry = kAssetsPrefix + name;
             if (!add(entry, bytes, false))
                 return fail(QStringLiteral("Failed to write %1").arg(entry));
         }
@@ -1147,18 +1156,38 @@ QString DocumentSerializer::frameHeaderRefusal(const QByteArray& head, const QSt
 bool DocumentSerializer::loadAssetEntries(ZipArchive& archive, const QStringList& names,
                                           AssetManager* store)
 {
-    bool allRead = true;
+    // An entry is read once: a name listing the body of another is left out unread. Entries
+    // with the same bytes share them, and what is read at all is bounded, shared or not.
+    QHash<qint64, QString> bodies;
+    QSet<QByteArray> contents;
+    qint64 read = 0;
+    QStringList leftOut;
     for (const QString& name : names) {
         if (!name.startsWith(kAssetsPrefix) || name == kAssetsPrefix || name.endsWith(QLatin1String(".cbor")))
             continue;
-        const QString fileName = QFileInfo(name).fileName();
-        const QByteArray bytes = archive.readEntry(name, kMaxImageEntrySize);
-        if (bytes.isEmpty() || !store->loadAssetFromData(fileName, bytes)) {
-            LOG_WARN("DocumentSerializer", QStringLiteral("Cannot read the imported image %1; it is left out").arg(name));
-            allRead = false;
+        const qint64 offset = archive.entryDataOffset(name);
+        if (offset >= 0 && bodies.contains(offset)) {
+            LOG_DEBUG("DocumentSerializer", QStringLiteral("%1 lists the bytes of %2").arg(name, bodies.value(offset)));
+            leftOut.append(name);
+            continue;
         }
+        bodies.insert(offset, name);
+        QByteArray bytes = archive.readEntry(name, qMin(kMaxImageEntrySize, kMaxAssetBytesRead - read));
+        read += bytes.size();
+        if (const auto same = contents.constFind(bytes); same != contents.cend())
+            bytes = *same;
+        else if (!bytes.isEmpty())
+            contents.insert(bytes);
+        if (bytes.isEmpty() || !store->loadAssetFromData(QFileInfo(name).fileName(), bytes))
+            leftOut.append(name);
     }
-    return allRead;
+    if (leftOut.size() == 1)
+        LOG_WARN("DocumentSerializer", QStringLiteral("Cannot read the imported image %1; it is left out").arg(leftOut.first()));
+    else if (!leftOut.isEmpty())
+        LOG_WARN("DocumentSerializer", QStringLiteral("Cannot read the imported images %1 (%2 in all); they are left out")
+                                           .arg(leftOut.mid(0, 3).join(QStringLiteral(", ")))
+                                           .arg(leftOut.size()));
+    return leftOut.isEmpty();
 }
 
 bool DocumentSerializer::validateManifest(const QCborMap& manifest)

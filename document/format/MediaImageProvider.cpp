@@ -39,7 +39,9 @@ QImage MediaImageProvider::requestImage(const QString& id, QSize* size, const QS
             *size = QSize(0, 0);
         return {};
     }
-    const QImage image = m_assetManager->loadImageData(id);
+    const bool sized = requestedSize.width() >= 0 && requestedSize.height() >= 0;
+    QSize fullSize;
+    const QImage image = m_assetManager->loadImageData(id, sized ? requestedSize : QSize(), &fullSize);
     if (image.isNull()) {
         LOG_WARN("MediaImageProvider", QStringLiteral("Failed to load image for asset: %1").arg(id));
         if (size)
@@ -47,8 +49,9 @@ QImage MediaImageProvider::requestImage(const QString& id, QSize* size, const QS
         return {};
     }
     if (size)
-        *size = image.size();
-    if (requestedSize.width() >= 0 && requestedSize.height() >= 0 && requestedSize != image.size())
+        *size = fullSize;
+    // Scaled down to fit, never up: a larger copy would hold no more than the image does.
+    if (sized && (image.width() > requestedSize.width() || image.height() > requestedSize.height()))
         return image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }

@@ -321,6 +321,18 @@ qint64 ZipArchive::entryUncompressedSize(const QString& name)
     return info.uncompressed_size > ZPOS64_T(INT64_MAX) ? INT64_MAX : qint64(info.uncompressed_size);
 }
 
+qint64 ZipArchive::entryDataOffset(const QString& name)
+{
+    if (!m_handle || m_isWriter || !locate(name))
+        return -1;
+    unzFile handle = static_cast<unzFile>(m_handle);
+    if (unzOpenCurrentFile(handle) != UNZ_OK)
+        return -1;
+    const ZPOS64_T offset = unzGetCurrentFileZStreamPos64(handle);
+    unzCloseCurrentFile(handle);
+    return offset > ZPOS64_T(INT64_MAX) ? -1 : qint64(offset);
+}
+
 bool ZipArchive::hasEntry(const QString& name)
 {
     return m_handle && !m_isWriter && locate(name);

@@ -228,6 +228,40 @@ inline QByteArray penStrokeOf(int points)
     return bundle({bundleElement(QStringLiteral("pen"), pen)});
 }
 
+// `count` pen or highlighter strokes of `points` samples each, every one zigzagging over the
+// same 1000 x 500 area a little below the last: what a file of a few megabytes can hold.
+inline QByteArray strokes(const QString& type, int count, int points)
+{
+    QCborArray elements;
+    for (int s = 0; s < count; ++s) {
+        QCborArray data;
+        for (int i = 0; i < points; ++i) {
+            data.append(double(i % 1000));
+            data.append(double((i / 1000) % 2 == 0 ? (i % 500) : 500 - i % 500) + s % 100);
+            data.append(0.5);
+        }
+        const QCborMap stroke{{QStringLiteral("type"), type}, {QStringLiteral("strokeData"), data}};
+        elements.append(bundleElement(QStringLiteral("%1%2").arg(type).arg(s), stroke));
+    }
+    return bundle(elements);
+}
+
+// `count` media annotations showing one asset, in rows of 40 over a 1920 x 1080 capture.
+inline QByteArray mediaShowingOne(const QString& assetId, int count)
+{
+    QCborArray elements;
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % 40) * 48;
+        const double y = (i / 40) * 40;
+        const QCborMap media{{QStringLiteral("type"), QStringLiteral("media")},
+                             {QStringLiteral("assetId"), assetId},
+                             {QStringLiteral("startPoint"), QCborArray{x, y}},
+                             {QStringLiteral("endPoint"), QCborArray{x + 160, y + 120}}};
+        elements.append(bundleElement(QStringLiteral("media%1").arg(i), media));
+    }
+    return bundle(elements);
+}
+
 // Media annotations showing each asset, side by side.
 inline QByteArray mediaShowing(const QStringList& assetIds)
 {
@@ -240,6 +274,14 @@ inline QByteArray mediaShowing(const QStringList& assetIds)
         elements.append(bundleElement(QStringLiteral("media%1").arg(i), media));
     }
     return bundle(elements);
+}
+
+// `png` with a text chunk naming `n` after its header: other bytes, the same picture.
+inline QByteArray markedPng(const QByteArray& png, int n)
+{
+    const qsizetype afterHeader = 8 + 25;
+    return png.left(afterHeader) + HostileImages::Detail::pngChunk("tEXt", "n\0" + QByteArray::number(n))
+           + png.mid(afterHeader);
 }
 
 // The asset index listing PNG assets of `size` under these ids.
@@ -255,10 +297,10 @@ inline QByteArray assetIndex(const QStringList& assetIds, const QSize& size)
 }
 
 // An archive written by hand, as only a hostile writer makes it: `entries` are ordinary entries,
-// then every name in `zeroNames` is an entry whose body is `bodySize` zero bytes, deflated. With
-// `oneLocalForAll` those names are central-directory entries that all point at one local entry.
-inline QByteArray archiveWithZeroBodies(const QList<Entry>& entries, const QStringList& zeroNames, qint64 bodySize,
-                                        bool oneLocalForAll = false)
+// then every name in `bodyNames` is an entry whose body is `unit` `repeat` times over, deflated.
+// With `oneLocalForAll` those names are central-directory entries that all point at one local entry.
+inline QByteArray archiveWithBodies(const QList<Entry>& entries, const QStringList& bodyNames, const QByteArray& unit,
+                                    qint64 repeat, bool oneLocalForAll)
 {
     struct Local
     {
@@ -272,11 +314,11 @@ inline QByteArray archiveWithZeroBodies(const QList<Entry>& entries, const QStri
     QList<Local> locals;
     const auto put16 = [&out](quint16 v) { char b[2]; qToLittleEndian(v, b); out.append(b, 2); };
     const auto put32 = [&out](quint32 v) { char b[4]; qToLittleEndian(v, b); out.append(b, 4); };
-    const auto deflated = [](const QByteArray& data, qint64 repeat, quint32* crc) {
+    const auto deflated = [](const QByteArray& data, qint64 times, quint32* crc) {
         *crc = crc32(0, nullptr, 0);
-        for (qint64 r = 0; r < repeat; ++r)
+        for (qint64 r = 0; r < times; ++r)
             *crc = crc32(*crc, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
-        return HostileImages::deflatedRepeats(data, repeat, -MAX_WBITS);
+        return HostileImages::deflatedRepeats(data, times, -MAX_WBITS);
     };
     const auto local = [&](const QByteArray& name, const QByteArray& body, quint32 crc, qint64 size) {
         locals.append({name, crc, quint32(body.size()), quint32(size), quint32(out.size())});
@@ -291,17 +333,17 @@ inline QByteArray archiveWithZeroBodies(const QList<Entry>& entries, const QStri
         const QByteArray body = deflated(entry.data, 1, &crc);
         local(entry.name.toUtf8(), body, crc, entry.data.size());
     }
-    const QByteArray zeros(1 << 20, '\0');
+    const qint64 bodySize = unit.size() * repeat;
     quint32 crc = 0;
-    const QByteArray body = deflated(zeros, bodySize / zeros.size(), &crc);
+    const QByteArray body = deflated(unit, repeat, &crc);
     if (oneLocalForAll) {
-        const Local shared{zeroNames.first().toUtf8(), crc, quint32(body.size()), quint32(bodySize), quint32(out.size())};
+        const Local shared{bodyNames.first().toUtf8(), crc, quint32(body.size()), quint32(bodySize), quint32(out.size())};
         local(shared.name, body, crc, bodySize);
         locals.removeLast();
-        for (const QString& name : zeroNames)
+        for (const QString& name : bodyNames)
             locals.append({name.toUtf8(), shared.crc, shared.compressedSize, shared.size, shared.offset});
     } else {
-        for (const QString& name : zeroNames)
+        for (const QString& name : bodyNames)
             local(name.toUtf8(), body, crc, bodySize);
     }
 
@@ -318,11 +360,26 @@ inline QByteArray archiveWithZeroBodies(const QList<Entry>& entries, const QStri
     return out;
 }
 
+// The same with bodies of `bodySize` zero bytes.
+inline QByteArray archiveWithZeroBodies(const QList<Entry>& entries, const QStringList& zeroNames, qint64 bodySize,
+                                        bool oneLocalForAll = false)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    return archiveWithBodies(entries, zeroNames, zeros, bodySize / zeros.size(), oneLocalForAll);
+}
+
 // Every name in `sharedNames` a central-directory entry pointing at one local entry of
 // `bodySize` zero bytes, deflated.
 inline QByteArray archiveWithSharedBody(const QList<Entry>& entries, const QStringList& sharedNames, qint64 bodySize)
 {
     return archiveWithZeroBodies(entries, sharedNames, bodySize, true);
+}
+
+// Every name in `sharedNames` a central-directory entry pointing at one local entry holding `body`.
+inline QByteArray archiveWithSharedBody(const QList<Entry>& entries, const QStringList& sharedNames,
+                                        const QByteArray& body)
+{
+    return archiveWithBodies(entries, sharedNames, body, 1, true);
 }
 
 inline void setEntry(QList<Entry>& entries, const QString& name, const QByteArray& data)
@@ -434,6 +491,44 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
         setEntry(entries, QStringLiteral("annotations.cbor"), mediaShowing(ids));
         document("four 16383 x 16383 images", "assets-16383", entries, HostileFile::Opens);
     }
+
+    {
+        // Images each within the bound, together far beyond it.
+        const auto ids = [](int count) {
+            QStringList list;
+            for (int i = 0; i < count; ++i)
+                list.append(QStringLiteral("5c2f3e4d-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+            return list;
+        };
+        const QByteArray image = HostileImages::blankRgbaPng(QSize(8192, 8192));
+        const auto withImages = [&](const QStringList& assets, const QByteArray& annotations) {
+            QList<Entry> entries = plain;
+            for (qsizetype i = 0; i < assets.size(); ++i)
+                entries.append({QStringLiteral("assets/%1.png").arg(assets.at(i)), markedPng(image, int(i))});
+            setEntry(entries, QStringLiteral("assets.cbor"), assetIndex(assets, QSize(8192, 8192)));
+            if (!annotations.isEmpty())
+                setEntry(entries, QStringLiteral("annotations.cbor"), annotations);
+            return entries;
+        };
+        document("16 images of 8192 x 8192", "assets-8192-16", withImages(ids(16), {}), HostileFile::Opens);
+        document("8 images of 8192 x 8192 shown", "assets-8192-shown", withImages(ids(8), mediaShowing(ids(8))),
+                 HostileFile::Opens);
+        document("one image shown 1,000 times", "asset-shown-1000",
+                 withImages(ids(1), mediaShowingOne(ids(1).first(), 1000)), HostileFile::Opens);
+        // One body under a thousand names, each an image the index lists and a media annotation shows.
+        QList<Entry> entries = plain;
+        const QStringList aliased = ids(1000);
+        setEntry(entries, QStringLiteral("assets.cbor"), assetIndex(aliased, QSize(8192, 8192)));
+        setEntry(entries, QStringLiteral("annotations.cbor"), mediaShowing(aliased.mid(0, 8)));
+        QStringList names;
+        for (const QString& id : aliased)
+            names.append(QStringLiteral("assets/%1.png").arg(id));
+        set.append({QStringLiteral("1,000 image entries sharing one body"), QStringLiteral("assets-aliased.quillpack"),
+                    archiveWithSharedBody(entries, names, image), HostileFile::Opens});
+    }
+    annotated("1,000 pen strokes of 3,000 points", "pen-strokes-1000", strokes(QStringLiteral("pen"), 1000, 3000));
+    annotated("1,000 highlighters of 3,000 points", "highlighters-1000",
+              strokes(QStringLiteral("highlighter"), 1000, 3000));
 
     {
         FrameRecordClaims zeros;

@@ -1,8 +1,13 @@
 #include "document/format/AssetManager.h"
 
+#include "test-support/HostileImages.h"
+
 #include <QBuffer>
 #include <QCborArray>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +27,42 @@ private:
         image.fill(QColor(20, 120, 220));
         const QString path = m_dir.filePath(name);
         return image.save(path, format) ? path : QString();
+    }
+
+    static QByteArray encoded(const QImage& image, const char* format)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    }
+
+    // A 400 x 200 image, green on its left half and blue on its right.
+    static QImage halves()
+    {
+        QImage image(400, 200, QImage::Format_RGB32);
+        image.fill(QColor(0, 0, 220));
+        QPainter(&image).fillRect(0, 0, 200, 200, QColor(0, 200, 0));
+        return image;
+    }
+
+    static bool near(const QColor& a, const QColor& b)
+    {
+        return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 && qAbs(a.blue() - b.blue()) < 24;
+    }
+
+    // A store whose index lists `count` PNG assets, none read yet.
+    static QStringList indexed(AssetManager& store, int count)
+    {
+        QStringList ids;
+        QCborArray entries;
+        for (int i = 0; i < count; ++i) {
+            ids.append(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            entries.append(indexEntry(ids.last(), ids.last() + QStringLiteral(".png")));
+        }
+        store.fromCbor(QCborMap{{QStringLiteral("assets"), entries}, {QStringLiteral("version"), 1}});
+        return ids;
     }
 
     static QCborMap indexEntry(const QString& id, const QString& filePath)
@@ -138,7 +179,8 @@ private slots:
         buffer.open(QIODevice::WriteOnly);
         QImage(4, 3, QImage::Format_RGB32).save(&buffer, "PNG");
         QVERIFY(restored.loadAssetFromData(id + QStringLiteral(".png"), png));
-        QCOMPARE(restored.getAssetImageSnapshot().size(), 1);
+        QVERIFY(restored.getAssetImageSnapshot().isEmpty());
+        QCOMPARE(restored.getAssetDataSnapshot().value(id + QStringLiteral(".png")), png);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Failed to decode asset")));
         QVERIFY(!restored.loadAssetFromData(id + QStringLiteral(".png"), "garbage"));
         QVERIFY(!restored.loadImageData(id).isNull());
@@ -159,6 +201,107 @@ private slots:
         QCOMPARE(warnings.count(), 1);
         QCOMPARE(restored.allAssetIds(), QStringList{other});
         QCOMPARE(restored.getAssetInfo(other).size, QSize(4, 3));
+    }
+
+    // An image read from a document stays as the bytes of its entry: it is decoded when it is
+    // asked for, at the size asked for (its own size reported beside), and a save writes the
+    // bytes unchanged.
+    void imagesReadFromADocumentAreDecodedAtTheSizeAskedFor_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << QByteArray("PNG");
+        QTest::newRow("jpeg") << QByteArray("JPEG");
+        QTest::newRow("webp") << QByteArray("WEBP");
+    }
+
+    void imagesReadFromADocumentAreDecodedAtTheSizeAskedFor()
+    {
+        QFETCH(QByteArray, format);
+        AssetManager store;
+        const QString id = indexed(store, 1).first();
+        const QString fileName = id + QStringLiteral(".png");
+        const QByteArray bytes = encoded(halves(), format.constData());
+        QVERIFY(store.loadAssetFromData(fileName, bytes));
+        QVERIFY(store.getAssetImageSnapshot().isEmpty());
+        QCOMPARE(store.getAssetDataSnapshot().value(fileName), bytes);
+
+        QSize full;
+        const QImage fitted = store.loadImageData(id, QSize(100, 100), &full);
+        QCOMPARE(fitted.size(), QSize(100, 50));
+        QCOMPARE(full, QSize(400, 200));
+        QVERIFY2(near(fitted.pixelColor(20, 25), QColor(0, 200, 0)), qPrintable(fitted.pixelColor(20, 25).name()));
+        QVERIFY2(near(fitted.pixelColor(80, 25), QColor(0, 0, 220)), qPrintable(fitted.pixelColor(80, 25).name()));
+        // Never above its own size, and whole without a size.
+        QCOMPARE(store.loadImageData(id, QSize(1000, 1000)).size(), QSize(400, 200));
+        QCOMPARE(store.loadImageData(id).size(), QSize(400, 200));
+    }
+
+    // What one document holds is bounded: images beyond four of the largest size the editor
+    // imports (counted decoded) are refused, on import and as a document is read; bytes held
+    // already, and a copy of an asset, share what is held and cost nothing more.
+    void imagesBeyondTheDocumentsBoundAreRefused()
+    {
+        const QuilloraTest::AllowedWarnings refusals{"is left out: This capture cannot take another image this large",
+                                                     "Cannot import pixmap: This capture cannot take another image"};
+        AssetManager store;
+        const QStringList ids = indexed(store, 7);
+        const QByteArray largest = HostileImages::blankRgbaPng(QSize(8192, 8192));
+        // Four distinct copies of the bytes fill the bound; a fifth is refused and holds nothing.
+        for (int i = 0; i < 5; ++i) {
+            const QByteArray copy(largest.constData(), largest.size());
+            QCOMPARE(store.loadAssetFromData(ids.at(i) + QStringLiteral(".png"), copy), i < 4);
+        }
+        QCOMPARE(store.getAssetDataSnapshot().size(), 4);
+        QVERIFY(!store.getAssetDataSnapshot().contains(ids.at(4) + QStringLiteral(".png")));
+        const QByteArray held = store.getAssetDataSnapshot().value(ids.at(0) + QStringLiteral(".png"));
+        QVERIFY(store.loadAssetFromData(ids.at(5) + QStringLiteral(".png"), held));
+        QVERIFY(!store.duplicateAsset(ids.at(0)).isEmpty());
+
+        QSignalSpy errors(&store, &AssetManager::importError);
+        QVERIFY(store.importPixmap(QPixmap::fromImage(QImage(64, 64, QImage::Format_RGB32))).isEmpty());
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(errors.first().at(1).toString().contains(QStringLiteral("more than 1024 MB")));
+        QVERIFY(store.removeAsset(ids.at(1)));
+        QVERIFY(!store.importPixmap(QPixmap::fromImage(QImage(64, 64, QImage::Format_RGB32))).isEmpty());
+    }
+
+    void moreImagesThanADocumentHoldsAreRefused()
+    {
+        const QuilloraTest::AllowedWarnings refusals{"Cannot import pixmap: This capture holds 1000 imported images"};
+        AssetManager store;
+        const QPixmap pixel = QPixmap::fromImage(QImage(1, 1, QImage::Format_RGB32));
+        for (int i = 0; i < AssetManager::kMaxAssets; ++i)
+            QVERIFY(!store.importPixmap(pixel).isEmpty());
+        QSignalSpy errors(&store, &AssetManager::importError);
+        QVERIFY(store.importPixmap(pixel).isEmpty());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(store.assetCount(), AssetManager::kMaxAssets);
+    }
+
+    // An image pasted as PNG bytes is kept as those bytes, without the text and metadata its
+    // maker wrote; nothing of it stays decoded.
+    void aPastedPngIsKeptAsItsBytesWithoutItsMetadata()
+    {
+        QImage image = halves();
+        image.setText(QStringLiteral("Author"), QStringLiteral("someone@example.org"));
+        const QByteArray png = encoded(image, "PNG");
+        QVERIFY(png.contains("someone@example.org"));
+        // As the X clipboard offers a PNG: as the image and as its bytes.
+        auto* mime = new QMimeData;
+        mime->setImageData(image);
+        mime->setData(QStringLiteral("image/png"), png);
+        QGuiApplication::clipboard()->setMimeData(mime);
+
+        AssetManager store;
+        QVERIFY(store.hasClipboardImage());
+        const QString id = store.importFromClipboard();
+        QVERIFY(!id.isEmpty());
+        QVERIFY(store.getAssetImageSnapshot().isEmpty());
+        const QByteArray kept = store.getAssetDataSnapshot().value(store.getAssetPath(id));
+        QVERIFY(!kept.isEmpty());
+        QVERIFY(!kept.contains("someone@example.org"));
+        QCOMPARE(store.getAssetInfo(id).size, QSize(400, 200));
+        QCOMPARE(store.loadImageData(id).convertToFormat(QImage::Format_RGB32), halves());
     }
 
     void filtersListTheWritableFormats()

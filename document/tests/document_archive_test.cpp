@@ -462,6 +462,43 @@ private slots:
         QCOMPARE(again->compositionModel()->rowCount(), annotations);
     }
 
+    // An imported image read from a document is written back as it was read, byte for byte: a
+    // JPEG is not encoded again and loses nothing to a save.
+    void importedImagesAreWrittenBackAsTheyWereRead()
+    {
+        namespace H = HostileDocuments;
+        QList<H::Entry> entries = H::plainDocumentEntries(path(QStringLiteral("plain.quillpack")));
+        QVERIFY(!entries.isEmpty());
+        QImage image(120, 80, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (x ^ y) * 2 % 256));
+        }
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "JPEG", 40));
+        const QString id = QStringLiteral("6a0c3e1b-2d4f-4a5b-8c7d-9e0f1a2b3c4d");
+        const QString entry = QStringLiteral("assets/%1.jpg").arg(id);
+        entries.append({entry, jpeg});
+        const QCborMap record{{QStringLiteral("assetId"), id}, {QStringLiteral("type"), QStringLiteral("image")},
+                              {QStringLiteral("filePath"), id + QStringLiteral(".jpg")},
+                              {QStringLiteral("width"), 120}, {QStringLiteral("height"), 80}};
+        H::setEntry(entries, QStringLiteral("assets.cbor"),
+                    QCborValue(QCborMap{{QStringLiteral("assets"), QCborArray{record}}, {QStringLiteral("version"), 1}})
+                        .toCbor());
+        const QString file = path(QStringLiteral("with-jpeg.quillpack"));
+        QVERIFY(H::writeEntries(file, entries));
+
+        auto document = newDocument();
+        QVERIFY(load(document.get(), file).ok);
+        const QString again = path(QStringLiteral("with-jpeg-again.quillpack"));
+        QVERIFY(save(document.get(), again, m_thumbnail));
+        ZipArchive zip;
+        QVERIFY(zip.openForReading(again));
+        QCOMPARE(zip.readEntry(entry), jpeg);
+    }
+
     // A frame file that vanished or reads empty before a save, or an imported image that cannot
     // be encoded, is left out of that save alone: the rest is saved and opens again.
     void aSaveLeavesOutWhatCannotBeRead_data()
@@ -714,6 +751,35 @@ private slots:
         H::setEntry(assets, QStringLiteral("assets.cbor"), H::assetIndex(ids, QSize(16383, 16383)));
         QTest::newRow("an image of 16383 x 16383 beside one of 640 x 480")
             << made(assets) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 1;
+
+        // Images each within the bound: four of the largest are taken, identical bytes are held
+        // once, and names listing one body are read once.
+        const QByteArray largest = HostileImages::blankRgbaPng(QSize(8192, 8192));
+        const auto withImages = [&](int count, bool identical) {
+            QList<HEntry> entries = plain;
+            QStringList names;
+            for (int i = 0; i < count; ++i) {
+                names.append(QStringLiteral("5c2f3e4d-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+                entries.append({QStringLiteral("assets/%1.png").arg(names.last()),
+                                identical ? largest : H::markedPng(largest, i)});
+            }
+            H::setEntry(entries, QStringLiteral("assets.cbor"), H::assetIndex(names, QSize(8192, 8192)));
+            return entries;
+        };
+        QTest::newRow("16 images of 8192 x 8192") << made(withImages(16, false)) << QString() << QSize(64, 48)
+                                                  << QRect(0, 0, 64, 48) << 4;
+        QTest::newRow("16 identical images of 8192 x 8192") << made(withImages(16, true)) << QString()
+                                                            << QSize(64, 48) << QRect(0, 0, 64, 48) << 16;
+        QList<HEntry> listed = withImages(0, false);
+        QStringList listedIds;
+        QStringList listedNames;
+        for (int i = 0; i < 1000; ++i) {
+            listedIds.append(QStringLiteral("5c2f3e4d-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+            listedNames.append(QStringLiteral("assets/%1.png").arg(listedIds.last()));
+        }
+        H::setEntry(listed, QStringLiteral("assets.cbor"), H::assetIndex(listedIds, QSize(8192, 8192)));
+        QTest::newRow("1,000 names of one body") << H::archiveWithSharedBody(listed, listedNames, largest) << QString()
+                                                 << QSize(64, 48) << QRect(0, 0, 64, 48) << 1;
     }
 
     void framesHoldWhatTheirBytesHold()
@@ -746,10 +812,8 @@ private slots:
         QCOMPARE(capture->frameCanvasSize(0), frame);
         QCOMPARE(capture->currentSelection(), selection);
         QCOMPARE(capture->selectionMask(), QRect(0, 0, 64, 48));
-        int decoded = 0;
-        for (const QString& id : document->assetManager()->allAssetIds())
-            decoded += document->assetManager()->loadImageData(id).isNull() ? 0 : 1;
-        QCOMPARE(decoded, assets);
+        // The images taken are held as the bytes of their entries, decoded only when drawn.
+        QCOMPARE(document->assetManager()->getAssetDataSnapshot().size(), assets);
     }
 
     // A stored ratio no screen has reads as 1, and a selection no frame bounds that would be

@@ -2,6 +2,8 @@
 
 #include "document/format/MediaImageProvider.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QPixmap>
 #include <QTest>
 
@@ -33,6 +35,7 @@ private slots:
         QTest::newRow("width only") << QSize(100, -1) << QSize(400, 200);
         QTest::newRow("own size") << QSize(400, 200) << QSize(400, 200);
         QTest::newRow("fits a square") << QSize(100, 100) << QSize(100, 50);
+        QTest::newRow("never larger than the image") << QSize(800, 800) << QSize(400, 200);
     }
     void requestedSizes()
     {
@@ -44,6 +47,30 @@ private slots:
         QCOMPARE(image.size(), served);
         QCOMPARE(size, QSize(400, 200));
         QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::darkGreen));
+    }
+
+    // An image the store holds as the bytes of its entry is decoded at the size asked for, its
+    // own size reported.
+    void anImageReadFromADocumentIsDecodedAtTheRequestedSize()
+    {
+        auto document = ArchiveFixture::newDocument();
+        AssetManager* store = document->assetManager();
+        const QString id = QStringLiteral("6a0c3e1b-2d4f-4a5b-8c7d-9e0f1a2b3c4d");
+        store->fromCbor(QCborMap{{QStringLiteral("assets"),
+                                  QCborArray{QCborMap{{QStringLiteral("assetId"), id},
+                                                      {QStringLiteral("type"), QStringLiteral("image")},
+                                                      {QStringLiteral("filePath"), id + QStringLiteral(".png")},
+                                                      {QStringLiteral("width"), 400},
+                                                      {QStringLiteral("height"), 200}}}}});
+        QImage image(400, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(store->loadAssetFromData(id + QStringLiteral(".png"), ArchiveFixture::encode(image, "PNG")));
+        MediaImageProvider provider(store);
+        QSize size;
+        const QImage served = provider.requestImage(id, &size, QSize(100, 100));
+        QCOMPARE(served.size(), QSize(100, 50));
+        QCOMPARE(size, QSize(400, 200));
+        QCOMPARE(served.pixelColor(50, 25).rgb(), QColor(Qt::darkGreen).rgb());
     }
 
     void failuresGiveANullImageOfNoSize()

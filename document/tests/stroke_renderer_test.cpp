@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -45,8 +46,7 @@ private slots:
         StrokeRenderer renderer;
         pen.setStrokeDataVariant({0, 0, 0.5, 10, 0, 0.5});
         renderer.setAnnotation(&pen);
-        QVERIFY(renderer.vertexCount() > 0);
-        QCOMPARE(renderer.vertexCount() % 6, 0);
+        QVERIFY(renderer.capsuleCount() > 0);
         // Each segment's box reaches past the stroke by its larger radius, 2 px of antialiasing
         // and 40 px for the shadow: the stroke runs along y = 0 from x = 0, so the box is at least
         // 42 px wider than it on every side, as far above as below, and the item is its size.
@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(renderer.height(), bounds.height());
         // One point: no geometry and empty bounds.
         pen.setStrokeDataVariant({5, 5, 0.5});
-        QCOMPARE(renderer.vertexCount(), 0);
+        QCOMPARE(renderer.capsuleCount(), 0);
         QCOMPARE(renderer.strokeBounds(), QRectF(0, 0, 0, 0));
     }
 
@@ -74,6 +74,88 @@ private slots:
         QVERIFY(points.isEmpty());
     }
 
+    // Capsules that one longer capsule covers are merged: a straight run to one, a curve to as
+    // many as keep every point within the tolerance, centre and radius alike.
+    void coveredCapsulesAreMerged_data()
+    {
+        QTest::addColumn<QList<QPointF>>("points");
+        QTest::addColumn<QList<double>>("radii");
+        QTest::addColumn<int>("atMost");
+        QList<QPointF> line, circle, swelling;
+        QList<double> lineRadii, circleRadii, swellingRadii;
+        for (int i = 0; i <= 1000; ++i) {
+            line.append(QPointF(i * 0.5, i * 0.25));
+            lineRadii.append(4);
+            const double a = i * 2 * M_PI / 1000;
+            circle.append(QPointF(100 * std::cos(a), 100 * std::sin(a)));
+            circleRadii.append(4);
+            swelling.append(QPointF(i * 0.5, 0));
+            swellingRadii.append(4 + 3 * std::sin(i * M_PI / 1000));
+        }
+        // A capsule reaches at most 256 points on.
+        QTest::newRow("straight line") << line << lineRadii << 6;
+        QTest::newRow("circle") << circle << circleRadii << 120;
+        QTest::newRow("straight, swelling") << swelling << swellingRadii << 60;
+    }
+
+    void coveredCapsulesAreMerged()
+    {
+        QFETCH(QList<QPointF>, points);
+        QFETCH(QList<double>, radii);
+        QFETCH(int, atMost);
+        QList<QPointF> kept = points;
+        QList<double> keptRadii = radii;
+        StrokeRenderer::mergeCoveredCapsules(kept, keptRadii, StrokeRenderer::kOutlineTolerance);
+        QVERIFY2(kept.size() <= atMost, qPrintable(QString::number(kept.size())));
+        QCOMPARE(kept.first(), points.first());
+        QCOMPARE(kept.last(), points.last());
+        // Every point lies within the tolerance of a kept capsule's axis, its radius within it too.
+        for (qsizetype j = 0; j < points.size(); ++j) {
+            double best = 1e9;
+            for (qsizetype k = 0; k + 1 < kept.size(); ++k) {
+                const QPointF ab = kept[k + 1] - kept[k];
+                const double length2 = QPointF::dotProduct(ab, ab);
+                const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(points[j] - kept[k], ab) / length2, 0.0, 1.0) : 0;
+                const QPointF off = points[j] - kept[k] - t * ab;
+                const double radius = keptRadii[k] + t * (keptRadii[k + 1] - keptRadii[k]);
+                best = std::min(best, std::max(std::hypot(off.x(), off.y()), std::abs(radii[j] - radius)));
+            }
+            QVERIFY2(best <= StrokeRenderer::kOutlineTolerance + 1e-9, qPrintable(QStringLiteral("point %1 off by %2").arg(j).arg(best)));
+        }
+    }
+
+    // A stored stroke of thousands of samples along straight runs costs the capsules its outline
+    // needs, not one per sample, and is drawn where it passes.
+    void aDenseStrokeCostsWhatItsOutlineNeeds()
+    {
+        QQuickWindow window;
+        window.resize(1100, 600);
+        window.setColor(Qt::white);
+        PenAnnotation pen;
+        pen.setStrokeWidth(8);
+        QVariantList data;
+        QList<QPointF> samples;
+        for (int i = 0; i < 3000; ++i) {
+            samples.append(QPointF(40 + i % 1000, 40 + ((i / 1000) % 2 == 0 ? i % 500 : 500 - i % 500)));
+            data << samples.last().x() << samples.last().y() << 0.5;
+        }
+        pen.setStrokeDataVariant(data);
+        auto* renderer = new StrokeRenderer(window.contentItem());
+        renderer->setStrokeColor(QColor(255, 0, 0));
+        renderer->setAnnotation(&pen);
+        QVERIFY2(renderer->capsuleCount() < 300, qPrintable(QString::number(renderer->capsuleCount())));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+        QImage image;
+        QTRY_VERIFY_WITH_TIMEOUT((image = window.grabWindow(), !image.isNull() && isStrokeColour(image.pixel(
+                                      samples.at(1200).toPoint()))),
+                                 10000);
+        const qreal dpr = image.devicePixelRatio();
+        for (int i : {100, 400, 1250, 1700, 2300, 2900})
+            QVERIFY2(isStrokeColour(image.pixel((samples.at(i) * dpr).toPoint())), qPrintable(QStringLiteral("sample %1").arg(i)));
+        QCOMPARE(image.pixel((QPointF(1080, 580) * dpr).toPoint()), qRgb(255, 255, 255));
+    }
+
     void liveSamplesAppendAndTheEndRebuilds()
     {
         PenAnnotation pen;
@@ -81,15 +163,15 @@ private slots:
         renderer.setAnnotation(&pen);
         pen.addPoint(0, 0, 0.5);
         pen.addPoint(10, 0, 0.5);
-        const int afterRebuild = renderer.vertexCount();
+        const int afterRebuild = renderer.capsuleCount();
         pen.addPoint(30, 0, 0.5);
-        QCOMPARE(renderer.vertexCount(), afterRebuild + 6);
+        QCOMPARE(renderer.capsuleCount(), afterRebuild + 1);
         // The streamlined position now stands at 5.75 + 0.575 * (30 - 5.75); a raw step of 0.8 from
         // there moves it by 0.46, under the 0.5 that adds a capsule.
         pen.addPoint(5.75 + 0.575 * (30 - 5.75) + 0.8, 0, 0.5);
-        QCOMPARE(renderer.vertexCount(), afterRebuild + 6);
+        QCOMPARE(renderer.capsuleCount(), afterRebuild + 1);
         pen.finalizeCreation();
-        QVERIFY(renderer.vertexCount() > 0);
+        QVERIFY(renderer.capsuleCount() > 0);
     }
 
     void recordedStrokeRendersWhereItPasses()
@@ -107,7 +189,7 @@ private slots:
             pen.addPoint(p.x(), p.y(), 0.5);
         pen.finalizeCreation();
         QCOMPARE(pen.pointCount(), 2000);
-        QVERIFY(renderer->vertexCount() > 6 * 1000);
+        QVERIFY(renderer->capsuleCount() > 0);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
 

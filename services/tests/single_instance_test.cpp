@@ -1,6 +1,7 @@
 // The single-instance gate between two real processes: this test is the running instance and
 // the Quillora executable the later launch.
 #include "services/SingleInstanceProtocolHandler.h"
+#include "test-support/QuilloraTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,16 @@ int launchSecond(const QStringList& arguments, QString* output = nullptr)
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -2;
 }
 
+// A later launch with `file` as its argument ends normally, having handed it over.
+void launchHandsOver(const QString& file)
+{
+    QProcess second;
+    second.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {file});
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+             second.readAllStandardError().constData());
+}
+
 QString makeFile(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -60,6 +71,8 @@ private slots:
     void unacknowledgedHandOverIsReported();
     void aFloodOfSilentConnectionsIsBoundedAndDropped();
     void peersThatStayAfterTheirHandOverAreLetGo();
+    void aLaterLaunchGetsPastHeldUnfinishedPeers();
+    void aBusyRunningInstanceStillTakesTheHandOver();
     void aTemporaryFolderTakenByOthersSendsTheSocketToTheCache();
     void queuedUntilReady();
 };
@@ -221,7 +234,7 @@ void SingleInstanceTest::unacknowledgedHandOverIsReported()
 
 void SingleInstanceTest::aFloodOfSilentConnectionsIsBoundedAndDropped()
 {
-    const QuilloraTest::AllowedWarnings refusals{"Refused a connection: 8 hand-overs are still unfinished",
+    const QuilloraTest::AllowedWarnings refusals{"Dropped the oldest of 8 unfinished hand-overs",
                                                  "Dropped a connection that sent no complete hand-over"};
     SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
     gate.setReady();
@@ -244,11 +257,9 @@ void SingleInstanceTest::aFloodOfSilentConnectionsIsBoundedAndDropped()
 
     QTemporaryDir dir;
     const QString file = makeFile(dir.filePath(QStringLiteral("after-the-flood.quillpack")));
-    QProcess second;
-    second.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {file});
-    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
-    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
-             second.readAllStandardError().constData());
+    launchHandsOver(file);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(files.count(), 1);
     QCOMPARE(files.first().first().toString(), file);
 }
@@ -282,13 +293,59 @@ void SingleInstanceTest::peersThatStayAfterTheirHandOverAreLetGo()
 
     // The later launch waits for this process's answer: it is waited for with the event loop running.
     const QString file = makeFile(dir.filePath(QStringLiteral("later.quillpack")));
-    QProcess second;
-    second.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {file});
-    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
-    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
-             second.readAllStandardError().constData());
+    launchHandsOver(file);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(files.count(), 17);
     QCOMPARE(files.last().first().toString(), file);
+}
+
+// Peers that connect and hold their connection without a message do not keep a later launch
+// out: it gets in at once, the oldest of them making room, while the rest are still held.
+void SingleInstanceTest::aLaterLaunchGetsPastHeldUnfinishedPeers()
+{
+    const QuilloraTest::AllowedWarnings drops{"Dropped the oldest of 8 unfinished hand-overs",
+                                              "Dropped a connection that sent no complete hand-over"};
+    SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
+    gate.setReady();
+    QSignalSpy files(&gate, &SingleInstanceProtocolHandler::fileOpenRequested);
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    for (int i = 0; i < SingleInstanceListener::kMaxUnfinishedPeers; ++i) {
+        held.push_back(std::make_unique<QLocalSocket>());
+        held.back()->connectToServer(gate.socketPath());
+        QVERIFY(held.back()->waitForConnected(2000));
+    }
+    QTemporaryDir dir;
+    const QString file = makeFile(dir.filePath(QStringLiteral("past-the-held.quillpack")));
+    launchHandsOver(file);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE(files.count(), 1);
+    QCOMPARE(files.first().first().toString(), file);
+    // The held peers are not dropped for being silent yet: one made room, the others stay.
+    const auto connected = std::count_if(held.begin(), held.end(), [](const auto& socket) {
+        socket->waitForReadyRead(0);
+        return socket->state() == QLocalSocket::ConnectedState;
+    });
+    QVERIFY2(connected >= SingleInstanceListener::kMaxUnfinishedPeers - 1, qPrintable(QString::number(connected)));
+}
+
+// A running instance whose interface is busy (here this test's thread, blocked until the later
+// launch ends) still takes and acknowledges the hand-over: the launch says it handed its file
+// over, and the file is opened once the interface is free.
+void SingleInstanceTest::aBusyRunningInstanceStillTakesTheHandOver()
+{
+    SingleInstanceProtocolHandler gate(kServer, QStringLiteral("quillora"));
+    gate.setReady();
+    QSignalSpy files(&gate, &SingleInstanceProtocolHandler::fileOpenRequested);
+    QTemporaryDir dir;
+    const QString file = makeFile(dir.filePath(QStringLiteral("while-busy.quillpack")));
+    QString output;
+    QCOMPARE(launchSecond({file}, &output), 0);
+    QVERIFY2(output.contains(QStringLiteral("Forwarded to running instance and exiting")), qPrintable(output));
+    QCOMPARE(files.count(), 0);
+    QTRY_COMPARE(files.count(), 1);
+    QCOMPARE(files.first().first().toString(), file);
 }
 
 void SingleInstanceTest::aTemporaryFolderTakenByOthersSendsTheSocketToTheCache()

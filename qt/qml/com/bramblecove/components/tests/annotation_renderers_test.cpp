@@ -148,6 +148,15 @@ void collectItems(QQuickItem* item, const char* property, QList<QQuickItem*>& fo
         collectItems(child, property, found);
 }
 
+// The images of the media renderers in `window`.
+QList<QQuickItem*> mediaImages(QQuickWindow* window)
+{
+    QList<QQuickItem*> images;
+    collectItems(window->contentItem(), "mirrorVertically", images);
+    images.removeIf([](QQuickItem* image) { return !image->property("source").toUrl().toString().startsWith("image://media/"); });
+    return images;
+}
+
 QQuickItem* findItem(QQuickItem* item, const char* objectName)
 {
     if (item->objectName() == QLatin1String(objectName))
@@ -681,6 +690,38 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // An imported image is decoded no larger than it is drawn: its own aspect kept, covering
+    // the rectangle however that stretches it, in steps of a factor of two in pixels, and never
+    // above its own size.
+    void mediaIsDecodedAtTheSizeItIsDrawn_data()
+    {
+        QTest::addColumn<QSizeF>("drawn");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("a fifth of its size") << QSizeF(80, 40) << QSize(100, 50);
+        QTest::newRow("stretched taller") << QSizeF(80, 100) << QSize(200, 100);
+        QTest::newRow("larger than its own") << QSizeF(600, 300) << QSize(400, 200);
+    }
+
+    void mediaIsDecodedAtTheSizeItIsDrawn()
+    {
+        QFETCH(QSizeF, drawn);
+        QFETCH(QSize, decoded);
+        Stage stage;
+        QImage asset(400, 200, QImage::Format_RGB32);
+        asset.fill(QColor(0, 0, 220));
+        const QString assetId = stage.document()->assetManager()->importPixmap(QPixmap::fromImage(asset));
+        stage.add(QStringLiteral("media"), {{"startPoint", QPointF(100, 100)},
+                                            {"endPoint", QPointF(100 + drawn.width(), 100 + drawn.height())},
+                                            {"assetId", assetId}, {"originalWidth", 400}, {"originalHeight", 200},
+                                            {"shadowEnabled", false}});
+        QVERIFY(stage.show());
+        const QList<QQuickItem*> images = mediaImages(stage.window());
+        QCOMPARE(images.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(images.first()->property("status").toInt(), 1, 10000);
+        QCOMPARE(images.first()->property("sourceSize").toSize(), decoded);
+        QCOMPARE(QSizeF(images.first()->implicitWidth(), images.first()->implicitHeight()), QSizeF(decoded));
+    }
+
     // Counters are numbered in the order they were added; removing one renumbers the rest.
     void countersAreNumberedInOrder()
     {
@@ -759,9 +800,7 @@ private slots:
         const QString failure = stage.check({{{110, 120}, Expect::Source}, {{170, 120}, Expect::Colour, dimmed}}, 14);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // The load fails on the image-loading thread; both warnings have come once it reports.
-        QList<QQuickItem*> images;
-        collectItems(stage.window()->contentItem(), "mirrorVertically", images);
-        images.removeIf([](QQuickItem* image) { return !image->property("source").toUrl().toString().startsWith("image://media/"); });
+        const QList<QQuickItem*> images = mediaImages(stage.window());
         QCOMPARE(images.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(images.first()->property("status").toInt(), 3, 10000);
     }

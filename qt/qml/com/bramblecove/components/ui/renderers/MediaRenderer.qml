@@ -34,13 +34,47 @@ Item {
     readonly property real wrapperX: wrapperRef ? wrapperRef.x : 0
     readonly property real wrapperY: wrapperRef ? wrapperRef.y : 0
 
+    // The image is decoded at the size it is drawn, never above its own: the rectangle in
+    // document pixels (the pixels of the capture it lies on), times the export scale where that
+    // draws it larger. The decoded size keeps the image's aspect and covers the rectangle however
+    // it is stretched, in steps of a factor of two in pixels, so that resizing seldom decodes it
+    // again.
+    readonly property real _drawScale: Math.max(1, EditorSession.exportScale)
+    readonly property size decodedSize: _decodedSizeOf(annotation, _drawScale)
+    function _decodedSizeOf(a, scale) {
+        if (!a)
+            return Qt.size(-1, -1)
+        const step = value => Math.pow(2, Math.ceil(2 * Math.log(value) / Math.LN2 - 0.001) / 2)
+        const w = Math.min(16384, Math.max(1, Math.abs(a.endPoint.x - a.startPoint.x) * scale))
+        const h = Math.min(16384, Math.max(1, Math.abs(a.endPoint.y - a.startPoint.y) * scale))
+        if (!(a.originalWidth > 0) || !(a.originalHeight > 0))
+            return Qt.size(Math.ceil(step(w)), Math.ceil(step(h)))
+        const f = Math.min(1, step(Math.max(w / a.originalWidth, h / a.originalHeight)))
+        return Qt.size(Math.max(1, Math.ceil(a.originalWidth * f)), Math.max(1, Math.ceil(a.originalHeight * f)))
+    }
+    // Size and source are set together, from the annotation itself, so that the image is asked
+    // for once, at its size, and not first at the size of a rectangle not yet its own; an
+    // annotation that goes (its document closing) changes neither, so nothing is asked for on
+    // its way out.
+    function _askForImage() {
+        if (!annotation)
+            return
+        mediaImage.sourceSize = _decodedSizeOf(annotation, _drawScale)
+        mediaImage.source = annotation.assetId ? "image://media/" + annotation.assetId : ""
+    }
+    onAnnotationChanged: _askForImage()
+    onDecodedSizeChanged: _askForImage()
+    onAssetIdChanged: _askForImage()
+    Component.onCompleted: _askForImage()
+
     Image {
         id: mediaImage
         x: root.minX
         y: root.minY
         width: root.boundsWidth
         height: root.boundsHeight
-        source: root.imageUrl
+        // A new decoded size replaces the image once it has come.
+        retainWhileLoading: true
         fillMode: Image.Stretch
         smooth: true
         asynchronous: true
@@ -51,32 +85,27 @@ Item {
             if (status === Image.Error)
                 Logger.warn("MediaRenderer", "Failed to load image: " + root.imageUrl)
         }
+
     }
 
-    // A low-resolution copy of the image as drawn, mirroring included, for the overlay.
-    ShaderEffectSource {
-        id: imageSource
-        sourceItem: mediaImage
-        textureSize: Qt.size(1024, 1024)
-    }
-
+    // Samples the image's own texture, mirrored as the image draws it: no copy of it is made.
     ShaderEffect {
         x: root.minX
         y: root.minY
         width: root.boundsWidth
         height: root.boundsHeight
 
-        property var source: imageSource
+        property var source: mediaImage
         property vector4d artboard: Qt.vector4d(root.exportableBounds.x, root.exportableBounds.y,
                                                 root.exportableBounds.width, root.exportableBounds.height)
         property vector2d wrapperPos: Qt.vector2d(root.wrapperX, root.wrapperY)
         property real rotationRad: root.rotationRad
-        property real padding1: 0
+        property real flipX: root.flipX ? 1 : 0
         property vector4d mediaBounds: Qt.vector4d(root.minX, root.minY, root.boundsWidth, root.boundsHeight)
         property vector4d bgColor: Qt.vector4d(root.backgroundColor.r, root.backgroundColor.g,
                                                root.backgroundColor.b, root.backgroundColor.a)
         property real dimAmount: root.dimAmount
-        property vector3d padding2: Qt.vector3d(0, 0, 0)
+        property real flipY: root.flipY ? 1 : 0
 
         vertexShader: "qrc:/shaders/ui/shaders/mediaclip.vert.qsb"
         fragmentShader: "qrc:/shaders/ui/shaders/mediaclip.frag.qsb"

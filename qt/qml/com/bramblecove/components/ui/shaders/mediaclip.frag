@@ -9,11 +9,11 @@ layout(std140, binding = 0) uniform buf {
     vec4 artboard;
     vec2 wrapperPos;
     float rotationRad;
-    float padding1;
+    float flipX;
     vec4 mediaBounds;
     vec4 bgColor;
     float dimAmount;
-    vec3 padding2;
+    float flipY;
 };
 layout(binding = 1) uniform sampler2D source;
 
@@ -32,6 +32,6 @@ void main()
         fragColor = vec4(0.0);
         return;
     }
-    vec4 texel = texture(source, uv);
+    vec4 texel = texture(source, vec2(flipX > 0.5 ? 1.0 - uv.x : uv.x, flipY > 0.5 ? 1.0 - uv.y : uv.y));
     fragColor = (texel * (1.0 - dimAmount) + bgColor * dimAmount) * qt_Opacity;
 }

@@ -8,11 +8,11 @@ layout(std140, binding = 0) uniform buf {
     vec4 artboard;
     vec2 wrapperPos;
     float rotationRad;
-    float padding1;
+    float flipX;
     vec4 mediaBounds;
     vec4 bgColor;
     float dimAmount;
-    vec3 padding2;
+    float flipY;
 };
 void main()
 {

@@ -23,9 +23,16 @@ Item {
     readonly property rect annotationBounds: {
         if (!compositionModel || !annotation)
             return Qt.rect(0, 0, 100, 100)
-        // The bounds query has no change signal; the control points change with the geometry.
-        void annotation.controlPoints
+        // The bounds query has no change signal: it is asked again on each change of the
+        // geometry (reading the control points would make a list of them, one a stroke's sample).
+        void _geometryChanges
         return compositionModel.getLocalBounds(annotationId)
+    }
+    property int _geometryChanges: 0
+    Connections {
+        target: wrapper.annotation ? wrapper.annotation : null
+        ignoreUnknownSignals: true
+        function onGeometryChanged() { ++wrapper._geometryChanges }
     }
     // The part of the canvas whose annotations are drawn (empty: all of it). A row wholly outside
     // it, or not on the current frame, is not shown and its renderer is not made until it is.
