@@ -9,6 +9,7 @@
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/linux/KeyboardHold.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "services/AnalyticsService.h"
 #include "windows/DepthlessSurface.h"
@@ -48,9 +49,13 @@ const QString kModulePrefix = QStringLiteral("qrc:/qt/qml/com/bramblecove/compon
 } // namespace
 
 WindowManager::WindowManager(QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_codeScanKeyboard(new KeyboardHold(this))
 {
     connect(this, &WindowManager::editorWindowDestroyed, this, &WindowManager::onEditorWindowDestroyed);
+    m_codeScanKeyboard->onHeldChanged = [](bool held) {
+        LOG_DEBUG("WindowManager", held ? QStringLiteral("Code scan overlay holds the keyboard")
+                                        : QStringLiteral("Code scan overlay: the keyboard is held elsewhere, asking again"));
+    };
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationInactive)
@@ -486,25 +491,16 @@ void WindowManager::showCodeScanWindows(int count, int activeSlot)
     // screen holds the keyboard instead, so that Escape reaches the scan.
     const int keyed = activeSlot >= 0 && activeSlot < count ? activeSlot : 0;
     if (keyed < m_codeScanWindows.size())
-        grabCodeScanKeyboard(m_codeScanWindows.at(keyed), 40);
-}
-
-void WindowManager::grabCodeScanKeyboard(QPointer<QWindow> window, int attempts)
-{
-    // The grab needs the window mapped, which the window system does in its own time.
-    if (!window || !window->isVisible() || window->setKeyboardGrabEnabled(true) || attempts <= 1)
-        return;
-    QTimer::singleShot(25, this, [this, window, attempts] { grabCodeScanKeyboard(window, attempts - 1); });
+        m_codeScanKeyboard->hold(m_codeScanWindows.at(keyed));
 }
 
 void WindowManager::hideCodeScanWindows()
 {
     closeAnalyticsView(CodeScan);
+    m_codeScanKeyboard->release();
     for (const QPointer<QWindow>& window : std::as_const(m_codeScanWindows)) {
-        if (!window)
-            continue;
-        window->setKeyboardGrabEnabled(false);
-        window->hide();
+        if (window)
+            window->hide();
     }
     emit captureEndedWithoutCard();
 }
