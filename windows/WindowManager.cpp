@@ -245,9 +245,10 @@ void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activa
         return;
     }
     // A window that bypasses the window manager keeps doing so: a managed one would wait for the
-    // window manager to frame and map it before its first frame.
+    // window manager to frame and map it before its first frame. A window made never to take
+    // the focus (the capture overlay) keeps that too: it holds the keyboard by a grab instead.
     if (flags != Qt::WindowFlags(Qt::Window))
-        window->setFlags(flags | (window->flags() & Qt::BypassWindowManagerHint));
+        window->setFlags(flags | (window->flags() & (Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus)));
     const bool isCapture = m_registry.value(Capture) == root;
     if (isCapture && window != m_filteredCaptureWindow) {
         window->installEventFilter(this);

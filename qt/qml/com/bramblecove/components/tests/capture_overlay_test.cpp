@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QPainter>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QRasterWindow>
@@ -81,7 +82,7 @@ class TestCaptureOverlay : public QObject
         m_overlay->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
         m_overlay->setProperty("captureMode", mode);
         m_overlay->setGeometry(QGuiApplication::primaryScreen()->geometry());
-        m_overlay->show();
+        m_windows->showWindow(WindowManager::Capture);
         QVERIFY(QTest::qWaitForWindowExposed(m_overlay, 30000));
         if (mode == 6)
             return; // counts down at once, with no stream and no selection
@@ -336,13 +337,16 @@ private slots:
     }
 
     // A change of the active desktop while choosing: the overlay takes the keyboard back for
-    // the new generation, and Escape still cancels.
+    // the new generation, and a real Escape (XTest) still cancels. The overlay is shown by the
+    // window manager, as the capture routine shows it, and stays a window that never takes the
+    // focus: it holds the keyboard by a grab.
     void keyboardFocusReturnsAfterADesktopChange()
     {
         // As the application makes it: an overlay that never activates, holding the keyboard.
         m_platform->setWindowNonActivating(m_overlay, true);
         const auto activating = qScopeGuard([this] { m_platform->setWindowNonActivating(m_overlay, false); });
         beginCapture(0);
+        QVERIFY(m_overlay->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QObject* recovery = m_overlay->findChild<QObject*>(QStringLiteral("keyboardFocusRecovery"));
         QVERIFY(recovery);
         QSignalSpy attempted(recovery, SIGNAL(attempted(double, bool)));
@@ -350,8 +354,8 @@ private slots:
         QVERIFY(attempted.wait(5000));
         QCOMPARE(attempted.first().at(0).toULongLong(), m_lifecycle->generation());
         QCOMPARE(attempted.first().at(1).toBool(), true);
-        QTest::keyClick(m_overlay, Qt::Key_Escape);
-        QCOMPARE(m_cancelled, QList<QObject*>{m_document.get()});
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        QTRY_COMPARE(m_cancelled, QList<QObject*>{m_document.get()});
         m_cancelled.clear();
     }
 
