@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlProperty>
@@ -45,6 +46,12 @@
 namespace {
 
 const QString kModulePrefix = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
+
+bool isRightClick(const QEvent* event)
+{
+    return (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+           && static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+}
 
 } // namespace
 
@@ -435,6 +442,21 @@ bool WindowManager::eventFilter(QObject* watched, QEvent* event)
                 emit appWindowClicked();
                 break;
             }
+        }
+    }
+    if (isRightClick(event) && watched->isWindowType()) {
+        // A right-click ends a capture or a code scan as Escape does; its press reaches nothing.
+        auto* window = static_cast<QWindow*>(watched);
+        const bool capture = window == m_filteredCaptureWindow;
+        if (capture || m_codeScanWindows.contains(window)) {
+            if (event->type() == QEvent::MouseButtonRelease && capture) {
+                LOG_DEBUG("WindowManager", QStringLiteral("Right-click in capture window"));
+                emit captureEscapePressed();
+            } else if (event->type() == QEvent::MouseButtonRelease) {
+                LOG_DEBUG("WindowManager", QStringLiteral("Right-click in code scan overlay"));
+                emit codeScanDismissRequested();
+            }
+            return true;
         }
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape

@@ -296,22 +296,27 @@ private slots:
         QCOMPARE(editor.count(), 1);
     }
 
-    // Escape cancels the capture: the lifecycle's cancel path runs, nothing is confirmed, the
-    // hidden overlay's stream is stopped and its graphics released. A press after the cancel
-    // does nothing.
+    // Escape, or a right-click, cancels the capture: the lifecycle's cancel path runs, nothing
+    // is confirmed, the hidden overlay's stream is stopped and its graphics released. A press
+    // after the cancel does nothing.
     void escapeCancels_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("whileDragging");
-        QTest::newRow("region, aiming") << 0 << false;
-        QTest::newRow("region, dragging") << 0 << true;
-        QTest::newRow("window") << 1 << false;
+        QTest::addColumn<bool>("rightClick");
+        QTest::newRow("region, aiming") << 0 << false << false;
+        QTest::newRow("region, dragging") << 0 << true << false;
+        QTest::newRow("window") << 1 << false << false;
+        QTest::newRow("region, aiming, right-click") << 0 << false << true;
+        QTest::newRow("region, dragging, right-click") << 0 << true << true;
+        QTest::newRow("window, right-click") << 1 << false << true;
     }
 
     void escapeCancels()
     {
         QFETCH(int, mode);
         QFETCH(bool, whileDragging);
+        QFETCH(bool, rightClick);
         beginCapture(mode);
         QTRY_VERIFY(m_overlay->rhi());
         QSignalSpy editor(model(), &CaptureModel::showEditor);
@@ -320,7 +325,10 @@ private slots:
             QTest::mouseMove(m_overlay, QPoint(300, 300));
             QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Dragging);
         }
-        QTest::keyClick(m_overlay, Qt::Key_Escape);
+        if (rightClick)
+            QTest::mouseClick(m_overlay, Qt::RightButton, {}, QPoint(300, 300));
+        else
+            QTest::keyClick(m_overlay, Qt::Key_Escape);
         QCOMPARE(m_cancelled, QList<QObject*>{m_document.get()});
         m_cancelled.clear();
         QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Canceled);
