@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QtQml/qqml.h>
 #include <QtQuickDialogs2/private/qquickabstractdialog_p.h>
@@ -14,6 +15,27 @@
 #include <QtQuickTemplates2/private/qquickdialog_p.h>
 #include <QtQuickTemplates2/private/qquickdialogbuttonbox_p.h>
 #include <QtQuickTemplates2/private/qquicktextfield_p.h>
+
+namespace {
+
+// The panel's window is transient for the window the dialog was opened from, which may be one
+// that never takes the focus (the preview folder): the window manager then leaves the keys with
+// whichever window had them. The panel's window asks for them itself as it shows.
+void activateAsItShows(QWindow* window)
+{
+    if (!window)
+        return;
+    if (window->isVisible()) {
+        window->requestActivate();
+        return;
+    }
+    QObject::connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
+        if (visible)
+            window->requestActivate();
+    }, Qt::SingleShotConnection);
+}
+
+} // namespace
 
 SaveDialogNameField::SaveDialogNameField(QObject* parent)
     : QObject(parent)
@@ -57,6 +79,7 @@ bool SaveDialogNameField::propose(const QString& name)
     field->select(0, base.isEmpty() ? name.size() : base.size());
     field->forceActiveFocus(Qt::OtherFocusReason);
     keepFieldFocus(true);
+    activateAsItShows(field->window());
     return true;
 }
 
