@@ -16,27 +16,6 @@
 #include <QtQuickTemplates2/private/qquickdialogbuttonbox_p.h>
 #include <QtQuickTemplates2/private/qquicktextfield_p.h>
 
-namespace {
-
-// The panel's window is transient for the window the dialog was opened from, which may be one
-// that never takes the focus (the preview folder): the window manager then leaves the keys with
-// whichever window had them. The panel's window asks for them itself as it shows.
-void activateAsItShows(QWindow* window)
-{
-    if (!window)
-        return;
-    if (window->isVisible()) {
-        window->requestActivate();
-        return;
-    }
-    QObject::connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
-        if (visible)
-            window->requestActivate();
-    }, Qt::SingleShotConnection);
-}
-
-} // namespace
-
 SaveDialogNameField::SaveDialogNameField(QObject* parent)
     : QObject(parent)
 {
@@ -79,8 +58,28 @@ bool SaveDialogNameField::propose(const QString& name)
     field->select(0, base.isEmpty() ? name.size() : base.size());
     field->forceActiveFocus(Qt::OtherFocusReason);
     keepFieldFocus(true);
-    activateAsItShows(field->window());
+    activateOnceShown(field->window());
     return true;
+}
+
+void SaveDialogNameField::activateOnceShown(QWindow* window)
+{
+    // The panel's window is transient for the window the dialog was opened from, which may be
+    // one that never takes the focus (the preview folder): the window manager then leaves the
+    // keys with whichever window had them. The window asks for them once it is on the screen,
+    // unless it has them by then; a window gone before that asks for nothing.
+    if (m_activating)
+        m_activating->removeEventFilter(this);
+    m_activating = nullptr;
+    if (!window)
+        return;
+    if (window->isExposed()) {
+        if (!window->isActive())
+            window->requestActivate();
+        return;
+    }
+    m_activating = window;
+    window->installEventFilter(this);
 }
 
 void SaveDialogNameField::keepFieldFocus(bool keep)
@@ -138,6 +137,12 @@ void SaveDialogNameField::follow(QQuickFileDialogImpl* panel, QQuickTextField* f
 
 bool SaveDialogNameField::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_activating && watched == m_activating
+        && ((event->type() == QEvent::Expose && m_activating->isExposed()) || event->type() == QEvent::Hide)) {
+        QWindow* window = m_activating;
+        activateOnceShown(event->type() == QEvent::Expose ? window : nullptr);
+        return false;
+    }
     if (m_keepingFocus && watched->isWindowType()) {
         switch (event->type()) {
         case QEvent::KeyPress:

@@ -9,6 +9,7 @@ class QQuickFileDialogImpl;
 class QQuickFileDialogImplAttached;
 class QQuickItem;
 class QQuickTextField;
+class QWindow;
 
 // The name field of a save dialog (a Qt Quick Dialogs `FileDialog` in save mode) where the
 // platform offers no native panel and Qt's own Qt Quick panel stands in. That panel shows a
@@ -53,11 +54,14 @@ private:
     void takeTypedName();
     void saveFromField();
     void keepFieldFocus(bool keep);
+    // Activates `window` once it is on the screen (at once when it is).
+    void activateOnceShown(QWindow* window);
 
     QPointer<QObject> m_dialog;
     QPointer<QQuickFileDialogImpl> m_panel;
     QPointer<QQuickTextField> m_field;
     QPointer<QQuickDialog> m_question;
     QPointer<QQuickItem> m_list;
+    QPointer<QWindow> m_activating;
     bool m_keepingFocus = false;
 };
