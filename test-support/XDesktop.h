@@ -172,6 +172,51 @@ inline bool closeWithWindowManager(const QString& window, int timeoutMs)
     return false;
 }
 
+// The window that has the keyboard focus now (its id as xdotool prints it).
+inline QString focusedWindow()
+{
+    return xdotoolOutput({QStringLiteral("getwindowfocus")}).trimmed();
+}
+
+// A window of another program (xmessage) at `geometry`, as the window the user last worked in;
+// it goes with this object.
+class OtherProgram
+{
+public:
+    explicit OtherProgram(const QRect& geometry)
+    {
+        m_process.start(QStringLiteral("xmessage"),
+                        {QStringLiteral("-geometry"),
+                         QStringLiteral("%1x%2+%3+%4").arg(geometry.width()).arg(geometry.height()).arg(geometry.x()).arg(geometry.y()),
+                         QStringLiteral("another program")});
+    }
+    ~OtherProgram()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // Gives the window the keyboard focus as a click on it would; its id once it has the focus,
+    // or an empty string.
+    QString focus(int timeoutMs)
+    {
+        const QString window = waitForVisibleWindow(QStringLiteral("^xmessage$"), timeoutMs);
+        if (window.isEmpty())
+            return {};
+        if (!QTest::qWaitFor([&] {
+                xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+                return focusedWindow() == window;
+            }, timeoutMs))
+            return {};
+        return window;
+    }
+
+private:
+    QProcess m_process;
+};
+
 inline void click(const QPoint& point, int button = 1)
 {
     xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});

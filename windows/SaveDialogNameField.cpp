@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QtQml/qqml.h>
 #include <QtQuickDialogs2/private/qquickabstractdialog_p.h>
@@ -57,7 +58,28 @@ bool SaveDialogNameField::propose(const QString& name)
     field->select(0, base.isEmpty() ? name.size() : base.size());
     field->forceActiveFocus(Qt::OtherFocusReason);
     keepFieldFocus(true);
+    activateOnceShown(field->window());
     return true;
+}
+
+void SaveDialogNameField::activateOnceShown(QWindow* window)
+{
+    // The panel's window is transient for the window the dialog was opened from, which may be
+    // one that never takes the focus (the preview folder): the window manager then leaves the
+    // keys with whichever window had them. The window asks for them once it is on the screen,
+    // unless it has them by then; a window gone before that asks for nothing.
+    if (m_activating)
+        m_activating->removeEventFilter(this);
+    m_activating = nullptr;
+    if (!window)
+        return;
+    if (window->isExposed()) {
+        if (!window->isActive())
+            window->requestActivate();
+        return;
+    }
+    m_activating = window;
+    window->installEventFilter(this);
 }
 
 void SaveDialogNameField::keepFieldFocus(bool keep)
@@ -115,6 +137,12 @@ void SaveDialogNameField::follow(QQuickFileDialogImpl* panel, QQuickTextField* f
 
 bool SaveDialogNameField::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_activating && watched == m_activating
+        && ((event->type() == QEvent::Expose && m_activating->isExposed()) || event->type() == QEvent::Hide)) {
+        QWindow* window = m_activating;
+        activateOnceShown(event->type() == QEvent::Expose ? window : nullptr);
+        return false;
+    }
     if (m_keepingFocus && watched->isWindowType()) {
         switch (event->type()) {
         case QEvent::KeyPress:

@@ -9,6 +9,7 @@ class QQuickFileDialogImpl;
 class QQuickFileDialogImplAttached;
 class QQuickItem;
 class QQuickTextField;
+class QWindow;
 
 // The name field of a save dialog (a Qt Quick Dialogs `FileDialog` in save mode) where the
 // platform offers no native panel and Qt's own Qt Quick panel stands in. That panel shows a
@@ -20,7 +21,8 @@ class QQuickTextField;
 // Enter in that question answer it with its focused button (Yes as it comes up). Until the user
 // presses a key or a button in it, the panel keeps the keys in the name field: the panel hands
 // them to its file list each time it becomes visible, which a window shown late makes happen
-// after the panel reports itself open.
+// after the panel reports itself open. The panel's window takes the keyboard as it shows, also
+// when the dialog was opened from a window that never takes the focus.
 // With a native panel it does nothing: the panel shows the dialog's `selectedFile` itself.
 //
 // GUI thread only.
@@ -35,8 +37,8 @@ public:
     void setDialog(QObject* dialog);
 
     // Shows `name` in the open dialog's name field, its base name selected, with the keyboard
-    // focus there. Call after the dialog's open(). Returns false when no Qt Quick panel is up
-    // (a native panel, or the dialog not open).
+    // focus there and the panel's window activated. Call after the dialog's open(). Returns
+    // false when no Qt Quick panel is up (a native panel, or the dialog not open).
     Q_INVOKABLE bool propose(const QString& name);
 
 signals:
@@ -52,11 +54,14 @@ private:
     void takeTypedName();
     void saveFromField();
     void keepFieldFocus(bool keep);
+    // Activates `window` once it is on the screen (at once when it is).
+    void activateOnceShown(QWindow* window);
 
     QPointer<QObject> m_dialog;
     QPointer<QQuickFileDialogImpl> m_panel;
     QPointer<QQuickTextField> m_field;
     QPointer<QQuickDialog> m_question;
     QPointer<QQuickItem> m_list;
+    QPointer<QWindow> m_activating;
     bool m_keepingFocus = false;
 };

@@ -9,6 +9,7 @@
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/linux/KeyboardHold.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "services/AnalyticsService.h"
 #include "windows/DepthlessSurface.h"
@@ -30,6 +31,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlProperty>
@@ -45,12 +47,22 @@ namespace {
 
 const QString kModulePrefix = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
 
+bool isRightClick(const QEvent* event)
+{
+    return (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+           && static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+}
+
 } // namespace
 
 WindowManager::WindowManager(QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_codeScanKeyboard(new KeyboardHold(this))
 {
     connect(this, &WindowManager::editorWindowDestroyed, this, &WindowManager::onEditorWindowDestroyed);
+    m_codeScanKeyboard->onHeldChanged = [](bool held) {
+        LOG_DEBUG("WindowManager", held ? QStringLiteral("Code scan overlay holds the keyboard")
+                                        : QStringLiteral("Code scan overlay: the keyboard is held elsewhere, asking again"));
+    };
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationInactive)
@@ -240,9 +252,10 @@ void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activa
         return;
     }
     // A window that bypasses the window manager keeps doing so: a managed one would wait for the
-    // window manager to frame and map it before its first frame.
+    // window manager to frame and map it before its first frame. A window made never to take
+    // the focus (the capture overlay) keeps that too: it holds the keyboard by a grab instead.
     if (flags != Qt::WindowFlags(Qt::Window))
-        window->setFlags(flags | (window->flags() & Qt::BypassWindowManagerHint));
+        window->setFlags(flags | (window->flags() & (Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus)));
     const bool isCapture = m_registry.value(Capture) == root;
     if (isCapture && window != m_filteredCaptureWindow) {
         window->installEventFilter(this);
@@ -431,6 +444,21 @@ bool WindowManager::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
+    if (isRightClick(event) && watched->isWindowType()) {
+        // A right-click ends a capture or a code scan as Escape does; its press reaches nothing.
+        auto* window = static_cast<QWindow*>(watched);
+        const bool capture = window == m_filteredCaptureWindow;
+        if (capture || m_codeScanWindows.contains(window)) {
+            if (event->type() == QEvent::MouseButtonRelease && capture) {
+                LOG_DEBUG("WindowManager", QStringLiteral("Right-click in capture window"));
+                emit captureEscapePressed();
+            } else if (event->type() == QEvent::MouseButtonRelease) {
+                LOG_DEBUG("WindowManager", QStringLiteral("Right-click in code scan overlay"));
+                emit codeScanDismissRequested();
+            }
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
         && watched == m_filteredCaptureWindow && m_filteredCaptureWindow) {
         LOG_DEBUG("WindowManager", QStringLiteral("Escape key pressed in capture window"));
@@ -486,25 +514,16 @@ void WindowManager::showCodeScanWindows(int count, int activeSlot)
     // screen holds the keyboard instead, so that Escape reaches the scan.
     const int keyed = activeSlot >= 0 && activeSlot < count ? activeSlot : 0;
     if (keyed < m_codeScanWindows.size())
-        grabCodeScanKeyboard(m_codeScanWindows.at(keyed), 40);
-}
-
-void WindowManager::grabCodeScanKeyboard(QPointer<QWindow> window, int attempts)
-{
-    // The grab needs the window mapped, which the window system does in its own time.
-    if (!window || !window->isVisible() || window->setKeyboardGrabEnabled(true) || attempts <= 1)
-        return;
-    QTimer::singleShot(25, this, [this, window, attempts] { grabCodeScanKeyboard(window, attempts - 1); });
+        m_codeScanKeyboard->hold(m_codeScanWindows.at(keyed));
 }
 
 void WindowManager::hideCodeScanWindows()
 {
     closeAnalyticsView(CodeScan);
+    m_codeScanKeyboard->release();
     for (const QPointer<QWindow>& window : std::as_const(m_codeScanWindows)) {
-        if (!window)
-            continue;
-        window->setKeyboardGrabEnabled(false);
-        window->hide();
+        if (window)
+            window->hide();
     }
     emit captureEndedWithoutCard();
 }

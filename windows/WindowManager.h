@@ -22,6 +22,7 @@
 #include <functional>
 
 class CaptureImageProvider;
+class KeyboardHold;
 class MediaImageProvider;
 
 // The registry of the application's top-level QML windows by type. The entry point registers
@@ -257,7 +258,6 @@ private:
     // Hands the editor over so that a pending open runs after it: a shown editor goes through
     // its own close sequence (which may ask the user), a hidden one is destroyed at once.
     void closeEditorForPendingOpen();
-    void grabCodeScanKeyboard(QPointer<QWindow> window, int attempts);
     bool preemptQuickAccessPanel();
 
     QuitFlow* m_quit = new QuitFlow(this);
@@ -278,6 +278,8 @@ private:
     bool m_performanceMode = false;
     QWindow* m_filteredCaptureWindow = nullptr;
     QList<QPointer<QWindow>> m_codeScanWindows;
+    // The keyboard of the code scan, with the overlay on the cursor's screen while it shows.
+    KeyboardHold* m_codeScanKeyboard = nullptr;
     QPointer<QObject> m_firstCapturePrompt;
     bool m_initialPrewarmDone = false;
 

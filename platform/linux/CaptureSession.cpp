@@ -52,6 +52,7 @@ CaptureSession::CaptureSession(QWindow* window, LinuxCaptureMouseApi api)
 {
     m_healthTimer.setInterval(100);
     connect(&m_healthTimer, &QTimer::timeout, this, [this] { onHealthTick(); });
+    m_keyboard.onHeldChanged = [this](bool held) { trace(held ? "keyboard-held" : "keyboard-refused"); };
 }
 
 CaptureSession::~CaptureSession()
@@ -199,11 +200,20 @@ const CaptureSession::Panel* CaptureSession::panelAt(const QPointF& position) co
 
 void CaptureSession::closePanels()
 {
+    dropPanels();
+    m_keyboard.release();
+}
+
+bool CaptureSession::holdKeyboard()
+{
+    return isLive() && m_keyboard.hold(m_window);
+}
+
+void CaptureSession::dropPanels()
+{
     m_mouse.release();
-    if (m_window) {
+    if (m_window)
         m_window->setProperty("nativeCaptureInputActive", false);
-        m_window->setKeyboardGrabEnabled(false);
-    }
     m_inputWindow = 0;
     sys::InputPanelHost* host = sys::InputPanelHost::instance();
     for (const Panel& panel : std::as_const(m_panels))
@@ -219,6 +229,7 @@ void CaptureSession::applyOwnership(bool force, const QPointF& position)
         closePanels();
         return;
     }
+    holdKeyboard();
     if (m_panels.isEmpty())
         makePanels();
     const Panel* panel = panelAt(position);
@@ -233,11 +244,10 @@ void CaptureSession::applyOwnership(bool force, const QPointF& position)
     m_inputWindow = panel->window;
     if (!m_mouse.acquire(int(panel->window))) {
         trace("acquire-failed");
-        closePanels();
+        dropPanels();
         return;
     }
     m_window->setProperty("nativeCaptureInputActive", true);
-    m_window->setKeyboardGrabEnabled(true);
     trace(previous != 0 && previous != panel->window ? "display-handoff" : "acquired");
 }
 
@@ -390,6 +400,9 @@ bool linuxRestoreCaptureKeyboardFocus(QWindow* window)
     if ((window->flags() & Qt::WindowTransparentForInput) || !(window->flags() & Qt::WindowDoesNotAcceptFocus))
         return false;
     // A window that never takes the focus is not activated: it takes the keyboard by a grab.
+    std::shared_ptr<CaptureSession> session = currentSession();
+    if (session && session->overlay() == window)
+        return session->holdKeyboard();
     return window->setKeyboardGrabEnabled(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/linux/KeyboardHold.h"
 #include "platform/linux/LinuxCaptureMouse.h"
 
 #include <QImage>
@@ -42,11 +43,16 @@ public:
     quint64 generation() const { return m_generation; }
     bool isLive() const;
     bool isHolding() const { return m_mouse.isOwned(); }
+    bool holdsKeyboard() const { return m_keyboard.isHeld(); }
     int panelCount() const { return int(m_panels.size()); }
     int screenIndex() const { return m_screenIndex; }
     void copyOverrideCursor();
     void queueRefresh();
+    // Gives up the pointer and the keyboard and closes the panels (the overlay is not live).
     void closePanels();
+    // Takes the keyboard for the overlay now (and keeps taking it while it is live); whether
+    // the grab holds.
+    bool holdKeyboard();
     // A pointer event from one of the panels.
     void forward(quint64 panel, const sys::PanelPointerEvent& event);
 
@@ -61,6 +67,8 @@ private:
 
     void applyOwnership(bool force, const QPointF& position);
     void makePanels();
+    // Gives up the pointer and closes the panels; the keyboard stays with the overlay.
+    void dropPanels();
     const Panel* panelAt(const QPointF& position) const;
     void followCursorDisplay(const QPointF& position);
     void onDisplayChanged();
@@ -70,6 +78,7 @@ private:
     QPointer<QWindow> m_window;
     QList<Panel> m_panels;
     LinuxCaptureMouse m_mouse;
+    KeyboardHold m_keyboard;
     QImage m_cursor;
     QPoint m_cursorHotSpot;
     quint64 m_inputWindow = 0;
@@ -92,7 +101,8 @@ void linuxStartCaptureCursorTracking(QWindow* window, LinuxCaptureMouseApi api);
 void linuxStopCaptureCursorTracking();
 // After the overlay's click-through or input state changed: panels close while it is not live.
 void linuxRefreshCaptureCursorTracking(QWindow* window);
-// Gives the keyboard back to a non-activating capture window; whether it holds it now.
+// Gives the keyboard back to a non-activating capture window (through the session that serves
+// it, which keeps taking it); whether it holds it now.
 bool linuxRestoreCaptureKeyboardFocus(QWindow* window);
 // Throws away a hidden top-level window's native window, so that its next show builds a fresh one.
 bool linuxRecreateHiddenWindow(QWindow* window);

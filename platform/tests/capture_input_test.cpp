@@ -1,23 +1,31 @@
 // Exclusive mouse capture, the capture input session and the active-desktop observer on a real
 // X server: the pointer is grabbed by the session's panels, real pointer input (xdotool) reaches
 // the overlay as Qt mouse events, and the grab is given back when the overlay stops being live.
-// The renewal and error paths use a table of calls that fail on demand.
+// The renewal and error paths use a table of calls that fail on demand. The overlay keeps the
+// keyboard whoever holds it first, and real keys (XTest) reach it whichever window has the focus.
 
 #include "platform/sys/InputStateSampler.h"
+#include "platform/sys/KeyGrabber.h"
+#include "platform/sys/KeyboardCapture.h"
 #include "platform/linux/CaptureSession.h"
 #include "platform/linux/LinuxActiveSpaceObserver.h"
 #include "platform/linux/LinuxCaptureMouse.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
 #include <atomic>
+#include <cstdlib>
 
 namespace {
 
@@ -56,6 +64,32 @@ bool run(const QString& program, const QStringList& arguments)
     return process.waitForFinished(10000) && process.exitCode() == 0;
 }
 
+// Whether a client other than this process's Qt connection can take the keyboard now: the
+// probe (a grab of its own, on a connection of its own) lets it go again at once.
+bool anotherClientCanTakeTheKeyboard()
+{
+    return sys::KeyboardCapture::take(0, [](const sys::KeyboardCapture::KeyEvent&) {}) != nullptr;
+}
+
+// Waits until the display has done what this process's Qt connection asked of it so far.
+void syncWithTheDisplay()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (c)
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// A window that notes the keys it is given.
+class KeyWindow : public QRasterWindow
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.append(event->key()); }
+};
+
 class Overlay : public QRasterWindow
 {
     Q_OBJECT
@@ -72,11 +106,15 @@ public:
     QList<QEvent::Type> types;
     QList<Qt::MouseButtons> buttons;
     QPointF lastGlobal;
+    QList<int> keys;
 
 protected:
     bool event(QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::KeyPress:
+            keys.append(static_cast<QKeyEvent*>(event)->key());
+            return true;
         case QEvent::Enter:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -247,6 +285,82 @@ private slots:
         QVERIFY(!CaptureSession::current());
         QVERIFY(!session->isHolding());
         QVERIFY(!overlay.nativeCaptureInputActive);
+    }
+
+    // The overlay never takes the focus: the session keeps the keyboard with it by a grab for
+    // as long as it is live. A grab the display refuses (another client holds the keyboard, or
+    // the hotkey that opened the overlay, whose passive grab stays active until its key is let
+    // go) is asked for again until it holds, and one this process lets go of (any ungrab of its
+    // connection, as a closing popup makes) is taken back. A real Escape then reaches the
+    // overlay, not the window that has the focus.
+    void sessionKeepsTheKeyboardWithTheOverlay_data()
+    {
+        QTest::addColumn<QString>("blocker");
+        QTest::newRow("another client holds the keyboard") << QStringLiteral("client");
+        // A bare key: no held modifier brings the session a second chance as it is let go.
+        QTest::newRow("the hotkey's key is still down") << QStringLiteral("hotkey");
+        QTest::newRow("this process lets the keyboard go") << QStringLiteral("ungrab");
+    }
+
+    void sessionKeepsTheKeyboardWithTheOverlay()
+    {
+        QFETCH(QString, blocker);
+        KeyWindow focused;
+        focused.setGeometry(40, 40, 200, 120);
+        focused.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&focused, 30000));
+        focused.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&focused, 30000));
+        Overlay overlay;
+        overlay.setFlag(Qt::WindowDoesNotAcceptFocus);
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay, 30000));
+
+        std::unique_ptr<sys::KeyboardCapture> otherClient;
+        sys::KeyGrabber* hotkeys = sys::KeyGrabber::instance();
+        QVERIFY(hotkeys);
+        bool hotkeyDown = false;
+        const auto forgetHotkey = qScopeGuard([hotkeys] {
+            hotkeys->onPressed = {};
+            hotkeys->ungrab(Qt::Key_F9, Qt::NoModifier);
+        });
+        if (blocker == u"client") {
+            otherClient = sys::KeyboardCapture::take(0, [](const sys::KeyboardCapture::KeyEvent&) {});
+            QVERIFY(otherClient);
+        } else if (blocker == u"hotkey") {
+            QCOMPARE(hotkeys->grab(Qt::Key_F9, Qt::NoModifier), sys::KeyGrabber::GrabResult::Grabbed);
+            hotkeys->onPressed = [&hotkeyDown](int, Qt::KeyboardModifiers) { hotkeyDown = true; };
+            QVERIFY(run(QStringLiteral("xdotool"), {"keydown", "F9"}));
+            QTRY_VERIFY(hotkeyDown);
+        }
+
+        linuxStartCaptureCursorTracking(&overlay);
+        std::shared_ptr<CaptureSession> session = CaptureSession::current();
+        QVERIFY(session);
+        // The session's first pass has run: the keyboard was asked for before the pointer.
+        QTRY_VERIFY(overlay.nativeCaptureInputActive);
+        if (blocker == u"ungrab") {
+            QTRY_VERIFY(session->holdsKeyboard());
+            focused.setKeyboardGrabEnabled(false);
+            syncWithTheDisplay();
+            QVERIFY(anotherClientCanTakeTheKeyboard());
+        } else {
+            QVERIFY(!session->holdsKeyboard());
+            if (otherClient)
+                otherClient.reset();
+            else
+                QVERIFY(run(QStringLiteral("xdotool"), {"keyup", "F9"}));
+        }
+        QTRY_VERIFY(session->holdsKeyboard());
+        QTRY_VERIFY(!anotherClientCanTakeTheKeyboard());
+        QVERIFY(run(QStringLiteral("xdotool"), {"key", "Escape"}));
+        QTRY_VERIFY(overlay.keys.contains(Qt::Key_Escape));
+        QVERIFY(!focused.keys.contains(Qt::Key_Escape));
+
+        // The keyboard is given back with the session.
+        linuxStopCaptureCursorTracking();
+        QVERIFY(!session->holdsKeyboard());
+        QTRY_VERIFY(anotherClientCanTakeTheKeyboard());
     }
 
     void sessionSwitchedOffByTheEnvironment()

@@ -356,6 +356,13 @@ private slots:
         QCOMPARE(clicked.count(), 1);
         QTest::keyClick(captureWindow, Qt::Key_Escape);
         QVERIFY(escape.count() >= 1);
+        // A right-click in the overlay cancels as Escape does, once, on its release.
+        const qsizetype escapes = escape.count();
+        QTest::mousePress(captureWindow, Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(escape.count(), escapes);
+        QTest::mouseRelease(captureWindow, Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(escape.count(), escapes + 1);
+        QCOMPARE(clicked.count(), 1);
         qApp->removeEventFilter(m_manager.get());
         delete settings;
         delete capture;

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QPainter>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QRasterWindow>
@@ -81,7 +82,7 @@ class TestCaptureOverlay : public QObject
         m_overlay->setProperty("document", QVariant::fromValue<QObject*>(m_document.get()));
         m_overlay->setProperty("captureMode", mode);
         m_overlay->setGeometry(QGuiApplication::primaryScreen()->geometry());
-        m_overlay->show();
+        m_windows->showWindow(WindowManager::Capture);
         QVERIFY(QTest::qWaitForWindowExposed(m_overlay, 30000));
         if (mode == 6)
             return; // counts down at once, with no stream and no selection
@@ -295,22 +296,27 @@ private slots:
         QCOMPARE(editor.count(), 1);
     }
 
-    // Escape cancels the capture: the lifecycle's cancel path runs, nothing is confirmed, the
-    // hidden overlay's stream is stopped and its graphics released. A press after the cancel
-    // does nothing.
+    // Escape, or a right-click, cancels the capture: the lifecycle's cancel path runs, nothing
+    // is confirmed, the hidden overlay's stream is stopped and its graphics released. A press
+    // after the cancel does nothing.
     void escapeCancels_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("whileDragging");
-        QTest::newRow("region, aiming") << 0 << false;
-        QTest::newRow("region, dragging") << 0 << true;
-        QTest::newRow("window") << 1 << false;
+        QTest::addColumn<bool>("rightClick");
+        QTest::newRow("region, aiming") << 0 << false << false;
+        QTest::newRow("region, dragging") << 0 << true << false;
+        QTest::newRow("window") << 1 << false << false;
+        QTest::newRow("region, aiming, right-click") << 0 << false << true;
+        QTest::newRow("region, dragging, right-click") << 0 << true << true;
+        QTest::newRow("window, right-click") << 1 << false << true;
     }
 
     void escapeCancels()
     {
         QFETCH(int, mode);
         QFETCH(bool, whileDragging);
+        QFETCH(bool, rightClick);
         beginCapture(mode);
         QTRY_VERIFY(m_overlay->rhi());
         QSignalSpy editor(model(), &CaptureModel::showEditor);
@@ -319,7 +325,10 @@ private slots:
             QTest::mouseMove(m_overlay, QPoint(300, 300));
             QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Dragging);
         }
-        QTest::keyClick(m_overlay, Qt::Key_Escape);
+        if (rightClick)
+            QTest::mouseClick(m_overlay, Qt::RightButton, {}, QPoint(300, 300));
+        else
+            QTest::keyClick(m_overlay, Qt::Key_Escape);
         QCOMPARE(m_cancelled, QList<QObject*>{m_document.get()});
         m_cancelled.clear();
         QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Canceled);
@@ -336,13 +345,16 @@ private slots:
     }
 
     // A change of the active desktop while choosing: the overlay takes the keyboard back for
-    // the new generation, and Escape still cancels.
+    // the new generation, and a real Escape (XTest) still cancels. The overlay is shown by the
+    // window manager, as the capture routine shows it, and stays a window that never takes the
+    // focus: it holds the keyboard by a grab.
     void keyboardFocusReturnsAfterADesktopChange()
     {
         // As the application makes it: an overlay that never activates, holding the keyboard.
         m_platform->setWindowNonActivating(m_overlay, true);
         const auto activating = qScopeGuard([this] { m_platform->setWindowNonActivating(m_overlay, false); });
         beginCapture(0);
+        QVERIFY(m_overlay->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QObject* recovery = m_overlay->findChild<QObject*>(QStringLiteral("keyboardFocusRecovery"));
         QVERIFY(recovery);
         QSignalSpy attempted(recovery, SIGNAL(attempted(double, bool)));
@@ -350,8 +362,8 @@ private slots:
         QVERIFY(attempted.wait(5000));
         QCOMPARE(attempted.first().at(0).toULongLong(), m_lifecycle->generation());
         QCOMPARE(attempted.first().at(1).toBool(), true);
-        QTest::keyClick(m_overlay, Qt::Key_Escape);
-        QCOMPARE(m_cancelled, QList<QObject*>{m_document.get()});
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        QTRY_COMPARE(m_cancelled, QList<QObject*>{m_document.get()});
         m_cancelled.clear();
     }
 

@@ -218,20 +218,27 @@ private slots:
         QVERIFY(m_session->isActive());
     }
 
+    // Escape, or a right-click anywhere on an overlay (on a code's box too), ends the scan.
     void escapeOnEitherScreenClosesBoth_data()
     {
         QTest::addColumn<int>("screen");
-        QTest::newRow("left") << 0;
-        QTest::newRow("right") << 1;
+        QTest::addColumn<bool>("rightClick");
+        QTest::newRow("left") << 0 << false;
+        QTest::newRow("right") << 1 << false;
+        QTest::newRow("right-click on a code") << 0 << true;
     }
 
     void escapeOnEitherScreenClosesBoth()
     {
         QFETCH(int, screen);
+        QFETCH(bool, rightClick);
         showScreens({{0, {200, 300}}}, {});
         scanAndWait();
         QVERIFY(overlay(0)->isVisible() && overlay(1)->isVisible());
-        QTest::keyClick(overlay(screen), Qt::Key_Escape);
+        if (rightClick)
+            QTest::mouseClick(overlay(screen), Qt::RightButton, {}, QPoint(260, 360));
+        else
+            QTest::keyClick(overlay(screen), Qt::Key_Escape);
         QVERIFY(!overlay(0)->isVisible());
         QVERIFY(!overlay(1)->isVisible());
         QVERIFY(!m_session->isActive());

@@ -428,6 +428,10 @@ private slots:
         QCOMPARE(copied.value(QStringLiteral("properties")).toMap().value(QStringLiteral("source")).toString(),
                  QStringLiteral("preview_folder"));
 
+        // The user last worked in another program's window: the dialog opened from the folder,
+        // which never takes the focus, takes the keyboard from it.
+        XDesktop::OtherProgram other(QRect(1300, 150, 300, 100));
+        QVERIFY(!other.focus(20000).isEmpty());
         m_analytics.clear();
         moveTo(QPointF(200, 950));
         QTRY_VERIFY_WITH_TIMEOUT(named(newest, QStringLiteral("previewFolderAction_save")), 10000);
@@ -443,16 +447,16 @@ private slots:
         const QString dialogWindowId = QString::number(popup->winId());
         popup->grabWindow().save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/preview_folder_save_dialog.png"));
         // The capture's name is proposed, its base name selected and the keys in the field: what
-        // is typed replaces the base name, and Enter saves.
+        // is typed on the keyboard replaces the base name, and Enter saves.
         QTRY_COMPARE(field->property("text").toString(), QStringLiteral("wide capture.png"));
-        popup->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(popup, 5000));
+        QVERIFY(QTest::qWaitForWindowActive(popup, 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(XDesktop::focusedWindow(), dialogWindowId, 10000);
         QVERIFY(field->hasActiveFocus());
         QCOMPARE(field->property("selectedText").toString(), QStringLiteral("wide capture"));
         QMetaObject::invokeMethod(field, "selectAll");
-        for (const QChar c : QStringLiteral("saved wide"))
-            QTest::keyClick(popup, c.toLatin1());
-        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                    QStringLiteral("saved wide")}), 0);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
         const QString written = m_saves + QStringLiteral("/saved wide.png");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 20000);
         QFile file(written);

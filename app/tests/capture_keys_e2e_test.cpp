@@ -1,0 +1,233 @@
+// The capture overlays of the real executable under a window manager, with a compositing
+// manager at 3840x2160 and without one at 1920x1080, end on Escape and on a right-click
+// whatever had the keyboard as they showed: after the editor was minimised, brought back and
+// closed; in 30 captures in a row, each right after a focus change (another program's focused
+// window closed, a click on the desktop, another client holding the keyboard for a moment);
+// and in every mode that shows an overlay. The overlays never take the focus: each waits for
+// the moment the application says it holds the keyboard (or, for a right-click, the pointer),
+// as a user's key comes after the overlay is up.
+#include "app/tests/RunningQuillora.h"
+#include "platform/sys/KeyboardCapture.h"
+#include "test-support/XDesktop.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kKeyboardHeld = QStringLiteral("capture-session keyboard-held");
+const QString kPointerHeld = QStringLiteral("capture-session acquired");
+const QString kFramesReady = QStringLiteral("Frames ready for capture");
+const QString kCancelled = QStringLiteral("Event: capture_cancelled");
+const QString kCountdownEscape = QStringLiteral("Grabbed Esc");
+const QString kScanHoldsKeyboard = QStringLiteral("Code scan overlay holds the keyboard");
+const QString kScanDismissed = QStringLiteral("Scan Codes overlays dismissed");
+
+bool overlayShows()
+{
+    return !XDesktop::visibleWindow(QStringLiteral("^__quillora_capture__$")).isEmpty();
+}
+
+} // namespace
+
+class CaptureKeysEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_saves;
+    std::unique_ptr<RunningQuillora> m_app;
+    QRect m_screen;
+
+    QString log() const { return m_app->log.right(4000); }
+
+    // Presses the hotkey, runs `afterHotkey`, waits until the application has logged each of
+    // `ready` once more, runs `beforeEnd`, ends the capture with Escape or a right-click, and
+    // waits until it logged `ended` once more and no overlay shows.
+    void captureAndEnd(const QString& hotkey, const QStringList& ready, bool rightClick, const QString& ended,
+                       const std::function<void()>& afterHotkey = {}, const std::function<void()>& beforeEnd = {})
+    {
+        QList<qsizetype> readyBefore;
+        for (const QString& line : ready)
+            readyBefore.append(m_app->count(line));
+        const qsizetype endedBefore = m_app->count(ended);
+        pressHotkey(hotkey);
+        if (afterHotkey)
+            afterHotkey();
+        for (int i = 0; i < ready.size(); ++i)
+            QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(ready.at(i)) > readyBefore.at(i),
+                                      qPrintable(QStringLiteral("no \"%1\"\n%2").arg(ready.at(i), log())), 30000);
+        if (beforeEnd)
+            beforeEnd();
+        if (rightClick)
+            QCOMPARE(XDesktop::xdotool({QStringLiteral("click"), QStringLiteral("3")}), 0);
+        else
+            QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(ended) > endedBefore,
+                                  qPrintable(QStringLiteral("the capture stays\n%1").arg(log())), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!overlayShows(), qPrintable(log()), 15000);
+    }
+
+    // The capture hotkey Super+Shift+`key`, the pointer in the middle of the screen.
+    void pressHotkey(const QString& key)
+    {
+        const QPoint middle = m_screen.center();
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y()),
+                                    QStringLiteral("key"), QStringLiteral("super+shift+") + key}), 0);
+    }
+
+    // Drags out a region of the overlay, as a hand does.
+    void dragRegion()
+    {
+        const QRect r(m_screen.width() / 5, m_screen.height() / 5, m_screen.width() / 3, m_screen.height() / 3);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(r.left()), QString::number(r.top()),
+                                    QStringLiteral("mousedown"), QStringLiteral("1"),
+                                    QStringLiteral("mousemove"), QString::number(r.center().x()), QString::number(r.center().y()),
+                                    QStringLiteral("mousemove"), QString::number(r.right()), QString::number(r.bottom()),
+                                    QStringLiteral("sleep"), QStringLiteral("0.1"),
+                                    QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_screen = QGuiApplication::primaryScreen()->geometry();
+        {
+            QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+            settings.clear();
+            settings.setValue(QStringLiteral("legal/accepted"), true);
+            settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
+            // A region capture opens in the editor.
+            settings.setValue(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("edit"));
+            settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures")));
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLORA_CAPTURE_CURSOR_TRACE"), QStringLiteral("1"));
+        m_app = std::make_unique<RunningQuillora>(QStringList(), QStringLiteral("DEBUG"), environment);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->logged(QStringLiteral("Splash dismissed")), 30000);
+    }
+
+    void cleanupTestCase() { m_app.reset(); }
+
+    // A fresh instance: a region capture opens the editor, which is minimised, brought back and
+    // closed with Ctrl+W; the next region capture ends on Escape.
+    void escapeEndsTheCaptureAfterTheEditorWasMinimised()
+    {
+        const qsizetype drawn = m_app->count(QStringLiteral("Editor drew its first frame"));
+        const qsizetype frames = m_app->count(kFramesReady), held = m_app->count(kPointerHeld);
+        pressHotkey(QStringLiteral("2"));
+        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kFramesReady) > frames && m_app->count(kPointerHeld) > held,
+                                  qPrintable(log()), 30000);
+        dragRegion();
+        QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(QStringLiteral("Editor drew its first frame")) > drawn, qPrintable(log()), 60000);
+        const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), 30000);
+        QVERIFY2(!editor.isEmpty(), qPrintable(log()));
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), editor}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::isViewable(editor), 15000);
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("windowmap"), QStringLiteral("--sync"), editor}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::isViewable(editor), 15000);
+        QVERIFY(QTest::qWaitFor([&] {
+            XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
+            return XDesktop::focusedWindow() == editor;
+        }, 15000));
+        QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")}), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(editor), qPrintable(log()), 15000);
+        captureAndEnd(QStringLiteral("2"), {kKeyboardHeld}, false, kCancelled);
+    }
+
+    // Thirty region captures in a row, each right after a focus change, each ending on Escape.
+    void capturesRightAfterAFocusChangeEndOnEscape()
+    {
+        const QRect otherWindow(m_screen.width() / 3, m_screen.height() / 3, 320, 120);
+        for (int i = 0; i < 30; ++i) {
+            std::function<void()> afterHotkey;
+            switch (i % 3) {
+            case 0: {
+                // Another program's window has the keys, and closes.
+                XDesktop::OtherProgram other(otherWindow);
+                QVERIFY(!other.focus(20000).isEmpty());
+                break;
+            }
+            case 1:
+                // A click on the desktop.
+                QCOMPARE(XDesktop::xdotool({QStringLiteral("mousemove"), QString::number(m_screen.width() - 40),
+                                            QString::number(m_screen.height() / 2), QStringLiteral("click"), QStringLiteral("1")}), 0);
+                break;
+            default:
+                // Another client holds the keyboard as the overlay comes up, and lets it go.
+                afterHotkey = [this] {
+                    const qsizetype shown = m_app->count(kPointerHeld);
+                    std::unique_ptr<sys::KeyboardCapture> other =
+                        sys::KeyboardCapture::take(0, [](const sys::KeyboardCapture::KeyEvent&) {});
+                    QTRY_VERIFY_WITH_TIMEOUT(m_app->count(kPointerHeld) > shown, 30000);
+                };
+                break;
+            }
+            captureAndEnd(QStringLiteral("2"), {kKeyboardHeld}, false, kCancelled, afterHotkey);
+            if (QTest::currentTestFailed()) {
+                qInfo("capture %d of 30, after focus change %d", i + 1, i % 3);
+                return;
+            }
+        }
+    }
+
+    // Each overlay, from its hotkey, ends on Escape and on a right-click once it is up: the
+    // region, frozen region, window, text, scrolling and delayed ones while choosing, the code
+    // scan, and a countdown (on Escape: the overlay lets the pointer through).
+    void everyOverlayEndsOnEscapeAndARightClick_data()
+    {
+        QTest::addColumn<QString>("hotkey");
+        QTest::addColumn<QStringList>("ready");
+        QTest::addColumn<bool>("countdown");
+        QTest::addColumn<QString>("ended");
+        const QStringList session{kKeyboardHeld, kPointerHeld};
+        const QStringList scan{kScanHoldsKeyboard};
+        struct Mode
+        {
+            const char* name;
+            const char* hotkey;
+            QStringList ready;
+            QString ended;
+        };
+        const QList<Mode> modes{
+            {"region", "2", session, kCancelled},         {"frozen region", "x", session, kCancelled},
+            {"window", "w", session, kCancelled},         {"text", "o", session, kCancelled},
+            {"scrolling", "j", session, kCancelled},      {"delayed region", "7", session, kCancelled},
+            {"delayed window", "9", session, kCancelled}, {"code scan", "b", scan, kScanDismissed},
+        };
+        for (const Mode& mode : modes) {
+            QTest::addRow("%s, Escape", mode.name) << QString::fromLatin1(mode.hotkey) << mode.ready << false << mode.ended;
+            QTest::addRow("%s, right-click", mode.name) << QString::fromLatin1(mode.hotkey) << mode.ready << false << mode.ended;
+        }
+        QTest::newRow("delayed screen's countdown, Escape") << QStringLiteral("8") << QStringList{kCountdownEscape} << true << kCancelled;
+        QTest::newRow("delayed region's countdown, Escape") << QStringLiteral("7") << QStringList{kFramesReady, kPointerHeld}
+                                                            << true << kCancelled;
+    }
+
+    void everyOverlayEndsOnEscapeAndARightClick()
+    {
+        QFETCH(QString, hotkey);
+        QFETCH(QStringList, ready);
+        QFETCH(bool, countdown);
+        QFETCH(QString, ended);
+        const bool rightClick = QString::fromLatin1(QTest::currentDataTag()).endsWith(QStringLiteral("right-click"));
+        std::function<void()> beforeEnd;
+        if (countdown && hotkey != u"8") {
+            // The region is chosen; its countdown takes Escape through a hotkey of its own.
+            beforeEnd = [this] {
+                const qsizetype grabbed = m_app->count(kCountdownEscape);
+                dragRegion();
+                QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kCountdownEscape) > grabbed, qPrintable(log()), 15000);
+            };
+        }
+        captureAndEnd(hotkey, ready, rightClick, ended, {}, beforeEnd);
+    }
+};
+
+QTEST_MAIN(CaptureKeysEndToEnd)
+#include "capture_keys_e2e_test.moc"
