@@ -6,6 +6,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <xcb/composite.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <mutex>
 #include <numeric>
+#include <optional>
 
 namespace sys {
 
@@ -387,14 +389,18 @@ QList<X11Capturer::TopLevel> X11Capturer::topLevelsBottomToTop(bool withChildren
         return result;
     const int count = xcb_query_tree_children_length(tree);
     const xcb_window_t* children = xcb_query_tree_children(tree);
+    const bool withShapes = withChildren && m_x->hasShape();
     QList<xcb_get_window_attributes_cookie_t> attributeCookies;
     QList<xcb_get_geometry_cookie_t> geometryCookies;
     QList<xcb_query_tree_cookie_t> treeCookies;
+    QList<xcb_shape_get_rectangles_cookie_t> shapeCookies;
     for (int i = 0; i < count; ++i) {
         attributeCookies.append(xcb_get_window_attributes(c, children[i]));
         geometryCookies.append(xcb_get_geometry(c, children[i]));
         if (withChildren)
             treeCookies.append(xcb_query_tree(c, children[i]));
+        if (withShapes)
+            shapeCookies.append(xcb_shape_get_rectangles(c, children[i], XCB_SHAPE_SK_BOUNDING));
     }
     for (int i = 0; i < count; ++i) {
         TopLevel top;
@@ -409,6 +415,10 @@ QList<X11Capturer::TopLevel> X11Capturer::topLevelsBottomToTop(bool withChildren
                 free(subtree);
             }
         }
+        // The bounding shape, relative to the corner inside the border; an unshaped window's
+        // is its outer rectangle.
+        xcb_shape_get_rectangles_reply_t* shape =
+            withShapes ? xcb_shape_get_rectangles_reply(c, shapeCookies[i], nullptr) : nullptr;
         if (attributes && geometry) {
             top.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             top.inputOutput = attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
@@ -416,10 +426,20 @@ QList<X11Capturer::TopLevel> X11Capturer::topLevelsBottomToTop(bool withChildren
             top.depth = geometry->depth;
             top.outer = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
                               geometry->height + 2 * geometry->border_width);
+            top.shape = top.outer;
+            if (shape) {
+                const QPoint inside(geometry->x + geometry->border_width, geometry->y + geometry->border_width);
+                const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(shape);
+                QRegion bounding;
+                for (int r = 0; r < xcb_shape_get_rectangles_rectangles_length(shape); ++r)
+                    bounding += QRect(rects[r].x, rects[r].y, rects[r].width, rects[r].height).translated(inside);
+                top.shape = bounding.intersected(top.outer);
+            }
             result.append(top);
         }
         free(attributes);
         free(geometry);
+        free(shape);
     }
     free(tree);
     return result;
@@ -473,7 +493,7 @@ QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& exclu
     if (!excluded.isEmpty()) {
         topLevels = topLevelsBottomToTop(true);
         for (const TopLevel& top : std::as_const(topLevels)) {
-            if (top.viewable && top.outer.intersects(area) && containsAny(top, excluded)) {
+            if (top.viewable && top.shape.intersects(area) && containsAny(top, excluded)) {
                 composeNeeded = true;
                 break;
             }
@@ -503,8 +523,7 @@ QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& exclu
     return padded;
 }
 
-void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region,
-                                 const QRegion& bareRoot)
+void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region, const QRegion& bareRoot)
 {
     // The wallpaper the desktop set, under either of the names desktops publish it by.
     xcb_pixmap_t wallpaper = XCB_NONE;
@@ -515,11 +534,9 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
             break;
         }
     }
-    const auto fillBlack = [&](const QRect& rect) {
-        const QRect target = QRect(rect.topLeft() - nativeRect.topLeft(), rect.size()).intersected(image.rect());
-        for (int y = target.top(); y <= target.bottom(); ++y)
-            std::fill_n(reinterpret_cast<quint32*>(image.scanLine(y)) + target.left(), target.width(), 0xff000000u);
-    };
+    QRegion unknown;
+    std::optional<quint32> plain; // the colour of all that was read of the bare root, if it is one
+    bool uniform = true;
     for (const QRect& rect : region) {
         const QPoint at = rect.topLeft() - nativeRect.topLeft();
         if (wallpaper != XCB_NONE) {
@@ -532,18 +549,42 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
             }
         }
         // A background set on the root window alone (a plain colour or picture) is what the
-        // server shows where no window is; under a window left out of the picture it is not
-        // known, and stays black.
+        // server shows where no window is. Under a window left out of the picture it is not
+        // known: a plain colour is taken to go on there, anything else leaves it black.
         const QRegion bare = bareRoot.intersected(rect);
-        fillBlack(rect);
+        unknown += QRegion(rect) - bare;
+        fillWith(image, QRect(at, rect.size()), 0xff000000u);
         for (const QRect& part : bare) {
             CaptureFailure ignored;
             int depth = 0;
             const QImage pixels = readDrawable(m_x->root(), part, false, &depth, &ignored);
-            if (!pixels.isNull())
-                copyInto(image, pixels, part.topLeft() - nativeRect.topLeft(), depth != 32);
+            if (pixels.isNull()) {
+                unknown += part;
+                continue;
+            }
+            const QPoint partAt = part.topLeft() - nativeRect.topLeft();
+            copyInto(image, pixels, partAt, depth != 32);
+            for (int y = 0; y < part.height() && uniform; ++y) {
+                const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(partAt.y() + y)) + partAt.x();
+                for (int x = 0; x < part.width() && uniform; ++x) {
+                    if (!plain)
+                        plain = line[x];
+                    uniform = line[x] == *plain;
+                }
+            }
         }
     }
+    if (!plain || !uniform)
+        return;
+    for (const QRect& rect : unknown)
+        fillWith(image, QRect(rect.topLeft() - nativeRect.topLeft(), rect.size()), *plain);
+}
+
+void X11Capturer::fillWith(QImage& image, const QRect& rect, quint32 pixel)
+{
+    const QRect target = rect.intersected(image.rect());
+    for (int y = target.top(); y <= target.bottom(); ++y)
+        std::fill_n(reinterpret_cast<quint32*>(image.scanLine(y)) + target.left(), target.width(), pixel);
 }
 
 void X11Capturer::copyInto(QImage& target, const QImage& source, const QPoint& at, bool setAlpha)
@@ -575,25 +616,26 @@ QImage X11Capturer::composeFrom(const QList<TopLevel>& topLevels, const QRect& n
     for (const TopLevel& top : topLevels) {
         if (stopAt != XCB_NONE && top.frame == stopAt)
             break;
-        if (top.viewable && top.inputOutput && top.outer.intersects(nativeRect) && include(top))
+        if (top.viewable && top.inputOutput && top.shape.intersects(nativeRect) && include(top))
             drawn.append(top);
     }
     // Top down: each window is read only where no opaque window above it covers it.
     QList<QRegion> visible(drawn.size());
     QRegion covered;
     for (qsizetype i = drawn.size() - 1; i >= 0; --i) {
-        const QRect area = drawn[i].outer.intersected(nativeRect);
-        visible[i] = QRegion(area) - covered;
+        const QRegion area = drawn[i].shape & nativeRect;
+        visible[i] = area - covered;
         if (drawn[i].depth != 32)
             covered += area;
     }
     QImage image = newImage(nativeRect.size());
     if (image.isNull())
         return image;
+    // What shows of a window is its bounding shape: around a shaped window the root shows.
     QRegion occupied;
     for (const TopLevel& top : topLevels) {
         if (top.viewable && top.inputOutput)
-            occupied += top.outer.intersected(nativeRect);
+            occupied += top.shape & nativeRect;
     }
     fillBackground(image, nativeRect, QRegion(nativeRect) - covered, QRegion(nativeRect) - occupied);
 

@@ -6,6 +6,7 @@
 
 #include <xcb/composite.h>
 #include <xcb/damage.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
@@ -73,7 +74,7 @@ void X11Connection::queryCaptureExtensions()
     xcb_connection_t* c = m_connection;
     // A request of an extension the server lacks closes the connection, and a server may lack
     // any of them (an untrusted client is offered none): ask only those it has.
-    for (xcb_extension_t* extension : {&xcb_shm_id, &xcb_composite_id, &xcb_damage_id, &xcb_xfixes_id})
+    for (xcb_extension_t* extension : {&xcb_shm_id, &xcb_composite_id, &xcb_damage_id, &xcb_xfixes_id, &xcb_shape_id})
         xcb_prefetch_extension_data(c, extension);
     const auto present = [c](xcb_extension_t* extension) {
         const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
@@ -99,6 +100,10 @@ void X11Connection::queryCaptureExtensions()
             m_hasXFixes = reply->major_version >= 1;
             m_xfixesEventBase = xcb_get_extension_data(c, &xcb_xfixes_id)->first_event;
         }
+    }
+    if (present(&xcb_shape_id)) {
+        if (auto reply = owned(xcb_shape_query_version_reply(c, xcb_shape_query_version(c), nullptr)))
+            m_hasShape = reply->major_version >= 1;
     }
     if (m_hasComposite) {
         xcb_composite_redirect_subwindows(c, root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);

@@ -27,7 +27,7 @@ public:
     // Opens the display named by DISPLAY. Null, with the reason in *error, when there is no X
     // server to talk to.
     static std::unique_ptr<X11Connection> open(QString* error = nullptr);
-    // open(), then the capture extensions (MIT-SHM, Composite, Damage, XFixes) are queried and
+    // open(), then the capture extensions (MIT-SHM, Composite, Damage, XFixes, Shape) are queried and
     // the root's children redirected through Composite, so that every top-level keeps a pixmap
     // of its own: a window can be read whole even when covered, and a screen composed without
     // our own windows.
@@ -53,6 +53,7 @@ public:
     bool hasComposite() const { return m_hasComposite; }
     bool hasDamage() const { return m_hasDamage; }
     bool hasXFixes() const { return m_hasXFixes; }
+    bool hasShape() const { return m_hasShape; }
     quint8 damageEventBase() const { return m_damageEventBase; }
     quint8 xfixesEventBase() const { return m_xfixesEventBase; }
 
@@ -78,6 +79,7 @@ private:
     bool m_hasShm = false;
     bool m_hasComposite = false;
     bool m_hasDamage = false;
+    bool m_hasShape = false;
     bool m_hasXFixes = false;
     quint8 m_damageEventBase = 0;
     quint8 m_xfixesEventBase = 0;
