@@ -523,7 +523,7 @@ QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& exclu
     return padded;
 }
 
-void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region, const QRegion& bareRoot)
+void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region, const Layers& layers)
 {
     // The wallpaper the desktop set, under either of the names desktops publish it by.
     xcb_pixmap_t wallpaper = XCB_NONE;
@@ -535,8 +535,19 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
         }
     }
     QRegion unknown;
-    std::optional<quint32> plain; // the colour of all that was read of the bare root, if it is one
+    std::optional<quint32> plain; // the colour of all that was read of the root's background, if it is one
     bool uniform = true;
+    const auto note = [&](const quint32* line, const uchar* known, int width) {
+        for (int x = 0; x < width && uniform; ++x) {
+            if (known && !known[x])
+                continue;
+            if (!plain)
+                plain = line[x];
+            uniform = line[x] == *plain;
+        }
+    };
+    std::optional<bool> compositing;
+    QList<std::pair<QRect, QImage>> partlyKnown; // parts under windows left out, with what they let through
     for (const QRect& rect : region) {
         const QPoint at = rect.topLeft() - nativeRect.topLeft();
         if (wallpaper != XCB_NONE) {
@@ -549,35 +560,121 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
             }
         }
         // A background set on the root window alone (a plain colour or picture) is what the
-        // server shows where no window is. Under a window left out of the picture it is not
-        // known: a plain colour is taken to go on there, anything else leaves it black.
-        const QRegion bare = bareRoot.intersected(rect);
-        unknown += QRegion(rect) - bare;
+        // server shows where no window is, and, over a compositing manager, where only
+        // translucent windows left out of the picture are and let it through. Elsewhere it is
+        // not known: a plain colour is taken to go on there, anything else leaves it black.
         fillWith(image, QRect(at, rect.size()), 0xff000000u);
+        const QRegion bare = layers.bareRoot & rect;
+        const QRegion underLeftOut = (QRegion(rect) - bare - layers.drawn) & layers.leftOutArea;
+        unknown += QRegion(rect) - bare;
         for (const QRect& part : bare) {
             CaptureFailure ignored;
             int depth = 0;
             const QImage pixels = readDrawable(m_x->root(), part, false, &depth, &ignored);
-            if (pixels.isNull()) {
-                unknown += part;
+            if (pixels.isNull())
                 continue;
-            }
             const QPoint partAt = part.topLeft() - nativeRect.topLeft();
             copyInto(image, pixels, partAt, depth != 32);
-            for (int y = 0; y < part.height() && uniform; ++y) {
-                const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(partAt.y() + y)) + partAt.x();
-                for (int x = 0; x < part.width() && uniform; ++x) {
-                    if (!plain)
-                        plain = line[x];
-                    uniform = line[x] == *plain;
+            unknown -= part;
+            for (int y = 0; y < part.height() && uniform; ++y)
+                note(reinterpret_cast<const quint32*>(image.constScanLine(partAt.y() + y)) + partAt.x(), nullptr, part.width());
+        }
+        if (underLeftOut.isEmpty())
+            continue;
+        if (!compositing)
+            compositing = m_x->compositingManagerRunning();
+        if (!*compositing)
+            continue;
+        for (const QRect& part : underLeftOut) {
+            const QImage through = shownThrough(part, layers.leftOut);
+            if (through.isNull())
+                continue;
+            CaptureFailure ignored;
+            int depth = 0;
+            const QImage pixels = readDrawable(m_x->root(), part, false, &depth, &ignored);
+            if (pixels.isNull())
+                continue;
+            const QPoint partAt = part.topLeft() - nativeRect.topLeft();
+            for (int y = 0; y < part.height(); ++y) {
+                const auto* from = reinterpret_cast<const quint32*>(pixels.constScanLine(y));
+                auto* to = reinterpret_cast<quint32*>(image.scanLine(partAt.y() + y)) + partAt.x();
+                const uchar* lets = through.constScanLine(y);
+                for (int x = 0; x < part.width(); ++x) {
+                    if (lets[x])
+                        to[x] = from[x] | 0xff000000u;
                 }
+                if (uniform)
+                    note(to, lets, part.width());
             }
+            // What was let through is known; the rest of the part stays for the plain colour.
+            unknown -= part;
+            partlyKnown.append({part, through});
         }
     }
     if (!plain || !uniform)
         return;
     for (const QRect& rect : unknown)
         fillWith(image, QRect(rect.topLeft() - nativeRect.topLeft(), rect.size()), *plain);
+    for (const auto& [part, through] : std::as_const(partlyKnown)) {
+        const QPoint partAt = part.topLeft() - nativeRect.topLeft();
+        for (int y = 0; y < part.height(); ++y) {
+            auto* to = reinterpret_cast<quint32*>(image.scanLine(partAt.y() + y)) + partAt.x();
+            const uchar* lets = through.constScanLine(y);
+            for (int x = 0; x < part.width(); ++x) {
+                if (!lets[x])
+                    to[x] = *plain;
+            }
+        }
+    }
+}
+
+QImage X11Capturer::shownThrough(const QRect& part, const QList<const TopLevel*>& leftOut)
+{
+    xcb_connection_t* c = m_x->connection();
+    QImage through(part.size(), QImage::Format_Grayscale8);
+    through.fill(1);
+    bool any = true;
+    for (const TopLevel* top : leftOut) {
+        const QRegion over = top->shape & part;
+        if (over.isEmpty())
+            continue;
+        QImage pixels;
+        const QRect bounds = over.boundingRect();
+        if (top->depth == 32) {
+            const xcb_pixmap_t pixmap = xcb_generate_id(c);
+            xcb_composite_name_window_pixmap(c, top->frame, pixmap);
+            CaptureFailure ignored;
+            int depth = 0;
+            pixels = readDrawable(pixmap, bounds.translated(-top->outer.topLeft()), false, &depth, &ignored);
+            xcb_free_pixmap(c, pixmap);
+            if (depth != 32)
+                pixels = QImage();
+        }
+        // An opaque window, or one that could not be read, hides what is below it.
+        for (const QRect& rect : over) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                uchar* lets = through.scanLine(y - part.top()) + (rect.left() - part.left());
+                if (pixels.isNull()) {
+                    std::fill_n(lets, rect.width(), uchar(0));
+                    continue;
+                }
+                const auto* line = reinterpret_cast<const quint32*>(pixels.constScanLine(y - bounds.top()))
+                                   + (rect.left() - bounds.left());
+                for (int x = 0; x < rect.width(); ++x) {
+                    if ((line[x] >> 24) != 0)
+                        lets[x] = 0;
+                }
+            }
+        }
+        any = false;
+        for (int y = 0; y < through.height() && !any; ++y) {
+            const uchar* lets = through.constScanLine(y);
+            any = std::any_of(lets, lets + through.width(), [](uchar v) { return v != 0; });
+        }
+        if (!any)
+            return {};
+    }
+    return through;
 }
 
 void X11Capturer::fillWith(QImage& image, const QRect& rect, quint32 pixel)
@@ -632,12 +729,23 @@ QImage X11Capturer::composeFrom(const QList<TopLevel>& topLevels, const QRect& n
     if (image.isNull())
         return image;
     // What shows of a window is its bounding shape: around a shaped window the root shows.
+    Layers layers;
     QRegion occupied;
     for (const TopLevel& top : topLevels) {
-        if (top.viewable && top.inputOutput)
-            occupied += top.shape & nativeRect;
+        if (!top.viewable || !top.inputOutput)
+            continue;
+        const QRegion shown = top.shape & nativeRect;
+        occupied += shown;
+        if (std::none_of(drawn.cbegin(), drawn.cend(), [&top](const TopLevel& d) { return d.frame == top.frame; })
+            && !shown.isEmpty()) {
+            layers.leftOut.append(&top);
+            layers.leftOutArea += shown;
+        }
     }
-    fillBackground(image, nativeRect, QRegion(nativeRect) - covered, QRegion(nativeRect) - occupied);
+    for (const TopLevel& top : std::as_const(drawn))
+        layers.drawn += top.shape & nativeRect;
+    layers.bareRoot = QRegion(nativeRect) - occupied;
+    fillBackground(image, nativeRect, QRegion(nativeRect) - covered, layers);
 
     struct Part
     {

@@ -10,8 +10,10 @@
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace sys {
 
@@ -136,6 +138,16 @@ int X11Connection::bitsPerPixel(int depth) const
             return it.data->bits_per_pixel;
     }
     return 0;
+}
+
+bool X11Connection::compositingManagerRunning()
+{
+    const int screen = std::max(0, int(m_roots.indexOf(root())));
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    const xcb_get_selection_owner_cookie_t cookie = xcb_get_selection_owner(m_connection, atom(name.constData()));
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+        xcb_get_selection_owner_reply(m_connection, cookie, nullptr), &std::free);
+    return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
 xcb_atom_t X11Connection::atom(const char* name)

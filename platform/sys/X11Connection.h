@@ -60,6 +60,10 @@ public:
     // Bits per pixel of the server's images for a depth (0 when the server has no such format).
     int bitsPerPixel(int depth) const;
 
+    // Whether a compositing manager runs on the default screen (it owns _NET_WM_CM_S<screen>):
+    // translucent windows then show what lies below them. One round trip.
+    bool compositingManagerRunning();
+
     // XCB_ATOM_NONE when the server cannot be asked.
     xcb_atom_t atom(const char* name);
     // A property's bytes; empty when it is missing or of another type.

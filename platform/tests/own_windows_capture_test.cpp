@@ -8,6 +8,7 @@
 // a tray host.
 #include "platform/CrossPlatformManager.h"
 #include "platform/PlatformCaptureEngine.h"
+#include "platform/linux/LinuxWindowHelpers.h"
 #include "platform/sys/CaptureExclusions.h"
 #include "test-support/QuilloraTest.h"
 
@@ -329,6 +330,26 @@ private slots:
         m_platform->setCaptureUiIncluded(true);
         QCOMPARE(quint64(engine->getWindowAtPoint(placed(m_editor.get()).center()).windowId), quint64(m_editor->winId()));
         m_platform->setCaptureUiIncluded(false);
+    }
+
+    // Over a compositing manager a window of ours that is clear lets what is below it show:
+    // where no other window is, the capture shows the screen's own background there.
+    void aClearWindowOfOursLeavesTheBackgroundShowing()
+    {
+        if (!linuxCompositingManagerRunning())
+            QSKIP("Without a compositing manager a clear window is not seen through");
+        const QRect strip(400, 0, 600, 24);
+        const QImage before = QGuiApplication::primaryScreen()->grabWindow(0, strip.x(), strip.y(), strip.width(),
+                                                                           strip.height()).toImage();
+        QQuickWindow veil;
+        veil.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput);
+        veil.setColor(Qt::transparent);
+        veil.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        veil.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&veil, 30000));
+        QVERIFY(sys::CaptureExclusions::isExcluded(veil.winId()));
+        const QImage area = m_platform->captureArea(strip, false, nullptr).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(area, before.convertToFormat(QImage::Format_RGB32));
     }
 
     // The tray icon is not one of the windows left out: the tray host shows it in its own.
