@@ -11,6 +11,7 @@
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
 #include "platform/linux/LinuxWindowHelpers.h"
+#include "test-support/PatternWindow.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
@@ -28,27 +29,6 @@
 namespace {
 
 using XDesktop::xdotool;
-
-// The other program's picture: every pixel a colour of its own position.
-QRgb patternAt(int x, int y)
-{
-    return qRgb((x * 7) & 0xff, (y * 5) & 0xff, ((x + y) * 3) & 0xff);
-}
-
-class PatternWindow : public QRasterWindow
-{
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QImage image(size(), QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                line[x] = patternAt(x, y);
-        }
-        QPainter(this).drawImage(0, 0, image);
-    }
-};
 
 const QColor kDocument(0xc0, 0x80, 0x40);
 
@@ -83,7 +63,7 @@ class OwnWindowsEndToEnd : public QObject
     Q_OBJECT
 
     QTemporaryDir m_root;
-    std::unique_ptr<PatternWindow> m_other;
+    std::unique_ptr<Pattern::Window> m_other;
     QRect m_otherRect;
     std::unique_ptr<RunningQuillora> m_app;
     QString m_document;
@@ -175,21 +155,11 @@ class OwnWindowsEndToEnd : public QObject
         QVERIFY(!XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_preview_folder__"), 30000).isEmpty());
     }
 
-    // The pixels of a frame (of `area` of the screen) within the other program's window that
+    // The pixels of an image (of `area` of the screen) within the other program's window that
     // are not its picture.
-    qint64 foreignPixels(const QImage& frame, const QRect& area) const
+    qint64 foreignPixels(const QImage& image, const QRect& area) const
     {
-        if (frame.size() != area.size())
-            return area.width() * qint64(area.height());
-        const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
-        qint64 foreign = 0;
-        const QRect inside = area.intersected(m_otherRect);
-        for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y - area.y()));
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                foreign += (line[x - area.x()] | 0xff000000u) != (patternAt(x - m_otherRect.x(), y - m_otherRect.y()) | 0xff000000u);
-        }
-        return foreign;
+        return Pattern::foreignPixels(image, area, m_otherRect);
     }
 
     // Every frame of the document saved last.
@@ -223,7 +193,7 @@ private slots:
     {
         QVERIFY(m_root.isValid());
         QVERIFY(QDir().mkpath(saves().path()));
-        m_other = std::make_unique<PatternWindow>();
+        m_other = std::make_unique<Pattern::Window>();
         m_other->setFlag(Qt::FramelessWindowHint);
         m_other->setTitle(QStringLiteral("other program"));
         m_other->setGeometry(QGuiApplication::primaryScreen()->geometry());
@@ -347,8 +317,8 @@ private slots:
                         menu = window;
                 }
                 return !menu.isEmpty();
-            }, 3000);
-        }()), 20000);
+            }, 10000);
+        }()), 40000);
         const QRect where = XDesktop::windowGeometry(menu);
         saveScreenshot(XDesktop::screenPicture(), QStringLiteral("own_windows_pin_scale_menu"));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();

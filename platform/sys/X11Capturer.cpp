@@ -548,6 +548,10 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
     };
     std::optional<bool> compositing;
     QList<std::pair<QRect, QImage>> partlyKnown; // parts under windows left out, with what they let through
+    const auto readRoot = [this](const QRect& part, int* depth) {
+        CaptureFailure ignored;
+        return readDrawable(m_x->root(), part, false, depth, &ignored);
+    };
     for (const QRect& rect : region) {
         const QPoint at = rect.topLeft() - nativeRect.topLeft();
         if (wallpaper != XCB_NONE) {
@@ -568,9 +572,8 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
         const QRegion underLeftOut = (QRegion(rect) - bare - layers.drawn) & layers.leftOutArea;
         unknown += QRegion(rect) - bare;
         for (const QRect& part : bare) {
-            CaptureFailure ignored;
             int depth = 0;
-            const QImage pixels = readDrawable(m_x->root(), part, false, &depth, &ignored);
+            const QImage pixels = readRoot(part, &depth);
             if (pixels.isNull())
                 continue;
             const QPoint partAt = part.topLeft() - nativeRect.topLeft();
@@ -589,9 +592,8 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
             const QImage through = shownThrough(part, layers.leftOut);
             if (through.isNull())
                 continue;
-            CaptureFailure ignored;
             int depth = 0;
-            const QImage pixels = readDrawable(m_x->root(), part, false, &depth, &ignored);
+            const QImage pixels = readRoot(part, &depth);
             if (pixels.isNull())
                 continue;
             const QPoint partAt = part.topLeft() - nativeRect.topLeft();

@@ -10,6 +10,7 @@
 #include "platform/PlatformCaptureEngine.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "platform/sys/CaptureExclusions.h"
+#include "test-support/PatternWindow.h"
 #include "test-support/QuilloraTest.h"
 
 #include <QApplication>
@@ -32,33 +33,12 @@
 
 namespace {
 
-// The other program's picture: every pixel a colour of its own position.
-QRgb patternAt(int x, int y)
-{
-    return qRgb((x * 7) & 0xff, (y * 5) & 0xff, ((x + y) * 3) & 0xff);
-}
-
-class PatternWindow : public QRasterWindow
-{
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QImage image(size(), QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                line[x] = patternAt(x, y);
-        }
-        QPainter(this).drawImage(0, 0, image);
-    }
-};
-
 // The other program: a window of the pattern over the screen, its id on standard output
 // once it is shown; it ends when its input closes.
 int runOtherProgram(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    PatternWindow window;
+    Pattern::Window window;
     window.setFlag(Qt::FramelessWindowHint);
     window.setTitle(QStringLiteral("other program"));
     // Below the strip at the top where the test's tray host docks its icons.
@@ -141,22 +121,11 @@ class OwnWindowsCaptureTest : public QObject
                 {kRemade, placed(m_remade.get())}};
     }
 
-    // The pixels of `image` (of `area` of the screen) within the other program's window that
-    // are not its pattern.
+    // The pixels of an image (of `area` of the screen) within the other program's window that
+    // are not its picture.
     qint64 foreignPixels(const QImage& image, const QRect& area) const
     {
-        if (image.size() != area.size())
-            return area.width() * qint64(area.height());
-        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-        qint64 foreign = 0;
-        const QRect inside = area.intersected(m_otherRect);
-        for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            for (int x = inside.left(); x <= inside.right(); ++x) {
-                const QRgb expected = patternAt(x - m_otherRect.x(), y - m_otherRect.y()) | 0xff000000u;
-                foreign += (rgb.pixel(x - area.x(), y - area.y()) | 0xff000000u) != expected;
-            }
-        }
-        return foreign;
+        return Pattern::foreignPixels(image, area, m_otherRect);
     }
 
     // Whether `image` (of `area`) shows every one of our windows that lies in it (but `overlay`).
