@@ -195,10 +195,11 @@ Item {
                 Instantiator {
                     model: scaleMenu.presets
                     delegate: MenuItem {
+                        id: scaleItem
                         required property int modelData
                         objectName: "scaleMenuItem" + modelData
                         text: modelData + "%"
-                        enabled: scaleMenu.reachable.indexOf(modelData) >= 0
+                        enabled: scaleMenu.reachable.indexOf(scaleItem.modelData) >= 0
                         onTriggered: {
                             if (root.pinnedWidget)
                                 root.pinnedWidget.setScalePercent(modelData)

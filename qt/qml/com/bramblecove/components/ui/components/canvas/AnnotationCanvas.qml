@@ -46,13 +46,13 @@ Item {
     // pan or a zoom re-tests no row until it brings new parts of the canvas into view.
     property rect viewRegion: Qt.rect(0, 0, 0, 0)
     function _updateViewRegion() {
-        const v = EditorSession.viewport
-        if (v.viewportWidth <= 0 || v.viewportHeight <= 0) {
+        if (viewportWidth <= 0 || viewportHeight <= 0) {
             viewRegion = Qt.rect(0, 0, 0, 0)
             return
         }
         const z = _zoom()
-        const view = Qt.rect(-v.pan.x / z, -v.pan.y / z, v.viewportWidth / z, v.viewportHeight / z)
+        const pan = EditorSession.viewport.pan
+        const view = Qt.rect(-pan.x / z, -pan.y / z, viewportWidth / z, viewportHeight / z)
         const r = viewRegion
         const inside = r.width > 0 && view.x >= r.x && view.y >= r.y && view.x + view.width <= r.x + r.width
                        && view.y + view.height <= r.y + r.height
@@ -581,6 +581,8 @@ Item {
     }
 
     Component.onCompleted: _updateViewRegion()
+    onViewportWidthChanged: _updateViewRegion()
+    onViewportHeightChanged: _updateViewRegion()
     onCompositionModelChanged: Logger.debug("AnnotationCanvas", "Composition model changed")
     onCurrentFrameChanged: Logger.debug("AnnotationCanvas", "Current frame: " + currentFrame)
 
@@ -1030,11 +1032,9 @@ Item {
         }
         function onViewportWidthChanged() {
             annotationCanvas._endPanLayer()
-            annotationCanvas._updateViewRegion()
         }
         function onViewportHeightChanged() {
             annotationCanvas._endPanLayer()
-            annotationCanvas._updateViewRegion()
         }
     }
 
@@ -1087,7 +1087,7 @@ Item {
                 compositionModel: annotationCanvas.compositionModel
                 shownRegion: annotationCanvas.shownRegion
                 viewRegion: annotationCanvas.viewRegion
-                held: _rendererUrgent
+                held: annotationWrapper._rendererUrgent
                 z: annotationCanvas.paintZ(annotation ? annotation.type : "", annotationLayer)
                 opacity: annotationOpacity
                 readonly property real margin: baseRenderer.item ? baseRenderer.item.visualMargin : 80
