@@ -248,7 +248,10 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
     m_codeHistory->setEnabled(m_settings->codeHistoryEnabled());
     connect(m_settings, &SettingsManager::codeHistoryEnabledChanged, m_codeHistory.get(),
             [this] { m_codeHistory->setEnabled(m_settings->codeHistoryEnabled()); });
+    // No window of ours is in a capture (unless the capture interface is to be): the whole
+    // process is left out, as its overlays are.
     m_platform->setCaptureUiIncluded(m_settings->includeCaptureUi());
+    m_platform->excludeOwnWindowsFromCapture();
     connect(m_settings, &SettingsManager::includeCaptureUiChanged, m_platform.get(),
             [this] { m_platform->setCaptureUiIncluded(m_settings->includeCaptureUi()); });
     installCountdownEscapeHotkey(m_lifecycle.get());
@@ -773,11 +776,10 @@ void Application::connectCaptureWindow(QObject* captureRoot)
     if (!captureWindow)
         return;
     CrossPlatformManager* platform = m_platform.get();
-    connect(captureWindow, &QWindow::visibleChanged, captureWindow, [this, captureWindow, platform](bool visible) {
+    connect(captureWindow, &QWindow::visibleChanged, captureWindow, [captureWindow, platform](bool visible) {
         if (!visible)
             return;
-        if (!m_settings->includeCaptureUi())
-            platform->excludeWindowFromCapture(captureWindow);
+        platform->excludeWindowFromCapture(captureWindow);
         platform->setWindowMovable(captureWindow, false);
         platform->setWindowHidesOnDeactivate(captureWindow, false);
     }, Qt::DirectConnection);

@@ -32,7 +32,7 @@ SplashProcess::SplashProcess(QObject* parent) : QObject(parent) {}
 SplashProcess::~SplashProcess()
 {
     if (m_windowId != 0)
-        sys::CaptureExclusions::setExcludedId(m_windowId, false);
+        sys::CaptureExclusions::setOwnWindowId(m_windowId, false);
     if (!m_process)
         return;
     // The splash ends with its input; one that is still fading out is left to finish on its own
@@ -117,7 +117,7 @@ void SplashProcess::readReplies()
             const quint64 id = line.mid(7).toULongLong(&ok);
             if (ok && id != 0 && m_windowId == 0) {
                 m_windowId = id;
-                sys::CaptureExclusions::setExcludedId(id, true);
+                sys::CaptureExclusions::setOwnWindowId(id, true);
             }
         } else if (line == "dismissed") {
             finish();
@@ -131,7 +131,7 @@ void SplashProcess::finish()
         return;
     m_finished = true;
     if (m_windowId != 0) {
-        sys::CaptureExclusions::setExcludedId(m_windowId, false);
+        sys::CaptureExclusions::setOwnWindowId(m_windowId, false);
         m_windowId = 0;
     }
     emit dismissed();

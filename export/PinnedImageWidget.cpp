@@ -144,13 +144,27 @@ void PinnedImageWidget::setScalePercent(int percent)
 {
     if (m_locked)
         return;
-    resizeTo(int(qint64(m_baseWidth) * percent / 100));
+    resizeTo(widthForPercent(percent));
 }
 
-void PinnedImageWidget::resizeTo(int width)
+int PinnedImageWidget::widthForPercent(int percent) const
 {
-    if (m_locked)
-        return;
+    return int(qint64(m_baseWidth) * percent / 100);
+}
+
+int PinnedImageWidget::scalePercentFor(int percent) const
+{
+    return int(std::round(sizeForWidth(widthForPercent(percent)).width() * 100.0 / m_baseWidth));
+}
+
+QRect PinnedImageWidget::screenArea() const
+{
+    const QScreen* shownOn = screen();
+    return shownOn ? shownOn->availableGeometry() : QRect();
+}
+
+QSize PinnedImageWidget::sizeForWidth(int width) const
+{
     const int w0 = qMax(width, kMinimumWidth);
     int h = int(w0 / m_aspectRatio);
     int w = width;
@@ -170,7 +184,14 @@ void PinnedImageWidget::resizeTo(int width)
             h = available.height();
         }
     }
-    setFixedSize(w, h);
+    return {w, h};
+}
+
+void PinnedImageWidget::resizeTo(int width)
+{
+    if (m_locked)
+        return;
+    setFixedSize(sizeForWidth(width));
     if (m_overlay)
         m_overlay->setGeometry(rect());
     emit scalePercentChanged();

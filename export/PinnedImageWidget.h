@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -55,6 +56,14 @@ public:
     QQuickWidget* overlay() const { return m_overlay; }
 
     void resizeTo(int width);
+    // The size resizeTo(width) gives: at least 40 wide and 120 high with the aspect kept, within
+    // the primary screen's available area.
+    QSize sizeForWidth(int width) const;
+    // The scale the pin shows after setScalePercent(percent), which differs from `percent` where
+    // the pin cannot become that size.
+    Q_INVOKABLE int scalePercentFor(int percent) const;
+    // The available area of the screen the pin is on, in global coordinates.
+    Q_INVOKABLE QRect screenArea() const;
     // The geometry a resize from the given handle by the given cursor movement gives, from the
     // geometry at the press that began it.
     QRect calculateNewGeometry(ResizeHandle handle, const QPoint& delta) const;
@@ -88,6 +97,7 @@ protected:
 
 private:
     bool setupQmlOverlay();
+    int widthForPercent(int percent) const;
     void setShowControls(bool show);
 
     QString m_imagePath;

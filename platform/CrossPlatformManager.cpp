@@ -742,6 +742,17 @@ void CrossPlatformManager::excludeWindowFromCapture(QWindow* window)
     linuxExcludeWindowFromCapture(window, m_captureUiIncluded);
 }
 
+void CrossPlatformManager::excludeOwnWindowsFromCapture()
+{
+    linuxExcludeOwnWindowsFromCapture(m_captureUiIncluded);
+}
+
+void CrossPlatformManager::setCaptureUiIncluded(bool included)
+{
+    m_captureUiIncluded = included;
+    linuxIncludeOwnWindowsInCaptures(included);
+}
+
 void CrossPlatformManager::setWindowClickThrough(QWindow* window, bool passThrough)
 {
     if (!window) {

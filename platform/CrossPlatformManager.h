@@ -152,7 +152,13 @@ public:
     // Keeps the window out of captures, or, while the capture interface is to be included,
     // lets captures show it (still above other windows).
     Q_INVOKABLE void excludeWindowFromCapture(QWindow* window);
-    void setCaptureUiIncluded(bool included) { m_captureUiIncluded = included; }
+    // From now on every window this process shows is left out of captures (the tray icon, which
+    // the tray host shows, apart), unless the capture interface is to be included. The
+    // application calls it once at start.
+    void excludeOwnWindowsFromCapture();
+    // Whether captures show the application's own windows: the capture interface and, once
+    // excludeOwnWindowsFromCapture() has run, every other window of the process.
+    void setCaptureUiIncluded(bool included);
     Q_INVOKABLE void setWindowClickThrough(QWindow* window, bool passThrough);
     Q_INVOKABLE QRect screenAvailableGeometry(QWindow* window);
     Q_INVOKABLE void setWindowZOrder(QWindow* window, WindowZOrder level, QWindow* relativeTo);

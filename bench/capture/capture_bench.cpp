@@ -1,6 +1,7 @@
 // Capture backend figures at 1920x1080 and 3840x2160, each beside a reference measured in the
-// same run: one-shot grabs beside QScreen::grabWindow, the frame thread's rate and CPU per
-// frame with and without an excluded overlay, memory per buffered frame, and frame storage
+// same run: one-shot grabs beside QScreen::grabWindow (also with an excluded window in a corner,
+// as the preview folder stands), the frame thread's rate and CPU per frame with and without an
+// excluded overlay, memory per buffered frame, and frame storage
 // throughput with 1 and 4 workers as the rolling buffer stores frames, beside Debian's cwebp at
 // the same settings, and of one frame at a time converted in bands, as a one-shot capture's is.
 //
@@ -297,6 +298,19 @@ int runChild(int argc, char** argv)
     // Without frame files the rate is the thread's own pacing ceiling (its frame interval
     // counts whole milliseconds), never what a capture keeps.
     benchFrameThread(&platform, QStringLiteral("without overlay, no frame files (grabs only: the thread's pacing ceiling)"), false);
+
+    // A window of ours in a corner, as the preview folder stands there once a capture landed:
+    // the grabs then compose the screen without it (without it, they read the screen at once).
+    FilledWindow corner(QRect(0, screenRect.height() - 300, 420, 300), QColor(255, 0, 255, 255), false);
+    sys::CaptureExclusions::setExcluded(&corner, true);
+    corner.show();
+    if (QTest::qWaitForWindowExposed(&corner)) {
+        QTest::qWait(200);
+        benchGrabs(engine, screenRect, QStringLiteral("with an excluded window in a corner"));
+    }
+    // Hidden, it is still ours: each grab walks the window tree to find it is not on the screen.
+    corner.hide();
+    benchGrabs(engine, screenRect, QStringLiteral("with an excluded window hidden"));
 
     FilledWindow overlay(screenRect.adjusted(100, 100, -100, -100), QColor(255, 0, 255, 255), false);
     sys::CaptureExclusions::setExcluded(&overlay, true);

@@ -53,6 +53,26 @@ QPoint centreOf(QQuickItem* item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+// The item named `name` among the menu's entries.
+QQuickItem* findItem(QObject* menu, const QString& name)
+{
+    const int count = menu->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+        if (item && item->objectName() == name)
+            return item;
+    }
+    return nullptr;
+}
+
+void saveScreenPicture(const QString& name)
+{
+    const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name);
+}
+
 void saveScreenshot(QWidget* widget, const QString& name)
 {
     const QString dir = QStringLiteral(QUILLORA_BINARY_DIR "/screenshots");
@@ -192,40 +212,83 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
-    // The scale pill is a menu here: a click opens it, and a scale chosen with the pointer
-    // scales the window.
-    void theScalePillOpensTheScaleMenu()
+    // The scale pill opens a menu of its own window, shown whole on the screen whatever the
+    // pin's size; it offers the scales the pin can take (a pin is at least 40 wide and 120 high
+    // and fits the screen), and each one chosen with the pointer is what the pin becomes.
+    void theScaleMenuShowsWholeAndOffersWhatThePinBecomes_data()
     {
-        PinnedImageWidget widget(pinFile({400, 300}), 400, 300);
-        widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        QQuickWidget* overlay = widget.overlay();
-        QTest::mouseMove(overlay, QPoint(200, 150));
-        QQuickItem* pill = overlayItem(&widget, "scalePill");
-        QVERIFY(pill);
-        QTRY_VERIFY(pill->isVisible());
-        QTest::mouseClick(overlay, Qt::LeftButton, {}, centreOf(pill));
-        QObject* menu = overlay->rootObject()->findChild<QObject*>(QStringLiteral("scaleMenu"));
-        QVERIFY(menu);
-        QTRY_VERIFY(menu->property("opened").toBool());
-        // The menu's items live in the window's popup layer.
-        const std::function<QQuickItem*(QQuickItem*)> find = [&find](QQuickItem* item) -> QQuickItem* {
-            if (item->objectName() == QStringLiteral("scaleMenuItem50"))
-                return item;
-            for (QQuickItem* child : item->childItems()) {
-                if (QQuickItem* found = find(child))
-                    return found;
+        QTest::addColumn<QSize>("pin");
+        QTest::addColumn<QList<int>>("offered");
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QTest::newRow("400x300") << QSize(400, 300) << QList<int>{50, 100, 200};
+        QTest::newRow("360x180, small") << QSize(360, 180) << QList<int>{100, 200};
+        QTest::newRow("250x130, smaller than the menu") << QSize(250, 130) << QList<int>{100, 200};
+        QTest::newRow("as wide as the screen") << QSize(screen.width() * 5 / 4, screen.height() / 2)
+                                              << QList<int>{50, 100};
+    }
+    void theScaleMenuShowsWholeAndOffersWhatThePinBecomes()
+    {
+        QFETCH(QSize, pin);
+        QFETCH(QList<int>, offered);
+        const QList<int> presets{10, 25, 50, 100, 200};
+        for (int percent : presets) {
+            PinnedImageWidget widget(pinFile(pin), pin.width(), pin.height());
+            widget.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&widget));
+            // At the top of the screen, where a menu above the pill would leave it.
+            widget.move(widget.x(), QGuiApplication::primaryScreen()->availableGeometry().top());
+            QQuickWidget* overlay = widget.overlay();
+            QTest::mouseMove(overlay, QPoint(widget.width() / 2, widget.height() / 2));
+            QQuickItem* pill = overlayItem(&widget, "scalePill");
+            QVERIFY(pill);
+            QTRY_VERIFY(pill->isVisible());
+            QTest::mouseClick(overlay, Qt::LeftButton, {}, centreOf(pill));
+            QObject* menu = overlay->rootObject()->findChild<QObject*>(QStringLiteral("scaleMenu"));
+            QVERIFY(menu);
+            QTRY_VERIFY(menu->property("opened").toBool());
+
+            // Every entry lies whole within the menu's own window, and that window within the
+            // screen, wherever the pin's edges are.
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            QQuickItem* item = nullptr;
+            for (int preset : presets) {
+                QQuickItem* entry = nullptr;
+                QTRY_VERIFY((entry = findItem(menu, QStringLiteral("scaleMenuItem%1").arg(preset))));
+                QTRY_VERIFY(entry->isVisible() && entry->width() > 0 && entry->window());
+                QQuickWindow* window = entry->window();
+                QVERIFY2(window != overlay->quickWindow(), "the menu is drawn inside the pin");
+                QTRY_VERIFY(window->isExposed());
+                const QRect inWindow = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height())).toAlignedRect();
+                QVERIFY(QRect(QPoint(0, 0), window->size()).contains(inWindow));
+                const QRect onScreen(window->mapToGlobal(inWindow.topLeft()), inWindow.size());
+                QVERIFY2(screen.contains(onScreen), qPrintable(QStringLiteral("%1 at %2,%3").arg(preset)
+                                                                   .arg(onScreen.x()).arg(onScreen.y())));
+                QCOMPARE(entry->isEnabled(), offered.contains(preset));
+                if (preset == percent)
+                    item = entry;
             }
-            return nullptr;
-        };
-        QQuickItem* half = nullptr;
-        QTRY_VERIFY((half = find(overlay->quickWindow()->contentItem())));
-        QTRY_VERIFY(half->isVisible() && half->width() > 0);
-        QTest::mouseMove(overlay, centreOf(half));
-        QTest::mouseClick(overlay, Qt::LeftButton, {}, centreOf(half));
-        QTRY_COMPARE(widget.size(), QSize(200, 150));
-        QTRY_COMPARE(overlayItem(&widget, "scaleText")->property("text").toString(), QStringLiteral("50%"));
-        QTRY_VERIFY(!menu->property("visible").toBool());
+            if (percent == presets.first())
+                saveScreenPicture(QStringLiteral("pinned_image_scale_menu_%1x%2%3.png").arg(pin.width()).arg(pin.height())
+                                      .arg(linuxCompositingManagerRunning() ? QString() : QStringLiteral("_no_compositor")));
+
+            // The entry chosen with the pointer: an offered scale is what the pin becomes, one
+            // that is not changes nothing.
+            const QSize before = widget.size();
+            QQuickWindow* window = item->window();
+            const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            QTest::mouseMove(window, at);
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            if (offered.contains(percent)) {
+                QTRY_COMPARE(widget.scalePercent(), percent);
+                QTRY_VERIFY(!menu->property("visible").toBool());
+                QTRY_COMPARE(overlayItem(&widget, "scaleText")->property("text").toString(),
+                             QStringLiteral("%1%").arg(percent));
+            } else {
+                QCOMPARE(widget.size(), before);
+                QVERIFY(QMetaObject::invokeMethod(menu, "close"));
+                QTRY_VERIFY(!menu->property("visible").toBool());
+            }
+        }
     }
 
     // What the screen shows of a pin, run with and without a compositing manager: the image

@@ -222,7 +222,7 @@ void LinuxCaptureEngine::switchToScreen(int screen, const CaptureOptions& option
     // One switch at a time: a check-then-stop-then-start that two threads interleave would
     // leave a stream running that nobody holds.
     QMutexLocker switchLock(&m_switchMutex);
-    if (screen == m_streamScreen.load() && m_streamRunning.load())
+    if (streamServes(screen, options))
         return;
     LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("Switching to screen %1").arg(screen));
     stopSCStream();
@@ -230,6 +230,12 @@ void LinuxCaptureEngine::switchToScreen(int screen, const CaptureOptions& option
         m_currentScreen = screen;
         m_streamScreen = screen;
     }
+}
+
+bool LinuxCaptureEngine::streamServes(int screen, const CaptureOptions& options)
+{
+    QMutexLocker lock(&m_streamMutex);
+    return m_streamRunning.load() && screen == m_streamScreen.load() && options == m_streamOptions;
 }
 
 bool LinuxCaptureEngine::initializeSCStream(int screen, const CaptureOptions& options)
@@ -255,6 +261,7 @@ bool LinuxCaptureEngine::initializeSCStream(int screen, const CaptureOptions& op
     const int generation = ++m_streamGeneration;
 
     m_stream = m_backend->streams->create(scope, format);
+    m_streamOptions = options;
     m_streamDelegate = std::make_shared<StreamReceiver>();
     m_streamDelegate->captureEngine = this;
     m_streamDelegate->streamGeneration = generation;
@@ -527,7 +534,9 @@ QImage LinuxCaptureEngine::captureScreen(int screen, const CaptureOptions& optio
         return QImage();
     }
     bool streamJustStarted = false;
-    if (!m_streamRunning.load() || m_streamScreen.load() != screen) {
+    // A stream started with other options (the capture interface included, the pointer drawn)
+    // shows what this capture must not.
+    if (!streamServes(screen, options)) {
         switchToScreen(screen, options);
         QThread::msleep(50);
         streamJustStarted = true;

@@ -99,6 +99,8 @@ private:
     Grab grabBounded(const sys::CaptureScope& scope, const sys::FrameFormat& format);
     QList<WindowInfo> passingWindows(QList<sys::ContentWindow>* raw = nullptr);
     QRect logicalToNative(const QRect& rect) const;
+    // Whether the running stream shows `screen` as `options` ask.
+    bool streamServes(int screen, const CaptureOptions& options);
 
     std::unique_ptr<sys::CaptureBackend> m_backend;
 
@@ -122,6 +124,7 @@ private:
     std::atomic<bool> m_streamRunning{false};
     std::atomic<int> m_currentScreen{-1};
     std::atomic<int> m_streamScreen{-1}; // the screen the running stream shows
+    CaptureOptions m_streamOptions;      // what it was started with; under m_streamMutex
     QMutex m_previewMutex;
     PreviewCallback m_previewCallback;
     std::atomic<qint64> m_lastPreviewMs{0};

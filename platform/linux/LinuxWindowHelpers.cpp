@@ -178,6 +178,23 @@ void linuxExcludeWindowFromCapture(QWindow* window, bool includeInCaptures)
                           .arg(readOnly ? QStringLiteral("ReadOnly") : QStringLiteral("None")));
 }
 
+void linuxExcludeOwnWindowsFromCapture(bool includeInCaptures)
+{
+    sys::CaptureExclusions::setOwnWindowsIncluded(includeInCaptures);
+    sys::CaptureExclusions::followOwnWindows();
+    LOG_INFO("Linux", QStringLiteral("The application's own windows are %1 captures")
+                          .arg(includeInCaptures ? QStringLiteral("shown in") : QStringLiteral("left out of")));
+}
+
+void linuxIncludeOwnWindowsInCaptures(bool included)
+{
+    if (sys::CaptureExclusions::ownWindowsIncluded() == included)
+        return;
+    sys::CaptureExclusions::setOwnWindowsIncluded(included);
+    LOG_INFO("Linux", QStringLiteral("The application's own windows are %1 captures")
+                          .arg(included ? QStringLiteral("shown in") : QStringLiteral("left out of")));
+}
+
 void linuxSetWindowClickThrough(QWindow* window, bool passThrough)
 {
     if (!window) {

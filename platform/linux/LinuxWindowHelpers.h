@@ -18,6 +18,11 @@ class QWindow;
 
 // Read-only sharing (captures show the window) when `includeInCaptures`, none otherwise.
 void linuxExcludeWindowFromCapture(QWindow* window, bool includeInCaptures);
+// From now on every top-level window of the process (the tray icon apart) is left out of
+// captures, unless own windows are included (`includeInCaptures`, then
+// linuxIncludeOwnWindowsInCaptures).
+void linuxExcludeOwnWindowsFromCapture(bool includeInCaptures);
+void linuxIncludeOwnWindowsInCaptures(bool included);
 // Whether the desktop composites translucent windows over the screen (false without a display).
 bool linuxCompositingManagerRunning();
 void linuxSetWindowClickThrough(QWindow* window, bool passThrough);

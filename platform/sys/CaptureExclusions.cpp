@@ -1,6 +1,7 @@
 #include "platform/sys/CaptureExclusions.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -8,6 +9,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <QWindow>
 
 namespace sys {
@@ -20,10 +22,35 @@ QMutex& exclusionMutex()
     return mutex;
 }
 
-QSet<quint64>& excludedSet()
+// Both guarded by exclusionMutex().
+struct ExclusionState
 {
-    static QSet<quint64> ids;
+    QSet<quint64> excluded;     // excluded one by one
+    QHash<quint64, int> own;    // the process's own windows, each id with how often it was named
+    bool ownIncluded = false;
+};
+
+ExclusionState& state()
+{
+    static ExclusionState ids;
     return ids;
+}
+
+// Whether `event` may come with a new native window behind the same surface: the X11 platform
+// makes a window's X window anew inside show() when a change of its flags asks for it (a tool
+// tip's, or one whose stays-on-top hint changed), with no surface event, and maps it at once;
+// the first events the new window brings are its geometry and its exposure.
+bool mayFollowNewNativeWindow(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Expose:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Follows one excluded window's native surface: the id is in the set exactly while the
@@ -42,12 +69,16 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::PlatformSurface) {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::PlatformSurface) {
             auto* surfaceEvent = static_cast<QPlatformSurfaceEvent*>(event);
             if (surfaceEvent->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
                 addCurrentId();
             else
                 removeCurrentId();
+        } else if (m_id != 0 && mayFollowNewNativeWindow(event) && quint64(m_window->winId()) != m_id) {
+            addCurrentId();
         }
         return false;
     }
@@ -73,6 +104,77 @@ private:
 
 const char* const kFollowerName = "quillora_capture_exclusion";
 
+// Qt names the window of its tray icon so; the tray host embeds that window in its own.
+const char* const kTrayIconWindowName = "QSystemTrayIconSysWindow";
+
+// Follows the native surface of every top-level window of the process (an application-wide
+// event filter on the GUI thread): each id is among the own windows while its surface exists.
+class OwnWindowFollower : public QObject
+{
+public:
+    OwnWindowFollower() : QObject(QGuiApplication::instance())
+    {
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            if (window->handle())
+                follow(window);
+        }
+        QGuiApplication::instance()->installEventFilter(this);
+    }
+
+    ~OwnWindowFollower() override
+    {
+        for (quint64 id : std::as_const(m_ids))
+            CaptureExclusions::setOwnWindowId(id, false);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWindowType())
+            return false;
+        auto* window = static_cast<QWindow*>(watched);
+        if (event->type() == QEvent::PlatformSurface) {
+            if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
+                follow(window);
+            else
+                forget(window);
+        } else if (mayFollowNewNativeWindow(event)) {
+            const auto found = m_ids.constFind(window);
+            if (found != m_ids.cend() && *found != quint64(window->winId()))
+                follow(window);
+        }
+        return false;
+    }
+
+private:
+    static bool isOwnTopLevel(QWindow* window)
+    {
+        const Qt::WindowType type = window->type();
+        return !window->parent() && type != Qt::ForeignWindow && type != Qt::Desktop
+               && window->objectName() != QLatin1String(kTrayIconWindowName);
+    }
+
+    void follow(QWindow* window)
+    {
+        forget(window);
+        if (!isOwnTopLevel(window))
+            return;
+        const quint64 id = quint64(window->winId());
+        m_ids.insert(window, id);
+        CaptureExclusions::setOwnWindowId(id, true);
+    }
+
+    void forget(QWindow* window)
+    {
+        const auto found = m_ids.constFind(window);
+        if (found == m_ids.cend())
+            return;
+        CaptureExclusions::setOwnWindowId(*found, false);
+        m_ids.erase(found);
+    }
+
+    QHash<QWindow*, quint64> m_ids;
+};
+
 } // namespace
 
 void CaptureExclusions::setExcluded(QWindow* window, bool excluded)
@@ -95,27 +197,71 @@ void CaptureExclusions::setExcludedId(quint64 nativeId, bool excluded)
         return;
     QMutexLocker lock(&exclusionMutex());
     if (excluded)
-        excludedSet().insert(nativeId);
+        state().excluded.insert(nativeId);
     else
-        excludedSet().remove(nativeId);
+        state().excluded.remove(nativeId);
+}
+
+void CaptureExclusions::followOwnWindows()
+{
+    Q_ASSERT(QGuiApplication::instance() && QThread::isMainThread());
+    // Goes with the application.
+    static QPointer<OwnWindowFollower> follower;
+    if (!follower)
+        follower = new OwnWindowFollower;
+}
+
+void CaptureExclusions::setOwnWindowId(quint64 nativeId, bool own)
+{
+    if (nativeId == 0)
+        return;
+    QMutexLocker lock(&exclusionMutex());
+    QHash<quint64, int>& ids = state().own;
+    if (own) {
+        ++ids[nativeId];
+        return;
+    }
+    const auto found = ids.find(nativeId);
+    if (found != ids.end() && --*found <= 0)
+        ids.erase(found);
+}
+
+void CaptureExclusions::setOwnWindowsIncluded(bool included)
+{
+    QMutexLocker lock(&exclusionMutex());
+    state().ownIncluded = included;
+}
+
+bool CaptureExclusions::ownWindowsIncluded()
+{
+    QMutexLocker lock(&exclusionMutex());
+    return state().ownIncluded;
 }
 
 bool CaptureExclusions::isExcluded(quint64 nativeId)
 {
     QMutexLocker lock(&exclusionMutex());
-    return excludedSet().contains(nativeId);
+    const ExclusionState& ids = state();
+    return ids.excluded.contains(nativeId) || (!ids.ownIncluded && ids.own.contains(nativeId));
 }
 
 bool CaptureExclusions::isEmpty()
 {
     QMutexLocker lock(&exclusionMutex());
-    return excludedSet().isEmpty();
+    const ExclusionState& ids = state();
+    return ids.excluded.isEmpty() && (ids.ownIncluded || ids.own.isEmpty());
 }
 
 QList<quint64> CaptureExclusions::excludedIds()
 {
     QMutexLocker lock(&exclusionMutex());
-    return excludedSet().values();
+    const ExclusionState& ids = state();
+    QSet<quint64> all = ids.excluded;
+    if (!ids.ownIncluded) {
+        for (auto it = ids.own.cbegin(); it != ids.own.cend(); ++it)
+            all.insert(it.key());
+    }
+    return all.values();
 }
 
 } // namespace sys

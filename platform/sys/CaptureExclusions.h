@@ -10,8 +10,14 @@ namespace sys {
 // The native windows of this process that are left out of every capture (grabs and stream
 // frames). The capture engine composes frames without them whenever they intersect the area.
 //
-// Thread-safe: windows are added and removed on the GUI thread; the capture workers read
-// snapshots from any thread.
+// Two kinds: windows excluded one by one (setExcluded, setExcludedId), and the process's own
+// windows as a whole: once followOwnWindows() has run, every top-level window the process shows
+// (the tray icon, which the tray host shows inside its own window, apart), and the windows of
+// ours that another process shows (setOwnWindowId, the start-up splash), are left out unless
+// setOwnWindowsIncluded(true) keeps them in.
+//
+// Thread-safe: windows are added and removed on the GUI thread (followOwnWindows only there);
+// the capture workers read snapshots from any thread.
 class CaptureExclusions
 {
 public:
@@ -19,6 +25,14 @@ public:
     // added once its surface exists; its id leaves the set when the surface is destroyed.
     static void setExcluded(QWindow* window, bool excluded);
     static void setExcludedId(quint64 nativeId, bool excluded);
+
+    // From now on, every top-level window of this process counts as one of its own windows:
+    // those that exist and those made later, each for as long as its native surface lives.
+    static void followOwnWindows();
+    static void setOwnWindowId(quint64 nativeId, bool own);
+    static void setOwnWindowsIncluded(bool included);
+    static bool ownWindowsIncluded();
+
     static bool isExcluded(quint64 nativeId);
     static bool isEmpty();
     static QList<quint64> excludedIds();

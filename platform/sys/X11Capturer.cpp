@@ -6,6 +6,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <xcb/composite.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <mutex>
 #include <numeric>
+#include <optional>
 
 namespace sys {
 
@@ -387,14 +389,18 @@ QList<X11Capturer::TopLevel> X11Capturer::topLevelsBottomToTop(bool withChildren
         return result;
     const int count = xcb_query_tree_children_length(tree);
     const xcb_window_t* children = xcb_query_tree_children(tree);
+    const bool withShapes = withChildren && m_x->hasShape();
     QList<xcb_get_window_attributes_cookie_t> attributeCookies;
     QList<xcb_get_geometry_cookie_t> geometryCookies;
     QList<xcb_query_tree_cookie_t> treeCookies;
+    QList<xcb_shape_get_rectangles_cookie_t> shapeCookies;
     for (int i = 0; i < count; ++i) {
         attributeCookies.append(xcb_get_window_attributes(c, children[i]));
         geometryCookies.append(xcb_get_geometry(c, children[i]));
         if (withChildren)
             treeCookies.append(xcb_query_tree(c, children[i]));
+        if (withShapes)
+            shapeCookies.append(xcb_shape_get_rectangles(c, children[i], XCB_SHAPE_SK_BOUNDING));
     }
     for (int i = 0; i < count; ++i) {
         TopLevel top;
@@ -409,6 +415,10 @@ QList<X11Capturer::TopLevel> X11Capturer::topLevelsBottomToTop(bool withChildren
                 free(subtree);
             }
         }
+        // The bounding shape, relative to the corner inside the border; an unshaped window's
+        // is its outer rectangle.
+        xcb_shape_get_rectangles_reply_t* shape =
+            withShapes ? xcb_shape_get_rectangles_reply(c, shapeCookies[i], nullptr) : nullptr;
         if (attributes && geometry) {
             top.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             top.inputOutput = attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
@@ -416,10 +426,20 @@ QList<X11Capturer::TopLevel> X11Capturer::topLevelsBottomToTop(bool withChildren
             top.depth = geometry->depth;
             top.outer = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
                               geometry->height + 2 * geometry->border_width);
+            top.shape = top.outer;
+            if (shape) {
+                const QPoint inside(geometry->x + geometry->border_width, geometry->y + geometry->border_width);
+                const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(shape);
+                QRegion bounding;
+                for (int r = 0; r < xcb_shape_get_rectangles_rectangles_length(shape); ++r)
+                    bounding += QRect(rects[r].x, rects[r].y, rects[r].width, rects[r].height).translated(inside);
+                top.shape = bounding.intersected(top.outer);
+            }
             result.append(top);
         }
         free(attributes);
         free(geometry);
+        free(shape);
     }
     free(tree);
     return result;
@@ -473,7 +493,7 @@ QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& exclu
     if (!excluded.isEmpty()) {
         topLevels = topLevelsBottomToTop(true);
         for (const TopLevel& top : std::as_const(topLevels)) {
-            if (top.viewable && top.outer.intersects(area) && containsAny(top, excluded)) {
+            if (top.viewable && top.shape.intersects(area) && containsAny(top, excluded)) {
                 composeNeeded = true;
                 break;
             }
@@ -503,8 +523,7 @@ QImage X11Capturer::grabArea(const QRect& nativeRect, const QSet<quint64>& exclu
     return padded;
 }
 
-void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region,
-                                 const QRegion& bareRoot)
+void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region, const Layers& layers)
 {
     // The wallpaper the desktop set, under either of the names desktops publish it by.
     xcb_pixmap_t wallpaper = XCB_NONE;
@@ -515,10 +534,23 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
             break;
         }
     }
-    const auto fillBlack = [&](const QRect& rect) {
-        const QRect target = QRect(rect.topLeft() - nativeRect.topLeft(), rect.size()).intersected(image.rect());
-        for (int y = target.top(); y <= target.bottom(); ++y)
-            std::fill_n(reinterpret_cast<quint32*>(image.scanLine(y)) + target.left(), target.width(), 0xff000000u);
+    QRegion unknown;
+    std::optional<quint32> plain; // the colour of all that was read of the root's background, if it is one
+    bool uniform = true;
+    const auto note = [&](const quint32* line, const uchar* known, int width) {
+        for (int x = 0; x < width && uniform; ++x) {
+            if (known && !known[x])
+                continue;
+            if (!plain)
+                plain = line[x];
+            uniform = line[x] == *plain;
+        }
+    };
+    std::optional<bool> compositing;
+    QList<std::pair<QRect, QImage>> partlyKnown; // parts under windows left out, with what they let through
+    const auto readRoot = [this](const QRect& part, int* depth) {
+        CaptureFailure ignored;
+        return readDrawable(m_x->root(), part, false, depth, &ignored);
     };
     for (const QRect& rect : region) {
         const QPoint at = rect.topLeft() - nativeRect.topLeft();
@@ -532,18 +564,126 @@ void X11Capturer::fillBackground(QImage& image, const QRect& nativeRect, const Q
             }
         }
         // A background set on the root window alone (a plain colour or picture) is what the
-        // server shows where no window is; under a window left out of the picture it is not
-        // known, and stays black.
-        const QRegion bare = bareRoot.intersected(rect);
-        fillBlack(rect);
+        // server shows where no window is, and, over a compositing manager, where only
+        // translucent windows left out of the picture are and let it through. Elsewhere it is
+        // not known: a plain colour is taken to go on there, anything else leaves it black.
+        fillWith(image, QRect(at, rect.size()), 0xff000000u);
+        const QRegion bare = layers.bareRoot & rect;
+        const QRegion underLeftOut = (QRegion(rect) - bare - layers.drawn) & layers.leftOutArea;
+        unknown += QRegion(rect) - bare;
         for (const QRect& part : bare) {
-            CaptureFailure ignored;
             int depth = 0;
-            const QImage pixels = readDrawable(m_x->root(), part, false, &depth, &ignored);
-            if (!pixels.isNull())
-                copyInto(image, pixels, part.topLeft() - nativeRect.topLeft(), depth != 32);
+            const QImage pixels = readRoot(part, &depth);
+            if (pixels.isNull())
+                continue;
+            const QPoint partAt = part.topLeft() - nativeRect.topLeft();
+            copyInto(image, pixels, partAt, depth != 32);
+            unknown -= part;
+            for (int y = 0; y < part.height() && uniform; ++y)
+                note(reinterpret_cast<const quint32*>(image.constScanLine(partAt.y() + y)) + partAt.x(), nullptr, part.width());
+        }
+        if (underLeftOut.isEmpty())
+            continue;
+        if (!compositing)
+            compositing = m_x->compositingManagerRunning();
+        if (!*compositing)
+            continue;
+        for (const QRect& part : underLeftOut) {
+            const QImage through = shownThrough(part, layers.leftOut);
+            if (through.isNull())
+                continue;
+            int depth = 0;
+            const QImage pixels = readRoot(part, &depth);
+            if (pixels.isNull())
+                continue;
+            const QPoint partAt = part.topLeft() - nativeRect.topLeft();
+            for (int y = 0; y < part.height(); ++y) {
+                const auto* from = reinterpret_cast<const quint32*>(pixels.constScanLine(y));
+                auto* to = reinterpret_cast<quint32*>(image.scanLine(partAt.y() + y)) + partAt.x();
+                const uchar* lets = through.constScanLine(y);
+                for (int x = 0; x < part.width(); ++x) {
+                    if (lets[x])
+                        to[x] = from[x] | 0xff000000u;
+                }
+                if (uniform)
+                    note(to, lets, part.width());
+            }
+            // What was let through is known; the rest of the part stays for the plain colour.
+            unknown -= part;
+            partlyKnown.append({part, through});
         }
     }
+    if (!plain || !uniform)
+        return;
+    for (const QRect& rect : unknown)
+        fillWith(image, QRect(rect.topLeft() - nativeRect.topLeft(), rect.size()), *plain);
+    for (const auto& [part, through] : std::as_const(partlyKnown)) {
+        const QPoint partAt = part.topLeft() - nativeRect.topLeft();
+        for (int y = 0; y < part.height(); ++y) {
+            auto* to = reinterpret_cast<quint32*>(image.scanLine(partAt.y() + y)) + partAt.x();
+            const uchar* lets = through.constScanLine(y);
+            for (int x = 0; x < part.width(); ++x) {
+                if (!lets[x])
+                    to[x] = *plain;
+            }
+        }
+    }
+}
+
+QImage X11Capturer::shownThrough(const QRect& part, const QList<const TopLevel*>& leftOut)
+{
+    xcb_connection_t* c = m_x->connection();
+    QImage through(part.size(), QImage::Format_Grayscale8);
+    through.fill(1);
+    bool any = true;
+    for (const TopLevel* top : leftOut) {
+        const QRegion over = top->shape & part;
+        if (over.isEmpty())
+            continue;
+        QImage pixels;
+        const QRect bounds = over.boundingRect();
+        if (top->depth == 32) {
+            const xcb_pixmap_t pixmap = xcb_generate_id(c);
+            xcb_composite_name_window_pixmap(c, top->frame, pixmap);
+            CaptureFailure ignored;
+            int depth = 0;
+            pixels = readDrawable(pixmap, bounds.translated(-top->outer.topLeft()), false, &depth, &ignored);
+            xcb_free_pixmap(c, pixmap);
+            if (depth != 32)
+                pixels = QImage();
+        }
+        // An opaque window, or one that could not be read, hides what is below it.
+        for (const QRect& rect : over) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                uchar* lets = through.scanLine(y - part.top()) + (rect.left() - part.left());
+                if (pixels.isNull()) {
+                    std::fill_n(lets, rect.width(), uchar(0));
+                    continue;
+                }
+                const auto* line = reinterpret_cast<const quint32*>(pixels.constScanLine(y - bounds.top()))
+                                   + (rect.left() - bounds.left());
+                for (int x = 0; x < rect.width(); ++x) {
+                    if ((line[x] >> 24) != 0)
+                        lets[x] = 0;
+                }
+            }
+        }
+        any = false;
+        for (int y = 0; y < through.height() && !any; ++y) {
+            const uchar* lets = through.constScanLine(y);
+            any = std::any_of(lets, lets + through.width(), [](uchar v) { return v != 0; });
+        }
+        if (!any)
+            return {};
+    }
+    return through;
+}
+
+void X11Capturer::fillWith(QImage& image, const QRect& rect, quint32 pixel)
+{
+    const QRect target = rect.intersected(image.rect());
+    for (int y = target.top(); y <= target.bottom(); ++y)
+        std::fill_n(reinterpret_cast<quint32*>(image.scanLine(y)) + target.left(), target.width(), pixel);
 }
 
 void X11Capturer::copyInto(QImage& target, const QImage& source, const QPoint& at, bool setAlpha)
@@ -575,27 +715,39 @@ QImage X11Capturer::composeFrom(const QList<TopLevel>& topLevels, const QRect& n
     for (const TopLevel& top : topLevels) {
         if (stopAt != XCB_NONE && top.frame == stopAt)
             break;
-        if (top.viewable && top.inputOutput && top.outer.intersects(nativeRect) && include(top))
+        if (top.viewable && top.inputOutput && top.shape.intersects(nativeRect) && include(top))
             drawn.append(top);
     }
     // Top down: each window is read only where no opaque window above it covers it.
     QList<QRegion> visible(drawn.size());
     QRegion covered;
     for (qsizetype i = drawn.size() - 1; i >= 0; --i) {
-        const QRect area = drawn[i].outer.intersected(nativeRect);
-        visible[i] = QRegion(area) - covered;
+        const QRegion area = drawn[i].shape & nativeRect;
+        visible[i] = area - covered;
         if (drawn[i].depth != 32)
             covered += area;
     }
     QImage image = newImage(nativeRect.size());
     if (image.isNull())
         return image;
+    // What shows of a window is its bounding shape: around a shaped window the root shows.
+    Layers layers;
     QRegion occupied;
     for (const TopLevel& top : topLevels) {
-        if (top.viewable && top.inputOutput)
-            occupied += top.outer.intersected(nativeRect);
+        if (!top.viewable || !top.inputOutput)
+            continue;
+        const QRegion shown = top.shape & nativeRect;
+        occupied += shown;
+        if (std::none_of(drawn.cbegin(), drawn.cend(), [&top](const TopLevel& d) { return d.frame == top.frame; })
+            && !shown.isEmpty()) {
+            layers.leftOut.append(&top);
+            layers.leftOutArea += shown;
+        }
     }
-    fillBackground(image, nativeRect, QRegion(nativeRect) - covered, QRegion(nativeRect) - occupied);
+    for (const TopLevel& top : std::as_const(drawn))
+        layers.drawn += top.shape & nativeRect;
+    layers.bareRoot = QRegion(nativeRect) - occupied;
+    fillBackground(image, nativeRect, QRegion(nativeRect) - covered, layers);
 
     struct Part
     {

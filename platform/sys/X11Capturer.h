@@ -35,6 +35,8 @@ public:
     {
         xcb_window_t frame = XCB_NONE; // child of the root
         QRect outer;                   // root coordinates, border included
+        QRegion shape;                 // what of it shows (its bounding shape), root coordinates;
+                                       // all of outer unless read with the children
         int depth = 0;
         bool viewable = false;
         bool inputOutput = false;
@@ -63,6 +65,7 @@ public:
     // those that images give back beyond keep.
     void releaseSpareSegments(int keep);
 
+    // With the children, also each window's bounding shape.
     QList<TopLevel> topLevelsBottomToTop(bool withChildren);
     xcb_window_t topLevelOf(xcb_window_t window);
     static bool containsAny(const TopLevel& topLevel, const QSet<quint64>& ids);
@@ -80,9 +83,24 @@ private:
     QImage newImage(const QSize& size);
     QImage composeFrom(const QList<TopLevel>& topLevels, const QRect& nativeRect,
                        const std::function<bool(const TopLevel&)>& include, xcb_window_t stopAt);
+    // What lies on an area being composed: where the root shows (no window there), what the
+    // drawn windows cover, and the windows left out of the picture.
+    struct Layers
+    {
+        QRegion bareRoot;
+        QRegion drawn;
+        QList<const TopLevel*> leftOut;
+        QRegion leftOutArea;
+    };
     // Fills `region` with the desktop's wallpaper; where the desktop publishes none, with the
-    // root window's own background where no window is (`bareRoot`), black elsewhere.
-    void fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region, const QRegion& bareRoot);
+    // root window's own background where it shows: where no window is, and, over a compositing
+    // manager, where only windows left out of the picture are and those are clear; elsewhere
+    // with the colour all that was read of it shows, when it shows one, else black.
+    void fillBackground(QImage& image, const QRect& nativeRect, const QRegion& region, const Layers& layers);
+    // Where the windows left out over `part` all let what is below show (a mask of `part`,
+    // non-zero there: where each is translucent and fully clear); null where none does.
+    QImage shownThrough(const QRect& part, const QList<const TopLevel*>& leftOut);
+    static void fillWith(QImage& image, const QRect& rect, quint32 pixel);
     static void copyInto(QImage& target, const QImage& source, const QPoint& at, bool setAlpha);
 
     X11Connection* m_x;

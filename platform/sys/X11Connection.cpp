@@ -6,11 +6,14 @@
 
 #include <xcb/composite.h>
 #include <xcb/damage.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace sys {
 
@@ -73,7 +76,7 @@ void X11Connection::queryCaptureExtensions()
     xcb_connection_t* c = m_connection;
     // A request of an extension the server lacks closes the connection, and a server may lack
     // any of them (an untrusted client is offered none): ask only those it has.
-    for (xcb_extension_t* extension : {&xcb_shm_id, &xcb_composite_id, &xcb_damage_id, &xcb_xfixes_id})
+    for (xcb_extension_t* extension : {&xcb_shm_id, &xcb_composite_id, &xcb_damage_id, &xcb_xfixes_id, &xcb_shape_id})
         xcb_prefetch_extension_data(c, extension);
     const auto present = [c](xcb_extension_t* extension) {
         const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
@@ -99,6 +102,10 @@ void X11Connection::queryCaptureExtensions()
             m_hasXFixes = reply->major_version >= 1;
             m_xfixesEventBase = xcb_get_extension_data(c, &xcb_xfixes_id)->first_event;
         }
+    }
+    if (present(&xcb_shape_id)) {
+        if (auto reply = owned(xcb_shape_query_version_reply(c, xcb_shape_query_version(c), nullptr)))
+            m_hasShape = reply->major_version >= 1;
     }
     if (m_hasComposite) {
         xcb_composite_redirect_subwindows(c, root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);
@@ -131,6 +138,16 @@ int X11Connection::bitsPerPixel(int depth) const
             return it.data->bits_per_pixel;
     }
     return 0;
+}
+
+bool X11Connection::compositingManagerRunning()
+{
+    const int screen = std::max(0, int(m_roots.indexOf(root())));
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    const xcb_get_selection_owner_cookie_t cookie = xcb_get_selection_owner(m_connection, atom(name.constData()));
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+        xcb_get_selection_owner_reply(m_connection, cookie, nullptr), &std::free);
+    return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
 xcb_atom_t X11Connection::atom(const char* name)

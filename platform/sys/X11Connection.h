@@ -27,7 +27,7 @@ public:
     // Opens the display named by DISPLAY. Null, with the reason in *error, when there is no X
     // server to talk to.
     static std::unique_ptr<X11Connection> open(QString* error = nullptr);
-    // open(), then the capture extensions (MIT-SHM, Composite, Damage, XFixes) are queried and
+    // open(), then the capture extensions (MIT-SHM, Composite, Damage, XFixes, Shape) are queried and
     // the root's children redirected through Composite, so that every top-level keeps a pixmap
     // of its own: a window can be read whole even when covered, and a screen composed without
     // our own windows.
@@ -53,11 +53,16 @@ public:
     bool hasComposite() const { return m_hasComposite; }
     bool hasDamage() const { return m_hasDamage; }
     bool hasXFixes() const { return m_hasXFixes; }
+    bool hasShape() const { return m_hasShape; }
     quint8 damageEventBase() const { return m_damageEventBase; }
     quint8 xfixesEventBase() const { return m_xfixesEventBase; }
 
     // Bits per pixel of the server's images for a depth (0 when the server has no such format).
     int bitsPerPixel(int depth) const;
+
+    // Whether a compositing manager runs on the default screen (it owns _NET_WM_CM_S<screen>):
+    // translucent windows then show what lies below them. One round trip.
+    bool compositingManagerRunning();
 
     // XCB_ATOM_NONE when the server cannot be asked.
     xcb_atom_t atom(const char* name);
@@ -78,6 +83,7 @@ private:
     bool m_hasShm = false;
     bool m_hasComposite = false;
     bool m_hasDamage = false;
+    bool m_hasShape = false;
     bool m_hasXFixes = false;
     quint8 m_damageEventBase = 0;
     quint8 m_xfixesEventBase = 0;

@@ -114,14 +114,7 @@ bool X11DesktopWindows::keepsAbove(quint64 window)
 
 bool X11DesktopWindows::compositingManagerRunning()
 {
-    // A compositing manager owns the selection _NET_WM_CM_S<screen> while it runs.
-    const int screen = std::max(0, int(m_x.roots().indexOf(m_x.root())));
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    const xcb_get_selection_owner_cookie_t cookie =
-        xcb_get_selection_owner(m_x.connection(), m_x.atom(name.constData()));
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
-        xcb_get_selection_owner_reply(m_x.connection(), cookie, nullptr), &std::free);
-    return reply && reply->owner != XCB_WINDOW_NONE;
+    return m_x.compositingManagerRunning();
 }
 
 void X11DesktopWindows::setInputRegion(quint64 window, const QList<QRect>& rects)

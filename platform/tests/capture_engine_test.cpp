@@ -23,12 +23,18 @@ namespace {
 class ColourWindow : public QRasterWindow
 {
 public:
-    ColourWindow(const QColor& colour, const QRect& geometry, const QString& title)
-        : m_colour(colour)
+    // A clear window is transparent but for a band of the colour across its middle.
+    ColourWindow(const QColor& colour, const QRect& geometry, const QString& title, bool clear = false)
+        : m_colour(colour), m_clear(clear)
     {
         setFlag(Qt::FramelessWindowHint);
         setTitle(title);
         setGeometry(geometry);
+        if (clear) {
+            QSurfaceFormat translucent = format();
+            translucent.setAlphaBufferSize(8);
+            setFormat(translucent);
+        }
     }
 
     void showAndWait()
@@ -50,11 +56,18 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(QRect(QPoint(0, 0), size()), m_colour);
+        if (!m_clear) {
+            painter.fillRect(QRect(QPoint(0, 0), size()), m_colour);
+            return;
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
+        painter.fillRect(QRect(0, height() / 3, width(), height() / 3), m_colour);
     }
 
 private:
     QColor m_colour;
+    bool m_clear = false;
 };
 
 bool hasColour(const QImage& image, const QPoint& at, const QColor& colour)
@@ -107,6 +120,7 @@ private slots:
     void grabsKeepTheirPixelsThroughLaterGrabsAndTheEngine();
     void restingEngineKeepsNoSharedMemory();
     void excludedWindowNeverAppearsInGrabsOrStreamFrames();
+    void aBackgroundSetOnTheRootShowsWhereNoWindowIs_data();
     void aBackgroundSetOnTheRootShowsWhereNoWindowIs();
     void windowQueriesFollowTheStack();
     void previewsAreThrottledAndScaled();
@@ -295,29 +309,73 @@ void CaptureEngineTest::excludedWindowNeverAppearsInGrabsOrStreamFrames()
     QVERIFY(countColour(m_engine->captureArea(placed(overlay), false, nullptr), magenta) > 0);
 }
 
-// A desktop that sets its background on the root window alone (a plain colour, no published
-// wallpaper picture) shows it where no window is; under a window left out of the picture it is
-// not known and stays black.
+// A desktop that sets its background on the root window alone (a plain colour or a pattern, no
+// published wallpaper picture) shows it where no window is. Under a window left out of the
+// picture, opaque or translucent, a plain colour goes on and a pattern is not known and stays
+// black.
+void CaptureEngineTest::aBackgroundSetOnTheRootShowsWhereNoWindowIs_data()
+{
+    QTest::addColumn<QStringList>("root");
+    QTest::newRow("plain colour") << QStringList{QStringLiteral("-solid"), QStringLiteral("#2a6e3c")};
+    QTest::newRow("pattern") << QStringList{QStringLiteral("-mod"), QStringLiteral("4"), QStringLiteral("4"),
+                                            QStringLiteral("-fg"), QStringLiteral("#2a6e3c"), QStringLiteral("-bg"),
+                                            QStringLiteral("#ffcc00")};
+}
+
 void CaptureEngineTest::aBackgroundSetOnTheRootShowsWhereNoWindowIs()
 {
-    QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#2a6e3c")}), 0);
+    QFETCH(QStringList, root);
+    QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), root), 0);
     const auto plainRoot = qScopeGuard([] { QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("black")}); });
     const QColor magenta(255, 0, 255);
     ColourWindow hidden(magenta, QRect(900, 500, 200, 150), QStringLiteral("left out"));
     sys::CaptureExclusions::setExcluded(&hidden, true);
     hidden.showAndWait();
     const QRect h = placed(hidden);
-    // What the server shows on the bare root, as the user sees it (a compositing manager paints
-    // a background of its own there).
+    // A translucent window left out: clear but for a band across its middle.
+    ColourWindow clear(magenta, QRect(300, 200, 300, 200), QStringLiteral("clear"), true);
+    sys::CaptureExclusions::setExcluded(&clear, true);
+    clear.showAndWait();
+    const QRect c = placed(clear);
+    // A shaped window left out: around its shape the root shows, as on the screen.
+    ColourWindow shaped(magenta, QRect(300, 600, 300, 200), QStringLiteral("shaped"));
+    shaped.setMask(QRegion(0, 0, 100, 200));
+    sys::CaptureExclusions::setExcluded(&shaped, true);
+    shaped.showAndWait();
+    const QRect s = placed(shaped);
+    // What the server shows, as the user sees it (a compositing manager paints a background of
+    // its own where no window is, and blends the clear window over it).
+    const auto shownAt = [](QPoint p) {
+        return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixelColor(0, 0);
+    };
     const QPoint bare(1500, 900);
-    const QColor shown = QGuiApplication::primaryScreen()->grabWindow(0, bare.x(), bare.y(), 1, 1).toImage().pixelColor(0, 0);
+    const QColor shown = shownAt(bare);
     QVERIFY(shown != QColor(Qt::black));
+    // Plain as the screen shows it (a compositing manager may paint a plain background of its
+    // own over a pattern).
+    const QImage around = QGuiApplication::primaryScreen()->grabWindow(0, bare.x(), bare.y(), 8, 8).toImage();
+    bool plain = true;
+    for (int y = 0; y < around.height(); ++y)
+        for (int x = 0; x < around.width(); ++x)
+            plain = plain && around.pixelColor(x, y) == shown;
 
     const QImage screen = m_engine->captureScreen(0);
     QVERIFY2(hasColour(screen, bare, shown), qPrintable(screen.pixelColor(bare).name()));
-    QVERIFY(hasColour(screen, QPoint(5, screen.height() - 5), shown));
+    QVERIFY(hasColour(screen, QPoint(5, screen.height() - 5), shownAt(QPoint(5, screen.height() - 5))));
     QCOMPARE(countColour(screen, magenta), 0);
-    QVERIFY(hasColour(screen, h.center(), Qt::black));
+    QVERIFY2(hasColour(screen, h.center(), plain ? shown : QColor(Qt::black)), qPrintable(screen.pixelColor(h.center()).name()));
+    for (const QPoint& through : {c.topLeft() + QPoint(10, 10), c.bottomRight() - QPoint(10, 10)}) {
+        const QColor expected = plain ? shown : QColor(Qt::black);
+        QVERIFY2(hasColour(screen, through, expected), qPrintable(QStringLiteral("%1 at %2,%3, not %4")
+                                                                      .arg(screen.pixelColor(through).name())
+                                                                      .arg(through.x()).arg(through.y()).arg(expected.name())));
+    }
+    QVERIFY(hasColour(screen, c.center(), plain ? shown : QColor(Qt::black)));
+    QVERIFY(hasColour(screen, s.topLeft() + QPoint(50, 100), plain ? shown : QColor(Qt::black)));
+    for (int y = s.top() + 10; y < s.bottom(); y += 17) {
+        for (int x = s.left() + 105; x < s.right(); x += 23)
+            QVERIFY2(hasColour(screen, QPoint(x, y), shownAt(QPoint(x, y))), qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+    }
     const QImage area = m_engine->captureArea(QRect(bare - QPoint(20, 20), QSize(40, 40)), false, nullptr);
     QVERIFY(hasColour(area, QPoint(20, 20), shown));
 }

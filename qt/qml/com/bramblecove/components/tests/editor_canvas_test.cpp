@@ -463,10 +463,10 @@ private slots:
         QTest::newRow("arrow over a higher-layer redaction") << QPointF(300, 200) << "arrow";
         QTest::newRow("higher layer of two rectangles") << QPointF(60, 40) << "front";
         QTest::newRow("later of two equal layers") << QPointF(60, 240) << "later";
-        // Drawn within the artboard's own size around it; further out nothing is drawn, and
-        // nothing there can be hovered or grabbed.
+        // Drawn within the artboard's own size around it and within the view's around the view;
+        // further out nothing is drawn, and nothing there can be hovered or grabbed.
         QTest::newRow("beside the artboard, drawn") << QPointF(650, 120) << "nearby";
-        QTest::newRow("far off the artboard, not drawn") << QPointF(1500, 120) << "";
+        QTest::newRow("far off the artboard and the view, not drawn") << QPointF(4550, 120) << "";
     }
     void hitTesting()
     {
@@ -490,7 +490,7 @@ private slots:
         ids[QStringLiteral("arrow")] = addAnnotation(
             QStringLiteral("arrow"), {{QStringLiteral("startPoint"), QPointF(260, 200)}, {QStringLiteral("endPoint"), QPointF(340, 200)}}, 0);
         ids[QStringLiteral("nearby")] = addAnnotation(QStringLiteral("rectangle"), box({600, 100}, {100, 50}), 1);
-        ids[QStringLiteral("faraway")] = addAnnotation(QStringLiteral("rectangle"), box({1450, 100}, {100, 50}), 1);
+        ids[QStringLiteral("faraway")] = addAnnotation(QStringLiteral("rectangle"), box({4500, 100}, {100, 50}), 1);
         QCOMPARE(hitAt(point), expected.isEmpty() ? QString() : ids.value(expected));
         if (expected.isEmpty() || !QRectF(0, 0, 400, 300).contains(point))
             return;
@@ -498,6 +498,73 @@ private slots:
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, viewportPointOf(point));
         QTRY_COMPARE(session()->property("selection").value<QObject*>()->property("selectedIds").toStringList(),
                      QStringList{ids.value(expected)});
+    }
+
+    // An annotation dragged with the pointer several artboards' sizes past the artboard, where
+    // the zoomed-out view still shows it, stays drawn all the way; let go and deselected there, it
+    // is drawn, hovered and picked up again where it lies, and a second drag moves it on.
+    void anAnnotationDraggedFarStaysDrawnAndGrabbable_data()
+    {
+        QTest::addColumn<QPointF>("by");
+        QTest::newRow("to the right") << QPointF(1400, 0);
+        QTest::newRow("up and to the left") << QPointF(-1000, -800);
+        QTest::newRow("down") << QPointF(0, 1100);
+    }
+    void anAnnotationDraggedFarStaysDrawnAndGrabbable()
+    {
+        QFETCH(QPointF, by);
+        openImage(QSize(400, 300));
+        const QString id = addAnnotation(QStringLiteral("rectangle"),
+                                         {{QStringLiteral("position"), QPointF(100, 100)},
+                                          {QStringLiteral("endPoint"), QPointF(100, 60)},
+                                          {QStringLiteral("fillStyle"), 1}}, 1);
+        auto* events = m_view->engine()->singletonInstance<QObject*>(Uri, QStringLiteral("EditorEvents"));
+        QVERIFY(QMetaObject::invokeMethod(events, "setZoomToLevelRequested", Q_ARG(double, 0.25)));
+        QTRY_VERIFY(near(zoom(), 0.25));
+        QVariant found;
+        QVERIFY(QMetaObject::invokeMethod(canvas(), "_delegateFor", Q_RETURN_ARG(QVariant, found), Q_ARG(QVariant, id)));
+        QObject* row = found.value<QObject*>();
+        QVERIFY(row);
+        QTRY_VERIFY(row->property("_hasRenderer").toBool());
+        // An empty spot of the surround beside the annotation, for its colour.
+        const auto drawnAt = [&](QPointF canvasPoint) {
+            const QImage window = m_view->grabWindow();
+            return window.pixel(viewportPointOf(canvasPoint)) != window.pixel(viewportPointOf(canvasPoint + QPointF(0, 200)));
+        };
+        QVERIFY(drawnAt(QPointF(150, 130)));
+
+        const QPoint from = viewportPointOf(QPointF(150, 130));
+        const QPoint to = viewportPointOf(QPointF(150, 130) + by);
+        QVERIFY(QRect(QPoint(0, 0), m_view->size()).contains(to));
+        QTest::mouseMove(m_view.get(), from);
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 10; ++i) {
+            QTest::mouseMove(m_view.get(), from + (to - from) * i / 10);
+            QVERIFY2(row->property("shown").toBool() && row->property("_hasRenderer").toBool(),
+                     qPrintable(QStringLiteral("gone at step %1").arg(i)));
+        }
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, to);
+        QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
+        const QPointF centre = m_document->compositionModel()->getGlobalBounds(id).center();
+        QVERIFY2(std::abs(centre.x() - 150 - by.x()) < 8 && std::abs(centre.y() - 130 - by.y()) < 8,
+                 qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+        QVERIFY(!m_document->compositionModel()->getGlobalBounds(id).intersects(QRectF(-400, -400, 1200, 1100)));
+        QTRY_VERIFY(drawnAt(centre));
+
+        // Deselected, it is still drawn where it lies; the pointer finds it and picks it up.
+        session()->property("selection").value<QObject*>()->setProperty("hoveredId", QString());
+        QVERIFY(QMetaObject::invokeMethod(session()->property("selection").value<QObject*>(), "clear"));
+        QTRY_VERIFY(!row->property("showSelection").toBool());
+        QVERIFY(row->property("shown").toBool());
+        QTRY_VERIFY(drawnAt(centre));
+        QCOMPARE(hitAt(centre), id);
+        const QPoint there = viewportPointOf(centre);
+        drag(there, there + QPoint(40, 20));
+        QTRY_COMPARE(session()->property("dragMode").toInt(), 0);
+        QCOMPARE(session()->property("selection").value<QObject*>()->property("selectedIds").toStringList(), QStringList{id});
+        const QPointF moved = m_document->compositionModel()->getGlobalBounds(id).center();
+        QVERIFY2(std::abs(moved.x() - centre.x() - 160) < 8 && std::abs(moved.y() - centre.y() - 80) < 8,
+                 qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));
     }
 
     // Many annotations arriving at once are all drawn and can all be picked and edited; their

@@ -153,20 +153,53 @@ Item {
                 hoverEnabled: true
                 enabled: root.hasScaleMenu
                 cursorShape: root.hasScaleMenu ? Qt.PointingHandCursor : Qt.ArrowCursor
-                onClicked: scaleMenu.open()
+                onClicked: scaleMenu.openBesidePill()
             }
 
+            // In a window of its own, so that it shows whole however small the pin is: above the
+            // pill where the screen has room for it, else below, within the screen's width. It
+            // offers the scales the pin can take (see PinnedImageWidget::scalePercentFor).
             Menu {
                 id: scaleMenu
                 objectName: "scaleMenu"
+                popupType: Popup.Window
                 y: -height - Theme.s(4)
 
+                readonly property var presets: [10, 25, 50, 100, 200]
+                property var reachable: []
+
+                function openBesidePill() {
+                    const pin = root.pinnedWidget
+                    reachable = pin && !root.isLocked ? presets.filter(p => pin.scalePercentFor(p) === p) : []
+                    const area = pin ? pin.screenArea() : Qt.rect(0, 0, 0, 0)
+                    const origin = scalePill.mapToGlobal(0, 0)
+                    const gap = Theme.s(4)
+                    const w = implicitWidth
+                    const h = implicitHeight
+                    let above = -h - gap
+                    if (area.height > 0) {
+                        const roomAbove = origin.y - area.y
+                        const roomBelow = area.y + area.height - origin.y - scalePill.height
+                        if (h + gap > roomAbove && (h + gap <= roomBelow || roomBelow > roomAbove))
+                            above = scalePill.height + gap
+                        above = Math.max(area.y - origin.y, Math.min(above, area.y + area.height - h - origin.y))
+                    }
+                    let left = 0
+                    if (area.width > 0)
+                        left = Math.max(area.x - origin.x, Math.min(left, area.x + area.width - w - origin.x))
+                    x = left
+                    y = above
+                    open()
+                }
+
                 Instantiator {
-                    model: [10, 25, 50, 100, 200]
+                    model: scaleMenu.presets
                     delegate: MenuItem {
+                        id: scaleItem
                         required property int modelData
                         objectName: "scaleMenuItem" + modelData
                         text: modelData + "%"
+                        enabled: scaleMenu.reachable.indexOf(scaleItem.modelData) >= 0
                         onTriggered: {
                             if (root.pinnedWidget)
                                 root.pinnedWidget.setScalePercent(modelData)

@@ -31,14 +31,34 @@ Item {
         return Qt.rect(0, 0, 0, 0)
     }
     readonly property rect exportableDimensions: backgroundDimensions.width > 0 ? backgroundDimensions : dimensions
-    // Annotations are drawn within the artboard and as far again around it as it is large; those
-    // further out cost nothing until they come near.
+    // Annotations are drawn within the artboard and as far again around it as it is large, and
+    // within what the view shows and as far again around it (viewRegion); those further out
+    // cost nothing until they come near, and one the user is working with is drawn wherever it is.
     readonly property rect shownRegion: {
         const d = exportableDimensions
         if (d.width <= 0 || d.height <= 0)
             return Qt.rect(0, 0, 0, 0)
         const reach = Math.max(d.width, d.height)
         return Qt.rect(d.x - reach, d.y - reach, d.width + 2 * reach, d.height + 2 * reach)
+    }
+    // The view in canvas units grown by its own size on every side. It is made again only once
+    // the view has moved or zoomed past its edge, or out to more than that margin, so that a
+    // pan or a zoom re-tests no row until it brings new parts of the canvas into view.
+    property rect viewRegion: Qt.rect(0, 0, 0, 0)
+    function _updateViewRegion() {
+        if (viewportWidth <= 0 || viewportHeight <= 0) {
+            viewRegion = Qt.rect(0, 0, 0, 0)
+            return
+        }
+        const z = _zoom()
+        const pan = EditorSession.viewport.pan
+        const view = Qt.rect(-pan.x / z, -pan.y / z, viewportWidth / z, viewportHeight / z)
+        const r = viewRegion
+        const inside = r.width > 0 && view.x >= r.x && view.y >= r.y && view.x + view.width <= r.x + r.width
+                       && view.y + view.height <= r.y + r.height
+        if (inside && r.width <= 4 * view.width && r.height <= 4 * view.height)
+            return
+        viewRegion = Qt.rect(view.x - view.width, view.y - view.height, 3 * view.width, 3 * view.height)
     }
     // The renderer of each registered annotation type, by type string.
     readonly property var annotationComponents: {
@@ -102,8 +122,8 @@ Item {
     }
 
     // The rows drawn on the current frame, topmost first, as they are painted: by z band and
-    // layer, later rows above earlier ones. A row too far outside the shown region is not drawn,
-    // so it can be neither hovered nor grabbed.
+    // layer, later rows above earlier ones. A row too far outside the artboard and the view is
+    // not drawn, so it can be neither hovered nor grabbed.
     function _paintOrder() {
         const entries = []
         if (!compositionModel)
@@ -114,7 +134,7 @@ Item {
             if (compositionModel.data(idx, _visibleOnFrameRole) !== true)
                 continue
             const wrapper = annotationRepeater.itemAt(row)
-            if (wrapper && !wrapper.inShownRegion)
+            if (wrapper && !wrapper.shown)
                 continue
             const annotation = compositionModel.data(idx, _annotationRole)
             const layer = compositionModel.data(idx, _layerRole)
@@ -560,6 +580,9 @@ Item {
         }
     }
 
+    Component.onCompleted: _updateViewRegion()
+    onViewportWidthChanged: _updateViewRegion()
+    onViewportHeightChanged: _updateViewRegion()
     onCompositionModelChanged: Logger.debug("AnnotationCanvas", "Composition model changed")
     onCurrentFrameChanged: Logger.debug("AnnotationCanvas", "Current frame: " + currentFrame)
 
@@ -1001,9 +1024,11 @@ Item {
         target: EditorSession.viewport
         function onPanChanged() {
             annotationCanvas._notePan()
+            annotationCanvas._updateViewRegion()
         }
         function onZoomChanged() {
             annotationCanvas._notePan()
+            annotationCanvas._updateViewRegion()
         }
         function onViewportWidthChanged() {
             annotationCanvas._endPanLayer()
@@ -1061,6 +1086,8 @@ Item {
                 id: annotationWrapper
                 compositionModel: annotationCanvas.compositionModel
                 shownRegion: annotationCanvas.shownRegion
+                viewRegion: annotationCanvas.viewRegion
+                held: annotationWrapper._rendererUrgent
                 z: annotationCanvas.paintZ(annotation ? annotation.type : "", annotationLayer)
                 opacity: annotationOpacity
                 readonly property real margin: baseRenderer.item ? baseRenderer.item.visualMargin : 80

@@ -34,13 +34,15 @@ Item {
         ignoreUnknownSignals: true
         function onGeometryChanged() { ++wrapper._geometryChanges }
     }
-    // The part of the canvas whose annotations are drawn (empty: all of it). A row wholly outside
-    // it, or not on the current frame, is not shown and its renderer is not made until it is.
+    // The parts of the canvas whose annotations are drawn: around the artboard and around what
+    // the view shows (either empty: no bound from it; both empty: all of the canvas). A row wholly
+    // outside both, or not on the current frame, is not shown and its renderer is not made until
+    // it is, unless the user is working with it (`held`), which draws it wherever it lies.
     property rect shownRegion: Qt.rect(0, 0, 0, 0)
-    readonly property bool inShownRegion: {
-        if (shownRegion.width <= 0 || shownRegion.height <= 0)
-            return true
-        // The local bounds turned about the wrapper's origin and moved with it, corner by corner.
+    property rect viewRegion: Qt.rect(0, 0, 0, 0)
+    property bool held: false
+    // The local bounds turned about the wrapper's origin and moved with it, corner by corner.
+    readonly property rect canvasBounds: {
         const b = annotationBounds
         const a = rotationAngle * Math.PI / 180
         const c = Math.cos(a)
@@ -54,10 +56,21 @@ Item {
             minY = Math.min(minY, cy)
             maxY = Math.max(maxY, cy)
         }
-        return maxX >= shownRegion.x && minX <= shownRegion.x + shownRegion.width
-            && maxY >= shownRegion.y && minY <= shownRegion.y + shownRegion.height
+        return Qt.rect(minX, minY, maxX - minX, maxY - minY)
     }
-    readonly property bool shown: visibleOnFrame && inShownRegion
+    function _meets(region) {
+        const r = canvasBounds
+        return r.x + r.width >= region.x && r.x <= region.x + region.width
+            && r.y + r.height >= region.y && r.y <= region.y + region.height
+    }
+    readonly property bool inShownRegion: {
+        const aroundArtboard = shownRegion.width > 0 && shownRegion.height > 0
+        const aroundView = viewRegion.width > 0 && viewRegion.height > 0
+        if (!aroundArtboard && !aroundView)
+            return true
+        return (aroundArtboard && _meets(shownRegion)) || (aroundView && _meets(viewRegion))
+    }
+    readonly property bool shown: visibleOnFrame && (inShownRegion || held)
     readonly property var spec: annotation ? annotation.spec() : null
     readonly property bool hasBoundingBox: !!spec && spec.showBoundingBox
     readonly property bool showSelection: {

@@ -1,0 +1,367 @@
+// Once the application leaves its own windows out of captures, no window of the process shows in
+// any grab, stream frame or window list: a Qt Quick panel and a widget window made before and
+// after, a decorated normal window (inside the window manager's frame), an override-redirect
+// window, and a window whose surface was made again. Another program's window below them shows
+// exactly, pixel for pixel, as if they were not there; with the capture interface included they
+// are back. The tray icon, which the tray host shows inside its own window, stays in captures.
+// Runs under a window manager with and without a compositing manager, and on a bare server with
+// a tray host.
+#include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCaptureEngine.h"
+#include "platform/linux/LinuxWindowHelpers.h"
+#include "platform/sys/CaptureExclusions.h"
+#include "test-support/PatternWindow.h"
+#include "test-support/QuilloraTest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMutex>
+#include <QPainter>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The other program: a window of the pattern over the screen, its id on standard output
+// once it is shown; it ends when its input closes.
+int runOtherProgram(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    Pattern::Window window;
+    window.setFlag(Qt::FramelessWindowHint);
+    window.setTitle(QStringLiteral("other program"));
+    // Below the strip at the top where the test's tray host docks its icons.
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry().adjusted(0, 32, 0, 0));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 30000))
+        return 1;
+    std::printf("shown %llu\n", static_cast<unsigned long long>(window.winId()));
+    std::fflush(stdout);
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    return app.exec();
+}
+
+class SolidWindow : public QRasterWindow
+{
+public:
+    SolidWindow(const QColor& colour, const QRect& geometry, Qt::WindowFlags flags) : m_colour(colour)
+    {
+        setFlags(flags);
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+class SolidWidget : public QWidget
+{
+public:
+    SolidWidget(const QColor& colour, const QRect& geometry)
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setGeometry(geometry);
+        QPalette palette;
+        palette.setColor(QPalette::Window, colour);
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
+};
+
+// Where a window's content is on the screen.
+QRect placed(const QWindow* window)
+{
+    return QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+}
+
+const QColor kFolder(255, 0, 255);
+const QColor kPin(0, 255, 0);
+const QColor kEditor(255, 128, 0);
+const QColor kTip(255, 255, 0);
+const QColor kRemade(0, 255, 255);
+
+} // namespace
+
+class OwnWindowsCaptureTest : public QObject
+{
+    Q_OBJECT
+
+    CrossPlatformManager* m_platform = nullptr;
+    QProcess m_other;
+    quint64 m_otherWindow = 0;
+    QRect m_otherRect;
+    std::unique_ptr<QQuickWindow> m_folder;
+    std::unique_ptr<SolidWidget> m_pin;
+    std::unique_ptr<SolidWindow> m_editor;
+    std::unique_ptr<SolidWindow> m_tip;
+    std::unique_ptr<SolidWindow> m_remade;
+
+    // Our windows, each with its colour and where it shows.
+    QList<std::pair<QColor, QRect>> ownWindows() const
+    {
+        return {{kFolder, placed(m_folder.get())},
+                {kPin, placed(m_pin->windowHandle())},
+                {kEditor, placed(m_editor.get())},
+                {kTip, placed(m_tip.get())},
+                {kRemade, placed(m_remade.get())}};
+    }
+
+    // The pixels of an image (of `area` of the screen) within the other program's window that
+    // are not its picture.
+    qint64 foreignPixels(const QImage& image, const QRect& area) const
+    {
+        return Pattern::foreignPixels(image, area, m_otherRect);
+    }
+
+    // Whether `image` (of `area`) shows every one of our windows that lies in it (but `overlay`).
+    bool showsOwnWindows(const QImage& image, const QRect& area, const QColor& overlay = QColor()) const
+    {
+        for (const auto& [colour, rect] : ownWindows()) {
+            if (!area.contains(rect.center()) || colour == overlay)
+                continue;
+            if (image.isNull() || image.pixelColor(rect.center() - area.topLeft()).rgb() != colour.rgb())
+                return false;
+        }
+        return true;
+    }
+
+    QImage grab(const QString& path, const QRect& area, bool included)
+    {
+        CaptureOptions options;
+        options.includeCaptureUi = included;
+        if (path == QLatin1String("screen"))
+            return m_platform->captureScreen(0, options);
+        if (path == QLatin1String("area"))
+            return m_platform->captureArea(area, false, nullptr, options);
+        if (path == QLatin1String("below the overlay"))
+            return m_platform->captureArea(area, true, m_tip.get(), options);
+        if (path == QLatin1String("prepared frame")) {
+            m_platform->prepareCaptureForScreen(0, options);
+            return m_platform->captureFrameImage();
+        }
+        // A frame of the live stream that a grab started after the call delivered.
+        PlatformCaptureEngine* engine = m_platform->getCaptureEngine();
+        engine->stopCapture();
+        std::atomic<int> frames{0};
+        QImage frame;
+        QMutex mutex;
+        engine->setPreviewCallback([&](const QImage& preview) {
+            QMutexLocker lock(&mutex);
+            frame = preview.copy();
+            ++frames;
+        }, 0, 1.0f);
+        engine->switchToScreen(0, options);
+        const bool delivered = QTest::qWaitFor([&] { return frames.load() >= 2; }, 20000);
+        engine->clearPreviewCallback();
+        engine->stopCapture();
+        QMutexLocker lock(&mutex);
+        return delivered ? frame : QImage();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_platform = new CrossPlatformManager(this);
+        m_other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--other-program")});
+        QVERIFY(m_other.waitForStarted(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_other.canReadLine(), 30000);
+        const QByteArray line = m_other.readLine().trimmed();
+        QVERIFY2(line.startsWith("shown "), line.constData());
+        m_otherWindow = line.mid(6).toULongLong();
+
+        // A panel made before the process's windows are followed, the others after.
+        m_folder = std::make_unique<QQuickWindow>();
+        m_folder->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        m_folder->setColor(kFolder);
+        m_folder->setGeometry(60, 700, 300, 240);
+        m_folder->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_folder.get(), 30000));
+        m_platform->setCaptureUiIncluded(false);
+        m_platform->excludeOwnWindowsFromCapture();
+
+        m_pin = std::make_unique<SolidWidget>(kPin, QRect(800, 300, 360, 180));
+        m_pin->show();
+        m_editor = std::make_unique<SolidWindow>(kEditor, QRect(1200, 150, 500, 400), Qt::Window);
+        m_editor->setTitle(QStringLiteral("editor"));
+        m_editor->show();
+        m_tip = std::make_unique<SolidWindow>(kTip, QRect(100, 100, 220, 40), Qt::ToolTip);
+        m_tip->show();
+        m_remade = std::make_unique<SolidWindow>(kRemade, QRect(500, 600, 200, 200),
+                                                 Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        m_remade->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pin.get(), 30000));
+        QVERIFY(QTest::qWaitForWindowExposed(m_editor.get(), 30000));
+        QVERIFY(QTest::qWaitForWindowExposed(m_tip.get(), 30000));
+        QVERIFY(QTest::qWaitForWindowExposed(m_remade.get(), 30000));
+        // A window whose native surface is destroyed and made again comes back with a new id.
+        const quint64 before = m_remade->winId();
+        m_remade->destroy();
+        QVERIFY(!sys::CaptureExclusions::isExcluded(before));
+        m_remade->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_remade.get(), 30000));
+        QVERIFY(sys::CaptureExclusions::isExcluded(m_remade->winId()));
+        // The tool tip stands for an overlay: above all of them.
+        m_tip->raise();
+
+        for (QWindow* window : {static_cast<QWindow*>(m_folder.get()), m_pin->windowHandle(),
+                                static_cast<QWindow*>(m_editor.get()), static_cast<QWindow*>(m_tip.get())})
+            QVERIFY(sys::CaptureExclusions::isExcluded(window->winId()));
+        // Where the other program's window is (a window manager may have moved it).
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            for (const WindowInfo& window : m_platform->listWindows()) {
+                if (quint64(window.windowId) == m_otherWindow)
+                    m_otherRect = window.bounds;
+            }
+            return !m_otherRect.isEmpty();
+        }()), 20000);
+        // Drawn: a part of the screen no window of ours covers shows its pattern.
+        const QRect clear(400, 60, 300, 30);
+        QTRY_VERIFY_WITH_TIMEOUT(foreignPixels(m_platform->captureArea(clear, false, nullptr), clear) == 0,
+                                 20000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_platform->setCaptureUiIncluded(false);
+        m_other.closeWriteChannel();
+        m_other.waitForFinished(10000);
+    }
+
+    void everyWindowOfOursIsLeftOut_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QRect>("area");
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QTest::newRow("screen") << "screen" << screen;
+        QTest::newRow("area over the pin and the editor") << "area" << QRect(700, 100, 1100, 500);
+        QTest::newRow("below the overlay") << "below the overlay" << screen;
+        QTest::newRow("prepared frame") << "prepared frame" << screen;
+        QTest::newRow("stream frame") << "stream frame" << screen;
+    }
+    void everyWindowOfOursIsLeftOut()
+    {
+        QFETCH(QString, path);
+        QFETCH(QRect, area);
+        // Shown while the capture interface is included: every window is on the screen, drawn.
+        m_platform->setCaptureUiIncluded(true);
+        QImage image;
+        // (The overlay itself is never in what lies below it.)
+        const QColor overlay = path == QLatin1String("below the overlay") ? kTip : QColor();
+        QTRY_VERIFY_WITH_TIMEOUT(showsOwnWindows(image = grab(path, area, true), area, overlay), 20000);
+        QCOMPARE(image.size(), area.size());
+
+        // Left out: what they cover is the other program's picture exactly.
+        m_platform->setCaptureUiIncluded(false);
+        image = grab(path, area, false);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), area.size());
+        const qint64 foreign = foreignPixels(image, area);
+        if (foreign > 0) {
+            QDir().mkpath(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
+            image.save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/own_windows_%1.png").arg(path.replace(u' ', u'_')));
+        }
+        QCOMPARE(foreign, 0);
+    }
+
+    // Window captures and the window list: none of ours is listed or found under the pointer,
+    // and a window of the other program grabbed where ours cover it shows only itself.
+    void theWindowListHasNoneOfOurs()
+    {
+        const QList<quint64> ours{quint64(m_folder->winId()), quint64(m_pin->windowHandle()->winId()),
+                                  quint64(m_editor->winId()), quint64(m_tip->winId()), quint64(m_remade->winId())};
+        for (const WindowInfo& window : m_platform->listWindows())
+            QVERIFY2(!ours.contains(quint64(window.windowId)), qPrintable(window.title));
+        PlatformCaptureEngine* engine = m_platform->getCaptureEngine();
+        for (const auto& [colour, rect] : ownWindows())
+            QCOMPARE(quint64(engine->getWindowAtPoint(rect.center()).windowId), m_otherWindow);
+
+        const QImage window = m_platform->captureWindow(qint64(m_otherWindow));
+        QCOMPARE(window.size(), m_otherRect.size());
+        QCOMPARE(foreignPixels(window, m_otherRect), 0);
+
+        // The editor, a normal window, is listed and found while the interface is included.
+        m_platform->setCaptureUiIncluded(true);
+        QCOMPARE(quint64(engine->getWindowAtPoint(placed(m_editor.get()).center()).windowId), quint64(m_editor->winId()));
+        m_platform->setCaptureUiIncluded(false);
+    }
+
+    // Over a compositing manager a window of ours that is clear lets what is below it show:
+    // where no other window is, the capture shows the screen's own background there.
+    void aClearWindowOfOursLeavesTheBackgroundShowing()
+    {
+        if (!linuxCompositingManagerRunning())
+            QSKIP("Without a compositing manager a clear window is not seen through");
+        const QRect strip(400, 0, 600, 24);
+        const QImage before = QGuiApplication::primaryScreen()->grabWindow(0, strip.x(), strip.y(), strip.width(),
+                                                                           strip.height()).toImage();
+        QQuickWindow veil;
+        veil.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput);
+        veil.setColor(Qt::transparent);
+        veil.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        veil.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&veil, 30000));
+        QVERIFY(sys::CaptureExclusions::isExcluded(veil.winId()));
+        const QImage area = m_platform->captureArea(strip, false, nullptr).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(area, before.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The tray icon is not one of the windows left out: the tray host shows it in its own.
+    void theTrayIconStaysInCaptures()
+    {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("No tray host on this display");
+        QPixmap pixmap(24, 24);
+        pixmap.fill(QColor(10, 20, 250));
+        QSystemTrayIcon tray{QIcon(pixmap)};
+        tray.show();
+        QWindow* icon = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0 && widget->windowHandle()
+                    && widget->windowHandle()->isExposed())
+                    icon = widget->windowHandle();
+            }
+            return icon != nullptr;
+        }()), 20000);
+        QVERIFY(!sys::CaptureExclusions::isExcluded(quint64(icon->winId())));
+        const QRect where = placed(icon);
+        QImage screen;
+        const bool shown = QTest::qWaitFor([&] {
+            screen = m_platform->captureScreen(0);
+            return screen.pixelColor(where.center()) == QColor(10, 20, 250);
+        }, 20000);
+        if (!shown) {
+            QDir().mkpath(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots"));
+            screen.save(QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/own_windows_tray.png"));
+        }
+        QVERIFY2(shown, qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(screen.pixelColor(where.center()).name())
+                                       .arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height())));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--other-program") == 0)
+        return runOtherProgram(argc, argv);
+    QApplication app(argc, argv);
+    OwnWindowsCaptureTest test;
+    return QuilloraTest::exec(&test, argc, argv);
+}
+
+#include "own_windows_capture_test.moc"
