@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -64,6 +65,7 @@ bool writeLargeDocument(const QString& path, int frames)
     const QSize size(1920, 1080);
     QList<QByteArray> files;
     QRandomGenerator random(7);
+    QImage thumbnail;
     for (int i = 0; i < frames; ++i) {
         QImage frame(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y) {
@@ -72,11 +74,36 @@ bool writeLargeDocument(const QString& path, int frames)
                 line[x] = 0xff000000u | (random.generate() & 0xffffffu);
         }
         files.append(ArchiveFixture::encode(frame, "PNG"));
+        if (thumbnail.isNull())
+            thumbnail = frame;
     }
     auto document = ArchiveFixture::newDocument();
     document->setTitle(QFileInfo(path).completeBaseName());
+    // With its first frame as its thumbnail, as the program saves a capture.
     return ArchiveFixture::fillCapture(document->captureModel(), files, size)
-        && ArchiveFixture::save(document.get(), path, QImage());
+        && ArchiveFixture::save(document.get(), path, thumbnail);
+}
+
+// The processes whose parent is `parent` and whose command line holds `argument`.
+QList<qint64> childrenWith(qint64 parent, const QByteArray& argument)
+{
+    QList<qint64> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!status.open(QIODevice::ReadOnly) || !commandLine.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray fields = status.readAll();
+        const qsizetype at = fields.indexOf("\nPPid:");
+        const qint64 ppid = at < 0 ? -1 : fields.mid(at + 7, fields.indexOf('\n', at + 1) - at - 7).trimmed().toLongLong();
+        if (ppid == parent && commandLine.readAll().split('\0').contains(argument))
+            children.append(pid);
+    }
+    return children;
 }
 
 QByteArray contentsOf(const QString& path)
@@ -102,6 +129,7 @@ private slots:
     void killDuringTheSaveKeepsTheDocument_data();
     void killDuringTheSaveKeepsTheDocument();
     void secondLaunchRaisesTheQuickAccessPanel();
+    void quitWhileTheSplashShowsEndsItsProcess();
     void fileOpenedOverAnEditAsksThenOpens_data();
     void fileOpenedOverAnEditAsksThenOpens();
 
@@ -346,6 +374,21 @@ void QuitEndToEndTest::secondLaunchRaisesTheQuickAccessPanel()
     QCOMPARE(second.exitCode(), 0);
     const QString panel = waitForWindow(QStringLiteral("__quillora_quick_access_panel__"), 20000);
     QVERIFY(!panel.isEmpty());
+}
+
+// A quit while the start-up splash is up ends the splash's process and waits for it: none is
+// left behind, and nothing is said of a process object destroyed with its process running.
+void QuitEndToEndTest::quitWhileTheSplashShowsEndsItsProcess()
+{
+    RunningQuillora app;
+    QList<qint64> splash;
+    QTRY_VERIFY2_WITH_TIMEOUT(!(splash = childrenWith(app.process.processId(), "--startup-splash")).isEmpty(),
+                              qPrintable(app.log.right(3000)), 60000);
+    QVERIFY2(!app.logged(QStringLiteral("Splash dismissed")), "the splash went before the quit");
+    ::kill(pid_t(app.process.processId()), SIGTERM);
+    QVERIFY(app.process.waitForFinished(60000));
+    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(splash.first())), "the splash's process outlived the quit");
 }
 
 void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens_data()
