@@ -215,10 +215,16 @@ void EndToEndTest::keyGrabsRefusedScreenReadable()
     cover.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
     RunningQuillora primary({}, QStringLiteral("DEBUG"));
+    // The start-up summary says the key grabs are refused, and why: another program holds them.
+    primary.expectOutput(QStringLiteral("\\[Main\\] (Permissions needed:|  - Key grabs \\(for global hotkeys\\))$"));
+    primary.expectOutput(QStringLiteral("\\[Main\\] Permission instructions: Another program holds the key combinations"));
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
     // The screen answers "not required", the keys "denied".
     QVERIFY2(primary.logged(QStringLiteral("Screen recording permission: 3"))
                  && primary.logged(QStringLiteral("Accessibility permission: 1")),
+             qPrintable(primary.log.right(3000)));
+    QVERIFY2(primary.logged(QStringLiteral("Permission instructions: Another program holds the key combinations"))
+                 && !primary.logged(QStringLiteral("untrusted client")),
              qPrintable(primary.log.right(3000)));
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Hotkey [screenCapture] registered")), 30000);
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
