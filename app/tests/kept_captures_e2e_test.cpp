@@ -60,7 +60,8 @@ void expectRefusedSaves(RunningQuillora& app)
                              "\\[ZipArchive\\] Failed to finalize archive \\(err=-?[0-9]+\\)$",
                              "\\[DocumentSerializer\\] Failed to write manifest.cbor \\(saveDocument\\)$",
                              "\\[Document\\] Failed to save document asynchronously$",
-                             "\\[ERROR\\] \\[Main\\] Saving .* failed: Failed to save document\\. .* It stays open"})
+                             "\\[ERROR\\] \\[Main\\] Saving .* failed: Failed to save document\\. .* It stays open",
+                             "\\[WARN \\] \\[Main\\] Saving .* failed: Failed to save document\\. .* It is being saved in .* instead\\.$"})
         app.expectOutput(QString::fromUtf8(line));
 }
 
@@ -154,6 +155,8 @@ private slots:
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("performing initial save")), 30000);
         QVERIFY(limitFileSize(app.process.processId(), 0));
+        // The first window drawn while the disk takes nothing cannot lock the shader cache.
+        app.expectOutput(QStringLiteral("Could not create pipeline cache lock file '.*/qqpc_opengl\\.lck'$"));
 
         // Every folder refuses it: the capture stays open, and the user is told.
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("It stays open")), qPrintable(app.log.right(3000)), 60000);
@@ -208,6 +211,8 @@ private slots:
         QVERIFY(setWritable(true));
         {
             RunningQuillora app({}, QStringLiteral("DEBUG"));
+            app.expectOutput(QStringLiteral("\\[DocumentSerializer\\] A capture that could not be saved when Quillora "
+                                            "last quit is saved now: "));
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
             QVERIFY2(app.logged(QStringLiteral("is saved now")), qPrintable(app.log.right(3000)));
         }
