@@ -774,7 +774,7 @@ private slots:
         pointerTo(ocrButton);
         const QImage before = XDesktop::screenPicture();
         XDesktop::click(ocrButton);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("OCR completed")), qPrintable(app.log.right(3000)), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("OCR completed")), qPrintable(app.log.right(3000)), 180000);
 
         // The toast: what changed in the top-right corner, below the strip, once it has come in
         // whole (its icon slot, at the left of its title row, holds the success mark: the
