@@ -6,9 +6,9 @@
 // output that reports a fault, is reported as a warning, which fails the test unless the test
 // declared the line (expectOutput) or it is a known fault. A fault is every warning, critical
 // and fatal message of the program (its WARN and ERROR log lines, Qt's and QML's own warnings):
-// the program runs with a message pattern that marks each with its kind, unless the test gives
-// a pattern of its own. A log line or a QML error printed past Qt's messages (by a program in
-// front of it, or a helper it runs) is one too. A test that failed while it ran shows the last
+// the program runs with a message pattern that marks each with its kind. A log line or a QML
+// error printed past Qt's messages (by a program in front of it, or a helper it runs) is one
+// too. A test that failed while it ran shows the last
 // part of its log.
 // $QUILLORA_TEST_EXECUTABLE names another program to start in its place (a wrapper that the
 // error scan's own test puts in front of it).
@@ -47,8 +47,7 @@ public:
     {
         if (!logLevel.isEmpty())
             environment.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), logLevel);
-        if (!environment.contains(QStringLiteral("QT_MESSAGE_PATTERN")))
-            environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(kMarkedPattern));
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(kMarkedPattern));
         process.setProcessEnvironment(environment);
         if (childSetup)
             process.setChildProcessModifier(childSetup);
