@@ -32,6 +32,10 @@ class RunningQuillora
 public:
     // Qt's default message format with the kind of every warning, critical and fatal message in
     // front of it (a debug line, which carries the INFO and DEBUG log lines, stays as it is).
+    // How long a start may take before the test gives up on it: a hang, never a busy machine
+    // (at many times the machine's cores a start has taken over 30 s).
+    static constexpr int kStartTimeoutMs = 120000;
+
     static constexpr char kMarkedPattern[] = "%{if-warning}[Qt warning] %{endif}%{if-critical}[Qt critical] %{endif}"
                                              "%{if-fatal}[Qt fatal] %{endif}%{if-category}%{category}: %{endif}%{message}";
 

@@ -198,8 +198,8 @@ void DesktopEntryEndToEndTest::metainfoValidatesAndIconsAreDrawn()
 void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()
 {
     RunningQuillora app({}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
 
     int captures = 0;
     for (const QString& opener : {QStringLiteral("xdg-open"), QStringLiteral("gio")}) {

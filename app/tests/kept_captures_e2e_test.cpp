@@ -109,7 +109,7 @@ private slots:
             RunningQuillora app({}, QStringLiteral("DEBUG"), QProcessEnvironment::systemEnvironment(),
                                 withoutOverridingFileModes);
             expectRefusedSaves(app);
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
             QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
             QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("^__quillora_capture_flash__$"), 30000).isEmpty(),
                      qPrintable(app.log.right(3000)));
@@ -130,7 +130,7 @@ private slots:
     {
         constexpr int kPresses = 5;
         RunningQuillora app({}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")};
         for (int i = 0; i < kPresses; ++i)
             keys.append(QStringLiteral("super+shift+1"));
@@ -151,7 +151,7 @@ private slots:
         environment.insert(QStringLiteral("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS"), QStringLiteral("4000"));
         RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
         expectRefusedSaves(app);
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("performing initial save")), 30000);
         QVERIFY(limitFileSize(app.process.processId(), 0));
@@ -196,7 +196,7 @@ private slots:
             RunningQuillora app({}, QStringLiteral("DEBUG"), QProcessEnvironment::systemEnvironment(),
                                 withoutOverridingFileModes);
             expectRefusedSaves(app);
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
             QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
             QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("It stays open")), qPrintable(app.log.right(3000)), 60000);
             // The quit finds every folder refusing it still.
@@ -213,7 +213,7 @@ private slots:
             RunningQuillora app({}, QStringLiteral("DEBUG"));
             app.expectOutput(QStringLiteral("\\[DocumentSerializer\\] A capture that could not be saved when Quillora "
                                             "last quit is saved now: "));
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
             QVERIFY2(app.logged(QStringLiteral("is saved now")), qPrintable(app.log.right(3000)));
         }
         const QStringList saved = documentsIn(m_saves);
@@ -255,7 +255,7 @@ private slots:
         }
         {
             RunningQuillora app({}, QStringLiteral("DEBUG"));
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         }
         QVERIFY(!QFileInfo::exists(dead));
         QVERIFY(QFileInfo::exists(alive + QStringLiteral("/frame_0.png")));
@@ -268,7 +268,7 @@ private slots:
     void aCapturesFramesFolderCarriesItsProcess()
     {
         RunningQuillora app({}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         const auto framesFolders = [&app] {
             return QDir(QDir::tempPath())
                 .entryList({QStringLiteral("quillora-frames-%1-*").arg(app.process.processId())}, QDir::Dirs);

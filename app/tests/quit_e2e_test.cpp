@@ -157,7 +157,7 @@ void QuitEndToEndTest::init()
 void QuitEndToEndTest::openAndEdit(RunningQuillora& app, const QString& title)
 {
     // The start-up splash sits in the middle of the screen until it goes.
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     const QString editor = waitForWindow(title, 30000);
     QVERIFY(!editor.isEmpty());
     const QRect frame = windowGeometry(editor);
@@ -198,7 +198,7 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     QVERIFY(writeLargeDocument(path, 4));
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     openAndEdit(app, QStringLiteral("Trip"));
     if (QTest::currentTestFailed())
         return;
@@ -240,7 +240,7 @@ void QuitEndToEndTest::undoKeysWorkAfterTheSettingsWindow()
     QVERIFY(saveAsDocument(png, path));
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     openAndEdit(app, QStringLiteral("Meadow"));
     if (QTest::currentTestFailed())
         return;
@@ -294,7 +294,7 @@ void QuitEndToEndTest::terminationSavesEveryEdit()
     }
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     openAndEdit(app, QStringLiteral("Harbour"));
     if (QTest::currentTestFailed())
         return;
@@ -329,7 +329,7 @@ void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument()
     };
     {
         RunningQuillora app({path}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openAndEdit(app, QStringLiteral("Lighthouse"));
         if (QTest::currentTestFailed())
             return;
@@ -354,7 +354,7 @@ void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument()
         RunningQuillora app({}, QStringLiteral("DEBUG"));
         // The interrupted write is no whole archive.
         app.expectOutput(QStringLiteral("\\[ZipArchive\\] Failed to open for reading: .*/Lighthouse\\.quillpack\\.tmp\\.\\S+ \\(err=-?[0-9]+\\)$"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     }
     QCOMPARE(QDir(m_saves).entryList({QStringLiteral("*.tmp.*")}, QDir::Files), QStringList());
     QCOMPARE(contentsOf(path), before);
@@ -366,7 +366,7 @@ void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument()
 void QuitEndToEndTest::secondLaunchRaisesTheQuickAccessPanel()
 {
     RunningQuillora app({}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
 
     QProcess second;
     second.start(RunningQuillora::binary(), {});
@@ -419,7 +419,7 @@ void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens()
     QVERIFY(other.save(next));
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     openAndEdit(app, QStringLiteral("Trip"));
     if (QTest::currentTestFailed())
         return;

@@ -149,7 +149,7 @@ private slots:
         prepareSettings(true);
         {
             RunningQuillora app({}, QStringLiteral("DEBUG"), environment());
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
             const QString window = XDesktop::waitForVisibleWindow(QStringLiteral("^Software Update$"), 60000);
             QVERIFY2(!window.isEmpty(), qPrintable(app.log.right(3000)));
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Check found update 1.4.0, verified")), 10000);
@@ -216,7 +216,7 @@ private slots:
         QProcessEnvironment environment = this->environment();
         environment.insert(QStringLiteral("QUILLORA_SHOW_CHANGELOG"), QStringLiteral("1"));
         RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         const QString window = XDesktop::waitForVisibleWindow(QStringLiteral("^Changelog$"), 30000);
         QVERIFY2(!window.isEmpty(), qPrintable(app.log.right(3000)));
         QVERIFY(!app.logged(QStringLiteral("CHANGELOG.md resource is missing")));

@@ -280,7 +280,7 @@ class EditorPointerEndToEnd : public QObject
     // canvas shows the capture, by the corner marks.
     void capturePaperIntoEditor(RunningQuillora& app, CaptureInEditor& shown)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         const int visible = app.count(QStringLiteral("Window visibility changed: true"));
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Window visibility changed: true")) > visible,
@@ -728,7 +728,7 @@ private slots:
         {
             RunningQuillora app({documentPath}, QStringLiteral("DEBUG"));
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Editor drew its first frame")), 30000);
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
             const QString editor = XDesktop::waitForVisibleWindow(QRegularExpression::escape(QFileInfo(documentPath).completeBaseName()), 20000);
             QVERIFY2(!editor.isEmpty(), qPrintable(app.log.right(3000)));
             QTest::qWait(1500);
@@ -759,7 +759,7 @@ private slots:
         const QString file = m_saves.filePath(QStringLiteral("Page.png"));
         QVERIFY(page.save(file));
         RunningQuillora app({file}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^Page$"), 30000);
         QVERIFY2(!editor.isEmpty(), qPrintable(app.log.right(3000)));
         QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}), 0);

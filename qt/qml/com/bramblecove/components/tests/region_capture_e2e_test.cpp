@@ -196,7 +196,7 @@ private slots:
     void regionDragSavesExactlyTheRegion()
     {
         RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openOverlay(app, QStringLiteral("super+shift+2"), true);
 
         // From the window's top-left corner to 100 px past its middle: red, then blue.
@@ -223,7 +223,7 @@ private slots:
     void escapeLeavesNothingBehind()
     {
         RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openOverlay(app, QStringLiteral("super+shift+2"), true);
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 10000);
@@ -281,7 +281,7 @@ private slots:
         setSetting(QStringLiteral("capture/delaySeconds"), 8);
         const QColor later(220, 200, 40);
         RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}), 0);
         openOverlay(app, keys, region, region);
         if (region) {
@@ -327,7 +327,7 @@ private slots:
     {
         setSetting(QStringLiteral("capture/delaySeconds"), 3);
         RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openOverlay(app, QStringLiteral("super+shift+8"), false, false);
         QVERIFY(windowShown(QStringLiteral("__quillora_capture__")));
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
@@ -343,7 +343,7 @@ private slots:
     {
         setSetting(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("copy"));
         RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openOverlay(app, QStringLiteral("super+shift+2"), true);
         dragWithThePointer(m_windowRect.topLeft(), m_windowRect.topLeft() + QPoint(300, 200));
         // A search can miss a window that other clients' mapping races with: wait for the flash once.
@@ -365,7 +365,7 @@ private slots:
     void windowModePicksTheDrawnWindow()
     {
         RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openOverlay(app, QStringLiteral("super+shift+w"), false);
         const QPoint inside = m_windowRect.center();
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x() - 5), QString::number(inside.y())}), 0);
