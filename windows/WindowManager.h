@@ -200,7 +200,8 @@ public slots:
     void destroyOnboardingWindow();
     void raiseOnboarding();
     // Deletes every window this manager made, at quit, while the engine that made them and the
-    // singletons their bindings read are still there.
+    // singletons their bindings read are still there: those still shown and those whose
+    // deletion, asked for with a window's close, the event loop has not come to yet.
     void destroyWindows();
     void showFirstCapturePrompt();
     // Takes the prompt off the screen before a grab, so that no capture ever shows it.
@@ -253,6 +254,8 @@ private:
     // Hands the editor over so that a pending open runs after it: a shown editor goes through
     // its own close sequence (which may ask the user), a hidden one is destroyed at once.
     void closeEditorForPendingOpen();
+    // Deletes a window that has gone from the screen once the event loop comes back to it.
+    void deleteWindowLater(QObject* root);
     void grabCodeScanKeyboard(QPointer<QWindow> window, int attempts);
     bool preemptQuickAccessPanel();
 
@@ -275,6 +278,8 @@ private:
     QWindow* m_filteredCaptureWindow = nullptr;
     QList<QPointer<QWindow>> m_codeScanWindows;
     QPointer<QObject> m_firstCapturePrompt;
+    // The windows whose deletion is asked for and still to come.
+    QList<QPointer<QObject>> m_windowsGoing;
     bool m_initialPrewarmDone = false;
 
     std::function<void()> m_afterEditorClose;
