@@ -2,8 +2,9 @@
 // not declare fails the test function it is printed in, and one printed outside any test
 // function fails the program: a QML file loading, between two files, and from the program's
 // start to its end (the application and the test object made and destroyed, the engines going
-// down after the last test). Debug and informational lines fail nothing. A test declares what it provokes with QTest::ignoreMessage (in QML a
-// TestCase's ignoreWarning() and testMessages.ignoreCritical()), or QuilloraTest::AllowedWarnings.
+// down after the last test). Debug and informational lines fail nothing. A test declares what
+// it provokes with QTest::ignoreMessage (in QML a TestCase's ignoreWarning() and
+// testMessages.ignoreCritical()), or QuilloraTest::AllowedWarnings.
 // QuilloraTest::exec() (QTEST_MAIN and the programs' own main()) and
 // QuilloraTest::quickTestMain() (Quick Test runners) put it in force; no program calls
 // QTest::qExec() directly (the no_direct_qexec test).
