@@ -195,6 +195,18 @@ void logPermissionSummary(bool needed, PermissionStatus screenCapture, Permissio
         LOG_WARN("Main", QStringLiteral("Permission instructions: %1").arg(instructions()));
 }
 
+// A part of a link from outside as a log line shows it: at most 64 characters, each control
+// character a "?", so that it cannot start lines of its own.
+QString printableLinkPart(const QString& part)
+{
+    QString shown = part.left(64);
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = u'?';
+    }
+    return part.size() > shown.size() ? shown + QStringLiteral("…") : shown;
+}
+
 } // namespace
 
 Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* parent)
@@ -948,7 +960,11 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
         // else a URL says is run.
         const std::optional<EditorTypes::CaptureMode> mode = captureModeOfCommand(command);
         if (!mode) {
-            LOG_WARN("Main", QStringLiteral("Ignoring unknown command: %1").arg(command.action));
+            if (command.action == QStringLiteral("capture"))
+                LOG_WARN("Main", QStringLiteral("Ignoring a capture link with an unknown mode: \"%1\"")
+                                     .arg(printableLinkPart(command.params.value(QStringLiteral("mode")))));
+            else
+                LOG_WARN("Main", QStringLiteral("Ignoring unknown command: %1").arg(printableLinkPart(command.action)));
             return;
         }
         LOG_INFO("Main", QStringLiteral("Capture asked for by a link: %1").arg(command.params.value(QStringLiteral("mode"))));

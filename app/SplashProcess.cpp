@@ -10,6 +10,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -36,9 +37,13 @@ SplashProcess::~SplashProcess()
     if (!m_process)
         return;
     // The splash ends with its input; one that is still fading out is left to finish on its own
-    // and the process object goes once it has.
+    // and the process object goes once it has. The application's end waits for it: after the
+    // event loop no deadline fires, and a process object destroyed with its process running
+    // leaves that process behind.
     m_process->disconnect(this);
     m_process->closeWriteChannel();
+    if (m_process->state() != QProcess::NotRunning && QThread::currentThread()->loopLevel() == 0)
+        endNow(m_process);
     if (m_process->state() == QProcess::NotRunning) {
         delete m_process;
         return;
@@ -46,10 +51,20 @@ SplashProcess::~SplashProcess()
     QProcess* process = m_process;
     process->setParent(QCoreApplication::instance());
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, process, [process] { endNow(process); });
     QTimer* deadline = new QTimer(process);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, process, &QProcess::kill);
     deadline->start(kEndWaitMs);
+}
+
+void SplashProcess::endNow(QProcess* process)
+{
+    process->closeWriteChannel();
+    if (process->waitForFinished(kEndWaitMs))
+        return;
+    process->kill();
+    process->waitForFinished(kEndWaitMs);
 }
 
 void SplashProcess::setReady(bool ready)

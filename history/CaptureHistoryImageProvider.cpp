@@ -43,12 +43,7 @@ QString CaptureHistoryImageProvider::pathFromId(const QString& id)
 QImage CaptureHistoryImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
     const QString path = pathFromId(id);
-    QImage pending;
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_pendingImage.isNull() && m_pendingPath == path)
-            pending = m_pendingImage;
-    }
+    const QImage pending = pendingImage(path);
     if (!pending.isNull()) {
         if (size)
             *size = pending.size();
@@ -120,18 +115,29 @@ void CaptureHistoryImageProvider::setPendingThumbnail(const QString& path, const
     }
     const QString normalized = normalizeFilePath(path);
     QMutexLocker lock(&m_mutex);
-    m_pendingPath = normalized;
-    m_pendingImage = capped;
+    m_pending.removeIf([&normalized](const auto& entry) { return entry.first == normalized; });
+    if (capped.isNull())
+        return;
+    if (m_pending.size() >= kMaxPending)
+        m_pending.removeFirst();
+    m_pending.append({normalized, capped});
 }
 
 void CaptureHistoryImageProvider::clearPendingThumbnail(const QString& path)
 {
     const QString normalized = normalizeFilePath(path);
     QMutexLocker lock(&m_mutex);
-    if (normalized != m_pendingPath)
-        return;
-    m_pendingPath = QString();
-    m_pendingImage = QImage();
+    m_pending.removeIf([&normalized](const auto& entry) { return entry.first == normalized; });
+}
+
+QImage CaptureHistoryImageProvider::pendingImage(const QString& path)
+{
+    QMutexLocker lock(&m_mutex);
+    for (const auto& [pendingPath, image] : std::as_const(m_pending)) {
+        if (pendingPath == path)
+            return image;
+    }
+    return {};
 }
 
 void CaptureHistoryImageProvider::purge(const QString& path)
@@ -143,8 +149,5 @@ void CaptureHistoryImageProvider::purge(const QString& path)
     for (const QString& key : keys)
         if (key.startsWith(prefix))
             m_cache.remove(key);
-    if (m_pendingPath == normalized) {
-        m_pendingPath = QString();
-        m_pendingImage = QImage();
-    }
+    m_pending.removeIf([&normalized](const auto& entry) { return entry.first == normalized; });
 }

@@ -1,8 +1,10 @@
 // The rule every test program runs under: a warning, critical or fatal message that the test did
 // not declare fails the test function it is printed in, and one printed outside any test
-// function (a QML file loading, between two files) fails the program. Debug and informational
-// lines fail nothing. A test declares what it provokes with QTest::ignoreMessage (in QML a
-// TestCase's ignoreWarning() and testMessages.ignoreCritical()), or QuilloraTest::AllowedWarnings.
+// function fails the program: a QML file loading, between two files, and from the program's
+// start to its end (the application and the test object made and destroyed, the engines going
+// down after the last test). Debug and informational lines fail nothing. A test declares what
+// it provokes with QTest::ignoreMessage (in QML a TestCase's ignoreWarning() and
+// testMessages.ignoreCritical()), or QuilloraTest::AllowedWarnings.
 // QuilloraTest::exec() (QTEST_MAIN and the programs' own main()) and
 // QuilloraTest::quickTestMain() (Quick Test runners) put it in force; no program calls
 // QTest::qExec() directly (the no_direct_qexec test).
@@ -18,14 +20,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
+// Qt's own handler, which prints a message while Qt Test is not logging.
+QtMessageHandler printingHandler = nullptr;
 QtMessageHandler testlibHandler = nullptr;
 // Recursive: handing a message on may print another one on the same thread.
 QRecursiveMutex handlerMutex;
 QList<QRegularExpression> allowedWarnings;
 int undeclaredOutside = 0;
+// How many of them a result returned by exec() or quickTestMain() has counted.
+int undeclaredCounted = 0;
 
 bool allowed(const QString& message)
 {
@@ -50,16 +57,12 @@ void failingHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     QMutexLocker locker(&handlerMutex);
     const bool judged = type == QtWarningMsg || type == QtFatalMsg || type == QtCriticalMsg;
     const bool excused = !judged || QuilloraTest::knownFault(message) || allowed(message);
-    // Once Qt Test has stopped logging (the engines going down after the last test) there is
-    // nothing to hand a message to: it is printed as it is.
-    if (!QTestLog::hasLoggers()) {
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-        return;
-    }
-    // Outside a test function (a QML file loading, the set-up of the next one) nothing can
-    // declare a message: an undeclared one fails the program when it ends.
-    if (!QTest::currentTestFunction()) {
-        testlibHandler(type, context, message);
+    // Outside a test function (before Qt Test logs, a QML file loading, the set-up of the next
+    // one, after Qt Test has stopped logging) nothing can declare a message: an undeclared one
+    // fails the program when it ends.
+    const bool logging = QTestLog::hasLoggers();
+    if (!logging || !QTest::currentTestFunction()) {
+        (logging ? testlibHandler : printingHandler)(type, context, message);
         if (!excused) {
             ++undeclaredOutside;
             std::fprintf(stderr, "FAIL!  : An undeclared %s outside any test function: %s\n",
@@ -77,6 +80,25 @@ void failingHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     QTestResult::addFailure(failure.constData(), context.file, context.line);
 }
 
+// The rule from before main() to after it: the handler goes in before the program's first line,
+// and a program that printed an undeclared message after its result was given (the test
+// object's destructor, the application's) ends failed.
+struct WholeProgramRule
+{
+    WholeProgramRule() { printingHandler = qInstallMessageHandler(failingHandler); }
+    ~WholeProgramRule()
+    {
+        QMutexLocker locker(&handlerMutex);
+        if (undeclaredOutside <= undeclaredCounted)
+            return;
+        std::fprintf(stderr, "FAIL!  : %d undeclared messages were printed after the test functions' results\n",
+                     undeclaredOutside - undeclaredCounted);
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);
+    }
+};
+const WholeProgramRule wholeProgramRule;
+
 } // namespace
 
 void QuilloraTest::failOnWarnings()
@@ -90,7 +112,15 @@ void QuilloraTest::failOnWarnings()
 int QuilloraTest::undeclaredOutsideTests()
 {
     QMutexLocker locker(&handlerMutex);
+    undeclaredCounted = undeclaredOutside;
     return undeclaredOutside;
+}
+
+void QuilloraTest::leaveMessagesToQt()
+{
+    QMutexLocker locker(&handlerMutex);
+    qInstallMessageHandler(nullptr);
+    undeclaredOutside = undeclaredCounted = 0;
 }
 
 int QuilloraTest::exec(QObject* testObject, int argc, char** argv)

@@ -1,7 +1,9 @@
 #pragma once
 
 // Put in front of every test's sources by quillora_add_test: a warning fails the test function
-// it is printed in, as QTest::failOnWarning() makes it, from the first test function on. A
+// it is printed in, as QTest::failOnWarning() makes it, and one printed outside every test
+// function (the test object's constructor and destructor, the application's, the engines going
+// down after the last test) fails the program: the rule holds from before main() to its end. A
 // negative case declares the warnings it provokes with QTest::ignoreMessage (ignoreWarning in a
 // QML TestCase), or with QuilloraTest::AllowedWarnings where their number cannot be known; a
 // warning that a fault mended by another open issue prints stays on the list in KnownFaults.cpp
@@ -35,6 +37,11 @@ void failOnWarnings();
 
 // QTest::qExec() with failOnWarnings() in force.
 int exec(QObject* testObject, int argc = 0, char** argv = nullptr);
+
+// For a test program started again by its test as a child whose output the test reads (its
+// own main() chooses the child's part): the child's messages are printed by Qt as the program
+// under test prints them, and the rule judges none of them.
+void leaveMessagesToQt();
 
 // Declares the warnings (regular expressions) that the scope it lives in may print any number
 // of times, where QTest::ignoreMessage cannot say how many: a negative case whose messages

@@ -81,13 +81,16 @@ private:
             setParts(drawn + 1);
             return;
         }
+        LOG_DEBUG("WindowManager", QStringLiteral("Editor has drawn all of its content parts"));
         finish();
     }
 
     void finish()
     {
         m_running = false;
-        setParts(m_window->property("contentParts").toInt());
+        const int all = m_window->property("contentParts").toInt();
+        if (m_parts.load() != all)
+            setParts(all);
         const QList<std::function<void()>> waiting = std::exchange(m_waiting, {});
         for (const auto& action : waiting)
             action();

@@ -95,11 +95,20 @@ void WindowManager::destroyWindows()
         made.append(overlay.data());
     made.append(m_processingOverlay.data());
     made.append(m_firstCapturePrompt.data());
+    made.append(m_windowsGoing);
+    m_windowsGoing.clear();
     m_registry.clear();
     m_codeScanWindows.clear();
     // A window's deletion may take others with it: each is deleted only while it is still there.
     for (const QPointer<QObject>& root : std::as_const(made))
         delete root.data();
+}
+
+void WindowManager::deleteWindowLater(QObject* root)
+{
+    m_windowsGoing.removeIf([](const QPointer<QObject>& window) { return window.isNull(); });
+    m_windowsGoing.append(root);
+    root->deleteLater();
 }
 
 QString WindowManager::analyticsViewName(WindowType type)
@@ -645,7 +654,7 @@ void WindowManager::destroyEditorWindow()
         LOG_DEBUG("WindowManager", QStringLiteral("Editor window hidden (performance mode on)"));
     } else {
         m_registry.remove(Editor);
-        root->deleteLater();
+        deleteWindowLater(root);
         emit editorActiveChanged();
         LOG_DEBUG("WindowManager", QStringLiteral("Editor window scheduled for destruction"));
     }
@@ -950,7 +959,7 @@ void WindowManager::destroyPreviewFolderWindow()
     if (auto* quick = qobject_cast<QQuickWindow*>(root))
         quick->releaseResources();
     m_registry.remove(PreviewFolder);
-    root->deleteLater();
+    deleteWindowLater(root);
     LOG_DEBUG("WindowManager", QStringLiteral("PreviewFolder window scheduled for destruction"));
 }
 
@@ -1003,7 +1012,7 @@ void WindowManager::hideProcessingOverlay()
         return;
     if (auto* window = qobject_cast<QWindow*>(m_processingOverlay.data()))
         window->hide();
-    m_processingOverlay->deleteLater();
+    deleteWindowLater(m_processingOverlay);
     m_processingOverlay.clear();
     LOG_INFO("WindowManager", QStringLiteral("Processing overlay hidden and scheduled for destruction"));
 }
@@ -1126,7 +1135,7 @@ void WindowManager::destroyOnboardingWindow()
         quick->releaseResources();
     }
     m_registry.remove(Onboarding);
-    root->deleteLater();
+    deleteWindowLater(root);
     LOG_DEBUG("WindowManager", QStringLiteral("Onboarding window scheduled for destruction"));
 }
 

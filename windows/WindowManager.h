@@ -205,7 +205,8 @@ public slots:
     void destroyOnboardingWindow();
     void raiseOnboarding();
     // Deletes every window this manager made, at quit, while the engine that made them and the
-    // singletons their bindings read are still there.
+    // singletons their bindings read are still there: those still shown and those whose
+    // deletion, asked for with a window's close, the event loop has not come to yet.
     void destroyWindows();
     void showFirstCapturePrompt();
     // Takes the prompt off the screen before a grab, so that no capture ever shows it.
@@ -258,6 +259,8 @@ private:
     // Hands the editor over so that a pending open runs after it: a shown editor goes through
     // its own close sequence (which may ask the user), a hidden one is destroyed at once.
     void closeEditorForPendingOpen();
+    // Deletes a window that has gone from the screen once the event loop comes back to it.
+    void deleteWindowLater(QObject* root);
     bool preemptQuickAccessPanel();
 
     QuitFlow* m_quit = new QuitFlow(this);
@@ -281,6 +284,8 @@ private:
     // The keyboard of the code scan, with the overlay on the cursor's screen while it shows.
     KeyboardHold* m_codeScanKeyboard = nullptr;
     QPointer<QObject> m_firstCapturePrompt;
+    // The windows whose deletion is asked for and still to come.
+    QList<QPointer<QObject>> m_windowsGoing;
     bool m_initialPrewarmDone = false;
 
     std::function<void()> m_afterEditorClose;

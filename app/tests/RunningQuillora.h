@@ -2,10 +2,14 @@
 
 // The real Quillora executable started by a test, its merged output collected as it comes.
 // When the test lets go of it, it is asked to quit the way the desktop asks (SIGTERM, which the
-// application's quit handling receives); a process that does not end, and every error line it
-// printed (a QML error or failed binding, an ERROR or CRITICAL log line), is reported as a
-// warning, which fails the test unless the test declared the line (expectOutput) or it is a
-// known fault. A test that failed while it ran shows the last part of its log.
+// application's quit handling receives); a process that does not end, and every line of its
+// output that reports a fault, is reported as a warning, which fails the test unless the test
+// declared the line (expectOutput) or it is a known fault. A fault is every warning, critical
+// and fatal message of the program (its WARN and ERROR log lines, Qt's and QML's own warnings):
+// the program runs with a message pattern that marks each with its kind. A log line or a QML
+// error printed past Qt's messages (by a program in front of it, or a helper it runs) is one
+// too. A test that failed while it ran shows the last
+// part of its log.
 // $QUILLORA_TEST_EXECUTABLE names another program to start in its place (a wrapper that the
 // error scan's own test puts in front of it).
 
@@ -26,6 +30,15 @@
 class RunningQuillora
 {
 public:
+    // Qt's default message format with the kind of every warning, critical and fatal message in
+    // front of it (a debug line, which carries the INFO and DEBUG log lines, stays as it is).
+    // How long a start may take before the test gives up on it: a hang, never a busy machine
+    // (at many times the machine's cores a start has taken over 30 s).
+    static constexpr int kStartTimeoutMs = 120000;
+
+    static constexpr char kMarkedPattern[] = "%{if-warning}[Qt warning] %{endif}%{if-critical}[Qt critical] %{endif}"
+                                             "%{if-fatal}[Qt fatal] %{endif}%{if-category}%{category}: %{endif}%{message}";
+
     static QString binary()
     {
         return qEnvironmentVariable("QUILLORA_TEST_EXECUTABLE", QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"));
@@ -38,6 +51,7 @@ public:
     {
         if (!logLevel.isEmpty())
             environment.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), logLevel);
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(kMarkedPattern));
         process.setProcessEnvironment(environment);
         if (childSetup)
             process.setChildProcessModifier(childSetup);
@@ -84,8 +98,9 @@ public:
     {
         logged({});
         static const QRegularExpression error(QStringLiteral(
-            "TypeError|ReferenceError|is not a function|Unable to assign|Binding loop|Cannot assign|"
-            "is not a type|\\[ERROR\\]|\\[CRITICAL\\]"));
+            "^\\[Qt (warning|critical|fatal)\\] |\\[(WARN |ERROR|CRIT )\\] \\[|"
+            "TypeError|ReferenceError|is not a function|Unable to assign|Binding loop|Cannot assign|is not a type|"
+            "QML [A-Za-z]+: |Component is not ready|QQmlComponent: |QProcess: Destroyed while"));
         QStringList errors;
         for (const QString& line : log.split(QLatin1Char('\n'))) {
             if (!line.contains(error))

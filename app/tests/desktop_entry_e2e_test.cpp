@@ -238,8 +238,8 @@ void DesktopEntryEndToEndTest::registrationOnAFreshHome()
 void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()
 {
     RunningQuillora app({}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
 
     int captures = 0;
     for (const QString& opener : {QStringLiteral("xdg-open"), QStringLiteral("gio")}) {
@@ -253,6 +253,13 @@ void DesktopEntryEndToEndTest::runningInstanceReceivesWhatTheDesktopOpens()
         QTRY_COMPARE_WITH_TIMEOUT(QDir(m_saves).entryList({QStringLiteral("*.quillpack")}, QDir::Files).size(),
                                   captures, 10000);
     }
+    // A link for a mode there is none of is refused with the mode it named, and starts nothing.
+    const QString refused = QStringLiteral("Ignoring a capture link with an unknown mode: \"teleport\"");
+    app.expectOutput(QStringLiteral("\\[Main\\] Ignoring a capture link with an unknown mode: \"teleport\"$"));
+    QCOMPARE(open(QStringLiteral("xdg-open"), QStringLiteral("quillora://capture?mode=teleport")), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(app.logged(refused), qPrintable(app.log.right(3000)), 60000);
+    QVERIFY(!app.logged(QStringLiteral("Ignoring unknown command")));
+    QCOMPARE(app.count(QStringLiteral("Document saved:")), captures);
     for (const QString& opener : {QStringLiteral("xdg-open"), QStringLiteral("gio")}) {
         const qsizetype before = app.count(QStringLiteral("Opening document from file event: ") + m_document);
         QCOMPARE(open(opener, target(QStringLiteral("document"))), 0);

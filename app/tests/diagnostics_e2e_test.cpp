@@ -99,7 +99,7 @@ void DiagnosticsEndToEnd::helpTabReportHoldsNoPrivateData()
     forgetOpenedUrls();
 
     RunningQuillora app({}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
 
     // Settings, from the tray's menu: the item above Quit.
     click(QPoint(12, 12), 3);

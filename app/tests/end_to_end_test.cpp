@@ -104,7 +104,7 @@ void EndToEndTest::permissionProbeAnswersWithoutStarting()
     QFETCH(int, code);
     // A running instance must not swallow the probe.
     RunningQuillora primary;
-    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
 
     QProcess probe;
     probe.start(kBinary, arguments);
@@ -122,7 +122,7 @@ void EndToEndTest::screenHotkeySavesADocumentThatLoadsBack()
     QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
 
     RunningQuillora primary;
-    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     QVERIFY2(primary.logged(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")), qPrintable(primary.log));
 
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
@@ -177,7 +177,7 @@ void EndToEndTest::captureWaitsForTheLegalTerms()
     settings.setValue(QStringLiteral("legal/accepted"), false);
     settings.sync();
     RunningQuillora primary;
-    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     // The onboarding opens at start-up for the legal step.
     QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("Before you begin"), 30000).isEmpty(),
              qPrintable(primary.log.right(3000)));
@@ -215,10 +215,16 @@ void EndToEndTest::keyGrabsRefusedScreenReadable()
     cover.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));
     RunningQuillora primary({}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
+    // The start-up summary says the key grabs are refused, and why: another program holds them.
+    primary.expectOutput(QStringLiteral("\\[Main\\] (Permissions needed:|  - Key grabs \\(for global hotkeys\\))$"));
+    primary.expectOutput(QStringLiteral("\\[Main\\] Permission instructions: Another program holds the key combinations"));
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     // The screen answers "not required", the keys "denied".
     QVERIFY2(primary.logged(QStringLiteral("Screen recording permission: 3"))
                  && primary.logged(QStringLiteral("Accessibility permission: 1")),
+             qPrintable(primary.log.right(3000)));
+    QVERIFY2(primary.logged(QStringLiteral("Permission instructions: Another program holds the key combinations"))
+                 && !primary.logged(QStringLiteral("untrusted client")),
              qPrintable(primary.log.right(3000)));
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Hotkey [screenCapture] registered")), 30000);
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
@@ -235,7 +241,7 @@ void EndToEndTest::scanCodesHotkeyScansEveryScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
 
     RunningQuillora primary;
-    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     QVERIFY2(primary.logged(QStringLiteral("Hotkey [scanCodes] registered: Meta+Shift+B")), qPrintable(primary.log));
     const QStringList before = savedDocuments();
 

@@ -45,7 +45,7 @@ private slots:
         }
 
         RunningQuillora app;
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         const QString window = XDesktop::waitForVisibleWindow(kOnboardingTitle, 30000);
         QVERIFY2(!window.isEmpty(), qPrintable(app.log));
 

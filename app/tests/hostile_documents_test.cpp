@@ -65,6 +65,30 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
 
+// Declares the lines a hostile document that opens prints: what its reader bounded or left out,
+// the user's message naming the damaged part, and the editor saying it cannot draw an image
+// whose asset was left out.
+void expectBoundedOpens(RunningQuillora& quillora)
+{
+    for (const char* line : {"\\[CompositionModel\\] Annotation \\S+ holds values beyond what the editor makes; they were bounded$",
+                             "\\[DocumentSerializer\\] The annotations of .* are damaged; [0-9]+ of them loaded$",
+                             "\\[Main\\] Opened with a damaged part: Part of this capture could not be read: ",
+                             "\\[DocumentSerializer\\] Ignoring frame entries beyond the [0-9]+ the capture declares$",
+                             "\\[DocumentSerializer\\] Frame [0-9]+ names the file of an earlier frame$",
+                             "\\[DocumentSerializer\\] Cannot read the imported image \\S+; it is left out$",
+                             "\\[CaptureModel\\] The stored selection reached beyond the frames; it was cut to them$",
+                             "\\[CaptureModel\\] Frame [0-9]+ is recorded as [0-9]+x[0-9]+ but its image holds [0-9]+x[0-9]+; it is shown "
+                             "at the image's size$",
+                             "\\[FreehandAnnotation\\] A stored stroke of [0-9]+ samples was thinned to [0-9]+$",
+                             "\\[AssetManager\\] Asset \\S+ is [0-9]+x[0-9]+ pixels, larger than the editor imports images; it is "
+                             "left out$",
+                             "\\[AssetManager\\] Asset has no image data: ",
+                             "\\[MediaImageProvider\\] Failed to load image for asset: ",
+                             "MediaRenderer\\.qml:[0-9]+:[0-9]+: QML QQuickImage: Failed to get image from provider: image://media/",
+                             "\\[MediaRenderer\\] Failed to load image: image://media/"})
+        quillora.expectOutput(QString::fromUtf8(line));
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -142,7 +166,9 @@ private slots:
         QVERIFY(writeFile(path, file));
 
         RunningQuillora quillora({path});
-        if (!opens)
+        if (opens)
+            expectBoundedOpens(quillora);
+        else
             expectRefusals(quillora);
         // An opened document has its answer when the editor shows it.
         const QString answer = opens ? QStringLiteral("Editor drew its first frame")
@@ -237,6 +263,10 @@ private slots:
 
         RunningQuillora quillora({}, QStringLiteral("INFO"));
         expectRefusals(quillora);
+        expectBoundedOpens(quillora);
+        // The bombs' cards show that their preview cannot be read.
+        quillora.expectOutput(QStringLiteral("PreviewFolderCard\\.qml:[0-9]+:[0-9]+: QML QQuickImage\\*?: Failed to get image from "
+                                             "provider: image://capturehistory/"));
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
                                   qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
         WindowPing ping(quillora.process.processId());
@@ -274,6 +304,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("waiting.quillpack"));
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         RunningQuillora quillora({path});
+        quillora.expectOutput(QStringLiteral("\\[Protocol\\] Ignoring .*/waiting\\.quillpack: it is no regular file$"));
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("Event loop running")),
                                   qPrintable(quillora.log.right(4000)), kAnswerTimeoutMs);
         QVERIFY2(quillora.logged(QStringLiteral("it is no regular file")), qPrintable(quillora.log.right(4000)));

@@ -60,7 +60,8 @@ void expectRefusedSaves(RunningQuillora& app)
                              "\\[ZipArchive\\] Failed to finalize archive \\(err=-?[0-9]+\\)$",
                              "\\[DocumentSerializer\\] Failed to write manifest.cbor \\(saveDocument\\)$",
                              "\\[Document\\] Failed to save document asynchronously$",
-                             "\\[ERROR\\] \\[Main\\] Saving .* failed: Failed to save document\\. .* It stays open"})
+                             "\\[ERROR\\] \\[Main\\] Saving .* failed: Failed to save document\\. .* It stays open",
+                             "\\[WARN \\] \\[Main\\] Saving .* failed: Failed to save document\\. .* It is being saved in .* instead\\.$"})
         app.expectOutput(QString::fromUtf8(line));
 }
 
@@ -108,7 +109,7 @@ private slots:
             RunningQuillora app({}, QStringLiteral("DEBUG"), QProcessEnvironment::systemEnvironment(),
                                 withoutOverridingFileModes);
             expectRefusedSaves(app);
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
             QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
             QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("^__quillora_capture_flash__$"), 30000).isEmpty(),
                      qPrintable(app.log.right(3000)));
@@ -129,7 +130,7 @@ private slots:
     {
         constexpr int kPresses = 5;
         RunningQuillora app({}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")};
         for (int i = 0; i < kPresses; ++i)
             keys.append(QStringLiteral("super+shift+1"));
@@ -150,10 +151,12 @@ private slots:
         environment.insert(QStringLiteral("QUILLORA_DEBUG_POSTCAPTURE_DELAY_MS"), QStringLiteral("4000"));
         RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
         expectRefusedSaves(app);
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("performing initial save")), 30000);
         QVERIFY(limitFileSize(app.process.processId(), 0));
+        // The first window drawn while the disk takes nothing cannot lock the shader cache.
+        app.expectOutput(QStringLiteral("Could not create pipeline cache lock file '.*/qqpc_opengl\\.lck'$"));
 
         // Every folder refuses it: the capture stays open, and the user is told.
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("It stays open")), qPrintable(app.log.right(3000)), 60000);
@@ -193,7 +196,7 @@ private slots:
             RunningQuillora app({}, QStringLiteral("DEBUG"), QProcessEnvironment::systemEnvironment(),
                                 withoutOverridingFileModes);
             expectRefusedSaves(app);
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
             QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
             QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("It stays open")), qPrintable(app.log.right(3000)), 60000);
             // The quit finds every folder refusing it still.
@@ -208,7 +211,9 @@ private slots:
         QVERIFY(setWritable(true));
         {
             RunningQuillora app({}, QStringLiteral("DEBUG"));
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+            app.expectOutput(QStringLiteral("\\[DocumentSerializer\\] A capture that could not be saved when Quillora "
+                                            "last quit is saved now: "));
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
             QVERIFY2(app.logged(QStringLiteral("is saved now")), qPrintable(app.log.right(3000)));
         }
         const QStringList saved = documentsIn(m_saves);
@@ -250,7 +255,7 @@ private slots:
         }
         {
             RunningQuillora app({}, QStringLiteral("DEBUG"));
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         }
         QVERIFY(!QFileInfo::exists(dead));
         QVERIFY(QFileInfo::exists(alive + QStringLiteral("/frame_0.png")));
@@ -263,7 +268,7 @@ private slots:
     void aCapturesFramesFolderCarriesItsProcess()
     {
         RunningQuillora app({}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         const auto framesFolders = [&app] {
             return QDir(QDir::tempPath())
                 .entryList({QStringLiteral("quillora-frames-%1-*").arg(app.process.processId())}, QDir::Dirs);

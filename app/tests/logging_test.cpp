@@ -21,6 +21,7 @@ namespace {
 
 int runChild(const QByteArray& scenario, int argc, char** argv)
 {
+    QuilloraTest::leaveMessagesToQt();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
     QCoreApplication::setApplicationName(QStringLiteral("quillora"));

@@ -162,7 +162,7 @@ void OnboardingEndToEnd::walkthroughWithItsSettingsPanels()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("SSL_CERT_FILE"), m_web.caFile());
     RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     m_window = waitForVisibleWindow(QStringLiteral("Before you begin"), 30000);
     QVERIFY2(!m_window.isEmpty(), qPrintable(app.log.right(3000)));
     m_origin = windowGeometry(m_window).topLeft();

@@ -27,6 +27,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -67,6 +68,7 @@ bool writeLargeDocument(const QString& path, int frames)
     const QSize size(1920, 1080);
     QList<QByteArray> files;
     QRandomGenerator random(7);
+    QImage thumbnail;
     for (int i = 0; i < frames; ++i) {
         QImage frame(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y) {
@@ -75,11 +77,36 @@ bool writeLargeDocument(const QString& path, int frames)
                 line[x] = 0xff000000u | (random.generate() & 0xffffffu);
         }
         files.append(ArchiveFixture::encode(frame, "PNG"));
+        if (thumbnail.isNull())
+            thumbnail = frame;
     }
     auto document = ArchiveFixture::newDocument();
     document->setTitle(QFileInfo(path).completeBaseName());
+    // With its first frame as its thumbnail, as the program saves a capture.
     return ArchiveFixture::fillCapture(document->captureModel(), files, size)
-        && ArchiveFixture::save(document.get(), path, QImage());
+        && ArchiveFixture::save(document.get(), path, thumbnail);
+}
+
+// The processes whose parent is `parent` and whose command line holds `argument`.
+QList<qint64> childrenWith(qint64 parent, const QByteArray& argument)
+{
+    QList<qint64> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!status.open(QIODevice::ReadOnly) || !commandLine.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray fields = status.readAll();
+        const qsizetype at = fields.indexOf("\nPPid:");
+        const qint64 ppid = at < 0 ? -1 : fields.mid(at + 7, fields.indexOf('\n', at + 1) - at - 7).trimmed().toLongLong();
+        if (ppid == parent && commandLine.readAll().split('\0').contains(argument))
+            children.append(pid);
+    }
+    return children;
 }
 
 QByteArray contentsOf(const QString& path)
@@ -106,6 +133,7 @@ private slots:
     void killDuringTheSaveKeepsTheDocument_data();
     void killDuringTheSaveKeepsTheDocument();
     void secondLaunchRaisesTheQuickAccessPanel();
+    void quitWhileTheSplashShowsEndsItsProcess();
     void fileOpenedOverAnEditAsksThenOpens_data();
     void fileOpenedOverAnEditAsksThenOpens();
 
@@ -133,7 +161,7 @@ void QuitEndToEndTest::init()
 void QuitEndToEndTest::openAndEdit(RunningQuillora& app, const QString& title)
 {
     // The start-up splash sits in the middle of the screen until it goes.
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     const QString editor = waitForWindow(title, 30000);
     QVERIFY(!editor.isEmpty());
     const QRect frame = windowGeometry(editor);
@@ -174,7 +202,7 @@ void QuitEndToEndTest::trayQuitAsksAboutTheEdit()
     QVERIFY(writeLargeDocument(path, 4));
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     openAndEdit(app, QStringLiteral("Trip"));
     if (QTest::currentTestFailed())
         return;
@@ -216,7 +244,7 @@ void QuitEndToEndTest::undoKeysWorkAfterTheSettingsWindow()
     QVERIFY(saveAsDocument(png, path));
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     openAndEdit(app, QStringLiteral("Meadow"));
     if (QTest::currentTestFailed())
         return;
@@ -270,7 +298,7 @@ void QuitEndToEndTest::terminationSavesEveryEdit()
     }
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     openAndEdit(app, QStringLiteral("Harbour"));
     if (QTest::currentTestFailed())
         return;
@@ -353,7 +381,7 @@ void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument()
     };
     {
         RunningQuillora app({path}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openAndEdit(app, QStringLiteral("Lighthouse"));
         if (QTest::currentTestFailed())
             return;
@@ -378,7 +406,7 @@ void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument()
         RunningQuillora app({}, QStringLiteral("DEBUG"));
         // The interrupted write is no whole archive.
         app.expectOutput(QStringLiteral("\\[ZipArchive\\] Failed to open for reading: .*/Lighthouse\\.quillpack\\.tmp\\.\\S+ \\(err=-?[0-9]+\\)$"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     }
     QCOMPARE(QDir(m_saves).entryList({QStringLiteral("*.tmp.*")}, QDir::Files), QStringList());
     QCOMPARE(contentsOf(path), before);
@@ -390,7 +418,7 @@ void QuitEndToEndTest::killDuringTheSaveKeepsTheDocument()
 void QuitEndToEndTest::secondLaunchRaisesTheQuickAccessPanel()
 {
     RunningQuillora app({}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
 
     QProcess second;
     second.start(RunningQuillora::binary(), {});
@@ -398,6 +426,21 @@ void QuitEndToEndTest::secondLaunchRaisesTheQuickAccessPanel()
     QCOMPARE(second.exitCode(), 0);
     const QString panel = waitForWindow(QStringLiteral("__quillora_quick_access_panel__"), 20000);
     QVERIFY(!panel.isEmpty());
+}
+
+// A quit while the start-up splash is up ends the splash's process and waits for it: none is
+// left behind, and nothing is said of a process object destroyed with its process running.
+void QuitEndToEndTest::quitWhileTheSplashShowsEndsItsProcess()
+{
+    RunningQuillora app;
+    QList<qint64> splash;
+    QTRY_VERIFY2_WITH_TIMEOUT(!(splash = childrenWith(app.process.processId(), "--startup-splash")).isEmpty(),
+                              qPrintable(app.log.right(3000)), 60000);
+    QVERIFY2(!app.logged(QStringLiteral("Splash dismissed")), "the splash went before the quit");
+    ::kill(pid_t(app.process.processId()), SIGTERM);
+    QVERIFY(app.process.waitForFinished(60000));
+    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(splash.first())), "the splash's process outlived the quit");
 }
 
 void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens_data()
@@ -428,7 +471,7 @@ void QuitEndToEndTest::fileOpenedOverAnEditAsksThenOpens()
     QVERIFY(other.save(next));
 
     RunningQuillora app({path}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     openAndEdit(app, QStringLiteral("Trip"));
     if (QTest::currentTestFailed())
         return;

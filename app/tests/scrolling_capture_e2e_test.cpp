@@ -107,7 +107,7 @@ class ScrollingCaptureEndToEnd : public QObject
     // once the session grabs.
     void selectThePage(RunningQuillora& app)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         QVERIFY2(app.logged(QStringLiteral("Hotkey [scrollCapture] registered")), qPrintable(app.log));
         // Pressed again if the overlay does not come: a press made while the hotkeys are being
         // grabbed again after a keyboard mapping change (one comes at start) can be lost.

@@ -1,4 +1,6 @@
 // The Quillora executable as started from the command line.
+#include "app/tests/RunningQuillora.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -35,25 +37,21 @@ void StartupTest::startLineFollowsTheLogLevel()
     QFETCH(bool, written);
     QFETCH(bool, debugWritten);
 
-    QProcess quillora;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (level.isNull())
-        env.remove(QStringLiteral("QUILLORA_LOG_LEVEL"));
-    else
-        env.insert(QStringLiteral("QUILLORA_LOG_LEVEL"), level);
-    quillora.setProcessEnvironment(env);
-    quillora.start(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {});
+    env.remove(QStringLiteral("QUILLORA_LOG_LEVEL"));
+    RunningQuillora quillora({}, level, env);
     // A later launch is answered from the running event loop; then the end of the session
     // quits it through the quit flow.
     const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/quillora/com.bramblecove.quillora");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(QProcess::execute(QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora"), {}), 0, 60000);
-    ::kill(pid_t(quillora.processId()), SIGTERM);
-    QVERIFY(quillora.waitForFinished(60000));
-    QCOMPARE(quillora.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(quillora.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(QProcess::execute(RunningQuillora::binary(), {}), 0, 60000);
+    ::kill(pid_t(quillora.process.processId()), SIGTERM);
+    QVERIFY(quillora.process.waitForFinished(60000));
+    QCOMPARE(quillora.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quillora.process.exitCode(), 0);
 
-    const QString output = QString::fromUtf8(quillora.readAllStandardError());
+    quillora.logged({});
+    const QString& output = quillora.log;
     static const QRegularExpression startLine(
         QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d\\] \\[INFO \\] \\[Main\\] "
                        "Starting quillora v1\\.3\\.3 \\(built on \\d{4}-\\d\\d-\\d\\d\\)$"),

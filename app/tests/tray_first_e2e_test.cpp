@@ -121,14 +121,14 @@ void TrayFirstEndToEndTest::trayIsDrawnBeforeTheOtherWindows()
     QVERIFY2(app.log.indexOf(QStringLiteral("Tray icon drawn")) < app.log.indexOf(QStringLiteral("Root windows loaded")),
              qPrintable(app.log));
     // The splash still comes, after the icon, and goes once the windows are there.
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     QVERIFY(!app.logged(QStringLiteral("was not drawn in time")));
 }
 
 void TrayFirstEndToEndTest::captureAtOnceAfterLaunch()
 {
     RunningQuillora app({}, QStringLiteral("DEBUG"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")});
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Document saved:")), 60000);
     QVERIFY(app.logged(QStringLiteral("Root windows loaded")));
@@ -142,7 +142,7 @@ void TrayFirstEndToEndTest::idleHoldsNoGraphicsRenderer()
     RunningQuillora app({}, QStringLiteral("DEBUG"));
     // The splash is on the screen, drawn by its own process, and goes.
     QTRY_VERIFY_WITH_TIMEOUT(screenMiddle() != emptyMiddle, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(screenMiddle() == emptyMiddle, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Created PreviewFolder window instance")), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Capture stream primed and released")), 30000);
@@ -166,7 +166,7 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     // The program cache says which programs it saves and which it reads back.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.opengl.diskcache.debug=true"));
     RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
-    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(childProcesses(app.process.processId()).isEmpty(), 10000);
     QVERIFY2(!programCacheFiles().isEmpty(), qPrintable(app.log));
     // The splash process drew them: the tray process still holds no renderer.

@@ -108,6 +108,18 @@ private slots:
         RunningQuillora app({}, QStringLiteral("DEBUG"), untrustedEnvironment());
         // An untrusted client may grab no keys: its hotkeys are refused.
         app.expectOutput(QStringLiteral("\\[ERROR\\] \\[LinuxHotkeyManager\\] Failed to register hotkey: "));
+        app.expectOutput(QStringLiteral("\\[CrossPlatformManager\\] Hotkey conflict: "));
+        app.expectOutput(QStringLiteral("\\[Main\\] (Hotkey \\[\\w+\\] FAILED to register: |Hotkey issues: )"));
+        // Nor read the screen, nor use the keyboard and screen extensions the security extension
+        // hides from it.
+        app.expectOutput(QStringLiteral("\\[LinuxCaptureEngine\\] Screen capture unavailable: The X server does not let "
+                                        "this client read the screen$"));
+        app.expectOutput(QStringLiteral("qt\\.qpa\\.xcb: XKeyboard extension not present on the X server$"));
+        app.expectOutput(QStringLiteral("There is no XRandR 1\\.2 and later version available"));
+        // The start-up summary that says so (checked below).
+        app.expectOutput(QStringLiteral("\\[Main\\] (Permissions needed:|  - Screen capture \\(access to the X display\\)|"
+                                        "  - Key grabs \\(for global hotkeys\\)|Permission instructions: The X server treats "
+                                        "Quillora as an untrusted client)"));
 
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Permissions missing, showing permissions window after splash")),
                                   qPrintable(app.log), 60000);

@@ -149,7 +149,7 @@ private slots:
         prepareSettings(true);
         {
             RunningQuillora app({}, QStringLiteral("DEBUG"), environment());
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
             const QString window = XDesktop::waitForVisibleWindow(QStringLiteral("^Software Update$"), 60000);
             QVERIFY2(!window.isEmpty(), qPrintable(app.log.right(3000)));
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Check found update 1.4.0, verified")), 10000);
@@ -160,19 +160,20 @@ private slots:
             QVERIFY(download.open(QIODevice::ReadOnly));
             QCOMPARE(download.readAll(), package);
 
-            QTest::qWait(1500);
             const QRect frame = clientArea(window);
             QVERIFY(frame.width() > 200 && frame.height() > 200);
-            const QImage picture = XDesktop::screenPicture();
+            // The notes, the summary and the buttons are drawn (on a busy machine a while after
+            // the window maps).
+            QImage picture;
+            QTRY_VERIFY_WITH_TIMEOUT(drawnPixels(picture = XDesktop::screenPicture(), frame.adjusted(10, 10, -10, -10)) > 300,
+                                     60000);
             picture.copy(frame).save(screenshotFolder() + QStringLiteral("/update_offer.png"));
-            // The notes, the summary and the buttons are drawn.
-            QVERIFY(drawnPixels(picture, frame.adjusted(10, 10, -10, -10)) > 300);
 
             // "Skip This Version" is the first button of the bottom row.
             XDesktop::click(QPoint(frame.left() + 20 + 40, frame.bottom() - 20 - 12));
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("User skipped update 1.4.0")), 15000);
             QTRY_VERIFY_WITH_TIMEOUT(XDesktop::visibleWindow(QStringLiteral("^Software Update$")).isEmpty(), 15000);
-            QVERIFY(app.logged(QStringLiteral("update_skipped")));
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("update_skipped")), 15000);
             QTRY_COMPARE_WITH_TIMEOUT(storedSetting(QStringLiteral("updates/skippedVersion")).toString(),
                                       QStringLiteral("1.4.0"), 10000);
         }
@@ -198,6 +199,7 @@ private slots:
         serveFeed(QStringLiteral("1.5.0"), tampered, package, betaFeed);
         prepareSettings(true, QStringLiteral("beta"));
         RunningQuillora app({}, QStringLiteral("DEBUG"), environment());
+        app.expectOutput(QStringLiteral("\\[Updater\\] The download of update 1\\.5\\.0 does not carry a valid signature; it is not offered$"));
         QTRY_VERIFY_WITH_TIMEOUT(
             app.logged(QStringLiteral("The download of update 1.5.0 does not carry a valid signature; it is not offered")),
             60000);
@@ -214,17 +216,17 @@ private slots:
         QProcessEnvironment environment = this->environment();
         environment.insert(QStringLiteral("QUILLORA_SHOW_CHANGELOG"), QStringLiteral("1"));
         RunningQuillora app({}, QStringLiteral("DEBUG"), environment);
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         const QString window = XDesktop::waitForVisibleWindow(QStringLiteral("^Changelog$"), 30000);
         QVERIFY2(!window.isEmpty(), qPrintable(app.log.right(3000)));
         QVERIFY(!app.logged(QStringLiteral("CHANGELOG.md resource is missing")));
-        QTest::qWait(1500);
         const QRect frame = clientArea(window);
         QVERIFY(frame.width() > 300 && frame.height() > 300);
-        const QImage picture = XDesktop::screenPicture();
-        picture.copy(frame).save(screenshotFolder() + QStringLiteral("/changelog_window.png"));
         // Below the title strip, the text fills the window's upper part.
-        QVERIFY(drawnPixels(picture, QRect(frame.left() + 20, frame.top() + 50, frame.width() - 40, frame.height() / 2)) > 300);
+        const QRect text(frame.left() + 20, frame.top() + 50, frame.width() - 40, frame.height() / 2);
+        QImage picture;
+        QTRY_VERIFY_WITH_TIMEOUT(drawnPixels(picture = XDesktop::screenPicture(), text) > 300, 60000);
+        picture.copy(frame).save(screenshotFolder() + QStringLiteral("/changelog_window.png"));
     }
 };
 

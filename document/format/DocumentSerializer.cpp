@@ -416,7 +416,9 @@ QStringList DocumentSerializer::recoverKeptCaptures(const QString& folder)
         bool saved = serializer.loadCaptureData(model, captureData, frames) && model->frameCount() > 0;
         if (saved) {
             document.updateDimensionsFromCapture();
-            saved = serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path);
+            // With the frame as its thumbnail, as every other save of a capture has one.
+            const QImage thumbnail = model->loadFrameImage(model->currentFrameIndex());
+            saved = serializer.saveDocument(serializer.createSaveSnapshot(&document, thumbnail), path);
         }
         if (!saved) {
             moveAll(QDir(frames), keptDir);

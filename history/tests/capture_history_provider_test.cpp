@@ -89,6 +89,28 @@ private slots:
         QCOMPARE(missing.first().at(0).toString(), normalizeFilePath(doc));
     }
 
+    // Captures made in a row are each shown from their own thumbnail while their saves run.
+    void eachPendingCaptureKeepsItsThumbnailUntilItsOwnSaveEnds()
+    {
+        QTemporaryDir dir;
+        CaptureHistoryImageProvider provider;
+        const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+        QStringList docs;
+        for (const QColor& colour : colours) {
+            docs.append(dir.filePath(QStringLiteral("capture %1.quillpack").arg(docs.size() + 1)));
+            QImage image(64, 48, QImage::Format_RGB32);
+            image.fill(colour);
+            provider.setPendingThumbnail(docs.last(), image);
+        }
+        QSize size;
+        for (int i = 0; i < docs.size(); ++i)
+            QCOMPARE(provider.requestImage(idFor(docs.at(i)), &size, QSize()).pixelColor(0, 0), colours.at(i));
+        provider.clearPendingThumbnail(docs.at(1));
+        QCOMPARE(provider.requestImage(idFor(docs.at(0)), &size, QSize()).pixelColor(0, 0), colours.at(0));
+        QCOMPARE(provider.requestImage(idFor(docs.at(2)), &size, QSize()).pixelColor(0, 0), colours.at(2));
+        QVERIFY(provider.requestImage(idFor(docs.at(1)), &size, QSize()).isNull());
+    }
+
     void damagedOrThumbnaillessArchivesGiveNullImagesWithoutSignal()
     {
         QTemporaryDir dir;

@@ -80,6 +80,12 @@ QString LinuxPermissionManager::getPermissionInstructions()
     const sys::DisplayAccess access = sys::probeDisplayAccess();
     if (access.screenReadable && access.keysGrabbable)
         return QStringLiteral("No permissions required on this platform.");
+    // A display that lets the screen be read trusts the client: its key grab was refused because
+    // another program holds the key it probes with.
+    if (access.screenReadable)
+        return QStringLiteral("Another program holds the key combinations Quillora tried, so its global shortcuts "
+                              "may not reach it. Close the program that holds them, or choose other shortcuts "
+                              "in Quillora's settings.");
     return QStringLiteral("The X server treats Quillora as an untrusted client, so it may neither read the "
                           "screen nor hold global shortcuts. Start Quillora in your desktop session, or "
                           "forward the display as trusted (ssh -Y) when you run it remotely.");

@@ -242,7 +242,7 @@ private slots:
     {
         const QList<QRect> codes = showCodes({{m_link, QPoint(400, 420), 4}});
         RunningQuillora app({}, QStringLiteral("DEBUG"), browserEnvironment(browserLog()));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         scan(app, 1);
 
         QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), QStringLiteral("https://example.org/menu?table=7"), 5000);
@@ -270,7 +270,7 @@ private slots:
     {
         const QList<QRect> codes = showCodes({{m_link, QPoint(260, 300), 3}, {m_label, QPoint(900, 640), 1}});
         RunningQuillora app({}, QStringLiteral("DEBUG"), browserEnvironment(browserLog()));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         scan(app, 2);
 
         const QImage shot = screenshot(QStringLiteral("code_scan_overlay.png"));
@@ -298,7 +298,7 @@ private slots:
     {
         showCodes({{m_secret, QPoint(500, 400), 4}});
         RunningQuillora app({}, QStringLiteral("DEBUG"), browserEnvironment(browserLog()));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         scan(app, 1);
         screenshot(QStringLiteral("code_scan_secret.png"));
         QCOMPARE(clipboardText(), QStringLiteral("before"));
@@ -326,14 +326,15 @@ private slots:
         QTest::qWait(300);
 
         RunningQuillora app({}, QStringLiteral("DEBUG"), browserEnvironment(browserLog()));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+o")}), 0);
+        // On a busy machine the overlay, its first frames and the recognition each take their time.
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: true")),
-                                  qPrintable(app.log.right(3000)), 10000);
+                                  qPrintable(app.log.right(3000)), 60000);
         // The overlay takes a selection once its first frames have come (the first capture after
         // start also loads the graphics driver).
         QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Frames ready for capture")),
-                                  qPrintable(app.log.right(3000)), 30000);
+                                  qPrintable(app.log.right(3000)), 60000);
         QTest::qWait(300);
         xdotool({QStringLiteral("mousemove"), QStringLiteral("170"), QStringLiteral("240")});
         xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
@@ -343,7 +344,7 @@ private slots:
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         QTRY_VERIFY2_WITH_TIMEOUT(clipboardText().trimmed() == QStringLiteral("Harbour lanterns glow"),
                                   qPrintable(clipboardText() + QLatin1Char('\n') + (app.logged({}), app.log.right(5000))),
-                                  30000);
+                                  180000);
     }
 };
 

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 class TestOcrService : public QObject
 {
     Q_OBJECT
@@ -46,7 +48,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY2(m_platform.isTextDetectionAvailable(), "Tesseract's English data is missing");
+        // The facade is made without a display here: only its text recogniser is used.
+        const QuilloraTest::AllowedWarnings noDisplay{"Screen capture unavailable: No X11 display"};
+        m_platform = std::make_unique<CrossPlatformManager>();
+        QVERIFY2(m_platform->isTextDetectionAvailable(), "Tesseract's English data is missing");
     }
 
     void recognisesRenderedText_data()
@@ -75,7 +80,7 @@ private slots:
         QFETCH(double, share);
         const QString path = m_dir.filePath(QStringLiteral("%1-%2-%3.png").arg(QFileInfo(font).baseName()).arg(size).arg(lightOnDark));
         QVERIFY(TextImages::render(path, TextImages::sentences(), font, size, lightOnDark));
-        OcrService service(&m_platform);
+        OcrService service(m_platform.get());
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         const QString text = recognise(service, QImage(path));
         QCOMPARE(completed.size(), 1);
@@ -131,7 +136,7 @@ private slots:
         const int edge = qGray(prepared.pixel(margin, margin));
         QVERIFY2(qAbs(corner - edge) <= 48, qPrintable(QStringLiteral("margin %1, border %2").arg(corner).arg(edge)));
 
-        OcrService service(&m_platform);
+        OcrService service(m_platform.get());
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         const QString text = recognise(service, image);
         QCOMPARE(completed.size(), 1);
@@ -156,7 +161,7 @@ private slots:
         none.performOcr(QImage(), QStringLiteral("x"));
         QCOMPARE(noneFailed.first().at(0).toString(), QStringLiteral("OCR is not available on this system."));
 
-        OcrService service(&m_platform);
+        OcrService service(m_platform.get());
         // What the menus show follows the check made off the GUI thread.
         service.checkAvailability();
         QTRY_COMPARE(service.available(), service.isAvailable());
@@ -194,7 +199,7 @@ private slots:
     void emptyResultKeepsTheClipboard()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
-        OcrService service(&m_platform);
+        OcrService service(m_platform.get());
         QImage blank(300, 80, QImage::Format_RGB32);
         blank.fill(QColor(40, 40, 40));
         QCOMPARE(recognise(service, blank, OcrService::TrayCaptureLabel), QStringLiteral("the user's own text"));
@@ -214,7 +219,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("two.png"));
         QVERIFY(TextImages::render(path, {QStringLiteral("First line here"), QStringLiteral("Second line there")},
                                    TextImages::fonts().first(), 20, false));
-        OcrService service(&m_platform);
+        OcrService service(m_platform.get());
         service.setOptions({true, true, editor});
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);
@@ -260,7 +265,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    CrossPlatformManager m_platform;
+    std::unique_ptr<CrossPlatformManager> m_platform;
 };
 
 QTEST_MAIN(TestOcrService)

@@ -71,10 +71,13 @@ RiveView::~RiveView() {
   m_stateMachine = nullptr;
   m_riveArtboard.reset();
   m_file.reset();
-  // The render thread may still be drawing with the backend: it is released there.
+  // The render thread may still be drawing a frame with the backend's texture, even once the
+  // item has left the window (a parent going takes its items out of the window before they are
+  // destroyed): it is released there, as the next synchronisation begins and before it takes the
+  // item's node away, so that no frame draws the node without its texture.
   if (m_backend) {
-    if (QQuickWindow* w = window())
-      w->scheduleRenderJob(new BackendReleaseJob(std::move(m_backend)), QQuickWindow::NoStage);
+    if (QQuickWindow* w = window() ? window() : m_backendWindow.data())
+      w->scheduleRenderJob(new BackendReleaseJob(std::move(m_backend)), QQuickWindow::BeforeSynchronizingStage);
     else
       m_backend.reset();
   }
@@ -734,6 +737,7 @@ QSGNode* RiveView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
 
   QString error;
   if (!m_backend) {
+    m_backendWindow = w;
     m_backend = RiveRenderBackend::create(w, &error);
     if (!m_backend) {
       qCWarning(lcRiveView) << "No render backend:" << error;

@@ -236,6 +236,9 @@ private:
   QNetworkAccessManager* m_network = nullptr;
   QPointer<QNetworkReply> m_pendingReply;
   std::unique_ptr<RiveRenderBackend> m_backend;
+  // The window whose render thread draws with the backend's texture (set on that thread while
+  // the interface waits): the item is out of it by the time it is destroyed with its parent.
+  QPointer<QQuickWindow> m_backendWindow;
   bool m_backendInitialized = false;
   std::shared_ptr<RiveFile> m_file;
   QUrl m_loadedSource;

@@ -7,7 +7,9 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlIncubationController>
 #include <QQuickGraphicsConfiguration>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
@@ -64,6 +66,34 @@ private slots:
     {
         m_manager.reset();
         m_documents.reset();
+        m_engine.reset();
+    }
+
+    // A window closed just before the quit (its deletion asked for, the event loop not come
+    // back to it) goes with the other windows, before the engine: its scene, still being built,
+    // leaves the engine with nothing in the making (the engine's end would report it).
+    void aWindowClosedBeforeTheQuitGoesBeforeTheEngine()
+    {
+        // A controller that gives the builds no time: the scene stays in the making.
+        QQmlIncubationController idle;
+        m_engine->setIncubationController(&idle);
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport QtQuick.Window\nimport QtQuick3D\n"
+                          "Window { width: 300; height: 200\n"
+                          "  View3D { anchors.fill: parent\n"
+                          "    Loader3D { objectName: \"builder\"; asynchronous: true\n"
+                          "      sourceComponent: Component { Node { Repeater3D { model: 500; Node {} } } } } } }",
+                          QUrl());
+        QPointer<QObject> window = component.create();
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QObject* builder = window->findChild<QObject*>(QStringLiteral("builder"));
+        QVERIFY(builder);
+        QCOMPARE(builder->property("status").toInt(), 2); // Loader3D.Loading
+        m_manager->setWindowRoot(WindowManager::Onboarding, window);
+        m_manager->destroyOnboardingWindow();
+        m_manager->destroyWindows();
+        QVERIFY(window.isNull());
+        m_manager.reset();
         m_engine.reset();
     }
 

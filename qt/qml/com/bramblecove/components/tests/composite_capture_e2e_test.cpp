@@ -137,7 +137,7 @@ private slots:
     void compositeOpensAsMovableWindows()
     {
         RunningQuillora app({}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         QTest::qWait(1000);
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("100")}), 0);
         // Pressed again if no capture starts: a press made while the hotkeys are being grabbed

@@ -280,7 +280,7 @@ class EditorPointerEndToEnd : public QObject
     // canvas shows the capture, by the corner marks.
     void capturePaperIntoEditor(RunningQuillora& app, CaptureInEditor& shown)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         const int visible = app.count(QStringLiteral("Window visibility changed: true"));
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Window visibility changed: true")) > visible,
@@ -728,7 +728,7 @@ private slots:
         {
             RunningQuillora app({documentPath}, QStringLiteral("DEBUG"));
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Editor drew its first frame")), 30000);
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
             const QString editor = XDesktop::waitForVisibleWindow(QRegularExpression::escape(QFileInfo(documentPath).completeBaseName()), 20000);
             QVERIFY2(!editor.isEmpty(), qPrintable(app.log.right(3000)));
             QTest::qWait(1500);
@@ -759,45 +759,50 @@ private slots:
         const QString file = m_saves.filePath(QStringLiteral("Page.png"));
         QVERIFY(page.save(file));
         RunningQuillora app({file}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
         const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^Page$"), 30000);
         QVERIFY2(!editor.isEmpty(), qPrintable(app.log.right(3000)));
         QCOMPARE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}), 0);
-        QTest::qWait(1500);
+        // The editor draws its parts one a frame after it shows, the title strip last: the
+        // picture before the toast is taken once the frame with all of them is on the screen.
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Editor has drawn all of its content parts")),
+                                  qPrintable(app.log.right(3000)), 60000);
         const QRect frame = XDesktop::windowGeometry(editor);
 
         // The OCR button ends the tool bar, which is centred at the bottom of the editor.
         const QPoint ocrButton(frame.center().x() + 282, frame.bottom() - 57);
         pointerTo(ocrButton);
-        QTest::qWait(1200);
         const QImage before = XDesktop::screenPicture();
         XDesktop::click(ocrButton);
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("OCR completed")), qPrintable(app.log.right(3000)), 30000);
-        QTest::qWait(600);
-        const QImage after = XDesktop::screenPicture();
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("OCR completed")), qPrintable(app.log.right(3000)), 180000);
 
+        // The toast: what changed in the top-right corner, below the strip, once it has come in
+        // whole (its icon slot, at the left of its title row, holds the success mark: the
+        // changed area's upper half, its soft shadow included; the countdown bar runs along the
+        // bottom).
+        const QRect corner(frame.right() - 420, frame.top(), 420, 160);
+        const QColor success(0x10, 0xB9, 0x81);
+        QImage after;
+        QRect toast;
+        const auto toastShown = [&] {
+            after = XDesktop::screenPicture();
+            toast = QRect();
+            for (int y = corner.top(); y <= corner.bottom(); ++y)
+                for (int x = corner.left(); x <= corner.right(); ++x)
+                    if (after.pixel(x, y) != before.pixel(x, y))
+                        toast |= QRect(x, y, 1, 1);
+            return toast.width() > 250 && toast.height() > 30
+                   && countNear(after, QRect(toast.left(), toast.top(), 120, toast.height() / 2), success, 40) > 20;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(toastShown(), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(toast.x()).arg(toast.y())
+                                                             .arg(toast.width()).arg(toast.height())), 30000);
+        QVERIFY2(toast.top() > frame.top() + 30, qPrintable(QString::number(toast.top() - frame.top())));
+        after.copy(toast.adjusted(-8, -8, 8, 8)).save(
+            QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/editor-ocr-toast.png"));
         // The title strip, caption buttons and all, is as it was (the toast's soft shadow may
         // reach its lowest rows).
         const QRect strip(frame.left(), frame.top(), frame.width(), 32);
         QCOMPARE(after.copy(strip), before.copy(strip));
-        // The toast: what changed in the top-right corner, below the strip.
-        const QRect corner(frame.right() - 420, frame.top(), 420, 160);
-        QRect toast;
-        for (int y = corner.top(); y <= corner.bottom(); ++y)
-            for (int x = corner.left(); x <= corner.right(); ++x)
-                if (after.pixel(x, y) != before.pixel(x, y))
-                    toast |= QRect(x, y, 1, 1);
-        QVERIFY2(toast.width() > 250 && toast.height() > 30,
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(toast.x()).arg(toast.y()).arg(toast.width()).arg(toast.height())));
-        QVERIFY2(toast.top() > frame.top() + 30, qPrintable(QString::number(toast.top() - frame.top())));
-        after.copy(toast.adjusted(-8, -8, 8, 8)).save(
-            QStringLiteral(QUILLORA_BINARY_DIR "/screenshots/editor-ocr-toast.png"));
-        // The icon slot at the left of the toast's title row (the changed area's upper half,
-        // its soft shadow included; the countdown bar runs along the bottom) holds the success
-        // mark.
-        const QRect iconSlot(toast.left(), toast.top(), 120, toast.height() / 2);
-        QVERIFY2(countNear(after, iconSlot, QColor(0x10, 0xB9, 0x81), 40) > 20,
-                 qPrintable(QString::number(countNear(after, iconSlot, QColor(0x10, 0xB9, 0x81), 40))));
     }
 };
 

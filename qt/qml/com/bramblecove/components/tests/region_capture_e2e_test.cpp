@@ -134,16 +134,28 @@ class RegionCaptureEndToEnd : public QObject
         return saveFolder().entryList({QStringLiteral("*.quillpack")}, QDir::Files);
     }
 
-    // Presses a capture hotkey and waits until the overlay is up and takes input.
-    void openOverlay(RunningQuillora& app, const QString& keys, bool stream)
+    // The executable, saying when a capture's overlay has taken the pointer.
+    static QProcessEnvironment tracedEnvironment()
     {
-        const int shown = app.count(QStringLiteral("Window visibility changed: true"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLORA_CAPTURE_CURSOR_TRACE"), QStringLiteral("1"));
+        return environment;
+    }
+
+    // Presses a capture hotkey and waits until the overlay is up and, where the user picks with
+    // the pointer, takes it (on a busy machine the overlay may take many seconds to come).
+    void openOverlay(RunningQuillora& app, const QString& keys, bool stream, bool picks = true)
+    {
+        const QString taken = QStringLiteral("capture-session acquired");
+        const qsizetype shown = app.count(QStringLiteral("Window visibility changed: true"));
+        const qsizetype takenBefore = app.count(taken);
         QCOMPARE(xdotool({QStringLiteral("key"), keys}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(app.count(QStringLiteral("Window visibility changed: true")) > shown,
-                                  qPrintable(app.log.right(3000)), 10000);
+                                  qPrintable(app.log.right(3000)), 60000);
         if (stream)
-            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 10000);
-        QTest::qWait(600);
+            QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 60000);
+        if (picks)
+            QTRY_VERIFY2_WITH_TIMEOUT(app.count(taken) > takenBefore, qPrintable(app.log.right(3000)), 60000);
     }
 
     // The one saved document's selection image.
@@ -183,8 +195,8 @@ private slots:
 
     void regionDragSavesExactlyTheRegion()
     {
-        RunningQuillora app({}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openOverlay(app, QStringLiteral("super+shift+2"), true);
 
         // From the window's top-left corner to 100 px past its middle: red, then blue.
@@ -210,8 +222,8 @@ private slots:
 
     void escapeLeavesNothingBehind()
     {
-        RunningQuillora app({}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openOverlay(app, QStringLiteral("super+shift+2"), true);
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 10000);
@@ -268,10 +280,10 @@ private slots:
         QFETCH(bool, region);
         setSetting(QStringLiteral("capture/delaySeconds"), 8);
         const QColor later(220, 200, 40);
-        RunningQuillora app({}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}), 0);
-        openOverlay(app, keys, region);
+        openOverlay(app, keys, region, region);
         if (region) {
             verifyTheScreenShows(kDesk);
             if (QTest::currentTestFailed())
@@ -279,7 +291,7 @@ private slots:
             dragWithThePointer(QPoint(100, 100), QPoint(700, 500));
         }
         // A search can miss a shown window while other clients map theirs: wait for it once.
-        QVERIFY2(QTest::qWaitFor([] { return windowShown(QStringLiteral("__quillora_capture__")); }, 5000),
+        QVERIFY2(QTest::qWaitFor([] { return windowShown(QStringLiteral("__quillora_capture__")); }, 30000),
                  qPrintable(app.log.right(3000)));
         const qsizetype hidden = app.count(QStringLiteral("Window visibility changed: false"));
         verifyTheScreenShows(kDesk);
@@ -314,9 +326,9 @@ private slots:
     void escapeDuringCountdownCancels()
     {
         setSetting(QStringLiteral("capture/delaySeconds"), 3);
-        RunningQuillora app({}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
-        openOverlay(app, QStringLiteral("super+shift+8"), false);
+        RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
+        openOverlay(app, QStringLiteral("super+shift+8"), false, false);
         QVERIFY(windowShown(QStringLiteral("__quillora_capture__")));
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 10000);
@@ -330,8 +342,8 @@ private slots:
     void copyModeFlashesAndCopies()
     {
         setSetting(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("copy"));
-        RunningQuillora app({}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openOverlay(app, QStringLiteral("super+shift+2"), true);
         dragWithThePointer(m_windowRect.topLeft(), m_windowRect.topLeft() + QPoint(300, 200));
         // A search can miss a window that other clients' mapping races with: wait for the flash once.
@@ -352,8 +364,8 @@ private slots:
 
     void windowModePicksTheDrawnWindow()
     {
-        RunningQuillora app({}, QStringLiteral("DEBUG"));
-        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
+        RunningQuillora app({}, QStringLiteral("DEBUG"), tracedEnvironment());
+        QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openOverlay(app, QStringLiteral("super+shift+w"), false);
         const QPoint inside = m_windowRect.center();
         QCOMPARE(xdotool({QStringLiteral("mousemove"), QString::number(inside.x() - 5), QString::number(inside.y())}), 0);

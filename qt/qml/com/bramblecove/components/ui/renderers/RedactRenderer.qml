@@ -26,6 +26,15 @@ Item {
     readonly property real srcY: wrapperY + localMinY
     readonly property rect sourceRect: Qt.rect(srcX, srcY, rectWidth, rectHeight)
     readonly property int effectType: annotation ? annotation.effectType : 0
+    // One texel per canvas pixel, whatever the zoom, up to the largest redaction the editor
+    // makes: one read from a file may be larger than a texture can be (it then hides what it
+    // covers in coarser samples).
+    readonly property size samplesSize: Qt.size(Math.min(rectWidth, SizeConstraints.maxAnnotationWidth),
+                                                Math.min(rectHeight, SizeConstraints.maxAnnotationHeight))
+    // The blur's textures, at the screen's pixels, unless that is more than the samples above.
+    readonly property size blurTextureSize: rectWidth > SizeConstraints.maxAnnotationWidth
+                                            || rectHeight > SizeConstraints.maxAnnotationHeight
+                                            ? samplesSize : Qt.size(0, 0)
 
     // The intensity as a fraction; a stored value outside 0 to 100 is held inside it.
     readonly property real intensityFraction: annotation ? Math.min(1, Math.max(0, annotation.intensity / 100)) : 0.5
@@ -54,8 +63,7 @@ Item {
         sourceRect: root.sourceRect
         live: false
         visible: false
-        // One texel per canvas pixel, whatever the zoom.
-        textureSize: Qt.size(root.rectWidth, root.rectHeight)
+        textureSize: root.samplesSize
     }
 
     Connections {
@@ -122,6 +130,7 @@ Item {
             wrapMode: ShaderEffectSource.ClampToEdge
             live: false
             visible: false
+            textureSize: root.blurTextureSize
         }
 
         MultiEffect {
@@ -133,6 +142,7 @@ Item {
             blur: root.blurAmount
             blurMax: 64
             layer.enabled: blurContainer.visible
+            layer.textureSize: root.blurTextureSize
             layer.effect: ShaderEffect {
                 property var originalSource: blurImageSource
                 fragmentShader: "qrc:/shaders/ui/shaders/redactblur.frag.qsb"
