@@ -1,5 +1,7 @@
 #include "recognition/OcrService.h"
 
+#include "recognition/ReadingOrder.h"
+
 #include "core/AnalyticsEvents.h"
 #include "core/Logger.h"
 #include "capture/CaptureModel.h"
@@ -320,28 +322,20 @@ void OcrService::onDetectionFinished()
 
 QString OcrService::joinLinesSorted(QList<TextLineRegion> lines)
 {
-    // The recogniser's blocks (a sidebar, a message beside it) keep their reading order; rows
-    // order the lines within one block only, so a column is never interleaved with its
-    // neighbour. Not a strict weak ordering (sharing a row is not transitive), so a plain
-    // insertion sort: it stays within the list whatever the comparison answers.
-    const auto before = [](const TextLineRegion& a, const TextLineRegion& b) {
-        if (a.block != b.block)
-            return a.block < b.block;
-        const double ca = a.boundingRect.y() + a.boundingRect.height() * 0.5;
-        const double cb = b.boundingRect.y() + b.boundingRect.height() * 0.5;
-        if (qAbs(ca - cb) < qMin(a.boundingRect.height(), b.boundingRect.height()) * 0.5)
-            return a.boundingRect.x() < b.boundingRect.x();
-        return ca < cb;
-    };
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        for (qsizetype j = i; j > 0 && before(lines[j], lines[j - 1]); --j)
-            lines.swapItemsAt(j, j - 1);
-    }
+    // Columns of a table or form (a label column beside a value column) are read row by row;
+    // columns of prose (a sidebar beside a message, two columns of text) one after the other.
+    // The recogniser's blocks are its columns: blocks whose lines share rows become one group,
+    // read by rows; every other block is a group of its own. Groups keep the recogniser's reading
+    // order.
+    const QList<QList<TextLineRegion>> groups = ReadingOrder::groupsByRows(lines);
     QStringList kept;
-    for (const TextLineRegion& line : std::as_const(lines)) {
-        const QString text = line.text.trimmed();
-        if (!text.isEmpty())
-            kept.append(text);
+    for (QList<TextLineRegion> group : groups) {
+        ReadingOrder::sortByRows(group);
+        for (const TextLineRegion& line : std::as_const(group)) {
+            const QString text = line.text.trimmed();
+            if (!text.isEmpty())
+                kept.append(text);
+        }
     }
     return kept.join(QLatin1Char('\n'));
 }

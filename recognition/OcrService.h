@@ -59,8 +59,8 @@ public:
     Q_INVOKABLE void performOcrOnFrameRegion(CaptureModel* model, int frameIndex, const QRect& nativeRect,
                                              const QString& sourceLabel = QString());
 
-    // The lines in reading order (rows top to bottom, left to right within a row), trimmed,
-    // blank ones dropped, joined with line feeds.
+    // The lines in the order a person reads them (ReadingOrder: a table or form row by row,
+    // columns of prose one after the other), trimmed, blank ones dropped, joined with line feeds.
     static QString joinLinesSorted(QList<TextLineRegion> lines);
 
     // Screen text made ready for the recogniser: flattened on white, grayscale, light text on a

@@ -8,6 +8,7 @@
 #include "recognition/BarcodeDecoder.h"
 #include "recognition/OcrService.h"
 #include "recognition/tests/CodeImages.h"
+#include "recognition/tests/ScreenLayouts.h"
 #include "recognition/tests/TextImages.h"
 
 #include <QElapsedTimer>
@@ -162,6 +163,36 @@ int main(int argc, char** argv)
     std::printf("images where ours reads fewer words than the command: %d of %d\n", scenes.behind, scenes.images);
     std::printf("(the tesseract command's times are net of its start-up and model load, %.1f ms, measured on a "
                 "blank image)\n", startupMs);
+
+    // Screen layouts: the words read, and the words read in the order a person reads them.
+    std::printf("\nScreen layouts: share of words recognised exactly, and of words in reading order\n");
+    std::printf("%-46s %10s %10s %10s %10s %12s\n", "image", "ours", "in order", "tesseract", "in order", "ours ms");
+    QList<ScreenLayouts::Layout> layouts = ScreenLayouts::readingOrderLayouts();
+    layouts.append(ScreenLayouts::framedLayouts());
+    double layoutOurs = 0, layoutOursInOrder = 0, layoutTool = 0, layoutToolInOrder = 0;
+    for (int i = 0; i < layouts.size(); ++i) {
+        const ScreenLayouts::Layout& layout = layouts.at(i);
+        const QString path = dir.filePath(QStringLiteral("layout%1.png").arg(i));
+        if (!layout.image.save(path))
+            return 1;
+        const Readings read = readBoth(platform, path);
+        const double ours = TextImages::wordShare(layout.lines, read.ours);
+        const double oursInOrder = ScreenLayouts::wordsInOrder(layout.lines, read.ours);
+        const double tool = TextImages::wordShare(layout.lines, read.theirs);
+        const double toolInOrder = ScreenLayouts::wordsInOrder(layout.lines, read.theirs);
+        std::printf("%-46s %9.1f%% %9.1f%% %9.1f%% %9.1f%% %12.1f\n", qPrintable(layout.name), ours * 100,
+                    oursInOrder * 100, tool * 100, toolInOrder * 100, read.oursMs);
+        if (ours < 1.0 || oursInOrder < 1.0)
+            std::printf("    ours: %s\n    read: %s\n", qPrintable(missedWords(layout.lines, read.ours)),
+                        qPrintable(QString(read.ours).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
+        layoutOurs += ours;
+        layoutOursInOrder += oursInOrder;
+        layoutTool += tool;
+        layoutToolInOrder += toolInOrder;
+    }
+    const double count = double(layouts.size());
+    std::printf("%-46s %9.1f%% %9.1f%% %9.1f%% %9.1f%%\n", "mean", layoutOurs / count * 100,
+                layoutOursInOrder / count * 100, layoutTool / count * 100, layoutToolInOrder / count * 100);
 
     std::printf("\nCodes: decoded with the right text (and, for ours, format and box), ms per image\n");
     std::printf("%-40s %8s %8s %10s %10s\n", "image", "ours", "zbarimg", "ours ms", "zbarimg ms");
