@@ -1,10 +1,12 @@
 // The text recognition service on text rendered by ImageMagick, light on dark and dark on
 // light, and on screen-like pictures (tables, forms, columns of prose), through the platform's
-// recogniser; reading order, refusals, the clipboard and the recognised-text file.
+// recogniser; reading order, recognition on a machine whose every core is busy, refusals, the
+// clipboard and the recognised-text file.
 
 #include "recognition/OcrService.h"
 #include "recognition/tests/ScreenLayouts.h"
 #include "recognition/tests/TextImages.h"
+#include "test-support/BusyCores.h"
 
 #include "platform/CrossPlatformManager.h"
 
@@ -154,6 +156,24 @@ private slots:
         QCOMPARE(completed.size(), 1);
         const double inOrder = ScreenLayouts::wordsInOrder(layout.lines, text);
         QVERIFY2(inOrder >= share, qPrintable(QStringLiteral("%1 of the words in order in: %2").arg(inOrder).arg(text)));
+    }
+
+    // With every core busy, a recognition still ends with its text well within its time limit
+    // (a stopped one warns, which fails the test): the recogniser's parallel loops run on the
+    // calling thread alone rather than wait for cores other processes hold.
+    void recognitionBesideBusyCoresEndsWithItsText()
+    {
+        const ScreenLayouts::Layout table = ScreenLayouts::keyValueTable(160);
+        OcrService service(&m_platform);
+        QSignalSpy completed(&service, &OcrService::ocrCompleted);
+        QString text;
+        {
+            BusyCores busy;
+            QCOMPARE(busy.running(), QThread::idealThreadCount());
+            text = recognise(service, table.image);
+        }
+        QCOMPARE(completed.size(), 1);
+        QVERIFY2(ScreenLayouts::wordsInOrder(table.lines, text) >= 0.95, qPrintable(text));
     }
 
     // Text on banners, gradients, disabled labels, dark themes and status bars is read whole:
