@@ -7,6 +7,7 @@
 #include "platform/CrossPlatformManager.h"
 #include "recognition/BarcodeDecoder.h"
 #include "recognition/OcrService.h"
+#include "recognition/TextImagePreparation.h"
 #include "recognition/tests/CodeImages.h"
 #include "recognition/tests/ScreenLayouts.h"
 #include "recognition/tests/TextImages.h"
@@ -64,7 +65,7 @@ Readings readBoth(CrossPlatformManager& platform, const QString& path)
     QElapsedTimer timer;
     timer.start();
     int scale = 1, margin = 0;
-    const QImage prepared = OcrService::prepareForRecognition(image, &scale, &margin);
+    const QImage prepared = TextImagePreparation::prepare(image, &scale, &margin);
     readings.ours = OcrService::joinLinesSorted(platform.detectTextLines(prepared, true));
     readings.oursMs = double(timer.nsecsElapsed()) / 1e6;
     readings.theirs = runTool(QStringLiteral("tesseract"), {path, QStringLiteral("stdout")}, &readings.commandMs);

@@ -1,9 +1,10 @@
 // The text recognition service on text rendered by ImageMagick, light on dark and dark on
-// light, and on screen-like pictures (tables, forms, columns of prose), through the platform's
-// recogniser; reading order, recognition on a machine whose every core is busy, refusals, the
-// clipboard and the recognised-text file.
+// light, and on screen-like pictures (tables, forms, columns of prose, framed menus, dialogs and
+// cards), through the platform's recogniser; reading order, recognition on a machine whose every
+// core is busy, refusals, the clipboard and the recognised-text file.
 
 #include "recognition/OcrService.h"
+#include "recognition/TextImagePreparation.h"
 #include "recognition/tests/ScreenLayouts.h"
 #include "recognition/tests/TextImages.h"
 #include "test-support/BusyCores.h"
@@ -137,13 +138,20 @@ private slots:
     }
 
     // Screen pictures read whole and in the order a person reads them: a table or form row by
-    // row, columns of prose one after the other.
+    // row, columns of prose one after the other; a frame or border along the crop's edge, a
+    // button row and a default button filled with the accent colour are read too.
     void readsScreenLayoutsInReadingOrder_data()
     {
         QTest::addColumn<ScreenLayouts::Layout>("layout");
         QTest::addColumn<double>("share");
         for (const ScreenLayouts::Layout& layout : ScreenLayouts::readingOrderLayouts())
             QTest::addRow("%s", qPrintable(layout.name)) << layout << 0.95;
+        // The menu's small grey shortcuts: "Ctrl+Y" and "Ctrl+A" are read with a letter wrong.
+        QTest::addRow("menu in a one-pixel frame") << ScreenLayouts::framedMenu() << 0.8;
+        // Every word, the default button's "Save" on the accent colour included.
+        QTest::addRow("dialog with a button row") << ScreenLayouts::dialogWithButtons() << 1.0;
+        QTest::addRow("dialog with a button row on a footer") << ScreenLayouts::dialogWithButtons(true) << 1.0;
+        QTest::addRow("card in a rounded border") << ScreenLayouts::borderedCard() << 0.95;
     }
 
     void readsScreenLayoutsInReadingOrder()
@@ -193,7 +201,7 @@ private slots:
         QVERIFY(TextImages::renderScene(path, shown));
         const QImage image(path);
         int scale = 0, margin = 0;
-        const QImage prepared = OcrService::prepareForRecognition(image, &scale, &margin);
+        const QImage prepared = TextImagePreparation::prepare(image, &scale, &margin);
         QVERIFY(margin > 0);
         // The margin is in the tone of the prepared image's own border.
         const int corner = qGray(prepared.pixel(0, 0));
