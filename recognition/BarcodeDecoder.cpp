@@ -130,10 +130,12 @@ bool BarcodeDecoder::confirmedByAnotherReading(const QImage& gray, const Barcode
     const QRect area = box.adjusted(-pad, -pad, pad, pad).toAlignedRect().intersected(gray.rect());
     if (area.width() < 8 || area.height() < 8)
         return false;
-    // Turned upright, so that every scan row crosses the whole symbol; the corners the turn
-    // uncovers come out transparent and are drawn over white.
+    // Turned upright, so that every scan row crosses the whole symbol: a bar whose top leans to
+    // the right has a negative lean, and QTransform turns the picture clockwise on the screen
+    // for a positive angle, so a turn by the lean undoes it. The corners the turn uncovers come
+    // out transparent and are drawn over white.
     const QImage cut = gray.copy(area).convertToFormat(QImage::Format_ARGB32);
-    const QImage turned = cut.transformed(QTransform().rotate(-skew), Qt::SmoothTransformation);
+    const QImage turned = cut.transformed(QTransform().rotate(skew), Qt::SmoothTransformation);
     QImage upright(turned.size() + QSize(16, 16), QImage::Format_RGB32);
     upright.fill(Qt::white);
     {

@@ -147,6 +147,55 @@ private slots:
             QVERIFY(!results.isEmpty());
     }
 
+    // A code without a check character of its own, turned on the screen as far as its bars still
+    // cross every scan row's height: its second reading, made on the code turned upright,
+    // agrees with the first, and it is offered.
+    void turnedCodesWithoutACheckCharacterAreOffered_data()
+    {
+        QTest::addColumn<QString>("symbology");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<double>("angle");
+        const struct { const char* symbology; const char* text; const char* format; } codes[] = {
+            {"8", "PART-7781X", "Code 39"}, {"18", "A40156B", "Codabar"}};
+        for (const auto& code : codes) {
+            for (int scale : {1, 2}) {
+                for (double angle : {7.0, 15.0, -15.0})
+                    QTest::addRow("%s x%d %g degrees", code.format, scale, angle)
+                        << code.symbology << code.text << code.format << scale << angle;
+            }
+        }
+    }
+
+    void turnedCodesWithoutACheckCharacterAreOffered()
+    {
+        QFETCH(QString, symbology);
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(int, scale);
+        QFETCH(double, angle);
+        const QImage code = CodeImages::encode({QStringLiteral("zint"),
+                                                {QStringLiteral("-b"), symbology, QStringLiteral("--scale=1"),
+                                                 QStringLiteral("--quietzones"), QStringLiteral("--height=50")},
+                                                text, format},
+                                               m_dir.path(), QStringLiteral("tall-%1-%2").arg(symbology).arg(scale));
+        QVERIFY2(!code.isNull(), "the encoder did not run");
+        const QImage scaled = code.scaled(code.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32);
+        QImage screen = CodeImages::screenshot(QSize(1400, 900), false);
+        {
+            QPainter painter(&screen);
+            painter.drawImage(QPoint(300, 260), scaled.transformed(QTransform().rotate(angle), Qt::SmoothTransformation));
+        }
+        const QList<BarcodeResult> results = BarcodeDecoder::decode(screen);
+        QVERIFY2(!results.isEmpty(), "the code was not offered");
+        for (const BarcodeResult& result : results) {
+            QCOMPARE(result.format, format);
+            QCOMPARE(result.text, text);
+        }
+    }
+
     void decodesSeveralCodesAndLiftsDarkSurroundings()
     {
         // A dark desktop with three QR codes: all three found, in the reader's order, and the
