@@ -4,10 +4,10 @@
 // of noise that a lossy copy of the stored frame would blur); and a capture opened in the editor
 // from its card copies exactly what was on the screen through the editor's own Copy.
 #include "app/tests/RunningQuillora.h"
+#include "test-support/ImageDifference.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -18,8 +18,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <cmath>
 
 namespace {
 
@@ -67,32 +65,6 @@ protected:
 private:
     QImage m_picture;
 };
-
-// The pixels of `image` that are not the screen's region, and its PSNR in dB against it, for
-// the message; empty when they are the same.
-QString difference(const QImage& image, const QImage& expected)
-{
-    if (image.size() != expected.size())
-        return QStringLiteral("%1x%2 where %3x%4 was captured")
-            .arg(image.width()).arg(image.height()).arg(expected.width()).arg(expected.height());
-    const QImage seen = image.convertToFormat(QImage::Format_RGB32);
-    qint64 differing = 0;
-    double squared = 0;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb a = seen.pixel(x, y), b = expected.pixel(x, y);
-            differing += a != b;
-            for (int shift : {0, 8, 16}) {
-                const int d = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
-                squared += d * d;
-            }
-        }
-    }
-    if (differing == 0)
-        return {};
-    const double mse = squared / (3.0 * expected.width() * expected.height());
-    return QStringLiteral("%1 pixels differ, PSNR %2 dB").arg(differing).arg(10 * std::log10(255.0 * 255.0 / mse), 0, 'f', 1);
-}
 
 // Another client takes the clipboard with a text of its own (xclip serves it until it loses it).
 void setClipboardText()
@@ -255,8 +227,8 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
             const QImage pasted = copiedFromNewestCard(app);
-            QVERIFY2(difference(pasted, expected).isEmpty(),
-                     qPrintable(QStringLiteral("capture %1: %2").arg(i + 1).arg(difference(pasted, expected))));
+            QVERIFY2(imageDifference(pasted, expected).isEmpty(),
+                     qPrintable(QStringLiteral("capture %1: %2").arg(i + 1).arg(imageDifference(pasted, expected))));
             moveTo(QPoint(1500, 200));
         }
         // With a compositing manager the captures after the first go through the rolling buffer.
@@ -287,7 +259,7 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return !(pasted = clipboardPng()).isNull(); }, 30000), qPrintable(app.log.right(3000)));
         XDesktop::screenPicture().save(screenshotPath(QStringLiteral("exact-outputs-editor")));
         const QImage expected = m_screen.copy(kRegion);
-        QVERIFY2(difference(pasted, expected).isEmpty(), qPrintable(difference(pasted, expected)));
+        QVERIFY2(imageDifference(pasted, expected).isEmpty(), qPrintable(imageDifference(pasted, expected)));
     }
 };
 

@@ -71,6 +71,15 @@ private:
         return options;
     }
 
+    // WebP at quality 40: a frame stored so differs from the one captured.
+    static CaptureModel::Options lossyStorage()
+    {
+        CaptureModel::Options options;
+        options.storage.format = QStringLiteral("webp");
+        options.storage.quality = 40;
+        return options;
+    }
+
     static void confirmAndFinalize(CaptureModel& model, const QList<FrameData>& frames)
     {
         QSignalSpy editor(&model, &CaptureModel::showEditor);
@@ -214,11 +223,8 @@ private slots:
     // A lossy frame is shown as stored once it is decoded, which comes after the save may start.
     void currentFrameIsShownAsStored()
     {
-        CaptureModel::Options options;
-        options.storage.format = QStringLiteral("webp");
-        options.storage.quality = 40;
         CaptureImageProvider provider;
-        CaptureModel model(nullptr, options);
+        CaptureModel model(nullptr, lossyStorage());
         model.setImageProvider(&provider);
         const QImage pattern = gradients();
         confirmAndFinalize(model, writeFrames(model, {pattern}));
@@ -235,11 +241,8 @@ private slots:
     // the reopened model shows what was stored.
     void aHeldFrameIsReadAndShownInPlaceOfItsLossyStore()
     {
-        CaptureModel::Options options;
-        options.storage.format = QStringLiteral("webp");
-        options.storage.quality = 40;
         CaptureImageProvider provider;
-        CaptureModel model(nullptr, options);
+        CaptureModel model(nullptr, lossyStorage());
         model.setImageProvider(&provider);
         const QImage pattern = gradients().convertToFormat(QImage::Format_RGB32);
         QSignalSpy editor(&model, &CaptureModel::showEditor);

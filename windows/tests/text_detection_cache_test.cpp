@@ -1,6 +1,7 @@
 #include "windows/TextDetectionCache.h"
 
 #include "../../document/tests/ArchiveFixture.h"
+#include "../../recognition/tests/ScreenLayouts.h"
 #include "../../recognition/tests/TextImages.h"
 
 #include "capture/CaptureModel.h"
@@ -104,9 +105,7 @@ private slots:
         screen.fill(Qt::white);
         {
             QPainter painter(&screen);
-            QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPixelSize(28);
-            painter.setFont(font);
+            painter.setFont(ScreenLayouts::font(28));
             painter.setPen(Qt::black);
             painter.drawText(1260, 760, QStringLiteral("Harbour lanterns glow"));
             for (int i = 0; i < TextImages::sentences().size(); ++i)
