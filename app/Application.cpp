@@ -25,6 +25,7 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureLifecycle.h"
 #include "capture/CaptureModel.h"
+#include "capture/HeldFrames.h"
 #include "scroll/ScrollPreviewImageProvider.h"
 #include "scroll/ScrollSession.h"
 #include "document/Document.h"
@@ -480,15 +481,15 @@ void Application::connectCapture()
                 m_historyProvider->setPendingThumbnail(path, thumbnail);
                 m_captureHistory->addPendingEntry(path);
             });
-    // The preview folder's cards draw a capture of this run with its frame as captured, which
-    // the image provider holds until the frame is stored.
+    // A capture of this run is drawn with its frame as captured (the editor and its exports, the
+    // preview folder's cards): the image provider's image of it at confirmation.
     connect(flow, &AfterCaptureFlow::captureConfirmed, this, [this](CaptureModel* model) {
         const int current = model->currentFrameIndex();
-        if (!m_documentRenderer || current >= model->frameCount())
+        if (current >= model->frameCount())
             return;
         QSize size;
         const QImage frame = m_captureProvider->requestImage(model->providerId(), &size, QSize());
-        m_documentRenderer->holdCapturedFrame(model->captureId(), model->frames().at(current).timestamp, frame);
+        HeldFrames::hold(model->captureId(), model->frames().at(current).timestamp, frame);
     });
     connect(flow, &AfterCaptureFlow::historyEntrySaved, m_captureHistory.get(), [this](const QString& path) {
         m_historyProvider->clearPendingThumbnail(path);

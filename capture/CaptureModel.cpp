@@ -24,6 +24,7 @@
 #include "capture/FrameThreadRetirement.h"
 #include "capture/FrozenSnapshot.h"
 #include "capture/FutureWatch.h"
+#include "capture/HeldFrames.h"
 #include "capture/ScreenGeometry.h"
 #include "capture/StreamTeardown.h"
 #include "platform/sys/ProcessMemory.h"
@@ -724,6 +725,9 @@ void CaptureModel::applyFrameCollapse(const QList<FrameData>& frames, const QLis
     const QList<FrameData> kept = dropDuplicateFrames(frames, signatures);
     if (!kept.isEmpty() && kept.size() != m_record.frames.size() && m_record.frames.size() == frames.size()) {
         const QString oldId = m_providerId;
+        // The frame kept last stands for the confirmed frame, which it showed the same as.
+        HeldFrames::retime(m_record.captureId, m_record.frames.at(m_record.currentFrameIndex).timestamp,
+                           kept.last().timestamp);
         m_record.frames = kept;
         m_record.currentFrameIndex = int(kept.size()) - 1;
         const QString newId = frameProviderId(m_record.currentFrameIndex);
@@ -1097,7 +1101,8 @@ void CaptureModel::showCurrentFrameAsStored(quint64 generation)
 {
     const int index = m_record.currentFrameIndex;
     const QString path = resolveFramePath(index);
-    if (!m_imageProvider || m_providerId.isEmpty() || path.isEmpty())
+    // While the frame as captured is held, it stays what is shown and drawn.
+    if (!m_imageProvider || m_providerId.isEmpty() || path.isEmpty() || !heldFrameImage(index).isNull())
         return;
     const FrameData& frame = m_record.frames.at(index);
     const QSize size(frame.width, frame.height);

@@ -185,6 +185,7 @@ public:
 
     void setImageProvider(CaptureImageProvider* provider);
     QPixmap loadFrame(int index) const;
+    // The frame's pixels: as captured while HeldFrames holds them, else decoded from its file.
     QImage loadFrameImage(int index) const;
     QImage loadSelectionImage() const;
 
@@ -327,8 +328,11 @@ private:
     void enterPhase(Phase next);
     void runCollapse(const QRect& crop, const QList<int>& indices, quint64 generation);
     void completeStoragePass(quint64 generation, const CaptureStoragePass::StoredFrames& stored);
-    // Swaps the grab shown for the current frame's stored pixels once they are decoded.
+    // Swaps the grab shown for the current frame's stored pixels once they are decoded, unless
+    // the grab is held (HeldFrames).
     void showCurrentFrameAsStored(quint64 generation);
+    // The frame's pixels as captured while they are held, else a null image.
+    QImage heldFrameImage(int index) const;
     // Queues the write of a still, unless one of it is queued already: a still is written once.
     void writeStillUnlessWritten(const QImage& image, int diskIndex);
     QString frameProviderId(int index) const;

@@ -9,6 +9,7 @@
 #include "capture/CaptureStorage.h"
 #include "capture/CaptureThread.h"
 #include "capture/FutureWatch.h"
+#include "capture/HeldFrames.h"
 #include "capture/PaletteExtraction.h"
 #include "capture/ScreenGeometry.h"
 #include "core/Logger.h"
@@ -17,11 +18,21 @@
 // palette and snap guides of the current frame, and the screens and pixel scales the frames
 // are laid out in.
 
+QImage CaptureModel::heldFrameImage(int index) const
+{
+    if (index < 0 || index >= m_record.frames.size())
+        return QImage();
+    const FrameData& frame = m_record.frames.at(index);
+    return HeldFrames::frame(m_record.captureId, frame.timestamp, QSize(frame.width, frame.height));
+}
+
 QImage CaptureModel::loadFrameImage(int index) const
 {
     const QString path = resolveFramePath(index);
     if (path.isEmpty())
         return QImage();
+    if (const QImage held = heldFrameImage(index); !held.isNull())
+        return held;
     const FrameData& frame = m_record.frames.at(index);
     return CaptureStorage::readFrame(path, QSize(frame.width, frame.height));
 }
@@ -224,6 +235,15 @@ void CaptureModel::triggerAsyncLoad()
     const QString path = resolveFramePath(index);
     if (path.isEmpty()) {
         m_frameLoad.finish();
+        return;
+    }
+    if (const QImage held = heldFrameImage(index); !held.isNull()) {
+        m_frameLoad.finish();
+        if (!m_providerId.isEmpty())
+            m_imageProvider->removeScreenshot(m_providerId);
+        m_imageProvider->setScreenshot(held, id);
+        m_providerId = id;
+        emit imageProviderUrlChanged();
         return;
     }
     const QSize size = index < m_record.frames.size() ? QSize(m_record.frames.at(index).width, m_record.frames.at(index).height)

@@ -87,17 +87,9 @@ void DocumentRenderer::render(const QString& documentPath, Answer answer)
         finish(job, {}, loadError.isEmpty() ? QStringLiteral("The document could not be read") : loadError);
         return;
     }
+    // The model shows its frame as captured while that is held.
     CaptureModel* model = document->captureModel();
     model->setImageProvider(job->captureProvider);
-    const int current = model->currentFrameIndex();
-    if (current >= 0 && current < model->frameCount()) {
-        const FrameData frame = model->frames().at(current);
-        const QImage held = heldFrame(model->captureId(), frame.timestamp);
-        if (!held.isNull() && held.size() == QSize(frame.width, frame.height)) {
-            job->captureProvider->setScreenshot(held, model->providerId());
-            LOG_DEBUG("DocumentRenderer", QStringLiteral("Drawing %1 with its frame as captured").arg(documentPath));
-        }
-    }
     job->contentRatio = model->devicePixelRatio();
     job->mediaProvider->setAssetManager(document->assetManager());
 
@@ -112,31 +104,6 @@ void DocumentRenderer::render(const QString& documentPath, Answer answer)
     }
     job->window->setProperty("document", QVariant::fromValue<QObject*>(document));
     QTimer::singleShot(kPollInterval, this, [this, job] { poll(job); });
-}
-
-void DocumentRenderer::holdCapturedFrame(const QUuid& captureId, qint64 frameTimestamp, const QImage& frame)
-{
-    if (frame.isNull())
-        return;
-    m_heldFrames.removeIf([&](const HeldFrame& held) { return held.captureId == captureId; });
-    m_heldFrames.append({captureId, frameTimestamp, frame});
-    qint64 bytes = 0;
-    for (qsizetype i = m_heldFrames.size() - 1; i >= 0; --i) {
-        bytes += m_heldFrames.at(i).image.sizeInBytes();
-        if (bytes > HeldBytes && i < m_heldFrames.size() - 1) {
-            m_heldFrames.remove(0, i + 1);
-            break;
-        }
-    }
-}
-
-QImage DocumentRenderer::heldFrame(const QUuid& captureId, qint64 frameTimestamp) const
-{
-    for (const HeldFrame& held : m_heldFrames) {
-        if (held.captureId == captureId && held.timestamp == frameTimestamp)
-            return held.image;
-    }
-    return QImage();
 }
 
 void DocumentRenderer::poll(const std::shared_ptr<Job>& job)

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QImage>
-#include <QList>
 #include <QObject>
 #include <QString>
-#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -20,10 +18,9 @@ class QQmlEngine;
 // scaled down to fit, keeping its aspect), stamped with the density of those pixels as every
 // export is.
 //
-// A capture's frame as it was captured can be held here: stored frames may be lossy, and a
-// render of a document showing a held frame (the same capture, the frame taken at that moment)
-// draws the held pixels instead, so that it matches the screen exactly. The newest frames are
-// held, up to HeldBytes; an older run's documents are drawn from their stored frames.
+// A document whose frame is held as captured (HeldFrames: a capture of this run) is drawn with
+// the held pixels rather than its stored, perhaps lossy, frame, so that it matches the screen
+// exactly.
 //
 // GUI thread. A render answers once, later, with the image or an error.
 class DocumentRenderer : public QObject
@@ -40,12 +37,6 @@ public:
 
     void render(const QString& documentPath, Answer answer);
 
-    void holdCapturedFrame(const QUuid& captureId, qint64 frameTimestamp, const QImage& frame);
-    // The held frame of that capture and moment, or a null image.
-    QImage heldFrame(const QUuid& captureId, qint64 frameTimestamp) const;
-    // Enough for the captures a preview folder shows at once (eight at 1080p, two at 4K).
-    static constexpr qint64 HeldBytes = 64LL * 1024 * 1024;
-
     // The longest side a render may have; a larger canvas is drawn scaled down to it.
     static constexpr int MaximumSide = 16384;
 
@@ -54,14 +45,6 @@ private:
     void poll(const std::shared_ptr<Job>& job);
     void finish(const std::shared_ptr<Job>& job, const QImage& image, const QString& error);
 
-    struct HeldFrame
-    {
-        QUuid captureId;
-        qint64 timestamp = 0;
-        QImage image;
-    };
-
     CrossPlatformManager* m_platform;
     EngineSetup m_setup;
-    QList<HeldFrame> m_heldFrames; // oldest first
 };

@@ -314,28 +314,36 @@ void ExportCache::invalidateAll()
     m_entries.clear();
 }
 
-void ExportCache::prewarm(QQuickItem* item, double dpiMultiplier)
+void ExportCache::prewarm(QQuickItem* item, double dpiMultiplier, std::function<void()> settled)
 {
+    const auto done = [settled] {
+        if (settled)
+            settled();
+    };
     if (!item || item->width() <= 0 || item->height() <= 0)
-        return;
+        return done();
     const int current = currentUndoIndex();
     if (m_lastPrewarmedUndoIndex >= 0 && m_commandStack && m_commandStack->isContentEquivalent(m_lastPrewarmedUndoIndex))
-        return;
+        return done();
     const ImageKey key{1.0, dpiMultiplier};
     if (findInFlight(key))
-        return;
+        return done();
     if (hasValidImage(key)) {
         m_lastPrewarmedUndoIndex = current;
-        return;
+        return done();
     }
     m_lastPrewarmedUndoIndex = current;
     LOG_DEBUG("ExportCache", QStringLiteral("Prewarming cache"));
     QElapsedTimer timer;
     timer.start();
     requestImage(item, key,
-                 [timer](const QImage& image) {
+                 [timer, done](const QImage& image) {
                      LOG_INFO("ExportCache", QStringLiteral("Export image made ahead of use: %1x%2 in %3 ms")
                                                  .arg(image.width()).arg(image.height()).arg(timer.elapsed()));
+                     done();
                  },
-                 [](const QString& message) { LOG_WARN("ExportCache", QStringLiteral("Prewarm grab failed: %1").arg(message)); });
+                 [done](const QString& message) {
+                     LOG_WARN("ExportCache", QStringLiteral("Prewarm grab failed: %1").arg(message));
+                     done();
+                 });
 }

@@ -63,8 +63,9 @@ public:
     bool isBusy() const { return !m_inFlight.isEmpty(); }
     void invalidateAll();
 
-    Q_INVOKABLE void prewarm(QQuickItem* item, double dpiMultiplier);
-    Q_INVOKABLE void prewarm(QQuickItem* item) { prewarm(item, 2.0); }
+    // Grabs the item at scale 1 ahead of need; `settled` runs once, at once when nothing is to
+    // be grabbed, else when the grab has ended.
+    void prewarm(QQuickItem* item, double dpiMultiplier, std::function<void()> settled = {});
 
 public slots:
     void onUndoIndexChanged(int newIndex);

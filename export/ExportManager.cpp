@@ -826,7 +826,23 @@ void ExportManager::prewarmCache(QQuickItem* exportableContent)
     }
     const double dpiMul = itemDpiMultiplier(exportableContent, m_exportDPI);
     LOG_DEBUG("ExportManager", QStringLiteral("prewarmCache: dpiMul=%1").arg(dpiMul));
-    cache->prewarm(exportableContent, dpiMul);
+    // The image made ahead serves later copies, files, drags and shares, so it is grabbed as
+    // they are: without the editor's guide lines along the crop.
+    const auto setRenderingAhead = [this](bool rendering) {
+        if (m_renderingAhead == rendering)
+            return;
+        m_renderingAhead = rendering;
+        emit isRenderingAheadChanged();
+    };
+    setRenderingAhead(true);
+    // A cache that goes with its document before its grab ends answers no more.
+    const auto gone = std::make_shared<QMetaObject::Connection>(
+        connect(cache, &QObject::destroyed, this, [setRenderingAhead] { setRenderingAhead(false); }));
+    cache->prewarm(exportableContent, dpiMul, [self = QPointer<ExportManager>(this), setRenderingAhead, gone] {
+        QObject::disconnect(*gone);
+        if (self)
+            setRenderingAhead(false);
+    });
 }
 
 void ExportManager::startDragWithFile(QPointer<QQuickWindow> window, const QImage& image, const QString& filePath)

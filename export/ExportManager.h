@@ -45,6 +45,10 @@ class ExportManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged)
+    // Set while the content is grabbed ahead of need (prewarmCache): the editor leaves out of
+    // the image what it draws along the crop at all times (the artboard's guide lines) without
+    // showing that an export runs or hiding anything that takes the pointer.
+    Q_PROPERTY(bool isRenderingAhead READ isRenderingAhead NOTIFY isRenderingAheadChanged)
     Q_PROPERTY(double exportDPI READ exportDPI WRITE setExportDPI NOTIFY exportDPIChanged)
 
 public:
@@ -52,6 +56,7 @@ public:
     ~ExportManager() override;
 
     bool isExporting() const { return m_exporting; }
+    bool isRenderingAhead() const { return m_renderingAhead; }
     double exportDPI() const { return m_exportDPI; }
     void setExportDPI(double dpi);
     // The quality of lossy formats where an export asks for none (a negative quality).
@@ -143,6 +148,7 @@ public:
 
 signals:
     void isExportingChanged();
+    void isRenderingAheadChanged();
     void exportDPIChanged();
     void exportStarted();
     void exportCompleted(const QString& destination);
@@ -158,6 +164,7 @@ private:
     static double itemDpiMultiplier(QQuickItem* item, double exportDPI);
 
     bool m_exporting = false;
+    bool m_renderingAhead = false;
     double m_exportDPI = 2.0;
     QPointer<PinnedImageWidget> m_pinnedWidget;
     int m_imageQuality = 90;

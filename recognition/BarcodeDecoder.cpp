@@ -1,6 +1,7 @@
 #include "recognition/BarcodeDecoder.h"
 
 #include "core/Logger.h"
+#include "recognition/SummedArea.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -24,47 +25,6 @@ constexpr double kLiftDarkFraction = 0.15;
 constexpr int kErodeRadius = 12;
 constexpr int kDilateRadius = 13;
 constexpr int kMaxSymbols = 32;
-
-// Summed-area table over a W × H field of 0/1 values, with a leading row and column of zeros.
-class SummedArea
-{
-public:
-    SummedArea(int width, int height)
-        : m_width(width), m_height(height), m_sums(size_t(width + 1) * size_t(height + 1), 0)
-    {
-    }
-
-    template<typename Value>
-    void build(Value&& value)
-    {
-        const size_t stride = size_t(m_width) + 1;
-        for (int y = 0; y < m_height; ++y) {
-            uint32_t rowSum = 0;
-            uint32_t* above = &m_sums[size_t(y) * stride];
-            uint32_t* row = above + stride;
-            for (int x = 0; x < m_width; ++x) {
-                rowSum += value(x, y);
-                row[x + 1] = above[x + 1] + rowSum;
-            }
-        }
-    }
-
-    // The sum over rows y0..y1 and columns x0..x1, both ends included, cut at the border.
-    uint32_t window(int x, int y, int radius, int* count) const
-    {
-        const int x0 = qMax(0, x - radius), x1 = qMin(m_width - 1, x + radius);
-        const int y0 = qMax(0, y - radius), y1 = qMin(m_height - 1, y + radius);
-        *count = (x1 - x0 + 1) * (y1 - y0 + 1);
-        const size_t stride = size_t(m_width) + 1;
-        return m_sums[size_t(y1 + 1) * stride + size_t(x1 + 1)] - m_sums[size_t(y0) * stride + size_t(x1 + 1)]
-               - m_sums[size_t(y1 + 1) * stride + size_t(x0)] + m_sums[size_t(y0) * stride + size_t(x0)];
-    }
-
-private:
-    int m_width;
-    int m_height;
-    std::vector<uint32_t> m_sums;
-};
 
 } // namespace
 
@@ -170,10 +130,12 @@ bool BarcodeDecoder::confirmedByAnotherReading(const QImage& gray, const Barcode
     const QRect area = box.adjusted(-pad, -pad, pad, pad).toAlignedRect().intersected(gray.rect());
     if (area.width() < 8 || area.height() < 8)
         return false;
-    // Turned upright, so that every scan row crosses the whole symbol; the corners the turn
-    // uncovers come out transparent and are drawn over white.
+    // Turned upright, so that every scan row crosses the whole symbol: a bar whose top leans to
+    // the right has a negative lean, and QTransform turns the picture clockwise on the screen
+    // for a positive angle, so a turn by the lean undoes it. The corners the turn uncovers come
+    // out transparent and are drawn over white.
     const QImage cut = gray.copy(area).convertToFormat(QImage::Format_ARGB32);
-    const QImage turned = cut.transformed(QTransform().rotate(-skew), Qt::SmoothTransformation);
+    const QImage turned = cut.transformed(QTransform().rotate(skew), Qt::SmoothTransformation);
     QImage upright(turned.size() + QSize(16, 16), QImage::Format_RGB32);
     upright.fill(Qt::white);
     {

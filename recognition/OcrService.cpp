@@ -1,5 +1,8 @@
 #include "recognition/OcrService.h"
 
+#include "recognition/ReadingOrder.h"
+#include "recognition/TextImagePreparation.h"
+
 #include "core/AnalyticsEvents.h"
 #include "core/Logger.h"
 #include "capture/CaptureModel.h"
@@ -11,73 +14,19 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QProcess>
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <algorithm>
-#include <array>
-#include <cstring>
 
 const QString OcrService::TrayCaptureLabel = QStringLiteral("tray_capture");
 const QString OcrService::NoTextPlaceholder = QStringLiteral("<QUILLORA OCR: NO TEXT FOUND>");
 
 namespace {
 
-// Images whose shorter side is below this are enlarged kSmallScale times before recognition when
-// their lines of text are small: a crop of a few lines of screen text is far below what the
-// recogniser reads well. The recogniser doubles the image again and then brings each line to its
-// network's input height of 36 pixels; a line that ends up taller is shrunk back, and loses
-// finer shapes on the way (a monospace "l" read as "L"). So only lines of at most
-// kTallestSmallLine pixels (36 / 2 / 2) are enlarged here, and images whose lines cannot be
-// measured (no ink, or too faint).
-constexpr int kSmallSide = 160;
-constexpr int kTallestSmallLine = 9;
-constexpr int kSmallScale = 2;
-constexpr int kMargin = 16;
-
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-// The usual height of the lines of dark text on a light background `gray`: the median height of
-// the runs of rows that hold ink, a pixel darker than halfway from `background` to the darkest
-// tone. 0 when there is no ink, or too little contrast to tell it.
-int typicalLineHeight(const QImage& gray, int background)
-{
-    const int w = gray.width(), h = gray.height();
-    int darkest = 255;
-    for (int y = 0; y < h; ++y) {
-        const uchar* row = gray.constScanLine(y);
-        for (int x = 0; x < w; ++x)
-            darkest = qMin(darkest, int(row[x]));
-    }
-    if (background - darkest < 32)
-        return 0;
-    const int ink = (background + darkest) / 2;
-    QList<int> runs;
-    int run = 0;
-    for (int y = 0; y <= h; ++y) {
-        bool inked = false;
-        if (y < h) {
-            const uchar* row = gray.constScanLine(y);
-            for (int x = 0; x < w && !inked; ++x)
-                inked = row[x] < ink;
-        }
-        if (inked) {
-            ++run;
-        } else if (run > 0) {
-            runs.append(run);
-            run = 0;
-        }
-    }
-    if (runs.isEmpty())
-        return 0;
-    std::sort(runs.begin(), runs.end());
-    return runs.at(runs.size() / 2);
 }
 
 } // namespace
@@ -201,72 +150,10 @@ void OcrService::performOcrOnFrameRegion(CaptureModel* model, int frameIndex, co
         m_ocrSource.clear();
 }
 
-QImage OcrService::prepareForRecognition(const QImage& image, int* scale, int* margin)
-{
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    {
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, image);
-    }
-    QImage gray = flat.convertToFormat(QImage::Format_Grayscale8);
-
-    // The background is the tone of the border: light text on a dark background reads far
-    // better inverted.
-    quint64 borderSum = 0, borderCount = 0;
-    std::array<quint64, 256> borderTones{};
-    const int w = gray.width(), h = gray.height();
-    const auto count = [&](uchar tone) {
-        borderSum += tone;
-        ++borderCount;
-        ++borderTones[tone];
-    };
-    for (int x = 0; x < w; ++x) {
-        count(gray.constScanLine(0)[x]);
-        count(gray.constScanLine(h - 1)[x]);
-    }
-    for (int y = 1; y < h - 1; ++y) {
-        count(gray.constScanLine(y)[0]);
-        count(gray.constScanLine(y)[w - 1]);
-    }
-    const bool darkBackground = borderCount > 0 && borderSum < 128 * borderCount;
-    const int borderMean = borderCount > 0 ? int(borderSum / borderCount) : 255;
-    // The background's tone: the median of the border, which a letter cut by the edge does not
-    // move the way it moves the mean.
-    int borderTone = 255;
-    for (quint64 seen = 0, tone = 0; borderCount > 0 && tone < 256; ++tone) {
-        seen += borderTones[tone];
-        if (2 * seen >= borderCount) {
-            borderTone = int(tone);
-            break;
-        }
-    }
-    if (darkBackground)
-        gray.invertPixels();
-
-    *scale = 1;
-    if (qMin(w, h) < kSmallSide) {
-        const int lineHeight = typicalLineHeight(gray, darkBackground ? 255 - borderMean : borderMean);
-        if (lineHeight <= kTallestSmallLine)
-            *scale = kSmallScale;
-    }
-    if (*scale != 1)
-        gray = gray.scaled(gray.size() * *scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-
-    // The margin takes the background's own tone: a mid-grey or coloured background framed in
-    // white reads to the page layout as a picture, and none of its text is looked at.
-    *margin = kMargin;
-    QImage padded(gray.width() + 2 * kMargin, gray.height() + 2 * kMargin, QImage::Format_Grayscale8);
-    padded.fill(uint(darkBackground ? 255 - borderTone : borderTone));
-    for (int y = 0; y < gray.height(); ++y)
-        memcpy(padded.scanLine(y + kMargin) + kMargin, gray.constScanLine(y), size_t(gray.width()));
-    return padded;
-}
-
 QList<TextLineRegion> OcrService::recognize(CrossPlatformManager* platform, const QImage& image)
 {
     int scale = 1, margin = 0;
-    const QImage prepared = prepareForRecognition(image, &scale, &margin);
+    const QImage prepared = TextImagePreparation::prepare(image, &scale, &margin);
     QList<TextLineRegion> lines = platform->detectTextLines(prepared, true);
     const QRectF bounds(image.rect());
     for (TextLineRegion& line : lines) {
@@ -320,28 +207,20 @@ void OcrService::onDetectionFinished()
 
 QString OcrService::joinLinesSorted(QList<TextLineRegion> lines)
 {
-    // The recogniser's blocks (a sidebar, a message beside it) keep their reading order; rows
-    // order the lines within one block only, so a column is never interleaved with its
-    // neighbour. Not a strict weak ordering (sharing a row is not transitive), so a plain
-    // insertion sort: it stays within the list whatever the comparison answers.
-    const auto before = [](const TextLineRegion& a, const TextLineRegion& b) {
-        if (a.block != b.block)
-            return a.block < b.block;
-        const double ca = a.boundingRect.y() + a.boundingRect.height() * 0.5;
-        const double cb = b.boundingRect.y() + b.boundingRect.height() * 0.5;
-        if (qAbs(ca - cb) < qMin(a.boundingRect.height(), b.boundingRect.height()) * 0.5)
-            return a.boundingRect.x() < b.boundingRect.x();
-        return ca < cb;
-    };
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        for (qsizetype j = i; j > 0 && before(lines[j], lines[j - 1]); --j)
-            lines.swapItemsAt(j, j - 1);
-    }
+    // Columns of a table or form (a label column beside a value column) are read row by row;
+    // columns of prose (a sidebar beside a message, two columns of text) one after the other.
+    // The recogniser's blocks are its columns: blocks whose lines share rows become one group,
+    // read by rows; every other block is a group of its own. Groups keep the recogniser's reading
+    // order.
+    const QList<QList<TextLineRegion>> groups = ReadingOrder::groupsByRows(lines);
     QStringList kept;
-    for (const TextLineRegion& line : std::as_const(lines)) {
-        const QString text = line.text.trimmed();
-        if (!text.isEmpty())
-            kept.append(text);
+    for (QList<TextLineRegion> group : groups) {
+        ReadingOrder::sortByRows(group);
+        for (const TextLineRegion& line : std::as_const(group)) {
+            const QString text = line.text.trimmed();
+            if (!text.isEmpty())
+                kept.append(text);
+        }
     }
     return kept.join(QLatin1Char('\n'));
 }

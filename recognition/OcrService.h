@@ -59,15 +59,9 @@ public:
     Q_INVOKABLE void performOcrOnFrameRegion(CaptureModel* model, int frameIndex, const QRect& nativeRect,
                                              const QString& sourceLabel = QString());
 
-    // The lines in reading order (rows top to bottom, left to right within a row), trimmed,
-    // blank ones dropped, joined with line feeds.
+    // The lines in the order a person reads them (ReadingOrder: a table or form row by row,
+    // columns of prose one after the other), trimmed, blank ones dropped, joined with line feeds.
     static QString joinLinesSorted(QList<TextLineRegion> lines);
-
-    // Screen text made ready for the recogniser: flattened on white, grayscale, light text on a
-    // dark background inverted to dark on light, small text in small images enlarged, and a
-    // margin of background added (the recogniser misses text that touches the border). *scale
-    // and *margin map the recogniser's rectangles back to the image passed in.
-    static QImage prepareForRecognition(const QImage& image, int* scale, int* margin);
 
     // Removes this service's temporary text files that are more than a day old.
     static void sweepStaleOcrTempFiles();

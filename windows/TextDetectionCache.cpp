@@ -31,32 +31,59 @@ bool TextDetectionCache::isAvailable() const
     return m_platformManager && m_platformManager->isTextDetectionAvailable();
 }
 
+QRect TextDetectionCache::regionShown(int frameIndex) const
+{
+    if (!m_captureModel)
+        return {};
+    const QList<FrameData> frames = m_captureModel->frames();
+    if (frameIndex < 0 || frameIndex >= frames.size())
+        return {};
+    const QRect frame(0, 0, frames.at(frameIndex).width, frames.at(frameIndex).height);
+    const QRect shown = m_captureModel->getNativeSelectionMask().intersected(frame);
+    return shown.isEmpty() ? frame : shown;
+}
+
+bool TextDetectionCache::hasResults(int frameIndex) const
+{
+    const auto cached = m_resultsByFrame.constFind(frameIndex);
+    return cached != m_resultsByFrame.cend() && cached->region == regionShown(frameIndex);
+}
+
 void TextDetectionCache::detectForFrame(int frameIndex, CaptureModel* captureModel)
 {
     if (!captureModel || !isAvailable())
         return;
-    if (const auto cached = m_resultsByFrame.constFind(frameIndex); cached != m_resultsByFrame.cend()) {
-        emit detectionCompleted(frameIndex, int(cached->size()));
+    // Frame indices of one capture never answer for another's; a running recognition of the
+    // other's frame is dropped when it ends.
+    if (captureModel != m_captureModel) {
+        clear();
+        m_captureModel = captureModel;
+    }
+    if (hasResults(frameIndex)) {
+        emit detectionCompleted(frameIndex, int(m_resultsByFrame.value(frameIndex).lines.size()));
         return;
     }
     if (m_detecting)
         return;
     const QString path = captureModel->resolveFramePath(frameIndex);
-    const QList<FrameData> frames = captureModel->frames();
-    const QSize size = frameIndex >= 0 && frameIndex < frames.size()
-        ? QSize(frames.at(frameIndex).width, frames.at(frameIndex).height)
-        : QSize();
-    if (path.isEmpty())
+    const QRect region = regionShown(frameIndex);
+    if (path.isEmpty() || region.isEmpty())
         return;
+    const QList<FrameData> frames = captureModel->frames();
+    const QSize size(frames.at(frameIndex).width, frames.at(frameIndex).height);
     m_detecting = true;
     m_pendingFrame = frameIndex;
+    m_pendingRegion = region;
     emit detectingChanged();
     CrossPlatformManager* platform = m_platformManager;
-    m_watcher.setFuture(QtConcurrent::run([platform, path, size]() -> QList<TextLineRegion> {
+    m_watcher.setFuture(QtConcurrent::run([platform, path, size, region]() -> QList<TextLineRegion> {
         const QImage image = CaptureStorage::readFrame(path, size);
         if (image.isNull())
             return {};
-        return platform->detectTextLines(image, false);
+        QList<TextLineRegion> lines = platform->detectTextLines(image.copy(region), false);
+        for (TextLineRegion& line : lines)
+            line.boundingRect.translate(region.topLeft());
+        return lines;
     }));
 }
 
@@ -69,7 +96,7 @@ void TextDetectionCache::onDetectionFinished()
     emit detectingChanged();
     if (frame < 0)
         return;
-    m_resultsByFrame.insert(frame, lines);
+    m_resultsByFrame.insert(frame, {m_pendingRegion, lines});
     LOG_INFO("TextDetectionCache",
              QStringLiteral("Detection complete for frame %1: %2 text lines").arg(frame).arg(lines.size()));
     emit detectionCompleted(frame, int(lines.size()));
@@ -82,7 +109,7 @@ QVariantMap TextDetectionCache::findNearestLine(int frameIndex, double x, double
         return {};
     double best = threshold;
     const TextLineRegion* chosen = nullptr;
-    for (const TextLineRegion& line : *found) {
+    for (const TextLineRegion& line : found->lines) {
         const QRectF& r = line.boundingRect;
         if (x < r.left() - r.height() || x > r.left() + r.width() + r.height())
             continue;
@@ -98,7 +125,7 @@ QVariantMap TextDetectionCache::findNearestLine(int frameIndex, double x, double
 QVariantList TextDetectionCache::getRegions(int frameIndex) const
 {
     QVariantList regions;
-    for (const TextLineRegion& line : m_resultsByFrame.value(frameIndex))
+    for (const TextLineRegion& line : m_resultsByFrame.value(frameIndex).lines)
         regions.append(regionMap(line.boundingRect));
     return regions;
 }

@@ -9,6 +9,7 @@
 // exactly (a patch of noise on the screen, which a lossy copy of the frame would blur); and the
 // folder steps aside for a code scan and a text capture and is back once they are over.
 #include "app/tests/RunningQuillora.h"
+#include "test-support/ImageDifference.h"
 #include "test-support/XDesktop.h"
 
 #include <QDir>
@@ -26,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
 
 namespace {
 
@@ -46,27 +46,10 @@ QImage noisePatch()
 }
 
 // The pixels of the image's noise patch that are not the screen's, and the patch's PSNR in
-// dB against the screen's (infinite when equal), for the message.
+// dB against the screen's, for the message; empty when they are the same.
 QString patchDifference(const QImage& image)
 {
-    const QImage seen = image.copy(kNoise).convertToFormat(QImage::Format_RGB32);
-    const QImage screen = noisePatch();
-    qint64 differing = 0;
-    double squared = 0;
-    for (int y = 0; y < screen.height(); ++y) {
-        for (int x = 0; x < screen.width(); ++x) {
-            const QRgb a = seen.pixel(x, y), b = screen.pixel(x, y);
-            differing += a != b;
-            for (int shift : {0, 8, 16}) {
-                const int d = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
-                squared += d * d;
-            }
-        }
-    }
-    if (differing == 0)
-        return {};
-    const double mse = squared / (3.0 * screen.width() * screen.height());
-    return QStringLiteral("%1 pixels differ, PSNR %2 dB").arg(differing).arg(10 * std::log10(255.0 * 255.0 / mse), 0, 'f', 1);
+    return imageDifference(image.copy(kNoise), noisePatch());
 }
 
 // A window of another program: it counts the clicks it gets and takes the files and data

@@ -1,14 +1,19 @@
 // Recognition accuracy and time beside the system's own command-line tools on the same images,
 // in the same run: text rendered by ImageMagick (several fonts and sizes, dark on light and
-// light on dark, and on coloured, gradient, grey and dark backgrounds) read by our pipeline
-// and by the `tesseract` command, whose times are net of its start-up and model load; QR and bar codes made
-// by qrencode and zint on desktop-like pictures read by our decoder and by `zbarimg`.
+// light on dark, and on coloured, gradient, grey and dark backgrounds) and screen layouts (tables,
+// forms, columns of prose, framed menus, dialogs, cards) read by our pipeline and by the
+// `tesseract` command, whose times are net of its start-up and model load, also beside a spinning
+// process on every core; QR and bar codes made by qrencode and zint on desktop-like pictures read
+// by our decoder and by `zbarimg`.
 
 #include "platform/CrossPlatformManager.h"
 #include "recognition/BarcodeDecoder.h"
 #include "recognition/OcrService.h"
+#include "recognition/TextImagePreparation.h"
 #include "recognition/tests/CodeImages.h"
+#include "recognition/tests/ScreenLayouts.h"
 #include "recognition/tests/TextImages.h"
+#include "test-support/BusyCores.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -16,7 +21,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -63,7 +70,7 @@ Readings readBoth(CrossPlatformManager& platform, const QString& path)
     QElapsedTimer timer;
     timer.start();
     int scale = 1, margin = 0;
-    const QImage prepared = OcrService::prepareForRecognition(image, &scale, &margin);
+    const QImage prepared = TextImagePreparation::prepare(image, &scale, &margin);
     readings.ours = OcrService::joinLinesSorted(platform.detectTextLines(prepared, true));
     readings.oursMs = double(timer.nsecsElapsed()) / 1e6;
     readings.theirs = runTool(QStringLiteral("tesseract"), {path, QStringLiteral("stdout")}, &readings.commandMs);
@@ -162,6 +169,80 @@ int main(int argc, char** argv)
     std::printf("images where ours reads fewer words than the command: %d of %d\n", scenes.behind, scenes.images);
     std::printf("(the tesseract command's times are net of its start-up and model load, %.1f ms, measured on a "
                 "blank image)\n", startupMs);
+
+    // Screen layouts: the words read, and the words read in the order a person reads them.
+    std::printf("\nScreen layouts: share of words recognised exactly, and of words in reading order\n");
+    std::printf("%-46s %10s %10s %10s %10s %12s\n", "image", "ours", "in order", "tesseract", "in order", "ours ms");
+    QList<ScreenLayouts::Layout> layouts = ScreenLayouts::readingOrderLayouts();
+    layouts.append(ScreenLayouts::framedLayouts());
+    double layoutOurs = 0, layoutOursInOrder = 0, layoutTool = 0, layoutToolInOrder = 0;
+    for (int i = 0; i < layouts.size(); ++i) {
+        const ScreenLayouts::Layout& layout = layouts.at(i);
+        const QString path = dir.filePath(QStringLiteral("layout%1.png").arg(i));
+        if (!layout.image.save(path))
+            return 1;
+        const Readings read = readBoth(platform, path);
+        const double ours = TextImages::wordShare(layout.lines, read.ours);
+        const double oursInOrder = ScreenLayouts::wordsInOrder(layout.lines, read.ours);
+        const double tool = TextImages::wordShare(layout.lines, read.theirs);
+        const double toolInOrder = ScreenLayouts::wordsInOrder(layout.lines, read.theirs);
+        std::printf("%-46s %9.1f%% %9.1f%% %9.1f%% %9.1f%% %12.1f\n", qPrintable(layout.name), ours * 100,
+                    oursInOrder * 100, tool * 100, toolInOrder * 100, read.oursMs);
+        if (ours < 1.0 || oursInOrder < 1.0)
+            std::printf("    ours: %s\n    read: %s\n", qPrintable(missedWords(layout.lines, read.ours)),
+                        qPrintable(QString(read.ours).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
+        layoutOurs += ours;
+        layoutOursInOrder += oursInOrder;
+        layoutTool += tool;
+        layoutToolInOrder += toolInOrder;
+    }
+    const double count = double(layouts.size());
+    std::printf("%-46s %9.1f%% %9.1f%% %9.1f%% %9.1f%%\n", "mean", layoutOurs / count * 100,
+                layoutOursInOrder / count * 100, layoutTool / count * 100, layoutToolInOrder / count * 100);
+
+    // One table read five times by ours while a spinning process holds every core, the median and
+    // the longest time; and once by the command, which spins OpenMP workers of its own and may
+    // not finish within a minute.
+    {
+        const ScreenLayouts::Layout table = ScreenLayouts::keyValueTable(160);
+        const QString path = dir.filePath(QStringLiteral("busy-table.png"));
+        if (!table.image.save(path))
+            return 1;
+        platform.detectTextLines(table.image, true);
+        QList<double> oursMs;
+        double inOrder = 1.0;
+        double commandMs = 0;
+        bool commandFinished = false;
+        {
+            BusyCores busy;
+            for (int run = 0; run < 5; ++run) {
+                QElapsedTimer timer;
+                timer.start();
+                int scale = 1, margin = 0;
+                const QImage prepared = TextImagePreparation::prepare(table.image, &scale, &margin);
+                const QString text = OcrService::joinLinesSorted(platform.detectTextLines(prepared, true));
+                oursMs.append(double(timer.nsecsElapsed()) / 1e6);
+                inOrder = qMin(inOrder, ScreenLayouts::wordsInOrder(table.lines, text));
+            }
+            QElapsedTimer timer;
+            timer.start();
+            QProcess command;
+            command.start(QStringLiteral("tesseract"), {path, QStringLiteral("stdout")});
+            commandFinished = command.waitForFinished(60000);
+            commandMs = qMax(0.0, double(timer.nsecsElapsed()) / 1e6 - startupMs);
+            if (!commandFinished) {
+                command.kill();
+                command.waitForFinished();
+            }
+        }
+        std::sort(oursMs.begin(), oursMs.end());
+        std::printf("\nA %dx%d table beside a spinning process on each of %d cores: ms\n", table.image.width(),
+                    table.image.height(), QThread::idealThreadCount());
+        std::printf("%-46s median %9.1f, longest %9.1f of 5 (words in order, worst run: %.1f%%)\n", "ours",
+                    oursMs.at(2), oursMs.last(), inOrder * 100);
+        std::printf("%-46s %s %.1f, once\n", "tesseract command (net of its start-up)",
+                    commandFinished ? "" : "stopped unfinished after", commandMs);
+    }
 
     std::printf("\nCodes: decoded with the right text (and, for ours, format and box), ms per image\n");
     std::printf("%-40s %8s %8s %10s %10s\n", "image", "ours", "zbarimg", "ours ms", "zbarimg ms");

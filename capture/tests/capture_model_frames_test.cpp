@@ -9,6 +9,7 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "capture/CaptureStorage.h"
+#include "capture/HeldFrames.h"
 
 // The capture model's frames without a live capture: confirming a buffer of frame files,
 // collapsing near-duplicates, storing the frames in each format, navigating them through the
@@ -82,6 +83,15 @@ private:
         return png;
     }
 
+    // WebP at quality 40: a frame stored so differs from the one captured.
+    static CaptureModel::Options lossyStorage()
+    {
+        CaptureModel::Options options;
+        options.storage.format = QStringLiteral("webp");
+        options.storage.quality = 40;
+        return options;
+    }
+
     static void confirmAndFinalize(CaptureModel& model, const QList<FrameData>& frames)
     {
         QSignalSpy editor(&model, &CaptureModel::showEditor);
@@ -92,6 +102,24 @@ private:
         model.beginPostCaptureWork();
         QVERIFY(finalized.wait(10000) || finalized.count() == 1);
         QVERIFY(!model.captureFinalizationPending());
+    }
+
+    // Reads `model`'s data and frame files into `reopened` shown in `provider`, as a document
+    // opens.
+    static void reopen(const CaptureModel& model, CaptureModel& reopened, CaptureImageProvider* provider)
+    {
+        reopened.setImageProvider(provider);
+        const QString dir = reopened.ensureTempFramesDir();
+        for (int i = 0; i < model.frameCount(); ++i)
+            QVERIFY(QFile::copy(model.resolveFramePath(i), dir + QLatin1Char('/') + QFileInfo(model.resolveFramePath(i)).fileName()));
+        QVERIFY(reopened.fromCbor(model.toCbor()));
+        QList<QByteArray> bytes;
+        for (int i = 0; i < reopened.frameCount(); ++i) {
+            QFile file(reopened.resolveFramePath(i));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            bytes.append(file.readAll());
+        }
+        QVERIFY(reopened.importFrames(bytes));
     }
 
 private slots:
@@ -207,11 +235,8 @@ private slots:
     // A lossy frame is shown as stored once it is decoded, which comes after the save may start.
     void currentFrameIsShownAsStored()
     {
-        CaptureModel::Options options;
-        options.storage.format = QStringLiteral("webp");
-        options.storage.quality = 40;
         CaptureImageProvider provider;
-        CaptureModel model(nullptr, options);
+        CaptureModel model(nullptr, lossyStorage());
         model.setImageProvider(&provider);
         const QImage pattern = gradients();
         confirmAndFinalize(model, writeFrames(model, {pattern}));
@@ -220,6 +245,51 @@ private slots:
         QVERIFY(stored != pattern);
         const QString id = model.imageProviderUrl().section(u'/', -1).section(u'?', 0, 0);
         QTRY_COMPARE(provider.requestImage(id, nullptr, QSize()).convertToFormat(QImage::Format_RGB32), stored);
+    }
+
+    // A capture whose frame as captured is held: the frame the collapse keeps for it, stored
+    // lossy, is read and shown with the held pixels, in this model and in one reopened from its
+    // data as a document opened in the editor is; once another frame of the capture is held,
+    // the reopened model shows what was stored.
+    void aHeldFrameIsReadAndShownInPlaceOfItsLossyStore()
+    {
+        CaptureImageProvider provider;
+        CaptureModel model(nullptr, lossyStorage());
+        model.setImageProvider(&provider);
+        const QImage pattern = gradients().convertToFormat(QImage::Format_RGB32);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
+        model.finishAsyncCapture(writeFrames(model, {pattern, pattern, pattern, pattern}), QImage(), false);
+        QVERIFY(editor.wait(5000) || editor.count() == 1);
+        QCOMPARE(model.currentFrameIndex(), 3);
+        HeldFrames::hold(model.captureId(), model.frames().at(3).timestamp, pattern);
+        model.beginPostCaptureWork();
+        QVERIFY(finalized.wait(10000) || finalized.count() == 1);
+        QCOMPARE(model.frameCount(), 1);
+        QCOMPARE(model.frames().first().storageQuality, QStringLiteral("lossy"));
+        QCOMPARE(model.loadFrameImage(0).convertToFormat(QImage::Format_RGB32), pattern);
+        // Whatever the storage pass left to do on the pool has come back by now.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        const QString id = model.imageProviderUrl().section(u'/', -1).section(u'?', 0, 0);
+        QCOMPARE(provider.requestImage(id, nullptr, QSize()).convertToFormat(QImage::Format_RGB32), pattern);
+
+        CaptureImageProvider editorProvider;
+        CaptureModel opened(nullptr);
+        reopen(model, opened, &editorProvider);
+        QCOMPARE(opened.loadFrameImage(0).convertToFormat(QImage::Format_RGB32), pattern);
+        QCOMPARE(editorProvider.requestImage(opened.providerId(), nullptr, QSize()).convertToFormat(QImage::Format_RGB32),
+                 pattern);
+
+        HeldFrames::hold(model.captureId(), model.frames().first().timestamp + 1, solid(pattern.size(), Qt::black));
+        CaptureImageProvider laterProvider;
+        CaptureModel later(nullptr);
+        reopen(model, later, &laterProvider);
+        const QImage stored = later.loadFrameImage(0).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(stored.size(), pattern.size());
+        QVERIFY(stored != pattern);
+        QCOMPARE(laterProvider.requestImage(later.providerId(), nullptr, QSize()).convertToFormat(QImage::Format_RGB32),
+                 stored);
     }
 
     void phaseRunsFromConfirmationToStoredFrames()

@@ -6,6 +6,7 @@
 #include "export/DocumentRenderer.h"
 #include "export/ExportManager.h"
 #include "capture/CaptureModel.h"
+#include "capture/HeldFrames.h"
 #include "platform/CrossPlatformManager.h"
 
 #include <QFile>
@@ -65,11 +66,11 @@ class DocumentRendererTest : public QObject
         QString error;
     };
 
-    Rendered render(const QString& path, DocumentRenderer* renderer = nullptr)
+    Rendered render(const QString& path)
     {
         Rendered result;
         bool answered = false;
-        (renderer ? renderer : m_renderer.get())->render(path, [&](const QImage& image, const QString& error) {
+        m_renderer->render(path, [&](const QImage& image, const QString& error) {
             result = {image, error};
             answered = true;
         });
@@ -171,30 +172,11 @@ private slots:
         }
         QImage frame(QSize(320 + widerBy, 200), QImage::Format_RGB32);
         frame.fill(held);
-        DocumentRenderer renderer(&m_platform, [this](QQmlEngine& engine) { m_services->provideTo(engine); });
-        renderer.holdCapturedFrame(captureId, timestamp + laterBy, frame);
-        const Rendered rendered = render(path, &renderer);
+        HeldFrames::hold(captureId, timestamp + laterBy, frame);
+        const Rendered rendered = render(path);
         QVERIFY2(rendered.error.isEmpty(), qPrintable(rendered.error));
         QCOMPARE(rendered.image.size(), QSize(320, 200));
         QCOMPARE(rendered.image.pixelColor(160, 100), drawn ? held : stored);
-    }
-
-    // The newest frames are held within the budget, however many captures come.
-    void heldFramesStayWithinTheBudget()
-    {
-        DocumentRenderer renderer(&m_platform, {});
-        QImage frame(QSize(2048, 2048), QImage::Format_RGB32);
-        const int perFrame = int(DocumentRenderer::HeldBytes / frame.sizeInBytes());
-        QList<QUuid> ids;
-        for (int i = 0; i < perFrame + 3; ++i) {
-            frame.fill(QColor(i, 0, 0));
-            ids.append(QUuid::createUuid());
-            renderer.holdCapturedFrame(ids.last(), i, frame.copy());
-        }
-        QCOMPARE(renderer.heldFrame(ids.last(), perFrame + 2).pixelColor(0, 0), QColor(perFrame + 2, 0, 0));
-        QVERIFY(!renderer.heldFrame(ids.at(3), 3).isNull());
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(renderer.heldFrame(ids.at(i), i).isNull());
     }
 
     // The export manager writes the render as a PNG named after the document, in a folder of

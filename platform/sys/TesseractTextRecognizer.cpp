@@ -45,18 +45,21 @@ public:
     const tesseract_module::Api* api() const { return m_api; }
     const QString& loadError() const { return m_error; }
 
-    // Tesseract parallelises one recognition with OpenMP when its library was built so. Our
-    // callers already recognise on several pool threads, and OpenMP's spinning workers then
-    // compete for the same cores: one thread per recognition is several times faster. OpenMP
-    // reads its environment when it loads, so the calling thread's limit is set through its
-    // API, found among the libraries the module brought in.
+    // Tesseract runs parts of a recognition in OpenMP loops that name their own thread count,
+    // which the runtime's thread count does not cap, and the runtime reads its thread limit from
+    // the environment only as it loads (with Qt's hashing library, before the program runs).
+    // What caps those loops is how many nested levels of them may run on several threads: none.
+    // Our callers already recognise on pool threads of their own, and OpenMP workers spinning for
+    // cores that those threads or a busy machine hold make one recognition many times slower, on
+    // a loaded machine past its time limit. Runtimes may keep the level per task, so it is set on
+    // each thread that recognises.
     void limitOpenMpToThisThread() const
     {
         thread_local bool limited = false;
-        if (limited || !m_setOpenMpThreads)
+        if (limited || !m_setOpenMpActiveLevels)
             return;
         limited = true;
-        m_setOpenMpThreads(1);
+        m_setOpenMpActiveLevels(0);
     }
 
 private:
@@ -77,11 +80,11 @@ private:
             return;
         }
         // A lookup through the module's handle searches the libraries it depends on.
-        m_setOpenMpThreads = reinterpret_cast<void (*)(int)>(dlsym(handle, "omp_set_num_threads"));
+        m_setOpenMpActiveLevels = reinterpret_cast<void (*)(int)>(dlsym(handle, "omp_set_max_active_levels"));
     }
 
     const tesseract_module::Api* m_api = nullptr;
-    void (*m_setOpenMpThreads)(int) = nullptr;
+    void (*m_setOpenMpActiveLevels)(int) = nullptr;
     QString m_error;
 };
 

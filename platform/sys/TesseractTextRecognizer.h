@@ -11,6 +11,8 @@ namespace sys {
 // process-wide pool, one per concurrent recognition and mode, so only the first recognition
 // pays for loading. Transparent pixels are flattened onto white first; with language correction
 // small images are enlarged twice, which Tesseract reads markedly better at screen sizes.
+// A recognition runs on its caller's thread alone, none of Tesseract's OpenMP loops on a team of
+// workers.
 // Each recognition is bounded in time: one that runs past its limit is stopped through the
 // engine's own cancel callback and reported as an error; its engine goes back to the pool and
 // serves the next recognition.

@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <dlfcn.h>
 
 using sys::TesseractTextRecognizer;
 using sys::TextRecognizer;
@@ -56,6 +59,7 @@ private slots:
     void straightAlphaIsComposedOverWhite();
     void missingEnglishDataIsAClearError();
     void aJobPastItsLimitIsStoppedAndTheNextOneWorks();
+    void theRecognisersParallelLoopsRunOnOneThread();
 };
 
 void TextDetectionTest::initTestCase()
@@ -208,6 +212,23 @@ void TextDetectionTest::aJobPastItsLimitIsStoppedAndTheNextOneWorks()
         QCOMPARE(next.size(), 1);
         QCOMPARE(next.first().text, QStringLiteral("Quick brown foxes"));
     }
+}
+
+// Tesseract's OpenMP loops name their own thread count: on the threads that recognise (this
+// one and the pool's), the runtime lets no level of them run on a team of workers.
+void TextDetectionTest::theRecognisersParallelLoopsRunOnOneThread()
+{
+    void* openMp = dlopen("libgomp.so.1", RTLD_NOW | RTLD_NOLOAD);
+    QVERIFY2(openMp, "the recogniser's OpenMP runtime is not loaded");
+    const auto activeLevels = reinterpret_cast<int (*)()>(dlsym(openMp, "omp_get_max_active_levels"));
+    QVERIFY(activeLevels);
+    const Rendered rendered = render({QStringLiteral("One thread")}, QImage::Format_RGB32, Qt::white, Qt::black);
+    const auto levelsAfterReading = [&] {
+        return LinuxTextDetector().detectTextLines(rendered.image, true).size() == 1 ? activeLevels() : -1;
+    };
+    QCOMPARE(levelsAfterReading(), 0);
+    QCOMPARE(QtConcurrent::run(levelsAfterReading).result(), 0);
+    dlclose(openMp);
 }
 
 QTEST_MAIN(TextDetectionTest)

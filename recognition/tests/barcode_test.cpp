@@ -98,21 +98,34 @@ private slots:
 
     // Linear codes turned on the screen, with and without a check character of their own: a
     // code may be missed, but what is offered is the payload encoded, never another one. Upright
-    // they are all read.
+    // they are all read; so is a code turned no further than its bars still cross a whole scan
+    // row (tall bars), one without a check character too, since its second reading, made on
+    // the code turned upright, agrees with the first.
     void turnedLinearCodesAreReadRightOrNotAtAll_data()
     {
         QTest::addColumn<QString>("symbology");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("height");
         QTest::addColumn<int>("scale");
         QTest::addColumn<double>("angle");
+        QTest::addColumn<bool>("offered");
         const struct { const char* symbology; const char* text; const char* format; } codes[] = {
             {"18", "A40156B", "Codabar"}, {"8", "CODE39", "Code 39"}, {"20", "QUILL-0042", "Code 128"}};
         for (const auto& code : codes) {
             for (int scale : {1, 2}) {
                 for (double angle : {0.0, 7.0, 15.0, -15.0, 25.0})
                     QTest::addRow("%s x%d %g degrees", code.format, scale, angle)
-                        << code.symbology << code.text << code.format << scale << angle;
+                        << code.symbology << code.text << code.format << 20 << scale << angle << (angle == 0.0);
+            }
+        }
+        const struct { const char* symbology; const char* text; const char* format; } tall[] = {
+            {"8", "PART-7781X", "Code 39"}, {"18", "A40156B", "Codabar"}};
+        for (const auto& code : tall) {
+            for (int scale : {1, 2}) {
+                for (double angle : {7.0, 15.0, -15.0})
+                    QTest::addRow("tall %s x%d %g degrees", code.format, scale, angle)
+                        << code.symbology << code.text << code.format << 50 << scale << angle << true;
             }
         }
     }
@@ -122,18 +135,20 @@ private slots:
         QFETCH(QString, symbology);
         QFETCH(QString, text);
         QFETCH(QString, format);
+        QFETCH(int, height);
         QFETCH(int, scale);
         QFETCH(double, angle);
+        QFETCH(bool, offered);
         const QImage code = CodeImages::encode({QStringLiteral("zint"),
                                                 {QStringLiteral("-b"), symbology, QStringLiteral("--scale=1"),
-                                                 QStringLiteral("--quietzones"), QStringLiteral("--height=20")},
+                                                 QStringLiteral("--quietzones"), QStringLiteral("--height=%1").arg(height)},
                                                 text, format},
-                                               m_dir.path(), QStringLiteral("turned-%1-%2").arg(symbology).arg(scale));
+                                               m_dir.path(), QStringLiteral("turned-%1-%2-%3").arg(symbology).arg(scale).arg(height));
         QVERIFY2(!code.isNull(), "the encoder did not run");
         const QImage scaled = code.scaled(code.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                                   .convertToFormat(QImage::Format_ARGB32);
         const QImage turned = scaled.transformed(QTransform().rotate(angle), Qt::SmoothTransformation);
-        QImage screen = CodeImages::screenshot(QSize(1200, 800), false);
+        QImage screen = CodeImages::screenshot(QSize(1400, 900), false);
         {
             QPainter painter(&screen);
             painter.drawImage(QPoint(300, 260), turned);
@@ -143,8 +158,8 @@ private slots:
             QCOMPARE(result.format, format);
             QCOMPARE(result.text, text);
         }
-        if (angle == 0.0)
-            QVERIFY(!results.isEmpty());
+        if (offered)
+            QVERIFY2(!results.isEmpty(), "the code was not offered");
     }
 
     void decodesSeveralCodesAndLiftsDarkSurroundings()

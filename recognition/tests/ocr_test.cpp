@@ -1,9 +1,13 @@
 // The text recognition service on text rendered by ImageMagick, light on dark and dark on
-// light, through the platform's recogniser; reading order, refusals, the clipboard and the
-// recognised-text file.
+// light, and on screen-like pictures (tables, forms, columns of prose, framed menus, dialogs and
+// cards), through the platform's recogniser; reading order, recognition on a machine whose every
+// core is busy, refusals, the clipboard and the recognised-text file.
 
 #include "recognition/OcrService.h"
+#include "recognition/TextImagePreparation.h"
+#include "recognition/tests/ScreenLayouts.h"
 #include "recognition/tests/TextImages.h"
+#include "test-support/BusyCores.h"
 
 #include "platform/CrossPlatformManager.h"
 
@@ -110,6 +114,79 @@ private slots:
         QTest::newRow("rows within a block")
             << QList<TextLineRegion>{line("second", 0, 40, 20, 1), line("first", 0, 0, 20, 1), line("menu", 300, 0, 20, 0)}
             << "menu\nfirst\nsecond";
+        // A label column and a value column in blocks of their own are read row by row.
+        QTest::newRow("a table's columns are read across")
+            << QList<TextLineRegion>{line("Name", 0, 0, 20, 0), line("Email", 0, 40, 20, 0), line("City", 0, 80, 20, 0),
+                                     line("Ann Lee", 200, 1, 20, 1), line("ann@example.com", 200, 41, 20, 1),
+                                     line("Oslo", 200, 81, 20, 1)}
+            << "Name\nAnn Lee\nEmail\nann@example.com\nCity\nOslo";
+        // The recogniser puts a column's last row, or a whole table's, in blocks of their own.
+        QTest::newRow("a table split into blocks is read across")
+            << QList<TextLineRegion>{line("Name", 0, 0, 20, 0), line("Email", 0, 40, 20, 0), line("City", 0, 80, 20, 1),
+                                     line("Ann Lee", 200, 0, 20, 2), line("ann@example.com", 200, 40, 20, 2),
+                                     line("Oslo", 200, 80, 20, 3), line("Total", 0, 160, 20, 4)}
+            << "Name\nAnn Lee\nEmail\nann@example.com\nCity\nOslo\nTotal";
+        // Columns of running text, lines filling their width, on the same rows: column after column.
+        QTest::newRow("columns of prose are read one after the other")
+            << QList<TextLineRegion>{line("the harbour opens at six", 0, 0, 20, 0), line("and the first boats leave", 0, 30, 20, 0),
+                                     line("soon after.", 0, 60, 20, 0), line("in winter the ferry runs", 200, 0, 20, 1),
+                                     line("twice a day when it", 200, 30, 20, 1), line("can.", 200, 60, 20, 1)}
+            << "the harbour opens at six\nand the first boats leave\nsoon after.\nin winter the ferry runs\ntwice a "
+               "day when it\ncan.";
+        QTest::newRow("a sidebar beside a message is read whole")
+            << QList<TextLineRegion>{line("Inbox", 0, 0, 20, 0), line("Sent", 0, 30, 20, 1), line("Drafts", 0, 60, 20, 2),
+                                     line("Archive", 0, 90, 20, 3), line("thank you for the photos", 200, 0, 20, 4),
+                                     line("of the garden and the", 200, 30, 20, 4), line("new bench. See you soon", 200, 60, 20, 4),
+                                     line("on Thursday.", 200, 90, 20, 4)}
+            << "Inbox\nSent\nDrafts\nArchive\nthank you for the photos\nof the garden and the\nnew bench. See you "
+               "soon\non Thursday.";
+    }
+
+    // Screen pictures read whole and in the order a person reads them: a table or form row by
+    // row, columns of prose one after the other; a frame or border along the crop's edge, a
+    // button row and a default button filled with the accent colour are read too.
+    void readsScreenLayoutsInReadingOrder_data()
+    {
+        QTest::addColumn<ScreenLayouts::Layout>("layout");
+        QTest::addColumn<double>("share");
+        for (const ScreenLayouts::Layout& layout : ScreenLayouts::readingOrderLayouts())
+            QTest::addRow("%s", qPrintable(layout.name)) << layout << 0.95;
+        // The menu's small grey shortcuts: "Ctrl+Y" and "Ctrl+A" are read with a letter wrong.
+        QTest::addRow("menu in a one-pixel frame") << ScreenLayouts::framedMenu() << 0.8;
+        // Every word, the default button's "Save" on the accent colour included.
+        QTest::addRow("dialog with a button row") << ScreenLayouts::dialogWithButtons() << 1.0;
+        QTest::addRow("dialog with a button row on a footer") << ScreenLayouts::dialogWithButtons(true) << 1.0;
+        QTest::addRow("card in a rounded border") << ScreenLayouts::borderedCard() << 0.95;
+    }
+
+    void readsScreenLayoutsInReadingOrder()
+    {
+        QFETCH(ScreenLayouts::Layout, layout);
+        QFETCH(double, share);
+        OcrService service(&m_platform);
+        QSignalSpy completed(&service, &OcrService::ocrCompleted);
+        const QString text = recognise(service, layout.image);
+        QCOMPARE(completed.size(), 1);
+        const double inOrder = ScreenLayouts::wordsInOrder(layout.lines, text);
+        QVERIFY2(inOrder >= share, qPrintable(QStringLiteral("%1 of the words in order in: %2").arg(inOrder).arg(text)));
+    }
+
+    // With every core busy, a recognition still ends with its text well within its time limit
+    // (a stopped one warns, which fails the test): the recogniser's parallel loops run on the
+    // calling thread alone rather than wait for cores other processes hold.
+    void recognitionBesideBusyCoresEndsWithItsText()
+    {
+        const ScreenLayouts::Layout table = ScreenLayouts::keyValueTable(160);
+        OcrService service(&m_platform);
+        QSignalSpy completed(&service, &OcrService::ocrCompleted);
+        QString text;
+        {
+            BusyCores busy;
+            QCOMPARE(busy.running(), QThread::idealThreadCount());
+            text = recognise(service, table.image);
+        }
+        QCOMPARE(completed.size(), 1);
+        QVERIFY2(ScreenLayouts::wordsInOrder(table.lines, text) >= 0.95, qPrintable(text));
     }
 
     // Text on banners, gradients, disabled labels, dark themes and status bars is read whole:
@@ -129,7 +206,7 @@ private slots:
         QVERIFY(TextImages::renderScene(path, shown));
         const QImage image(path);
         int scale = 0, margin = 0;
-        const QImage prepared = OcrService::prepareForRecognition(image, &scale, &margin);
+        const QImage prepared = TextImagePreparation::prepare(image, &scale, &margin);
         QVERIFY(margin > 0);
         // The margin is in the tone of the prepared image's own border.
         const int corner = qGray(prepared.pixel(0, 0));

@@ -1,19 +1,23 @@
 #include "windows/TextDetectionCache.h"
 
 #include "../../document/tests/ArchiveFixture.h"
+#include "../../recognition/tests/ScreenLayouts.h"
 #include "../../recognition/tests/TextImages.h"
 
 #include "capture/CaptureModel.h"
 #include "platform/CrossPlatformManager.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 // The highlighter's text lines: one background recognition per frame of a real stored capture
-// frame, the nearest-line query over what it found, and clearing while a recognition runs.
+// frame, within what the artboard shows of it, the nearest-line query over what it found, and
+// clearing while a recognition runs.
 class TextDetectionCacheTest : public QObject
 {
     Q_OBJECT
@@ -91,6 +95,49 @@ private slots:
         cache.detectForFrame(0, m_capture.get());
         QCOMPARE(completed.count(), 2);
         QVERIFY(!cache.isDetecting());
+    }
+
+    // A small region capture keeps the whole screen as its frame: only what the artboard shows
+    // is recognised, its lines in the frame's pixels, and another crop is recognised anew.
+    void recognisesWhatTheArtboardShows()
+    {
+        QImage screen(1920, 1080, QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        {
+            QPainter painter(&screen);
+            painter.setFont(ScreenLayouts::font(28));
+            painter.setPen(Qt::black);
+            painter.drawText(1260, 760, QStringLiteral("Harbour lanterns glow"));
+            for (int i = 0; i < TextImages::sentences().size(); ++i)
+                painter.drawText(80, 120 + 60 * i, TextImages::sentences().at(i));
+        }
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            QVERIFY(buffer.open(QIODevice::WriteOnly) && screen.save(&buffer, "PNG"));
+        }
+        CaptureModel capture(nullptr);
+        QVERIFY(ArchiveFixture::fillCapture(&capture, {png}, screen.size()));
+        capture.updateCurrentSelection(1200, 700, 360, 180);
+
+        TextDetectionCache cache(m_platform.get());
+        QSignalSpy completed(&cache, &TextDetectionCache::detectionCompleted);
+        cache.detectForFrame(0, &capture);
+        QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 120000);
+        QVERIFY(cache.hasResults(0));
+        QCOMPARE(completed.last().at(1).toInt(), 1);
+        const QRectF harbour = rectOf(cache.getRegions(0).first());
+        QVERIFY2(QRectF(1250, 725, 360, 45).contains(harbour),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(harbour.x()).arg(harbour.y()).arg(harbour.width()).arg(harbour.height())));
+
+        // The artboard moved to the sentences: the cached lines are not its lines.
+        capture.updateCurrentSelection(40, 80, 900, 200);
+        QVERIFY(!cache.hasResults(0));
+        cache.detectForFrame(0, &capture);
+        QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 2, 120000);
+        QCOMPARE(completed.last().at(1).toInt(), 3);
+        for (const QVariant& region : cache.getRegions(0))
+            QVERIFY(QRectF(40, 80, 900, 200).contains(rectOf(region)));
     }
 
     void clearingWhileDetectingDropsTheResult()

@@ -5,7 +5,7 @@ import com.bramblecove.components
 // What the folder's buttons do: open a capture in the editor, copy, save as, share, reveal and
 // delete one capture or all of them, and dismiss the folder; and a card dragged out. Copy, save,
 // share and drag work on the capture drawn anew at full resolution, as the editor exports it
-// (with the frame as captured while the renderer holds it); a share holds the folder open until
+// (with the frame as captured while it is held); a share holds the folder open until
 // the picker closes, and a drag carries a PNG file out while its card is still held.
 Item {
     id: actions

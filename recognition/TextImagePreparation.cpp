@@ -1,0 +1,359 @@
+#include "recognition/TextImagePreparation.h"
+
+#include "recognition/SummedArea.h"
+
+#include <QList>
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Images whose shorter side is below this are enlarged kSmallScale times before recognition when
+// their lines of text are small: a crop of a few lines of screen text is far below what the
+// recogniser reads well. The recogniser doubles the image again and then brings each line to its
+// network's input height of 36 pixels; a line that ends up taller is shrunk back, and loses
+// finer shapes on the way (a monospace "l" read as "L"). So only lines of at most
+// kTallestSmallLine pixels (36 / 2 / 2) are enlarged here, and images whose lines cannot be
+// measured (no ink, or too faint).
+constexpr int kSmallSide = 160;
+constexpr int kTallestSmallLine = 9;
+constexpr int kSmallScale = 2;
+constexpr int kMargin = 16;
+// A frame line along the crop's edge: at most this many pixels deep on each side, at least
+// kEdgeLineContrast tones from the background, and nearly all of it (a rounded corner and a
+// shadow's end aside) within kEdgeLineSpread tones of its own median.
+constexpr int kEdgeLineDepth = 3;
+constexpr int kEdgeLineContrast = 12;
+constexpr int kEdgeLineSpread = 24;
+constexpr double kEdgeLineEvenShare = 0.9;
+// A filled control: an area of one even tone at least kFillContrast darker than the paper, wider
+// and taller than any stroke of text (every pixel of a square of 2 * kFillErode + 1 around it
+// dark), at least kFillSmallestArea pixels, with most of it within kFillSpread tones of its
+// median; its text is what it encloses that is lighter than the fill by kFillContrast, between
+// kFillTextShare of the area and kFillTextMostShare.
+constexpr int kFillContrast = 48;
+constexpr int kFillErode = 3;
+constexpr int kFillSmallestArea = 150;
+constexpr int kFillSpread = 20;
+constexpr double kFillEvenShare = 0.6;
+constexpr double kFillTextShare = 0.01;
+constexpr double kFillTextMostShare = 0.6;
+
+// The usual height of the lines of dark text on a light background `gray`: the median height of
+// the runs of rows that hold ink, a pixel darker than halfway from `background` to the darkest
+// tone. 0 when there is no ink, or too little contrast to tell it.
+int typicalLineHeight(const QImage& gray, int background)
+{
+    const int w = gray.width(), h = gray.height();
+    int darkest = 255;
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            darkest = qMin(darkest, int(row[x]));
+    }
+    if (background - darkest < 32)
+        return 0;
+    const int ink = (background + darkest) / 2;
+    QList<int> runs;
+    int run = 0;
+    for (int y = 0; y <= h; ++y) {
+        bool inked = false;
+        if (y < h) {
+            const uchar* row = gray.constScanLine(y);
+            for (int x = 0; x < w && !inked; ++x)
+                inked = row[x] < ink;
+        }
+        if (inked) {
+            ++run;
+        } else if (run > 0) {
+            runs.append(run);
+            run = 0;
+        }
+    }
+    if (runs.isEmpty())
+        return 0;
+    std::sort(runs.begin(), runs.end());
+    return runs.at(runs.size() / 2);
+}
+
+// The tone below which `share` of the counted pixels lie.
+int toneAtShare(const std::array<quint64, 256>& tones, double share)
+{
+    quint64 total = 0;
+    for (quint64 count : tones)
+        total += count;
+    const double wanted = share * double(total);
+    quint64 seen = 0;
+    for (int tone = 0; tone < 256; ++tone) {
+        seen += tones[size_t(tone)];
+        if (double(seen) >= wanted && seen > 0)
+            return tone;
+    }
+    return 255;
+}
+
+// Whether a line of `count` pixels from `first`, `step` bytes apart, is one even tone that
+// stands out from `background`: a frame, a border or a separator running along the edge, which
+// no text crosses.
+bool isEdgeLine(const uchar* first, int count, qsizetype step, int background)
+{
+    std::array<quint64, 256> tones{};
+    for (int i = 0; i < count; ++i)
+        ++tones[first[i * step]];
+    const int median = toneAtShare(tones, 0.5);
+    if (qAbs(median - background) < kEdgeLineContrast)
+        return false;
+    quint64 even = 0;
+    for (int tone = qMax(0, median - kEdgeLineSpread); tone <= qMin(255, median + kEdgeLineSpread); ++tone)
+        even += tones[size_t(tone)];
+    return double(even) >= count * kEdgeLineEvenShare;
+}
+
+// Paints the frame lines along the edges of `gray` in the background's tone: up to
+// kEdgeLineDepth lines on each side, each one even tone that stands out from the background,
+// with the background's tone inside them. A menu's or a card's one-pixel frame around the
+// margin reads to the page layout as a box around a picture. A wider band along the edge (the
+// desktop around a dialog, a toolbar) is left as it is.
+void removeEdgeLines(QImage& gray, int background)
+{
+    const int w = gray.width(), h = gray.height();
+    const qsizetype stride = gray.bytesPerLine();
+    uchar* bits = gray.bits();
+    struct Side
+    {
+        uchar* first;     // the outermost line's first pixel
+        qsizetype inward; // from one line to the next one inside it
+        qsizetype along;  // from one pixel of a line to the next
+        int length;       // pixels in a line
+        int lines;        // lines across the image
+    };
+    const Side sides[] = {
+        {bits, stride, 1, w, h},
+        {bits + (h - 1) * stride, -stride, 1, w, h},
+        {bits, 1, stride, h, w},
+        {bits + (w - 1), -1, stride, h, w},
+    };
+    for (const Side& side : sides) {
+        int depth = 0;
+        while (depth <= kEdgeLineDepth && depth < side.lines / 2
+               && isEdgeLine(side.first + depth * side.inward, side.length, side.along, background))
+            ++depth;
+        if (depth > kEdgeLineDepth)
+            continue;
+        for (int d = 0; d < depth; ++d)
+            for (int i = 0; i < side.length; ++i)
+                side.first[d * side.inward + i * side.along] = uchar(background);
+    }
+}
+
+// The areas of `gray` where a square of 2 * kFillErode + 1 pixels lies wholly darker than
+// `threshold`: the union of those squares, one byte per pixel.
+std::vector<uint8_t> solidAreas(const QImage& gray, int threshold)
+{
+    const int w = gray.width(), h = gray.height();
+    SummedArea sums(w, h);
+    sums.build([&](int x, int y) { return uint32_t(gray.constScanLine(y)[x] < threshold); });
+    std::vector<uint8_t> cores(size_t(w) * size_t(h), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int count = 0;
+            cores[size_t(y) * w + x] = sums.window(x, y, kFillErode, &count) == uint32_t(count);
+        }
+    }
+    sums.build([&](int x, int y) { return uint32_t(cores[size_t(y) * w + x]); });
+    std::vector<uint8_t> solid(cores.size(), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int count = 0;
+            solid[size_t(y) * w + x] = sums.window(x, y, kFillErode, &count) > 0;
+        }
+    }
+    return solid;
+}
+
+// The pixels of one connected solid area (labelled `label` in `labels`) and of the holes it
+// encloses: those of its bounding box that cannot be reached from the box's edge without
+// crossing it.
+QList<QPoint> areaWithHoles(const std::vector<int>& labels, int w, int label, const QRect& box)
+{
+    const int bw = box.width(), bh = box.height();
+    std::vector<uint8_t> outside(size_t(bw) * size_t(bh), 0);
+    QList<QPoint> stack;
+    const auto inArea = [&](int x, int y) { return labels[size_t(y) * w + x] == label; };
+    const auto reach = [&](int x, int y) {
+        uint8_t& seen = outside[size_t(y - box.top()) * bw + (x - box.left())];
+        if (!seen && !inArea(x, y)) {
+            seen = 1;
+            stack.append(QPoint(x, y));
+        }
+    };
+    for (int x = box.left(); x <= box.right(); ++x) {
+        reach(x, box.top());
+        reach(x, box.bottom());
+    }
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        reach(box.left(), y);
+        reach(box.right(), y);
+    }
+    while (!stack.isEmpty()) {
+        const QPoint p = stack.takeLast();
+        if (p.x() > box.left())
+            reach(p.x() - 1, p.y());
+        if (p.x() < box.right())
+            reach(p.x() + 1, p.y());
+        if (p.y() > box.top())
+            reach(p.x(), p.y() - 1);
+        if (p.y() < box.bottom())
+            reach(p.x(), p.y() + 1);
+    }
+    QList<QPoint> pixels;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (!outside[size_t(y - box.top()) * bw + (x - box.left())])
+                pixels.append(QPoint(x, y));
+    return pixels;
+}
+
+// Turns light text on an even fill into dark text on `paper`: the fill's tone becomes the
+// paper's, the text's the darkest. False, and nothing changed, when the area is no such
+// control (uneven, as a picture is, or holding no light text, or too much of it).
+bool invertControl(QImage& gray, const QList<QPoint>& pixels, const std::vector<int>& labels, int label, int paper)
+{
+    const int w = gray.width();
+    std::array<quint64, 256> fillTones{};
+    quint64 fillCount = 0;
+    for (const QPoint& p : pixels) {
+        if (labels[size_t(p.y()) * w + p.x()] == label) {
+            ++fillTones[gray.constScanLine(p.y())[p.x()]];
+            ++fillCount;
+        }
+    }
+    const int fill = toneAtShare(fillTones, 0.5);
+    quint64 even = 0;
+    for (int tone = qMax(0, fill - kFillSpread); tone <= qMin(255, fill + kFillSpread); ++tone)
+        even += fillTones[size_t(tone)];
+    if (double(even) < double(fillCount) * kFillEvenShare)
+        return false;
+    std::array<quint64, 256> textTones{};
+    quint64 textCount = 0;
+    for (const QPoint& p : pixels) {
+        const int tone = gray.constScanLine(p.y())[p.x()];
+        if (tone >= fill + kFillContrast) {
+            ++textTones[size_t(tone)];
+            ++textCount;
+        }
+    }
+    const double share = double(textCount) / double(pixels.size());
+    if (share < kFillTextShare || share > kFillTextMostShare)
+        return false;
+    // The fill itself, its rim of lighter pixels included, becomes paper; what it encloses is
+    // mapped from the fill's tone (paper) to the text's (black).
+    const int text = toneAtShare(textTones, 0.9);
+    for (const QPoint& p : pixels) {
+        uchar& tone = gray.scanLine(p.y())[p.x()];
+        const bool enclosed = labels[size_t(p.y()) * w + p.x()] != label;
+        const double lift = enclosed ? qBound(0.0, double(int(tone) - fill) / double(text - fill), 1.0) : 0.0;
+        tone = uchar(qRound(paper * (1.0 - lift)));
+    }
+    return true;
+}
+
+// The recogniser binarises the whole image at one threshold, which makes a filled control with
+// light text (a default button, a coloured band with a title) a dark block with its letters cut
+// out, and the page layout skips it as a picture. Each such control in dark-on-light `gray` is
+// turned into dark text on the paper's tone.
+void invertFilledControls(QImage& gray, int paper)
+{
+    const int w = gray.width(), h = gray.height();
+    if (w < 2 * kFillErode + 1 || h < 2 * kFillErode + 1)
+        return;
+    const std::vector<uint8_t> solid = solidAreas(gray, paper - kFillContrast);
+    std::vector<int> labels(solid.size(), 0);
+    int next = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!solid[size_t(y) * w + x] || labels[size_t(y) * w + x])
+                continue;
+            const int label = ++next;
+            QRect box(x, y, 1, 1);
+            int area = 0;
+            QList<QPoint> stack{QPoint(x, y)};
+            labels[size_t(y) * w + x] = label;
+            while (!stack.isEmpty()) {
+                const QPoint p = stack.takeLast();
+                ++area;
+                box = box.united(QRect(p, QSize(1, 1)));
+                for (const QPoint& n : {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)}) {
+                    if (n.x() < 0 || n.y() < 0 || n.x() >= w || n.y() >= h)
+                        continue;
+                    const size_t at = size_t(n.y()) * w + n.x();
+                    if (solid[at] && !labels[at]) {
+                        labels[at] = label;
+                        stack.append(n);
+                    }
+                }
+            }
+            if (area >= kFillSmallestArea)
+                invertControl(gray, areaWithHoles(labels, w, label, box), labels, label, paper);
+        }
+    }
+}
+
+} // namespace
+
+int TextImagePreparation::backgroundTone(const QImage& gray)
+{
+    std::array<quint64, 256> tones{};
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x)
+            ++tones[row[x]];
+    }
+    return toneAtShare(tones, 0.5);
+}
+
+QImage TextImagePreparation::prepare(const QImage& image, int* scale, int* margin)
+{
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+    }
+    QImage gray = flat.convertToFormat(QImage::Format_Grayscale8);
+
+    // The background is the tone around the text, the median of the whole crop: the outermost
+    // line of pixels is often a panel's frame or border rather than what the text stands on.
+    const int background = backgroundTone(gray);
+    removeEdgeLines(gray, background);
+    // Light text on a dark background reads far better inverted.
+    const bool darkBackground = background < 128;
+    if (darkBackground)
+        gray.invertPixels();
+    const int paper = darkBackground ? 255 - background : background;
+    invertFilledControls(gray, paper);
+
+    *scale = 1;
+    if (qMin(gray.width(), gray.height()) < kSmallSide) {
+        const int lineHeight = typicalLineHeight(gray, paper);
+        if (lineHeight <= kTallestSmallLine)
+            *scale = kSmallScale;
+    }
+    if (*scale != 1)
+        gray = gray.scaled(gray.size() * *scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    // The margin takes the background's own tone: a mid-grey or coloured background framed in
+    // white reads to the page layout as a picture, and none of its text is looked at.
+    *margin = kMargin;
+    QImage padded(gray.width() + 2 * kMargin, gray.height() + 2 * kMargin, QImage::Format_Grayscale8);
+    padded.fill(uint(paper));
+    for (int y = 0; y < gray.height(); ++y)
+        memcpy(padded.scanLine(y + kMargin) + kMargin, gray.constScanLine(y), size_t(gray.width()));
+    return padded;
+}
