@@ -1,0 +1,235 @@
+#include "core/ImageHeader.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+quint8 byteAt(const QByteArray& head, qint64 at)
+{
+    return quint8(head.at(qsizetype(at)));
+}
+
+quint32 little16(const QByteArray& head, qint64 at)
+{
+    return qFromLittleEndian<quint16>(head.constData() + at);
+}
+
+quint32 little24(const QByteArray& head, qint64 at)
+{
+    return byteAt(head, at) | byteAt(head, at + 1) << 8 | byteAt(head, at + 2) << 16;
+}
+
+quint32 big32(const QByteArray& head, qint64 at)
+{
+    return qFromBigEndian<quint32>(head.constData() + at);
+}
+
+QSize largerOf(const QSize& a, const QSize& b)
+{
+    return QSize(std::max(a.width(), b.width()), std::max(a.height(), b.height()));
+}
+
+// The size in a PNG's header chunk at `at`, invalid when there is none there.
+QSize pngSizeAt(const QByteArray& head, qint64 at, bool* sixteenBits = nullptr)
+{
+    if (at < 0 || at + 26 > head.size() || head.mid(at, 8) != kPngSignature || head.mid(at + 12, 4) != "IHDR")
+        return QSize();
+    const quint32 width = big32(head, at + 16);
+    const quint32 height = big32(head, at + 20);
+    if (sixteenBits)
+        *sixteenBits = byteAt(head, at + 24) == 16;
+    // The format allows 2^31 - 1 a side; anything above an int's range is no picture.
+    if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff)
+        return QSize();
+    return QSize(int(width), int(height));
+}
+
+ImageHeader png(const QByteArray& head)
+{
+    ImageHeader header;
+    header.format = "png";
+    header.canvas = pngSizeAt(head, 0, &header.highBitDepth);
+    if (!header.canvas.isValid())
+        header.bytesNeeded = head.size() < 33 ? 33 : 0;
+    return header;
+}
+
+// The markers that start a frame header: baseline, extended, progressive and lossless, in
+// Huffman or arithmetic coding (not DHT, JPG, DAC).
+bool isFrameMarker(quint8 marker)
+{
+    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+// Walks the segments up to the frame header, which may follow tens of kilobytes of metadata.
+ImageHeader jpeg(const QByteArray& head)
+{
+    ImageHeader header;
+    header.format = "jpeg";
+    qint64 at = 2;
+    while (true) {
+        // Fill bytes may pad the space before a marker.
+        while (at < head.size() && byteAt(head, at) == 0xff && at + 1 < head.size() && byteAt(head, at + 1) == 0xff)
+            ++at;
+        if (at + 4 > head.size()) {
+            header.bytesNeeded = at + 4;
+            return header;
+        }
+        if (byteAt(head, at) != 0xff)
+            return header;
+        const quint8 marker = byteAt(head, at + 1);
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            at += 2;
+            continue;
+        }
+        // Image data or its end before any frame header: no picture.
+        if (marker == 0xda || marker == 0xd9 || marker == 0xd8)
+            return header;
+        const qint64 length = qFromBigEndian<quint16>(head.constData() + at + 2);
+        if (length < 2)
+            return header;
+        if (isFrameMarker(marker)) {
+            if (at + 9 > head.size()) {
+                header.bytesNeeded = at + 9;
+                return header;
+            }
+            const int height = int(qFromBigEndian<quint16>(head.constData() + at + 5));
+            const int width = int(qFromBigEndian<quint16>(head.constData() + at + 7));
+            header.highBitDepth = byteAt(head, at + 4) > 8;
+            if (width > 0 && height > 0)
+                header.canvas = QSize(width, height);
+            return header;
+        }
+        at += 2 + length;
+    }
+}
+
+// A GIF's decoder allocates its logical screen for the first image, whatever that image's size;
+// an image reaching beyond the screen widens it.
+ImageHeader gif(const QByteArray& head)
+{
+    ImageHeader header;
+    header.format = "gif";
+    if (head.size() < 13) {
+        header.bytesNeeded = 13;
+        return header;
+    }
+    const QSize screen(int(little16(head, 6)), int(little16(head, 8)));
+    const quint8 flags = byteAt(head, 10);
+    qint64 at = 13 + ((flags & 0x80) ? 3 * (2 << (flags & 7)) : 0);
+    while (true) {
+        if (at >= head.size()) {
+            header.bytesNeeded = at + 10;
+            break;
+        }
+        const quint8 block = byteAt(head, at);
+        if (block == 0x2c) {
+            if (at + 9 > head.size()) {
+                header.bytesNeeded = at + 10;
+                break;
+            }
+            const QSize reach(int(little16(head, at + 1) + little16(head, at + 5)),
+                              int(little16(head, at + 3) + little16(head, at + 7)));
+            header.canvas = largerOf(screen, reach);
+            return header;
+        }
+        if (block != 0x21)
+            break;
+        // An extension: its label, then sub-blocks each led by its length, up to an empty one.
+        at += 2;
+        while (at < head.size() && byteAt(head, at) != 0)
+            at += 1 + byteAt(head, at);
+        ++at;
+    }
+    // No image before the head ends (or at all): the screen is what the decoder would allocate.
+    if (screen.width() > 0 && screen.height() > 0)
+        header.canvas = screen;
+    return header;
+}
+
+ImageHeader webp(const QByteArray& head)
+{
+    ImageHeader header;
+    header.format = "webp";
+    if (head.size() < 30) {
+        header.bytesNeeded = 30;
+        return header;
+    }
+    const QByteArray chunk = head.mid(12, 4);
+    if (chunk == "VP8X") {
+        header.animated = byteAt(head, 20) & 0x02;
+        header.canvas = QSize(int(little24(head, 24) + 1), int(little24(head, 27) + 1));
+    } else if (chunk == "VP8L") {
+        if (byteAt(head, 20) != 0x2f)
+            return header;
+        const quint32 bits = qFromLittleEndian<quint32>(head.constData() + 21);
+        header.canvas = QSize(int((bits & 0x3fff) + 1), int(((bits >> 14) & 0x3fff) + 1));
+    } else if (chunk == "VP8 ") {
+        if (head.mid(23, 3) != QByteArray("\x9d\x01\x2a", 3))
+            return header;
+        const QSize size(int(little16(head, 26) & 0x3fff), int(little16(head, 28) & 0x3fff));
+        if (!size.isEmpty())
+            header.canvas = size;
+    }
+    return header;
+}
+
+// An icon's directory gives at most 256 a side; a picture it holds may be a PNG of any size,
+// and the decoder allocates that.
+ImageHeader icon(const QByteArray& head, const QByteArray& format, const QSize& declared)
+{
+    ImageHeader header;
+    header.format = format;
+    header.canvas = declared;
+    qint64 from = 0;
+    while ((from = head.indexOf(kPngSignature, qsizetype(from))) >= 0) {
+        const QSize size = pngSizeAt(head, from);
+        if (size.isValid())
+            header.canvas = header.canvas.isValid() ? largerOf(header.canvas, size) : size;
+        from += kPngSignature.size();
+    }
+    return header;
+}
+
+// Every other format, as Qt's own plugins read it.
+ImageHeader byPlugin(const QByteArray& head)
+{
+    QBuffer buffer;
+    buffer.setData(head);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format.isEmpty())
+        return {};
+    const QSize size = reader.size();
+    if (format == "ico" || format == "cur" || format == "icns")
+        return icon(head, format, size);
+    ImageHeader header;
+    header.format = format;
+    if (size.width() > 0 && size.height() > 0)
+        header.canvas = size;
+    header.animated = reader.supportsAnimation() && reader.imageCount() > 1;
+    header.highBitDepth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() > 32;
+    return header;
+}
+
+} // namespace
+
+ImageHeader ImageHeader::read(const QByteArray& head)
+{
+    if (head.startsWith(kPngSignature))
+        return png(head);
+    if (head.startsWith("\xff\xd8\xff"))
+        return jpeg(head);
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return gif(head);
+    if (head.size() >= 16 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return webp(head);
+    return byPlugin(head);
+}
