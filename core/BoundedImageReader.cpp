@@ -56,6 +56,19 @@ QImage decodeByPlugin(QIODevice* device, const ImageHeader& header)
     return atEightBits(reader.read());
 }
 
+Result weighed(const ImageHeader& header, const Limits& limits)
+{
+    Result result;
+    result.header = header;
+    if (!header.isImage())
+        result.outcome = Outcome::NoImage;
+    else if (header.pixels() > limits.maxPixels)
+        result.outcome = Outcome::TooLarge;
+    else
+        result.outcome = Outcome::Decoded;
+    return result;
+}
+
 Result decoded(const ImageHeader& header, const QImage& image, const Limits& limits)
 {
     Result result;
@@ -88,15 +101,7 @@ QString BoundedImageReader::Result::message() const
 
 BoundedImageReader::Result BoundedImageReader::check(const QByteArray& head, const Limits& limits)
 {
-    Result result;
-    result.header = ImageHeader::read(head);
-    if (!result.header.isImage())
-        result.outcome = Outcome::NoImage;
-    else if (result.header.pixels() > limits.maxPixels)
-        result.outcome = Outcome::TooLarge;
-    else
-        result.outcome = Outcome::Decoded;
-    return result;
+    return weighed(ImageHeader::read(head), limits);
 }
 
 BoundedImageReader::Result BoundedImageReader::read(const QByteArray& bytes, const Limits& limits)
@@ -112,19 +117,34 @@ BoundedImageReader::Result BoundedImageReader::read(const QByteArray& bytes, con
     return decoded(checked.header, decodeByPlugin(&buffer, checked.header), limits);
 }
 
+BoundedImageReader::Result BoundedImageReader::weigh(const QImage& image, const Limits& limits)
+{
+    ImageHeader header;
+    header.format = "image";
+    header.canvas = image.size();
+    Result result = weighed(header, limits);
+    if (result.ok())
+        result.image = fittedIn(image, limits);
+    return result;
+}
+
+BoundedImageReader::Result BoundedImageReader::checkFile(const QString& path, const Limits& limits)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    Result checked = weighed(ImageHeader::read(file), limits);
+    if (checked.ok() && checked.header.format == "png" && !pngDataCanHoldRows(file))
+        checked.outcome = Outcome::Damaged;
+    return checked;
+}
+
 BoundedImageReader::Result BoundedImageReader::readFile(const QString& path, const Limits& limits)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
         return {};
-    QByteArray head = file.read(kHeadBytes);
-    Result checked = check(head, limits);
-    // A header that runs past the head is read on, in larger steps, up to kMaxHeadBytes.
-    while (checked.header.bytesNeeded > head.size() && checked.header.bytesNeeded <= kMaxHeadBytes
-           && head.size() < file.size()) {
-        head += file.read(qMin(kMaxHeadBytes, qMax(checked.header.bytesNeeded, 2 * head.size())) - head.size());
-        checked = check(head, limits);
-    }
+    const Result checked = weighed(ImageHeader::read(file), limits);
     if (!checked.ok())
         return checked;
     // Plugins read the file as they go; the formats decoded here are read whole, as they are small
@@ -133,7 +153,6 @@ BoundedImageReader::Result BoundedImageReader::readFile(const QString& path, con
         return {};
     if (!decodesItself(checked.header))
         return decoded(checked.header, decodeByPlugin(&file, checked.header), limits);
-    head.clear();
     const QByteArray bytes = file.readAll();
     return decoded(checked.header, decodeOwn(bytes, checked.header, limits), limits);
 }

@@ -58,13 +58,16 @@ public:
 
     // The header alone: Decoded when the bytes start an image within the limits (no image then).
     static Result check(const QByteArray& head, const Limits& limits = {});
+    // check() of a file, which also weighs what a header alone cannot say without decoding: a
+    // PNG whose image data cannot hold its rows is Damaged. Reads the head and the chunks' headers.
+    static Result checkFile(const QString& path, const Limits& limits = {});
     static Result read(const QByteArray& bytes, const Limits& limits = {});
+    // An image decoded already (one this process holds), weighed by the same limits; it comes back
+    // as it is when within them.
+    static Result weigh(const QImage& image, const Limits& limits = {});
     // A file of more than kMaxFileBytes is refused unread.
     static Result readFile(const QString& path, const Limits& limits = {});
 
     // Twice what the largest picture within the bound takes uncompressed at 4 bytes a pixel.
     static constexpr qint64 kMaxFileBytes = ImageLimits::kMaxPixels * 8;
-    // How much of a file the header check reads first, and at most when the header says more.
-    static constexpr qint64 kHeadBytes = 64 << 10;
-    static constexpr qint64 kMaxHeadBytes = 4 << 20;
 };

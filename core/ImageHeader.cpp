@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -180,56 +181,143 @@ ImageHeader webp(const QByteArray& head)
     return header;
 }
 
-// An icon's directory gives at most 256 a side; a picture it holds may be a PNG of any size,
-// and the decoder allocates that.
-ImageHeader icon(const QByteArray& head, const QByteArray& format, const QSize& declared)
+// Reads `count` bytes at `offset` of the image (fewer at its end).
+using ReadAt = std::function<QByteArray(qint64 offset, qint64 count)>;
+
+QSize atLeast(const QSize& canvas, const QSize& size)
 {
-    ImageHeader header;
-    header.format = format;
-    header.canvas = declared;
-    qint64 from = 0;
-    while ((from = head.indexOf(kPngSignature, qsizetype(from))) >= 0) {
-        const QSize size = pngSizeAt(head, from);
-        if (size.isValid())
-            header.canvas = header.canvas.isValid() ? largerOf(header.canvas, size) : size;
-        from += kPngSignature.size();
-    }
-    return header;
+    if (!size.isValid() || size.isEmpty())
+        return canvas;
+    return canvas.isValid() ? largerOf(canvas, size) : size;
 }
 
-// Every other format, as Qt's own plugins read it.
-ImageHeader byPlugin(const QByteArray& head)
+// The size of the picture an icon entry at `offset` holds: a PNG's header, or a bitmap's (whose
+// height counts its mask too).
+QSize iconPictureAt(const ReadAt& at, qint64 offset)
 {
-    QBuffer buffer;
-    buffer.setData(head);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    const QByteArray data = at(offset, 33);
+    if (data.startsWith(kPngSignature))
+        return pngSizeAt(data, 0);
+    if (data.size() < 12)
+        return QSize();
+    const qint32 width = qFromLittleEndian<qint32>(data.constData() + 4);
+    const qint32 height = qFromLittleEndian<qint32>(data.constData() + 8);
+    return width > 0 && height > 1 ? QSize(width, height / 2) : QSize();
+}
+
+// An icon's directory gives at most 256 a side; a picture it holds may be a PNG of any size,
+// and the decoder allocates that. Every entry is weighed: a reader may be asked for any.
+QSize iconCanvas(const ReadAt& at, const QSize& declared)
+{
+    QSize canvas = declared;
+    const QByteArray directory = at(0, 6);
+    if (directory.size() < 6)
+        return canvas;
+    const int count = std::min<int>(little16(directory, 4), 512);
+    const QByteArray entries = at(6, qint64(count) * 16);
+    for (int i = 0; i + 1 <= count && (i + 1) * 16 <= entries.size(); ++i) {
+        const qint64 entry = qint64(i) * 16;
+        const int width = byteAt(entries, entry) ? byteAt(entries, entry) : 256;
+        const int height = byteAt(entries, entry + 1) ? byteAt(entries, entry + 1) : 256;
+        canvas = atLeast(canvas, QSize(width, height));
+        canvas = atLeast(canvas, iconPictureAt(at, qFromLittleEndian<quint32>(entries.constData() + entry + 12)));
+    }
+    return canvas;
+}
+
+// A macOS icon file: a list of typed elements, the larger of them PNGs.
+QSize icnsCanvas(const ReadAt& at, const QSize& declared, qint64 size)
+{
+    QSize canvas = declared;
+    for (qint64 offset = 8; offset + 8 <= size;) {
+        const QByteArray element = at(offset, 8);
+        const qint64 length = element.size() == 8 ? qint64(big32(element, 4)) : 0;
+        if (length < 8)
+            break;
+        const QByteArray data = at(offset + 8, 33);
+        if (data.startsWith(kPngSignature))
+            canvas = atLeast(canvas, pngSizeAt(data, 0));
+        offset += length;
+    }
+    return canvas;
+}
+
+// Every other format, as Qt's own plugins read it from the device.
+ImageHeader byPlugin(QIODevice* device, const ReadAt& at)
+{
+    QImageReader reader(device);
     const QByteArray format = reader.format();
     if (format.isEmpty())
         return {};
-    const QSize size = reader.size();
-    if (format == "ico" || format == "cur" || format == "icns")
-        return icon(head, format, size);
     ImageHeader header;
     header.format = format;
+    const QSize size = reader.size();
     if (size.width() > 0 && size.height() > 0)
         header.canvas = size;
+    if (format == "ico" || format == "cur")
+        header.canvas = iconCanvas(at, header.canvas);
+    else if (format == "icns")
+        header.canvas = icnsCanvas(at, header.canvas, device->size());
     header.animated = reader.supportsAnimation() && reader.imageCount() > 1;
     header.highBitDepth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() > 32;
     return header;
+}
+
+// The formats whose headers are read here rather than by a plugin.
+bool readsItself(const QByteArray& head)
+{
+    return head.startsWith(kPngSignature) || head.startsWith("\xff\xd8\xff") || head.startsWith("GIF87a")
+           || head.startsWith("GIF89a") || (head.size() >= 16 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP");
+}
+
+ImageHeader readOwn(const QByteArray& head)
+{
+    if (head.startsWith(kPngSignature))
+        return png(head);
+    if (head.startsWith("\xff\xd8\xff"))
+        return jpeg(head);
+    if (head.startsWith("GIF"))
+        return gif(head);
+    return webp(head);
 }
 
 } // namespace
 
 ImageHeader ImageHeader::read(const QByteArray& head)
 {
-    if (head.startsWith(kPngSignature))
-        return png(head);
-    if (head.startsWith("\xff\xd8\xff"))
-        return jpeg(head);
-    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
-        return gif(head);
-    if (head.size() >= 16 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
-        return webp(head);
-    return byPlugin(head);
+    if (readsItself(head))
+        return readOwn(head);
+    QBuffer buffer;
+    buffer.setData(head);
+    buffer.open(QIODevice::ReadOnly);
+    return byPlugin(&buffer, [&head](qint64 offset, qint64 count) { return head.mid(offset, count); });
+}
+
+ImageHeader ImageHeader::read(QIODevice& device)
+{
+    const ReadAt at = [&device](qint64 offset, qint64 count) {
+        return device.seek(offset) ? device.read(count) : QByteArray();
+    };
+    const QByteArray head = headOf([&at](qint64 count) { return at(0, count); });
+    if (readsItself(head))
+        return readOwn(head);
+    // A plugin reads what it needs of the file: a TIFF's directory may lie at its end.
+    if (!device.seek(0))
+        return {};
+    return byPlugin(&device, at);
+}
+
+QByteArray ImageHeader::headOf(const std::function<QByteArray(qint64)>& first)
+{
+    QByteArray head = first(kHeadBytes);
+    // A header read here that runs past the head is read on, in larger steps, up to
+    // kMaxHeadBytes; a plugin's format is read from the whole image by its plugin.
+    const auto needed = [&head] { return readsItself(head) ? readOwn(head).bytesNeeded : 0; };
+    for (qint64 more = needed(); more > head.size() && more <= kMaxHeadBytes; more = needed()) {
+        const QByteArray longer = first(qMin(kMaxHeadBytes, qMax(more, 2 * head.size())));
+        if (longer.size() <= head.size())
+            break;
+        head = longer;
+    }
+    return head;
 }

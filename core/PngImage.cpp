@@ -1,5 +1,6 @@
 #include "core/PngImage.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QtEndian>
 
@@ -49,30 +50,41 @@ int channelsOf(int colourType)
     }
 }
 
-// Whether the image data chunks could hold the rows the header declares: a few hundred bytes
-// that declare a screen-sized picture are a header whose data is missing.
-bool dataCanHoldRows(const QByteArray& bytes)
+} // namespace
+
+bool pngDataCanHoldRows(QIODevice& device)
 {
-    if (bytes.size() < 33)
+    if (!device.seek(0))
         return false;
-    const auto big32 = [&bytes](qint64 at) { return qint64(qFromBigEndian<quint32>(bytes.constData() + at)); };
-    const qint64 width = big32(16);
-    const qint64 height = big32(20);
-    const int depth = quint8(bytes.at(24));
-    const int colourType = quint8(bytes.at(25));
+    const QByteArray header = device.read(33);
+    if (header.size() < 33 || !header.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)))
+        return false;
+    const auto big32 = [](const QByteArray& bytes, qint64 at) {
+        return qint64(qFromBigEndian<quint32>(bytes.constData() + at));
+    };
+    const qint64 width = big32(header, 16);
+    const qint64 height = big32(header, 20);
+    const int depth = quint8(header.at(24));
+    const int colourType = quint8(header.at(25));
     const qint64 rowBytes = 1 + (width * depth * channelsOf(colourType) + 7) / 8;
+    const qint64 size = device.size();
     qint64 data = 0;
-    for (qint64 at = 8; at + 8 <= bytes.size();) {
-        const qint64 length = big32(at);
-        const QByteArray type = bytes.mid(at + 4, 4);
+    for (qint64 at = 8; at + 8 <= size && device.seek(at);) {
+        const QByteArray chunk = device.read(8);
+        if (chunk.size() < 8)
+            break;
+        const qint64 length = big32(chunk, 0);
+        const QByteArray type = chunk.mid(4, 4);
         if (type == "IEND")
             break;
         if (type == "IDAT")
-            data += std::min<qint64>(length, bytes.size() - (at + 8));
+            data += std::min<qint64>(length, size - (at + 8));
         at += 12 + length;
     }
     return data * kDeflateBestRatio + 1024 >= rowBytes * height;
 }
+
+namespace {
 
 QColorSpace colourSpaceOf(png_structp png, png_infop info)
 {
@@ -158,7 +170,9 @@ bool decodeInto(const QByteArray& bytes, qint64 maxPixels, QImage& image, std::v
 
 QImage readPngImage(const QByteArray& bytes, qint64 maxPixels)
 {
-    if (!bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)) || !dataCanHoldRows(bytes))
+    QBuffer device;
+    device.setData(bytes);
+    if (!device.open(QIODevice::ReadOnly) || !pngDataCanHoldRows(device))
         return {};
     QImage image;
     std::vector<png_bytep> rows;

@@ -60,14 +60,17 @@ inline QByteArray deflatedRepeats(const QByteArray& data, qint64 repeat, int win
 }
 
 // A valid PNG of `size` in one-bit grey, every pixel black: a few kilobytes for any size,
-// as a blank screen compresses.
-inline QByteArray blankPng(const QSize& size)
+// as a blank screen compresses. With `depth` 16 it is 16-bit RGB, still black: some 400 KB at
+// 8192 x 8192, the least the format allows for its rows.
+inline QByteArray blankPng(const QSize& size, int depth = 1)
 {
     QByteArray header;
     Detail::putBigEndian32(header, quint32(size.width()));
     Detail::putBigEndian32(header, quint32(size.height()));
-    header.append(char(1)).append(char(0)).append(char(0)).append(char(0)).append(char(0));
-    const QByteArray row(1 + (size.width() + 7) / 8, '\0');
+    const int colourType = depth == 16 ? 2 : 0;
+    header.append(char(depth)).append(char(colourType)).append(char(0)).append(char(0)).append(char(0));
+    const int bitsPerPixel = depth * (colourType == 2 ? 3 : 1);
+    const QByteArray row(1 + (qint64(size.width()) * bitsPerPixel + 7) / 8, '\0');
     const QByteArray compressed = deflatedRepeats(row, size.height(), MAX_WBITS);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + Detail::pngChunk("IHDR", header)
            + Detail::pngChunk("IDAT", compressed) + Detail::pngChunk("IEND", {});

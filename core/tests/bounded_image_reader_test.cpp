@@ -294,7 +294,7 @@ private slots:
         QVERIFY2(peakMemoryKiB() - before < 16 * 1024, qPrintable(QString::number(peakMemoryKiB() - before)));
         // The header check alone says as much, from the first bytes.
         if (outcome == int(Outcome::TooLarge))
-            QCOMPARE(int(BoundedImageReader::check(bytes.left(int(BoundedImageReader::kHeadBytes))).outcome), outcome);
+            QCOMPARE(int(BoundedImageReader::check(bytes.left(int(ImageHeader::kHeadBytes))).outcome), outcome);
     }
 
     void aSixteenBitPictureCostsWhatItsEightBitImageCosts()
@@ -332,23 +332,36 @@ private slots:
         QCOMPARE(BoundedImageReader::read(bytes, limits).image.size(), QSize(100, 50));
     }
 
-    // A JPEG's frame header may follow more metadata than the first read of a file holds.
-    void aFileWhoseHeaderFollowsLargeMetadataIsRead()
+    // A header may lie further into a file than its first read: a JPEG's frame header after
+    // tens of kilobytes of metadata, a TIFF's directory after its pixels.
+    void aFileWhoseHeaderLiesPastItsFirstBytesIsRead_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
         QByteArray jpeg = encoded(picture(QSize(64, 48), QImage::Format_RGB32), "jpeg");
         QByteArray comments;
         for (int i = 0; i < 3; ++i)
             comments += QByteArray("\xff\xfe\xff\xf0", 4) + QByteArray(0xfff0 - 2, 'c');
         jpeg.insert(2, comments);
-        QVERIFY(jpeg.indexOf("\xff\xc0") > BoundedImageReader::kHeadBytes);
+        QTest::newRow("JPEG after 192 KB of comments") << jpeg << QSize(64, 48);
+        QTest::newRow("TIFF with its directory at its end") << encoded(picture(QSize(300, 300)), "tiff")
+                                                            << QSize(300, 300);
+    }
+
+    void aFileWhoseHeaderLiesPastItsFirstBytesIsRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QVERIFY(bytes.size() > ImageHeader::kHeadBytes);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("picture.jpg"));
+        const QString path = dir.filePath(QStringLiteral("picture"));
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
         const BoundedImageReader::Result result = BoundedImageReader::readFile(path);
         QVERIFY(result.ok());
-        QCOMPARE(result.image.size(), QSize(64, 48));
+        QCOMPARE(result.image.size(), size);
+        QVERIFY(BoundedImageReader::checkFile(path).ok());
     }
 };
 
