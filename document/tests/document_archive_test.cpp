@@ -704,6 +704,25 @@ private slots:
             << framed(webp, {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(16383, 16383))}})
             << ImageLimits::tooLargeMessage(QSize(16383, 16383)) + QStringLiteral(" Your capture has not been changed.")
             << QSize() << QRect() << 0;
+        // What the decoder allocates, not what the first image says: a GIF's logical screen.
+        const QByteArray screenGif = HostileImages::gifOnScreen(QSize(16000, 16000), QSize(1, 1));
+        H::FrameRecordClaims onePixel;
+        onePixel.size = QSize(1, 1);
+        QTest::newRow("frame of a GIF of a pixel on a 16000 x 16000 screen")
+            << framed(onePixel, {{QStringLiteral("frames/frame_0.png"), screenGif}})
+            << ImageLimits::tooLargeMessage(QSize(16000, 16000)) + QStringLiteral(" Your capture has not been changed.")
+            << QSize() << QRect() << 0;
+        H::FrameRecordClaims atTheBound;
+        atTheBound.size = QSize(8192, 8192);
+        QTest::newRow("frame of a PNG header of 8192 x 8192 without its data")
+            << framed(atTheBound, {{QStringLiteral("frames/frame_0.png"), HostileImages::pngHeaderOnly(QSize(8192, 8192))}})
+            << QStringLiteral("This capture is damaged: frames/frame_0.png holds no image. Your capture has not been changed.")
+            << QSize() << QRect() << 0;
+        // The header check reads as much of a frame as its header takes, however little that is.
+        webp.size = QSize(8192, 8192);
+        QTest::newRow("lossless WebP frame of 8192 x 8192 in 30 bytes")
+            << framed(webp, {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(8192, 8192), true)}})
+            << QString() << QSize(8192, 8192) << QRect(0, 0, 8192, 8192) << 0;
         QList<HEntry> assets = plain;
         QStringList ids;
         for (const QSize& size : {QSize(16383, 16383), QSize(640, 480)}) {
@@ -714,6 +733,15 @@ private slots:
         H::setEntry(assets, QStringLiteral("assets.cbor"), H::assetIndex(ids, QSize(16383, 16383)));
         QTest::newRow("an image of 16383 x 16383 beside one of 640 x 480")
             << made(assets) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 1;
+        QList<HEntry> screens = plain;
+        QStringList screenIds;
+        for (int i = 0; i < 8; ++i) {
+            screenIds.append(QStringLiteral("5c2f3d4e-0000-4000-8000-00000000000%1").arg(i));
+            screens.append({QStringLiteral("assets/%1.png").arg(screenIds.last()), screenGif});
+        }
+        H::setEntry(screens, QStringLiteral("assets.cbor"), H::assetIndex(screenIds, QSize(1, 1)));
+        QTest::newRow("eight images, each a GIF of a pixel on a 16000 x 16000 screen")
+            << made(screens) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 0;
     }
 
     void framesHoldWhatTheirBytesHold()
@@ -730,7 +758,8 @@ private slots:
         }
         const QuilloraTest::AllowedWarnings claims{"is recorded as", "reached beyond the frames",
                                                    "names the file of an earlier frame", "larger than the editor imports",
-                                                   "left out", "damaged", "could not be read", "has no image data"};
+                                                   "left out", "damaged", "could not be read", "has no image data",
+                                                   "holds less data than its picture"};
         const qint64 peakBefore = peakMemoryKiB();
         auto document = newDocument();
         const LoadResult result = load(document.get(), target);
@@ -745,7 +774,7 @@ private slots:
         CaptureModel* capture = document->captureModel();
         QCOMPARE(capture->frameCanvasSize(0), frame);
         QCOMPARE(capture->currentSelection(), selection);
-        QCOMPARE(capture->selectionMask(), QRect(0, 0, 64, 48));
+        QCOMPARE(capture->selectionMask(), QRect(QPoint(0, 0), frame));
         int decoded = 0;
         for (const QString& id : document->assetManager()->allAssetIds())
             decoded += document->assetManager()->loadImageData(id).isNull() ? 0 : 1;
