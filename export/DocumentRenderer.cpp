@@ -48,6 +48,7 @@ struct DocumentRenderer::Job
     std::unique_ptr<QQuickWindow> window;
     CaptureImageProvider* captureProvider = nullptr;
     MediaImageProvider* mediaProvider = nullptr;
+    QPointer<CaptureModel> capture;
     int polls = 0;
     int settled = 0;
     double contentRatio = 1.0;
@@ -88,6 +89,7 @@ void DocumentRenderer::render(const QString& documentPath, Answer answer)
         return;
     }
     CaptureModel* model = document->captureModel();
+    job->capture = model;
     model->setImageProvider(job->captureProvider);
     const int current = model->currentFrameIndex();
     if (current >= 0 && current < model->frameCount()) {
@@ -155,7 +157,8 @@ void DocumentRenderer::poll(const std::shared_ptr<Job>& job)
     // The window is never shown, so nothing the canvas makes over later frames would come:
     // it is all made now, before the images it loads are waited for.
     finishDeferredDrawing(window->contentItem());
-    const bool loading = anyImageLoading(window->contentItem());
+    // The frame is decoded on a worker; the image that shows it loads once it is in.
+    const bool loading = anyImageLoading(window->contentItem()) || (job->capture && job->capture->isDecodingCurrentFrame());
     job->settled = loading ? 0 : job->settled + 1;
     if (loading && ++job->polls < kMaximumPolls) {
         QTimer::singleShot(kPollInterval, this, [this, job] { poll(job); });

@@ -52,11 +52,23 @@ void TextDetectionCache::detectForFrame(int frameIndex, CaptureModel* captureMod
     m_pendingFrame = frameIndex;
     emit detectingChanged();
     CrossPlatformManager* platform = m_platformManager;
-    m_watcher.setFuture(QtConcurrent::run([platform, path, size]() -> QList<TextLineRegion> {
-        const QImage image = CaptureStorage::readFrame(path, size);
+    // The pixels the editor shows when they are decoded; any other frame is read from its file.
+    const QImage shown = captureModel->decodedFrame(frameIndex);
+    m_watcher.setFuture(QtConcurrent::run([platform, path, size, shown]() -> QList<TextLineRegion> {
+        const QImage image = shown.isNull() ? CaptureStorage::readFrame(path, size) : shown;
         if (image.isNull())
             return {};
-        return platform->detectTextLines(image, false);
+        QList<TextLineRegion> lines = platform->detectTextLines(image, false);
+        // The lines of a frame stored at a lower resolution, in the frame's pixels.
+        if (size.isValid() && !size.isEmpty() && image.size() != size) {
+            const double sx = double(size.width()) / image.width();
+            const double sy = double(size.height()) / image.height();
+            for (TextLineRegion& line : lines) {
+                const QRectF r = line.boundingRect;
+                line.boundingRect = QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy);
+            }
+        }
+        return lines;
     }));
 }
 
