@@ -1,6 +1,7 @@
 #include "document/format/AssetManager.h"
 
-#include "core/ImageLimits.h"
+#include "capture/FutureWatch.h"
+#include "core/BoundedImageReader.h"
 #include "core/Logger.h"
 #include "document/Document.h"
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
@@ -17,6 +17,9 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <QWriteLocker>
+#include <QtConcurrent>
+
+#include <algorithm>
 
 QStringList AssetManager::s_supportedImageFormats;
 
@@ -97,10 +100,30 @@ QString AssetManager::documentPath() const
 
 QString AssetManager::importAsset(const QUrl& sourceUrl)
 {
-    return importAssetFromPath(sourceUrl.toLocalFile());
+    const QString sourcePath = sourceUrl.toLocalFile();
+    const QString extension = importableSuffix(sourcePath);
+    if (extension.isEmpty())
+        return {};
+    const QString id = newAssetId();
+    emit importStarted(id);
+    decodeInBackground(id, extension, [sourcePath] { return BoundedImageReader::readFile(sourcePath); },
+                       sourcePath);
+    return id;
 }
 
 QString AssetManager::importAssetFromPath(const QString& sourcePath)
+{
+    const QString extension = importableSuffix(sourcePath);
+    if (extension.isEmpty())
+        return {};
+    const QString id = newAssetId();
+    emit importStarted(id);
+    QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
+    return addDecoded(id, extension, withinMaxSide(BoundedImageReader::readFile(sourcePath)), sourcePath) ? id
+                                                                                                        : QString();
+}
+
+QString AssetManager::importableSuffix(const QString& sourcePath)
 {
     if (sourcePath.isEmpty()) {
         LOG_ERROR("AssetManager", QStringLiteral("Cannot import asset: source path is empty"));
@@ -119,47 +142,58 @@ QString AssetManager::importAssetFromPath(const QString& sourcePath)
         emit importError(QString(), QStringLiteral("Unsupported format: %1").arg(suffix));
         return {};
     }
+    return suffix.toLower();
+}
 
-    const QString id = newAssetId();
-    emit importStarted(id);
-    QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-    QImageReader reader(sourcePath);
-    if (!ImageLimits::fits(reader.size())) {
-        const QString message = ImageLimits::tooLargeMessage(reader.size());
-        LOG_ERROR("AssetManager", QStringLiteral("Cannot import asset %1: %2").arg(sourcePath, message));
-        emit importError(id, message);
-        return {};
+AssetManager::Decoded AssetManager::withinMaxSide(const BoundedImageReader::Result& read)
+{
+    Decoded decoded{read, read.image.size()};
+    if (exceedsMaxSide(decoded.read.image.size()))
+        decoded.read.image = decoded.read.image.scaled(QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio,
+                                                       Qt::SmoothTransformation);
+    return decoded;
+}
+
+void AssetManager::decodeInBackground(const QString& id, const QString& extension,
+                                      const std::function<BoundedImageReader::Result()>& read,
+                                      const QString& source)
+{
+    whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), [read] { return withinMaxSide(read()); }), this,
+                 [this, id, extension, source](const QFuture<Decoded>& decoded) {
+                     addDecoded(id, extension, decoded.result(), source);
+                 });
+}
+
+bool AssetManager::addDecoded(const QString& id, const QString& extension, const Decoded& decoded,
+                              const QString& source)
+{
+    const BoundedImageReader::Result& read = decoded.read;
+    if (!read.ok()) {
+        LOG_ERROR("AssetManager", QStringLiteral("Cannot import asset %1: %2").arg(source, read.message()));
+        // A picture too large is told so; any other is the image that did not load.
+        emit importError(id, read.outcome == BoundedImageReader::Outcome::TooLarge
+                                 ? read.message()
+                                 : QStringLiteral("Failed to load image"));
+        return false;
     }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        LOG_ERROR("AssetManager",
-                  QStringLiteral("Failed to load image: %1 - %2").arg(sourcePath, reader.errorString()));
-        emit importError(id, reader.errorString().isEmpty() ? QStringLiteral("Failed to load image")
-                                                            : reader.errorString());
-        return {};
-    }
-    if (exceedsMaxSide(image.size())) {
-        const QSize original = image.size();
-        image = image.scaled(QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio,
-                             Qt::SmoothTransformation);
+    if (decoded.originalSize != read.image.size()) {
         LOG_INFO("AssetManager", QStringLiteral("Downscaled image from %1x%2 to %3x%4")
-                                     .arg(original.width()).arg(original.height())
-                                     .arg(image.width()).arg(image.height()));
-        emit imageDownscaled(id, original, image.size());
+                                     .arg(decoded.originalSize.width()).arg(decoded.originalSize.height())
+                                     .arg(read.image.width()).arg(read.image.height()));
+        emit imageDownscaled(id, decoded.originalSize, read.image.size());
     }
-
     AssetInfo asset;
     asset.assetId = id;
     asset.type = QStringLiteral("image");
-    asset.filePath = id + QLatin1Char('.') + info.suffix().toLower();
-    asset.size = image.size();
-    asset.image = image;
+    asset.filePath = id + QLatin1Char('.') + extension;
+    asset.size = read.image.size();
+    asset.image = read.image;
     insertAsset(asset);
     emit assetCountChanged();
     emit importCompleted(id);
     LOG_INFO("AssetManager", QStringLiteral("Imported asset: %1 (%2x%3)")
                                  .arg(id).arg(asset.size.width()).arg(asset.size.height()));
-    return id;
+    return true;
 }
 
 QString AssetManager::importPixmap(const QPixmap& pixmap, const QString& format)
@@ -218,14 +252,41 @@ QString AssetManager::importFromClipboard()
         LOG_ERROR("AssetManager", QStringLiteral("Cannot access clipboard"));
         return {};
     }
-    const QImage image = clipboard->image(QClipboard::Clipboard);
-    if (image.isNull()) {
+    const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard);
+    // Another program's image comes as the bytes of a file: they are weighed by the canvas they
+    // declare and decoded by the bounded reader on a worker, never whole on the interface thread.
+    const QByteArray bytes = mime ? encodedImage(*mime) : QByteArray();
+    const QImage held = bytes.isEmpty() && mime && mime->hasImage() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
+    if (bytes.isEmpty() && held.isNull()) {
         LOG_WARN("AssetManager", QStringLiteral("Clipboard does not contain a valid image"));
         return {};
     }
-    LOG_INFO("AssetManager", QStringLiteral("Importing image from clipboard: %1x%2")
-                                 .arg(image.width()).arg(image.height()));
-    return importPixmap(QPixmap::fromImage(image), QStringLiteral("PNG"));
+    const QString id = newAssetId();
+    emit importStarted(id);
+    LOG_INFO("AssetManager", QStringLiteral("Importing image from clipboard: %1")
+                                 .arg(held.isNull() ? QStringLiteral("%1 bytes").arg(bytes.size())
+                                                    : QStringLiteral("%1x%2").arg(held.width()).arg(held.height())));
+    // An image of this process's own is held decoded already; it is weighed the same.
+    decodeInBackground(
+        id, QStringLiteral("png"),
+        [bytes, held] { return held.isNull() ? BoundedImageReader::read(bytes) : BoundedImageReader::weigh(held); },
+        QStringLiteral("the clipboard"));
+    return id;
+}
+
+QByteArray AssetManager::encodedImage(const QMimeData& mime)
+{
+    QStringList formats = mime.formats();
+    formats.removeIf([](const QString& format) { return !format.startsWith(QLatin1String("image/")); });
+    // PNG first: lossless, and what nearly every program offers.
+    std::stable_partition(formats.begin(), formats.end(),
+                          [](const QString& format) { return format == QLatin1String("image/png"); });
+    for (const QString& format : std::as_const(formats)) {
+        const QByteArray bytes = mime.data(format);
+        if (!bytes.isEmpty())
+            return bytes;
+    }
+    return {};
 }
 
 QString AssetManager::getAssetPath(const QString& assetId) const
@@ -474,19 +535,17 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
         LOG_WARN("AssetManager", QStringLiteral("No matching asset found for file: %1").arg(fileName));
         return true;
     }
-    // Decoding happens outside the lock: the media provider keeps reading meanwhile.
+    // Decoding happens outside the lock: the media provider keeps reading meanwhile. The size
+    // weighed is the canvas the decoder allocates.
     QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!isSizeTheEditorImports(reader.size())) {
+    const QSize canvas = BoundedImageReader::check(data).header.canvas;
+    if (!isSizeTheEditorImports(canvas)) {
         LOG_WARN("AssetManager", QStringLiteral("Asset %1 is %2x%3 pixels, larger than the editor imports images; it "
                                                 "is left out")
-                                     .arg(fileName).arg(reader.size().width()).arg(reader.size().height()));
+                                     .arg(fileName).arg(canvas.width()).arg(canvas.height()));
         return false;
     }
-    const QImage image = reader.read();
+    const QImage image = BoundedImageReader::read(data).image;
     if (image.isNull()) {
         LOG_WARN("AssetManager", QStringLiteral("Failed to decode asset: %1").arg(fileName));
         return false;
@@ -524,16 +583,15 @@ bool AssetManager::loadAssets(const QString& assetsDir)
                 continue;
             }
             QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-            QImageReader reader(path);
-            if (!isSizeTheEditorImports(reader.size())) {
+            const BoundedImageReader::Result read = BoundedImageReader::readFile(path);
+            if (!isSizeTheEditorImports(read.header.canvas)) {
                 LOG_WARN("AssetManager", QStringLiteral("Asset %1 is larger than the editor imports images; it is "
                                                         "left out").arg(path));
                 continue;
             }
-            const QImage image = reader.read();
+            const QImage image = read.image;
             if (image.isNull()) {
-                LOG_WARN("AssetManager",
-                         QStringLiteral("Failed to load image: %1 - %2").arg(path, reader.errorString()));
+                LOG_WARN("AssetManager", QStringLiteral("Failed to load image: %1 - %2").arg(path, read.message()));
                 continue;
             }
             asset.image = image;
