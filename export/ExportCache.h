@@ -63,8 +63,12 @@ public:
     bool isBusy() const { return !m_inFlight.isEmpty(); }
     void invalidateAll();
 
+    // Makes the export image of `item` ahead of use, unless it would hold more than
+    // kMaxPrewarmPixels: the render of a picture that large and the image read back from it cost
+    // several copies of it, which an export then made when asked for costs only while it runs.
     Q_INVOKABLE void prewarm(QQuickItem* item, double dpiMultiplier);
     Q_INVOKABLE void prewarm(QQuickItem* item) { prewarm(item, 2.0); }
+    static constexpr qint64 kMaxPrewarmPixels = qint64(4096) * 4096;
 
 public slots:
     void onUndoIndexChanged(int newIndex);
