@@ -235,6 +235,9 @@ Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::A
                                                                          : QStringLiteral("crashed");
         }
         second.waitForFinished(10000);
+        // A process killed at the cap is gone before the next file is handed over.
+        if (watch.capped())
+            app.process.waitForFinished(10000);
         figures.longestPingMs = watch.longestMs();
         figures.peakKiB = watch.capped() ? -1
                           : app.process.state() == QProcess::Running ? processStatusKiB(pid, "VmHWM")
