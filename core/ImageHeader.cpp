@@ -51,13 +51,22 @@ QSize pngSizeAt(const QByteArray& head, qint64 at, bool* sixteenBits = nullptr)
     return QSize(int(width), int(height));
 }
 
+// Whether the head is shorter than the `least` bytes the header of its format takes: the
+// header then asks for them.
+bool tooShort(ImageHeader& header, const QByteArray& head, qint64 least)
+{
+    if (head.size() >= least)
+        return false;
+    header.bytesNeeded = least;
+    return true;
+}
+
 ImageHeader png(const QByteArray& head)
 {
     ImageHeader header;
     header.format = "png";
-    header.canvas = pngSizeAt(head, 0, &header.highBitDepth);
-    if (!header.canvas.isValid())
-        header.bytesNeeded = head.size() < 33 ? 33 : 0;
+    if (!tooShort(header, head, 33))
+        header.canvas = pngSizeAt(head, 0, &header.highBitDepth);
     return header;
 }
 
@@ -117,10 +126,8 @@ ImageHeader gif(const QByteArray& head)
 {
     ImageHeader header;
     header.format = "gif";
-    if (head.size() < 13) {
-        header.bytesNeeded = 13;
+    if (tooShort(header, head, 13))
         return header;
-    }
     const QSize screen(int(little16(head, 6)), int(little16(head, 8)));
     const quint8 flags = byteAt(head, 10);
     qint64 at = 13 + ((flags & 0x80) ? 3 * (2 << (flags & 7)) : 0);
@@ -158,10 +165,8 @@ ImageHeader webp(const QByteArray& head)
 {
     ImageHeader header;
     header.format = "webp";
-    if (head.size() < 30) {
-        header.bytesNeeded = 30;
+    if (tooShort(header, head, 30))
         return header;
-    }
     const QByteArray chunk = head.mid(12, 4);
     if (chunk == "VP8X") {
         header.animated = byteAt(head, 20) & 0x02;

@@ -129,6 +129,12 @@ QCborMap decodeCborMap(const QByteArray& bytes, bool* ok)
     return wellFormed ? value.toMap() : QCborMap();
 }
 
+// What the user is told of a frame entry that holds no picture.
+QString noImageMessage(const QString& entry)
+{
+    return QStringLiteral("This capture is damaged: %1 holds no image. Your capture has not been changed.").arg(entry);
+}
+
 QString imageFormatForFileName(const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
@@ -974,8 +980,7 @@ bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& n
         if (BoundedImageReader::checkFile(path).outcome == BoundedImageReader::Outcome::Damaged) {
             LOG_ERROR("DocumentSerializer", QStringLiteral("Frame %1 holds less data than its picture").arg(name));
             QFile::remove(path);
-            return fail(QStringLiteral("This capture is damaged: %1 holds no image. Your capture has not been changed.")
-                            .arg(name));
+            return fail(noImageMessage(name));
         }
         written.append(path);
         used += QFileInfo(path).size();
@@ -991,7 +996,7 @@ QString DocumentSerializer::frameHeaderRefusal(const QByteArray& head, const QSt
     const QSize size = checked.header.canvas;
     if (checked.outcome == BoundedImageReader::Outcome::NoImage) {
         LOG_ERROR("DocumentSerializer", QStringLiteral("Frame %1 is no image").arg(name));
-        return QStringLiteral("This capture is damaged: %1 holds no image. Your capture has not been changed.").arg(name);
+        return noImageMessage(name);
     }
     if (checked.outcome == BoundedImageReader::Outcome::TooLarge) {
         LOG_ERROR("DocumentSerializer", QStringLiteral("Frame %1 is %2x%3 pixels").arg(name).arg(size.width()).arg(size.height()));

@@ -491,18 +491,14 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
     framed("frame: PNG header of 8192 x 8192, no data", "frame-header-only",
            {{QStringLiteral("frames/frame_0.png"), HostileImages::pngHeaderOnly(QSize(8192, 8192))}}, atTheBound,
            HostileFile::Refused);
-    FrameRecordClaims stored1x;
-    stored1x.size = QSize(8192, 8192);
-    stored1x.extension = QStringLiteral("webp");
-    stored1x.devicePixelRatio = 8;
-    framed("1024 x 1024 WebP recorded as 8192 x 8192 at 8x", "webp-under-8x",
-           {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(1024, 1024))}}, stored1x,
-           HostileFile::Opens);
-    FrameRecordClaims shortWebP;
-    shortWebP.size = QSize(8192, 8192);
-    shortWebP.extension = QStringLiteral("webp");
+    FrameRecordClaims webpAtTheBound = atTheBound;
+    webpAtTheBound.extension = QStringLiteral("webp");
     framed("lossless WebP frame of 8192 x 8192 in 30 bytes", "webp-frame-30-bytes",
-           {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(8192, 8192), true)}}, shortWebP,
+           {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(8192, 8192), true)}},
+           webpAtTheBound, HostileFile::Opens);
+    webpAtTheBound.devicePixelRatio = 8;
+    framed("1024 x 1024 WebP recorded as 8192 x 8192 at 8x", "webp-under-8x",
+           {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(1024, 1024))}}, webpAtTheBound,
            HostileFile::Opens);
     // Last: an image opened is a document not saved yet, which a later file asks to save first.
     set.append({QStringLiteral("16-bit PNG of 8192 x 8192"), QStringLiteral("deep-8192.png"),

@@ -95,6 +95,13 @@ class DocumentTest : public QObject
                                                    "Annotation with ID .* already exists",
                                                    "Save already in progress, ignoring duplicate request"};
 
+    static bool writeAll(QFile& file, const QByteArray& bytes)
+    {
+        const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        file.close();
+        return written;
+    }
+
 private slots:
     void initTestCase() { TestBoxAnnotation::registerTypes(); }
     void cleanupTestCase() { CaptureModel::waitForBackgroundWork(); }
@@ -646,8 +653,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QTemporaryDir folder;
         QFile file(folder.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
+        QVERIFY(writeAll(file, bytes));
         const QuilloraTest::AllowedWarnings refused{"more than Quillora can open"};
         for (const bool background : {false, true}) {
             DocumentManager manager(nullptr);
@@ -697,8 +703,7 @@ private slots:
         QFETCH(QSize, opened);
         QTemporaryDir folder;
         QFile file(folder.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
+        QVERIFY(writeAll(file, bytes));
         if (!opened.isValid())
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[CaptureModel\\] Failed to load image: .*" + name + "$"));
         CaptureImageProvider provider;
