@@ -270,7 +270,7 @@ QString AssetManager::importFromClipboard()
     decodeInBackground(
         id, QStringLiteral("png"),
         [bytes, held] { return held.isNull() ? BoundedImageReader::read(bytes) : BoundedImageReader::weigh(held); },
-        QStringLiteral("the clipboard"));
+        QStringLiteral("from the clipboard"));
     return id;
 }
 
