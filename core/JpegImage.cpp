@@ -29,7 +29,8 @@ QImage readJpegImage(const QByteArray& bytes, const QSize& fitIn, QSize* declare
     if (!header.iccProfile.empty()) {
         const QColorSpace space = QColorSpace::fromIccProfile(
             QByteArray(reinterpret_cast<const char*>(header.iccProfile.data()), qsizetype(header.iccProfile.size())));
-        if (space.isValid())
+        // An ink profile (a CMYK picture is converted to RGB here) describes no RGB pixels.
+        if (space.isValid() && space.colorModel() == QColorSpace::ColorModel::Rgb)
             image.setColorSpace(space);
     }
     return image;

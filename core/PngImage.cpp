@@ -179,7 +179,8 @@ QImage readPngImage(const QByteArray& bytes, qint64 maxPixels)
     QColorSpace space;
     if (!decodeInto(bytes, maxPixels, image, rows, space))
         return {};
-    if (space.isValid())
+    // A grey profile describes no RGB pixels: the picture is expanded to RGB here.
+    if (space.isValid() && space.colorModel() == QColorSpace::ColorModel::Rgb)
         image.setColorSpace(space);
     return image;
 }

@@ -52,7 +52,7 @@ QImage readWebPImage(const QByteArray& bytes, qint64 maxPixels)
     if (!decoded)
         return {};
     const QColorSpace space = embeddedColourSpace(WebPData{data, size});
-    if (space.isValid())
+    if (space.isValid() && space.colorModel() == QColorSpace::ColorModel::Rgb)
         image.setColorSpace(space);
     return image;
 }
