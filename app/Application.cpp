@@ -590,7 +590,15 @@ void Application::connectDocuments()
 
 void Application::openDocument(const QString& path)
 {
-    // A document or image that cannot be opened is reported through documentLoadError.
+    // A document or image that cannot be opened is reported through documentLoadError. An image
+    // is decoded on a worker: a picture that takes seconds holds nothing up.
+    if (isSupportedImageFile(path)) {
+        m_documents->createDocumentFromImageInBackground(path, [this](Document* document) {
+            if (document)
+                m_windows->showDocumentInEditor(document, QRect());
+        });
+        return;
+    }
     Document* document = m_documents->openFile(path);
     if (!document)
         return;

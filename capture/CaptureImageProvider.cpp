@@ -135,6 +135,12 @@ bool CaptureImageProvider::hasScreenshot(const QString& id) const
     return m_images.contains(id);
 }
 
+QImage CaptureImageProvider::screenshot(const QString& id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_images.value(id);
+}
+
 void CaptureImageProvider::removeScreenshot(const QString& id)
 {
     bool removed = false;

@@ -31,6 +31,8 @@ public:
 
     void setScreenshot(const QImage& image, const QString& id);
     bool hasScreenshot(const QString& id) const;
+    // The image held under `id`, sharing its pixels; null when there is none.
+    QImage screenshot(const QString& id) const;
     void removeScreenshot(const QString& id);
     void renameScreenshot(const QString& oldId, const QString& newId);
     void clearExcept(const QString& prefix);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/FilePaths.h"
 #include "core/Logger.h"
@@ -66,6 +67,12 @@ CaptureModel::CaptureModel(CrossPlatformManager* platform, const Options& option
     // Stored frames replace the in-memory image the first request may have lacked.
     connect(this, &CaptureModel::captureFramesFinalized, this, &CaptureModel::requestPaletteExtraction);
     connect(m_snapGuides, &SnapGuideGenerator::guidesGenerated, this, [this] { emit snapGuidesChanged(); });
+    // What waited for the frame shown to be decoded reads its pixels.
+    connect(this, &CaptureModel::currentFrameDecoded, this, &CaptureModel::requestPaletteExtraction);
+    connect(this, &CaptureModel::currentFrameDecoded, this, [this] {
+        if (std::exchange(m_snapGuidesAfterDecode, false))
+            regenerateSnapGuides();
+    });
 }
 
 CaptureModel::~CaptureModel()
@@ -591,10 +598,16 @@ void CaptureModel::setMultiFrameCapture(QList<FrameData> frames)
                                   .arg(m_record.currentSelection.height()));
     emit currentSelectionChanged();
 
+    m_decodedFrame = {};
+    m_providerFramePath.clear();
     if (m_imageProvider) {
         m_providerId = frameProviderId(m_record.currentFrameIndex);
-        m_imageProvider->setScreenshot(m_fullImage.isNull() ? loadFrameImage(m_record.currentFrameIndex) : m_fullImage,
-                                       m_providerId);
+        if (m_fullImage.isNull()) {
+            m_imageProvider->setScreenshot(loadFrameImage(m_record.currentFrameIndex), m_providerId);
+            m_providerFramePath = resolveFramePath(m_record.currentFrameIndex);
+        } else {
+            m_imageProvider->setScreenshot(m_fullImage, m_providerId);
+        }
         m_cachedCurrentFrame = m_fullImage;
         m_fullImage = QImage();
     }
@@ -1109,7 +1122,7 @@ void CaptureModel::showCurrentFrameAsStored(quint64 generation)
     const QFuture<QImage> load = QtConcurrent::run(QThreadPool::globalInstance(), [path, size] {
         return CaptureStorage::readFrame(path, size);
     });
-    whenFinished(load, this, [this, generation, index, id = m_providerId](const QFuture<QImage>& loaded) {
+    whenFinished(load, this, [this, generation, index, path, id = m_providerId](const QFuture<QImage>& loaded) {
         // Shown only where the grab it replaces still is: not once the capture is cleared, another
         // began or another frame is shown.
         const QImage image = loaded.resultCount() > 0 ? loaded.result() : QImage();
@@ -1117,6 +1130,7 @@ void CaptureModel::showCurrentFrameAsStored(quint64 generation)
             || index != m_record.currentFrameIndex || id != m_providerId || !m_imageProvider->hasScreenshot(id))
             return;
         m_imageProvider->setScreenshot(image, id);
+        m_providerFramePath = path;
         ++m_providerRevision;
         emit imageProviderUrlChanged();
     });

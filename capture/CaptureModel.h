@@ -32,6 +32,7 @@
 #include "capture/FrozenSnapshot.h"
 #include "capture/SerialJob.h"
 #include "capture/SnapGuideGenerator.h"
+#include "core/BoundedImageReader.h"
 #include "platform/CaptureOptions.h"
 #include "platform/WindowInfo.h"
 
@@ -185,9 +186,18 @@ public:
 
     void setImageProvider(CaptureImageProvider* provider);
     QPixmap loadFrame(int index) const;
-    // The frame's pixels: as captured while HeldFrames holds them, else decoded from its file.
+    // A frame's pixels: as captured while HeldFrames holds them. Else the frame shown is decoded
+    // once, and every reader of it (the palette, the snap guides, a thumbnail, text recognition)
+    // shares those pixels; any other frame is read from its file. Never larger than the file
+    // holds: a frame stored at a lower resolution comes back smaller than its record (FramePixels
+    // maps between the two).
     QImage loadFrameImage(int index) const;
     QImage loadSelectionImage() const;
+    // The pixels decoded for the frame shown, shared; null when that is another frame or they are
+    // not decoded (yet). Never decodes.
+    QImage decodedFrame(int index) const { return decodedFrameImage(index, resolveFramePath(index)); }
+    // Whether the frame shown is being decoded on a worker; currentFrameDecoded follows.
+    bool isDecodingCurrentFrame() const { return m_frameLoad.running(); }
 
     void finishAsyncCapture(const QList<FrameData>& frames, const QImage& confirmImage, bool frozenStill);
 
@@ -216,6 +226,20 @@ public:
     Q_INVOKABLE QPointF toNativePixels(const QPointF& logicalPoint) const;
     Q_INVOKABLE double toLogicalPixels(double nativeValue) const;
     Q_INVOKABLE double toNativePixels(double logicalValue) const;
+
+    // An image file read for setImageFile, on any thread: the reader's result, and the frame
+    // file written into a frames folder (a PNG as it is, anything else as a PNG of its pixels).
+    struct ImageFileFrame
+    {
+        BoundedImageReader::Result read;
+        QString framePath;
+        QString error; // what went wrong storing the frame file
+    };
+    static ImageFileFrame readImageFile(const QString& imagePath, const QString& framesDir);
+    // setImageFile with the reading and the frame file on a worker, so that a picture that takes
+    // seconds to decode holds nothing up; the rest on the GUI thread, where the future finishes
+    // with setImageFile's answer. Nothing is set once the model is gone.
+    QFuture<bool> setImageFileInBackground(const QString& imagePath);
 
     static constexpr int kCompositeThumbnailMaxSide = 2048;
     // The desktop with the windows laid over it back to front at their places, scaled down to
@@ -248,6 +272,8 @@ signals:
     void hasMouseDataChanged();
     void harmonizedPaletteChanged();
     void snapGuidesChanged();
+    // The frame shown was decoded on a worker and is in the image provider.
+    void currentFrameDecoded();
     void showEditor(QRect captureSource);
     // A composite capture's pieces, for the document that adopts the model (delivered at once):
     // the desktop without application windows, the windows with their images front to back,
@@ -279,6 +305,9 @@ public slots:
     void setMultiFrameCapture(QList<FrameData> frames);
     void beginPostCaptureWork();
     void releaseConfirmFrameCache() { m_cachedCurrentFrame = QImage(); }
+    // An image file as the capture's one frame: decoded by the bounded image reader and kept as
+    // the frame file, on the calling thread. False when it is refused (a picture too large is
+    // told through importError) or cannot be stored.
     bool setImageFile(const QString& imagePath);
     void setCurrentFrame(int frameIndex);
     void nextFrame();
@@ -310,6 +339,15 @@ private:
     void prepareCaptureStorage();
     void captureDevicePixelRatio();
     void triggerAsyncLoad();
+    // The current frame into the provider: pixels held for it when there are, else a decode on a
+    // worker.
+    void showCurrentFrame();
+    bool setImageFileFrame(const QString& imagePath, const ImageFileFrame& frame);
+    // Whether the frame to be shown is being decoded and the provider shows nothing of the capture
+    // meanwhile: then there is no address to show.
+    bool currentFrameWaitsForDecode() const;
+    // The pixels decoded for a frame whose file is `path`, shared; null when none are held.
+    QImage decodedFrameImage(int index, const QString& path) const;
     QFuture<CaptureStorage::Result> ownWriteOf(const FrameData& frame) const;
     static FrameData singleFrameRecord(const QImage& image);
     static bool isUsable(const FrameData& frame);
@@ -385,6 +423,17 @@ private:
 
     // Background load of the current frame into the image provider.
     SerialJob m_frameLoad;
+    // The file the provider's image of the current frame was decoded from; empty when it shows a
+    // grab, whose pixels a lossy frame file does not keep.
+    QString m_providerFramePath;
+    // A frame file decoded before there was a provider to show it, held until there is.
+    struct DecodedFrame
+    {
+        QString path;
+        QImage image;
+    };
+    DecodedFrame m_decodedFrame;
+    bool m_snapGuidesAfterDecode = false;
 
     // Harmonized palette of the current frame, extracted on the private pool; a request made
     // while one runs is run after it.

@@ -8,6 +8,7 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureStorage.h"
 #include "capture/CaptureThread.h"
+#include "capture/FramePixels.h"
 #include "capture/FutureWatch.h"
 #include "capture/HeldFrames.h"
 #include "capture/PaletteExtraction.h"
@@ -33,8 +34,22 @@ QImage CaptureModel::loadFrameImage(int index) const
         return QImage();
     if (const QImage held = heldFrameImage(index); !held.isNull())
         return held;
+    const QImage shown = decodedFrameImage(index, path);
+    if (!shown.isNull())
+        return shown;
     const FrameData& frame = m_record.frames.at(index);
     return CaptureStorage::readFrame(path, QSize(frame.width, frame.height));
+}
+
+QImage CaptureModel::decodedFrameImage(int index, const QString& path) const
+{
+    if (path.isEmpty())
+        return QImage();
+    if (m_decodedFrame.path == path)
+        return m_decodedFrame.image;
+    if (m_imageProvider && m_providerFramePath == path && m_providerId == frameProviderId(index))
+        return m_imageProvider->screenshot(m_providerId);
+    return QImage();
 }
 
 QPixmap CaptureModel::loadFrame(int index) const
@@ -90,7 +105,12 @@ void CaptureModel::regenerateSnapGuides()
         LOG_WARN("CaptureModel", QStringLiteral("Cannot generate snap guides from invalid frame"));
         return;
     }
-    m_snapGuides->generateFromImageAsync(loadFrame(index).toImage(), index);
+    // The frame shown is being decoded: the guides come from those pixels once they are in.
+    if (m_frameLoad.running()) {
+        m_snapGuidesAfterDecode = true;
+        return;
+    }
+    m_snapGuides->generateFromImageAsync(loadFrameImage(index), index, QSize(frame.width, frame.height));
 }
 
 QVariantList CaptureModel::harmonizedPalette() const
@@ -107,7 +127,15 @@ void CaptureModel::requestPaletteExtraction()
         return;
     const int index = m_record.currentFrameIndex;
     const bool hasFrame = index >= 0 && index < m_record.frames.size();
-    const QImage cached = !m_cachedCurrentFrame.isNull() ? m_cachedCurrentFrame : m_fullImage;
+    QImage cached = !m_cachedCurrentFrame.isNull() ? m_cachedCurrentFrame : m_fullImage;
+    if (cached.isNull() && hasFrame)
+        cached = decodedFrameImage(index, resolveFramePath(index));
+    // The palette comes from the pixels shown: while they are being decoded, or until a provider
+    // comes to show them, it waits for currentFrameDecoded rather than decode the frame again.
+    if (cached.isNull() && (m_frameLoad.running() || !m_imageProvider)) {
+        m_palette.finish();
+        return;
+    }
     const QString path = cached.isNull() && hasFrame ? resolveFramePath(index) : QString();
     const QSize size = hasFrame ? QSize(m_record.frames.at(index).width, m_record.frames.at(index).height) : QSize();
     if (cached.isNull() && path.isEmpty()) {
@@ -117,7 +145,8 @@ void CaptureModel::requestPaletteExtraction()
     const QRect selection = getNativeSelectionMask();
     const QFuture<QList<QColor>> extraction = QtConcurrent::run(&m_privatePool, [cached, path, size, selection]() {
         const QImage frame = cached.isNull() ? CaptureStorage::readFrame(path, size) : cached;
-        return PaletteExtraction::harmonizedPalette(frame, selection);
+        // A frame stored at a lower resolution than it was taken at holds fewer pixels.
+        return PaletteExtraction::harmonizedPalette(frame, FramePixels::toImage(selection, size, frame.size()));
     });
     whenFinished(extraction, this, [this](const QFuture<QList<QColor>>& extracted) {
         const QList<QColor> palette = extracted.result();
@@ -136,17 +165,16 @@ QImage CaptureModel::getCurrentFrameImage() const
     if (m_record.frames.isEmpty() || m_record.currentFrameIndex < 0 || m_record.currentFrameIndex >= m_record.frames.size()
         || !isUsable(m_record.frames.at(m_record.currentFrameIndex)))
         return QImage();
-    return loadFrame(m_record.currentFrameIndex).toImage();
+    return loadFrameImage(m_record.currentFrameIndex);
 }
 
 QImage CaptureModel::loadSelectionImage() const
 {
-    const QImage base = !m_cachedCurrentFrame.isNull()
-                            ? m_cachedCurrentFrame
-                            : loadFrameImage(m_record.frames.isEmpty() ? 0 : m_record.currentFrameIndex);
+    const int index = m_record.frames.isEmpty() ? 0 : m_record.currentFrameIndex;
+    const QImage base = !m_cachedCurrentFrame.isNull() ? m_cachedCurrentFrame : loadFrameImage(index);
     const QRect selection = getNativeSelectionMask();
     if (!base.isNull() && !ScreenGeometry::isInverted(selection))
-        return base.copy(selection);
+        return base.copy(FramePixels::toImage(selection, frameCanvasSize(index), base.size()));
     return base;
 }
 
@@ -156,9 +184,16 @@ QString CaptureModel::frameFileUrl(int frameIndex) const
     return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
 }
 
+bool CaptureModel::currentFrameWaitsForDecode() const
+{
+    // While another frame of the capture is shown, it stays shown until this one is in.
+    return m_frameLoad.running() && m_imageProvider && !m_imageProvider->hasScreenshot(m_providerId);
+}
+
 QString CaptureModel::imageProviderUrl() const
 {
-    if (m_record.frames.isEmpty())
+    // No address until the frame is in the provider: an image asking sooner would get nothing.
+    if (m_record.frames.isEmpty() || currentFrameWaitsForDecode())
         return QString();
     return QStringLiteral("image://capture/%1_%2?%3")
         .arg(m_record.captureId.toString(QUuid::WithoutBraces))
@@ -168,7 +203,7 @@ QString CaptureModel::imageProviderUrl() const
 
 QString CaptureModel::blurImageProviderUrl() const
 {
-    if (m_record.frames.isEmpty())
+    if (m_record.frames.isEmpty() || currentFrameWaitsForDecode())
         return QString();
     return QStringLiteral("image://capture/%1_%2_blur?%3")
         .arg(m_record.captureId.toString(QUuid::WithoutBraces))
@@ -251,7 +286,7 @@ void CaptureModel::triggerAsyncLoad()
     const QFuture<QImage> load = QtConcurrent::run(QThreadPool::globalInstance(), [path, size]() {
         return CaptureStorage::readFrame(path, size);
     });
-    whenFinished(load, this, [this, id](const QFuture<QImage>& loaded) {
+    whenFinished(load, this, [this, id, path](const QFuture<QImage>& loaded) {
         const QImage image = loaded.result();
         // A frame chosen meanwhile is loaded instead.
         if (m_frameLoad.finish()) {
@@ -259,13 +294,16 @@ void CaptureModel::triggerAsyncLoad()
                 triggerAsyncLoad();
             return;
         }
-        if (image.isNull() || !m_imageProvider)
+        // Pixels put there meanwhile (a renderer's frame as captured) are not replaced.
+        if (image.isNull() || !m_imageProvider || (id == m_providerId && m_imageProvider->hasScreenshot(id)))
             return;
-        if (!m_providerId.isEmpty())
+        if (!m_providerId.isEmpty() && m_providerId != id)
             m_imageProvider->removeScreenshot(m_providerId);
         m_imageProvider->setScreenshot(image, id);
         m_providerId = id;
+        m_providerFramePath = path;
         emit imageProviderUrlChanged();
+        emit currentFrameDecoded();
     });
 }
 
@@ -276,14 +314,33 @@ void CaptureModel::setImageProvider(CaptureImageProvider* provider)
     m_imageProvider = provider;
     m_frozen->setImageProvider(provider);
     if (provider && !m_record.frames.isEmpty() && m_record.currentFrameIndex >= 0 && m_record.currentFrameIndex < m_record.frames.size()
-        && isUsable(m_record.frames.at(m_record.currentFrameIndex))) {
-        const QString id = frameProviderId(m_record.currentFrameIndex);
-        provider->setScreenshot(loadFrameImage(m_record.currentFrameIndex), id);
+        && isUsable(m_record.frames.at(m_record.currentFrameIndex)))
+        showCurrentFrame();
+}
+
+void CaptureModel::showCurrentFrame()
+{
+    const int index = m_record.currentFrameIndex;
+    const QString id = frameProviderId(index);
+    const QString path = resolveFramePath(index);
+    // Pixels decoded before there was a provider are shown as they are; without them the frame
+    // is decoded on a worker and shown when it is.
+    const bool decoded = !path.isEmpty() && m_decodedFrame.path == path && !m_decodedFrame.image.isNull();
+    const QImage held = decoded ? m_decodedFrame.image : m_fullImage;
+    if (held.isNull()) {
+        m_providerFramePath.clear();
         m_providerId = id;
+        if (m_frameLoad.start())
+            triggerAsyncLoad();
         emit imageProviderUrlChanged();
-        LOG_DEBUG("CaptureModel", QStringLiteral("setImageProvider: Populated current frame %1 into new provider")
-                                      .arg(m_record.currentFrameIndex));
+        return;
     }
+    m_imageProvider->setScreenshot(held, id);
+    m_providerId = id;
+    m_providerFramePath = decoded ? path : QString();
+    m_decodedFrame = {};
+    emit imageProviderUrlChanged();
+    LOG_DEBUG("CaptureModel", QStringLiteral("Populated current frame %1 into new provider").arg(index));
 }
 
 void CaptureModel::updateCurrentSelection(int x, int y, int width, int height)
@@ -302,6 +359,8 @@ void CaptureModel::clear()
 {
     m_frameLoad.reset();
     m_cachedCurrentFrame = QImage();
+    m_decodedFrame = {};
+    m_providerFramePath.clear();
     const int count = int(m_record.frames.size());
     m_record = CaptureRecord();
     emit screenshotChanged();

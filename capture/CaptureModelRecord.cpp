@@ -3,12 +3,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
+#include <QPromise>
+#include <QtConcurrent>
 
 #include <algorithm>
 
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureRecordCodec.h"
+#include "capture/FutureWatch.h"
 #include "core/ImageLimits.h"
 #include "core/Logger.h"
 
@@ -81,13 +83,9 @@ bool CaptureModel::importFrames(const QList<QByteArray>& frameData)
         emit currentSelectionChanged();
     }
 
-    if (m_imageProvider && m_record.hasCurrentFrame() && isUsable(m_record.frames.at(m_record.currentFrameIndex))) {
-        const QString id = frameProviderId(m_record.currentFrameIndex);
-        m_imageProvider->setScreenshot(loadFrameImage(m_record.currentFrameIndex), id);
-        m_providerId = id;
-        LOG_DEBUG("CaptureModel", QStringLiteral("Loaded current frame %1 into image provider (from disk)")
-                                      .arg(m_record.currentFrameIndex));
-    }
+    // Decoded on a worker and shown once it is.
+    if (m_imageProvider && m_record.hasCurrentFrame() && isUsable(m_record.frames.at(m_record.currentFrameIndex)))
+        showCurrentFrame();
     if (failures > 0) {
         const QString message = QStringLiteral("Import completed with issues: %1 of %2 frames failed to validate")
                                     .arg(failures)
@@ -131,50 +129,68 @@ QList<QByteArray> CaptureModel::exportFrames(const QString& format, int quality)
     return result;
 }
 
+CaptureModel::ImageFileFrame CaptureModel::readImageFile(const QString& imagePath, const QString& framesDir)
+{
+    ImageFileFrame frame;
+    frame.read = BoundedImageReader::readFile(imagePath);
+    if (!frame.read.ok())
+        return frame;
+    if (framesDir.isEmpty()) {
+        frame.error = QStringLiteral("Cannot load image: document has no file path for frame storage");
+        return frame;
+    }
+    QDir().mkpath(framesDir);
+    frame.framePath = framesDir + QStringLiteral("/0.png");
+    // A PNG is the frame file as it is; anything else is stored as a PNG of the pixels decoded.
+    QFile::remove(frame.framePath);
+    const bool written = frame.read.header.format == "png" ? QFile::copy(imagePath, frame.framePath)
+                                                            : frame.read.image.save(frame.framePath, "PNG", -1);
+    if (!written)
+        frame.error = QStringLiteral("Failed to save image to: %1").arg(frame.framePath);
+    return frame;
+}
+
 bool CaptureModel::setImageFile(const QString& imagePath)
 {
-    // The header first: a few bytes may declare a picture far larger than anything is shown at.
-    QImageReader reader(imagePath);
-    const QSize declared = reader.size();
-    if (!declared.isValid() || declared.isEmpty()) {
-        LOG_ERROR("CaptureModel", QStringLiteral("Failed to load image: %1").arg(imagePath));
-        return false;
-    }
-    if (!ImageLimits::fits(declared)) {
-        const QString message = ImageLimits::tooLargeMessage(declared);
+    return setImageFileFrame(imagePath, readImageFile(imagePath, ensureTempFramesDir()));
+}
+
+QFuture<bool> CaptureModel::setImageFileInBackground(const QString& imagePath)
+{
+    const QString dir = ensureTempFramesDir();
+    // The folder outlives the read even if the model goes first.
+    const DirShare share = m_tempDir;
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    const QFuture<ImageFileFrame> read = QtConcurrent::run(QThreadPool::globalInstance(), [imagePath, dir, share] {
+        return readImageFile(imagePath, dir);
+    });
+    whenFinished(read, this, [this, imagePath, promise](const QFuture<ImageFileFrame>& done) {
+        promise->addResult(setImageFileFrame(imagePath, done.result()));
+        promise->finish();
+    });
+    return promise->future();
+}
+
+bool CaptureModel::setImageFileFrame(const QString& imagePath, const ImageFileFrame& read)
+{
+    if (read.read.outcome == BoundedImageReader::Outcome::TooLarge) {
+        const QString message = read.read.message();
         LOG_ERROR("CaptureModel", QStringLiteral("Refused %1: %2").arg(imagePath, message));
         emit importError(message);
         return false;
     }
-    const QString dir = ensureTempFramesDir();
-    if (dir.isEmpty()) {
-        LOG_ERROR("CaptureModel", QStringLiteral("Cannot load image: document has no file path for frame storage"));
+    if (!read.read.ok()) {
+        LOG_ERROR("CaptureModel", QStringLiteral("Failed to load image: %1").arg(imagePath));
         return false;
     }
-    QDir().mkpath(dir);
-    const QString path = dir + QStringLiteral("/0.png");
-    // A PNG is the frame file as it is; anything else is decoded once and stored as one.
-    QSize size = declared;
-    if (reader.format() == "png") {
-        QFile::remove(path);
-        if (!QFile::copy(imagePath, path)) {
-            LOG_ERROR("CaptureModel", QStringLiteral("Failed to save image to: %1").arg(path));
-            return false;
-        }
-    } else {
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            LOG_ERROR("CaptureModel", QStringLiteral("Failed to load image: %1").arg(imagePath));
-            return false;
-        }
-        if (!image.save(path, "PNG", -1)) {
-            LOG_ERROR("CaptureModel", QStringLiteral("Failed to save image to: %1").arg(path));
-            return false;
-        }
-        size = image.size();
+    if (!read.error.isEmpty()) {
+        LOG_ERROR("CaptureModel", read.error);
+        return false;
     }
-    const int w = size.width();
-    const int h = size.height();
+    const QImage& image = read.read.image;
+    const int w = image.width();
+    const int h = image.height();
     m_captureSource = QRect(0, 0, w, h);
     m_capturedScreenIndex = 0;
     m_capturedScreenGeometry = QRect(0, 0, w, h);
@@ -185,7 +201,15 @@ bool CaptureModel::setImageFile(const QString& imagePath)
     frame.diskIndex = 0;
     // An earlier write queued under disk index 0 would land over the opened image.
     m_pendingWrites.remove(0);
+    // The pixels decoded are the frame's: shown as they are, never decoded again. Without a
+    // provider yet they wait for one.
+    m_fullImage = m_imageProvider ? image : QImage();
     setMultiFrameCapture({frame});
+    m_cachedCurrentFrame = QImage();
+    if (m_imageProvider)
+        m_providerFramePath = read.framePath;
+    else
+        m_decodedFrame = {read.framePath, image};
     LOG_INFO("CaptureModel", QStringLiteral("Loaded image file as single frame: %1 (%2x%3)").arg(imagePath).arg(w).arg(h));
     return true;
 }

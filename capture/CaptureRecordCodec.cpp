@@ -3,11 +3,11 @@
 #include <QBuffer>
 #include <QCborArray>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <cmath>
 #include <limits>
 
+#include "core/ImageHeader.h"
 #include "core/Logger.h"
 
 namespace {
@@ -251,11 +251,9 @@ int CaptureRecordCodec::readMissingFrameSizes(QList<FrameData>& frames, const QL
             }
             continue;
         }
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        const QSize size = reader.size();
+        // What the frame's decoder will make of it, which for some formats is not the first
+        // image's size.
+        const QSize size = ImageHeader::read(bytes).canvas;
         const bool readable = size.width() >= 0 && size.height() >= 0 && size.width() <= kMaxFrameSide
                               && size.height() <= kMaxFrameSide;
         if (missing) {

@@ -1,9 +1,10 @@
 #include "capture/CaptureStorage.h"
 
+#include "core/BoundedImageReader.h"
+
 #include <QColorSpace>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPromise>
 #include <QSaveFile>
@@ -351,8 +352,7 @@ CaptureStorage::Result CaptureStorage::storeOwned(QImage image, const QString& p
 CaptureStorage::Result CaptureStorage::storeFrame(const QString& sourcePath, const QString& pathBase,
                                                   const QSize& targetSize, const Options& options)
 {
-    QImageReader reader(sourcePath);
-    const QImage image = reader.read();
+    const QImage image = readFrame(sourcePath, QSize(-1, -1));
     if (image.isNull()) {
         Result result;
         result.error = QStringLiteral("Cannot read capture frame: %1").arg(sourcePath);
@@ -363,10 +363,20 @@ CaptureStorage::Result CaptureStorage::storeFrame(const QString& sourcePath, con
 
 QImage CaptureStorage::readFrame(const QString& path, const QSize& size)
 {
-    QImageReader reader(path);
-    QImage image = reader.read();
-    if (!image.isNull() && size.width() >= 0 && size.height() >= 0 && size != image.size())
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A frame the application grabbed may be larger than the bound on what it opens (a stitched
+    // capture as tall as the largest texture): its own record bounds it then, within what an
+    // image reader may allocate at all.
+    BoundedImageReader::Limits limits;
+    if (size.width() > 0 && size.height() > 0)
+        limits.maxPixels = qBound(limits.maxPixels, qint64(size.width()) * size.height(), kMaxFramePixels);
+    QImage image = BoundedImageReader::readFile(path, limits).image;
+    if (image.isNull() || size.width() < 0 || size.height() < 0)
+        return image;
+    // Fewer pixels than the frame's record are kept as they are: whoever shows the frame at its
+    // size scales it there, and a small file under a large record costs what it holds.
+    const QSize smaller = size.boundedTo(image.size());
+    if (smaller != image.size() && !smaller.isEmpty())
+        image = image.scaled(smaller, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

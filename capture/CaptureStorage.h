@@ -70,7 +70,13 @@ public:
                              const Options& options);
     static Result storeFrame(const QString& sourcePath, const QString& pathBase,
                              const QSize& targetSize, const Options& options);
+    // A frame file through the bounded image reader. A frame holding more pixels than `size` (its
+    // record) is scaled down to it, one holding fewer comes back as it is: never scaled up. No
+    // size (a negative side) reads the file as it is.
     static QImage readFrame(const QString& path, const QSize& size);
+    // The most a frame of the application's own may hold: what an image reader may allocate,
+    // 1024 MB at 4 bytes a pixel.
+    static constexpr qint64 kMaxFramePixels = qint64(1024) * 1024 * 1024 / 4;
     static QByteArray encodeWebP(const QImage& image, bool lossless, int nearLossless, int quality,
                                  int losslessLevel);
 

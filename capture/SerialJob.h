@@ -26,6 +26,7 @@ public:
         m_running = false;
         return std::exchange(m_requested, false);
     }
+    bool running() const { return m_running; }
     // Forgets the running job and any request: the next start() starts at once.
     void reset()
     {

@@ -159,7 +159,7 @@ QList<int> SnapGuideGenerator::clusterPositions(QList<int> positions) const
     return guides;
 }
 
-void SnapGuideGenerator::generateFromImage(const QImage& image, int frameIndex)
+void SnapGuideGenerator::generateFromImage(const QImage& image, int frameIndex, const QSize& frameSize)
 {
     if (image.isNull()) {
         LOG_WARN("SnapGuideGenerator", QStringLiteral("Cannot generate guides from null image"));
@@ -169,6 +169,14 @@ void SnapGuideGenerator::generateFromImage(const QImage& image, int frameIndex)
                              .arg(frameIndex).arg(image.width()).arg(image.height()));
     const QImage edges = EdgeDetection::sobel(EdgeDetection::toGrayscale(image));
     FrameGuides guides{extractLines(edges, true), extractLines(edges, false)};
+    if (frameSize.isValid() && !frameSize.isEmpty() && frameSize != image.size()) {
+        const auto scaled = [](QList<int>& positions, int frame, int pixels) {
+            for (int& position : positions)
+                position = int(qint64(position) * frame / pixels);
+        };
+        scaled(guides.vertical, frameSize.width(), image.width());
+        scaled(guides.horizontal, frameSize.height(), image.height());
+    }
     const qsizetype vertical = guides.vertical.size();
     const qsizetype horizontal = guides.horizontal.size();
     {
@@ -179,7 +187,7 @@ void SnapGuideGenerator::generateFromImage(const QImage& image, int frameIndex)
                             .arg(vertical).arg(horizontal).arg(frameIndex));
 }
 
-void SnapGuideGenerator::generateFromImageAsync(const QImage& image, int frameIndex)
+void SnapGuideGenerator::generateFromImageAsync(const QImage& image, int frameIndex, const QSize& frameSize)
 {
     if (image.isNull()) {
         LOG_WARN("SnapGuideGenerator", QStringLiteral("Cannot generate guides from null image"));
@@ -198,7 +206,8 @@ void SnapGuideGenerator::generateFromImageAsync(const QImage& image, int frameIn
         LOG_INFO("SnapGuideGenerator", QStringLiteral("Async snap guide generation completed for frame %1").arg(frameIndex));
         emit guidesGenerated(frameIndex);
     });
-    m_watcher->setFuture(QtConcurrent::run([this, image, frameIndex] { generateFromImage(image, frameIndex); }));
+    m_watcher->setFuture(
+        QtConcurrent::run([this, image, frameIndex, frameSize] { generateFromImage(image, frameIndex, frameSize); }));
 }
 
 QList<int> SnapGuideGenerator::verticalGuides(int frameIndex) const

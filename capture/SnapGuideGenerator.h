@@ -51,8 +51,10 @@ public:
     void setMinLineLength(int value);
     void setClusterDistance(int value);
 
-    Q_INVOKABLE void generateFromImage(const QImage& image, int frameIndex = 0);
-    Q_INVOKABLE void generateFromImageAsync(const QImage& image, int frameIndex = 0);
+    // With a frame size, the image is that frame stored at a lower resolution (it holds fewer
+    // pixels): the guides are given in the frame's pixels all the same.
+    Q_INVOKABLE void generateFromImage(const QImage& image, int frameIndex = 0, const QSize& frameSize = QSize());
+    Q_INVOKABLE void generateFromImageAsync(const QImage& image, int frameIndex = 0, const QSize& frameSize = QSize());
     Q_INVOKABLE QList<int> verticalGuides(int frameIndex = 0) const;
     Q_INVOKABLE QList<int> horizontalGuides(int frameIndex = 0) const;
     Q_INVOKABLE bool hasGuides(int frameIndex) const;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,22 @@ public:
     // With a box (both sides above 0) the picture is decoded at the smallest of its 1, 1/2, 1/4
     // and 1/8 scales that still covers the box, which costs the decoder only that much.
     static std::optional<Picture> read(const uint8_t* data, size_t size, size_t fitWidth = 0, size_t fitHeight = 0);
+
+    // Where readInto writes: `height` rows of `width` pixels of four bytes, blue, green, red and
+    // 255 in memory on a little-endian machine (255, red, green, blue on the other): the layout
+    // of an opaque 32-bit image. A null first row refuses the picture.
+    struct Rows
+    {
+        uint8_t* first = nullptr;
+        size_t stride = 0; // bytes from one row to the next
+    };
+    using RowsFor = std::function<Rows(size_t width, size_t height)>;
+    // The picture decoded straight into rows the caller allocates once the decoder knows their
+    // size (rowsFor is called once, before any pixel), so that no copy of it is made on the way.
+    // `maxPixels` bounds the declared size in place of maxPixels; the box is read's. `header`
+    // receives the declared size and the colour profile; its image stays empty.
+    static bool readInto(const uint8_t* data, size_t size, size_t fitWidth, size_t fitHeight, uint64_t maxPixels,
+                         const RowsFor& rowsFor, Picture& header);
 
     // 16 megapixels: four times what the application writes (2048 pixels a side at most),
     // and a bound on the memory a header that lies about its size can make us use.

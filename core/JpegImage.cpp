@@ -4,30 +4,34 @@
 
 #include <QColorSpace>
 
-#include <cstring>
-
-QImage readJpegImage(const QByteArray& bytes, const QSize& fitIn, QSize* declared)
+QImage readJpegImage(const QByteArray& bytes, const QSize& fitIn, QSize* declared, qint64 maxPixels)
 {
     if (declared)
         *declared = QSize();
     const bool boxed = fitIn.width() > 0 && fitIn.height() > 0;
-    const auto picture = JpegDecoder::read(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
-                                           boxed ? size_t(fitIn.width()) : 0, boxed ? size_t(fitIn.height()) : 0);
-    if (!picture || picture->image.width == 0 || picture->image.height == 0)
+    QImage image;
+    JpegDecoder::Picture header;
+    // The decoder writes the rows of an opaque 32-bit image: the image is allocated once, at the
+    // size the decoder makes, and filled in place.
+    const JpegDecoder::RowsFor rowsFor = [&image](size_t width, size_t height) -> JpegDecoder::Rows {
+        image = QImage(int(width), int(height), QImage::Format_RGB32);
+        if (image.isNull())
+            return {};
+        return {image.bits(), size_t(image.bytesPerLine())};
+    };
+    if (!JpegDecoder::readInto(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
+                               boxed ? size_t(fitIn.width()) : 0, boxed ? size_t(fitIn.height()) : 0,
+                               uint64_t(qMax<qint64>(0, maxPixels)), rowsFor, header)
+        || image.isNull())
         return {};
     if (declared)
-        *declared = QSize(int(picture->declaredWidth), int(picture->declaredHeight));
-    const RgbImage& pixels = picture->image;
-    QImage image(int(pixels.width), int(pixels.height), QImage::Format_RGB888);
-    if (image.isNull())
-        return {};
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), pixels.pixel(0, size_t(y)), pixels.width * 3);
-    if (!picture->iccProfile.empty()) {
+        *declared = QSize(int(header.declaredWidth), int(header.declaredHeight));
+    if (!header.iccProfile.empty()) {
         const QColorSpace space = QColorSpace::fromIccProfile(
-            QByteArray(reinterpret_cast<const char*>(picture->iccProfile.data()), qsizetype(picture->iccProfile.size())));
-        if (space.isValid())
+            QByteArray(reinterpret_cast<const char*>(header.iccProfile.data()), qsizetype(header.iccProfile.size())));
+        // An ink profile (a CMYK picture is converted to RGB here) describes no RGB pixels.
+        if (space.isValid() && space.colorModel() == QColorSpace::ColorModel::Rgb)
             image.setColorSpace(space);
     }
-    return image.convertToFormat(QImage::Format_RGB32);
+    return image;
 }

@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
+#include "capture/FutureWatch.h"
 #include "document/Document.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/AssetManager.h"
@@ -11,6 +12,7 @@
 #include "document/format/MediaImageProvider.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QFileInfo>
 
 namespace {
@@ -356,6 +358,31 @@ Document* DocumentManager::createDocumentFromImage(const QString& imagePath)
                                                  [&refusal](const QString& message) { refusal = message; });
     const bool read = document->captureModel()->setImageFile(imagePath);
     disconnect(told);
+    return finishImageDocument(document, imagePath, read, refusal);
+}
+
+void DocumentManager::createDocumentFromImageInBackground(const QString& imagePath,
+                                                          std::function<void(Document*)> opened)
+{
+    LOG_INFO("DocumentManager", QStringLiteral("Creating document from image in the background: %1").arg(imagePath));
+    Document* document = makeDocument();
+    auto refusal = std::make_shared<QString>();
+    connect(document->captureModel(), &CaptureModel::importError, document,
+            [refusal](const QString& message) { *refusal = message; });
+    whenFinished(document->captureModel()->setImageFileInBackground(imagePath), this,
+                 [this, document = QPointer<Document>(document), imagePath, refusal,
+                  opened = std::move(opened)](const QFuture<bool>& read) {
+                     // A read that never finished (its document went first) reads as refused.
+                     const bool ok = read.resultCount() > 0 && read.result();
+                     Document* result = document ? finishImageDocument(document, imagePath, ok, *refusal) : nullptr;
+                     if (opened)
+                         opened(result);
+                 });
+}
+
+Document* DocumentManager::finishImageDocument(Document* document, const QString& imagePath, bool read,
+                                               const QString& refusal)
+{
     if (!read) {
         delete document;
         emit documentLoadError(refusal.isEmpty() ? tr("This image cannot be opened: it is damaged or of a kind Quillora "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -72,6 +74,13 @@ public slots:
     // read (a document's reader reports through documentLoadError).
     Document* openFile(const QString& path);
 
+public:
+    // createDocumentFromImage without holding up the interface: the picture is decoded and its
+    // frame file written on a worker. documentLoaded or documentLoadError follows as there, then
+    // `opened` with the document, or null when it was refused; on the GUI thread, and not at all
+    // once the manager is gone.
+    void createDocumentFromImageInBackground(const QString& imagePath, std::function<void(Document*)> opened);
+
 signals:
     void documentCreated(Document* document);
     void documentLoaded(Document* document);
@@ -91,6 +100,9 @@ private slots:
 
 private:
     Document* makeDocument();
+    // What follows the reading of an image opened as a document: the document adopted and
+    // loaded, or (not read) deleted and its refusal reported.
+    Document* finishImageDocument(Document* document, const QString& imagePath, bool read, const QString& refusal);
     void adoptDocument(Document* document);
     void connectDocumentSignals(Document* document);
     void removeDocument(Document* document);

@@ -48,6 +48,7 @@ struct DocumentRenderer::Job
     std::unique_ptr<QQuickWindow> window;
     CaptureImageProvider* captureProvider = nullptr;
     MediaImageProvider* mediaProvider = nullptr;
+    QPointer<CaptureModel> capture;
     int polls = 0;
     int settled = 0;
     double contentRatio = 1.0;
@@ -89,6 +90,7 @@ void DocumentRenderer::render(const QString& documentPath, Answer answer)
     }
     // The model shows its frame as captured while that is held.
     CaptureModel* model = document->captureModel();
+    job->capture = model;
     model->setImageProvider(job->captureProvider);
     job->contentRatio = model->devicePixelRatio();
     job->mediaProvider->setAssetManager(document->assetManager());
@@ -122,7 +124,8 @@ void DocumentRenderer::poll(const std::shared_ptr<Job>& job)
     // The window is never shown, so nothing the canvas makes over later frames would come:
     // it is all made now, before the images it loads are waited for.
     finishDeferredDrawing(window->contentItem());
-    const bool loading = anyImageLoading(window->contentItem());
+    // The frame is decoded on a worker; the image that shows it loads once it is in.
+    const bool loading = anyImageLoading(window->contentItem()) || (job->capture && job->capture->isDecodingCurrentFrame());
     job->settled = loading ? 0 : job->settled + 1;
     if (loading && ++job->polls < kMaximumPolls) {
         QTimer::singleShot(kPollInterval, this, [this, job] { poll(job); });

@@ -322,6 +322,12 @@ void ExportCache::prewarm(QQuickItem* item, double dpiMultiplier, std::function<
     };
     if (!item || item->width() <= 0 || item->height() <= 0)
         return done();
+    const double pixels = item->width() * item->height() * dpiMultiplier * dpiMultiplier;
+    if (pixels > double(kMaxPrewarmPixels)) {
+        LOG_DEBUG("ExportCache", QStringLiteral("No export image ahead of use for %1x%2 at %3x: made when asked for")
+                                     .arg(item->width()).arg(item->height()).arg(dpiMultiplier));
+        return done();
+    }
     const int current = currentUndoIndex();
     if (m_lastPrewarmedUndoIndex >= 0 && m_commandStack && m_commandStack->isContentEquivalent(m_lastPrewarmedUndoIndex))
         return done();

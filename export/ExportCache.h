@@ -63,9 +63,12 @@ public:
     bool isBusy() const { return !m_inFlight.isEmpty(); }
     void invalidateAll();
 
-    // Grabs the item at scale 1 ahead of need; `settled` runs once, at once when nothing is to
-    // be grabbed, else when the grab has ended.
+    // Makes the export image of `item` at scale 1 ahead of use, unless it would hold more than
+    // kMaxPrewarmPixels: the render of a picture that large and the image read back from it cost
+    // several copies of it, which an export then made when asked for costs only while it runs.
+    // `settled` runs once, at once when nothing is to be grabbed, else when the grab has ended.
     void prewarm(QQuickItem* item, double dpiMultiplier, std::function<void()> settled = {});
+    static constexpr qint64 kMaxPrewarmPixels = qint64(4096) * 4096;
 
 public slots:
     void onUndoIndexChanged(int newIndex);

@@ -6,6 +6,7 @@
 #include "core/AnalyticsEvents.h"
 #include "core/Logger.h"
 #include "capture/CaptureModel.h"
+#include "capture/FramePixels.h"
 #include "platform/CrossPlatformManager.h"
 
 #include <QClipboard>
@@ -132,7 +133,9 @@ void OcrService::performOcrOnFrameRegion(CaptureModel* model, int frameIndex, co
         refuse(QStringLiteral("null_frame"), tr("OCR could not load the current frame."), region, sourceLabel);
         return;
     }
-    const QRect clipped = nativeRect.intersected(frame.rect());
+    // The region is in the frame's pixels, which a frame stored at a lower resolution holds fewer of.
+    const QRect clipped = FramePixels::toImage(nativeRect, model->frameCanvasSize(frameIndex), frame.size())
+                              .intersected(frame.rect());
     if (clipped.isEmpty()) {
         refuse(QStringLiteral("outside_bounds"), tr("The selected region is outside the image."), region,
                sourceLabel);

@@ -60,14 +60,17 @@ inline QByteArray deflatedRepeats(const QByteArray& data, qint64 repeat, int win
 }
 
 // A valid PNG of `size` in one-bit grey, every pixel black: a few kilobytes for any size,
-// as a blank screen compresses.
-inline QByteArray blankPng(const QSize& size)
+// as a blank screen compresses. With `depth` 16 it is 16-bit RGB, still black: some 400 KB at
+// 8192 x 8192, the least the format allows for its rows.
+inline QByteArray blankPng(const QSize& size, int depth = 1)
 {
     QByteArray header;
     Detail::putBigEndian32(header, quint32(size.width()));
     Detail::putBigEndian32(header, quint32(size.height()));
-    header.append(char(1)).append(char(0)).append(char(0)).append(char(0)).append(char(0));
-    const QByteArray row(1 + (size.width() + 7) / 8, '\0');
+    const int colourType = depth == 16 ? 2 : 0;
+    header.append(char(depth)).append(char(colourType)).append(char(0)).append(char(0)).append(char(0));
+    const int bitsPerPixel = depth * (colourType == 2 ? 3 : 1);
+    const QByteArray row(1 + (qint64(size.width()) * bitsPerPixel + 7) / 8, '\0');
     const QByteArray compressed = deflatedRepeats(row, size.height(), MAX_WBITS);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + Detail::pngChunk("IHDR", header)
            + Detail::pngChunk("IDAT", compressed) + Detail::pngChunk("IEND", {});
@@ -88,8 +91,10 @@ inline QByteArray blankRgbaPng(const QSize& size)
 }
 
 // A valid lossless WebP of `size` (at most 16384 a side), every pixel opaque black, in 48 bytes:
-// each of its prefix codes has one symbol, so a pixel takes no bits at all.
-inline QByteArray uniformWebP(const QSize& size)
+// each of its prefix codes has one symbol, so a pixel takes no bits at all. `shortest` leaves
+// out the padding that readers which look at the first 40 bytes before anything else need: the
+// file is then 30 bytes, as valid as before.
+inline QByteArray uniformWebP(const QSize& size, bool shortest = false)
 {
     QByteArray bits;
     quint64 accumulator = 0;
@@ -128,32 +133,91 @@ inline QByteArray uniformWebP(const QSize& size)
     put(0, 1);
     if (filled > 0)
         put(0, 8 - filled);
-    // Readers that look at the first 40 bytes before anything else get them.
-    bits.append(QByteArray(28 - bits.size(), '\0'));
+    if (!shortest)
+        bits.append(QByteArray(28 - bits.size(), '\0'));
+    const quint32 length = quint32(bits.size());
+    // A chunk of odd length is followed by a byte of padding that its length leaves out.
+    if (bits.size() % 2)
+        bits.append('\0');
     const QByteArray& chunk = bits;
     const auto little32 = [](quint32 v) { char b[4]; qToLittleEndian(v, b); return QByteArray(b, 4); };
-    const QByteArray body = QByteArray("WEBPVP8L") + little32(quint32(bits.size())) + chunk;
+    const QByteArray body = QByteArray("WEBPVP8L") + little32(length) + chunk;
     return QByteArray("RIFF") + little32(quint32(body.size())) + body;
 }
 
-// A GIF of 34 bytes whose screen and image say `size`: its one code says clear, then ends.
-inline QByteArray tinyGif(const QSize& size)
+// A GIF of 34 bytes whose logical screen is `screen` and whose one image, at its top left, is
+// `image`: the image's one code says clear, then ends. The decoder allocates the screen.
+inline QByteArray gifOnScreen(const QSize& screen, const QSize& image)
 {
     QByteArray gif("GIF89a");
     const auto little16 = [&gif](int v) { gif.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
-    little16(size.width());
-    little16(size.height());
+    little16(screen.width());
+    little16(screen.height());
     gif.append(char(0x80)).append(char(0)).append(char(0)); // a global table of two colours
     gif.append(QByteArray("\0\0\0\xff\xff\xff", 6));
     gif.append(',');
     little16(0);
     little16(0);
-    little16(size.width());
-    little16(size.height());
+    little16(image.width());
+    little16(image.height());
     gif.append(char(0));
     gif.append(char(2)).append(char(1)).append(char(0x2c)).append(char(0)); // clear, end
     gif.append(';');
     return gif;
+}
+
+// A GIF of 34 bytes whose screen and image say `size`.
+inline QByteArray tinyGif(const QSize& size)
+{
+    return gifOnScreen(size, size);
+}
+
+// The header of a PNG of `size`, `depth` bits a channel of RGBA, its data a zlib stream of
+// nothing: some sixty bytes that a decoder which allocates at the header's word pays for in full.
+inline QByteArray pngHeaderOnly(const QSize& size, int depth = 16)
+{
+    QByteArray header;
+    Detail::putBigEndian32(header, quint32(size.width()));
+    Detail::putBigEndian32(header, quint32(size.height()));
+    header.append(char(depth)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Detail::pngChunk("IHDR", header)
+           + Detail::pngChunk("IDAT", deflatedRepeats(QByteArray(), 1, MAX_WBITS)) + Detail::pngChunk("IEND", {});
+}
+
+// An icon whose one picture is `png`: its directory says 256 x 256, the PNG what it holds.
+inline QByteArray iconHolding(const QByteArray& png)
+{
+    QByteArray icon;
+    const auto little16 = [&icon](quint16 v) { char b[2]; qToLittleEndian(v, b); icon.append(b, 2); };
+    const auto little32 = [&icon](quint32 v) { char b[4]; qToLittleEndian(v, b); icon.append(b, 4); };
+    little16(0);
+    little16(1); // an icon
+    little16(1); // of one picture
+    icon.append(char(0)).append(char(0)).append(char(0)).append(char(0)); // 256 x 256, no palette
+    little16(1);
+    little16(32);
+    little32(quint32(png.size()));
+    little32(22);
+    return icon + png;
+}
+
+// The start of an animated WebP on a canvas of `canvas` whose one frame is a pixel: its header
+// says the canvas the decoder composes every frame on.
+inline QByteArray animatedWebPOn(const QSize& canvas)
+{
+    const auto little = [](quint32 v, int bytes) { char b[4]; qToLittleEndian(v, b); return QByteArray(b, bytes); };
+    const auto chunk = [&little](const char* type, const QByteArray& data) {
+        return QByteArray(type, 4) + little(quint32(data.size()), 4) + data + QByteArray(data.size() % 2, '\0');
+    };
+    const QByteArray extended = QByteArray(1, char(0x02)) + QByteArray(3, '\0') + little(quint32(canvas.width() - 1), 3)
+                                + little(quint32(canvas.height() - 1), 3);
+    const QByteArray animation = little(0, 4) + little(0, 2);
+    const QByteArray pixel = uniformWebP(QSize(1, 1), true).mid(12);
+    const QByteArray frame = little(0, 3) + little(0, 3) + little(0, 3) + little(0, 3) + little(100, 3)
+                             + QByteArray(1, '\0') + pixel;
+    const QByteArray body = QByteArray("WEBP") + chunk("VP8X", extended) + chunk("ANIM", animation)
+                            + chunk("ANMF", frame);
+    return QByteArray("RIFF") + little(quint32(body.size()), 4) + body;
 }
 
 // A progressive JPEG of a few hundred bytes whose frame header declares `declared`, with

@@ -25,3 +25,12 @@ inline qint64 peakMemoryKiB(qint64 pid = 0)
 {
     return processStatusKiB(pid, "VmHWM");
 }
+
+// Sets the peak resident memory of a process (this one without a pid) back to what it holds now,
+// so that the next peak read is that of what follows.
+inline void resetPeakMemory(qint64 pid = 0)
+{
+    QFile refs(pid > 0 ? QStringLiteral("/proc/%1/clear_refs").arg(pid) : QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}

@@ -76,13 +76,27 @@ void TextDetectionCache::detectForFrame(int frameIndex, CaptureModel* captureMod
     m_pendingRegion = region;
     emit detectingChanged();
     CrossPlatformManager* platform = m_platformManager;
-    m_watcher.setFuture(QtConcurrent::run([platform, path, size, region]() -> QList<TextLineRegion> {
-        const QImage image = CaptureStorage::readFrame(path, size);
+    // The pixels the editor shows when they are decoded; any other frame is read from its file.
+    const QImage shown = captureModel->decodedFrame(frameIndex);
+    m_watcher.setFuture(QtConcurrent::run([platform, path, size, region, shown]() -> QList<TextLineRegion> {
+        const QImage image = shown.isNull() ? CaptureStorage::readFrame(path, size) : shown;
         if (image.isNull())
             return {};
-        QList<TextLineRegion> lines = platform->detectTextLines(image.copy(region), false);
-        for (TextLineRegion& line : lines)
-            line.boundingRect.translate(region.topLeft());
+        // The region and the lines are in the frame's pixels, of which a frame stored at a lower
+        // resolution holds fewer.
+        const bool scaled = size.isValid() && !size.isEmpty() && image.size() != size;
+        const double sx = scaled ? double(image.width()) / size.width() : 1.0;
+        const double sy = scaled ? double(image.height()) / size.height() : 1.0;
+        const QRect inImage =
+            QRectF(region.x() * sx, region.y() * sy, region.width() * sx, region.height() * sy).toAlignedRect()
+            & image.rect();
+        if (inImage.isEmpty())
+            return {};
+        QList<TextLineRegion> lines = platform->detectTextLines(image.copy(inImage), false);
+        for (TextLineRegion& line : lines) {
+            const QRectF r = line.boundingRect.translated(inImage.topLeft());
+            line.boundingRect = QRectF(r.x() / sx, r.y() / sy, r.width() / sx, r.height() / sy);
+        }
         return lines;
     }));
 }

@@ -53,6 +53,8 @@ void expectRefusals(RunningQuillora& quillora)
                              "\\[DocumentSerializer\\] Failed to load frame images$",
                              "\\[DocumentSerializer\\] Frame \\S+ \\([0-9]+ bytes\\) exceeds what the capture declares",
                              "\\[DocumentSerializer\\] Frame \\S+ is no image$",
+                             "\\[DocumentSerializer\\] Frame \\S+ holds less data than its picture$",
+                             "\\[CaptureModel\\] Failed to load image: ",
                              "\\[DocumentSerializer\\] Frame \\S+ is [0-9]+x[0-9]+ pixels$",
                              "\\[CaptureModel\\] Frame count mismatch: [0-9]+ images but [0-9]+ frame metadata entries$",
                              "\\[CaptureModel\\] Refused .* more than Quillora can open"})

@@ -39,13 +39,6 @@ QString kBinary = QStringLiteral(QUILLORA_BINARY_DIR "/bin/Quillora");
 constexpr qint64 kAnswerTimeoutMs = 120000;
 constexpr qint64 kSettleTimeoutMs = 60000;
 
-void resetPeak(qint64 pid)
-{
-    QFile refs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 // Watches a running process on a thread of its own: the longest wait for its interface to
 // answer a ping, and whether its memory passed the cap (it is then killed).
 class Watch
@@ -216,7 +209,7 @@ Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::A
 {
     Figures figures;
     const qint64 pid = app.process.processId();
-    resetPeak(pid);
+    resetPeakMemory(pid);
     const qsizetype from = app.log.size();
     QElapsedTimer timer;
     timer.start();
@@ -242,6 +235,9 @@ Figures handOver(App& app, const QString& path, HostileDocuments::HostileFile::A
                                                                          : QStringLiteral("crashed");
         }
         second.waitForFinished(10000);
+        // A process killed at the cap is gone before the next file is handed over.
+        if (watch.capped())
+            app.process.waitForFinished(10000);
         figures.longestPingMs = watch.longestMs();
         figures.peakKiB = watch.capped() ? -1
                           : app.process.state() == QProcess::Running ? processStatusKiB(pid, "VmHWM")

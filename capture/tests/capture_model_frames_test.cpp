@@ -4,6 +4,7 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QImageReader>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include "capture/CaptureImageProvider.h"
@@ -428,6 +429,9 @@ private slots:
         QCOMPARE(reopened.currentSelection(), QRect(5, 6, 20, 10));
         QCOMPARE(reopened.frameCount(), 2);
         QCOMPARE(reopened.getCurrentFrameImage().pixelColor(1, 1), QColor(Qt::blue));
+        // Decoded on a worker, then shown.
+        QSignalSpy shown(&reopened, &CaptureModel::currentFrameDecoded);
+        QVERIFY(shown.wait());
         QVERIFY(provider.hasScreenshot(reopened.captureId().toString(QUuid::WithoutBraces) + QStringLiteral("_1")));
 
         const QList<QByteArray> exported = reopened.exportFrames(QStringLiteral("PNG"), -1);
@@ -435,6 +439,71 @@ private slots:
         QImage decoded;
         QVERIFY(decoded.loadFromData(exported[0], "PNG"));
         QCOMPARE(decoded.pixelColor(0, 0), QColor(Qt::red));
+    }
+
+    // A frame whose file holds fewer pixels than its record (stored at a lower resolution, or a
+    // small file under a large record) is decoded once at the pixels it holds, never scaled up to
+    // the record; every reader of it shares that decode, and what reads a rectangle of the frame
+    // (the selection, the palette, the snap guides) maps it onto those pixels.
+    void aFrameSmallerThanItsRecordIsReadAtItsOwnPixels()
+    {
+        // 400 x 200 stored for a frame of 1600 x 800 taken at a ratio of 4: red on the left, blue
+        // on the right, a white line down x = 100.
+        QImage stored = solid(QSize(400, 200), Qt::red);
+        {
+            QPainter painter(&stored);
+            painter.fillRect(QRect(200, 0, 200, 200), Qt::blue);
+            painter.fillRect(QRect(100, 0, 1, 200), Qt::white);
+        }
+        CaptureImageProvider provider;
+        CaptureModel model(nullptr, pngStorage());
+        model.setImageProvider(&provider);
+        QVERIFY(stored.save(model.ensureTempFramesDir() + QStringLiteral("/frame_0.png")));
+        const QCborMap rect{{QStringLiteral("x"), 0}, {QStringLiteral("y"), 0}, {QStringLiteral("width"), 400},
+                            {QStringLiteral("height"), 200}};
+        const QCborMap right{{QStringLiteral("x"), 200}, {QStringLiteral("y"), 0}, {QStringLiteral("width"), 200},
+                             {QStringLiteral("height"), 200}};
+        const QCborMap record{{QStringLiteral("diskIndex"), 0}, {QStringLiteral("width"), 1600},
+                              {QStringLiteral("height"), 800}, {QStringLiteral("storageFileName"), QStringLiteral("frame_0.png")}};
+        const QCborMap capture{{QStringLiteral("id"), QStringLiteral("3a9b7c1d-2e4f-4a6b-8c0d-1e2f3a4b5c6d")},
+                               {QStringLiteral("frameData"), QCborArray{record}},
+                               {QStringLiteral("selectionMask"), rect},
+                               {QStringLiteral("currentSelection"), right},
+                               {QStringLiteral("capturedScreenGeometry"), rect},
+                               {QStringLiteral("devicePixelRatio"), 4.0},
+                               {QStringLiteral("version"), 2}};
+        QVERIFY(model.fromCbor(capture));
+        QFile file(model.resolveFramePath(0));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QSignalSpy decoded(&model, &CaptureModel::currentFrameDecoded);
+        QSignalSpy palette(&model, &CaptureModel::harmonizedPaletteChanged);
+        QVERIFY(model.importFrames({file.readAll()}));
+        QCOMPARE(model.frameCanvasSize(0), QSize(1600, 800));
+        QVERIFY(decoded.wait());
+
+        const QString id = model.providerId();
+        const QImage shown = provider.screenshot(id);
+        QCOMPARE(shown.size(), QSize(400, 200));
+        QCOMPARE(model.loadFrameImage(0).constBits(), shown.constBits());
+        // The selection is the right half of the frame: the blue half of its pixels.
+        const QImage selection = model.loadSelectionImage();
+        QCOMPARE(selection.size(), QSize(200, 200));
+        QCOMPARE(selection.pixelColor(100, 100), QColor(Qt::blue));
+        QVERIFY(palette.wait() || palette.count() > 0);
+        for (const QVariant& colour : model.harmonizedPalette())
+            QVERIFY2(colour.value<QColor>().blue() > colour.value<QColor>().red(), qPrintable(colour.value<QColor>().name()));
+        QSignalSpy guides(&model, &CaptureModel::snapGuidesChanged);
+        model.regenerateSnapGuides();
+        QVERIFY(guides.wait());
+        // The line at 100 of the pixels held is at 400 of the frame's.
+        const auto nearGuide = [&model](int position) {
+            for (const QVariant& guide : model.verticalSnapGuides())
+                if (std::abs(guide.toInt() - position) <= 12)
+                    return true;
+            return false;
+        };
+        const QString found = QVariant(model.verticalSnapGuides()).toStringList().join(u' ');
+        QVERIFY2(nearGuide(400) && !nearGuide(100), qPrintable(found));
     }
 
     void cborDamagedInput_data()

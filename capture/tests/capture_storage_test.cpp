@@ -436,7 +436,10 @@ private slots:
         const auto stored = CaptureStorage::storeFrame(first.path, dir.filePath("stored_0"), QSize(-1, -1), {QStringLiteral("webp"), 100, true});
         QVERIFY(stored.error.isEmpty());
         QVERIFY(sameOpaquePixels(CaptureStorage::readFrame(stored.path, QSize(-1, -1)), image));
-        QCOMPARE(CaptureStorage::readFrame(stored.path, QSize(100, 100)).size(), QSize(100, 100));
+        // A record smaller than the file scales it down to it; nothing is ever scaled up.
+        QCOMPARE(CaptureStorage::readFrame(stored.path, QSize(60, 40)).size(), QSize(60, 40));
+        QCOMPARE(CaptureStorage::readFrame(stored.path, QSize(100, 100)).size(), QSize(100, 80));
+        QCOMPARE(CaptureStorage::readFrame(stored.path, QSize(960, 640)).size(), QSize(120, 80));
     }
 
     void writeFrameWaitsForItsPrerequisite()

@@ -1,6 +1,7 @@
 #include "document/format/AssetManager.h"
 
-#include "core/ImageLimits.h"
+#include "capture/FutureWatch.h"
+#include "core/BoundedImageReader.h"
 #include "core/Logger.h"
 #include "document/Document.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QUuid>
 #include <QWriteLocker>
+#include <QtConcurrent>
 #include <QtEndian>
 
 #include <algorithm>
@@ -67,82 +68,22 @@ bool holdsImage(const AssetInfo& asset)
     return !asset.data.isEmpty() || !asset.image.isNull();
 }
 
-// The size the decoder gives for these bytes, from their header; invalid when they are no image.
+// The canvas the decoder allocates for these bytes (a GIF's logical screen, an animation's
+// canvas), from their header; invalid when they are no image.
 QSize declaredSize(const QByteArray& data)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer).size();
+    const ImageHeader header = BoundedImageReader::check(data).header;
+    return header.isImage() ? header.canvas : QSize();
 }
 
-// `source` shrunk to `target` by averaging the pixels each target pixel covers, premultiplied.
-// One source row at a time is converted, so that nothing of the source's size is allocated
-// beside it (a smooth scale would first convert the whole image).
-QImage boxScaled(const QImage& source, const QSize& target)
-{
-    const int width = source.width();
-    const int height = source.height();
-    QImage scaled(target, QImage::Format_ARGB32_Premultiplied);
-    if (scaled.isNull())
-        return {};
-    QList<quint64> sums(qsizetype(target.width()) * 4, 0);
-    QList<quint32> counts(target.width(), 0);
-    QImage row;
-    int rowOfTarget = 0;
-    const auto emitRow = [&] {
-        auto* out = reinterpret_cast<QRgb*>(scaled.scanLine(rowOfTarget));
-        for (int x = 0; x < target.width(); ++x) {
-            const quint64 n = qMax<quint32>(1, counts[x]);
-            out[x] = qRgba(int(sums[4 * x] / n), int(sums[4 * x + 1] / n), int(sums[4 * x + 2] / n),
-                           int(sums[4 * x + 3] / n));
-        }
-        std::fill(sums.begin(), sums.end(), 0);
-        std::fill(counts.begin(), counts.end(), 0);
-    };
-    for (int y = 0; y < height; ++y) {
-        const int ty = int(qint64(y) * target.height() / height);
-        if (ty != rowOfTarget) {
-            emitRow();
-            rowOfTarget = ty;
-        }
-        row = QImage(source.constScanLine(y), width, 1, source.bytesPerLine(), source.format());
-        if (!source.colorTable().isEmpty())
-            row.setColorTable(source.colorTable());
-        row = row.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const auto* in = reinterpret_cast<const QRgb*>(row.constScanLine(0));
-        for (int x = 0; x < width; ++x) {
-            const int tx = int(qint64(x) * target.width() / width);
-            sums[4 * tx] += qRed(in[x]);
-            sums[4 * tx + 1] += qGreen(in[x]);
-            sums[4 * tx + 2] += qBlue(in[x]);
-            sums[4 * tx + 3] += qAlpha(in[x]);
-            ++counts[tx];
-        }
-    }
-    emitRow();
-    return scaled;
-}
-
+// The image decoded by the bounded reader, brought down to fit within `fitWithin` when that is
+// valid and the image is larger; a JPEG is decoded at a fraction of its size from the start.
 QImage decodeFitting(const QByteArray& data, const QSize& fitWithin)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize full = reader.size();
-    if (!full.isValid() || !fitWithin.isValid() || fitWithin.isEmpty()
-        || (fitWithin.width() >= full.width() && fitWithin.height() >= full.height()))
-        return reader.read();
-    const QSize target = full.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    // A JPEG is decoded at a fraction of its size from the start; other formats are decoded
-    // whole, then shrunk.
-    if (reader.format() == "jpeg") {
-        reader.setScaledSize(target);
-        return reader.read();
-    }
-    const QImage image = reader.read();
-    return image.isNull() || image.size() == target ? image : boxScaled(image, target);
+    ImageReadLimits limits;
+    if (fitWithin.isValid() && !fitWithin.isEmpty())
+        limits.fitIn = fitWithin;
+    return BoundedImageReader::read(data, limits).image;
 }
 
 // A PNG's bytes without its text and metadata chunks (what the program that made it wrote of
@@ -267,10 +208,30 @@ QString AssetManager::documentPath() const
 
 QString AssetManager::importAsset(const QUrl& sourceUrl)
 {
-    return importAssetFromPath(sourceUrl.toLocalFile());
+    const QString sourcePath = sourceUrl.toLocalFile();
+    const QString extension = importableSuffix(sourcePath);
+    if (extension.isEmpty())
+        return {};
+    const QString id = newAssetId();
+    emit importStarted(id);
+    decodeInBackground(id, extension, [sourcePath] { return BoundedImageReader::readFile(sourcePath); },
+                       sourcePath);
+    return id;
 }
 
 QString AssetManager::importAssetFromPath(const QString& sourcePath)
+{
+    const QString extension = importableSuffix(sourcePath);
+    if (extension.isEmpty())
+        return {};
+    const QString id = newAssetId();
+    emit importStarted(id);
+    QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
+    return addDecoded(id, extension, withinMaxSide(BoundedImageReader::readFile(sourcePath)), sourcePath) ? id
+                                                                                                        : QString();
+}
+
+QString AssetManager::importableSuffix(const QString& sourcePath)
 {
     if (sourcePath.isEmpty()) {
         LOG_ERROR("AssetManager", QStringLiteral("Cannot import asset: source path is empty"));
@@ -289,56 +250,72 @@ QString AssetManager::importAssetFromPath(const QString& sourcePath)
         emit importError(QString(), QStringLiteral("Unsupported format: %1").arg(suffix));
         return {};
     }
+    return suffix.toLower();
+}
 
-    const QString id = newAssetId();
-    emit importStarted(id);
-    QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-    QImageReader reader(sourcePath);
-    if (!ImageLimits::fits(reader.size())) {
-        const QString message = ImageLimits::tooLargeMessage(reader.size());
-        LOG_ERROR("AssetManager", QStringLiteral("Cannot import asset %1: %2").arg(sourcePath, message));
-        emit importError(id, message);
-        return {};
+AssetManager::Decoded AssetManager::withinMaxSide(const BoundedImageReader::Result& read)
+{
+    Decoded decoded{read, read.image.size()};
+    if (exceedsMaxSide(decoded.read.image.size()))
+        decoded.read.image = decoded.read.image.scaled(QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio,
+                                                       Qt::SmoothTransformation);
+    return decoded;
+}
+
+void AssetManager::decodeInBackground(const QString& id, const QString& extension,
+                                      const std::function<BoundedImageReader::Result()>& read,
+                                      const QString& source, const QByteArray& keptBytes)
+{
+    whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), [read] { return withinMaxSide(read()); }), this,
+                 [this, id, extension, source, keptBytes](const QFuture<Decoded>& decoded) {
+                     addDecoded(id, extension, decoded.result(), source, keptBytes);
+                 });
+}
+
+bool AssetManager::addDecoded(const QString& id, const QString& extension, const Decoded& decoded,
+                              const QString& source, const QByteArray& keptBytes)
+{
+    const BoundedImageReader::Result& read = decoded.read;
+    if (!read.ok()) {
+        LOG_ERROR("AssetManager", QStringLiteral("Cannot import asset %1: %2").arg(source, read.message()));
+        // A picture too large is told so; any other is the image that did not load.
+        emit importError(id, read.outcome == BoundedImageReader::Outcome::TooLarge
+                                 ? read.message()
+                                 : QStringLiteral("Failed to load image"));
+        return false;
     }
-    const QSize declared = reader.size();
-    const QString refused = importRefusal(
-        decodedBytes(exceedsMaxSide(declared) ? declared.scaled(kMaxImageSide, kMaxImageSide, Qt::KeepAspectRatio)
-                                              : declared));
-    if (!refused.isEmpty()) {
-        LOG_WARN("AssetManager", QStringLiteral("Cannot import asset %1: %2").arg(sourcePath, refused));
-        emit importError(id, refused);
-        return {};
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        LOG_ERROR("AssetManager",
-                  QStringLiteral("Failed to load image: %1 - %2").arg(sourcePath, reader.errorString()));
-        emit importError(id, reader.errorString().isEmpty() ? QStringLiteral("Failed to load image")
-                                                            : reader.errorString());
-        return {};
-    }
-    if (exceedsMaxSide(image.size())) {
-        const QSize original = image.size();
-        image = image.scaled(QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio,
-                             Qt::SmoothTransformation);
+    if (decoded.originalSize != read.image.size()) {
         LOG_INFO("AssetManager", QStringLiteral("Downscaled image from %1x%2 to %3x%4")
-                                     .arg(original.width()).arg(original.height())
-                                     .arg(image.width()).arg(image.height()));
-        emit imageDownscaled(id, original, image.size());
+                                     .arg(decoded.originalSize.width()).arg(decoded.originalSize.height())
+                                     .arg(read.image.width()).arg(read.image.height()));
+        emit imageDownscaled(id, decoded.originalSize, read.image.size());
     }
-
+    // The bytes are kept only for the picture they hold as it is.
+    const bool keepsBytes = !keptBytes.isEmpty() && decoded.originalSize == read.image.size();
+    const QString refused = importRefusal(keepsBytes ? qMax<qint64>(keptBytes.size(), decodedBytes(read.image.size()))
+                                                     : decodedBytes(read.image.size()));
+    if (!refused.isEmpty()) {
+        LOG_WARN("AssetManager", QStringLiteral("Cannot import asset %1: %2").arg(source, refused));
+        emit importError(id, refused);
+        return false;
+    }
     AssetInfo asset;
     asset.assetId = id;
     asset.type = QStringLiteral("image");
-    asset.filePath = id + QLatin1Char('.') + info.suffix().toLower();
-    asset.size = image.size();
-    asset.image = image;
+    asset.filePath = id + QLatin1Char('.') + extension;
+    asset.size = read.image.size();
+    if (keepsBytes) {
+        asset.data = keptBytes;
+        asset.decodedSize = asset.size;
+    } else {
+        asset.image = read.image;
+    }
     insertAsset(asset);
     emit assetCountChanged();
     emit importCompleted(id);
     LOG_INFO("AssetManager", QStringLiteral("Imported asset: %1 (%2x%3)")
                                  .arg(id).arg(asset.size.width()).arg(asset.size.height()));
-    return id;
+    return true;
 }
 
 QString AssetManager::importPixmap(const QPixmap& pixmap, const QString& format)
@@ -403,55 +380,43 @@ QString AssetManager::importFromClipboard()
         LOG_ERROR("AssetManager", QStringLiteral("Cannot access clipboard"));
         return {};
     }
-    // The clipboard's own PNG, when it is one the editor imports as it is, is kept as its bytes
-    // (without what its maker wrote of itself): nothing stays decoded, and a save writes it
-    // without encoding it again.
     const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard);
-    const QByteArray png = mime && mime->hasFormat(QStringLiteral("image/png"))
-                               ? pngWithoutMetadata(mime->data(QStringLiteral("image/png")))
-                               : QByteArray();
-    const QSize pngSize = png.isEmpty() ? QSize() : declaredSize(png);
-    if (pngSize.isValid() && !pngSize.isEmpty() && !exceedsMaxSide(pngSize)) {
-        LOG_INFO("AssetManager", QStringLiteral("Importing image from clipboard: %1x%2")
-                                     .arg(pngSize.width()).arg(pngSize.height()));
-        QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-        if (!decodeFitting(png, {}).isNull())
-            return importEncoded(png, pngSize, QStringLiteral("png"));
-        LOG_WARN("AssetManager", QStringLiteral("The clipboard's PNG does not decode; taking its image"));
-    }
-    const QImage image = clipboard->image(QClipboard::Clipboard);
-    if (image.isNull()) {
+    // Another program's image comes as the bytes of a file: they are weighed by the canvas they
+    // declare and decoded by the bounded reader on a worker, never whole on the interface thread.
+    const QByteArray bytes = mime ? encodedImage(*mime) : QByteArray();
+    const QImage held = bytes.isEmpty() && mime && mime->hasImage() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
+    if (bytes.isEmpty() && held.isNull()) {
         LOG_WARN("AssetManager", QStringLiteral("Clipboard does not contain a valid image"));
         return {};
     }
-    LOG_INFO("AssetManager", QStringLiteral("Importing image from clipboard: %1x%2")
-                                 .arg(image.width()).arg(image.height()));
-    return importPixmap(QPixmap::fromImage(image), QStringLiteral("PNG"));
-}
-
-QString AssetManager::importEncoded(const QByteArray& data, const QSize& size, const QString& extension)
-{
     const QString id = newAssetId();
     emit importStarted(id);
-    const QString refused = importRefusal(qMax<qint64>(data.size(), decodedBytes(size)));
-    if (!refused.isEmpty()) {
-        LOG_WARN("AssetManager", QStringLiteral("Cannot import the clipboard's image: %1").arg(refused));
-        emit importError(id, refused);
-        return {};
-    }
-    AssetInfo asset;
-    asset.assetId = id;
-    asset.type = QStringLiteral("image");
-    asset.filePath = id + QLatin1Char('.') + extension;
-    asset.size = size;
-    asset.data = data;
-    asset.decodedSize = size;
-    insertAsset(asset);
-    emit assetCountChanged();
-    emit importCompleted(id);
-    LOG_INFO("AssetManager", QStringLiteral("Imported pixmap as asset: %1 (%2x%3)")
-                                 .arg(id).arg(size.width()).arg(size.height()));
+    LOG_INFO("AssetManager", QStringLiteral("Importing image from clipboard: %1")
+                                 .arg(held.isNull() ? QStringLiteral("%1 bytes").arg(bytes.size())
+                                                    : QStringLiteral("%1x%2").arg(held.width()).arg(held.height())));
+    // An image of this process's own is held decoded already; it is weighed the same. Another
+    // program's PNG is kept as its bytes, without what its maker wrote of itself: nothing stays
+    // decoded, and a save writes it without encoding it again.
+    decodeInBackground(
+        id, QStringLiteral("png"),
+        [bytes, held] { return held.isNull() ? BoundedImageReader::read(bytes) : BoundedImageReader::weigh(held); },
+        QStringLiteral("from the clipboard"), pngWithoutMetadata(bytes));
     return id;
+}
+
+QByteArray AssetManager::encodedImage(const QMimeData& mime)
+{
+    QStringList formats = mime.formats();
+    formats.removeIf([](const QString& format) { return !format.startsWith(QLatin1String("image/")); });
+    // PNG first: lossless, and what nearly every program offers.
+    std::stable_partition(formats.begin(), formats.end(),
+                          [](const QString& format) { return format == QLatin1String("image/png"); });
+    for (const QString& format : std::as_const(formats)) {
+        const QByteArray bytes = mime.data(format);
+        if (!bytes.isEmpty())
+            return bytes;
+    }
+    return {};
 }
 
 QString AssetManager::getAssetPath(const QString& assetId) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BoundedImageReader.h"
 #include "document/format/AssetInfo.h"
 
 #include <QCborMap>
@@ -14,7 +15,10 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class Document;
+class QMimeData;
 
 // The per-document store of imported images, keyed by asset id. Media annotations and image
 // background fills refer to an asset only by its id; the image lives here in memory and is
@@ -57,12 +61,17 @@ public:
     void setDocument(Document* document);
     QString documentPath() const;
 
+    // The interface's imports: the picture is read by the bounded image reader on a worker, so
+    // that no decode holds up the interface. Each returns the new asset's id at once, after
+    // importStarted(id); importCompleted(id) or importError(id, ...) follows on the GUI thread. A
+    // path that cannot be imported, or a clipboard without an image, returns an empty id.
     Q_INVOKABLE QString importAsset(const QUrl& sourceUrl);
+    Q_INVOKABLE QString importFromClipboard();
+    // The same on the calling thread, the id returned once the asset is in (empty on failure).
     Q_INVOKABLE QString importAssetFromPath(const QString& sourcePath);
     Q_INVOKABLE QString importPixmap(const QPixmap& pixmap, const QString& format);
     Q_INVOKABLE QString importPixmap(const QPixmap& pixmap);
     Q_INVOKABLE bool hasClipboardImage() const;
-    Q_INVOKABLE QString importFromClipboard();
     Q_INVOKABLE QString getAssetPath(const QString& assetId) const;
     Q_INVOKABLE AssetInfo getAssetInfo(const QString& assetId) const;
     Q_INVOKABLE QVariantMap getAssetInfoMap(const QString& assetId) const;
@@ -110,6 +119,13 @@ signals:
     void versionWarning(const QString& message);
 
 private:
+    // A decode for import: the bounded reader's result, brought within kMaxImageSide a side.
+    struct Decoded
+    {
+        BoundedImageReader::Result read;
+        QSize originalSize; // the picture's size before it was brought within the bound
+    };
+
     void insertAsset(const AssetInfo& info);
     // Why one more image of `cost` bytes cannot join the store (empty when it can), and why a
     // table holding `assets` images of `held` bytes is beyond the bounds.
@@ -119,7 +135,23 @@ private:
     // caller's lock.
     qsizetype holdingCount() const;
     qint64 heldBytes() const;
-    QString importEncoded(const QByteArray& data, const QSize& size, const QString& extension);
+    // The lower-cased suffix of a file that may be imported; empty, with importError emitted,
+    // for a path that is empty, names nothing or names a format the writers cannot encode.
+    QString importableSuffix(const QString& sourcePath);
+    static Decoded withinMaxSide(const BoundedImageReader::Result& read);
+    // Reads on Qt's pool and adds the asset on the GUI thread; nothing once the store is gone.
+    // `keptBytes`, when given, are what the asset holds once they decode within the bound, in
+    // place of the pixels.
+    void decodeInBackground(const QString& id, const QString& extension,
+                            const std::function<BoundedImageReader::Result()>& read, const QString& source,
+                            const QByteArray& keptBytes = {});
+    // Adds the decoded image (or `keptBytes`, as above) as the asset `id` and emits
+    // importCompleted, or emits importError: for a picture that did not load and for one beyond
+    // what the document may hold.
+    bool addDecoded(const QString& id, const QString& extension, const Decoded& decoded, const QString& source,
+                    const QByteArray& keptBytes = {});
+    // The bytes of the first image format the clipboard offers, PNG first; empty when none.
+    static QByteArray encodedImage(const QMimeData& mime);
 
     Document* m_document = nullptr;
     QHash<QString, AssetInfo> m_assets;

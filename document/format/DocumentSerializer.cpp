@@ -1,5 +1,6 @@
 #include "document/format/DocumentSerializer.h"
 
+#include "core/BoundedImageReader.h"
 #include "core/FilePaths.h"
 #include "core/ImageLimits.h"
 #include "core/Logger.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -64,8 +64,6 @@ constexpr qint64 kMaxExtractedFramesSize = qint64(2) << 30;
 // A stored frame is an encoded image of the size its record declares; no encoding of w x h
 // pixels needs more than four bytes a pixel and a margin.
 constexpr qint64 kFrameEncodingMargin = 1 << 20;
-// What a look at a frame's header reads: enough for the size of a PNG or a WebP.
-constexpr qint64 kFrameHeaderBytes = 64 << 10;
 constexpr qsizetype kMaxAnnotations = CompositionModel::kMaxAnnotations;
 
 constexpr int kThumbnailMaxSide = 2048;
@@ -132,6 +130,12 @@ QCborMap decodeCborMap(const QByteArray& bytes, bool* ok)
     if (ok)
         *ok = wellFormed;
     return wellFormed ? value.toMap() : QCborMap();
+}
+
+// What the user is told of a frame entry that holds no picture.
+QString noImageMessage(const QString& entry)
+{
+    return QStringLiteral("This capture is damaged: %1 holds no image. Your capture has not been changed.").arg(entry);
 }
 
 QString imageFormatForFileName(const QString& fileName)
@@ -1122,7 +1126,9 @@ bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& n
         // A frame is an image of a size the capture can show: a look at its header first, so
         // that neither bytes that are no image nor a picture larger than any frame of ours are
         // written out.
-        const QString refusal = frameHeaderRefusal(archive.readEntryHead(name, kFrameHeaderBytes), name);
+        const QString refusal = frameHeaderRefusal(
+            ImageHeader::headOf([&archive, &name](qint64 bytes) { return archive.readEntryHead(name, bytes); }),
+            name);
         if (!refusal.isEmpty())
             return fail(refusal);
         const QString path = framesFolder + QLatin1Char('/') + fileName;
@@ -1130,6 +1136,12 @@ bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& n
             LOG_ERROR("DocumentSerializer", QStringLiteral("Failed to extract frame: %1").arg(name));
             QFile::remove(path);
             return fail(QStringLiteral("Failed to read %1 from the archive").arg(name));
+        }
+        // A header whose data stops short of the picture it declares holds no frame either.
+        if (BoundedImageReader::checkFile(path).outcome == BoundedImageReader::Outcome::Damaged) {
+            LOG_ERROR("DocumentSerializer", QStringLiteral("Frame %1 holds less data than its picture").arg(name));
+            QFile::remove(path);
+            return fail(noImageMessage(name));
         }
         written.append(path);
         used += QFileInfo(path).size();
@@ -1140,15 +1152,14 @@ bool DocumentSerializer::extractFrames(ZipArchive& archive, const QStringList& n
 
 QString DocumentSerializer::frameHeaderRefusal(const QByteArray& head, const QString& name)
 {
-    QBuffer buffer;
-    buffer.setData(head);
-    buffer.open(QIODevice::ReadOnly);
-    const QSize size = QImageReader(&buffer).size();
-    if (size.width() < 1 || size.height() < 1) {
+    // The canvas the frame's decoder allocates, which for a GIF is its screen, not its image.
+    const BoundedImageReader::Result checked = BoundedImageReader::check(head);
+    const QSize size = checked.header.canvas;
+    if (checked.outcome == BoundedImageReader::Outcome::NoImage) {
         LOG_ERROR("DocumentSerializer", QStringLiteral("Frame %1 is no image").arg(name));
-        return QStringLiteral("This capture is damaged: %1 holds no image. Your capture has not been changed.").arg(name);
+        return noImageMessage(name);
     }
-    if (!ImageLimits::fits(size)) {
+    if (checked.outcome == BoundedImageReader::Outcome::TooLarge) {
         LOG_ERROR("DocumentSerializer", QStringLiteral("Frame %1 is %2x%3 pixels").arg(name).arg(size.width()).arg(size.height()));
         return ImageLimits::tooLargeMessage(size) + QStringLiteral(" Your capture has not been changed.");
     }
@@ -1271,7 +1282,8 @@ bool DocumentSerializer::loadFrameImages(CaptureModel* model, const QString& fra
             LOG_WARN("DocumentSerializer", QStringLiteral("Failed to open frame file: %1").arg(path));
             break;
         }
-        const QByteArray bytes = file.read(kFrameHeaderBytes);
+        const QByteArray bytes =
+            ImageHeader::headOf([&file](qint64 count) { return file.seek(0) ? file.read(count) : QByteArray(); });
         file.close();
         if (bytes.isEmpty()) {
             LOG_WARN("DocumentSerializer", QStringLiteral("Empty frame file: %1").arg(path));

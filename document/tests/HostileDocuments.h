@@ -154,6 +154,7 @@ struct FrameRecordClaims
     QRect selection;            // the stored currentSelection; the whole frame when null
     bool oneFileForAll = false; // every record names frame_0
     QString extension = QStringLiteral("png");
+    double devicePixelRatio = 0; // recorded when above 0
 };
 
 inline QByteArray frameRecords(const FrameRecordClaims& claims)
@@ -176,14 +177,15 @@ inline QByteArray frameRecords(const FrameRecordClaims& claims)
                         {QStringLiteral("width"), r.width()}, {QStringLiteral("height"), r.height()}};
     };
     const QRect whole(QPoint(0, 0), size);
-    return QCborValue(QCborMap{{QStringLiteral("id"), QStringLiteral("6d3a1b52-7c1e-4d7e-9a51-0b7c2e1f4a10")},
-                               {QStringLiteral("frameData"), records},
-                               {QStringLiteral("selectionMask"), rectMap(whole)},
-                               {QStringLiteral("currentSelection"),
-                                rectMap(claims.selection.isNull() ? whole : claims.selection)},
-                               {QStringLiteral("capturedScreenGeometry"), rectMap(whole)},
-                               {QStringLiteral("version"), 2}})
-        .toCbor();
+    QCborMap capture{{QStringLiteral("id"), QStringLiteral("6d3a1b52-7c1e-4d7e-9a51-0b7c2e1f4a10")},
+                     {QStringLiteral("frameData"), records},
+                     {QStringLiteral("selectionMask"), rectMap(whole)},
+                     {QStringLiteral("currentSelection"), rectMap(claims.selection.isNull() ? whole : claims.selection)},
+                     {QStringLiteral("capturedScreenGeometry"), rectMap(whole)},
+                     {QStringLiteral("version"), 2}};
+    if (claims.devicePixelRatio > 0)
+        capture.insert(QStringLiteral("devicePixelRatio"), claims.devicePixelRatio);
+    return QCborValue(capture).toCbor();
 }
 
 // Frame records for `count` frames of `size` named frame_<n>.png.
@@ -549,6 +551,53 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
                 HostileImages::tinyGif(QSize(16000, 16000)), HostileFile::Refused});
     set.append({QStringLiteral("PNG of 16000 x 16000"), QStringLiteral("huge.png"),
                 HostileImages::blankPng(QSize(16000, 16000)), HostileFile::Refused});
+
+    // What a decoder allocates beside what a header check reads, and pictures at the bound.
+    const QByteArray screenGif = HostileImages::gifOnScreen(QSize(16000, 16000), QSize(1, 1));
+    set.append({QStringLiteral("image: GIF of a pixel on a 16000 x 16000 screen"), QStringLiteral("screen.gif"), screenGif,
+                HostileFile::Refused});
+    // A frame file is named .png or .webp; what it holds is read by its content.
+    FrameRecordClaims onePixel;
+    onePixel.size = QSize(1, 1);
+    framed("frame: GIF of a pixel on a 16000 x 16000 screen", "frame-screen-gif",
+           {{QStringLiteral("frames/frame_0.png"), screenGif}}, onePixel, HostileFile::Refused);
+    {
+        QList<Entry> entries = plain;
+        QStringList ids;
+        for (int i = 0; i < 8; ++i) {
+            const QString id = QStringLiteral("5c2f3d4e-0000-4000-8000-00000000000%1").arg(i);
+            ids.append(id);
+            entries.append({QStringLiteral("assets/%1.png").arg(id), screenGif});
+        }
+        setEntry(entries, QStringLiteral("assets.cbor"), assetIndex(ids, QSize(1, 1)));
+        setEntry(entries, QStringLiteral("annotations.cbor"), mediaShowing(ids));
+        document("eight images: GIF of a pixel on a 16000 x 16000 screen", "assets-screen-gif", entries,
+                 HostileFile::Opens);
+    }
+    set.append({QStringLiteral("16-bit PNG header of 8192 x 8192, no data"), QStringLiteral("header-only.png"),
+                HostileImages::pngHeaderOnly(QSize(8192, 8192)), HostileFile::Refused});
+    set.append({QStringLiteral("progressive JPEG of 8192 x 8192, 2,001 scans"), QStringLiteral("scans-8192.jpg"),
+                HostileImages::progressiveJpegDeclaring(QSize(8192, 8192), 2000), HostileFile::Refused});
+    FrameRecordClaims atTheBound;
+    atTheBound.size = QSize(8192, 8192);
+    framed("frame of 8192 x 8192", "frame-8192",
+           {{QStringLiteral("frames/frame_0.png"), HostileImages::blankPng(QSize(8192, 8192))}}, atTheBound,
+           HostileFile::Opens);
+    framed("frame: PNG header of 8192 x 8192, no data", "frame-header-only",
+           {{QStringLiteral("frames/frame_0.png"), HostileImages::pngHeaderOnly(QSize(8192, 8192))}}, atTheBound,
+           HostileFile::Refused);
+    FrameRecordClaims webpAtTheBound = atTheBound;
+    webpAtTheBound.extension = QStringLiteral("webp");
+    framed("lossless WebP frame of 8192 x 8192 in 30 bytes", "webp-frame-30-bytes",
+           {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(8192, 8192), true)}},
+           webpAtTheBound, HostileFile::Opens);
+    webpAtTheBound.devicePixelRatio = 8;
+    framed("1024 x 1024 WebP recorded as 8192 x 8192 at 8x", "webp-under-8x",
+           {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(1024, 1024))}}, webpAtTheBound,
+           HostileFile::Opens);
+    // Last: an image opened is a document not saved yet, which a later file asks to save first.
+    set.append({QStringLiteral("16-bit PNG of 8192 x 8192"), QStringLiteral("deep-8192.png"),
+                HostileImages::blankPng(QSize(8192, 8192), 16), HostileFile::Opens});
     return set;
 }
 

@@ -741,6 +741,25 @@ private slots:
             << framed(webp, {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(16383, 16383))}})
             << ImageLimits::tooLargeMessage(QSize(16383, 16383)) + QStringLiteral(" Your capture has not been changed.")
             << QSize() << QRect() << 0;
+        // What the decoder allocates, not what the first image says: a GIF's logical screen.
+        const QByteArray screenGif = HostileImages::gifOnScreen(QSize(16000, 16000), QSize(1, 1));
+        H::FrameRecordClaims onePixel;
+        onePixel.size = QSize(1, 1);
+        QTest::newRow("frame of a GIF of a pixel on a 16000 x 16000 screen")
+            << framed(onePixel, {{QStringLiteral("frames/frame_0.png"), screenGif}})
+            << ImageLimits::tooLargeMessage(QSize(16000, 16000)) + QStringLiteral(" Your capture has not been changed.")
+            << QSize() << QRect() << 0;
+        H::FrameRecordClaims atTheBound;
+        atTheBound.size = QSize(8192, 8192);
+        QTest::newRow("frame of a PNG header of 8192 x 8192 without its data")
+            << framed(atTheBound, {{QStringLiteral("frames/frame_0.png"), HostileImages::pngHeaderOnly(QSize(8192, 8192))}})
+            << QStringLiteral("This capture is damaged: frames/frame_0.png holds no image. Your capture has not been changed.")
+            << QSize() << QRect() << 0;
+        // The header check reads as much of a frame as its header takes, however little that is.
+        webp.size = QSize(8192, 8192);
+        QTest::newRow("lossless WebP frame of 8192 x 8192 in 30 bytes")
+            << framed(webp, {{QStringLiteral("frames/frame_0.webp"), HostileImages::uniformWebP(QSize(8192, 8192), true)}})
+            << QString() << QSize(8192, 8192) << QRect(0, 0, 8192, 8192) << 0;
         QList<HEntry> assets = plain;
         QStringList ids;
         for (const QSize& size : {QSize(16383, 16383), QSize(640, 480)}) {
@@ -780,6 +799,15 @@ private slots:
         H::setEntry(listed, QStringLiteral("assets.cbor"), H::assetIndex(listedIds, QSize(8192, 8192)));
         QTest::newRow("1,000 names of one body") << H::archiveWithSharedBody(listed, listedNames, largest) << QString()
                                                  << QSize(64, 48) << QRect(0, 0, 64, 48) << 1;
+        QList<HEntry> screens = plain;
+        QStringList screenIds;
+        for (int i = 0; i < 8; ++i) {
+            screenIds.append(QStringLiteral("5c2f3d4e-0000-4000-8000-00000000000%1").arg(i));
+            screens.append({QStringLiteral("assets/%1.png").arg(screenIds.last()), screenGif});
+        }
+        H::setEntry(screens, QStringLiteral("assets.cbor"), H::assetIndex(screenIds, QSize(1, 1)));
+        QTest::newRow("eight images, each a GIF of a pixel on a 16000 x 16000 screen")
+            << made(screens) << QString() << QSize(64, 48) << QRect(0, 0, 64, 48) << 0;
     }
 
     void framesHoldWhatTheirBytesHold()
@@ -796,7 +824,8 @@ private slots:
         }
         const QuilloraTest::AllowedWarnings claims{"is recorded as", "reached beyond the frames",
                                                    "names the file of an earlier frame", "larger than the editor imports",
-                                                   "left out", "damaged", "could not be read", "has no image data"};
+                                                   "left out", "damaged", "could not be read", "has no image data",
+                                                   "holds less data than its picture"};
         const qint64 peakBefore = peakMemoryKiB();
         auto document = newDocument();
         const LoadResult result = load(document.get(), target);
@@ -811,7 +840,7 @@ private slots:
         CaptureModel* capture = document->captureModel();
         QCOMPARE(capture->frameCanvasSize(0), frame);
         QCOMPARE(capture->currentSelection(), selection);
-        QCOMPARE(capture->selectionMask(), QRect(0, 0, 64, 48));
+        QCOMPARE(capture->selectionMask(), QRect(QPoint(0, 0), frame));
         // The images taken are held as the bytes of their entries, decoded only when drawn.
         QCOMPARE(document->assetManager()->getAssetDataSnapshot().size(), assets);
     }

@@ -1,5 +1,6 @@
 #include "TestBoxAnnotation.h"
 
+#include "capture/CaptureImageProvider.h"
 #include "capture/CaptureModel.h"
 #include "document/CompositionModel.h"
 #include "platform/CrossPlatformManager.h"
@@ -93,6 +94,13 @@ class DocumentTest : public QObject
                                                    "Unknown annotation type",
                                                    "Annotation with ID .* already exists",
                                                    "Save already in progress, ignoring duplicate request"};
+
+    static bool writeAll(QFile& file, const QByteArray& bytes)
+    {
+        const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        file.close();
+        return written;
+    }
 
 private slots:
     void initTestCase() { TestBoxAnnotation::registerTypes(); }
@@ -632,25 +640,107 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("GIF of 16000 x 16000") << "huge.gif" << HostileImages::tinyGif(QSize(16000, 16000));
         QTest::newRow("PNG of 16000 x 16000") << "huge.png" << HostileImages::blankPng(QSize(16000, 16000));
+        QTest::newRow("GIF of a pixel on a 16000 x 16000 screen")
+            << "screen.gif" << HostileImages::gifOnScreen(QSize(16000, 16000), QSize(1, 1));
+        QTest::newRow("icon of a 16000 x 16000 PNG, named as a PNG")
+            << "icon.png" << HostileImages::iconHolding(HostileImages::blankPng(QSize(16000, 16000)));
     }
 
+    // Opened as the interface opens it, on a worker, as well as on the calling thread.
     void imagesLargerThanCanBeOpenedAreRefusedFromTheirHeader()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QTemporaryDir folder;
         QFile file(folder.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
+        QVERIFY(writeAll(file, bytes));
         const QuilloraTest::AllowedWarnings refused{"more than Quillora can open"};
+        for (const bool background : {false, true}) {
+            DocumentManager manager(nullptr);
+            QSignalSpy errors(&manager, &DocumentManager::documentLoadError);
+            resetPeakMemory();
+            const qint64 peakBefore = peakMemoryKiB();
+            if (background) {
+                bool answered = false;
+                manager.createDocumentFromImageInBackground(file.fileName(), [&answered](Document* document) {
+                    QVERIFY(!document);
+                    answered = true;
+                });
+                QVERIFY(errors.wait());
+                QVERIFY(answered);
+            } else {
+                QVERIFY(!manager.createDocumentFromImage(file.fileName()));
+            }
+            QCOMPARE(errors.count(), 1);
+            QCOMPARE(errors.first().first().toString(), ImageLimits::tooLargeMessage(QSize(16000, 16000)));
+            QVERIFY(manager.documents().isEmpty());
+            QVERIFY2(peakMemoryKiB() - peakBefore < 64 * 1024, qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
+        }
+    }
+
+    // Images whose data cannot give the picture their header declares (a header alone, a
+    // progressive stream of thousands of scans) are refused as damaged, at the cost of their
+    // bytes; a picture of 16 bits a channel opens at 8, its one decode the frame shown.
+    void imagesOpenInTheBackgroundAtWhatTheirDataHolds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("opened");
+        QTest::newRow("PNG header of 8192 x 8192 without its data")
+            << "header.png" << HostileImages::pngHeaderOnly(QSize(8192, 8192)) << QSize();
+        QTest::newRow("progressive JPEG of 8192 x 8192 in 2,001 scans")
+            << "scans.jpg" << HostileImages::progressiveJpegDeclaring(QSize(8192, 8192), 2000) << QSize();
+        QTest::newRow("16-bit PNG of 2048 x 1536") << "deep.png" << HostileImages::blankPng(QSize(2048, 1536), 16)
+                                                   << QSize(2048, 1536);
+        QTest::newRow("lossless WebP of 4096 x 4096 in 30 bytes")
+            << "short.webp" << HostileImages::uniformWebP(QSize(4096, 4096), true) << QSize(4096, 4096);
+    }
+
+    void imagesOpenInTheBackgroundAtWhatTheirDataHolds()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, opened);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(name));
+        QVERIFY(writeAll(file, bytes));
+        if (!opened.isValid())
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("\\[CaptureModel\\] Failed to load image: .*" + name + "$"));
+        CaptureImageProvider provider;
         DocumentManager manager(nullptr);
+        manager.setCaptureImageProvider(&provider);
         QSignalSpy errors(&manager, &DocumentManager::documentLoadError);
+        QSignalSpy loaded(&manager, &DocumentManager::documentLoaded);
+        resetPeakMemory();
         const qint64 peakBefore = peakMemoryKiB();
-        QVERIFY(!manager.createDocumentFromImage(file.fileName()));
-        QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.first().first().toString(), ImageLimits::tooLargeMessage(QSize(16000, 16000)));
-        QVERIFY(manager.documents().isEmpty());
-        QVERIFY2(peakMemoryKiB() - peakBefore < 64 * 1024, qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
+        Document* document = nullptr;
+        bool answered = false;
+        manager.createDocumentFromImageInBackground(file.fileName(), [&](Document* made) {
+            document = made;
+            answered = true;
+        });
+        QTRY_VERIFY(answered);
+        if (!opened.isValid()) {
+            QVERIFY(!document);
+            QCOMPARE(errors.count(), 1);
+            QCOMPARE(loaded.count(), 0);
+            QVERIFY2(peakMemoryKiB() - peakBefore < 32 * 1024, qPrintable(QString::number(peakMemoryKiB() - peakBefore)));
+            return;
+        }
+        QVERIFY(document);
+        QCOMPARE(loaded.count(), 1);
+        CaptureModel* capture = document->captureModel();
+        QCOMPARE(capture->frameCanvasSize(0), opened);
+        // Shown as decoded: the editor's provider holds the pixels every reader of the frame gets.
+        capture->setImageProvider(&provider);
+        const QImage shown = provider.screenshot(capture->providerId());
+        QCOMPARE(shown.size(), opened);
+        QCOMPARE(shown.depth(), 32);
+        QCOMPARE(capture->loadFrameImage(0).constBits(), shown.constBits());
+        QCOMPARE(capture->getCurrentFrameImage().constBits(), shown.constBits());
+        const qint64 imageKiB = shown.sizeInBytes() / 1024;
+        QVERIFY2(peakMemoryKiB() - peakBefore < imageKiB * 2,
+                 qPrintable(QStringLiteral("%1 KiB for a frame of %2 KiB").arg(peakMemoryKiB() - peakBefore).arg(imageKiB)));
     }
 };
 

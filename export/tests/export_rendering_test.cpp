@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QUndoCommand>
 
+#include <cmath>
+
 namespace {
 
 QImage renderSync(ExportManager& manager, QQuickItem* item, double scale, const QString& purpose = QStringLiteral("file"))
@@ -182,6 +184,29 @@ private slots:
         QCOMPARE(busy.count(), 2);
         QCOMPARE(results.at(0), results.at(1));
         QCOMPARE(results.at(0).size(), QSize(120, 80) / fixture.view->devicePixelRatio());
+    }
+
+    // The export image made ahead of use costs its render and its pixels while the editor is open:
+    // past a bound it is made only when asked for.
+    void anExportImageIsMadeAheadOfUseWithinItsBound_data()
+    {
+        QTest::addColumn<double>("pixelsPerPoint");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("at 1x") << 1.0 << true;
+        QTest::newRow("past the bound") << std::sqrt(double(ExportCache::kMaxPrewarmPixels) / (120 * 80)) * 1.1 << false;
+    }
+
+    void anExportImageIsMadeAheadOfUseWithinItsBound()
+    {
+        QFETCH(double, pixelsPerPoint);
+        QFETCH(bool, made);
+        ExportFixture fixture;
+        Document document(nullptr);
+        ExportCache* cache = ExportCache::forDocument(&document);
+        cache->prewarm(fixture.item, pixelsPerPoint);
+        QCOMPARE(cache->isBusy(), made);
+        QTRY_VERIFY(!cache->isBusy());
+        QCOMPARE(cache->hasValidImage({1.0, pixelsPerPoint}), made);
     }
 
     void anEditDuringTheGrabLeavesTheStoredPictureStale()

@@ -163,7 +163,7 @@ private slots:
     {
         QFETCH(ScreenLayouts::Layout, layout);
         QFETCH(double, share);
-        OcrService service(&m_platform);
+        OcrService service(m_platform.get());
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         const QString text = recognise(service, layout.image);
         QCOMPARE(completed.size(), 1);
@@ -177,7 +177,7 @@ private slots:
     void recognitionBesideBusyCoresEndsWithItsText()
     {
         const ScreenLayouts::Layout table = ScreenLayouts::keyValueTable(160);
-        OcrService service(&m_platform);
+        OcrService service(m_platform.get());
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         QString text;
         {

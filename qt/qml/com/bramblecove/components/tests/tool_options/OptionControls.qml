@@ -381,9 +381,11 @@ TestCase {
         testMessages.ignoreCritical("\\[AssetManager\\] Cannot import asset: file does not exist: /no/such/picture\\.png$")
         button.importFile("file:///no/such/picture.png")
         compare(events, [], "a failed import reports nothing")
+        // The picture is read off the interface thread: it is reported once it is in.
         button.importFile(picture)
+        compare(events, [])
+        tryCompare(document.assetManager, "assetCount", assets + 1)
         compare(events, ["imported true", "mode 1"])
-        compare(document.assetManager.assetCount, assets + 1)
     }
 
     function test_imageTilesAndBadge() {
@@ -402,7 +404,9 @@ TestCase {
         mouseClick(blur)
         compare(modes, [0])
 
-        button.imageAssetId = document.assetManager.importAsset(Qt.resolvedUrl("../components/fixtures/bitmap64x32.png"))
+        const imported = document.assetManager.importAsset(Qt.resolvedUrl("../components/fixtures/bitmap64x32.png"))
+        tryVerify(() => document.assetManager.hasAsset(imported))
+        button.imageAssetId = imported
         button.imageMode = 0
         compare(tile.border.width, 1)
         const badge = findChild(content, "removeBadge")

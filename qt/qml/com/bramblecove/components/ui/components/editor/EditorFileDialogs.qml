@@ -15,6 +15,10 @@ Item {
     readonly property var _assets: document ? document.assetManager : null
     // The export in flight: recorded in the analytics once the file is written.
     property var _pendingExport: null
+    // Imports asked for here whose pictures are still being read: each is placed once it is in.
+    property var _pendingImports: ({})
+
+    on_AssetsChanged: _pendingImports = ({})
 
     function _title() {
         return document ? String(document.title) : ""
@@ -51,9 +55,7 @@ Item {
             Logger.warn("Editor", "No image in clipboard or import failed")
             return
         }
-        const info = _assets.getAssetInfoMap(assetId)
-        if (createMediaAnnotation(assetId, info))
-            Logger.info("Editor", "Pasted media annotation from clipboard: " + info.width + "x" + info.height)
+        _pendingImports[assetId] = "paste"
     }
 
     function _importSelected(url) {
@@ -64,7 +66,23 @@ Item {
             Logger.warn("Editor", "No assetId returned from import")
             return
         }
-        createMediaAnnotation(assetId, _assets.getAssetInfoMap(assetId))
+        _pendingImports[assetId] = "file"
+    }
+
+    function _placeImported(assetId) {
+        const source = _pendingImports[assetId]
+        if (!source)
+            return
+        delete _pendingImports[assetId]
+        const info = _assets.getAssetInfoMap(assetId)
+        if (createMediaAnnotation(assetId, info) && source === "paste")
+            Logger.info("Editor", "Pasted media annotation from clipboard: " + info.width + "x" + info.height)
+    }
+
+    Connections {
+        target: root._assets
+        function onImportCompleted(assetId) { root._placeImported(assetId) }
+        function onImportError(assetId, error) { delete root._pendingImports[assetId] }
     }
 
     // Whether the document takes one more annotation, asked before an image is imported for it

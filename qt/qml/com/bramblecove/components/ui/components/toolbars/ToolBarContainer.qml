@@ -152,6 +152,8 @@ Item {
 
             property bool shouldShow: root.isTimelineActive
             property bool isFullyVisible: false
+            // Loaded once it is first shown, and kept.
+            thumbnailsWanted: shouldShow
 
             anchors.bottom: parent.bottom
             x: parent.width / 2 - width / 2
@@ -167,7 +169,11 @@ Item {
                     }
                 }
             }
-            onShouldShowChanged: isFullyVisible = false
+            onShouldShowChanged: {
+                isFullyVisible = false
+                if (shouldShow)
+                    thumbnailsWanted = true
+            }
         }
     }
 

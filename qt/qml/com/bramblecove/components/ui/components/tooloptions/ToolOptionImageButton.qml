@@ -31,17 +31,33 @@ Item {
     implicitHeight: Theme.s(22)
     implicitWidth: implicitHeight
 
-    // Imports the picture at `url` into the document's assets and reports it; a failed import
-    // (the asset manager logs why) reports nothing and leaves the fill as it was.
+    // The import asked for whose picture is still being read.
+    property string _pendingAssetId: ""
+    readonly property var _assets: _doc ? _doc.assetManager : null
+
+    on_AssetsChanged: _pendingAssetId = ""
+
+    // Imports the picture at `url` into the document's assets and reports it once it is in; a
+    // failed import (the asset manager logs why) reports nothing and leaves the fill as it was.
     function importFile(url) {
-        const manager = _doc ? _doc.assetManager : null
-        if (!manager || !url || String(url) === "")
+        if (!_assets || !url || String(url) === "")
             return
-        const id = manager.importAsset(url)
-        if (id === "")
-            return
-        imageImported(id)
-        imageModeEdited(1)
+        _pendingAssetId = _assets.importAsset(url)
+    }
+
+    Connections {
+        target: root._assets
+        function onImportCompleted(assetId) {
+            if (assetId === "" || assetId !== root._pendingAssetId)
+                return
+            root._pendingAssetId = ""
+            root.imageImported(assetId)
+            root.imageModeEdited(1)
+        }
+        function onImportError(assetId, error) {
+            if (assetId !== "" && assetId === root._pendingAssetId)
+                root._pendingAssetId = ""
+        }
     }
 
     function _removeImage() {
