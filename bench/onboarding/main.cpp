@@ -159,8 +159,10 @@ Rest atRest(QQuickWindow& window)
 }
 
 // Waits until the robot has said its lines and stands at rest, and the monitor has played its
-// section out (or has none).
-void waitForRest(QQuickWindow& window)
+// section out (or has none); then until the stage rests (the robot's own `resting`, nothing
+// asked of it for a while). Returns the milliseconds from the narration's end to that rest, or a
+// negative number where it never came.
+double waitForRest(QQuickWindow& window)
 {
     QObject* robot = findNamed(&window, "onboardingRobotController");
     QObject* monitor = findNamed(&window, "monitorScreen");
@@ -170,7 +172,13 @@ void waitForRest(QQuickWindow& window)
     }, 60000);
     if (!rested)
         say(QStringLiteral("  (the narration or the monitor's section never ended)"));
-    QTest::qWait(1000);
+    QElapsedTimer sinceNarration;
+    sinceNarration.start();
+    if (!robot || !QTest::qWaitFor([&] { return robot->property("resting").toBool(); }, 60000))
+        return -1;
+    const double restMs = sinceNarration.nsecsElapsed() / 1e6;
+    QTest::qWait(300);
+    return restMs;
 }
 
 constexpr char StartOnly[] = "--start-only";
@@ -290,15 +298,17 @@ int main(int argc, char* argv[])
     savePicture(*window, QStringLiteral("onboarding-desk"));
     say(drawn(*window, stage));
     const auto sayAtRest = [&](const QString& what) {
-        waitForRest(*window);
+        const double restMs = waitForRest(*window);
         const Rest rest = atRest(*window);
-        say(QStringLiteral("  %1  %2 frames drawn a second, %3 s of processor time a second"
+        say(QStringLiteral("  %1  %2 frames drawn a second, %3 s of processor time a second (%6)"
                            "   | goal: no frames while nothing moves, or <= %4 s a second: %5")
                 .arg(what, -44)
                 .arg(rest.framesPerSecond, 0, 'f', 1)
                 .arg(rest.cpuSecondsPerSecond, 0, 'f', 3)
                 .arg(RestCpuGoal, 0, 'f', 2)
-                .arg(rest.cpuSecondsPerSecond <= RestCpuGoal ? QStringLiteral("met") : QStringLiteral("not met")));
+                .arg(rest.cpuSecondsPerSecond <= RestCpuGoal ? QStringLiteral("met") : QStringLiteral("not met"))
+                .arg(restMs >= 0 ? QStringLiteral("the stage rested %1 s after the narration").arg(restMs / 1e3, 0, 'f', 1)
+                                 : QStringLiteral("the stage never rested; measured 1 minute after the narration")));
     };
     sayAtRest(QStringLiteral("at rest, desk framing"));
 
