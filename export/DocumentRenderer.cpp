@@ -130,6 +130,11 @@ void DocumentRenderer::holdCapturedFrame(const QUuid& captureId, qint64 frameTim
     }
 }
 
+void DocumentRenderer::releaseHeldFrames()
+{
+    m_heldFrames.clear();
+}
+
 QImage DocumentRenderer::heldFrame(const QUuid& captureId, qint64 frameTimestamp) const
 {
     for (const HeldFrame& held : m_heldFrames) {

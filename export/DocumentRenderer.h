@@ -43,6 +43,9 @@ public:
     void holdCapturedFrame(const QUuid& captureId, qint64 frameTimestamp, const QImage& frame);
     // The held frame of that capture and moment, or a null image.
     QImage heldFrame(const QUuid& captureId, qint64 frameTimestamp) const;
+    // The cards that showed the held frames are gone (their folder was dismissed): the frames
+    // go too, and later renders of those captures draw their stored frames.
+    void releaseHeldFrames();
     // Enough for the captures a preview folder shows at once (eight at 1080p, two at 4K).
     static constexpr qint64 HeldBytes = 64LL * 1024 * 1024;
 

@@ -931,6 +931,7 @@ void WindowManager::destroyPreviewFolderWindow()
     if (auto* quick = qobject_cast<QQuickWindow*>(root))
         quick->releaseResources();
     m_registry.remove(PreviewFolder);
+    connect(root, &QObject::destroyed, this, &WindowManager::previewFolderDestroyed);
     root->deleteLater();
     LOG_DEBUG("WindowManager", QStringLiteral("PreviewFolder window scheduled for destruction"));
 }

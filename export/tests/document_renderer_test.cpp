@@ -195,6 +195,9 @@ private slots:
         QVERIFY(!renderer.heldFrame(ids.at(3), 3).isNull());
         for (int i = 0; i < 3; ++i)
             QVERIFY(renderer.heldFrame(ids.at(i), i).isNull());
+        // Once their cards are gone, none is held.
+        renderer.releaseHeldFrames();
+        QVERIFY(renderer.heldFrame(ids.last(), perFrame + 2).isNull());
     }
 
     // The export manager writes the render as a PNG named after the document, in a folder of
