@@ -241,6 +241,8 @@ int main(int argc, char* argv[])
     }
     if (!arguments.contains(QString::fromLatin1(WithoutPipelineFile)))
         PipelineCache::keepBetweenRuns(window, QStringLiteral("onboarding"));
+    // As the application does: the materials' shaders the build generated.
+    PipelineCache::seedGeneratedShaders(QStringLiteral(":/stage/q3dshadercache.qsbc"));
     // The walkthrough window has a fixed size; the benchmark takes it to the whole screen.
     window->setMinimumSize(QSize(1920, 1080));
     window->setMaximumSize(QSize(1920, 1080));
