@@ -47,19 +47,6 @@ constexpr double kCapturesGoalMiB = 100;
 constexpr int kQuietMs = 60000;
 constexpr double kIdleGoalMiB = 120;
 
-// A line of /proc/PID/status ("VmRSS:", "VmHWM:"), in MiB.
-double statusMiB(qint64 pid, const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 double residentMiB(qint64 pid)
 {
     return statusMiB(pid, "VmRSS:");

@@ -92,17 +92,7 @@ public:
 
     QByteArray tail() const { return m_log.right(2000); }
 
-    double residentMiB() const
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
-        if (!status.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-        return 0;
-    }
+    double residentMiB() const { return statusMiB(m_process.processId(), "VmRSS:"); }
 
 private:
     QProcess m_process;
@@ -189,10 +179,8 @@ int runChild(int argc, char** argv)
             std::printf("%s  Quillora did not start:\n%s\n", qPrintable(size), quillora.tail().constData());
             return 1;
         }
-        // The process idle, as it is when a user first presses the hotkey a while after start:
-        // whatever it makes ahead of the first overlay once idle is made by then.
-        quillora.waitFor("Capture overlay made ready ahead of use", started, 0, 15000);
         QThread::msleep(800);
+        // The process idle, as it is when a user first presses the hotkey a while after start.
         idleMiB = quillora.residentMiB();
         for (int run = 0; run < kRuns; ++run) {
             const qsizetype from = quillora.mark();
