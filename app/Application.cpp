@@ -532,13 +532,33 @@ void Application::connectDocuments()
                 m_windows->closeDocumentsOfDeletedCapture(path);
             });
     // Once the documents are closed and the application rests, what their captures freed goes
-    // back to the system, and so does the shared memory kept for the next grabs.
+    // back to the system, and so does the shared memory kept for the next grabs. The script
+    // engine is collected first: what a window that is gone (the preview folder) made in it is
+    // otherwise held until the engine next collects by itself, which an idle process never asks.
     m_idleMemoryReturn.setSingleShot(true);
     m_idleMemoryReturn.setInterval(kIdleMemoryReturnMs);
     connect(&m_idleMemoryReturn, &QTimer::timeout, this, [this] {
-        if (!m_lifecycle->isActive())
-            m_platform->releaseIdleCaptureMemory();
+        const bool capturing = m_lifecycle->isActive();
+        LOG_DEBUG("Main", QStringLiteral("Returning idle memory%1")
+                              .arg(capturing ? QStringLiteral(" (a capture is under way: its memory stays)") : QString()));
+        if (capturing) {
+            QThreadPool::globalInstance()->start(sys::returnFreedMemory);
+            return;
+        }
+        m_engine->collectGarbage();
+        m_platform->releaseIdleCaptureMemory();
         QThreadPool::globalInstance()->start(sys::returnFreedMemory);
+    });
+    // A dismissed folder's cards are gone, and with them the need for their captures' frames.
+    connect(m_windows.get(), &WindowManager::previewFolderDestroyed, this, [this] {
+        // The frames of captures open in an editor stay: it draws and exports them.
+        QList<QUuid> open;
+        for (const Document* document : m_documents->documents()) {
+            if (document->captureModel())
+                open.append(document->captureModel()->captureId());
+        }
+        HeldFrames::releaseAllBut(open);
+        m_idleMemoryReturn.start();
     });
     // So does a capture that ends without a document (a cancelled overlay).
     connect(m_lifecycle.get(), &CaptureLifecycle::changed, &m_idleMemoryReturn, [this] {

@@ -52,3 +52,8 @@ QImage HeldFrames::frame(const QUuid& captureId, qint64 frameTimestamp, const QS
     }
     return QImage();
 }
+
+void HeldFrames::releaseAllBut(const QList<QUuid>& kept)
+{
+    held().removeIf([&](const Held& h) { return !kept.contains(h.captureId); });
+}

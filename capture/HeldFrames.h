@@ -30,4 +30,8 @@ public:
     static void retime(const QUuid& captureId, qint64 from, qint64 to);
     // The frame held for that capture and moment when it has `size`, else a null image.
     static QImage frame(const QUuid& captureId, qint64 frameTimestamp, const QSize& size);
+    // The cards that showed the held frames are gone (their folder was dismissed): the frames go
+    // too, but for those of the captures in `kept` (open in an editor), and later reads of those
+    // captures draw their stored frames.
+    static void releaseAllBut(const QList<QUuid>& kept = {});
 };

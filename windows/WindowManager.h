@@ -228,6 +228,9 @@ public slots:
 signals:
     void processingOverlayCancelled();
     void previewFolderRestackRequested();
+    // The preview folder's window is gone (dismissed, not kept alive): what its cards held can
+    // go back to the system.
+    void previewFolderDestroyed();
     void permissionsDismissed();
     void captureEscapePressed();
     void captureEndedWithoutCard();

@@ -162,6 +162,7 @@ Item {
     };
     double panWithShadows = 0;
     double panWithoutShadows = 0;
+    double panP95WithShadows = 0;
     double zoomWithShadows = 0;
     double zoomWithoutShadows = 0;
     double settleWithShadows = -1;
@@ -215,6 +216,8 @@ Item {
         say(row(QStringLiteral("canvas pan"), pan));
         if (count == 500) {
             (c.shadows ? panWithShadows : panWithoutShadows) = pan.median;
+            if (c.shadows)
+                panP95WithShadows = pan.p95;
             (c.shadows ? zoomWithShadows : zoomWithoutShadows) = zoom.median;
         }
         say(row(QStringLiteral("canvas zoom"), zoom));
@@ -249,11 +252,15 @@ Item {
     if (settleWithShadows >= 0)
         say(QStringLiteral("500 annotations with drop shadows: the zoom is drawn from one layer of the annotations, "
                            "scaled; once it pauses they draw themselves again, sharp, in a frame of %1 ms (%2 ms "
-                           "without the shadows)")
+                           "without the shadows)   | reference: a 33 ms frame: %3x of it (goal <= 1x)")
                 .arg(settleWithShadows, 0, 'f', 2)
-                .arg(settleWithoutShadows, 0, 'f', 2));
-    say(QStringLiteral("500 annotations with drop shadows, a pan step: median %1 ms, %2x the pan without them")
+                .arg(settleWithoutShadows, 0, 'f', 2)
+                .arg(settleWithShadows / 33.0, 0, 'f', 2));
+    say(QStringLiteral("500 annotations with drop shadows, a pan step: median %1 ms, p95 %2 ms, %3x the pan without them"
+                       "   | reference: a 33 ms frame: the p95 %4x of it (goal <= 1x)")
             .arg(panWithShadows, 0, 'f', 2)
-            .arg(panWithoutShadows > 0 ? panWithShadows / panWithoutShadows : 0.0, 0, 'f', 2));
+            .arg(panP95WithShadows, 0, 'f', 2)
+            .arg(panWithoutShadows > 0 ? panWithShadows / panWithoutShadows : 0.0, 0, 'f', 2)
+            .arg(panP95WithShadows / 33.0, 0, 'f', 2));
     return 0;
 }

@@ -1,9 +1,10 @@
 // Opening a document in the real Quillora executable: the time from launch to the editor's
 // first frame of the document, to the last renderer and drop shadow the canvas held back being
 // drawn (it makes them a few a frame), and the peak memory of the process once the export image the
-// editor renders ahead of use is made, for a 1920x1080 capture with
-// 10, 100 and 1,000 rectangles (rows of 40, 50 pixels apart, so that all lie on the capture),
-// each beside the same capture without annotations in the same run, and how many drop shadows
+// editor renders ahead of use is made, for a 1920x1080 capture with 10, 100 and 1,000 annotations
+// of mixed types (rectangles, arrows, texts and pen strokes in turn) and 1,000 rectangles alone
+// (rows of 40, 50 pixels apart, so that all lie on the capture), each beside the same capture
+// without annotations in the same run, and how many drop shadows
 // were left waiting for room in their memory budget. The first launch opens the file given as its
 // argument.
 #include "app/tests/RunningQuillora.h"
@@ -95,16 +96,29 @@ int main(int argc, char** argv)
     std::printf("Open a 1920x1080 capture in the editor: launch to first frame, to every annotation and drop shadow drawn, "
                 "peak memory "
                 "(median of %d)\n", kRuns);
-    std::printf("%-16s %12s %12s %12s %16s %16s %16s %16s\n", "annotations", "open ms", "drawn ms", "peak MiB",
+    std::printf("%-20s %12s %12s %12s %16s %16s %16s %16s\n", "annotations", "open ms", "drawn ms", "peak MiB",
                 "ms over none", "drawn over none", "MiB over none", "shadows waiting");
     Figures none;
-    for (int count : {0, 10, 100, 1000}) {
+    struct Case
+    {
+        int count;
+        bool mixed;
+    };
+    for (const Case c : {Case{0, true}, Case{10, true}, Case{100, true}, Case{1000, true}, Case{1000, false}}) {
+        const int count = c.count;
+        const QString label = count == 0 ? QStringLiteral("0")
+                                         : QStringLiteral("%1 %2").arg(count).arg(c.mixed ? QStringLiteral("mixed")
+                                                                                          : QStringLiteral("rectangles"));
         QList<HostileDocuments::Entry> entries = plain;
-        HostileDocuments::replaceEntry(entries, QStringLiteral("annotations.cbor"), HostileDocuments::rectangles(count));
-        const QString name = QStringLiteral("annotations-%1.quillpack").arg(count);
+        HostileDocuments::replaceEntry(entries, QStringLiteral("annotations.cbor"),
+                                       c.mixed ? HostileDocuments::mixedAnnotations(count)
+                                               : HostileDocuments::rectangles(count));
+        const QString name = QStringLiteral("annotations-%1%2.quillpack")
+                                 .arg(count)
+                                 .arg(c.mixed ? QStringLiteral("-mixed") : QStringLiteral("-rectangles"));
         const QString file = writeFolder.isEmpty() ? scratch.filePath(name) : QDir(writeFolder).filePath(name);
         if (!HostileDocuments::writeEntries(file, entries)) {
-            std::printf("%-16d could not be written\n", count);
+            std::printf("%-20s could not be written\n", qPrintable(label));
             continue;
         }
         if (!writeFolder.isEmpty())
@@ -122,19 +136,22 @@ int main(int argc, char** argv)
             }
         }
         if (times.isEmpty()) {
-            std::printf("%-16d did not open\n", count);
+            std::printf("%-20s did not open\n", qPrintable(label));
             continue;
         }
         const Figures median{::median(times), ::median(peaks), ::median(drawnTimes)};
         if (count == 0)
             none = median;
-        std::printf("%-16d %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f %16.0f\n", count, median.milliseconds,
+        std::printf("%-20s %12.0f %12.0f %12.0f %16.0f %16.0f %16.0f %16.0f\n", qPrintable(label), median.milliseconds,
                     median.drawnMilliseconds, median.peakMiB, median.milliseconds - none.milliseconds,
                     median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting));
         if (count == 1000)
-            std::printf("1,000 annotations over none: +%.0f ms to every annotation drawn, +%.0f MiB, %.0f drop shadows "
-                        "left waiting for room   | goal <= +1500 ms, <= +150 MiB\n",
-                        median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting));
+            std::printf("1,000 annotations (%s) over none: +%.0f ms to every annotation drawn, +%.0f MiB, %.0f drop shadows "
+                        "left waiting for room   | reference: the same capture without annotations; goal <= +1500 ms, "
+                        "<= +150 MiB%s\n",
+                        c.mixed ? "arrows, texts, pen strokes and rectangles" : "rectangles alone",
+                        median.drawnMilliseconds - none.milliseconds, median.peakMiB - none.peakMiB, ::median(waiting),
+                        c.mixed ? "" : " (the goal is the mixed document's)");
         std::fflush(stdout);
     }
     return 0;

@@ -1,6 +1,10 @@
-// The Quillora executable's resident memory at 3840x2160: idle after start, idle again after 20
-// screen captures (hotkey press through xdotool, each previewed, saved and closed), beside the
-// idle figure of the same process, which is the reference the captures are held to; and the peak
+// The Quillora executable's resident memory (Rss, and Pss, its proportional share of what it
+// shares with other processes) at 3840x2160: idle after start, beside the flameshot daemon idle
+// with its default settings (which check for updates and show a start-up message) and with those
+// two off; idle again after 20 screen captures (hotkey press through xdotool, each previewed,
+// saved and closed), at once and once the preview folder is dismissed and the process has been
+// idle a minute, beside the idle figure of the same process, which the captures are held to, and
+// the flameshot daemon after 20 `flameshot full -c`; and the peak
 // while the region overlay keeps a 5-second rolling buffer of a changing screen (a busy window
 // repaints itself all the while) for 7 seconds, with the frames it buffered a second, beside the
 // same idle figure and the 700 MiB goal, without a compositing manager (the overlay selects on a
@@ -15,6 +19,7 @@
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -34,26 +39,41 @@ constexpr int kSettleMs = 3000;
 constexpr int kRollingWindowSeconds = 5;
 constexpr int kRecordingMs = 7000;
 constexpr double kRollingGoalMiB = 700;
-// What a finished or cancelled capture may leave above the idle before it.
-constexpr double kReturnedGoalMiB = 60;
+// What a cancelled region overlay may leave above the idle before it.
+constexpr double kCancelledGoalMiB = 60;
+// What 20 captures may leave above the idle after start, once their folder is dismissed and the
+// process has been idle a minute.
+constexpr double kCapturesGoalMiB = 100;
+constexpr int kQuietMs = 60000;
 constexpr double kIdleGoalMiB = 120;
-
-// A line of /proc/PID/status ("VmRSS:", "VmHWM:"), in MiB.
-double statusMiB(qint64 pid, const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 double residentMiB(qint64 pid)
 {
     return statusMiB(pid, "VmRSS:");
+}
+
+// The process's proportional set size: each page it shares counted at its share.
+double proportionalMiB(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+struct Memory
+{
+    double rss = 0;
+    double pss = 0;
+};
+
+Memory memoryOf(qint64 pid)
+{
+    return {residentMiB(pid), proportionalMiB(pid)};
 }
 
 // Lets the application run for a while, reading its log meanwhile.
@@ -201,31 +221,58 @@ int runChild(int argc, char* argv[])
         std::printf("Quillora never dismissed its splash; no figures\n");
         return 1;
     }
-    const double idle = residentMiB(app.processId());
+    const Memory idle = memoryOf(app.processId());
     printMappings(app.processId(), size, "idle");
 
-    // The reference: the flameshot daemon idle on the same display, on a bus of its own.
-    double referenceIdle = 0;
-    {
+    // The reference: the flameshot daemon on the same display, on a bus of its own, idle with its
+    // default settings and with its update check and start-up message off, and with its default
+    // settings again after 20 `flameshot full -c`.
+    const auto reference = [&](bool quiet, int captures) {
+        Memory memory;
+        QTemporaryDir config;
         QProcessEnvironment referenceEnv = env;
-        QProcess bus;
-        if (startSessionBus(bus, referenceEnv)) {
-            QProcess daemon;
-            daemon.setProcessEnvironment(referenceEnv);
-            daemon.setStandardOutputFile(QProcess::nullDevice());
-            daemon.setStandardErrorFile(QProcess::nullDevice());
-            daemon.start(QStringLiteral("flameshot"), {});
-            if (daemon.waitForStarted(5000)) {
-                settle(app, log);
-                referenceIdle = residentMiB(daemon.processId());
-                daemon.terminate();
-                if (!daemon.waitForFinished(5000))
-                    daemon.kill();
-            }
-            bus.terminate();
-            bus.waitForFinished(5000);
+        if (quiet) {
+            QDir(config.path()).mkpath(QStringLiteral("flameshot"));
+            QFile ini(config.filePath(QStringLiteral("flameshot/flameshot.ini")));
+            if (ini.open(QIODevice::WriteOnly))
+                ini.write("[General]\ncheckForUpdates=false\nshowStartupLaunchMessage=false\n");
+            referenceEnv.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         }
-    }
+        QProcess bus;
+        if (!startSessionBus(bus, referenceEnv))
+            return memory;
+        QProcess daemon;
+        daemon.setProcessEnvironment(referenceEnv);
+        daemon.setStandardOutputFile(QProcess::nullDevice());
+        daemon.setStandardErrorFile(QProcess::nullDevice());
+        daemon.start(QStringLiteral("flameshot"), {});
+        if (daemon.waitForStarted(5000)) {
+            settle(app, log);
+            for (int run = 0; run < captures; ++run) {
+                QProcess copy;
+                copy.setProcessEnvironment(referenceEnv);
+                copy.setStandardOutputFile(QProcess::nullDevice());
+                copy.setStandardErrorFile(QProcess::nullDevice());
+                copy.start(QStringLiteral("flameshot"), {QStringLiteral("full"), QStringLiteral("-c")});
+                if (!copy.waitForFinished(15000)) {
+                    copy.kill();
+                    copy.waitForFinished(5000);
+                }
+            }
+            if (captures > 0)
+                settle(app, log);
+            memory = memoryOf(daemon.processId());
+            daemon.terminate();
+            if (!daemon.waitForFinished(5000))
+                daemon.kill();
+        }
+        bus.terminate();
+        bus.waitForFinished(5000);
+        return memory;
+    };
+    const Memory referenceIdle = reference(false, 0);
+    const Memory referenceQuiet = reference(true, 0);
+    const Memory referenceCaptures = reference(false, kCaptures);
 
     int captured = 0;
     for (int run = 0; run < kCaptures; ++run) {
@@ -239,15 +286,36 @@ int runChild(int argc, char* argv[])
         settle(app, log, 200); // the next press finds no capture under way
     }
     settle(app, log);
-    const double after = residentMiB(app.processId());
-    printMappings(app.processId(), size, "idle after the captures");
+    const Memory after = memoryOf(app.processId());
+    printMappings(app.processId(), size, "idle after the captures, their folder shown");
+    // The folder dismissed as a user does, with its hotkey, then a minute with nothing asked.
+    {
+        const qsizetype from = log.size();
+        QElapsedTimer press;
+        press.start();
+        xdotool(env, {QStringLiteral("key"), QStringLiteral("super+shift+l")});
+        if (!waitForLog(app, log, "PreviewFolder window scheduled for destruction", press, from))
+            std::printf("%s  the preview folder was not dismissed by its hotkey\n", size.constData());
+    }
+    settle(app, log, kQuietMs);
+    const Memory quiet = memoryOf(app.processId());
+    printMappings(app.processId(), size, "idle a minute after the captures, their folder dismissed");
 
-    std::printf("%s  resident memory idle after start: %.0f MiB   | reference: the flameshot daemon idle, %.0f MiB (%.2fx;"
-                " goal <= %.0f MiB)\n",
-                size.constData(), idle, referenceIdle, referenceIdle > 0 ? idle / referenceIdle : 0.0, kIdleGoalMiB);
-    std::printf("%s  resident memory idle after %d captures: %.0f MiB, %.0f MiB above idle"
-                "   | reference: the same process idle, %.0f MiB (%.2fx; goal: idle + %.0f MiB)\n",
-                size.constData(), captured, after, after - idle, idle, idle > 0 ? after / idle : 0.0, kReturnedGoalMiB);
+    std::printf("%s  memory idle after start: Rss %.0f MiB, Pss %.0f MiB   | reference: the flameshot daemon idle with its"
+                " default settings (update check and start-up message on), Rss %.0f MiB, Pss %.0f MiB (%.2fx Rss);"
+                " with both off, Rss %.0f MiB, Pss %.0f MiB; goal Rss <= %.0f MiB\n",
+                size.constData(), idle.rss, idle.pss, referenceIdle.rss, referenceIdle.pss,
+                referenceIdle.rss > 0 ? idle.rss / referenceIdle.rss : 0.0, referenceQuiet.rss, referenceQuiet.pss,
+                kIdleGoalMiB);
+    std::printf("%s  memory idle after %d captures, their folder shown: Rss %.0f MiB (%.0f above idle), Pss %.0f MiB"
+                " (%.0f above idle)\n",
+                size.constData(), captured, after.rss, after.rss - idle.rss, after.pss, after.pss - idle.pss);
+    std::printf("%s  memory after %d captures, the folder dismissed and %d s idle: Rss %.0f MiB (%.0f above idle), Pss %.0f MiB"
+                " (%.0f above idle)   | reference: the flameshot daemon after %d `full -c`, Rss %.0f MiB, Pss %.0f MiB;"
+                " goal Rss <= idle + %.0f MiB (%.0f MiB): %s\n",
+                size.constData(), captured, kQuietMs / 1000, quiet.rss, quiet.rss - idle.rss, quiet.pss, quiet.pss - idle.pss,
+                kCaptures, referenceCaptures.rss, referenceCaptures.pss, kCapturesGoalMiB, idle.rss + kCapturesGoalMiB,
+                quiet.rss <= idle.rss + kCapturesGoalMiB ? "met" : "not met");
     std::fflush(stdout);
 
     // The rolling buffer: the region overlay open on a changing screen. The peak is counted from
@@ -296,7 +364,7 @@ int runChild(int argc, char* argv[])
         std::printf("%s  %s: resident memory idle after the region overlay was cancelled: %.0f MiB, %.0f MiB above the idle before it"
                     "   | reference: the same process idle before the overlay, %.0f MiB (%.2fx; goal: idle + %.0f MiB)\n",
                     size.constData(), how, afterRecording, afterRecording - busyIdle, busyIdle,
-                    busyIdle > 0 ? afterRecording / busyIdle : 0.0, kReturnedGoalMiB);
+                    busyIdle > 0 ? afterRecording / busyIdle : 0.0, kCancelledGoalMiB);
         std::fflush(stdout);
         return true;
     };

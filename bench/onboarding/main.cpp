@@ -6,12 +6,14 @@
 // the swap of the frame that answers it, the render thread's work per frame as the window's
 // frame follower measures it, the processor time of the whole process per frame (a software
 // renderer's threads do most of the drawing after that work, at the swap), and the stage's draw
-// calls and vertices per frame. The goal is a frame well under 33 ms.
+// calls and vertices per frame. The goal is a frame of 33 ms or less, its p95 50 ms or less.
 //
 // Also: the frames the window draws a second at rest in each framing (nothing asked of it, the
-// narration over), and the start to the scene ready twice over with one cache folder, the second
-// start finding the first one's caches (Qt's own shader caches, and with the window's pipeline
-// file, as the application keeps it, or without), each start a process of its own.
+// narration over) and the processor time it spends a second meanwhile, and the start to the
+// scene ready twice over with one cache folder: the first on an empty one, as a new user's is,
+// which the 2-second goal is set against, the second finding the first one's caches (Qt's own
+// shader caches, and with the window's pipeline file, as the application keeps it, or without),
+// each start a process of its own.
 
 #include "bench/support/FrameFigures.h"
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
@@ -135,17 +137,32 @@ QObject* findNamed(QObject* root, const char* name)
     return root->findChild<QObject*>(QString::fromLatin1(name));
 }
 
-// The frames the window swaps in two seconds with nothing asked of it, a second.
-double framesAtRest(QQuickWindow& window)
+// The frames the window swaps in four seconds with nothing asked of it, and the process's
+// processor time meanwhile, each a second.
+struct Rest
+{
+    double framesPerSecond = 0;
+    double cpuSecondsPerSecond = 0;
+};
+
+constexpr double RestCpuGoal = 0.25;
+
+Rest atRest(QQuickWindow& window)
 {
     QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-    QTest::qWait(2000);
-    return swapped.count() / 2.0;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = processCpuMs();
+    QTest::qWait(4000);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    return {swapped.count() / seconds, (processCpuMs() - cpuStart) / 1e3 / seconds};
 }
 
 // Waits until the robot has said its lines and stands at rest, and the monitor has played its
-// section out (or has none).
-void waitForRest(QQuickWindow& window)
+// section out (or has none); then until the stage rests (the robot's own `resting`, nothing
+// asked of it for a while). Returns the milliseconds from the narration's end to that rest, or a
+// negative number where it never came.
+double waitForRest(QQuickWindow& window)
 {
     QObject* robot = findNamed(&window, "onboardingRobotController");
     QObject* monitor = findNamed(&window, "monitorScreen");
@@ -155,10 +172,17 @@ void waitForRest(QQuickWindow& window)
     }, 60000);
     if (!rested)
         say(QStringLiteral("  (the narration or the monitor's section never ended)"));
-    QTest::qWait(1000);
+    QElapsedTimer sinceNarration;
+    sinceNarration.start();
+    if (!robot || !QTest::qWaitFor([&] { return robot->property("resting").toBool(); }, 60000))
+        return -1;
+    const double restMs = sinceNarration.nsecsElapsed() / 1e6;
+    QTest::qWait(300);
+    return restMs;
 }
 
 constexpr char StartOnly[] = "--start-only";
+constexpr int FirstStartGoalMs = 2000;
 constexpr char WithoutPipelineFile[] = "--without-pipeline-file";
 
 // One start in a process of its own with the cache folder given: the milliseconds from show to
@@ -217,6 +241,8 @@ int main(int argc, char* argv[])
     }
     if (!arguments.contains(QString::fromLatin1(WithoutPipelineFile)))
         PipelineCache::keepBetweenRuns(window, QStringLiteral("onboarding"));
+    // As the application does: the materials' shaders the build generated.
+    PipelineCache::seedGeneratedShaders(QStringLiteral(":/stage/q3dshadercache.qsbc"));
     // The walkthrough window has a fixed size; the benchmark takes it to the whole screen.
     window->setMinimumSize(QSize(1920, 1080));
     window->setMaximumSize(QSize(1920, 1080));
@@ -266,7 +292,7 @@ int main(int argc, char* argv[])
     follower->setProperty("window", QVariant::fromValue(window));
 
     say(QStringLiteral("Onboarding window at 1920x1080, reduced tier, %1 frames per case (scene ready %2 ms after show); "
-                       "goal a frame of 33 ms or less")
+                       "goal a frame of 33 ms or less, p95 50 ms or less")
             .arg(Frames)
             .arg(readyMs, 0, 'f', 0));
     QTest::qWait(500);
@@ -274,8 +300,17 @@ int main(int argc, char* argv[])
     savePicture(*window, QStringLiteral("onboarding-desk"));
     say(drawn(*window, stage));
     const auto sayAtRest = [&](const QString& what) {
-        waitForRest(*window);
-        say(QStringLiteral("  %1  %2 frames drawn a second").arg(what, -44).arg(framesAtRest(*window), 0, 'f', 1));
+        const double restMs = waitForRest(*window);
+        const Rest rest = atRest(*window);
+        say(QStringLiteral("  %1  %2 frames drawn a second, %3 s of processor time a second (%6)"
+                           "   | goal: no frames while nothing moves, or <= %4 s a second: %5")
+                .arg(what, -44)
+                .arg(rest.framesPerSecond, 0, 'f', 1)
+                .arg(rest.cpuSecondsPerSecond, 0, 'f', 3)
+                .arg(RestCpuGoal, 0, 'f', 2)
+                .arg(rest.cpuSecondsPerSecond <= RestCpuGoal ? QStringLiteral("met") : QStringLiteral("not met"))
+                .arg(restMs >= 0 ? QStringLiteral("the stage rested %1 s after the narration").arg(restMs / 1e3, 0, 'f', 1)
+                                 : QStringLiteral("the stage never rested; measured 1 minute after the narration")));
     };
     sayAtRest(QStringLiteral("at rest, desk framing"));
 
@@ -351,16 +386,21 @@ int main(int argc, char* argv[])
     window->close();
     delete window;
 
-    // Two starts on one cache folder, with the pipeline file and with Qt's own caches only.
+    // Two starts on one cache folder, with the pipeline file and with Qt's own caches only. The
+    // first is the one a new user has, on an empty cache: the goal is set against it.
     for (const bool pipelineFile : {true, false}) {
         QTemporaryDir cache;
         const Start first = startInProcess(cache.path(), pipelineFile);
         const Start second = startInProcess(cache.path(), pipelineFile);
-        say(QStringLiteral("  %1  scene ready %2 ms after show the first time, %3 ms the second (goal 2000 ms)")
+        say(QStringLiteral("  %1  scene ready %2 ms after show the first time (an empty cache)   | goal <= %3 ms: %4;"
+                           " reference: the second start, on the first one's caches, %5 ms")
                 .arg(pipelineFile ? QStringLiteral("start, the window's pipeline file kept")
                                   : QStringLiteral("start, Qt's own shader caches only"), -44)
                 .arg(first.readyMs, 0, 'f', 0)
+                .arg(FirstStartGoalMs)
+                .arg(first.readyMs >= 0 && first.readyMs <= FirstStartGoalMs ? QStringLiteral("met") : QStringLiteral("not met"))
                 .arg(second.readyMs, 0, 'f', 0));
+        say(QStringLiteral("  %1  the first: %2").arg(QString(), -44).arg(first.steps));
         say(QStringLiteral("  %1  the second: %2").arg(QString(), -44).arg(second.steps));
     }
     return 0;

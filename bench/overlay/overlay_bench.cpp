@@ -4,7 +4,9 @@
 // without pause until it differs both from the desktop before the press and from the bare
 // desktop, which the preview card a capture leaves uncovers as it hides at the next one), to the
 // overlay's window shown, and from the release of the selection drag to the document saved. The
-// first capture after start is printed apart. Beside them, measured in the same run on the same
+// first capture after start is printed apart from the later ones, each with its ratio to the
+// reference and the goal, and beside the process's resident memory idle before it (what making
+// the overlay ready ahead of the first hotkey may cost at rest). Beside them, measured in the same run on the same
 // display: `flameshot gui` launched to its first pixels (it dims the screen), scrot saving the
 // whole screen and scrot saving the same region to a PNG.
 #include "bench/support/AppBenchEnvironment.h"
@@ -31,6 +33,7 @@ namespace {
 
 constexpr int kRuns = 7;
 constexpr double kFirstPixelsGoalRatio = 0.5;
+constexpr double kIdleGoalMiB = 120;
 // The selection dragged on the overlay, from its top-left corner to its bottom-right one.
 const QRect kSelection(400, 300, 600, 400);
 // How many pixels must differ from the desktop for the screen to count as changed.
@@ -88,6 +91,8 @@ public:
     }
 
     QByteArray tail() const { return m_log.right(2000); }
+
+    double residentMiB() const { return statusMiB(m_process.processId(), "VmRSS:"); }
 
 private:
     QProcess m_process;
@@ -165,6 +170,7 @@ int runChild(int argc, char** argv)
     const QProcessEnvironment env = environmentFor(root.path(), QString::fromLocal8Bit(qgetenv("DISPLAY")));
     QList<double> firstPixelTimes, overlayTimes, saveTimes;
     std::optional<double> firstCaptureFirstPixels;
+    double idleMiB = 0;
     {
         Application quillora(env);
         QElapsedTimer started;
@@ -174,6 +180,8 @@ int runChild(int argc, char** argv)
             return 1;
         }
         QThread::msleep(800);
+        // The process idle, as it is when a user first presses the hotkey a while after start.
+        idleMiB = quillora.residentMiB();
         for (int run = 0; run < kRuns; ++run) {
             const qsizetype from = quillora.mark();
             const QList<QImage> desktop = grabBands(screen, bands);
@@ -199,7 +207,8 @@ int runChild(int argc, char** argv)
             }
             if (run == 0)
                 firstCaptureFirstPixels = *firstPixels;
-            firstPixelTimes << *firstPixels;
+            else
+                firstPixelTimes << *firstPixels;
             overlayTimes << *shown;
             hotkey.release();
             // Let the overlay take the pointer before the drag, as a hand would.
@@ -275,11 +284,16 @@ int runChild(int argc, char** argv)
 
     const QString selection = QStringLiteral("%1x%2").arg(kSelection.width()).arg(kSelection.height());
     const double reference = median(flameshotTimes);
-    std::printf("%s  region hotkey press to the overlay's first pixels on the screen: %s, the first capture after start %.0f ms"
+    const double first = firstCaptureFirstPixels.value_or(0.0);
+    std::printf("%s  region hotkey press to the overlay's first pixels, the first capture after start: %.0f ms, the process"
+                " idle at %.0f MiB before it   | reference: flameshot gui launched to its dim, %s: %.2fx (goal <= %.1fx,"
+                " idle <= %.0f MiB)\n",
+                qPrintable(size), first, idleMiB, qPrintable(medianText(flameshotTimes)),
+                reference > 0 ? first / reference : 0.0, kFirstPixelsGoalRatio, kIdleGoalMiB);
+    std::printf("%s  region hotkey press to the overlay's first pixels, later captures: %s"
                 "   | reference: flameshot gui launched to its dim, %s: %.2fx (goal <= %.1fx)\n",
-                qPrintable(size), qPrintable(medianText(firstPixelTimes)), firstCaptureFirstPixels.value_or(0.0),
-                qPrintable(medianText(flameshotTimes)), reference > 0 ? median(firstPixelTimes) / reference : 0.0,
-                kFirstPixelsGoalRatio);
+                qPrintable(size), qPrintable(medianText(firstPixelTimes)), qPrintable(medianText(flameshotTimes)),
+                reference > 0 ? median(firstPixelTimes) / reference : 0.0, kFirstPixelsGoalRatio);
     std::printf("%s  region hotkey press to capture overlay shown (its window mapped): %s\n", qPrintable(size),
                 qPrintable(medianText(overlayTimes)));
     std::printf("%s  selection released (%s) to document saved: %s\n", qPrintable(size), qPrintable(selection),
@@ -290,7 +304,7 @@ int runChild(int argc, char** argv)
     std::printf("%s  reference: scrot saving the same %s region: %s\n", qPrintable(size), qPrintable(selection),
                 qPrintable(medianText(regionTimes)));
     std::fflush(stdout);
-    return firstPixelTimes.size() == kRuns && saveTimes.size() == kRuns ? 0 : 1;
+    return firstCaptureFirstPixels && firstPixelTimes.size() == kRuns - 1 && saveTimes.size() == kRuns ? 0 : 1;
 }
 
 } // namespace

@@ -87,6 +87,19 @@ inline qint64 cpuTicks(qint64 pid)
     return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
 }
 
+// A line of /proc/PID/status ("VmRSS:", "VmHWM:"), in MiB.
+inline double statusMiB(qint64 pid, const QByteArray& key)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 // A message handler that prints only the benchmark's critical messages, so that its figures
 // stand alone.
 inline void printOnlyCriticalMessages(QtMsgType type, const QMessageLogContext&, const QString& message)

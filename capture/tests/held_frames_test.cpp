@@ -52,6 +52,12 @@ private slots:
         QVERIFY(!HeldFrames::frame(ids.at(3), 3, frame.size()).isNull());
         for (int i = 0; i < 3; ++i)
             QVERIFY(HeldFrames::frame(ids.at(i), i, frame.size()).isNull());
+        // Once their cards are gone, none is held but those of the captures kept.
+        HeldFrames::releaseAllBut({ids.at(3)});
+        QVERIFY(HeldFrames::frame(ids.last(), perFrame + 2, frame.size()).isNull());
+        QVERIFY(!HeldFrames::frame(ids.at(3), 3, frame.size()).isNull());
+        HeldFrames::releaseAllBut();
+        QVERIFY(HeldFrames::frame(ids.at(3), 3, frame.size()).isNull());
     }
 };
 

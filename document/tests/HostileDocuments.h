@@ -114,6 +114,46 @@ inline QByteArray rectangles(int count)
     return bundle(elements);
 }
 
+// `count` annotations of four kinds in turn, a rectangle, an arrow, a text and a pen stroke of
+// 24 points, each in its cell of the rows rectangles() lays out.
+inline QByteArray mixedAnnotations(int count)
+{
+    QCborArray elements;
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % 40) * 50;
+        const double y = (i / 40) * 40;
+        QCborMap annotation;
+        switch (i % 4) {
+        case 0:
+            annotation = rectangle(x, y);
+            break;
+        case 1:
+            annotation = {{QStringLiteral("type"), QStringLiteral("arrow")},
+                          {QStringLiteral("startPoint"), QCborArray{x, y + 30}},
+                          {QStringLiteral("endPoint"), QCborArray{x + 40, y}}};
+            break;
+        case 2:
+            annotation = {{QStringLiteral("type"), QStringLiteral("text")},
+                          {QStringLiteral("startPoint"), QCborArray{x, y}},
+                          {QStringLiteral("endPoint"), QCborArray{x + 44, y + 30}},
+                          {QStringLiteral("text"), QStringLiteral("Note %1").arg(i)}};
+            break;
+        default: {
+            QCborArray stroke;
+            for (int point = 0; point < 24; ++point) {
+                stroke.append(x + point * 40.0 / 23);
+                stroke.append(y + (point % 2 ? 30.0 : 0.0));
+                stroke.append(0.5);
+            }
+            annotation = {{QStringLiteral("type"), QStringLiteral("pen")}, {QStringLiteral("strokeData"), stroke}};
+            break;
+        }
+        }
+        elements.append(bundleElement(QStringLiteral("m%1").arg(i), annotation));
+    }
+    return bundle(elements);
+}
+
 inline QByteArray redactionTo(double x, double y)
 {
     const QCborMap redact{{QStringLiteral("type"), QStringLiteral("redact")},

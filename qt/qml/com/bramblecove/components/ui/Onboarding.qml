@@ -378,6 +378,19 @@ ApplicationWindow {
         anchors.fill: parent
         clip: true
 
+        // A resting robot comes back as the pointer moves over the window. Hover is also
+        // delivered after frames with the pointer standing still: only a move counts.
+        HoverHandler {
+            property point _last
+            onPointChanged: {
+                const at = point.scenePosition
+                if (at.x === _last.x && at.y === _last.y)
+                    return
+                _last = at
+                robotCtl.wake()
+            }
+        }
+
         Item {
             id: hero
             anchors.fill: parent
@@ -461,6 +474,7 @@ ApplicationWindow {
                         id: faceTextureSource
                         started: startup._started
                         sceneActive: onboardingWindow.sceneActive && startup.ready
+                        idleBlinks: !robotCtl.resting
                         head: speech._head
                         cameraPosition: robotStage.stageCam.scenePosition
                     }
@@ -844,6 +858,7 @@ ApplicationWindow {
                 stepCount: onboardingWindow.onboardingStepCount
                 framingTransition: onboardingWindow.framingTransition
                 sceneActive: onboardingWindow.sceneActive
+                resting: robotCtl.resting
                 ready: startup.ready
                 onLastLine: robotCtl.onLastLine
                 nextSectionTitle: {
