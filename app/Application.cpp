@@ -971,7 +971,11 @@ std::optional<EditorTypes::CaptureMode> Application::captureModeOfCommand(const 
                              .arg(modes.size()).arg(modes.join(QStringLiteral(", "))));
         return std::nullopt;
     }
-    return captureModeOfLink(command.params.value(QStringLiteral("mode")));
+    const std::optional<EditorTypes::CaptureMode> mode = captureModeOfLink(command.params.value(QStringLiteral("mode")));
+    if (!mode)
+        LOG_WARN("Main", QStringLiteral("Ignoring a capture link with an unknown mode: \"%1\"")
+                             .arg(printableLinkPart(command.params.value(QStringLiteral("mode")))));
+    return mode;
 }
 
 void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
@@ -989,10 +993,7 @@ void Application::serveLaterLaunches(SingleInstanceProtocolHandler* gate)
         // else a URL says is run.
         const std::optional<EditorTypes::CaptureMode> mode = captureModeOfCommand(command);
         if (!mode) {
-            if (command.action == QStringLiteral("capture"))
-                LOG_WARN("Main", QStringLiteral("Ignoring a capture link with an unknown mode: \"%1\"")
-                                     .arg(printableLinkPart(command.params.value(QStringLiteral("mode")))));
-            else
+            if (command.action != QStringLiteral("capture"))
                 LOG_WARN("Main", QStringLiteral("Ignoring unknown command: %1").arg(printableLinkPart(command.action)));
             return;
         }

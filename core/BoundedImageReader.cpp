@@ -5,9 +5,13 @@
 #include "core/WebPImage.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
+#include <QList>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,12 +37,62 @@ QImage atEightBits(QImage image)
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
+// `source` shrunk to `target` by averaging the pixels each target pixel covers, premultiplied.
+// One source row at a time is converted, so that nothing of the source's size is allocated
+// beside it (a smooth scale would first convert the whole image).
+QImage boxScaled(const QImage& source, const QSize& target)
+{
+    const int width = source.width();
+    const int height = source.height();
+    QImage scaled(target, QImage::Format_ARGB32_Premultiplied);
+    if (scaled.isNull())
+        return {};
+    QList<quint64> sums(qsizetype(target.width()) * 4, 0);
+    QList<quint32> counts(target.width(), 0);
+    QImage row;
+    int rowOfTarget = 0;
+    const auto emitRow = [&] {
+        auto* out = reinterpret_cast<QRgb*>(scaled.scanLine(rowOfTarget));
+        for (int x = 0; x < target.width(); ++x) {
+            const quint64 n = qMax<quint32>(1, counts[x]);
+            out[x] = qRgba(int(sums[4 * x] / n), int(sums[4 * x + 1] / n), int(sums[4 * x + 2] / n),
+                           int(sums[4 * x + 3] / n));
+        }
+        std::fill(sums.begin(), sums.end(), 0);
+        std::fill(counts.begin(), counts.end(), 0);
+    };
+    for (int y = 0; y < height; ++y) {
+        const int ty = int(qint64(y) * target.height() / height);
+        if (ty != rowOfTarget) {
+            emitRow();
+            rowOfTarget = ty;
+        }
+        row = QImage(source.constScanLine(y), width, 1, source.bytesPerLine(), source.format());
+        if (!source.colorTable().isEmpty())
+            row.setColorTable(source.colorTable());
+        row = row.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const auto* in = reinterpret_cast<const QRgb*>(row.constScanLine(0));
+        for (int x = 0; x < width; ++x) {
+            const int tx = int(qint64(x) * target.width() / width);
+            sums[4 * tx] += qRed(in[x]);
+            sums[4 * tx + 1] += qGreen(in[x]);
+            sums[4 * tx + 2] += qBlue(in[x]);
+            sums[4 * tx + 3] += qAlpha(in[x]);
+            ++counts[tx];
+        }
+    }
+    emitRow();
+    scaled.setColorSpace(source.colorSpace());
+    return scaled;
+}
+
+// Shrunk by averaging, without a converted copy of the whole picture beside it.
 QImage fittedIn(QImage image, const Limits& limits)
 {
     if (!hasBox(limits) || image.isNull()
         || (image.width() <= limits.fitIn.width() && image.height() <= limits.fitIn.height()))
         return image;
-    return image.scaled(limits.fitIn, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return boxScaled(image, image.size().scaled(limits.fitIn, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
 }
 
 QImage decodeOwn(const QByteArray& bytes, const ImageHeader& header, const Limits& limits)

@@ -320,7 +320,9 @@ void ExportCache::prewarm(QQuickItem* item, double dpiMultiplier, std::function<
         if (settled)
             settled();
     };
-    if (!item || item->width() <= 0 || item->height() <= 0)
+    // An item whose window is not on the screen (an editor closing or not shown yet) has
+    // nothing to grab.
+    if (!item || item->width() <= 0 || item->height() <= 0 || !item->window() || !item->window()->isVisible())
         return done();
     const double pixels = item->width() * item->height() * dpiMultiplier * dpiMultiplier;
     if (pixels > double(kMaxPrewarmPixels)) {

@@ -107,7 +107,9 @@ private slots:
             if (disksFull) {
                 for (const char* line : {"\\[ERROR\\] \\[DocumentSerializer\\] ", "\\[ERROR\\] \\[ZipArchive\\] ",
                                          "\\[ERROR\\] \\[Document\\] Failed to save document asynchronously$",
-                                         "\\[ERROR\\] \\[Main\\] Saving .* failed: .* It stays open"})
+                                         "\\[ERROR\\] \\[Main\\] Saving .* failed: .* It stays open",
+                                         // Each full folder in turn hands the save on to the next.
+                                         "\\[WARN \\] \\[Main\\] Saving .* failed: .* It is being saved in .* instead"})
                     app.expectOutput(QString::fromUtf8(line));
             }
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), 30000);

@@ -78,6 +78,8 @@ void expectBoundedOpens(RunningQuillora& quillora)
                              "\\[DocumentSerializer\\] Ignoring frame entries beyond the [0-9]+ the capture declares$",
                              "\\[DocumentSerializer\\] Frame [0-9]+ names the file of an earlier frame$",
                              "\\[DocumentSerializer\\] Cannot read the imported image \\S+; it is left out$",
+                             "\\[DocumentSerializer\\] Cannot read the imported images .* \\([0-9]+ in all\\); they are left out$",
+                             "\\[AssetManager\\] Asset \\S+ is left out: This capture cannot take another image this large: ",
                              "\\[CaptureModel\\] The stored selection reached beyond the frames; it was cut to them$",
                              "\\[CaptureModel\\] Frame [0-9]+ is recorded as [0-9]+x[0-9]+ but its image holds [0-9]+x[0-9]+; it is shown "
                              "at the image's size$",
@@ -212,7 +214,7 @@ private slots:
         setEntry(pens, QStringLiteral("annotations.cbor"), strokes(QStringLiteral("pen"), 1000, 3000));
         variant("1,000 pen strokes of 3,000 points", pens);
         QList<Entry> highlighters = plain;
-        setEntry(highlighters, QStringLiteral("annotations.cbor"), strokes(QStringLiteral("highlighter"), 1000, 3000));
+        setEntry(highlighters, QStringLiteral("annotations.cbor"), strokes(QStringLiteral("highlight"), 1000, 3000));
         variant("1,000 highlighters of 3,000 points", highlighters);
         const QString id = QStringLiteral("5c2f3e4d-0000-4000-8000-000000000000");
         QList<Entry> shown = plain;
@@ -266,6 +268,9 @@ private slots:
         RunningQuillora quillora({}, QStringLiteral("INFO"));
         expectRefusals(quillora);
         expectBoundedOpens(quillora);
+        // A document handed over while the one before it still has images on their way is the
+        // editor's next: those images are asked for of a document that has gone.
+        quillora.expectOutput(QStringLiteral("\\[MediaImageProvider\\] No AssetManager set when requesting image for: "));
         // The bombs' cards show that their preview cannot be read.
         quillora.expectOutput(QStringLiteral("PreviewFolderCard\\.qml:[0-9]+:[0-9]+: QML QQuickImage\\*?: Failed to get image from "
                                              "provider: image://capturehistory/"));

@@ -172,6 +172,8 @@ private slots:
 
         const auto restart = [&](bool stillFull) {
             RunningQuillora app({}, QStringLiteral("DEBUG"));
+            app.expectOutput(QStringLiteral("\\[WARN \\] \\[DocumentSerializer\\] An edit of .*Trip\\.quillpack that could not be "
+                                            "saved when Quillora last quit is saved now: "));
             if (stillFull)
                 app.expectOutput(QStringLiteral("\\[ERROR\\] \\[DocumentSerializer\\] An edit of .*Trip\\.quillpack kept at "
                                                 "the last quit cannot be saved in .* yet; it stays in "));

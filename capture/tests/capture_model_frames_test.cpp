@@ -285,7 +285,10 @@ private slots:
         HeldFrames::hold(model.captureId(), model.frames().first().timestamp + 1, solid(pattern.size(), Qt::black));
         CaptureImageProvider laterProvider;
         CaptureModel later(nullptr);
+        QSignalSpy decoded(&later, &CaptureModel::currentFrameDecoded);
         reopen(model, later, &laterProvider);
+        // The stored frame is decoded on a worker for the provider.
+        QVERIFY(decoded.count() > 0 || decoded.wait(60000));
         const QImage stored = later.loadFrameImage(0).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(stored.size(), pattern.size());
         QVERIFY(stored != pattern);

@@ -69,12 +69,48 @@ bool coversBetween(const QList<QPointF>& points, const QList<double>& radii, qsi
     return true;
 }
 
+// The strokes' layers granted, in pixels of their bounds (GUI thread).
+qint64 s_layerPixels = 0;
+
 } // namespace
 
 StrokeRenderer::StrokeRenderer(QQuickItem* parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
+    connect(this, &StrokeRenderer::strokeBoundsChanged, this, &StrokeRenderer::updateLayerGrant);
+}
+
+StrokeRenderer::~StrokeRenderer()
+{
+    s_layerPixels -= m_layerPixels;
+}
+
+qint64 StrokeRenderer::layerPixelsGranted()
+{
+    return s_layerPixels;
+}
+
+void StrokeRenderer::setWantsLayer(bool wants)
+{
+    if (wants == m_wantsLayer)
+        return;
+    m_wantsLayer = wants;
+    updateLayerGrant();
+}
+
+void StrokeRenderer::updateLayerGrant()
+{
+    const QRectF bounds = strokeBounds();
+    const qint64 wanted = m_wantsLayer && !bounds.isEmpty()
+                              ? qMax<qint64>(1, qint64(std::ceil(bounds.width())) * qint64(std::ceil(bounds.height())))
+                              : 0;
+    const bool was = layerGranted();
+    s_layerPixels -= m_layerPixels;
+    m_layerPixels = wanted > 0 && s_layerPixels + wanted <= kLayerBudgetPixels ? wanted : 0;
+    s_layerPixels += m_layerPixels;
+    if (layerGranted() != was)
+        emit layerGrantedChanged();
 }
 
 void StrokeRenderer::resetLiveState()

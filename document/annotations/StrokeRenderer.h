@@ -29,6 +29,12 @@ class StrokeRenderer : public QQuickItem
     Q_PROPERTY(FreehandAnnotation* annotation READ annotation WRITE setAnnotation NOTIFY annotationChanged)
     Q_PROPERTY(QColor strokeColor READ strokeColor WRITE setStrokeColor NOTIFY strokeColorChanged)
     Q_PROPERTY(QRectF strokeBounds READ strokeBounds NOTIFY strokeBoundsChanged)
+    // A translucent stroke (a highlighter's) is drawn opaque into a layer of its bounds and the
+    // layer made translucent, so that its overlapping capsules do not darken where they meet.
+    // Layers take memory by their area, so they are granted from one budget for every stroke:
+    // a stroke that wants one beyond it is drawn translucent itself (`layerGranted` false).
+    Q_PROPERTY(bool wantsLayer READ wantsLayer WRITE setWantsLayer NOTIFY layerGrantedChanged)
+    Q_PROPERTY(bool layerGranted READ layerGranted NOTIFY layerGrantedChanged)
 
 public:
     struct StrokeAttributes
@@ -42,12 +48,20 @@ public:
     static const QSGGeometry::AttributeSet& StrokeAttributeSet();
 
     explicit StrokeRenderer(QQuickItem* parent = nullptr);
+    ~StrokeRenderer() override;
 
     FreehandAnnotation* annotation() const { return m_annotation; }
     void setAnnotation(FreehandAnnotation* annotation);
     QColor strokeColor() const { return m_strokeColor; }
     void setStrokeColor(const QColor& color);
     QRectF strokeBounds() const;
+    bool wantsLayer() const { return m_wantsLayer; }
+    void setWantsLayer(bool wants);
+    bool layerGranted() const { return m_layerPixels > 0; }
+    // The layers' budget, in pixels of stroke bounds: 128 MB of layer texture.
+    static constexpr qint64 kLayerBudgetPixels = qint64(32) << 20;
+    // What the strokes' layers hold now, in pixels.
+    static qint64 layerPixelsGranted();
     int capsuleCount() const { return m_capsuleCount; }
     // How far a merged capsule's outline may lie from the capsules it replaces, in document pixels.
     static constexpr double kOutlineTolerance = 0.25;
@@ -62,6 +76,7 @@ signals:
     void annotationChanged();
     void strokeColorChanged();
     void strokeBoundsChanged();
+    void layerGrantedChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
@@ -80,6 +95,8 @@ private:
     void handleResizeUpdate();
     void resetLiveState();
     void applyBoundsToSize();
+    // Takes this stroke's layer from the budget, or gives it back, for its wish and bounds now.
+    void updateLayerGrant();
 
     FreehandAnnotation* m_annotation = nullptr;
     QColor m_strokeColor;
@@ -101,6 +118,9 @@ private:
 
     QRectF m_bounds;
     bool m_boundsValid = false;
+
+    bool m_wantsLayer = false;
+    qint64 m_layerPixels = 0; // granted; 0 when no layer is
 
     bool m_inResize = false;
     QRectF m_resizeStartStrokeBounds;

@@ -570,7 +570,7 @@ inline QList<HostileFile> hostileSet(const QString& scratch, const QSize& captur
     }
     annotated("1,000 pen strokes of 3,000 points", "pen-strokes-1000", strokes(QStringLiteral("pen"), 1000, 3000));
     annotated("1,000 highlighters of 3,000 points", "highlighters-1000",
-              strokes(QStringLiteral("highlighter"), 1000, 3000));
+              strokes(QStringLiteral("highlight"), 1000, 3000));
 
     {
         FrameRecordClaims zeros;

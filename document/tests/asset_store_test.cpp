@@ -294,8 +294,12 @@ private slots:
 
         AssetManager store;
         QVERIFY(store.hasClipboardImage());
+        QSignalSpy completed(&store, &AssetManager::importCompleted);
         const QString id = store.importFromClipboard();
         QVERIFY(!id.isEmpty());
+        // It is read on a worker; the asset is in once the import completes.
+        QVERIFY(completed.wait(60000));
+        QCOMPARE(completed.first().at(0).toString(), id);
         QVERIFY(store.getAssetImageSnapshot().isEmpty());
         const QByteArray kept = store.getAssetDataSnapshot().value(store.getAssetPath(id));
         QVERIFY(!kept.isEmpty());

@@ -61,6 +61,43 @@ private slots:
         QCOMPARE(renderer.strokeBounds(), QRectF(0, 0, 0, 0));
     }
 
+    // Translucent strokes' layers come from one budget: a stroke whose layer would pass it is
+    // drawn without one, and a layer given back leaves room for the next stroke that asks.
+    void layersAreGrantedWithinOneBudget()
+    {
+        QCOMPARE(StrokeRenderer::layerPixelsGranted(), 0);
+        // Strokes across 5,000 x 2,000 pixels: the budget holds a few of their layers, not eight.
+        const QVariantList across{0, 0, 0.5, 2500, 1000, 0.5, 5000, 2000, 0.5};
+        std::vector<std::unique_ptr<PenAnnotation>> strokes;
+        std::vector<std::unique_ptr<StrokeRenderer>> renderers;
+        for (int i = 0; i < 8; ++i) {
+            strokes.push_back(std::make_unique<PenAnnotation>());
+            strokes.back()->setStrokeDataVariant(across);
+            renderers.push_back(std::make_unique<StrokeRenderer>());
+            renderers.back()->setAnnotation(strokes.back().get());
+            renderers.back()->setWantsLayer(true);
+        }
+        const auto granted = [&] {
+            return std::count_if(renderers.begin(), renderers.end(), [](const auto& r) { return r->layerGranted(); });
+        };
+        const QRectF bounds = renderers.front()->strokeBounds();
+        const qint64 each = qint64(std::ceil(bounds.width())) * qint64(std::ceil(bounds.height()));
+        QVERIFY(each > StrokeRenderer::kLayerBudgetPixels / 8);
+        QCOMPARE(granted(), StrokeRenderer::kLayerBudgetPixels / each);
+        QVERIFY(!renderers.back()->layerGranted());
+        QVERIFY(StrokeRenderer::layerPixelsGranted() <= StrokeRenderer::kLayerBudgetPixels);
+        // An opaque stroke wants none; a stroke that goes gives its layer back.
+        renderers.front()->setWantsLayer(false);
+        QVERIFY(!renderers.front()->layerGranted());
+        renderers.erase(renderers.begin() + 1);
+        QSignalSpy grant(renderers.back().get(), &StrokeRenderer::layerGrantedChanged);
+        renderers.back()->setWantsLayer(false);
+        renderers.back()->setWantsLayer(true);
+        QVERIFY(renderers.back()->layerGranted());
+        renderers.clear();
+        QCOMPARE(StrokeRenderer::layerPixelsGranted(), 0);
+    }
+
     void catmullRomPassesThroughItsPoints()
     {
         QList<QPointF> points;

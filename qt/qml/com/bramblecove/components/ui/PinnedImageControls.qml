@@ -165,12 +165,21 @@ Item {
                 popupType: Popup.Window
                 y: -height - Theme.s(4)
 
-                readonly property var presets: [10, 25, 50, 100, 200]
-                property var reachable: []
+                // The scales offered, each with whether the pin can take it now.
+                ListModel {
+                    id: scaleOptions
+                    ListElement { percent: 10; reachable: false }
+                    ListElement { percent: 25; reachable: false }
+                    ListElement { percent: 50; reachable: false }
+                    ListElement { percent: 100; reachable: false }
+                    ListElement { percent: 200; reachable: false }
+                }
 
                 function openBesidePill() {
                     const pin = root.pinnedWidget
-                    reachable = pin && !root.isLocked ? presets.filter(p => pin.scalePercentFor(p) === p) : []
+                    const takes = p => !!pin && !root.isLocked && pin.scalePercentFor(p) === p
+                    for (let i = 0; i < scaleOptions.count; ++i)
+                        scaleOptions.setProperty(i, "reachable", takes(scaleOptions.get(i).percent))
                     const area = pin ? pin.screenArea() : Qt.rect(0, 0, 0, 0)
                     const origin = scalePill.mapToGlobal(0, 0)
                     const gap = Theme.s(4)
@@ -193,16 +202,17 @@ Item {
                 }
 
                 Instantiator {
-                    model: scaleMenu.presets
+                    model: scaleOptions
                     delegate: MenuItem {
                         id: scaleItem
-                        required property int modelData
-                        objectName: "scaleMenuItem" + modelData
-                        text: modelData + "%"
-                        enabled: scaleMenu.reachable.indexOf(scaleItem.modelData) >= 0
+                        required property int percent
+                        required property bool reachable
+                        objectName: "scaleMenuItem" + scaleItem.percent
+                        text: scaleItem.percent + "%"
+                        enabled: scaleItem.reachable
                         onTriggered: {
                             if (root.pinnedWidget)
-                                root.pinnedWidget.setScalePercent(modelData)
+                                root.pinnedWidget.setScalePercent(scaleItem.percent)
                         }
                     }
                     onObjectAdded: (index, object) => scaleMenu.insertItem(index, object)

@@ -1,9 +1,11 @@
 import QtQuick
 import com.bramblecove.components
 
-// A highlighter stroke: the native stroke renderer placed over the stroke's bounds. The stroke itself
-// is drawn opaque; a translucent colour is applied once to the whole stroke through a layer the
-// size of those bounds, so the overlapping capsule ends do not darken the joints.
+// A highlighter stroke: the native stroke renderer placed over the stroke's bounds. A translucent
+// stroke is drawn opaque, and its colour's translucency applied once to the whole stroke through
+// a layer the size of those bounds, so the overlapping capsule ends do not darken the joints.
+// Layers come from one budget for every stroke (a document of a thousand large highlighters would
+// otherwise hold a thousand textures): a stroke beyond it is drawn translucent itself.
 Item {
     id: root
 
@@ -14,8 +16,8 @@ Item {
     y: stroke.strokeBounds.y
     width: stroke.strokeBounds.width
     height: stroke.strokeBounds.height
-    opacity: highlightColor.a
-    layer.enabled: highlightColor.a < 1.0
+    opacity: stroke.layerGranted ? highlightColor.a : 1.0
+    layer.enabled: stroke.layerGranted
     layer.smooth: true
 
     StrokeRenderer {
@@ -24,6 +26,8 @@ Item {
         x: -root.x
         y: -root.y
         annotation: root.annotation
-        strokeColor: Qt.rgba(root.highlightColor.r, root.highlightColor.g, root.highlightColor.b, 1.0)
+        wantsLayer: root.highlightColor.a < 1.0
+        strokeColor: stroke.layerGranted ? Qt.rgba(root.highlightColor.r, root.highlightColor.g, root.highlightColor.b, 1.0)
+                                         : root.highlightColor
     }
 }

@@ -83,7 +83,7 @@ Item {
 
         onStatusChanged: {
             if (status === Image.Error)
-                Logger.warn("MediaRenderer", "Failed to load image: " + root.imageUrl)
+                Logger.warn("MediaRenderer", "Failed to load image: " + mediaImage.source)
         }
 
     }

@@ -45,13 +45,16 @@ Item {
     // the view has moved or zoomed past its edge, or out to more than that margin, so that a
     // pan or a zoom re-tests no row until it brings new parts of the canvas into view.
     property rect viewRegion: Qt.rect(0, 0, 0, 0)
-    function _updateViewRegion() {
+    // Both, as each row takes them.
+    readonly property var drawnRegions: [shownRegion, viewRegion]
+    // `viewport` is the editor session's viewport.
+    function _updateViewRegion(viewport) {
         if (viewportWidth <= 0 || viewportHeight <= 0) {
             viewRegion = Qt.rect(0, 0, 0, 0)
             return
         }
         const z = _zoom()
-        const pan = EditorSession.viewport.pan
+        const pan = viewport.pan
         const view = Qt.rect(-pan.x / z, -pan.y / z, viewportWidth / z, viewportHeight / z)
         const r = viewRegion
         const inside = r.width > 0 && view.x >= r.x && view.y >= r.y && view.x + view.width <= r.x + r.width
@@ -580,9 +583,9 @@ Item {
         }
     }
 
-    Component.onCompleted: _updateViewRegion()
-    onViewportWidthChanged: _updateViewRegion()
-    onViewportHeightChanged: _updateViewRegion()
+    Component.onCompleted: _updateViewRegion(EditorSession.viewport)
+    onViewportWidthChanged: _updateViewRegion(EditorSession.viewport)
+    onViewportHeightChanged: _updateViewRegion(EditorSession.viewport)
     onCompositionModelChanged: Logger.debug("AnnotationCanvas", "Composition model changed")
     onCurrentFrameChanged: Logger.debug("AnnotationCanvas", "Current frame: " + currentFrame)
 
@@ -1024,11 +1027,11 @@ Item {
         target: EditorSession.viewport
         function onPanChanged() {
             annotationCanvas._notePan()
-            annotationCanvas._updateViewRegion()
+            annotationCanvas._updateViewRegion(EditorSession.viewport)
         }
         function onZoomChanged() {
             annotationCanvas._notePan()
-            annotationCanvas._updateViewRegion()
+            annotationCanvas._updateViewRegion(EditorSession.viewport)
         }
         function onViewportWidthChanged() {
             annotationCanvas._endPanLayer()
@@ -1085,8 +1088,7 @@ Item {
             delegate: AnnotationTransformWrapper {
                 id: annotationWrapper
                 compositionModel: annotationCanvas.compositionModel
-                shownRegion: annotationCanvas.shownRegion
-                viewRegion: annotationCanvas.viewRegion
+                regions: annotationCanvas.drawnRegions
                 held: annotationWrapper._rendererUrgent
                 z: annotationCanvas.paintZ(annotation ? annotation.type : "", annotationLayer)
                 opacity: annotationOpacity

@@ -38,8 +38,10 @@ Item {
     // the view shows (either empty: no bound from it; both empty: all of the canvas). A row wholly
     // outside both, or not on the current frame, is not shown and its renderer is not made until
     // it is, unless the user is working with it (`held`), which draws it wherever it lies.
-    property rect shownRegion: Qt.rect(0, 0, 0, 0)
-    property rect viewRegion: Qt.rect(0, 0, 0, 0)
+    // [around the artboard, around the view], as the canvas gives them.
+    property var regions: [Qt.rect(0, 0, 0, 0), Qt.rect(0, 0, 0, 0)]
+    readonly property rect shownRegion: regions[0]
+    readonly property rect viewRegion: regions[1]
     property bool held: false
     // The local bounds turned about the wrapper's origin and moved with it, corner by corner.
     readonly property rect canvasBounds: {
