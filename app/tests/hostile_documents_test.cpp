@@ -2,7 +2,7 @@
 // executable as the first launch's argument: every one is answered (opened or refused with its
 // error) within a few seconds, at a bounded peak memory, leaves the file byte-identical and
 // writes nothing beside it; the application then quits on SIGTERM at once. The whole hostile set
-// handed to one running instance in a row stays below 1 GiB, its interface answering throughout.
+// handed to one running instance in a row stays below 1.5 GiB, its interface answering throughout.
 #include "app/tests/RunningQuillora.h"
 #include "document/tests/HostileDocuments.h"
 #include "platform/tests/WindowPing.h"
@@ -30,9 +30,11 @@ constexpr qint64 kMemoryFactor = 2;
 #else
 constexpr qint64 kMemoryFactor = 1;
 #endif
+// What one hostile file may cost an instance that reads it, and the whole set handed to one
+// running instance in a row (its frame at the bound alone holds about three decoded copies).
 constexpr qint64 kMaxPeakMemoryKiB = kMemoryFactor * (qint64(1536) << 10);
-// What the whole hostile set may cost one running instance.
-constexpr qint64 kMaxSetPeakMemoryKiB = kMemoryFactor * (qint64(1024) << 10);
+// What a document drawn whole may cost.
+constexpr qint64 kMaxDrawnPeakMemoryKiB = kMemoryFactor * (qint64(1024) << 10);
 
 // Asks the application to quit as the desktop does, and whether it then ends normally. Quitting
 // closes the documents it opened; a loaded machine makes that slow, a hang never ends.
@@ -235,14 +237,14 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(quillora.logged(QStringLiteral("[AnnotationCanvas] Every renderer")),
                                   qPrintable(quillora.log.right(4000)), kRowsTimeoutMs);
         const qint64 peak = RunningQuillora::peakMemoryKiB(quillora.process.processId());
-        QVERIFY2(peak > 0 && peak < kMaxSetPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
+        QVERIFY2(peak > 0 && peak < kMaxDrawnPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
         QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
     }
 
     // The hostile set handed to one running instance, one file after another, as a file manager
     // hands files over, with documents whose thumbnails are bombs in its save folder from the
     // start: each file is answered (opened, or refused with its reason), the interface answers a
-    // window manager's ping after each, the process stays below 1 GiB and quits on SIGTERM, and
+    // window manager's ping after each, the process stays below 1.5 GiB and quits on SIGTERM, and
     // every file is left as it was.
     void theHostileSetHandedToOneRunningInstanceStaysBounded()
     {
@@ -292,9 +294,11 @@ private slots:
                      qPrintable(file.tag + u'\n' + quillora.log.right(4000)));
             QVERIFY2(ping.roundTrip(kAnswerTimeoutMs).has_value(), qPrintable(file.tag));
             QVERIFY2(quillora.process.state() == QProcess::Running, qPrintable(file.tag));
+            // Which file raised the peak, should the bound below be passed.
+            qDebug().noquote() << file.tag << "peak" << RunningQuillora::peakMemoryKiB(quillora.process.processId()) << "KiB";
         }
         const qint64 peak = RunningQuillora::peakMemoryKiB(quillora.process.processId());
-        QVERIFY2(peak > 0 && peak < kMaxSetPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
+        QVERIFY2(peak > 0 && peak < kMaxPeakMemoryKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
 
         QVERIFY2(quitsOnTerm(quillora), qPrintable(quillora.log.right(4000)));
         for (const HostileFile& file : set)
