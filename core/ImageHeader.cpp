@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QtEndian>
 
 #include <algorithm>
 #include <functional>
@@ -16,9 +15,20 @@ quint8 byteAt(const QByteArray& head, qint64 at)
     return quint8(head.at(qsizetype(at)));
 }
 
+// The readers below take their bytes one at a time: callers have checked the head holds them.
 quint32 little16(const QByteArray& head, qint64 at)
 {
-    return qFromLittleEndian<quint16>(head.constData() + at);
+    return byteAt(head, at) | quint32(byteAt(head, at + 1)) << 8;
+}
+
+quint32 little32(const QByteArray& head, qint64 at)
+{
+    return little16(head, at) | little16(head, at + 2) << 16;
+}
+
+quint32 big16(const QByteArray& head, qint64 at)
+{
+    return quint32(byteAt(head, at)) << 8 | byteAt(head, at + 1);
 }
 
 quint32 little24(const QByteArray& head, qint64 at)
@@ -28,7 +38,7 @@ quint32 little24(const QByteArray& head, qint64 at)
 
 quint32 big32(const QByteArray& head, qint64 at)
 {
-    return qFromBigEndian<quint32>(head.constData() + at);
+    return big16(head, at) << 16 | big16(head, at + 2);
 }
 
 QSize largerOf(const QSize& a, const QSize& b)
@@ -101,7 +111,7 @@ ImageHeader jpeg(const QByteArray& head)
         // Image data or its end before any frame header: no picture.
         if (marker == 0xda || marker == 0xd9 || marker == 0xd8)
             return header;
-        const qint64 length = qFromBigEndian<quint16>(head.constData() + at + 2);
+        const qint64 length = big16(head, at + 2);
         if (length < 2)
             return header;
         if (isFrameMarker(marker)) {
@@ -109,8 +119,8 @@ ImageHeader jpeg(const QByteArray& head)
                 header.bytesNeeded = at + 9;
                 return header;
             }
-            const int height = int(qFromBigEndian<quint16>(head.constData() + at + 5));
-            const int width = int(qFromBigEndian<quint16>(head.constData() + at + 7));
+            const int height = int(big16(head, at + 5));
+            const int width = int(big16(head, at + 7));
             header.highBitDepth = byteAt(head, at + 4) > 8;
             if (width > 0 && height > 0)
                 header.canvas = QSize(width, height);
@@ -174,7 +184,7 @@ ImageHeader webp(const QByteArray& head)
     } else if (chunk == "VP8L") {
         if (byteAt(head, 20) != 0x2f)
             return header;
-        const quint32 bits = qFromLittleEndian<quint32>(head.constData() + 21);
+        const quint32 bits = little32(head, 21);
         header.canvas = QSize(int((bits & 0x3fff) + 1), int(((bits >> 14) & 0x3fff) + 1));
     } else if (chunk == "VP8 ") {
         if (head.mid(23, 3) != QByteArray("\x9d\x01\x2a", 3))
@@ -205,8 +215,8 @@ QSize iconPictureAt(const ReadAt& at, qint64 offset)
         return pngSizeAt(data, 0);
     if (data.size() < 12)
         return QSize();
-    const qint32 width = qFromLittleEndian<qint32>(data.constData() + 4);
-    const qint32 height = qFromLittleEndian<qint32>(data.constData() + 8);
+    const qint32 width = qint32(little32(data, 4));
+    const qint32 height = qint32(little32(data, 8));
     return width > 0 && height > 1 ? QSize(width, height / 2) : QSize();
 }
 
@@ -225,7 +235,7 @@ QSize iconCanvas(const ReadAt& at, const QSize& declared)
         const int width = byteAt(entries, entry) ? byteAt(entries, entry) : 256;
         const int height = byteAt(entries, entry + 1) ? byteAt(entries, entry + 1) : 256;
         canvas = atLeast(canvas, QSize(width, height));
-        canvas = atLeast(canvas, iconPictureAt(at, qFromLittleEndian<quint32>(entries.constData() + entry + 12)));
+        canvas = atLeast(canvas, iconPictureAt(at, little32(entries, entry + 12)));
     }
     return canvas;
 }
