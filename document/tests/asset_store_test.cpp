@@ -294,8 +294,12 @@ private slots:
 
         AssetManager store;
         QVERIFY(store.hasClipboardImage());
+        // The clipboard's bytes are read on a worker: the asset is there once it says so.
+        QSignalSpy completed(&store, &AssetManager::importCompleted);
         const QString id = store.importFromClipboard();
         QVERIFY(!id.isEmpty());
+        QVERIFY(completed.wait());
+        QCOMPARE(completed.first().first().toString(), id);
         QVERIFY(store.getAssetImageSnapshot().isEmpty());
         const QByteArray kept = store.getAssetDataSnapshot().value(store.getAssetPath(id));
         QVERIFY(!kept.isEmpty());
