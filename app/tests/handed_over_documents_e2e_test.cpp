@@ -107,6 +107,7 @@ private slots:
             if (disksFull) {
                 for (const char* line : {"\\[ERROR\\] \\[DocumentSerializer\\] ", "\\[ERROR\\] \\[ZipArchive\\] ",
                                          "\\[ERROR\\] \\[Document\\] Failed to save document asynchronously$",
+                                         "\\[WARN \\] \\[Main\\] Saving .* failed: .* It is being saved in .* instead\\.$",
                                          "\\[ERROR\\] \\[Main\\] Saving .* failed: .* It stays open"})
                     app.expectOutput(QString::fromUtf8(line));
             }
