@@ -175,6 +175,9 @@ private slots:
             if (stillFull)
                 app.expectOutput(QStringLiteral("\\[ERROR\\] \\[DocumentSerializer\\] An edit of .*Trip\\.quillpack kept at "
                                                 "the last quit cannot be saved in .* yet; it stays in "));
+            else
+                app.expectOutput(QStringLiteral("\\[WARN \\] \\[DocumentSerializer\\] An edit of .*Trip\\.quillpack that could "
+                                                "not be saved when Quillora last quit is saved now: "));
             QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), 30000);
             // The user is told what became of the edit.
             QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("^__quillora_capture_flash__$"), 30000).isEmpty(),
