@@ -78,6 +78,7 @@ void expectBoundedOpens(RunningQuillora& quillora)
                              "\\[DocumentSerializer\\] Ignoring frame entries beyond the [0-9]+ the capture declares$",
                              "\\[DocumentSerializer\\] Frame [0-9]+ names the file of an earlier frame$",
                              "\\[DocumentSerializer\\] Cannot read the imported image \\S+; it is left out$",
+                             "\\[DocumentSerializer\\] Cannot read the imported images .* \\([0-9]+ in all\\); they are left out$",
                              "\\[CaptureModel\\] The stored selection reached beyond the frames; it was cut to them$",
                              "\\[CaptureModel\\] Frame [0-9]+ is recorded as [0-9]+x[0-9]+ but its image holds [0-9]+x[0-9]+; it is shown "
                              "at the image's size$",
