@@ -30,6 +30,19 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// The editor is started for the user and left to them: what it, or the desktop's opener,
+// prints (an opener that finds no editor for plain text names every program it tried) is not
+// the program's own output, and never lands in its log.
+bool startEditorDetached(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
 } // namespace
 
 OcrService::OcrService(CrossPlatformManager* platform, QObject* parent)
@@ -289,13 +302,13 @@ bool OcrService::openInTextEditor(const QString& filePath)
 bool OcrService::openInCustomEditor(const QString& editorPath, const QString& filePath)
 {
     // Desktops have no application bundles: the chosen editor is a program, given the file.
-    return QProcess::startDetached(editorPath, {filePath});
+    return startEditorDetached(editorPath, {filePath});
 }
 
 bool OcrService::openInPlatformDefaultEditor(const QString& filePath)
 {
     // The desktop's opener starts the application registered for plain text.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {filePath});
+    return startEditorDetached(QStringLiteral("xdg-open"), {filePath});
 }
 
 void OcrService::sweepStaleOcrTempFiles()

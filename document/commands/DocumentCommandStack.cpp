@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 bool isSelection(const QUndoCommand* command)
@@ -72,7 +73,9 @@ DocumentCommandStack::~DocumentCommandStack()
 {
     disconnect(m_indexConnection);
     LOG_DEBUG("DocumentCommandStack", QStringLiteral("Command stack destroyed"));
-    // The commands report their released assets while they go, so the stack must still exist.
+    // The commands report their released assets while they go, so the stack must still exist;
+    // with the history going, no step can bring an image back, and nobody is told.
+    m_deferAssetReleases = true;
     delete m_undoStack;
     m_undoStack = nullptr;
 }
@@ -313,7 +316,12 @@ void DocumentCommandStack::clear()
     // stays clean at index 0.
     const bool wasDirty = m_isDirty;
     m_deferIndexChanges = true;
+    // The history still lists every command while it deletes them one by one, so an asset a
+    // deleted command lets go of is reported once the history is empty: whoever asks then
+    // whether another step still shows the image walks only commands that exist.
+    m_deferAssetReleases = true;
     m_undoStack->clear();
+    m_deferAssetReleases = false;
     m_deferIndexChanges = false;
     m_activeAnnotationId.clear();
     m_toolTypeAtIndex.clear();
@@ -323,6 +331,9 @@ void DocumentCommandStack::clear()
         m_indexChangedWhileDeferred = false;
         applyIndexChange(m_undoStack->index());
     }
+    const QStringList released = std::exchange(m_deferredAssetReleases, {});
+    for (const QString& assetId : released)
+        emit assetReleased(assetId);
     LOG_DEBUG("DocumentCommandStack", QStringLiteral("Command history cleared"));
 }
 
@@ -418,6 +429,11 @@ bool DocumentCommandStack::commandsReferToAsset(const QString& assetId) const
 
 void DocumentCommandStack::notifyAssetReleased(const QString& assetId)
 {
+    if (m_deferAssetReleases) {
+        if (!m_deferredAssetReleases.contains(assetId))
+            m_deferredAssetReleases.append(assetId);
+        return;
+    }
     emit assetReleased(assetId);
 }
 

@@ -195,4 +195,8 @@ private:
     // index, so that no intermediate clean state is ever reported.
     bool m_deferIndexChanges = false;
     bool m_indexChangedWhileDeferred = false;
+    // Set while the history deletes its commands (clear, destruction): the assets they let go
+    // of wait in m_deferredAssetReleases.
+    bool m_deferAssetReleases = false;
+    QStringList m_deferredAssetReleases;
 };

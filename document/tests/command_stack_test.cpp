@@ -3,7 +3,10 @@
 #include "document/CompositionModel.h"
 #include "document/Document.h"
 #include "document/commands/DocumentCommandStack.h"
+#include "document/format/AssetManager.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -266,6 +269,43 @@ private slots:
         stack()->clear();
         QCOMPARE(released.count(), 1);
         QCOMPARE(released.first().first().toString(), QStringLiteral("asset-1"));
+    }
+
+    // Closing a document clears its history after the user pasted an image and took it back:
+    // each deleted step lets go of the image, and the document then asks whether any step
+    // still shows it, while the history is still deleting its steps.
+    void clearingTheHistoryDropsOnlyImagesNothingShows_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("undone");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("one step, undone") << 1 << 1 << false;
+        QTest::newRow("three steps, all undone") << 3 << 3 << false;
+        QTest::newRow("three steps, one still shown") << 3 << 2 << true;
+    }
+    void clearingTheHistoryDropsOnlyImagesNothingShows()
+    {
+        QFETCH(int, steps);
+        QFETCH(int, undone);
+        QFETCH(bool, kept);
+        AssetManager* assets = m_document->assetManager();
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        const QString assetId = assets->importPixmap(QPixmap::fromImage(image));
+        QVERIFY(!assetId.isEmpty());
+        QVariantMap withAsset = box(1);
+        withAsset.insert(QStringLiteral("assetId"), assetId);
+        for (int i = 0; i < steps; ++i)
+            stack()->addAnnotation(QStringLiteral("test_box"), withAsset, {});
+        for (int i = 0; i < undone; ++i)
+            stack()->undo();
+        QVERIFY(assets->hasAsset(assetId));
+
+        QSignalSpy released(stack(), &DocumentCommandStack::assetReleased);
+        stack()->clear();
+        QCOMPARE(released.count(), 1);
+        QCOMPARE(stack()->undoStack()->count(), 0);
+        QCOMPARE(assets->hasAsset(assetId), kept);
     }
 };
 

@@ -20,7 +20,47 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+// Points the process's output and error streams at a file while it lives, and back after.
+class CaughtStreams
+{
+public:
+    explicit CaughtStreams(const QString& path)
+    {
+        fflush(stdout);
+        fflush(stderr);
+        const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+            m_saved.append(::dup(stream));
+            ::dup2(file, stream);
+        }
+        ::close(file);
+    }
+    ~CaughtStreams()
+    {
+        fflush(stdout);
+        fflush(stderr);
+        const int streams[] = {STDOUT_FILENO, STDERR_FILENO};
+        for (int i = 0; i < 2; ++i) {
+            ::dup2(m_saved.at(i), streams[i]);
+            ::close(m_saved.at(i));
+        }
+    }
+    CaughtStreams(const CaughtStreams&) = delete;
+    CaughtStreams& operator=(const CaughtStreams&) = delete;
+
+private:
+    QList<int> m_saved;
+};
+
+} // namespace
 
 class TestOcrService : public QObject
 {
@@ -284,12 +324,14 @@ private slots:
 
     void removesLineBreaksAndWritesPrivateFile()
     {
-        // The chosen editor is a script that records the file it was given.
+        // The chosen editor is a script that records the file it was given, after talking on
+        // its output and error streams as editors and the desktop's opener do.
         const QString record = m_dir.filePath(QStringLiteral("opened.txt"));
         const QString editor = m_dir.filePath(QStringLiteral("editor.sh"));
         QFile script(editor);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(record).toUtf8());
+        script.write(QStringLiteral("#!/bin/sh\necho 'hello-from-the-editor'\necho 'opener-found-nothing' >&2\n"
+                                    "printf '%s' \"$1\" > '%1'\n").arg(record).toUtf8());
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
@@ -300,6 +342,11 @@ private slots:
         service.setOptions({true, true, editor});
         QSignalSpy completed(&service, &OcrService::ocrCompleted);
         QSignalSpy events(&service, &OcrService::ocrAnalyticsEvent);
+        // What the editor prints is not the program's output: the streams the program writes
+        // its log to are caught in a file while the editor runs.
+        const QString streams = m_dir.filePath(QStringLiteral("streams.txt"));
+        std::optional<CaughtStreams> caught;
+        caught.emplace(streams);
         const QString text = recognise(service, QImage(path), QStringLiteral("editor_artboard"));
 
         QCOMPARE(text, QStringLiteral("First line here Second line there"));
@@ -313,6 +360,12 @@ private slots:
             written = opened.open(QIODevice::ReadOnly) ? QString::fromUtf8(opened.readAll()) : QString();
             return QFileInfo(written).isFile();
         }, 10000));
+        caught.reset();
+        QFile streamsFile(streams);
+        QVERIFY(streamsFile.open(QIODevice::ReadOnly));
+        const QByteArray printed = streamsFile.readAll();
+        QVERIFY2(!printed.contains("hello-from-the-editor") && !printed.contains("opener-found-nothing"),
+                 printed.constData());
         QVERIFY(QFileInfo(written).fileName().startsWith(QStringLiteral("quillora-ocr-")));
         QFile file(written);
         QVERIFY(file.open(QIODevice::ReadOnly));

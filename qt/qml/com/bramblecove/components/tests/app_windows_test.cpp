@@ -319,6 +319,37 @@ private slots:
     }
 
     // A quit asked for by the system takes the same way; once quitting, it passes.
+    // The notice that a handed-over file could not be opened comes up with the keys, and goes
+    // with Return or Enter as with its one button or Escape; a later notice shows again.
+    void documentErrorNoticeGoesWithItsKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+        QTest::newRow("escape") << int(Qt::Key_Escape);
+    }
+    void documentErrorNoticeGoesWithItsKeys()
+    {
+        QFETCH(int, key);
+        const auto notice = [] {
+            for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                if (window->title() == QStringLiteral("Couldn't open capture"))
+                    return window;
+            }
+            return static_cast<QWindow*>(nullptr);
+        };
+        for (int round = 0; round < 2; ++round) {
+            m_windows->showDocumentLoadError(QStringLiteral("This file is not a capture."));
+            QTRY_VERIFY(notice() && notice()->isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(notice()));
+            QQuickItem* message = findItem(notice(), QStringLiteral("confirmMessage"));
+            QVERIFY(message);
+            QTRY_VERIFY(message->hasActiveFocus() || message->parentItem()->hasActiveFocus());
+            QTest::keyClick(notice(), Qt::Key(key));
+            QTRY_VERIFY(!notice()->isVisible());
+        }
+    }
+
     void systemQuitRequestGoesThroughTheQuitFlow()
     {
         QVERIFY(editedImage(QStringLiteral("system")));
