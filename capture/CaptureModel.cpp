@@ -871,7 +871,7 @@ void CaptureModel::captureWindowById(qlonglong windowId, int x, int y, int w, in
     const double s = screen && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
     const int logicalWidth = int(std::round(image.width() / s));
     const int logicalHeight = int(std::round(image.height() / s));
-    LOG_DEBUG("CaptureModel", QStringLiteral("Window capture: CGBounds %1x%2, native %3x%4, logical %5x%6, screenDpr %7")
+    LOG_DEBUG("CaptureModel", QStringLiteral("Window capture: listed bounds %1x%2, native %3x%4, logical %5x%6, screenDpr %7")
                                   .arg(w).arg(h)
                                   .arg(image.width()).arg(image.height())
                                   .arg(logicalWidth).arg(logicalHeight)

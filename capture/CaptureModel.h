@@ -213,9 +213,6 @@ public:
     Q_INVOKABLE QSize frameCanvasSize(int index) const;
     Q_INVOKABLE QSize frameStorageSize(int index) const;
     Q_INVOKABLE double captureScaleFactor() const;
-    Q_INVOKABLE double cursorScreenScaleFactor() const;
-    Q_INVOKABLE QRect getVirtualDesktopGeometry() const;
-    Q_INVOKABLE QList<QRect> getAllScreenGeometries() const;
     Q_INVOKABLE QRect getScreenGeometryForIndex(int screenIndex) const;
     Q_INVOKABLE void switchCaptureToScreen(int screenIndex);
     Q_INVOKABLE int getScreenIndexAtCursor() const;
@@ -322,7 +319,6 @@ public slots:
     QString frameFileUrl(int frameIndex) const;
 
 private slots:
-    void onFramesCaptured(int count);
     void onCaptureError(const QString& error);
     void onFreezeGrabbed(const QImage& image, const QPoint& cursor, int diskIndex);
 

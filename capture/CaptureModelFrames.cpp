@@ -369,11 +369,6 @@ void CaptureModel::clear()
     LOG_INFO("CaptureModel", QStringLiteral("Cleared %1 frames").arg(count));
 }
 
-void CaptureModel::onFramesCaptured(int count)
-{
-    LOG_INFO("CaptureModel", QStringLiteral("Async capture completed with %1 frames").arg(count));
-}
-
 bool CaptureModel::hasMultipleFrames() const
 {
     return m_record.frames.size() >= 2 && !m_captureFinalizationPending;
@@ -411,14 +406,6 @@ double CaptureModel::captureScaleFactor() const
     return m_record.devicePixelRatio > 0 ? m_record.devicePixelRatio : 1.0;
 }
 
-double CaptureModel::cursorScreenScaleFactor() const
-{
-    if (m_record.devicePixelRatio > 0)
-        return m_record.devicePixelRatio;
-    QScreen* screen = getScreenAtMouse();
-    return screen ? screen->devicePixelRatio() : 1.0;
-}
-
 QRectF CaptureModel::toLogicalPixels(const QRectF& nativeRect) const
 {
     return ScreenGeometry::toLogical(nativeRect, captureScaleFactor());
@@ -447,16 +434,6 @@ double CaptureModel::toLogicalPixels(double nativeValue) const
 double CaptureModel::toNativePixels(double logicalValue) const
 {
     return logicalValue * captureScaleFactor();
-}
-
-QRect CaptureModel::getVirtualDesktopGeometry() const
-{
-    return ScreenGeometry::virtualDesktop();
-}
-
-QList<QRect> CaptureModel::getAllScreenGeometries() const
-{
-    return ScreenGeometry::allGeometries();
 }
 
 void CaptureModel::setCaptureOverlayWindow(QWindow* window)

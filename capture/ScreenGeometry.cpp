@@ -45,25 +45,6 @@ QRect geometryForIndex(int screenIndex)
     return screens.at(screenIndex)->geometry();
 }
 
-QRect virtualDesktop()
-{
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
-        return QRect();
-    QRect united = screens.first()->geometry();
-    for (QScreen* screen : screens)
-        united = united.united(screen->geometry());
-    return united;
-}
-
-QList<QRect> allGeometries()
-{
-    QList<QRect> geometries;
-    for (QScreen* screen : QGuiApplication::screens())
-        geometries.append(screen->geometry());
-    return geometries;
-}
-
 QRectF toLogical(const QRectF& native, double scale)
 {
     return QRectF(native.x() / scale, native.y() / scale, native.width() / scale, native.height() / scale);

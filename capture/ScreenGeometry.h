@@ -22,8 +22,6 @@ int screenIndexAt(const QPoint& point);
 QRect geometryAtCursor();
 // QRect() for an index outside the list.
 QRect geometryForIndex(int screenIndex);
-QRect virtualDesktop();
-QList<QRect> allGeometries();
 
 // A rectangle whose right edge lies left of its left edge or its bottom above its top (the empty
 // QRect() among them); a zero-sized one is not.

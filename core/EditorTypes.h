@@ -87,7 +87,7 @@ public:
     };
     Q_ENUM(ScrollFeedback)
 
-    // The mode of a capture request; requests carry it as an int.
+    // The mode of a capture request; what each mode is and does is its row in CaptureModes.
     enum class CaptureMode {
         Region = 0,
         Window = 1,

@@ -109,7 +109,6 @@ signals:
     void annotationCompositionChanged(const QString& annotationId);
     void annotationsChanged();
     void versionWarning(const QString& message);
-    void annotationsForFrameChanged();
 
 private:
     void connectAnnotation(const QString& annotationId, Annotation* annotation);

@@ -375,7 +375,6 @@ public:
 public slots:
     void undo();
     void redo();
-    void clearHistory();
     void saveAsync(const QString& filePath);
     void saveAsync();
     void saveAsync(const QUrl& fileUrl);

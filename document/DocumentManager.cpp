@@ -132,15 +132,6 @@ void DocumentManager::releaseHeavyData(Document* document)
     LOG_DEBUG("DocumentManager", QStringLiteral("Released the frames, undo history and images of %1").arg(document->title()));
 }
 
-bool DocumentManager::closeCurrentDocument()
-{
-    if (!m_currentDocument) {
-        LOG_WARN("DocumentManager", QStringLiteral("No current document to close"));
-        return false;
-    }
-    return closeDocument(m_currentDocument);
-}
-
 bool DocumentManager::isEligibleForAutoClose(Document* document) const
 {
     return document && m_documents.contains(document) && document->isSaved() && !document->isDirty()

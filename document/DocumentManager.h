@@ -65,7 +65,6 @@ public slots:
     Document* createDocument();
     void setCurrentDocument(Document* document);
     bool closeDocument(Document* document);
-    bool closeCurrentDocument();
     bool isEligibleForAutoClose(Document* document) const;
     bool closeAllDocuments();
     Document* loadDocument(const QString& filePath);

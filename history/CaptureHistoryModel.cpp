@@ -256,7 +256,6 @@ void CaptureHistoryModel::setSaveDirectory(const QString& directory)
     if (directory == m_saveDirectory)
         return;
     m_saveDirectory = directory;
-    m_extractedThumbs.clear();
     m_menuIcons.clear();
     rewatchSaveDirectory();
     scanFromSaveDirectory();
@@ -417,28 +416,6 @@ bool CaptureHistoryModel::extractMenuIcon(const QString& archivePath, const QStr
     return toSrgb(image).save(iconPath, "JPEG", 85);
 }
 
-bool CaptureHistoryModel::extractThumbnailFile(const QString& archivePath, const QString& destinationPath)
-{
-    ZipArchive archive;
-    if (!archive.openForReading(archivePath))
-        return false;
-    const QByteArray jpeg = archive.readEntry(kThumbnailEntry, kMaxThumbnailBytes);
-    archive.close();
-    // Whoever opens the file reads it whole: only a picture the bounded reader takes is handed on.
-    const QImage image = readJpegImage(jpeg);
-    if (image.isNull())
-        return false;
-    QFile::remove(destinationPath);
-    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
-        return toSrgb(image).save(destinationPath, "JPEG", 85);
-    QFile file(destinationPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(jpeg) != jpeg.size()) {
-        file.remove();
-        return false;
-    }
-    return true;
-}
-
 QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDateTime& mtime) const
 {
     if (!m_thumbnailDir) {
@@ -454,84 +431,10 @@ QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDa
                                     + QStringLiteral(".jpg"));
 }
 
-void CaptureHistoryModel::rememberExtractedThumb(const QString& path, const QString& tempPath, const QDateTime& mtime) const
-{
-    const auto old = m_extractedThumbs.constFind(path);
-    if (old != m_extractedThumbs.cend() && old->tempPath != tempPath)
-        QFile::remove(old->tempPath);
-    m_extractedThumbs.insert(path, ExtractedThumb{tempPath, mtime});
-}
-
-QString CaptureHistoryModel::extractThumbnailToTemp(int row)
-{
-    if (row < 0 || row >= m_entries.size())
-        return {};
-    const QString path = m_entries.at(row).path;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        m_rescanTimer.start();
-        return {};
-    }
-    const QDateTime mtime = info.fileTime(QFileDevice::FileModificationTime);
-    const auto it = m_extractedThumbs.constFind(path);
-    if (it != m_extractedThumbs.cend() && it->mtime == mtime && QFileInfo::exists(it->tempPath))
-        return it->tempPath;
-    const QString target = thumbnailTempPathFor(path, mtime);
-    if (target.isEmpty() || !extractThumbnailFile(path, target))
-        return {};
-    rememberExtractedThumb(path, target, mtime);
-    return target;
-}
-
-void CaptureHistoryModel::extractThumbnailToTempAsync(int row, const QVariantMap& context)
-{
-    if (row < 0 || row >= m_entries.size()) {
-        emit thumbnailExtracted(row, context, QString());
-        return;
-    }
-    const QString path = m_entries.at(row).path;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        m_rescanTimer.start();
-        emit thumbnailExtracted(row, context, QString());
-        return;
-    }
-    const QDateTime mtime = info.fileTime(QFileDevice::FileModificationTime);
-    const auto it = m_extractedThumbs.constFind(path);
-    if (it != m_extractedThumbs.cend() && it->mtime == mtime && QFileInfo::exists(it->tempPath)) {
-        emit thumbnailExtracted(row, context, it->tempPath);
-        return;
-    }
-    const QString target = thumbnailTempPathFor(path, mtime);
-    if (target.isEmpty()) {
-        emit thumbnailExtracted(row, context, QString());
-        return;
-    }
-    auto* watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, target, mtime, context] {
-        watcher->deleteLater();
-        const int current = rowOf(path);
-        if (current < 0) {
-            QFile::remove(target);
-            emit thumbnailExtracted(-1, context, QString());
-            return;
-        }
-        if (!watcher->result()) {
-            emit thumbnailExtracted(current, context, QString());
-            return;
-        }
-        rememberExtractedThumb(path, target, mtime);
-        emit thumbnailExtracted(current, context, target);
-    });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path, target] { return extractThumbnailFile(path, target); }));
-}
-
 void CaptureHistoryModel::forgetCachedArtefacts(const QString& path)
 {
     m_frameCounts.remove(path);
     m_frameCountReads.remove(path);
-    if (const ExtractedThumb thumb = m_extractedThumbs.take(path); !thumb.tempPath.isEmpty())
-        QFile::remove(thumb.tempPath);
     if (const MenuIcon icon = m_menuIcons.take(path); !icon.iconPath.isEmpty())
         QFile::remove(icon.iconPath);
 }

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <QVariantMap>
+#include <QVariant>
 
 #include <atomic>
 #include <memory>
@@ -84,9 +84,6 @@ public:
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void noteSourceMissing(const QString& path);
-    Q_INVOKABLE QString extractThumbnailToTemp(int row);
-    Q_INVOKABLE void extractThumbnailToTempAsync(int row, const QVariantMap& context);
-    Q_INVOKABLE void extractThumbnailToTempAsync(int row) { extractThumbnailToTempAsync(row, {}); }
 
     // Shows the row's document selected in the file manager (its folder when none answers).
     Q_INVOKABLE void revealInFinder(int row);
@@ -108,7 +105,6 @@ public:
 
     // Worker-side reads; any thread, no model state.
     static bool extractMenuIcon(const QString& archivePath, const QString& iconPath, QString* error);
-    static bool extractThumbnailFile(const QString& archivePath, const QString& destinationPath);
     static int readFrameCount(const QString& archivePath);
 
 signals:
@@ -120,17 +116,11 @@ signals:
     void totalBytesChanged();
     void saveDirectoryChanged();
     void scanGenerationChanged();
-    void thumbnailExtracted(int row, const QVariantMap& context, const QString& tempPath);
 
 private:
     struct FrameCountRecord
     {
         int count = 0;
-        QDateTime mtime;
-    };
-    struct ExtractedThumb
-    {
-        QString tempPath;
         QDateTime mtime;
     };
 
@@ -148,7 +138,6 @@ private:
     void scheduleFrameCountRead(const QString& path, const QDateTime& mtime) const;
     void scheduleThumbnailRead(const QString& path, const QDateTime& mtime) const;
     QString thumbnailTempPathFor(const QString& path, const QDateTime& mtime) const;
-    void rememberExtractedThumb(const QString& path, const QString& tempPath, const QDateTime& mtime) const;
 
     struct BatchResult
     {
@@ -178,7 +167,6 @@ private:
     mutable QHash<QString, FrameCountRecord> m_frameCounts;
     mutable QSet<QString> m_frameCountReads;
     mutable std::unique_ptr<QTemporaryDir> m_thumbnailDir;
-    mutable QHash<QString, ExtractedThumb> m_extractedThumbs;
     mutable QHash<QString, MenuIcon> m_menuIcons;
     mutable QSet<QString> m_menuIconReads;
 };

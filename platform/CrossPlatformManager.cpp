@@ -193,11 +193,6 @@ bool CrossPlatformManager::compositingManagerRunning() const
     return linuxCompositingManagerRunning();
 }
 
-int CrossPlatformManager::normalizeCaptureModifier(int qtKey)
-{
-    return m_hotkeyManager ? m_hotkeyManager->normalizeModifierKey(qtKey) : qtKey;
-}
-
 void CrossPlatformManager::onHotkeyConflict(HotkeyConflict conflict)
 {
     LOG_WARN("CrossPlatformManager", QStringLiteral("Hotkey conflict: %1")
@@ -829,12 +824,6 @@ void CrossPlatformManager::setWindowAcceptsMouseMoved(QWindow* window, bool acce
 {
     if (window)
         linuxSetWindowAcceptsMouseMoved(window, accepts);
-}
-
-void CrossPlatformManager::setWindowIgnoresMouseEvents(QWindow* window, bool ignores)
-{
-    if (window)
-        linuxSetWindowIgnoresMouseEvents(window, ignores);
 }
 
 void CrossPlatformManager::setWindowMask(QWindow* window, double x, double y, double w, double h)

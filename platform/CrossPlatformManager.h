@@ -121,7 +121,6 @@ public:
     Q_INVOKABLE QStringList freeHotkeySuggestions(const QString& sequence);
     // Whether a compositing manager runs, which translucent windows need to show as such.
     Q_INVOKABLE bool compositingManagerRunning() const;
-    Q_INVOKABLE int normalizeCaptureModifier(int qtKey);
     Q_INVOKABLE bool hasScreenRecordingPermission();
     Q_INVOKABLE bool hasAccessibilityPermission();
     Q_INVOKABLE void openSystemPreferences();
@@ -178,7 +177,6 @@ public:
     Q_INVOKABLE void installHoldToQuit();
     Q_INVOKABLE void installAppReopenHandler();
     Q_INVOKABLE void setWindowAcceptsMouseMoved(QWindow* window, bool accepts);
-    Q_INVOKABLE void setWindowIgnoresMouseEvents(QWindow* window, bool ignores);
     Q_INVOKABLE void setWindowMask(QWindow* window, double x, double y, double w, double h);
     Q_INVOKABLE void clearWindowMask(QWindow* window);
     Q_INVOKABLE void setGlobalMouseTrackingEnabled(QObject* owner, bool enabled);
@@ -209,7 +207,6 @@ signals:
     void quitGestureArmed();
     void quitGestureCanceled();
     void quitGestureConfirmed();
-    void appIconActivated();
     void screenGeometryGenerationChanged();
 
 private slots:

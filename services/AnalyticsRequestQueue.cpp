@@ -84,8 +84,6 @@ void AnalyticsRequestQueue::removeHead(quint64 id)
     m_bytes -= m_requests.constFirst().data.size();
     m_requests.removeFirst();
     save();
-    if (m_requests.isEmpty())
-        m_emptied.wakeAll();
 }
 
 void AnalyticsRequestQueue::clear()
@@ -94,23 +92,12 @@ void AnalyticsRequestQueue::clear()
     m_requests.clear();
     m_bytes = 0;
     removeFile(m_filePath);
-    m_emptied.wakeAll();
 }
 
 qsizetype AnalyticsRequestQueue::size() const
 {
     QMutexLocker lock(&m_mutex);
     return m_requests.size();
-}
-
-bool AnalyticsRequestQueue::waitUntilEmpty(QDeadlineTimer deadline) const
-{
-    QMutexLocker lock(&m_mutex);
-    while (!m_requests.isEmpty()) {
-        if (!m_emptied.wait(&m_mutex, deadline))
-            return m_requests.isEmpty();
-    }
-    return true;
 }
 
 void AnalyticsRequestQueue::removeFile(const QString& filePath)

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QList>
 #include <QMutex>
 #include <QString>
-#include <QWaitCondition>
 
 #include <optional>
 
@@ -38,8 +36,6 @@ public:
     // Drops every request, and the file.
     void clear();
     qsizetype size() const;
-    // Waits until the queue is empty or the deadline has passed; true when empty.
-    bool waitUntilEmpty(QDeadlineTimer deadline) const;
 
     // Removes the file of a queue without reading it.
     static void removeFile(const QString& filePath);
@@ -51,7 +47,6 @@ private:
     const QString m_filePath;
     const QString m_serverUrl;
     mutable QMutex m_mutex;
-    mutable QWaitCondition m_emptied;
     QList<Request> m_requests;
     qsizetype m_bytes = 0;
     quint64 m_nextId = 1;

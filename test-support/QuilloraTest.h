@@ -1,18 +1,19 @@
 #pragma once
 
-// Put in front of every test's sources by quillora_add_test: a warning fails the test function
-// it is printed in, as QTest::failOnWarning() makes it, and one printed outside every test
+// Put in front of every test's sources by quillora_add_test (-include): a warning, critical or
+// fatal message fails the test function it is printed in, and one printed outside every test
 // function (the test object's constructor and destructor, the application's, the engines going
 // down after the last test) fails the program: the rule holds from before main() to its end. A
-// negative case declares the warnings it provokes with QTest::ignoreMessage (ignoreWarning in a
-// QML TestCase), or with QuilloraTest::AllowedWarnings where their number cannot be known; a
-// warning that a fault mended by another open issue prints stays on the list in KnownFaults.cpp
-// and is printed, not failed.
+// negative case declares the messages it provokes with QTest::ignoreMessage (in a QML TestCase
+// ignoreWarning() and testMessages.ignoreCritical()), or with QuilloraTest::AllowedWarnings
+// where their number cannot be known; a message of a fault that another open issue mends is
+// listed in KnownFaults.cpp while that issue is open, and is printed, not failed.
 //
 // QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN run the tests through
 // QuilloraTest::exec() (their wrapper is redefined here); a test with its own main() calls
-// QuilloraTest::exec() in place of QTest::qExec(), and a Quick Test runner calls
-// QuilloraTest::failOnWarnings() from its setup's qmlEngineAvailable().
+// QuilloraTest::exec() in place of QTest::qExec(); a Quick Test runner's
+// QUICK_TEST_MAIN_WITH_SETUP is redefined by QuickTestMain.h, which quillora_add_test puts in
+// front of it next, and its set-up object makes no call for the rule.
 
 #include <QtTest/qtest.h>
 

@@ -4,11 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-class QQuickDialog;
-class QQuickFileDialogImpl;
-class QQuickFileDialogImplAttached;
 class QQuickItem;
-class QQuickTextField;
 class QWindow;
 
 // The name field of a save dialog (a Qt Quick Dialogs `FileDialog` in save mode) where the
@@ -24,6 +20,11 @@ class QWindow;
 // after the panel reports itself open. The panel's window takes the keyboard as it shows, also
 // when the dialog was opened from a window that never takes the focus.
 // With a native panel it does nothing: the panel shows the dialog's `selectedFile` itself.
+//
+// Only public Qt API is used: the panel and its parts are reached through their meta-objects,
+// by the class, property and signal names Qt's panel has (checked against Qt 6.8), and its
+// buttons by their dialog button roles. A panel that lacks one of them (another Qt) is logged
+// as a warning, and the dialog then works as Qt's panel does on its own.
 //
 // GUI thread only.
 class SaveDialogNameField : public QObject
@@ -47,20 +48,27 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    QQuickFileDialogImpl* panel() const;
-    static QQuickFileDialogImplAttached* partsOf(QQuickFileDialogImpl* panel);
-    void follow(QQuickFileDialogImpl* panel, QQuickTextField* field);
+private slots:
     void takeTypedName();
     void saveFromField();
+    void endKeeping() { keepFieldFocus(false); }
+
+private:
+    // Qt's Qt Quick panel of the dialog, or null (a native panel, or none made yet).
+    QObject* panel() const;
+    // The panel's parts, which its QML hands to it as attached properties.
+    static QObject* partsOf(QObject* panel);
+    static QObject* part(QObject* parts, const char* name);
+    void follow(QObject* panel, QQuickItem* field);
     void keepFieldFocus(bool keep);
     // Activates `window` once it is on the screen (at once when it is).
     void activateOnceShown(QWindow* window);
 
     QPointer<QObject> m_dialog;
-    QPointer<QQuickFileDialogImpl> m_panel;
-    QPointer<QQuickTextField> m_field;
-    QPointer<QQuickDialog> m_question;
+    QPointer<QObject> m_panel;
+    QPointer<QQuickItem> m_field;
+    QPointer<QObject> m_question;
+    QPointer<QQuickItem> m_questionItem;
     QPointer<QQuickItem> m_list;
     QPointer<QWindow> m_activating;
     bool m_keepingFocus = false;

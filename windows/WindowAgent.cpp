@@ -51,11 +51,6 @@ void WindowAgent::setHitTestVisible(QQuickItem* item, bool visible)
         m_hitTestVisible.append(item);
 }
 
-QQuickItem* WindowAgent::systemButton(SystemButton button) const
-{
-    return m_systemButtons.value(button);
-}
-
 void WindowAgent::setSystemButton(SystemButton button, QQuickItem* item)
 {
     if (button == Unknown)

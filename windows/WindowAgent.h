@@ -36,7 +36,6 @@ public:
     Q_INVOKABLE QQuickItem* titleBar() const;
     Q_INVOKABLE void setTitleBar(QQuickItem* item);
     Q_INVOKABLE void setHitTestVisible(QQuickItem* item, bool visible = true);
-    Q_INVOKABLE QQuickItem* systemButton(SystemButton button) const;
     Q_INVOKABLE void setSystemButton(SystemButton button, QQuickItem* item);
     // Known attributes: "dark-mode" (bool). Returns false for any other key.
     Q_INVOKABLE bool setWindowAttribute(const QString& key, const QVariant& value);

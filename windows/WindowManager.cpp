@@ -422,14 +422,6 @@ void WindowManager::hideWindow(WindowManager::WindowType type)
         window->hide();
 }
 
-void WindowManager::hideAllWindows()
-{
-    LOG_DEBUG("WindowManager", QStringLiteral("Hiding all windows"));
-    for (QObject* root : std::as_const(m_registry))
-        if (auto* window = qobject_cast<QWindow*>(root))
-            window->hide();
-}
-
 bool WindowManager::editorActive() const
 {
     QWindow* editor = editorWindow();
@@ -1079,12 +1071,6 @@ void WindowManager::showQuickAccessPanel()
     emit showQuickAccessPanelRequested(QCursor::pos());
 }
 
-void WindowManager::hideQuickAccessPanel()
-{
-    if (auto* panel = qobject_cast<QWindow*>(m_registry.value(QuickAccessPanel)))
-        panel->setVisible(false);
-}
-
 bool WindowManager::isQuickAccessPanelVisible() const
 {
     return isVisibleWindow(m_registry.value(QuickAccessPanel));
@@ -1107,11 +1093,6 @@ QObject* WindowManager::ensureOnboardingWindow()
     m_registry.insert(Onboarding, root);
     LOG_DEBUG("WindowManager", QStringLiteral("Created new Onboarding window instance"));
     return root;
-}
-
-bool WindowManager::isOnboardingVisible() const
-{
-    return isVisibleWindow(m_registry.value(Onboarding));
 }
 
 void WindowManager::raiseOnboarding()

@@ -153,7 +153,6 @@ public:
 
     // The onboarding window, created on first use and destroyed when it finishes.
     QObject* ensureOnboardingWindow();
-    Q_INVOKABLE bool isOnboardingVisible() const;
 
 public slots:
     void onSplashDismissed();
@@ -168,7 +167,6 @@ public slots:
     // The selection overlay over the screen under the cursor, for `document`'s capture.
     void showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode);
     void hideWindow(WindowManager::WindowType windowType);
-    void hideAllWindows();
     void showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
     void showEditorWindow(QWindow* window, const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
     bool editorActive() const;
@@ -197,7 +195,6 @@ public slots:
     // The quick access panel; another window may take the request (a capture or scan on
     // screen ignores it, a visible onboarding or editor is raised instead).
     void showQuickAccessPanel();
-    void hideQuickAccessPanel();
     void toggleQuickAccessPanel();
     bool isQuickAccessPanelVisible() const;
     void showQuickAccessPanelOrRaiseEditor();

@@ -569,12 +569,6 @@ QImage AssetManager::loadImageData(const QString& assetId, const QSize& fitWithi
     return image;
 }
 
-QPixmap AssetManager::loadImage(const QString& assetId) const
-{
-    const QImage image = loadImageData(assetId);
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
-}
-
 bool AssetManager::isSupportedImage(const QString& filePath) const
 {
     return s_supportedImageFormats.contains(QFileInfo(filePath).suffix().toUpper());

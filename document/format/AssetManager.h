@@ -79,7 +79,6 @@ public:
     Q_INVOKABLE bool removeAsset(const QString& assetId);
     Q_INVOKABLE QString duplicateAsset(const QString& sourceAssetId);
     Q_INVOKABLE QStringList allAssetIds() const;
-    Q_INVOKABLE QPixmap loadImage(const QString& assetId) const;
     Q_INVOKABLE bool isSupportedImage(const QString& filePath) const;
     Q_INVOKABLE QString fileDialogFilters() const;
     Q_INVOKABLE void clear();
@@ -110,10 +109,8 @@ signals:
     void documentPathChanged();
     void assetCountChanged();
     void importStarted(const QString& assetId);
-    void importProgress(const QString& assetId, int percent);
     void importCompleted(const QString& assetId);
     void importError(const QString& assetId, const QString& error);
-    void saveError(const QString& assetId, const QString& error);
     void assetRemoved(const QString& assetId);
     void imageDownscaled(const QString& assetId, const QSize& originalSize, const QSize& newSize);
     void versionWarning(const QString& message);

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// The system's one reader and writer of ZIP archives, over zlib's minizip: whole in-memory
+// The application's reader and writer of ZIP archives, over zlib's minizip (the thumbnailer, a
+// program of its own, takes its one entry out with its own ArchiveEntryReader): whole in-memory
 // entries, stored or deflated (an entry of any other method is refused), UTF-8 names
 // (general-purpose flag 0x0800), each entry checked against its CRC-32 when it is closed after
 // reading. One object holds at most one archive, open either for reading or for writing.

@@ -93,20 +93,6 @@ private slots:
         QVERIFY(!roleOf(model, rowNamed(model, "damaged"), CaptureHistoryModel::ReadableRole).toBool());
         QVERIFY(roleOf(model, rowNamed(model, "damaged"), CaptureHistoryModel::LoadErrorRole).toString().contains("could not be read"));
         QVERIFY(roleOf(model, rowNamed(model, "future"), CaptureHistoryModel::LoadErrorRole).toString().startsWith("Update Quillora"));
-
-        // The full thumbnail as a file, synchronously and through the pool.
-        const QString extracted = model.extractThumbnailToTemp(rowNamed(model, "old"));
-        QCOMPARE(QImageReader(extracted).size(), QSize(320, 200));
-        QSignalSpy extractedSpy(&model, &CaptureHistoryModel::thumbnailExtracted);
-        model.extractThumbnailToTempAsync(rowNamed(model, "old"), {{"action", "copy"}});
-        QCOMPARE(extractedSpy.count(), 1);
-        QCOMPARE(extractedSpy.first().at(2).toString(), extracted);
-        QCOMPARE(extractedSpy.first().at(1).toMap().value("action").toString(), QStringLiteral("copy"));
-        model.extractThumbnailToTempAsync(-1);
-        QCOMPARE(extractedSpy.last().at(2).toString(), QString());
-        model.extractThumbnailToTempAsync(rowNamed(model, "damaged"));
-        QTRY_COMPARE(extractedSpy.count(), 3);
-        QCOMPARE(extractedSpy.last().at(2).toString(), QString());
     }
 
     void followsFilesAddedAndRemovedWithoutResettingForNothing()

@@ -112,7 +112,7 @@ LinuxCaptureEngine::LinuxCaptureEngine()
 
 LinuxCaptureEngine::~LinuxCaptureEngine()
 {
-    stopSCStream();
+    stopFrameStream();
     {
         QMutexLocker lock(&m_previewMutex);
         m_previewCallback = nullptr;
@@ -225,8 +225,8 @@ void LinuxCaptureEngine::switchToScreen(int screen, const CaptureOptions& option
     if (streamServes(screen, options))
         return;
     LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("Switching to screen %1").arg(screen));
-    stopSCStream();
-    if (initializeSCStream(screen, options)) {
+    stopFrameStream();
+    if (startFrameStream(screen, options)) {
         m_currentScreen = screen;
         m_streamScreen = screen;
     }
@@ -238,7 +238,7 @@ bool LinuxCaptureEngine::streamServes(int screen, const CaptureOptions& options)
     return m_streamRunning.load() && screen == m_streamScreen.load() && options == m_streamOptions;
 }
 
-bool LinuxCaptureEngine::initializeSCStream(int screen, const CaptureOptions& options)
+bool LinuxCaptureEngine::startFrameStream(int screen, const CaptureOptions& options)
 {
     const std::optional<DisplayInfo> display = displayToPrepare(screen);
     if (!display)
@@ -273,7 +273,7 @@ bool LinuxCaptureEngine::initializeSCStream(int screen, const CaptureOptions& op
                                m_captureQueue.get(), &error)) {
         LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Failed to add stream output: %1").arg(error));
         lock.unlock();
-        stopSCStream();
+        stopFrameStream();
         return false;
     }
 
@@ -293,20 +293,20 @@ bool LinuxCaptureEngine::initializeSCStream(int screen, const CaptureOptions& op
         call->waiting = false;
         LOG_ERROR("LinuxCaptureEngine", QStringLiteral("Frame stream start timed out"));
         lock.unlock();
-        stopSCStream();
+        stopFrameStream();
         return false;
     }
     const bool started = call->failure.ok();
     m_streamRunning = started;
     if (!started) {
         lock.unlock();
-        stopSCStream();
+        stopFrameStream();
         return false;
     }
     return true;
 }
 
-void LinuxCaptureEngine::stopSCStream()
+void LinuxCaptureEngine::stopFrameStream()
 {
     QMutexLocker lock(&m_streamMutex);
     m_streamRunning = false;
@@ -341,9 +341,9 @@ void LinuxCaptureEngine::stopSCStream()
         QMutexLocker frameLock(&m_frameMutex);
         m_latestImage = QImage();
         m_latestPixelBuffer = QImage();
-        m_latestCGImage = QImage();
+        m_latestGrab = QImage();
         m_latestPixelBufferScreen = -1;
-        m_latestCGImageScreen = -1;
+        m_latestGrabScreen = -1;
     }
     LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("Cleared cached frames"));
 }
@@ -356,8 +356,8 @@ void LinuxCaptureEngine::releaseIdleMemory()
         // The last one-shot grab is shared memory of its own.
         QMutexLocker frameLock(&m_frameMutex);
         m_latestImage = QImage();
-        m_latestCGImage = QImage();
-        m_latestCGImageScreen = -1;
+        m_latestGrab = QImage();
+        m_latestGrabScreen = -1;
     }
     m_backend->grabber->releaseSpareMemory(0);
     m_backend->streams->releaseSpareMemory();
@@ -366,7 +366,7 @@ void LinuxCaptureEngine::releaseIdleMemory()
 void LinuxCaptureEngine::stopCapture()
 {
     LOG_DEBUG("LinuxCaptureEngine", QStringLiteral("Stopping capture"));
-    stopSCStream();
+    stopFrameStream();
 }
 
 void LinuxCaptureEngine::warmupStream()
@@ -420,8 +420,8 @@ QImage LinuxCaptureEngine::getLatestFrame()
     if (m_latestImage.isNull()) {
         if (!m_latestPixelBuffer.isNull())
             m_latestImage = m_latestPixelBuffer;
-        else if (!m_latestCGImage.isNull())
-            m_latestImage = m_latestCGImage;
+        else if (!m_latestGrab.isNull())
+            m_latestImage = m_latestGrab;
     }
     return m_latestImage;
 }
@@ -450,8 +450,8 @@ QImage LinuxCaptureEngine::captureFrameImage()
     if (grab.timedOut || image.isNull())
         return QImage();
     QMutexLocker lock(&m_frameMutex);
-    m_latestCGImage = image;
-    m_latestCGImageScreen = screen;
+    m_latestGrab = image;
+    m_latestGrabScreen = screen;
     m_latestImage = image;
     return image;
 }
@@ -463,7 +463,7 @@ QImage LinuxCaptureEngine::latestFrameThumbnail(int maxSide)
     QImage grab;
     {
         QMutexLocker lock(&m_frameMutex);
-        grab = m_latestCGImage;
+        grab = m_latestGrab;
     }
     if (grab.isNull() || grab.width() == 0 || grab.height() == 0)
         return QImage();

@@ -68,12 +68,12 @@ public:
     QImage getLatestFrame();
     // A frame of the live stream (called on the capture queue).
     void processSampleBuffer(const QImage& frame, int generation);
-    bool initializeSCStream(int screen, const CaptureOptions& options);
+    bool startFrameStream(int screen, const CaptureOptions& options);
     // The display a screen index names, or an error logged and nothing.
     std::optional<sys::DisplayInfo> displayToPrepare(int screen);
     // Caches the screen's filter and format; m_streamMutex is held.
     void cacheScreenLocked(int screen, const sys::DisplayInfo& display, const CaptureOptions& options);
-    void stopSCStream();
+    void stopFrameStream();
     bool screenPermissionCurrentlyGranted();
     bool isStreamRunning() const { return m_streamRunning.load(); }
     int streamGeneration() const { return m_streamGeneration.load(); }
@@ -115,9 +115,9 @@ private:
     std::shared_ptr<std::atomic<bool>> m_permissionDeclined;
     QImage m_latestImage;
     QImage m_latestPixelBuffer; // the newest stream frame
-    QImage m_latestCGImage;     // the newest grab of the prepared screen
+    QImage m_latestGrab; // the newest grab of the prepared screen
     int m_latestPixelBufferScreen = -1;
-    int m_latestCGImageScreen = -1;
+    int m_latestGrabScreen = -1;
     QMutex m_frameMutex;
     QMutex m_streamMutex;
     QMutex m_switchMutex; // one screen switch at a time

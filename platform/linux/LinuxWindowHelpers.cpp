@@ -206,14 +206,6 @@ void linuxSetWindowClickThrough(QWindow* window, bool passThrough)
     LOG_DEBUG("Linux", QStringLiteral("Window click-through %1").arg(onOff(passThrough)));
 }
 
-void linuxSetWindowIgnoresMouseEvents(QWindow* window, bool ignores)
-{
-    if (!window)
-        return;
-    setInputTransparent(window, ignores);
-    linuxRefreshCaptureCursorTracking(window);
-}
-
 void linuxSetWindowInputRegion(QWindow* window, const QRegion& region)
 {
     if (!window || !sys::DesktopWindows::instance())

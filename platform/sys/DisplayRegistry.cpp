@@ -114,15 +114,6 @@ DisplayInfo DisplayRegistry::displayForScreenIndex(int index)
     return all.isEmpty() ? DisplayInfo() : all.first();
 }
 
-DisplayInfo DisplayRegistry::displayById(quint32 id)
-{
-    for (const DisplayInfo& info : displays()) {
-        if (info.id == id)
-            return info;
-    }
-    return DisplayInfo();
-}
-
 DisplayInfo DisplayRegistry::displayIntersecting(const QRect& nativeRect, bool* found)
 {
     const QList<DisplayInfo> all = displays();

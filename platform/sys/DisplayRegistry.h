@@ -21,7 +21,6 @@ public:
     // The screen-index rule: an index inside the list names that screen; any other index the
     // primary screen. A default DisplayInfo when there are no screens.
     static DisplayInfo displayForScreenIndex(int index);
-    static DisplayInfo displayById(quint32 id);
     // The first display whose native frame intersects the rectangle; else the primary one.
     static DisplayInfo displayIntersecting(const QRect& nativeRect, bool* found = nullptr);
     // A native point in logical coordinates of the display it is on.

@@ -51,15 +51,6 @@ X11InputStateSampler::X11InputStateSampler(std::unique_ptr<X11Connection> connec
 
 X11InputStateSampler::~X11InputStateSampler() = default;
 
-int X11InputStateSampler::virtualKeyForEvdev(int evdev)
-{
-    for (const auto& entry : kKeyTable) {
-        if (entry.evdev == evdev)
-            return entry.virtualKey;
-    }
-    return -1;
-}
-
 InputSample X11InputStateSampler::sample()
 {
     InputSample result;

@@ -18,9 +18,6 @@ public:
 
     InputSample sample() override;
 
-    // The virtual key code of an evdev key code; -1 for keys that have none.
-    static int virtualKeyForEvdev(int evdev);
-
 private:
     std::unique_ptr<X11Connection> m_x;
 };

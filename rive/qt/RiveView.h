@@ -205,7 +205,6 @@ private:
   void rebuildStateMachine();
   void rebuildViewModel();
   void bindViewModelToStateMachine();
-  void advanceAnimation(float seconds);
   void timeStep();
   void dispatchPointer(QEvent::Type type, const QPointF& position, int pointerId);
   void connectWindow(QQuickWindow* window);

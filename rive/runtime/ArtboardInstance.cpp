@@ -755,11 +755,6 @@ ArtboardInstance* ArtboardInstance::nestedArtboard(size_t slot) {
   return it == m_nested.end() ? nullptr : it->second.instance.get();
 }
 
-size_t ArtboardInstance::listItemCount(size_t slot) const {
-  auto it = m_listItems.find(uint32_t(slot));
-  return it == m_listItems.end() ? 0 : it->second.size();
-}
-
 bool ArtboardInstance::updateNested(float seconds) {
   bool more = false;
   auto allowed = [&](size_t index) {

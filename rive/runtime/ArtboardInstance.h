@@ -110,7 +110,6 @@ public:
 
   // The artboards shown by a NestedArtboard or an ArtboardComponentList (for tests and hosts).
   ArtboardInstance* nestedArtboard(size_t slot);
-  size_t listItemCount(size_t slot) const;
 
   size_t componentCount() const { return m_objects.size(); }
   bool isNull(size_t slot) const { return slot >= m_objects.size() || m_definition->components[slot].null; }
@@ -122,7 +121,6 @@ public:
 private:
   void updateTransforms();
   void applyDataBinds(bool binding);
-  void buildDrawOrder();
   QPainterPath localPath(size_t pathSlot) const;
   QPainterPath shapeWorldPath(size_t shapeSlot) const;
   void collectShapes(size_t slot, std::vector<size_t>& out) const;

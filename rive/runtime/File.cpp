@@ -817,12 +817,6 @@ std::string FileAsset::fileExtension() const {
   }
 }
 
-std::string FileAsset::uniqueFilename() const {
-  const size_t dot = name.rfind('.');
-  return (dot == std::string::npos ? name : name.substr(0, dot)) + "-" + std::to_string(assetId) + "." +
-         fileExtension();
-}
-
 bool FileAsset::decode(const uint8_t* bytes, size_t size, Factory* factory) {
   Factory fallback;
   Factory* f = factory ? factory : &fallback;
@@ -863,8 +857,6 @@ rcp<BindableArtboard> File::bindableArtboardNamed(const std::string& name) const
       return bindableArtboardAt(i);
   return nullptr;
 }
-
-rcp<BindableArtboard> File::bindableArtboardDefault() const { return bindableArtboardAt(0); }
 
 std::unique_ptr<File> File::import(const uint8_t* data, size_t size, Factory* factory, ImportResult* result,
                                    FileAssetLoader* loader) {
@@ -982,13 +974,6 @@ std::unique_ptr<ArtboardInstance> File::artboardDefault() const { return artboar
 
 const ViewModel* File::viewModel(size_t index) const {
   return index < m_viewModels.size() ? m_viewModels[index].get() : nullptr;
-}
-
-const ViewModel* File::viewModelNamed(const std::string& name) const {
-  for (const auto& vm : m_viewModels)
-    if (vm->name == name)
-      return vm.get();
-  return nullptr;
 }
 
 namespace {

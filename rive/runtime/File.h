@@ -234,8 +234,6 @@ public:
   bool isFont() const { return kind == AssetKind::font; }
   bool isAudio() const { return kind == AssetKind::audio; }
   std::string fileExtension() const;
-  // The name without its last extension, "-", the asset id and the kind's extension.
-  std::string uniqueFilename() const;
   // Decodes encoded bytes through the factory into the asset's contents; false when unreadable.
   bool decode(const uint8_t* bytes, size_t size, Factory* factory);
 };
@@ -282,7 +280,6 @@ public:
 
   size_t viewModelCount() const { return m_viewModels.size(); }
   const ViewModel* viewModel(size_t index) const;
-  const ViewModel* viewModelNamed(const std::string& name) const;
   const std::vector<DataEnumDef>& enums() const { return m_enums; }
   const std::vector<FileAsset>& assets() const { return m_assets; }
   // An asset the host may give contents later (a font or sound that arrives late).
@@ -291,7 +288,6 @@ public:
 
   // Artboards as view-model values: the same object for one artboard for the file's life.
   rcp<BindableArtboard> bindableArtboardNamed(const std::string& name) const;
-  rcp<BindableArtboard> bindableArtboardDefault() const;
   rcp<BindableArtboard> bindableArtboardAt(size_t index) const;
 
   rcp<ViewModelInstance> createViewModelInstance(const std::string& viewModel,

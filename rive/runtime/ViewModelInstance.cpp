@@ -71,17 +71,8 @@ bool ViewModelInstance::setNumber(const std::string& name, float value) {
 bool ViewModelInstance::setColor(const std::string& name, uint32_t argb) {
   return setTyped(*this, name, type::ViewModelPropertyColor, [&](Value& v) { v.color = argb; });
 }
-bool ViewModelInstance::setBoolean(const std::string& name, bool value) {
-  return setTyped(*this, name, type::ViewModelPropertyBoolean, [&](Value& v) { v.u = value; });
-}
 bool ViewModelInstance::setString(const std::string& name, const std::string& value) {
   return setTyped(*this, name, type::ViewModelPropertyString, [&](Value& v) { v.s = value; });
-}
-bool ViewModelInstance::setEnumIndex(const std::string& name, uint32_t index) {
-  return setTyped(*this, name, type::ViewModelPropertyEnumCustom, [&](Value& v) { v.u = index; });
-}
-bool ViewModelInstance::fireTrigger(const std::string& name) {
-  return setTyped(*this, name, type::ViewModelPropertyTrigger, [&](Value& v) { v.u += 1; });
 }
 
 const rcp<ViewModelInstance>& ViewModelInstance::nested(size_t index) const {
@@ -155,14 +146,6 @@ void ViewModelInstance::setHostImage(size_t index, const QImage& image) {
 const std::shared_ptr<const Font>& ViewModelInstance::hostFont(size_t index) const {
   static const std::shared_ptr<const Font> none;
   return index < m_structured.size() ? m_structured[index].font : none;
-}
-
-void ViewModelInstance::setHostFont(size_t index, std::shared_ptr<const Font> font) {
-  if (!valid(index, type::ViewModelPropertyAssetFont))
-    return;
-  m_structured[index].font = std::move(font);
-  m_values[index].u = kNone;
-  changed(index);
 }
 
 rcp<BindableArtboard> ViewModelInstance::artboard(size_t index) const {

@@ -41,10 +41,7 @@ public:
 
   bool setNumber(const std::string& name, float value);
   bool setColor(const std::string& name, uint32_t argb);
-  bool setBoolean(const std::string& name, bool value);
   bool setString(const std::string& name, const std::string& value);
-  bool setEnumIndex(const std::string& name, uint32_t index);
-  bool fireTrigger(const std::string& name);
 
   // Nested view model: the instance it points at, or null.
   const rcp<ViewModelInstance>& nested(size_t index) const;
@@ -62,7 +59,6 @@ public:
   void setHostImage(size_t index, const QImage& image);  // a null image: no image at all
   // Font: an asset index in the value, or a font the host set.
   const std::shared_ptr<const Font>& hostFont(size_t index) const;
-  void setHostFont(size_t index, std::shared_ptr<const Font> font);
   // Artboard: the host's choice, else the artboard the value's index names; null for none.
   rcp<BindableArtboard> artboard(size_t index) const;
   void setArtboard(size_t index, rcp<BindableArtboard> artboard);

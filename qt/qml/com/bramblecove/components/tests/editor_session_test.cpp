@@ -3,7 +3,7 @@
 #include <QtQuickTest>
 
 // The editor's shared session state and its answers to the event bus, on real documents and
-// their command stacks (editor/session/editor_session.qml).
+// their command stacks (the tst_*.qml files of editor/session).
 class Setup : public QObject
 {
     Q_OBJECT

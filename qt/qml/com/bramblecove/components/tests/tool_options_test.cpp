@@ -4,7 +4,7 @@
 #include <QtQuickTest>
 
 // The tool options panel, its controls and their routing, and the colour selector, on real
-// documents and their command stacks (tool_options/tool_options.qml); pictures under
+// documents and their command stacks (the tst_*.qml files of tool_options); pictures under
 // screenshots/.
 class Setup : public QObject
 {

@@ -21,20 +21,20 @@ TestCase {
         return createTemporaryObject(chromeComponent, testCase, { style: style, width: width, height: height })
     }
 
-    function test_macSizes_data() {
+    function test_lightsSizes_data() {
         return [
             { tag: "ratio 1", h: 28, light: 12, gap: 8, margin: 20, border: 1, radius: 10 },
             { tag: "ratio 1.5", h: 42, light: 18, gap: 12, margin: 30, border: 1, radius: 15 },
             { tag: "ratio 3", h: 84, light: 36, gap: 24, margin: 60, border: 2, radius: 30 }
         ]
     }
-    function test_macSizes(data) {
+    function test_lightsSizes(data) {
         const chrome = make(0, 300, data.h)
-        compare(chrome._macLightSize, data.light)
-        compare(chrome._macLightGap, data.gap)
-        compare(chrome._macLeftMargin, data.margin)
-        compare(chrome._macBorderWidth, data.border)
-        compare(chrome._macRadius, data.radius)
+        compare(chrome._lightSize, data.light)
+        compare(chrome._lightGap, data.gap)
+        compare(chrome._lightsLeftMargin, data.margin)
+        compare(chrome._lightsBorderWidth, data.border)
+        compare(chrome._lightsRadius, data.radius)
     }
 
     function test_winSizes_data() {
@@ -80,7 +80,7 @@ TestCase {
 
     function test_otherStyleDrawsNothing() {
         const chrome = make(5, 300, 28)
-        verify(!findChild(chrome, "macBg").visible)
+        verify(!findChild(chrome, "lightsBg").visible)
         verify(!findChild(chrome, "winBg").visible)
     }
 }

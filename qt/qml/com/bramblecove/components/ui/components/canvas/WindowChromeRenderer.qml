@@ -2,20 +2,20 @@ import QtQuick
 import QtQuick.Shapes
 
 // A decorative window title bar drawn above the crop, so that an export looks like a
-// screenshot of a window: 0 a macOS bar with its three buttons, 1 a dark Windows bar with
-// its glyphs, anything else nothing. Every size follows the bar's height, which the host has
-// already scaled by the capture's pixel ratio; the colours imitate real windows and therefore
-// do not follow the application's theme.
+// screenshot of a window: 0 a light bar with three coloured lights (the "macOS" style), 1 a
+// dark bar with glyph buttons (the "Windows" style), anything else nothing. Every size follows
+// the bar's height, which the host has already scaled by the capture's pixel ratio; the colours
+// imitate real windows and therefore do not follow the application's theme.
 Item {
     id: root
 
     property int style: 0
 
-    readonly property real _macLightSize: _round(height * 12 / 28)
-    readonly property real _macLightGap: _round(height * 8 / 28)
-    readonly property real _macLeftMargin: _round(height * 20 / 28)
-    readonly property int _macBorderWidth: Math.max(1, _round(height / 56))
-    readonly property int _macRadius: _round(height * 10 / 28)
+    readonly property real _lightSize: _round(height * 12 / 28)
+    readonly property real _lightGap: _round(height * 8 / 28)
+    readonly property real _lightsLeftMargin: _round(height * 20 / 28)
+    readonly property int _lightsBorderWidth: Math.max(1, _round(height / 56))
+    readonly property int _lightsRadius: _round(height * 10 / 28)
     readonly property real _winButtonWidth: _round(height * 46 / 32)
     readonly property real _winIconSize: _round(height * 10 / 32)
     readonly property int _winIconStroke: Math.max(1, _round(height / 32))
@@ -25,13 +25,13 @@ Item {
     }
 
     Rectangle {
-        id: macBg
-        objectName: "macBg"
+        id: lightsBg
+        objectName: "lightsBg"
         anchors.fill: parent
         visible: root.style === 0
         clip: true
-        topLeftRadius: root._macRadius
-        topRightRadius: root._macRadius
+        topLeftRadius: root._lightsRadius
+        topRightRadius: root._lightsRadius
         bottomLeftRadius: 0
         bottomRightRadius: 0
         gradient: Gradient {
@@ -40,32 +40,32 @@ Item {
         }
 
         Rectangle {
-            objectName: "macSeparator"
+            objectName: "lightsSeparator"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            height: root._macBorderWidth
+            height: root._lightsBorderWidth
             color: "#BFBFBF"
         }
 
         Row {
-            objectName: "macButtons"
+            objectName: "lightsButtons"
             anchors.left: parent.left
-            anchors.leftMargin: root._macLeftMargin
+            anchors.leftMargin: root._lightsLeftMargin
             anchors.verticalCenter: parent.verticalCenter
-            spacing: root._macLightGap
+            spacing: root._lightGap
 
             Repeater {
                 model: [["#FF5F57", "#E0443E"], ["#FEBC2E", "#DEA123"], ["#28C840", "#1AAB29"]]
 
                 Rectangle {
                     required property var modelData
-                    width: root._macLightSize
-                    height: root._macLightSize
+                    width: root._lightSize
+                    height: root._lightSize
                     radius: width / 2
                     antialiasing: true
                     color: modelData[0]
-                    border.width: root._macBorderWidth
+                    border.width: root._lightsBorderWidth
                     border.color: modelData[1]
                 }
             }

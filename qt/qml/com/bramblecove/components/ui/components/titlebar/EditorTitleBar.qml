@@ -46,8 +46,8 @@ Item {
     }
 
     ZoomControl {
-        id: sideZoomControl
-        objectName: "windowsZoomControl"
+        id: leadingZoomControl
+        objectName: "leadingZoomControl"
         anchors.left: parent.left
         anchors.leftMargin: strip.isMac ? 16 : 8
         anchors.verticalCenter: parent.verticalCenter
@@ -64,8 +64,8 @@ Item {
         spacing: 0
 
         ZoomControl {
-            id: macZoomControl
-            objectName: "macZoomControl"
+            id: trailingZoomControl
+            objectName: "trailingZoomControl"
             Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
             visible: strip.isMac
             captureModel: strip.captureModel
