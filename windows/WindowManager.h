@@ -172,6 +172,9 @@ public slots:
     // made and it is drawn once off screen, which compiles what it draws into the graphics
     // caches; everything the drawing made goes again. Needs the graphics driver loaded.
     void prepareCaptureOverlay();
+    // The hidden overlay's graphics context, swap chain and programs given back: done once
+    // captures have rested a while (a shown overlay keeps them).
+    void releaseCaptureOverlayGraphics();
     void hideWindow(WindowManager::WindowType windowType);
     void hideAllWindows();
     void showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
@@ -269,9 +272,7 @@ private:
     void closeEditorForPendingOpen();
     // Deletes a window that has gone from the screen once the event loop comes back to it.
     void deleteWindowLater(QObject* root);
-    // The hidden overlay's graphics context, swap chain and programs, given back once captures
-    // have rested a while.
-    void releaseCaptureOverlayGraphics();
+
     bool preemptQuickAccessPanel();
 
     QuitFlow* m_quit = new QuitFlow(this);
