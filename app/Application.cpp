@@ -40,6 +40,7 @@
 #include "history/CaptureHistoryModel.h"
 #include "history/CodeHistoryModel.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/sys/GraphicsDriver.h"
 #include "platform/sys/ProcessMemory.h"
 #include "recognition/BarcodeService.h"
 #include "recognition/CodeScanImageProvider.h"
@@ -547,7 +548,11 @@ void Application::connectDocuments()
         }
         m_engine->collectGarbage();
         m_platform->releaseIdleCaptureMemory();
-        QThreadPool::globalInstance()->start(sys::returnFreedMemory);
+        QThreadPool::globalInstance()->start([] {
+            sys::returnFreedMemory();
+            if (const qint64 code = sys::returnGraphicsDriverCode())
+                LOG_DEBUG("Main", QStringLiteral("Graphics driver code released (%1 KiB mapped)").arg(code));
+        });
     });
     // A dismissed folder's cards are gone, and with them the need for their captures' frames.
     connect(m_windows.get(), &WindowManager::previewFolderDestroyed, this, [this] {
@@ -806,6 +811,15 @@ void Application::afterInterfaceLoaded()
         windows->prewarmPreviewFolderWindow();
         // What loading the interface freed goes back to the system once start-up rests.
         m_idleMemoryReturn.start();
+        // The first capture's overlay draws with the graphics driver on a native window of its
+        // own, with shaders compiled for what it draws: all are made while the process rests, so
+        // that the hotkey finds them, and the driver's code goes back to the system with the
+        // rest until the overlay draws.
+        sys::startLoadingGraphicsDriver(this, [this, windows] {
+            if (!m_lifecycle->isActive())
+                windows->prepareCaptureOverlay();
+            m_idleMemoryReturn.start();
+        });
     });
 }
 

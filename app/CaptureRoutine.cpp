@@ -175,8 +175,9 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     }
 
     LOG_DEBUG("Main", QStringLiteral("Starting capture session with mode %1").arg(int(overlayMode)));
-    // The first capture's windows need the graphics driver, which nothing loads before: its load
-    // runs beside the screen grab and the document's making.
+    // The capture's windows need the graphics driver, which start-up loads once it rests: a
+    // capture asked for before that loads it here, beside the screen grab and the document's
+    // making.
     sys::startLoadingGraphicsDriver();
     m_initializer->setCaptureMode(mode);
     m_initializer->setCaptureStage(AnalyticsEvents::ValStageSelection);

@@ -11,6 +11,7 @@
 #include "platform/GlobalHotkey.h"
 #include "platform/linux/KeyboardHold.h"
 #include "platform/linux/LinuxWindowHelpers.h"
+#include "platform/sys/ProcessMemory.h"
 #include "services/AnalyticsService.h"
 #include "windows/DepthlessSurface.h"
 #include "windows/EditorPresentation.h"
@@ -25,6 +26,7 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +39,7 @@
 #include <QQmlProperty>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -46,6 +49,9 @@
 namespace {
 
 const QString kModulePrefix = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/");
+// How long the hidden capture overlay keeps its graphics (at 4K some 90 MiB: a swap chain's
+// buffers and the context's) for the next capture.
+constexpr int kCaptureGraphicsRestMs = 30000;
 
 bool isRightClick(const QEvent* event)
 {
@@ -56,8 +62,11 @@ bool isRightClick(const QEvent* event)
 } // namespace
 
 WindowManager::WindowManager(QObject* parent)
-    : QObject(parent), m_codeScanKeyboard(new KeyboardHold(this))
+    : QObject(parent), m_codeScanKeyboard(new KeyboardHold(this)), m_captureGraphicsRest(new QTimer(this))
 {
+    m_captureGraphicsRest->setSingleShot(true);
+    m_captureGraphicsRest->setInterval(kCaptureGraphicsRestMs);
+    connect(m_captureGraphicsRest, &QTimer::timeout, this, &WindowManager::releaseCaptureOverlayGraphics);
     connect(this, &WindowManager::editorWindowDestroyed, this, &WindowManager::onEditorWindowDestroyed);
     m_codeScanKeyboard->onHeldChanged = [](bool held) {
         LOG_DEBUG("WindowManager", held ? QStringLiteral("Code scan overlay holds the keyboard")
@@ -150,12 +159,21 @@ void WindowManager::setWindowRoot(WindowType type, QObject* root)
 {
     m_registry.insert(type, root);
     if (auto* quick = qobject_cast<QQuickWindow*>(root)) {
-        // The overlay covers a whole screen: its scene graph and graphics (a 4K window's
-        // buffers, textures and context are well over a hundred megabytes) go when it hides and
-        // are made again when it shows.
+        // The overlay covers a whole screen: its scene graph (a 4K still of the screen as a
+        // texture alone is 33 MB) goes when it hides and is made again when it shows. Its native
+        // window and graphics context stay, with the programs compiled for its materials: the
+        // next capture draws its first frame with them instead of making them all again. Once
+        // captures have rested a while the context goes too.
         if (type == Capture) {
-            quick->setPersistentGraphics(false);
+            quick->setPersistentGraphics(true);
             quick->setPersistentSceneGraph(false);
+            connect(quick, &QWindow::visibleChanged, m_captureGraphicsRest, [this](bool visible) {
+                m_captureOverlayShown = true;
+                if (visible)
+                    m_captureGraphicsRest->stop();
+                else
+                    m_captureGraphicsRest->start();
+            });
         }
         if (type == Capture || type == PreviewFolder)
             drawWithoutDepthOrStencil(quick);
@@ -269,8 +287,6 @@ void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activa
     if (isCapture && window != m_filteredCaptureWindow) {
         window->installEventFilter(this);
         m_filteredCaptureWindow = window;
-        if (m_platform)
-            m_platform->recreateNativeWindowAfterHide(window);
     }
     if (m_platform && !isCapture)
         m_platform->moveWindowToCurrentDesktop(window);
@@ -329,6 +345,40 @@ void WindowManager::showCaptureOverlay(Document* document, EditorTypes::CaptureM
         WindowGeometry::instance()->coverScreen(window, int(QGuiApplication::screens().indexOf(screen)));
     }
     showWindow(Capture);
+}
+
+void WindowManager::prepareCaptureOverlay()
+{
+    auto* window = qobject_cast<QQuickWindow*>(windowRoot(Capture));
+    // Once it has shown, its own graphics are there or have been given back: an off-screen frame
+    // would only make others beside them.
+    if (!window || m_captureOverlayShown)
+        return;
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    WindowGeometry::instance()->coverScreen(window, int(QGuiApplication::screens().indexOf(screen ? screen : QGuiApplication::primaryScreen())));
+    window->create();
+    QElapsedTimer timer;
+    timer.start();
+    // A window never shown draws its frame into an image through graphics of its own, made and
+    // ended for it.
+    const QImage drawn = window->grabWindow();
+    LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay prepared: drawn off screen at %1x%2 in %3 ms")
+                                   .arg(drawn.width()).arg(drawn.height()).arg(timer.elapsed()));
+}
+
+void WindowManager::releaseCaptureOverlayGraphics()
+{
+    auto* window = qobject_cast<QQuickWindow*>(m_registry.value(Capture));
+    if (!window || window->isVisible())
+        return;
+    // A hidden window's resources go as far as it does not keep them: for this one call, it
+    // keeps nothing.
+    window->setPersistentGraphics(false);
+    window->releaseResources();
+    window->setPersistentGraphics(true);
+    QThreadPool::globalInstance()->start(sys::returnFreedMemory);
+    LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay's graphics released after %1 s at rest")
+                                   .arg(kCaptureGraphicsRestMs / 1000));
 }
 
 void WindowManager::showWindow(WindowManager::WindowType type)

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 #include <QQmlApplicationEngine>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
@@ -166,6 +167,13 @@ public slots:
     void raiseWindow(WindowManager::WindowType windowType);
     // The selection overlay over the screen under the cursor, for `document`'s capture.
     void showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode);
+    // Readies the overlay for the first capture while the process rests: its native window is
+    // made and it is drawn once off screen, which compiles what it draws into the graphics
+    // caches; everything the drawing made goes again. Needs the graphics driver loaded.
+    void prepareCaptureOverlay();
+    // The hidden overlay's graphics context, swap chain and programs given back: done once
+    // captures have rested a while (a shown overlay keeps them).
+    void releaseCaptureOverlayGraphics();
     void hideWindow(WindowManager::WindowType windowType);
     void showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
     void showEditorWindow(QWindow* window, const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
@@ -261,6 +269,7 @@ private:
     void closeEditorForPendingOpen();
     // Deletes a window that has gone from the screen once the event loop comes back to it.
     void deleteWindowLater(QObject* root);
+
     bool preemptQuickAccessPanel();
 
     QuitFlow* m_quit = new QuitFlow(this);
@@ -287,6 +296,8 @@ private:
     // The windows whose deletion is asked for and still to come.
     QList<QPointer<QObject>> m_windowsGoing;
     bool m_initialPrewarmDone = false;
+    QTimer* m_captureGraphicsRest = nullptr;
+    bool m_captureOverlayShown = false;
 
     std::function<void()> m_afterEditorClose;
     QString m_pendingOpenPath;

@@ -1,8 +1,9 @@
 // The real executable's start on a display with a tray host: the tray icon is drawn before the
 // splash and the other windows load, a capture asked for at once (before they have loaded)
-// still opens and saves, and the idle process holds no graphics renderer (the splash is drawn
-// by a process of its own, the windows made ahead get their graphics as they first show); the
-// splash leaves the programs of the capture overlay's first frame in the shader cache.
+// still opens and saves, and the idle process holds the graphics renderer only as files (the
+// splash is drawn by a process of its own; the renderer loads once start-up rests, for the
+// capture overlay readied then, and its code goes back once the process rests); the splash
+// leaves the programs of the capture overlay's first frame in the shader cache.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
@@ -56,6 +57,40 @@ QStringList rendererMappings(qint64 pid)
     return found;
 }
 
+// The resident kibibytes of the renderer's code (its executable mappings) in the process, and
+// how much of it is mapped.
+std::pair<qint64, qint64> rendererCodeKiB(qint64 pid)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    qint64 resident = 0, mapped = 0;
+    bool code = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(0).contains('-')) {
+            code = fields.at(1) == "r-xp" && (fields.at(5).contains("libgallium") || fields.at(5).contains("libLLVM"));
+        } else if (code && fields.size() >= 2 && fields.at(0) == "Size:") {
+            mapped += fields.at(1).toLongLong();
+        } else if (code && fields.size() >= 2 && fields.at(0) == "Rss:") {
+            resident += fields.at(1).toLongLong();
+        }
+    }
+    return {resident, mapped};
+}
+
+// Waits until the start has rested and verifies that the renderer, loaded for the capture
+// overlay, holds its code only as files: at most a tenth of it resident.
+void verifyTheRestingRendererHoldsItsCodeAsFiles(RunningQuillora& app)
+{
+    QTRY_VERIFY2_WITH_TIMEOUT(app.logged(QStringLiteral("Graphics driver code released")), qPrintable(app.log.right(3000)),
+                              RunningQuillora::kStartTimeoutMs);
+    QVERIFY(!rendererMappings(app.process.processId()).isEmpty());
+    const auto [resident, mapped] = rendererCodeKiB(app.process.processId());
+    QVERIFY2(mapped > 0 && resident * 10 <= mapped,
+             qPrintable(QStringLiteral("%1 KiB of the renderer's %2 KiB of code resident").arg(resident).arg(mapped)));
+}
+
 // The processes a process has started that still run.
 QList<qint64> childProcesses(qint64 pid)
 {
@@ -89,7 +124,7 @@ private slots:
     void init();
     void trayIsDrawnBeforeTheOtherWindows();
     void captureAtOnceAfterLaunch();
-    void idleHoldsNoGraphicsRenderer();
+    void idleHoldsTheRendererOnlyAsFiles();
     void splashLeavesTheOverlaysProgramsCached();
 
 private:
@@ -136,7 +171,7 @@ void TrayFirstEndToEndTest::captureAtOnceAfterLaunch()
     QCOMPARE(app.process.state(), QProcess::Running);
 }
 
-void TrayFirstEndToEndTest::idleHoldsNoGraphicsRenderer()
+void TrayFirstEndToEndTest::idleHoldsTheRendererOnlyAsFiles()
 {
     const QImage emptyMiddle = screenMiddle();
     RunningQuillora app({}, QStringLiteral("DEBUG"));
@@ -146,7 +181,9 @@ void TrayFirstEndToEndTest::idleHoldsNoGraphicsRenderer()
     QTRY_VERIFY_WITH_TIMEOUT(screenMiddle() == emptyMiddle, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Created PreviewFolder window instance")), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Capture stream primed and released")), 30000);
-    QCOMPARE(rendererMappings(app.process.processId()), QStringList());
+    verifyTheRestingRendererHoldsItsCodeAsFiles(app);
+    if (QTest::currentTestFailed())
+        return;
 
     // The first capture after that idle still opens and saves.
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")});
@@ -169,9 +206,12 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Splash dismissed")), RunningQuillora::kStartTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(childProcesses(app.process.processId()).isEmpty(), 10000);
     QVERIFY2(!programCacheFiles().isEmpty(), qPrintable(app.log));
-    // The splash process drew them: the tray process still holds no renderer.
+    // The splash process drew them: the tray process, which readies the overlay with them once
+    // it rests, holds the renderer's code only as files.
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Capture stream primed and released")), 30000);
-    QCOMPARE(rendererMappings(app.process.processId()), QStringList());
+    verifyTheRestingRendererHoldsItsCodeAsFiles(app);
+    if (QTest::currentTestFailed())
+        return;
 
     // The overlay's first frame reads every program it draws with from the cache.
     const qsizetype shown = app.log.size();

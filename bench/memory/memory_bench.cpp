@@ -134,13 +134,14 @@ void printMappings(qint64 pid, const QByteArray& size, const char* when)
     std::printf("%s  %s: resident MiB per mapping: %s\n", size.constData(), when, qPrintable(top.join(QStringLiteral(", "))));
 }
 
-// Starts Quillora and waits until its splash has gone and it has settled; false if the splash
-// never went.
+// Starts Quillora and waits until its splash has gone, its start has come to rest and it has
+// settled; false if the splash never went or the start never rested.
 bool startSettled(QProcess& app, QByteArray& log, const QProcessEnvironment& env, const QString& binary)
 {
     QElapsedTimer started;
     startApp(app, started, env, binary);
-    if (!waitForLog(app, log, "Splash dismissed", started, 0))
+    if (!waitForLog(app, log, "Splash dismissed", started, 0) || !waitForLog(app, log, "Returning idle memory", started, 0)
+        || !waitForLog(app, log, startRestLine(log), started, 0))
         return false;
     settle(app, log);
     return true;

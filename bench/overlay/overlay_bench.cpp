@@ -6,8 +6,8 @@
 // overlay's window shown, and from the release of the selection drag to the document saved. The
 // first capture after start is printed apart from the later ones, each with its ratio to the
 // reference and the goal, and beside the process's resident memory idle before it (what making
-// the overlay ready ahead of the first hotkey may cost at rest). Beside them, measured in the same run on the same
-// display: `flameshot gui` launched to its first pixels (it dims the screen), scrot saving the
+// the overlay ready ahead of the first hotkey may cost at rest), the first press coming once the
+// start has rested. Beside them, measured in the same run on the same display: `flameshot gui` launched to its first pixels (it dims the screen), scrot saving the
 // whole screen and scrot saving the same region to a PNG.
 #include "bench/support/AppBenchEnvironment.h"
 #include "bench/support/Backdrop.h"
@@ -91,6 +91,7 @@ public:
     }
 
     QByteArray tail() const { return m_log.right(2000); }
+    const QByteArray& log() const { return m_log; }
 
     double residentMiB() const { return statusMiB(m_process.processId(), "VmRSS:"); }
 
@@ -179,8 +180,14 @@ int runChild(int argc, char** argv)
             std::printf("%s  Quillora did not start:\n%s\n", qPrintable(size), quillora.tail().constData());
             return 1;
         }
+        // The process idle, as it is when a user first presses the hotkey a while after start:
+        // its start done with (what it readies ahead of the first capture included) and rested.
+        if (!quillora.waitFor("Returning idle memory", started, 0, 60000)
+            || !quillora.waitFor(startRestLine(quillora.log()), started, 0, 60000)) {
+            std::printf("%s  Quillora's start never rested:\n%s\n", qPrintable(size), quillora.tail().constData());
+            return 1;
+        }
         QThread::msleep(800);
-        // The process idle, as it is when a user first presses the hotkey a while after start.
         idleMiB = quillora.residentMiB();
         for (int run = 0; run < kRuns; ++run) {
             const qsizetype from = quillora.mark();

@@ -204,6 +204,15 @@ inline std::optional<qint64> waitForLog(QProcess& app, QByteArray& log, const QB
     return std::nullopt;
 }
 
+// The text a start ends on, once `log` (the debug log so far) shows that the process is done
+// with its start: its start-up's memory given back and, in a build that readies the capture
+// overlay at start (it loads the graphics driver before any capture), the driver's code too.
+inline QByteArray startRestLine(const QByteArray& log)
+{
+    return log.contains("[GraphicsDriver] Graphics driver loaded") ? QByteArrayLiteral("Graphics driver code released")
+                                                                   : QByteArrayLiteral("Returning idle memory");
+}
+
 // What stands on a benchmark's private display besides the X server: a tray host holding one
 // 24-pixel slot at the screen's top-left corner, a window manager (openbox) and a compositing
 // manager (xcompmgr), as on a user's desktop; with any of them, a session bus too.

@@ -1,13 +1,29 @@
 #pragma once
 
+#include <QtGlobal>
+
+#include <functional>
+
+class QObject;
+
 namespace sys {
 
 // Starts loading the graphics driver on a pool thread: the driver's libraries (with the software
 // renderer, tens of megabytes) and its screen for the application's display connection, which
 // the first window drawn with the graphics stack would otherwise load on the GUI thread before
-// its first frame. Called when a capture starts, beside the screen grab, never at start: an idle
-// process holds no driver. Once a process; later calls, and calls without an X11 display, do
-// nothing. GUI thread.
+// its first frame. Called once start-up rests (an idle process then gives the driver's code back,
+// returnGraphicsDriverCode) and again when a capture starts, beside the screen grab. Once a
+// process; later calls, and calls without an X11 display, do nothing. GUI thread.
 void startLoadingGraphicsDriver();
+// The same, ahead of the first capture: `loaded` runs on the GUI thread once the driver is in the
+// process (at once when it already is, never when there is no X11 display to load it for).
+void startLoadingGraphicsDriver(QObject* context, std::function<void()> loaded);
+
+// Gives back the resident pages of the software renderer's code (its compiler alone is some 50
+// MiB of machine code): they stay in the system's file cache, shared and reclaimable, and come
+// back on their next use without reading the disk while the cache holds them. The libraries'
+// data stays. Called when the process rests; a process without the driver changes nothing. Any
+// thread. Returns the size of the code released, in KiB (what of it was resident is less).
+qint64 returnGraphicsDriverCode();
 
 } // namespace sys

@@ -1,6 +1,8 @@
 // Loading the graphics driver ahead of the first window: nothing is loaded before it is asked
-// for, the driver is in the process once the pool thread is done, and a window drawn with the
-// graphics stack afterwards draws.
+// for, the driver is in the process once the pool thread is done (and whoever waits for it hears
+// so on the GUI thread), and a window drawn with the graphics stack afterwards draws. The
+// driver's code given back while the process rests leaves the process resident with less, and
+// windows draw with it again.
 #include "platform/sys/GraphicsDriver.h"
 
 #include <QFile>
@@ -8,7 +10,10 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -17,6 +22,38 @@ bool driverMapped()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libGLX_");
+}
+
+// The resident kibibytes of the process's executable mappings of the software renderer's
+// compiler and renderer.
+qint64 residentDriverCodeKiB()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 total = 0;
+    bool driverCode = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(0).contains('-'))
+            driverCode = fields.at(1) == "r-xp" && (fields.at(5).contains("/libLLVM") || fields.at(5).contains("/libgallium"));
+        else if (driverCode && fields.size() >= 2 && fields.at(0) == "Rss:")
+            total += fields.at(1).toLongLong();
+    }
+    return total;
+}
+
+// A window drawn with the graphics stack shows its colour.
+void verifyAWindowDraws(const QColor& colour)
+{
+    QQuickWindow window;
+    window.setColor(colour);
+    window.resize(200, 120);
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+    QTRY_VERIFY_WITH_TIMEOUT(swapped.count() > 0, 30000);
+    QCOMPARE(window.grabWindow().pixelColor(100, 60), colour);
 }
 
 } // namespace
@@ -29,19 +66,35 @@ private slots:
     void theDriverLoadsWhenAskedAndWindowsDrawWithIt()
     {
         QVERIFY(!driverMapped());
+        QCOMPARE(sys::returnGraphicsDriverCode(), 0);
+        QObject context;
+        int heard = 0;
+        sys::startLoadingGraphicsDriver(&context, [&heard] {
+            QVERIFY(QThread::isMainThread());
+            ++heard;
+        });
         sys::startLoadingGraphicsDriver();
-        sys::startLoadingGraphicsDriver();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+        // One that is gone before the load is done is not called: the load reports back through
+        // the event loop, which has not run yet.
+        bool goneCalled = false;
+        auto gone = std::make_unique<QObject>();
+        sys::startLoadingGraphicsDriver(gone.get(), [&goneCalled] { goneCalled = true; });
+        gone.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(heard, 1, 60000);
+        QVERIFY(!goneCalled);
         QVERIFY(driverMapped());
+        // Asked again once it is there: at once.
+        sys::startLoadingGraphicsDriver(&context, [&heard] { ++heard; });
+        QCOMPARE(heard, 2);
 
-        QQuickWindow window;
-        window.setColor(Qt::darkCyan);
-        window.resize(200, 120);
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
-        QTRY_VERIFY_WITH_TIMEOUT(swapped.count() > 0, 30000);
-        QCOMPARE(window.grabWindow().pixelColor(100, 60), QColor(Qt::darkCyan));
+        verifyAWindowDraws(Qt::darkCyan);
+        const qint64 residentBefore = residentDriverCodeKiB();
+        QVERIFY2(residentBefore > 0, "the software renderer's code is not resident after a frame");
+        QVERIFY(sys::returnGraphicsDriverCode() > 0);
+        const qint64 residentAfter = residentDriverCodeKiB();
+        QVERIFY2(residentAfter < residentBefore / 2,
+                 qPrintable(QStringLiteral("%1 KiB resident before, %2 after").arg(residentBefore).arg(residentAfter)));
+        verifyAWindowDraws(Qt::darkMagenta);
     }
 };
 

@@ -297,8 +297,8 @@ private slots:
     }
 
     // Escape, or a right-click, cancels the capture: the lifecycle's cancel path runs, nothing
-    // is confirmed, the hidden overlay's stream is stopped and its graphics released. A press
-    // after the cancel does nothing.
+    // is confirmed, the hidden overlay's stream is stopped, and its graphics are kept for the next
+    // capture until captures rest. A press after the cancel does nothing.
     void escapeCancels_data()
     {
         QTest::addColumn<int>("mode");
@@ -334,8 +334,11 @@ private slots:
         QCOMPARE(m_lifecycle->phase(), CaptureLifecycle::Canceled);
         QVERIFY(!m_overlay->isVisible());
         QVERIFY(!model()->isCapturing());
-        // The hidden overlay keeps no graphics: its context, buffers and textures are gone.
-        QTRY_VERIFY(!m_overlay->rhi());
+        // The hidden overlay keeps its graphics context for the next capture (its scene graph,
+        // with the still's texture, is gone), and gives it back once captures have rested.
+        QVERIFY(m_overlay->rhi());
+        m_windows->releaseCaptureOverlayGraphics();
+        QVERIFY(!m_overlay->rhi());
         if (whileDragging)
             QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 300));
         // A confirmation would have run its grab on the pool and come back as a posted event.
