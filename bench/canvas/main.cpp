@@ -196,6 +196,12 @@ Item {
         }, 60000);
         if (!drawn)
             say(QStringLiteral("(%1 annotations: the canvas had not made every renderer after 60 s)").arg(count));
+        // Each drop shadow blurs over a few frames after it is made, and a pan layer made over
+        // them is drawn again with each: a user's gesture comes on a canvas at rest, so the timing
+        // starts once a second has passed without a frame.
+        QSignalSpy settling(&view, &QQuickWindow::frameSwapped);
+        for (int quiet = 0; quiet < 60 && settling.wait(1000); ++quiet)
+            settling.clear();
         const Figures pan = timeFrames(view, panStep);
         const Figures zoom = timeFrames(view, zoomStep);
         // Once the zoom pauses the annotations draw themselves again, sharp: that frame's time,
