@@ -4,6 +4,7 @@
 #include "core/FilePaths.h"
 #include "app/CrashHandlers.h"
 #include "app/InterfaceFonts.h"
+#include "app/QuitSignals.h"
 #include "app/SplashProcess.h"
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
@@ -89,6 +90,9 @@ int main(int argc, char* argv[])
     if (!gate.isPrimary())
         return gate.handOverFailed() ? 1 : 0;
     app.installEventFilter(&gate);
+    // From here a later launch is answered, so a signal to end is taken from here too: it quits
+    // once the event loop runs (the application names what the quit saves as it starts).
+    installQuitOnTerminationSignals({});
 
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(0);

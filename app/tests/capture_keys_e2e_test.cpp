@@ -20,6 +20,9 @@
 
 namespace {
 
+// How long an answer of the program may take on a busy machine before the test calls it missing.
+constexpr int kAnswerMs = 60000;
+
 const QString kKeyboardHeld = QStringLiteral("capture-session keyboard-held");
 const QString kPointerHeld = QStringLiteral("capture-session acquired");
 const QString kFramesReady = QStringLiteral("Frames ready for capture");
@@ -60,7 +63,7 @@ class CaptureKeysEndToEnd : public QObject
             afterHotkey();
         for (int i = 0; i < ready.size(); ++i)
             QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(ready.at(i)) > readyBefore.at(i),
-                                      qPrintable(QStringLiteral("no \"%1\"\n%2").arg(ready.at(i), log())), 30000);
+                                      qPrintable(QStringLiteral("no \"%1\"\n%2").arg(ready.at(i), log())), kAnswerMs);
         if (beforeEnd)
             beforeEnd();
         if (rightClick)
@@ -68,8 +71,8 @@ class CaptureKeysEndToEnd : public QObject
         else
             QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(ended) > endedBefore,
-                                  qPrintable(QStringLiteral("the capture stays\n%1").arg(log())), 15000);
-        QTRY_VERIFY2_WITH_TIMEOUT(!overlayShows(), qPrintable(log()), 15000);
+                                  qPrintable(QStringLiteral("the capture stays\n%1").arg(log())), kAnswerMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(!overlayShows(), qPrintable(log()), kAnswerMs);
     }
 
     // The capture hotkey Super+Shift+`key`, the pointer in the middle of the screen.
@@ -108,8 +111,8 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUILLORA_CAPTURE_CURSOR_TRACE"), QStringLiteral("1"));
         m_app = std::make_unique<RunningQuillora>(QStringList(), QStringLiteral("DEBUG"), environment);
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->logged(QStringLiteral("Event loop running")), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->logged(QStringLiteral("Splash dismissed")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->logged(QStringLiteral("Event loop running")), kAnswerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->logged(QStringLiteral("Splash dismissed")), kAnswerMs);
     }
 
     void cleanupTestCase() { m_app.reset(); }
@@ -122,21 +125,21 @@ private slots:
         const qsizetype frames = m_app->count(kFramesReady), held = m_app->count(kPointerHeld);
         pressHotkey(QStringLiteral("2"));
         QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kFramesReady) > frames && m_app->count(kPointerHeld) > held,
-                                  qPrintable(log()), 30000);
+                                  qPrintable(log()), kAnswerMs);
         dragRegion();
         QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(QStringLiteral("Editor drew its first frame")) > drawn, qPrintable(log()), 60000);
-        const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), 30000);
+        const QString editor = XDesktop::waitForVisibleWindow(QStringLiteral("^quillora [0-9]"), kAnswerMs);
         QVERIFY2(!editor.isEmpty(), qPrintable(log()));
         QCOMPARE(XDesktop::xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), editor}), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::isViewable(editor), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!XDesktop::isViewable(editor), kAnswerMs);
         QCOMPARE(XDesktop::xdotool({QStringLiteral("windowmap"), QStringLiteral("--sync"), editor}), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::isViewable(editor), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::isViewable(editor), kAnswerMs);
         QVERIFY(QTest::qWaitFor([&] {
             XDesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
             return XDesktop::focusedWindow() == editor;
-        }, 15000));
+        }, kAnswerMs));
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")}), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(editor), qPrintable(log()), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!XDesktop::isViewable(editor), qPrintable(log()), kAnswerMs);
         captureAndEnd(QStringLiteral("2"), {kKeyboardHeld}, false, kCancelled);
     }
 
@@ -150,7 +153,7 @@ private slots:
             case 0: {
                 // Another program's window has the keys, and closes.
                 XDesktop::OtherProgram other(otherWindow);
-                QVERIFY(!other.focus(20000).isEmpty());
+                QVERIFY(!other.focus(kAnswerMs).isEmpty());
                 break;
             }
             case 1:
@@ -164,7 +167,7 @@ private slots:
                     const qsizetype shown = m_app->count(kPointerHeld);
                     std::unique_ptr<sys::KeyboardCapture> other =
                         sys::KeyboardCapture::take(0, [](const sys::KeyboardCapture::KeyEvent&) {});
-                    QTRY_VERIFY_WITH_TIMEOUT(m_app->count(kPointerHeld) > shown, 30000);
+                    QTRY_VERIFY_WITH_TIMEOUT(m_app->count(kPointerHeld) > shown, kAnswerMs);
                 };
                 break;
             }
@@ -222,7 +225,7 @@ private slots:
             beforeEnd = [this] {
                 const qsizetype grabbed = m_app->count(kCountdownEscape);
                 dragRegion();
-                QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kCountdownEscape) > grabbed, qPrintable(log()), 15000);
+                QTRY_VERIFY2_WITH_TIMEOUT(m_app->count(kCountdownEscape) > grabbed, qPrintable(log()), kAnswerMs);
             };
         }
         captureAndEnd(hotkey, ready, rightClick, ended, {}, beforeEnd);

@@ -739,7 +739,13 @@ private slots:
         QCOMPARE(capture->loadFrameImage(0).constBits(), shown.constBits());
         QCOMPARE(capture->getCurrentFrameImage().constBits(), shown.constBits());
         const qint64 imageKiB = shown.sizeInBytes() / 1024;
-        QVERIFY2(peakMemoryKiB() - peakBefore < imageKiB * 2,
+#ifdef QUILLORA_SANITIZED
+        // The sanitizers hold freed blocks a while before they are reused.
+        constexpr qint64 kCopies = 3;
+#else
+        constexpr qint64 kCopies = 2;
+#endif
+        QVERIFY2(peakMemoryKiB() - peakBefore < imageKiB * kCopies,
                  qPrintable(QStringLiteral("%1 KiB for a frame of %2 KiB").arg(peakMemoryKiB() - peakBefore).arg(imageKiB)));
     }
 };
