@@ -1,5 +1,7 @@
 #include "core/ImageHeader.h"
 
+#include "core/PngImage.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -7,8 +9,6 @@
 #include <functional>
 
 namespace {
-
-const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
 quint8 byteAt(const QByteArray& head, qint64 at)
 {
@@ -49,7 +49,7 @@ QSize largerOf(const QSize& a, const QSize& b)
 // The size in a PNG's header chunk at `at`, invalid when there is none there.
 QSize pngSizeAt(const QByteArray& head, qint64 at, bool* sixteenBits = nullptr)
 {
-    if (at < 0 || at + 26 > head.size() || head.mid(at, 8) != kPngSignature || head.mid(at + 12, 4) != "IHDR")
+    if (at < 0 || at + 26 > head.size() || head.mid(at, 8) != pngSignature() || head.mid(at + 12, 4) != "IHDR")
         return QSize();
     const quint32 width = big32(head, at + 16);
     const quint32 height = big32(head, at + 20);
@@ -211,7 +211,7 @@ QSize atLeast(const QSize& canvas, const QSize& size)
 QSize iconPictureAt(const ReadAt& at, qint64 offset)
 {
     const QByteArray data = at(offset, 33);
-    if (data.startsWith(kPngSignature))
+    if (data.startsWith(pngSignature()))
         return pngSizeAt(data, 0);
     if (data.size() < 12)
         return QSize();
@@ -250,7 +250,7 @@ QSize icnsCanvas(const ReadAt& at, const QSize& declared, qint64 size)
         if (length < 8)
             break;
         const QByteArray data = at(offset + 8, 33);
-        if (data.startsWith(kPngSignature))
+        if (data.startsWith(pngSignature()))
             canvas = atLeast(canvas, pngSizeAt(data, 0));
         offset += length;
     }
@@ -281,13 +281,13 @@ ImageHeader byPlugin(QIODevice* device, const ReadAt& at)
 // The formats whose headers are read here rather than by a plugin.
 bool readsItself(const QByteArray& head)
 {
-    return head.startsWith(kPngSignature) || head.startsWith("\xff\xd8\xff") || head.startsWith("GIF87a")
+    return head.startsWith(pngSignature()) || head.startsWith("\xff\xd8\xff") || head.startsWith("GIF87a")
            || head.startsWith("GIF89a") || (head.size() >= 16 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP");
 }
 
 ImageHeader readOwn(const QByteArray& head)
 {
-    if (head.startsWith(kPngSignature))
+    if (head.startsWith(pngSignature()))
         return png(head);
     if (head.startsWith("\xff\xd8\xff"))
         return jpeg(head);

@@ -57,7 +57,7 @@ bool pngDataCanHoldRows(QIODevice& device)
     if (!device.seek(0))
         return false;
     const QByteArray header = device.read(33);
-    if (header.size() < 33 || !header.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)))
+    if (header.size() < 33 || !header.startsWith(pngSignature()))
         return false;
     const auto big32 = [](const QByteArray& bytes, qint64 at) {
         return qint64(qFromBigEndian<quint32>(bytes.constData() + at));
@@ -183,4 +183,33 @@ QImage readPngImage(const QByteArray& bytes, qint64 maxPixels)
     if (space.isValid() && space.colorModel() == QColorSpace::ColorModel::Rgb)
         image.setColorSpace(space);
     return image;
+}
+
+const QByteArray& pngSignature()
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    return signature;
+}
+
+QByteArray pngWithoutMetadata(const QByteArray& png)
+{
+    const QByteArray& signature = pngSignature();
+    static const QList<QByteArray> dropped{"tEXt", "zTXt", "iTXt", "eXIf", "tIME"};
+    if (!png.startsWith(signature))
+        return {};
+    QByteArray kept = signature;
+    qsizetype at = signature.size();
+    while (at + 12 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (length > quint32(png.size() - at - 12))
+            return {};
+        const QByteArray type = png.mid(at + 4, 4);
+        const qsizetype chunk = 12 + qsizetype(length);
+        if (!dropped.contains(type))
+            kept.append(png.constData() + at, chunk);
+        at += chunk;
+        if (type == "IEND")
+            return kept;
+    }
+    return {};
 }

@@ -13,6 +13,12 @@ class QIODevice;
 // cannot hold the rows its header declares is refused before anything is allocated, so that a
 // header alone costs nothing. Any thread.
 QImage readPngImage(const QByteArray& bytes, qint64 maxPixels);
+// The eight bytes every PNG file starts with.
+const QByteArray& pngSignature();
+// A PNG's bytes without its text and metadata chunks (what the program that made it wrote of
+// itself, a photo's camera and place): what a document keeps of an image pasted from elsewhere.
+// Empty when the bytes are no well-formed chunk sequence.
+QByteArray pngWithoutMetadata(const QByteArray& png);
 
 // Whether the image data of a PNG could hold the rows its header declares (deflate packs at most
 // 1032 bytes into one): a few hundred bytes that declare a screen-sized picture are a header whose

@@ -3,6 +3,7 @@
 #include "capture/FutureWatch.h"
 #include "core/BoundedImageReader.h"
 #include "core/Logger.h"
+#include "core/PngImage.h"
 #include "document/Document.h"
 
 #include <QCborArray>
@@ -20,7 +21,6 @@
 #include <QUuid>
 #include <QWriteLocker>
 #include <QtConcurrent>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -47,6 +47,15 @@ QString newAssetId()
 bool exceedsMaxSide(const QSize& size)
 {
     return size.width() > kMaxImageSide || size.height() > kMaxImageSide;
+}
+
+// What an import reads: a larger picture is brought within kMaxImageSide a side as it is
+// decoded (a JPEG at the reduction that covers it), not decoded whole and then scaled.
+ImageReadLimits importLimits()
+{
+    ImageReadLimits limits;
+    limits.fitIn = QSize(kMaxImageSide, kMaxImageSide);
+    return limits;
 }
 
 // What an image of `size` takes decoded, as it is drawn: four bytes a pixel.
@@ -84,32 +93,6 @@ QImage decodeFitting(const QByteArray& data, const QSize& fitWithin)
     if (fitWithin.isValid() && !fitWithin.isEmpty())
         limits.fitIn = fitWithin;
     return BoundedImageReader::read(data, limits).image;
-}
-
-// A PNG's bytes without its text and metadata chunks (what the program that made it wrote of
-// itself, a photo's camera and place): what a document keeps of an image pasted from elsewhere.
-// Empty when the bytes are no well-formed chunk sequence.
-QByteArray pngWithoutMetadata(const QByteArray& png)
-{
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    static const QList<QByteArray> dropped{"tEXt", "zTXt", "iTXt", "eXIf", "tIME"};
-    if (!png.startsWith(signature))
-        return {};
-    QByteArray kept = signature;
-    qsizetype at = signature.size();
-    while (at + 12 <= png.size()) {
-        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
-        if (length > quint32(png.size() - at - 12))
-            return {};
-        const QByteArray type = png.mid(at + 4, 4);
-        const qsizetype chunk = 12 + qsizetype(length);
-        if (!dropped.contains(type))
-            kept.append(png.constData() + at, chunk);
-        at += chunk;
-        if (type == "IEND")
-            return kept;
-    }
-    return {};
 }
 
 } // namespace
@@ -214,7 +197,7 @@ QString AssetManager::importAsset(const QUrl& sourceUrl)
         return {};
     const QString id = newAssetId();
     emit importStarted(id);
-    decodeInBackground(id, extension, [sourcePath] { return BoundedImageReader::readFile(sourcePath); },
+    decodeInBackground(id, extension, [sourcePath] { return BoundedImageReader::readFile(sourcePath, importLimits()); },
                        sourcePath);
     return id;
 }
@@ -227,7 +210,7 @@ QString AssetManager::importAssetFromPath(const QString& sourcePath)
     const QString id = newAssetId();
     emit importStarted(id);
     QImageReader::setAllocationLimit(kReaderAllocationLimitMb);
-    return addDecoded(id, extension, withinMaxSide(BoundedImageReader::readFile(sourcePath)), sourcePath) ? id
+    return addDecoded(id, extension, withinMaxSide(BoundedImageReader::readFile(sourcePath, importLimits())), sourcePath) ? id
                                                                                                         : QString();
 }
 
@@ -255,7 +238,9 @@ QString AssetManager::importableSuffix(const QString& sourcePath)
 
 AssetManager::Decoded AssetManager::withinMaxSide(const BoundedImageReader::Result& read)
 {
-    Decoded decoded{read, read.image.size()};
+    // The reader has brought a picture from outside within the bound; its header says how large
+    // it was. One this process held decoded is brought within it here.
+    Decoded decoded{read, exceedsMaxSide(read.header.canvas) ? read.header.canvas : read.image.size()};
     if (exceedsMaxSide(decoded.read.image.size()))
         decoded.read.image = decoded.read.image.scaled(QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio,
                                                        Qt::SmoothTransformation);
@@ -399,7 +384,7 @@ QString AssetManager::importFromClipboard()
     // decoded, and a save writes it without encoding it again.
     decodeInBackground(
         id, QStringLiteral("png"),
-        [bytes, held] { return held.isNull() ? BoundedImageReader::read(bytes) : BoundedImageReader::weigh(held); },
+        [bytes, held] { return held.isNull() ? BoundedImageReader::read(bytes, importLimits()) : BoundedImageReader::weigh(held); },
         QStringLiteral("from the clipboard"), pngWithoutMetadata(bytes));
     return id;
 }
