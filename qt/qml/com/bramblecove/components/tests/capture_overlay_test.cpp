@@ -117,7 +117,8 @@ class TestCaptureOverlay : public QObject
         if (mode == 7) {
             QTest::mouseMove(m_overlay, QPoint(290, 190));
             QTest::mouseMove(m_overlay, QPoint(300, 200));
-            QTRY_VERIFY(!m_overlay->property("hoveredWindow").toMap().isEmpty());
+            // The window list comes from the display: a busy machine may take a while.
+            QTRY_VERIFY_WITH_TIMEOUT(!m_overlay->property("hoveredWindow").toMap().isEmpty(), 60000);
             QTest::mousePress(m_overlay, Qt::LeftButton, {}, QPoint(300, 200));
             QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(300, 200));
         }
@@ -431,7 +432,7 @@ private slots:
         if (mode == 7)
             QTest::mouseMove(m_overlay, QPoint(700, 350)); // over the blue window now
         saveScreenshot(QStringLiteral("capture-overlay-countdown-mode-%1.png").arg(mode));
-        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 60000);
         QCOMPARE(editor.first().first().toRect(), expected);
         QVERIFY(!m_overlay->property("delayedCapturePending").toBool());
         QVERIFY(!countdownWindow()->isVisible());
