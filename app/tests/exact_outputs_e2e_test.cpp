@@ -129,10 +129,16 @@ class ExactOutputsEndToEnd : public QObject
         const QString framesReady = QStringLiteral("Frames ready for capture");
         const QString grabbed = QStringLiteral("capture-session acquired");
         const qsizetype frames = app.count(framesReady), grabs = app.count(grabbed), saved = app.count(QStringLiteral("Document saved"));
+        const qsizetype from = app.log.size();
         moveTo(kRegion.topLeft());
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")}), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(app.count(framesReady) > frames && app.count(grabbed) > grabs,
                                   qPrintable(app.log.right(3000)), 30000);
+        // With a compositing manager the selection is confirmed from the rolling buffer: it
+        // holds a second frame before the drag, however slowly a busy machine fills it.
+        if (variant().isEmpty())
+            QTRY_VERIFY2_WITH_TIMEOUT(app.logged({}) && app.log.indexOf(QStringLiteral("buffer size: 2"), from) >= 0,
+                                      qPrintable(app.log.right(3000)), 30000);
         QProcess::execute(QStringLiteral("xte"),
                           {QStringLiteral("mousemove %1 %2").arg(kRegion.left()).arg(kRegion.top()), QStringLiteral("mousedown 1"),
                            QStringLiteral("mousemove %1 %2").arg(kRegion.center().x()).arg(kRegion.center().y()),
