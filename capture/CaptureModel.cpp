@@ -35,6 +35,9 @@ namespace {
 
 constexpr int kTargetFps = 30;
 constexpr int kSpaceRefreshTimeoutMs = 5000;
+// The newest buffered frame is what the screen showed at the confirm unless the stream has
+// fallen behind (a busy machine holds its grabs back while earlier frames are still written).
+constexpr qint64 kStaleFrameMs = 250;
 // Tall stitched captures: a screen's native width by the largest texture height, 4 bytes a pixel.
 constexpr int kImageAllocationLimitMb = 1024;
 
@@ -409,6 +412,15 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
     }
 
     QList<FrameData> frames = m_captureThread->getFrameBuffer();
+    if (!frozenStill && m_platform && !frames.isEmpty()
+        && qAbs(QDateTime::currentMSecsSinceEpoch() - frames.last().timestamp) > kStaleFrameMs) {
+        const QImage fresh = m_platform->captureFrameImage();
+        LOG_INFO("CaptureModel", QStringLiteral("The newest frame is %1 ms old: the confirm takes the screen as it is now%2")
+                                     .arg(QDateTime::currentMSecsSinceEpoch() - frames.last().timestamp)
+                                     .arg(fresh.isNull() ? QStringLiteral(" (the grab failed, keeping the frame)") : QString()));
+        if (!fresh.isNull())
+            confirmImage = fresh;
+    }
 
     if (frozenStill) {
         frames = {m_frozen->frame()};

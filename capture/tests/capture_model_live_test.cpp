@@ -250,6 +250,42 @@ private slots:
         QVERIFY(qAbs(model.captureScaleFactor() - QGuiApplication::primaryScreen()->devicePixelRatio()) < 0.01);
     }
 
+    // A busy machine holds the stream's grabs back while earlier frames are still being written:
+    // the confirm then takes the screen as it is, not the buffer's last frame from before.
+    void confirmAfterTheStreamFellBehindShowsTheScreenNow()
+    {
+        ColourWindow window(Qt::red, m_windowRect);
+        window.showAndWait();
+        CaptureModel model(m_platform, pngStorage());
+        model.setImageProvider(&m_provider);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        model.startAsyncCapture(false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(model.framesReady(), 5000);
+
+        // Every frame writer held: the stream stops grabbing once its writes fill them.
+        QSemaphore release;
+        const int workers = CaptureStorage::workerPool()->maxThreadCount();
+        for (int i = 0; i < workers; ++i)
+            CaptureStorage::workerPool()->start([&release] { release.acquire(); });
+        const auto freeWriters = qScopeGuard([&] {
+            release.release(workers);
+            CaptureStorage::workerPool()->waitForDone(30000);
+        });
+        // Long enough for the stream's few grabs to fill the held writers: it grabs no more.
+        QTest::qWait(1000);
+        window.setColour(Qt::green);
+        const QPoint centre = (m_windowRect.center() - QGuiApplication::primaryScreen()->geometry().topLeft())
+                              * QGuiApplication::primaryScreen()->devicePixelRatio();
+        QTRY_VERIFY_WITH_TIMEOUT(near(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(centre), Qt::green),
+                                 10000);
+
+        model.setSelection(m_windowRect.x(), m_windowRect.y(), m_windowRect.width(), m_windowRect.height());
+        QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 10000);
+        const QImage confirmed = currentImage(model);
+        QVERIFY(near(colourAt(model, confirmed, m_windowRect.center()), Qt::green));
+        model.beginPostCaptureWork();
+    }
+
     void overlayHiddenWithoutSelectionDoesNotConfirm()
     {
         CaptureModel model(m_platform, pngStorage());
