@@ -23,6 +23,9 @@ namespace {
 const QString kSplashQml = QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Splash.qml");
 // How long a splash process that was told to go may take to end before it is made to.
 constexpr int kEndWaitMs = 2000;
+// How long a killed splash may take to be gone: a busy machine schedules the low-priority
+// process late, and its object must not go while it runs.
+constexpr int kKilledWaitMs = 30000;
 // How much lower the splash process's scheduling priority is than the application's.
 constexpr int kNiceness = 10;
 
@@ -64,7 +67,7 @@ void SplashProcess::endNow(QProcess* process)
     if (process->waitForFinished(kEndWaitMs))
         return;
     process->kill();
-    process->waitForFinished(kEndWaitMs);
+    process->waitForFinished(kKilledWaitMs);
 }
 
 void SplashProcess::setReady(bool ready)

@@ -12,6 +12,9 @@ Window {
     property real _anchorBottom: 0
     property string hintText: ""
     property QtObject hintDocument: null
+    // The hold counts from the flash's first frame on the screen: on a busy machine the window
+    // can take a while to be shown and drawn, and the user still reads it for its full time.
+    property bool _holdFromNextFrame: false
 
     visible: false
     opacity: 0
@@ -43,8 +46,16 @@ Window {
         _applyPlatformOverrides()
         // A flash asked for during the previous one's fade-out shows for its full time.
         fadeOut.stop()
+        holdTimer.stop()
+        _holdFromNextFrame = true
         root.visible = true
         fadeIn.restart()
+    }
+
+    onFrameSwapped: {
+        if (!_holdFromNextFrame)
+            return
+        _holdFromNextFrame = false
         holdTimer.restart()
     }
 
