@@ -461,12 +461,17 @@ private slots:
         dialog->setProperty("placed", true);
         QVERIFY(xtestClickItem(named("mediaButton")));
         QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), 10000);
-        QTest::qWait(300);
 
         QQuickItem* list = nullptr;
         QTRY_VERIFY((list = inDialog("fileDialogListView")) != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(list->window(), 10000));
         list->window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(list->window(), 5000));
+        QVERIFY(QTest::qWaitForWindowActive(list->window(), 10000));
+        // The folder is read whole before an entry's place is taken: entries read later would
+        // move it from under the pointer.
+        QObject* folder = list->property("model").value<QObject*>();
+        QVERIFY(folder);
+        QTRY_VERIFY_WITH_TIMEOUT(folder->property("status").toInt() == 1 /* Ready */, 10000);
         // The file's entry in the dialog's folder view, double-clicked.
         QQuickItem* entry = nullptr;
         const auto findEntry = [&] {
