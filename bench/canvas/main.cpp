@@ -1,7 +1,8 @@
 // Frame time of the editor canvas while it pans and zooms a 3840x2160 capture holding 0, 50 and
 // 500 annotations, beside a bare Image of the same capture moved and scaled the same way in the
 // same window: the median and the 95th percentile of the time from a viewport request to the
-// frame that shows it, and the frame that draws the annotations sharp again once a zoom pauses.
+// frame that shows it, and the frame that draws the annotations sharp again once a zoom pauses,
+// beside a frame of the same view at rest.
 
 #include "bench/support/FrameFigures.h"
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
@@ -167,6 +168,8 @@ Item {
     double zoomWithoutShadows = 0;
     double settleWithShadows = -1;
     double settleWithoutShadows = -1;
+    double restWithShadows = 0;
+    double restWithoutShadows = 0;
     for (const Case c : {Case{0, true}, Case{50, true}, Case{500, true}, Case{500, false}}) {
         const int count = c.count;
         Document document(new CaptureModel(nullptr));
@@ -218,6 +221,11 @@ Item {
                     settleMs = sinceEnded.nsecsElapsed() / 1e6;
             }
         }
+        // What a frame of the same view costs once the canvas rests again, nothing in it changed:
+        // the sharp frame draws as much, every annotation and its shadow.
+        for (int quiet = 0; quiet < 60 && settling.wait(1000); ++quiet)
+            settling.clear();
+        const Figures atRest = timeFrames(view, [](int) {});
         say(QStringLiteral("%1 annotations%2:").arg(count).arg(c.shadows ? QString() : QStringLiteral(" without drop shadows")));
         say(row(QStringLiteral("canvas pan"), pan));
         if (count == 500) {
@@ -230,8 +238,11 @@ Item {
         if (settleMs >= 0)
             say(QStringLiteral("  %1  %2 ms").arg(QStringLiteral("the sharp frame after the zoom pauses"), -34)
                     .arg(settleMs, 0, 'f', 2));
-        if (count == 500)
+        say(row(QStringLiteral("a frame at rest, nothing changed"), atRest));
+        if (count == 500) {
             (c.shadows ? settleWithShadows : settleWithoutShadows) = settleMs;
+            (c.shadows ? restWithShadows : restWithoutShadows) = atRest.median;
+        }
         if (count == 0) {
             // The reference: a bare Image of the capture, moved and scaled as the canvas would be.
             root->setProperty("bare", true);
@@ -258,10 +269,13 @@ Item {
     if (settleWithShadows >= 0)
         say(QStringLiteral("500 annotations with drop shadows: the zoom is drawn from one layer of the annotations, "
                            "scaled; once it pauses they draw themselves again, sharp, in a frame of %1 ms (%2 ms "
-                           "without the shadows)   | reference: a 33 ms frame: %3x of it (goal <= 1x)")
+                           "without the shadows), beside a frame of the canvas at rest that draws as much: %4 ms "
+                           "(%5 ms without the shadows)   | reference: a 33 ms frame: %3x of it (goal <= 1x)")
                 .arg(settleWithShadows, 0, 'f', 2)
                 .arg(settleWithoutShadows, 0, 'f', 2)
-                .arg(settleWithShadows / 33.0, 0, 'f', 2));
+                .arg(settleWithShadows / 33.0, 0, 'f', 2)
+                .arg(restWithShadows, 0, 'f', 2)
+                .arg(restWithoutShadows, 0, 'f', 2));
     say(QStringLiteral("500 annotations with drop shadows, a pan step: median %1 ms, p95 %2 ms, %3x the pan without them"
                        "   | reference: a 33 ms frame: the p95 %4x of it (goal <= 1x)")
             .arg(panWithShadows, 0, 'f', 2)

@@ -23,6 +23,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -1023,6 +1024,26 @@ private slots:
                                         QSizeF(200 * zoom() * dpr, 160 * zoom() * dpr)).toRect();
             QCOMPARE(after.copy(around), sharing.copy(around));
         }
+
+        // With no room left in the shadows' memory, a shape with a shadow of its own waits; one
+        // identical to those drawn, queued behind it, shows their shadow at once, as it costs
+        // nothing.
+        const QVariant budget = canvas()->property("shadowMemoryBudget");
+        const auto restoreBudget = qScopeGuard([&] { canvas()->setProperty("shadowMemoryBudget", budget); });
+        canvas()->setProperty("shadowMemoryBudget", canvas()->property("_shadowMemory"));
+        QVariantMap wider = properties;
+        wider.insert({{QStringLiteral("position"), QPointF(700, 100)}, {QStringLiteral("strokeWidth"), 30}});
+        addAnnotation(type, wider, 1);
+        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 1);
+        QVariantMap same = properties;
+        same.insert(QStringLiteral("position"), QPointF(700, 350));
+        addAnnotation(type, same, 1);
+        QTRY_COMPARE(canvas()->property("pendingRenderers").toInt(), 0);
+        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 1);
+        QTRY_COMPARE(blurring(), 0);
+        QCOMPARE(shared->childItems().size(), 2);
+        canvas()->setProperty("shadowMemoryBudget", budget);
+        QTRY_COMPARE(canvas()->property("pendingShadows").toInt(), 0);
     }
 
     // A move and a resize through a handle each make one undo step, which undo takes back.

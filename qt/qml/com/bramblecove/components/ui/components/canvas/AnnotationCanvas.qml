@@ -603,12 +603,14 @@ Item {
     // textures together stay within shadowMemoryBudget (each renderer estimates its own): shadows
     // beyond it wait until others go (their rows leave the view, or lose their shadow), and a grab
     // draws them all.
-    // Shadows blurred a frame, and the time a frame may spend making shadows.
+    // Shadows blurred a frame, and the time a frame may spend making shadows: at least
+    // shadowMillisecondsPerFrame, and a slice's time while frames are slow (see _sliceMilliseconds),
+    // so that a long document's shadows come in fewer of those frames.
     readonly property int shadowsPerFrame: 8
     readonly property int shadowMillisecondsPerFrame: 12
     property bool sharesShadows: true
     property int _blursThisFrame: 0
-    readonly property real shadowMemoryBudget: 128 * 1024 * 1024
+    property real shadowMemoryBudget: 128 * 1024 * 1024
     property real _shadowMemory: 0
     property bool _shadowsWaitNoted: false
     // Whether renderers or shadows are still being made over the next frames (shadows that wait
@@ -802,7 +804,8 @@ Item {
 
     function _withinShadowBudget() {
         return _blursThisFrame < shadowsPerFrame && (_shadowsThisFrame === 0
-                                                    || Date.now() - _frameStartedAt < shadowMillisecondsPerFrame)
+                                                    || Date.now() - _frameStartedAt
+                                                       < Math.max(shadowMillisecondsPerFrame, _sliceMilliseconds))
     }
 
     // Called as a shadow of its own starts to blur.
@@ -887,23 +890,29 @@ Item {
         }
     }
 
-    // Held shadows in the order they came, while the frame's time and blurs allow and they fit
-    // the memory budget (all of them when `all`).
+    // Held shadows in the order they came, while the frame's time and blurs allow (all of them
+    // when `all`). One that does not fit the memory budget keeps its place and waits, and those
+    // after it that fit go ahead: a view of a shared shadow already drawn costs nothing.
     function _releaseShadows(all) {
         let released = 0
-        while (_heldShadows.length > 0 && (all || _withinShadowBudget())) {
-            const renderer = _heldShadows[0]
-            if (renderer && !all && !_shadowFits(renderer))
-                break
-            _heldShadows.shift()
+        let at = 0
+        const waiting = []
+        for (; at < _heldShadows.length && (all || _withinShadowBudget()); ++at) {
+            const renderer = _heldShadows[at]
             if (!renderer)
                 continue
+            if (!all && !_shadowFits(renderer)) {
+                waiting.push(renderer)
+                continue
+            }
             _chargeShadow(renderer)
             renderer.shadowReleased = true
             ++released
             if (!all)
                 ++_shadowsThisFrame
         }
+        if (at > 0)
+            _heldShadows = waiting.concat(_heldShadows.slice(at))
         pendingShadows = _heldShadows.length
         return released
     }
