@@ -55,6 +55,7 @@
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/GPUInfo.h"
+#include "windows/StagePreparation.h"
 #include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
 
@@ -742,6 +743,30 @@ void Application::showSplash()
     m_splash = new SplashProcess(this);
     m_windows->setWindowRoot(WindowManager::Splash, m_splash);
     QMetaObject::invokeMethod(m_splash, "showCentered");
+    prepareOnboardingStage();
+}
+
+// A first start that goes on to the onboarding draws its 3D stage once in a helper process while
+// the splash shows (see StagePreparation.h): the onboarding then links the stage's programs
+// instead of compiling them for seconds in front of a new user.
+void Application::prepareOnboardingStage()
+{
+    const bool onboardingFollows = !m_settings->legalAccepted() || !m_settings->onboardingDontShowAgain();
+    if (!onboardingFollows || !StagePreparation::needed())
+        return;
+    m_stagePreparation = new StagePreparationProcess(this);
+    connect(m_stagePreparation, &StagePreparationProcess::finished, this, [this] {
+        LOG_INFO("Main", QStringLiteral("The onboarding stage's helper has ended"));
+        m_stagePreparation->deleteLater();
+        updateSplashReady();
+    });
+    m_stagePreparation->start(QCoreApplication::applicationFilePath());
+}
+
+void Application::updateSplashReady()
+{
+    if (m_splash && m_rootWindowsLoaded && !(m_stagePreparation && m_stagePreparation->isRunning()))
+        m_splash->setProperty("ready", true);
 }
 
 // What needs the root windows together, once they are all loaded.
@@ -754,8 +779,8 @@ void Application::connectRootWindows()
     // refused.
     m_routine->setScrollingCaptureAvailable(connectScrollingCapture(
         *m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot, m_scrollingHud.data()}));
-    if (m_splash)
-        m_splash->setProperty("ready", true);
+    m_rootWindowsLoaded = true;
+    updateSplashReady();
     LOG_DEBUG("Main", QStringLiteral("Root windows loaded"));
 }
 
