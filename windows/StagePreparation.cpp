@@ -114,8 +114,10 @@ StagePreparationProcess::StagePreparationProcess(QObject* parent) : QObject(pare
 
 StagePreparationProcess::~StagePreparationProcess()
 {
-    // The helper only fills caches: one still drawing when the application ends ends with it.
+    // The helper only fills caches: one still drawing when the application ends ends with it,
+    // which is no failure.
     if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->disconnect(this);
         m_process->kill();
         m_process->waitForFinished(5000);
     }
@@ -127,11 +129,16 @@ void StagePreparationProcess::start(const QString& program)
         return;
     auto* process = new QProcess(this);
     m_process = process;
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its output is the onboarding window's log over again, beside the offscreen platform's
+    // notes on what it cannot do (raise a window); its exit status says whether it prepared.
     process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
     connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus exit) {
         if (exit != QProcess::NormalExit || code != 0)
-            LOG_WARN("Onboarding", QStringLiteral("The stage's helper ended without preparing it"));
+            LOG_WARN("Onboarding", QStringLiteral("The stage's helper ended without preparing it (%1 %2)")
+                                       .arg(exit == QProcess::NormalExit ? QStringLiteral("exit status")
+                                                                         : QStringLiteral("signal or crash"))
+                                       .arg(code));
         process->deleteLater();
         emit finished();
     });

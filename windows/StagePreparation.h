@@ -45,8 +45,8 @@ public:
     explicit StagePreparationProcess(QObject* parent = nullptr);
     ~StagePreparationProcess() override;
 
-    // Starts `program` (an executable that takes the flag); its error output goes to ours. Does
-    // nothing while one runs.
+    // Starts `program` (an executable that takes the flag), its output dropped: a failure is its
+    // exit status, which is logged. Does nothing while one runs.
     void start(const QString& program);
     bool isRunning() const;
 
