@@ -89,6 +89,8 @@ namespace {
 const QString kModuleResources = QStringLiteral(":/qt/qml/com/bramblecove/components/");
 const QString kModuleRoot = QStringLiteral("qrc") + kModuleResources;
 constexpr int kIdleMemoryReturnMs = 2000;
+// The longest the splash waits for the onboarding stage's helper.
+constexpr int kStagePreparationWaitMs = 45000;
 // The longest the splash and the other windows wait for the tray host to embed the icon.
 constexpr int kTrayWaitMs = 500;
 
@@ -761,11 +763,21 @@ void Application::prepareOnboardingStage()
         updateSplashReady();
     });
     m_stagePreparation->start(QCoreApplication::applicationFilePath());
+    // A helper that hangs (a stuck graphics driver) holds the splash no longer than this; the
+    // window then builds what the helper has not.
+    QTimer::singleShot(kStagePreparationWaitMs, this, [this] {
+        if (!m_stagePreparation || !m_stagePreparation->isRunning())
+            return;
+        LOG_INFO("Main", QStringLiteral("The splash waits no longer for the onboarding stage's helper"));
+        m_splashWaitsForStage = false;
+        updateSplashReady();
+    });
 }
 
 void Application::updateSplashReady()
 {
-    if (m_splash && m_rootWindowsLoaded && !(m_stagePreparation && m_stagePreparation->isRunning()))
+    const bool stagePending = m_splashWaitsForStage && m_stagePreparation && m_stagePreparation->isRunning();
+    if (m_splash && m_rootWindowsLoaded && !stagePending)
         m_splash->setProperty("ready", true);
 }
 

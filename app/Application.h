@@ -164,6 +164,7 @@ private:
     // splash stays until the helper ends and the root windows are there.
     QPointer<StagePreparationProcess> m_stagePreparation;
     bool m_rootWindowsLoaded = false;
+    bool m_splashWaitsForStage = true;
     // The splash has yet to load (and show).
     bool m_splashPending = false;
     // What loadInterface() left for the event loop, in order.
