@@ -55,6 +55,7 @@
 #include "services/SettingsChangeTracker.h"
 #include "services/SingleInstanceProtocolHandler.h"
 #include "windows/GPUInfo.h"
+#include "windows/StagePreparation.h"
 #include "windows/TextDetectionCache.h"
 #include "windows/WindowManager.h"
 
@@ -88,6 +89,8 @@ namespace {
 const QString kModuleResources = QStringLiteral(":/qt/qml/com/bramblecove/components/");
 const QString kModuleRoot = QStringLiteral("qrc") + kModuleResources;
 constexpr int kIdleMemoryReturnMs = 2000;
+// The longest the splash waits for the onboarding stage's helper.
+constexpr int kStagePreparationWaitMs = 45000;
 // The longest the splash and the other windows wait for the tray host to embed the icon.
 constexpr int kTrayWaitMs = 500;
 
@@ -742,6 +745,40 @@ void Application::showSplash()
     m_splash = new SplashProcess(this);
     m_windows->setWindowRoot(WindowManager::Splash, m_splash);
     QMetaObject::invokeMethod(m_splash, "showCentered");
+    prepareOnboardingStage();
+}
+
+// A first start that goes on to the onboarding draws its 3D stage once in a helper process while
+// the splash shows (see StagePreparation.h): the onboarding then links the stage's programs
+// instead of compiling them for seconds in front of a new user.
+void Application::prepareOnboardingStage()
+{
+    const bool onboardingFollows = !m_settings->legalAccepted() || !m_settings->onboardingDontShowAgain();
+    if (!onboardingFollows || !StagePreparation::needed())
+        return;
+    m_stagePreparation = new StagePreparationProcess(this);
+    connect(m_stagePreparation, &StagePreparationProcess::finished, this, [this] {
+        LOG_INFO("Main", QStringLiteral("The onboarding stage's helper has ended"));
+        m_stagePreparation->deleteLater();
+        updateSplashReady();
+    });
+    m_stagePreparation->start(QCoreApplication::applicationFilePath());
+    // A helper that hangs (a stuck graphics driver) holds the splash no longer than this; the
+    // window then builds what the helper has not.
+    QTimer::singleShot(kStagePreparationWaitMs, this, [this] {
+        if (!m_stagePreparation || !m_stagePreparation->isRunning())
+            return;
+        LOG_INFO("Main", QStringLiteral("The splash waits no longer for the onboarding stage's helper"));
+        m_splashWaitsForStage = false;
+        updateSplashReady();
+    });
+}
+
+void Application::updateSplashReady()
+{
+    const bool stagePending = m_splashWaitsForStage && m_stagePreparation && m_stagePreparation->isRunning();
+    if (m_splash && m_rootWindowsLoaded && !stagePending)
+        m_splash->setProperty("ready", true);
 }
 
 // What needs the root windows together, once they are all loaded.
@@ -754,8 +791,8 @@ void Application::connectRootWindows()
     // refused.
     m_routine->setScrollingCaptureAvailable(connectScrollingCapture(
         *m_scrollBridge, {m_scrollSession.get(), m_lifecycle.get(), captureRoot, m_scrollingHud.data()}));
-    if (m_splash)
-        m_splash->setProperty("ready", true);
+    m_rootWindowsLoaded = true;
+    updateSplashReady();
     LOG_DEBUG("Main", QStringLiteral("Root windows loaded"));
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class StagePreparationProcess;
 class AfterCaptureFlow;
 class AnalyticsService;
 class BarcodeService;
@@ -105,6 +106,8 @@ private:
     QObject* loadRoot(const QString& file);
     void showSplash();
     void connectRootWindows();
+    void prepareOnboardingStage();
+    void updateSplashReady();
     void loadNextInterfaceStage();
     void finishLoadingInterface();
     void afterInterfaceLoaded();
@@ -157,6 +160,11 @@ private:
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
     std::unique_ptr<DocumentRenderer> m_documentRenderer;
     QPointer<QObject> m_splash;
+    // The onboarding's stage drawn by a helper while the splash shows, on a first start; the
+    // splash stays until the helper ends and the root windows are there.
+    QPointer<StagePreparationProcess> m_stagePreparation;
+    bool m_rootWindowsLoaded = false;
+    bool m_splashWaitsForStage = true;
     // The splash has yet to load (and show).
     bool m_splashPending = false;
     // What loadInterface() left for the event loop, in order.

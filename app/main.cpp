@@ -4,6 +4,7 @@
 #include "core/FilePaths.h"
 #include "app/CrashHandlers.h"
 #include "app/InterfaceFonts.h"
+#include "app/QmlServices.h"
 #include "app/QuitSignals.h"
 #include "app/SplashProcess.h"
 #include "core/Logger.h"
@@ -17,10 +18,12 @@
 #include "services/AnalyticsService.h"
 #include "services/MachineFingerprint.h"
 #include "services/SingleInstanceProtocolHandler.h"
+#include "windows/StagePreparation.h"
 #include "windows/WindowGeometry.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QScopeGuard>
@@ -66,6 +69,9 @@ int main(int argc, char* argv[])
     if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0)
         return linuxCheckPermissionInThisProcess(argv[2]);
 
+    const bool preparingStage = argc == 2 && std::strcmp(argv[1], StagePreparation::kFlag) == 0;
+    if (preparingStage)
+        StagePreparation::selectOffscreenPlatform();
     boundTextureAtlases();
     deferGraphicsDriverLoad();
     QApplication app(argc, argv);
@@ -84,6 +90,14 @@ int main(int argc, char* argv[])
         Logger::setLevelFromEnvironment();
         loadInterfaceFonts();
         return runSplashProcess();
+    }
+    if (preparingStage) {
+        Logger::setLevelFromEnvironment();
+        loadInterfaceFonts();
+        // The stage needs none of the application's services.
+        QQmlEngine engine;
+        provideQmlServices(engine, {});
+        return StagePreparation::run(engine);
     }
 
     SingleInstanceProtocolHandler gate(QStringLiteral("com.bramblecove.quillora"), QStringLiteral("quillora"));

@@ -178,8 +178,9 @@ void EndToEndTest::captureWaitsForTheLegalTerms()
     settings.sync();
     RunningQuillora primary;
     QTRY_VERIFY_WITH_TIMEOUT(primary.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
-    // The onboarding opens at start-up for the legal step.
-    QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("Before you begin"), 30000).isEmpty(),
+    // The onboarding opens at start-up for the legal step, once its stage's helper has drawn it
+    // into the empty caches.
+    QVERIFY2(!XDesktop::waitForVisibleWindow(QStringLiteral("Before you begin"), RunningQuillora::kStartTimeoutMs).isEmpty(),
              qPrintable(primary.log.right(3000)));
     const QStringList before = savedDocuments();
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);

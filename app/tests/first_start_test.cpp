@@ -1,12 +1,14 @@
 // A new user's first start, with the real executable under a window manager: on a fresh
 // settings folder the onboarding opens at its legal step and captures wait; "I agree" records
 // the acceptance and its date; once the window is closed a capture hotkey saves a document; the
-// don't-show-again choice made by closing is kept, so the next start opens no onboarding.
+// don't-show-again choice made by closing is kept, so the next start opens no onboarding. The
+// first start's splash stays until a helper has drawn the onboarding's stage into the caches.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,8 +53,13 @@ private slots:
         app.expectOutput(QStringLiteral("^\\[Qt warning\\] \"There are still \\S+ items in the process of being created at engine "
                                         "destruction\\.\"$"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
-        const QString window = XDesktop::waitForVisibleWindow(kOnboardingTitle, 30000);
+        const QString window = XDesktop::waitForVisibleWindow(kOnboardingTitle, 120000);
         QVERIFY2(!window.isEmpty(), qPrintable(app.log));
+        // On an empty cache folder the stage's helper ran while the splash showed, and left the
+        // programs it compiled there, before the window came.
+        QVERIFY2(app.logged(QStringLiteral("The onboarding stage's helper has ended")), qPrintable(app.log));
+        QVERIFY(QFileInfo::exists(qEnvironmentVariable("XDG_CACHE_HOME")
+                                  + QStringLiteral("/bramblecove/quillora/pipelines/onboarding.bin")));
 
         // While the terms wait, a capture hotkey only brings the onboarding forward.
         QCOMPARE(XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}), 0);
@@ -103,6 +110,7 @@ private slots:
         QCOMPARE(savedDocuments().size(), before + 1);
         // By the time a capture has been saved, a walkthrough the checks asked for would be there.
         QVERIFY2(!app.logged(QStringLiteral("Created new Onboarding window instance")), qPrintable(app.log));
+        QVERIFY2(!app.logged(QStringLiteral("The onboarding stage's helper has ended")), qPrintable(app.log));
         QVERIFY(XDesktop::visibleWindow(kOnboardingTitle).isEmpty());
         QVERIFY(storedSetting(QStringLiteral("onboarding/dontShowAgain")).toBool());
     }

@@ -18,6 +18,7 @@
 #include "bench/support/FrameFigures.h"
 #include "qt/qml/com/bramblecove/components/tests/QmlTestSetup.h"
 #include "windows/PipelineCache.h"
+#include "windows/StagePreparation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -184,16 +186,21 @@ double waitForRest(QQuickWindow& window)
 constexpr char StartOnly[] = "--start-only";
 constexpr int FirstStartGoalMs = 2000;
 constexpr char WithoutPipelineFile[] = "--without-pipeline-file";
+// As the application's first start: the stage's helper runs while the splash shows (at least
+// its four seconds), and the window shows once both have ended.
+constexpr char BehindSplash[] = "--behind-splash";
+constexpr qint64 SplashMinimumMs = 4000;
 
 // One start in a process of its own with the cache folder given: the milliseconds from show to
 // the scene ready, or a negative number, and where the time went.
 struct Start
 {
     double readyMs = -1;
+    double splashMs = 0;
     QString steps;
 };
 
-Start startInProcess(const QString& cacheFolder, bool pipelineFile)
+Start startInProcess(const QString& cacheFolder, bool pipelineFile, bool behindSplash = false)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -202,6 +209,8 @@ Start startInProcess(const QString& cacheFolder, bool pipelineFile)
     QStringList arguments{QString::fromLatin1(StartOnly)};
     if (!pipelineFile)
         arguments << QString::fromLatin1(WithoutPipelineFile);
+    if (behindSplash)
+        arguments << QString::fromLatin1(BehindSplash);
     child.start(QCoreApplication::applicationFilePath(), arguments);
     Start start;
     if (!child.waitForFinished(600000))
@@ -210,10 +219,50 @@ Start startInProcess(const QString& cacheFolder, bool pipelineFile)
     for (const QByteArray& line : lines) {
         if (line.startsWith("ready "))
             start.readyMs = line.mid(6).toDouble();
+        else if (line.startsWith("splash "))
+            start.splashMs = line.mid(7).toDouble();
         else if (line.startsWith("steps "))
             start.steps = QString::fromUtf8(line.mid(6));
     }
     return start;
+}
+
+// The starts, each in a process of its own.
+void measureStarts()
+{
+    // The application's first start: the stage prepared behind the splash, then the window on
+    // the caches the helper filled. The goal is set against the time from the window's show;
+    // the splash's time is printed beside it.
+    {
+        QTemporaryDir cache;
+        const Start first = startInProcess(cache.path(), true, true);
+        say(QStringLiteral("  %1  scene ready %2 ms after show, the stage prepared behind the splash (%3 ms of splash,"
+                           " at least %4)   | goal <= %5 ms: %6")
+                .arg(QStringLiteral("first start, as the application has it"), -44)
+                .arg(first.readyMs, 0, 'f', 0)
+                .arg(first.splashMs, 0, 'f', 0)
+                .arg(SplashMinimumMs)
+                .arg(FirstStartGoalMs)
+                .arg(first.readyMs >= 0 && first.readyMs <= FirstStartGoalMs ? QStringLiteral("met") : QStringLiteral("not met")));
+        say(QStringLiteral("  %1  %2").arg(QString(), -44).arg(first.steps));
+    }
+    // Two starts on one cache folder, with the pipeline file and with Qt's own caches only, no
+    // helper: the first is one on an empty cache.
+    for (const bool pipelineFile : {true, false}) {
+        QTemporaryDir cache;
+        const Start first = startInProcess(cache.path(), pipelineFile);
+        const Start second = startInProcess(cache.path(), pipelineFile);
+        say(QStringLiteral("  %1  scene ready %2 ms after show the first time (an empty cache)   | goal <= %3 ms: %4;"
+                           " reference: the second start, on the first one's caches, %5 ms")
+                .arg(pipelineFile ? QStringLiteral("start, the window's pipeline file kept")
+                                  : QStringLiteral("start, Qt's own shader caches only"), -44)
+                .arg(first.readyMs, 0, 'f', 0)
+                .arg(FirstStartGoalMs)
+                .arg(first.readyMs >= 0 && first.readyMs <= FirstStartGoalMs ? QStringLiteral("met") : QStringLiteral("not met"))
+                .arg(second.readyMs, 0, 'f', 0));
+        say(QStringLiteral("  %1  the first: %2").arg(QString(), -44).arg(first.steps));
+        say(QStringLiteral("  %1  the second: %2").arg(QString(), -44).arg(second.steps));
+    }
 }
 
 } // namespace
@@ -221,6 +270,9 @@ Start startInProcess(const QString& cacheFolder, bool pipelineFile)
 int main(int argc, char* argv[])
 {
     qputenv("QUILLORA_LOG_LEVEL", "ERROR");
+    const bool preparingStage = argc == 2 && std::strcmp(argv[1], StagePreparation::kFlag) == 0;
+    if (preparingStage)
+        StagePreparation::selectOffscreenPlatform();
     QGuiApplication app(argc, argv);
     QTemporaryDir home;
     QCoreApplication::setOrganizationName(QStringLiteral("bramblecove"));
@@ -233,6 +285,27 @@ int main(int argc, char* argv[])
     services.provideTo(engine);
     const QStringList arguments = QCoreApplication::arguments();
     const bool startOnly = arguments.contains(QString::fromLatin1(StartOnly));
+    if (preparingStage)
+        return StagePreparation::run(engine);
+    // Only the starts.
+    if (arguments.contains(QStringLiteral("--starts"))) {
+        measureStarts();
+        return 0;
+    }
+    double splashMs = 0;
+    if (arguments.contains(QString::fromLatin1(BehindSplash))) {
+        QElapsedTimer splash;
+        splash.start();
+        StagePreparationProcess preparation;
+        QSignalSpy prepared(&preparation, &StagePreparationProcess::finished);
+        preparation.start(QCoreApplication::applicationFilePath());
+        if (!prepared.wait(300000))
+            say(QStringLiteral("The stage's preparation never ended"));
+        // The splash's own minimum time.
+        if (splash.elapsed() < SplashMinimumMs)
+            QTest::qWait(int(SplashMinimumMs - splash.elapsed()));
+        splashMs = double(splash.elapsed());
+    }
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/com/bramblecove/components/ui/Onboarding.qml")));
     auto* window = qobject_cast<QQuickWindow*>(component.create());
     if (!window) {
@@ -280,7 +353,7 @@ int main(int argc, char* argv[])
     const double readyMs = loading.nsecsElapsed() / 1e6;
     if (startOnly) {
         noteMilestones();
-        std::printf("ready %.0f\nsteps %s, %d frames\n", readyMs, qPrintable(milestones.join(QStringLiteral(", "))), startupFrames);
+        std::printf("ready %.0f\nsplash %.0f\nsteps %s, %d frames\n", readyMs, splashMs, qPrintable(milestones.join(QStringLiteral(", "))), startupFrames);
         // The scene graph ends with the window, which is when the pipeline file is written.
         delete window;
         return 0;
@@ -386,22 +459,6 @@ int main(int argc, char* argv[])
     window->close();
     delete window;
 
-    // Two starts on one cache folder, with the pipeline file and with Qt's own caches only. The
-    // first is the one a new user has, on an empty cache: the goal is set against it.
-    for (const bool pipelineFile : {true, false}) {
-        QTemporaryDir cache;
-        const Start first = startInProcess(cache.path(), pipelineFile);
-        const Start second = startInProcess(cache.path(), pipelineFile);
-        say(QStringLiteral("  %1  scene ready %2 ms after show the first time (an empty cache)   | goal <= %3 ms: %4;"
-                           " reference: the second start, on the first one's caches, %5 ms")
-                .arg(pipelineFile ? QStringLiteral("start, the window's pipeline file kept")
-                                  : QStringLiteral("start, Qt's own shader caches only"), -44)
-                .arg(first.readyMs, 0, 'f', 0)
-                .arg(FirstStartGoalMs)
-                .arg(first.readyMs >= 0 && first.readyMs <= FirstStartGoalMs ? QStringLiteral("met") : QStringLiteral("not met"))
-                .arg(second.readyMs, 0, 'f', 0));
-        say(QStringLiteral("  %1  the first: %2").arg(QString(), -44).arg(first.steps));
-        say(QStringLiteral("  %1  the second: %2").arg(QString(), -44).arg(second.steps));
-    }
+    measureStarts();
     return 0;
 }
