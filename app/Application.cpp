@@ -40,6 +40,11 @@
 #include "history/CaptureHistoryModel.h"
 #include "history/CodeHistoryModel.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformApplication.h"
+#include "platform/PlatformCapture.h"
+#include "platform/PlatformDesktop.h"
+#include "platform/PlatformPermissions.h"
+#include "platform/PlatformWindows.h"
 #include "platform/sys/GraphicsDriver.h"
 #include "platform/sys/ProcessMemory.h"
 #include "recognition/BarcodeService.h"
@@ -267,12 +272,12 @@ Application::Application(std::unique_ptr<AnalyticsService> analytics, QObject* p
             [this] { m_codeHistory->setEnabled(m_settings->codeHistoryEnabled()); });
     // No window of ours is in a capture (unless the capture interface is to be): the whole
     // process is left out, as its overlays are.
-    m_platform->setCaptureUiIncluded(m_settings->includeCaptureUi());
-    m_platform->excludeOwnWindowsFromCapture();
+    m_platform->windows()->setCaptureUiIncluded(m_settings->includeCaptureUi());
+    m_platform->windows()->excludeOwnWindowsFromCapture();
     connect(m_settings, &SettingsManager::includeCaptureUiChanged, m_platform.get(),
-            [this] { m_platform->setCaptureUiIncluded(m_settings->includeCaptureUi()); });
+            [this] { m_platform->windows()->setCaptureUiIncluded(m_settings->includeCaptureUi()); });
     installCountdownEscapeHotkey(m_lifecycle.get());
-    connect(m_platform.get(), &CrossPlatformManager::activeSpaceChanged, m_lifecycle.get(),
+    connect(m_platform->desktop(), &PlatformDesktop::activeSpaceChanged, m_lifecycle.get(),
             &CaptureLifecycle::activeSpaceChanged);
 
     m_engine->addImageProvider(QStringLiteral("capture"), m_captureProvider);
@@ -550,7 +555,7 @@ void Application::connectDocuments()
             return;
         }
         m_engine->collectGarbage();
-        m_platform->releaseIdleCaptureMemory();
+        m_platform->capture()->releaseIdleCaptureMemory();
         QThreadPool::globalInstance()->start([] {
             sys::returnFreedMemory();
             if (const qint64 code = sys::returnGraphicsDriverCode())
@@ -635,20 +640,20 @@ void Application::openDocument(const QString& path)
 
 void Application::connectPlatform()
 {
-    connect(m_platform.get(), &CrossPlatformManager::permissionGranted, this,
+    connect(m_platform->permissions(), &PlatformPermissions::permissionGranted, this,
             [] { LOG_INFO("Main", QStringLiteral("Screen recording permission granted!")); });
-    connect(m_platform.get(), &CrossPlatformManager::permissionRevoked, this,
+    connect(m_platform->permissions(), &PlatformPermissions::permissionRevoked, this,
             [] { LOG_WARN("Main", QStringLiteral("Screen recording permission revoked!")); });
-    connect(m_platform.get(), &CrossPlatformManager::captureCompleted, this, [](const QImage& image) {
+    connect(m_platform->capture(), &PlatformCapture::captureCompleted, this, [](const QImage& image) {
         LOG_DEBUG("Main", QStringLiteral("Platform capture completed: %1x%2").arg(image.width()).arg(image.height()));
     });
-    connect(m_platform.get(), &CrossPlatformManager::captureError, this, &Application::onCaptureError);
+    connect(m_platform->capture(), &PlatformCapture::captureError, this, &Application::onCaptureError);
 
     // Launch at login follows the stored preference, which follows the system's state.
-    connect(m_platform.get(), &CrossPlatformManager::startupEnabledChanged, m_settings,
-            [this] { m_settings->setStartWithSystem(m_platform->startupEnabled()); });
+    connect(m_platform->desktop(), &PlatformDesktop::startupEnabledChanged, m_settings,
+            [this] { m_settings->setStartWithSystem(m_platform->desktop()->startupEnabled()); });
     connect(m_settings, &SettingsManager::startWithSystemChanged, m_platform.get(),
-            [this] { m_platform->setStartupEnabled(m_settings->startWithSystem()); }, Qt::DirectConnection);
+            [this] { m_platform->desktop()->setStartupEnabled(m_settings->startWithSystem()); }, Qt::DirectConnection);
 }
 
 void Application::onCaptureError(const QString& message, PlatformCaptureEngine::CaptureErrorKind kind)
@@ -674,7 +679,7 @@ void Application::loadInterface()
     QObject* trayRoot = loadRootObject(engine, QStringLiteral("ui/SystemTray.qml"));
     engine.setInitialProperties({});
     m_windows->setWindowRoot(WindowManager::SystemTray, trayRoot);
-    m_windows->setPermissionsWindowSupported(m_platform->needsPermissions());
+    m_windows->setPermissionsWindowSupported(m_platform->permissions()->needsPermissions());
     if (trayRoot) {
         connect(trayRoot, SIGNAL(showWindow(int)), m_windows.get(), SLOT(showWindow(int)));
         connect(trayRoot, SIGNAL(startCapture(int,QString)), m_initializer.get(),
@@ -717,7 +722,7 @@ void Application::loadInterface()
         if (auto* settingsWindow = qobject_cast<QWindow*>(root)) {
             connect(settingsWindow, &QWindow::visibleChanged, settingsWindow, [platform = m_platform.get()](bool visible) {
                 if (visible)
-                    platform->refreshStartupEnabled();
+                    platform->desktop()->refreshStartupEnabled();
             }, Qt::DirectConnection);
         }
     });
@@ -835,9 +840,9 @@ void Application::afterInterfaceLoaded()
     // the root windows have loaded theirs.
     m_ocr->checkAvailability();
     QTimer::singleShot(0, this, [this] {
-        if (m_platform->screenRecordingGranted() || !m_platform->needsPermissions()) {
+        if (m_platform->permissions()->screenRecordingGranted() || !m_platform->permissions()->needsPermissions()) {
             LOG_DEBUG("Main", QStringLiteral("Pre-warming capture stream..."));
-            m_platform->warmupCaptureStream();
+            m_platform->capture()->warmupCaptureStream();
         }
     });
     // The editor is made ahead only where each capture opens in it; otherwise it is made when
@@ -871,19 +876,19 @@ void Application::connectCaptureWindow(QObject* captureRoot)
     connect(captureWindow, &QWindow::visibleChanged, captureWindow, [captureWindow, platform](bool visible) {
         if (!visible)
             return;
-        platform->excludeWindowFromCapture(captureWindow);
-        platform->setWindowMovable(captureWindow, false);
-        platform->setWindowHidesOnDeactivate(captureWindow, false);
+        platform->windows()->excludeWindowFromCapture(captureWindow);
+        platform->windows()->setWindowMovable(captureWindow, false);
+        platform->windows()->setWindowHidesOnDeactivate(captureWindow, false);
     }, Qt::DirectConnection);
     // Its native window (and the graphics behind its scene graph) is made as it first shows.
-    platform->setWindowJoinsAllSpaces(captureWindow, true);
-    platform->setWindowNonActivating(captureWindow, true);
-    connect(platform, &CrossPlatformManager::nativeWindowRecreated, captureWindow,
+    platform->windows()->setWindowJoinsAllSpaces(captureWindow, true);
+    platform->windows()->setWindowNonActivating(captureWindow, true);
+    connect(platform->windows(), &PlatformWindows::nativeWindowRecreated, captureWindow,
             [captureWindow, platform](QWindow* window) {
                 if (window != captureWindow)
                     return;
-                platform->setWindowJoinsAllSpaces(captureWindow, true);
-                platform->setWindowNonActivating(captureWindow, true);
+                platform->windows()->setWindowJoinsAllSpaces(captureWindow, true);
+                platform->windows()->setWindowNonActivating(captureWindow, true);
             });
     // The graphics limits are read once the overlay's scene graph exists: a scrolling capture
     // may come before any editor has shown, and its height is bounded by them.
@@ -906,32 +911,32 @@ void Application::start()
     recordFirstLaunch(settings, takeFirstLaunchStamp(), kPlatformTag, m_analytics.get());
     m_analytics->recordEvent(AnalyticsEvents::AppLaunched, {});
 
-    LOG_INFO("Main", QStringLiteral("Platform: %1").arg(m_platform->getPlatformName()));
-    const PermissionStatus screenRecording = m_platform->checkScreenRecording();
-    const PermissionStatus accessibility = m_platform->checkAccessibility();
+    LOG_INFO("Main", QStringLiteral("Platform: %1").arg(m_platform->application()->getPlatformName()));
+    const PermissionStatus screenRecording = m_platform->permissions()->checkScreenRecording();
+    const PermissionStatus accessibility = m_platform->permissions()->checkAccessibility();
     LOG_DEBUG("Main", QStringLiteral("Screen recording permission: %1").arg(int(screenRecording)));
     LOG_DEBUG("Main", QStringLiteral("Accessibility permission: %1").arg(int(accessibility)));
     m_analytics->recordEvent(AnalyticsEvents::PermissionsStatus,
                              {{AnalyticsEvents::KeyScreenRecording, permissionValue(screenRecording)},
                               {AnalyticsEvents::KeyAccessibility, permissionValue(accessibility)}});
-    logPermissionSummary(m_platform->needsPermissions(), screenRecording, accessibility,
-                         [this] { return m_platform->getPermissionInstructions(); });
+    logPermissionSummary(m_platform->permissions()->needsPermissions(), screenRecording, accessibility,
+                         [this] { return m_platform->permissions()->getPermissionInstructions(); });
 
     m_updater->setAutomaticChecksEnabled(m_settings->autoCheckUpdates());
     m_analytics->setUserProperty(QStringLiteral("auto_updates_enabled"),
                                  m_settings->autoCheckUpdates() ? QStringLiteral("true") : QStringLiteral("false"));
     m_analytics->setUserProperty(AnalyticsEvents::KeyChannel, m_updater->runningUpdateChannel());
 
-    connect(m_platform.get(), &CrossPlatformManager::permissionsChanged, this, [this] {
-        if (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())
+    connect(m_platform->permissions(), &PlatformPermissions::permissionsChanged, this, [this] {
+        if (m_platform->permissions()->screenRecordingGranted() && m_platform->permissions()->accessibilityGranted())
             endPermissionWait();
     });
     connect(m_windows.get(), &WindowManager::permissionsDismissed, this, &Application::endPermissionWait);
     m_windows->runAfterStartupSplash([this] { afterSplash(); });
     if (m_settings->initializeStartWithSystemPreference())
-        m_platform->setStartupEnabled(m_settings->startWithSystem());
+        m_platform->desktop()->setStartupEnabled(m_settings->startWithSystem());
     else
-        m_platform->refreshStartupEnabled();
+        m_platform->desktop()->refreshStartupEnabled();
     registerHotkeys();
 
     // Nobody can answer a dialog when the process is told to end or the session ends.
@@ -953,16 +958,16 @@ void Application::afterSplash()
         QScreen* screen = QGuiApplication::primaryScreen();
         m_windows->showCaptureNotice(notice, screen ? screen->availableGeometry() : QRect());
     }
-    if (!m_platform->needsPermissions()
-        || (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())) {
+    if (!m_platform->permissions()->needsPermissions()
+        || (m_platform->permissions()->screenRecordingGranted() && m_platform->permissions()->accessibilityGranted())) {
         runLaunchChecks();
         return;
     }
     LOG_INFO("Main", QStringLiteral("Permissions missing, showing permissions window after splash"));
     m_waitingForPermissions = true;
     m_windows->showPermissionsWindow();
-    m_platform->requestPermissions();
-    if (m_platform->screenRecordingGranted() && m_platform->accessibilityGranted())
+    m_platform->permissions()->requestPermissions();
+    if (m_platform->permissions()->screenRecordingGranted() && m_platform->permissions()->accessibilityGranted())
         endPermissionWait();
 }
 

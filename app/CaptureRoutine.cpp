@@ -15,6 +15,8 @@
 #include "document/commands/DocumentCommandStack.h"
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformPermissions.h"
+#include "platform/PlatformWindows.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "platform/sys/GraphicsDriver.h"
 #include "recognition/CodeScanSession.h"
@@ -135,7 +137,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
     if (lifecycleActive(m_lifecycle) || m_documents->isCaptureInProgress()) {
         auto* captureWindow = qobject_cast<QWindow*>(captureRoot);
         LOG_WARN("Main", QStringLiteral("Capture already in progress, ignoring hotkey; overlay: %1")
-                             .arg(captureWindow ? m_platform->describeWindowPlacement(captureWindow)
+                             .arg(captureWindow ? m_platform->windows()->describeWindowPlacement(captureWindow)
                                                 : QStringLiteral("window=null")));
         return;
     }
@@ -163,7 +165,7 @@ void CaptureRoutine::startCaptureSession(Mode mode, const QString& source)
             return;
         }
     }
-    if (m_platform->needsPermissions() && !permissionAllowsCapture(m_platform->checkScreenRecording())) {
+    if (m_platform->permissions()->needsPermissions() && !permissionAllowsCapture(m_platform->permissions()->checkScreenRecording())) {
         LOG_WARN("Main", QStringLiteral("Screen recording permission not granted, showing permissions window"));
         emit windowRequested(WindowManager::Permissions);
         return;

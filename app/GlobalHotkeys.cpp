@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformHotkeys.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/HotkeyConflict.h"
 #include "core/HotkeyTable.h"
@@ -57,8 +58,8 @@ void GlobalHotkeys::registerAll(const QHash<QString, Action>& actions)
                 LOG_DEBUG("Main", QStringLiteral("Hotkey [%1] unset — not registered").arg(def.id));
             } else {
                 const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::NativeText);
-                registered = m_platform->registerHotkey(sequence);
-                binding.hotkey = m_platform->registeredHotkey();
+                registered = m_platform->hotkeys()->registerHotkey(sequence);
+                binding.hotkey = m_platform->hotkeys()->registeredHotkey();
                 LOG_INFO("Main", QStringLiteral("Hotkey [%1] %2: %3")
                                      .arg(def.id, registered ? QStringLiteral("registered") : QStringLiteral("FAILED"),
                                           portable(sequence)));
@@ -87,7 +88,7 @@ void GlobalHotkeys::registerAll(const QHash<QString, Action>& actions)
     connect(m_status, &HotkeyRegistrationStatus::registrationChanged, this, &GlobalHotkeys::scheduleIssueScan);
     connect(m_settings, &SettingsManager::hotkeyChanged, this, &GlobalHotkeys::scheduleIssueScan);
     connect(m_settings, &SettingsManager::experimentalFeaturesChanged, this, &GlobalHotkeys::scheduleIssueScan);
-    connect(m_platform, &CrossPlatformManager::hotkeyConflict, this, &GlobalHotkeys::logHotkeyConflict);
+    connect(m_platform->hotkeys(), &PlatformHotkeys::hotkeyConflict, this, &GlobalHotkeys::logHotkeyConflict);
     connect(m_settings, &SettingsManager::hotkeyChanged, this, &GlobalHotkeys::reregisterHotkey);
     connect(m_status, &HotkeyRegistrationStatus::retryRequested, this, &GlobalHotkeys::retryFailedHotkeys);
     connect(m_settings, &SettingsManager::experimentalFeaturesChanged, this, &GlobalHotkeys::applyExperimentalHotkeys);
@@ -131,14 +132,14 @@ void GlobalHotkeys::listenToPresses(qsizetype index)
 void GlobalHotkeys::onHotkeyPressed(const Binding& binding)
 {
     const QString text = m_settings->hotkey(binding.id);
-    if (m_platform->isKeyRecording()) {
+    if (m_platform->hotkeys()->isKeyRecording()) {
         LOG_DEBUG("Main", QStringLiteral("Hotkey [%1] pressed during recording — completing capture with its combo: %2")
                               .arg(binding.id, text));
-        m_platform->stopKeyRecording();
+        m_platform->hotkeys()->stopKeyRecording();
         if (!text.isEmpty())
-            emit m_platform->keyRecorded(text);
+            emit m_platform->hotkeys()->keyRecorded(text);
         else
-            emit m_platform->keyRecordingCanceled();
+            emit m_platform->hotkeys()->keyRecordingCanceled();
         return;
     }
     if (m_codeScanActive && m_codeScanActive()) {
@@ -185,14 +186,14 @@ void GlobalHotkeys::reregisterHotkey(const QString& id, const QString& value)
         if (binding->platformRoute) {
             if (open) {
                 const QKeySequence sequence = QKeySequence::fromString(value, QKeySequence::NativeText);
-                outcome = m_platform->registerHotkey(sequence);
-                binding->hotkey = m_platform->registeredHotkey();
+                outcome = m_platform->hotkeys()->registerHotkey(sequence);
+                binding->hotkey = m_platform->hotkeys()->registeredHotkey();
                 listenToPresses(index);
                 wanted = true;
                 LOG_INFO("Main", QStringLiteral("Region hotkey re-registered: %1 for: %2")
                                      .arg(outcome ? QStringLiteral("success") : QStringLiteral("failed"), portable(sequence)));
             } else {
-                m_platform->unregisterHotkey();
+                m_platform->hotkeys()->unregisterHotkey();
             }
         } else if (binding->hotkey) {
             if (open) {
@@ -204,7 +205,7 @@ void GlobalHotkeys::reregisterHotkey(const QString& id, const QString& value)
             outcome = binding->hotkey->isRegistered();
         }
     } else if (binding->platformRoute) {
-        m_platform->unregisterHotkey();
+        m_platform->hotkeys()->unregisterHotkey();
     } else if (binding->hotkey) {
         binding->hotkey->setRegistered(false);
         outcome = binding->hotkey->isRegistered();
@@ -214,7 +215,7 @@ void GlobalHotkeys::reregisterHotkey(const QString& id, const QString& value)
 
 void GlobalHotkeys::retryFailedHotkeys()
 {
-    if (m_platform->isKeyRecording())
+    if (m_platform->hotkeys()->isKeyRecording())
         return;
     const QSet<QString> failed = m_status->failedIds();
     const QList<Binding> bindings = m_bindings;

@@ -16,7 +16,7 @@ struct HotkeyConflict;
 
 // The global hotkeys of the hotkey table, kept in step with their settings. Each binding hears
 // its combination through a GlobalHotkey: the region capture's is the platform hotkey
-// manager's, registered through the facade, which reports a refused combination as a conflict
+// manager's, registered through PlatformHotkeys, which reports a refused combination as a conflict
 // with suggestions; every other one is made here. A press runs the hotkey's action unless a
 // key is being recorded, a code scan runs, or an earlier hotkey owns the same combination.
 // GUI thread.

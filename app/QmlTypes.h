@@ -38,6 +38,13 @@
 #include "history/CodeHistoryModel.h"
 #include "history/RecentCapturesProxyModel.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformApplication.h"
+#include "platform/PlatformCapture.h"
+#include "platform/PlatformDesktop.h"
+#include "platform/PlatformHotkeys.h"
+#include "platform/PlatformPermissions.h"
+#include "platform/PlatformWindows.h"
+#include "platform/linux/LinuxAbsentFeatures.h"
 #include "recognition/BarcodeService.h"
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
@@ -77,6 +84,20 @@ T* serviceFor(QJSEngine* engine, T* QmlServices::*member, const char* name)
     }
     QJSEngine::setObjectOwnership(service, QJSEngine::CppOwnership);
     return service;
+}
+
+// One of the platform services of the CrossPlatformManager given to the engine.
+template <typename T>
+T* platformServiceFor(QJSEngine* engine, T* (CrossPlatformManager::*service)() const, const char* name)
+{
+    CrossPlatformManager* platform = qmlServicesOf(engine).platform;
+    T* object = platform ? (platform->*service)() : nullptr;
+    if (!object) {
+        qWarning("%s was not given to this QML engine", name);
+        return nullptr;
+    }
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
 }
 
 // A vocabulary or helper object made for each engine and owned by it.
@@ -166,17 +187,101 @@ public:
     }
 };
 
-struct CrossPlatformManagerForeign
+struct PlatformCaptureForeign
 {
     Q_GADGET
-    QML_FOREIGN(CrossPlatformManager)
-    QML_NAMED_ELEMENT(CrossPlatformManager)
+    QML_FOREIGN(PlatformCapture)
+    QML_NAMED_ELEMENT(PlatformCapture)
     QML_SINGLETON
 
 public:
-    static CrossPlatformManager* create(QQmlEngine*, QJSEngine* engine)
+    static PlatformCapture* create(QQmlEngine*, QJSEngine* engine)
     {
-        return QmlServiceTypes::serviceFor(engine, &QmlServices::platform, "CrossPlatformManager");
+        return QmlServiceTypes::platformServiceFor(engine, &CrossPlatformManager::capture, "PlatformCapture");
+    }
+};
+
+struct PlatformWindowsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(PlatformWindows)
+    QML_NAMED_ELEMENT(PlatformWindows)
+    QML_SINGLETON
+
+public:
+    static PlatformWindows* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::platformServiceFor(engine, &CrossPlatformManager::windows, "PlatformWindows");
+    }
+};
+
+struct PlatformHotkeysForeign
+{
+    Q_GADGET
+    QML_FOREIGN(PlatformHotkeys)
+    QML_NAMED_ELEMENT(PlatformHotkeys)
+    QML_SINGLETON
+
+public:
+    static PlatformHotkeys* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::platformServiceFor(engine, &CrossPlatformManager::hotkeys, "PlatformHotkeys");
+    }
+};
+
+struct PlatformPermissionsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(PlatformPermissions)
+    QML_NAMED_ELEMENT(PlatformPermissions)
+    QML_SINGLETON
+
+public:
+    static PlatformPermissions* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::platformServiceFor(engine, &CrossPlatformManager::permissions, "PlatformPermissions");
+    }
+};
+
+struct PlatformDesktopForeign
+{
+    Q_GADGET
+    QML_FOREIGN(PlatformDesktop)
+    QML_NAMED_ELEMENT(PlatformDesktop)
+    QML_SINGLETON
+
+public:
+    static PlatformDesktop* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::platformServiceFor(engine, &CrossPlatformManager::desktop, "PlatformDesktop");
+    }
+};
+
+struct PlatformApplicationForeign
+{
+    Q_GADGET
+    QML_FOREIGN(PlatformApplication)
+    QML_NAMED_ELEMENT(PlatformApplication)
+    QML_SINGLETON
+
+public:
+    static PlatformApplication* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::platformServiceFor(engine, &CrossPlatformManager::application, "PlatformApplication");
+    }
+};
+
+struct LinuxAbsentFeaturesForeign
+{
+    Q_GADGET
+    QML_FOREIGN(LinuxAbsentFeatures)
+    QML_NAMED_ELEMENT(LinuxAbsentFeatures)
+    QML_SINGLETON
+
+public:
+    static LinuxAbsentFeatures* create(QQmlEngine*, QJSEngine* engine)
+    {
+        return QmlServiceTypes::platformServiceFor(engine, &CrossPlatformManager::absentFeatures, "LinuxAbsentFeatures");
     }
 };
 

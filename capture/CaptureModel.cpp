@@ -30,6 +30,7 @@
 #include "capture/StreamTeardown.h"
 #include "platform/sys/ProcessMemory.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 
 namespace {
 
@@ -408,7 +409,7 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
     if (m_frozen->hasStill()) {
         frozenStill = true;
     } else if (!m_frozen->lastGrab().isRunning() && m_platform) {
-        confirmImage = m_platform->latestFrameImage();
+        confirmImage = m_platform->capture()->latestFrameImage();
     }
 
     QList<FrameData> frames = m_captureThread->getFrameBuffer();
@@ -427,7 +428,7 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
         m_fullImage = m_frozen->image();
     } else if (frames.size() < 2 && m_platform && m_options.capture.includeWindowShadows) {
         const QImage shadowed =
-            m_platform->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data(), m_options.capture);
+            m_platform->capture()->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data(), m_options.capture);
         if (!shadowed.isNull())
             confirmImage = shadowed;
     }
@@ -671,7 +672,7 @@ void CaptureModel::refreshForActiveSpace(bool needsLivePreview, bool needsRollin
     StreamTeardown::whenSettled(this, [this, generation, refreeze, needsLivePreview, needsRollingBuffer]() {
         if (m_cancelled || generation != m_captureGeneration)
             return;
-        m_platform->invalidateCachedFrame();
+        m_platform->capture()->invalidateCachedFrame();
         startAsyncCapture(needsLivePreview, needsRollingBuffer);
         m_frozen->setRefreezing(refreeze);
         emit framesReadyChanged();
@@ -840,17 +841,17 @@ void CaptureModel::captureFullScreen()
     m_capturedScreenIndex = getScreenIndexAtCursor();
     m_capturedScreenGeometry = getScreenGeometry();
     if (m_platform)
-        m_platform->prepareCaptureForScreen(m_capturedScreenIndex, m_options.capture);
+        m_platform->capture()->prepareCaptureForScreen(m_capturedScreenIndex, m_options.capture);
 
     QImage image;
     if (m_platform && m_options.capture.includeWindowShadows) {
-        image = m_platform->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data(), m_options.capture);
+        image = m_platform->capture()->captureArea(m_capturedScreenGeometry, true, m_captureOverlayWindow.data(), m_options.capture);
         if (!image.isNull())
             LOG_DEBUG("CaptureModel", QStringLiteral("Full-screen capture via the area grab (shadow-inclusive)"));
     }
     if (image.isNull() && m_platform) {
-        image = m_platform->captureScreen(m_capturedScreenIndex, m_options.capture);
-        m_platform->stopCapture();
+        image = m_platform->capture()->captureScreen(m_capturedScreenIndex, m_options.capture);
+        m_platform->capture()->stopCapture();
     }
     if (image.isNull()) {
         onCaptureError(QStringLiteral("Full screen capture failed — null image"));
@@ -873,7 +874,7 @@ void CaptureModel::captureWindowById(qlonglong windowId, int x, int y, int w, in
     m_capturedScreenIndex = ScreenGeometry::screenIndexAt(centre);
     m_capturedScreenGeometry = getScreenGeometryForIndex(m_capturedScreenIndex);
 
-    const QImage image = m_platform ? m_platform->captureWindow(windowId, m_options.capture) : QImage();
+    const QImage image = m_platform ? m_platform->capture()->captureWindow(windowId, m_options.capture) : QImage();
     if (image.isNull()) {
         onCaptureError(QStringLiteral("Window capture failed for windowId %1").arg(windowId));
         return;
@@ -1008,7 +1009,7 @@ bool CaptureModel::freezeOnOpen(bool persistToDisk)
     }
     m_capturedScreenIndex = getScreenIndexAtCursor();
     m_capturedScreenGeometry = getScreenGeometry();
-    const QImage image = m_platform->captureArea(m_capturedScreenGeometry, m_options.capture.includeWindowShadows,
+    const QImage image = m_platform->capture()->captureArea(m_capturedScreenGeometry, m_options.capture.includeWindowShadows,
                                                  nullptr, m_options.capture);
     if (image.isNull()) {
         LOG_WARN("CaptureModel", QStringLiteral("freezeOnOpen(): screen grab failed — opening live"));

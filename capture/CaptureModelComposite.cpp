@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -43,14 +44,14 @@ void CaptureModel::captureCompositeScreen()
     m_capturedScreenIndex = getScreenIndexAtCursor();
     m_capturedScreenGeometry = getScreenGeometry();
     if (m_platform)
-        m_platform->prepareCaptureForScreen(m_capturedScreenIndex, m_options.capture);
+        m_platform->capture()->prepareCaptureForScreen(m_capturedScreenIndex, m_options.capture);
 
     const QList<QScreen*> screens = QGuiApplication::screens();
     QScreen* screen = m_capturedScreenIndex >= 0 && m_capturedScreenIndex < screens.size()
         ? screens.at(m_capturedScreenIndex) : QGuiApplication::primaryScreen();
     const double dpr = screen ? screen->devicePixelRatio() : 2.0;
 
-    const QList<WindowInfo> all = m_platform ? m_platform->listWindows() : QList<WindowInfo>();
+    const QList<WindowInfo> all = m_platform ? m_platform->capture()->listWindows() : QList<WindowInfo>();
     QList<WindowInfo> onScreen;
     for (const WindowInfo& window : all) {
         if (window.bounds.intersects(m_capturedScreenGeometry))
@@ -59,13 +60,13 @@ void CaptureModel::captureCompositeScreen()
     LOG_INFO("CaptureModel", QStringLiteral("Composite screen: %1 windows on screen %2 (%3 total)")
                                  .arg(onScreen.size()).arg(m_capturedScreenIndex).arg(all.size()));
 
-    QImage desktop = m_platform ? m_platform->captureDesktop(m_capturedScreenIndex, m_options.capture) : QImage();
+    QImage desktop = m_platform ? m_platform->capture()->captureDesktop(m_capturedScreenIndex, m_options.capture) : QImage();
     if (desktop.isNull() && m_platform) {
         LOG_WARN("CaptureModel", QStringLiteral("Desktop capture failed, falling back to full screen"));
-        desktop = m_platform->captureScreen(m_capturedScreenIndex, m_options.capture);
+        desktop = m_platform->capture()->captureScreen(m_capturedScreenIndex, m_options.capture);
     }
     if (m_platform)
-        m_platform->stopCapture();
+        m_platform->capture()->stopCapture();
     if (desktop.isNull()) {
         onCaptureError(QStringLiteral("Composite screen capture failed — null desktop image"));
         return;
@@ -89,7 +90,7 @@ void CaptureModel::captureCompositeScreen()
     QList<WindowInfo> captured;
     QList<QImage> images;
     for (const WindowInfo& window : onScreen) {
-        const QImage image = m_platform->captureWindow(window.windowId, m_options.capture);
+        const QImage image = m_platform->capture()->captureWindow(window.windowId, m_options.capture);
         if (image.isNull()) {
             LOG_WARN("CaptureModel", QStringLiteral("Failed to capture window '%1' (id=%2), skipping")
                                          .arg(window.title).arg(window.windowId));

@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 #include "platform/PlatformCaptureEngine.h"
 #include "platform/sys/InputStateSampler.h"
 
@@ -76,7 +77,7 @@ void CaptureThread::startCapturing(int targetFps, int screen, bool livePreview, 
         makePrivateFolder(m_framesPath);
     LOG_INFO("CaptureThread", QStringLiteral("Starting capture (livePreview=%1, rollingBuffer=%2) framesPath=%3")
                                   .arg(boolText(livePreview), boolText(rollingBuffer), m_framesPath));
-    PlatformCaptureEngine* engine = m_platform ? m_platform->getCaptureEngine() : nullptr;
+    PlatformCaptureEngine* engine = m_platform ? m_platform->capture()->getCaptureEngine() : nullptr;
     if (m_livePreview && engine) {
         engine->switchToScreen(m_cursorScreen.load(), captureOptions);
         registerPreviewCallback(engine);
@@ -112,10 +113,10 @@ void CaptureThread::stopCapturing(bool bounded)
                 LOG_ERROR("CaptureThread", QStringLiteral("Capture thread did not stop after terminate()"));
         }
         if (m_platform) {
-            PlatformCaptureEngine* engine = m_platform->getCaptureEngine();
+            PlatformCaptureEngine* engine = m_platform->capture()->getCaptureEngine();
             if (m_livePreview && engine)
                 engine->clearPreviewCallback();
-            m_platform->stopCapture();
+            m_platform->capture()->stopCapture();
         }
     }
     int buffered;
@@ -134,7 +135,7 @@ void CaptureThread::pauseCapturing()
     if (m_paused.exchange(true))
         return;
     if (m_livePreview && m_platform) {
-        if (PlatformCaptureEngine* engine = m_platform->getCaptureEngine())
+        if (PlatformCaptureEngine* engine = m_platform->capture()->getCaptureEngine())
             engine->clearPreviewCallback();
     }
     LOG_DEBUG("CaptureThread", QStringLiteral("Rolling-buffer capture paused (screen frozen)"));
@@ -145,7 +146,7 @@ void CaptureThread::resumeCapturing()
     if (!m_running.load() || m_stopRequested.load() || !m_paused.load())
         return;
     if (m_livePreview && m_platform) {
-        if (PlatformCaptureEngine* engine = m_platform->getCaptureEngine())
+        if (PlatformCaptureEngine* engine = m_platform->capture()->getCaptureEngine())
             registerPreviewCallback(engine);
     }
     {
@@ -218,11 +219,11 @@ void CaptureThread::switchToScreen(int screen)
     m_requestedScreen = screen;
     m_cursorScreen = screen;
     if (m_platform) {
-        PlatformCaptureEngine* engine = m_platform->getCaptureEngine();
+        PlatformCaptureEngine* engine = m_platform->capture()->getCaptureEngine();
         if (m_livePreview && engine)
             engine->switchToScreen(screen, captureOptions);
         else
-            m_platform->prepareCaptureForScreen(screen, captureOptions);
+            m_platform->capture()->prepareCaptureForScreen(screen, captureOptions);
     }
     LOG_DEBUG("CaptureThread", QStringLiteral("Switched to screen %1").arg(screen));
 }
@@ -261,7 +262,7 @@ void CaptureThread::run()
 {
     LOG_DEBUG("CaptureThread", QStringLiteral("Capture thread started"));
     if (m_rollingBuffer && !m_livePreview && m_platform)
-        m_platform->prepareCaptureForScreen(m_cursorScreen.load(), captureOptions);
+        m_platform->capture()->prepareCaptureForScreen(m_cursorScreen.load(), captureOptions);
     if (!m_livePreview && !m_firstFrameSignalled.exchange(true))
         emit firstFrameReady();
 
@@ -371,9 +372,9 @@ FrameData CaptureThread::captureSingleFrame()
     frame.inputEvent.keysDown = input.keysDown;
     const int diskIndex = m_nextFrame.fetch_add(1);
 
-    QImage image = m_platform->captureFrameImage();
+    QImage image = m_platform->capture()->captureFrameImage();
     if (image.isNull())
-        image = m_platform->captureScreen(m_requestedScreen.load(), captureOptions);
+        image = m_platform->capture()->captureScreen(m_requestedScreen.load(), captureOptions);
     if (image.isNull())
         return FrameData();
 

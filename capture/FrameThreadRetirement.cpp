@@ -12,6 +12,7 @@
 #include "capture/CaptureThread.h"
 #include "capture/StreamTeardown.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 #include "platform/PlatformCaptureEngine.h"
 
 namespace {
@@ -95,9 +96,9 @@ FrameThreadRetirement::Futures FrameThreadRetirement::retire(const Work& work)
         for (QFuture<void> f : {previousStop, freezeGrab, QFuture<void>(framesTask)})
             f.waitForFinished();
         if (streaming && platform) {
-            if (PlatformCaptureEngine* engine = platform->getCaptureEngine())
+            if (PlatformCaptureEngine* engine = platform->capture()->getCaptureEngine())
                 engine->clearPreviewCallback();
-            platform->stopCapture();
+            platform->capture()->stopCapture();
         }
     }));
 

@@ -10,6 +10,7 @@
 #include "capture/CaptureImageProvider.h"
 #include "capture/FutureWatch.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 
 namespace {
 
@@ -47,17 +48,17 @@ void FrozenSnapshot::grab(CrossPlatformManager* platform, const QRect& geometry,
         if (cancel->load(std::memory_order_acquire))
             return QImage();
         if (options.includeWindowShadows) {
-            const QImage shadowed = platform->captureArea(geometry, true, overlay, options);
+            const QImage shadowed = platform->capture()->captureArea(geometry, true, overlay, options);
             if (!shadowed.isNull())
                 return shadowed;
             LOG_WARN("CaptureModel", QStringLiteral("freeze(): the shadow-inclusive area grab failed — falling back to the frame stream (no shadows)"));
         }
-        const QImage frame = platform->captureFrameImage();
+        const QImage frame = platform->capture()->captureFrameImage();
         if (!frame.isNull())
             return frame;
         if (cancel->load(std::memory_order_acquire))
             return QImage();
-        return platform->captureArea(geometry, false, overlay, options);
+        return platform->capture()->captureArea(geometry, false, overlay, options);
     });
     whenFinished(grab, this, [this, request, cursor, diskIndex](const QFuture<QImage>& taken) {
         if (request != m_request)

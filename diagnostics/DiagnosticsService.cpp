@@ -4,6 +4,7 @@
 #include "core/BuildInfo.h"
 #include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformPermissions.h"
 #include "services/DiagnosticsReport.h"
 #include "services/MachineFingerprint.h"
 #include "windows/GPUInfo.h"
@@ -54,10 +55,10 @@ DiagnosticsSnapshot DiagnosticsService::collect() const
                           screen->refreshRate(), screen == primary});
     }
 
-    if (m_platform && m_platform->needsPermissions()) {
+    if (m_platform && m_platform->permissions()->needsPermissions()) {
         s.needsPermissions = true;
-        s.screenRecordingGranted = m_platform->hasScreenRecordingPermission();
-        s.accessibilityGranted = m_platform->hasAccessibilityPermission();
+        s.screenRecordingGranted = m_platform->permissions()->hasScreenRecordingPermission();
+        s.accessibilityGranted = m_platform->permissions()->hasAccessibilityPermission();
     }
 
     if (!m_settings)

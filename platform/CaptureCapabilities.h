@@ -3,8 +3,8 @@
 #include <QList>
 #include <QSize>
 
-// What the platform's screen capture offers. Only requiresPermissions is read (the facade's
-// needsPermissions); the other fields are informational.
+// What the platform's screen capture offers. Only requiresPermissions is read
+// (PlatformPermissions::needsPermissions); the other fields are informational.
 struct CaptureCapabilities
 {
     bool supportsWindowCapture = false;

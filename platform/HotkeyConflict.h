@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // A hotkey registration that failed: the sequence asked for, who holds it and what to use
-// instead. Travels in the hotkey managers' and the facade's hotkeyConflict signals and on to
+// instead. Travels in the hotkey managers' and PlatformHotkeys' hotkeyConflict signals and on to
 // the QML, which sees the three properties and the requested sequence as text.
 struct HotkeyConflict
 {

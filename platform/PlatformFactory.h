@@ -8,7 +8,7 @@ class PlatformPermissionManager;
 class PlatformTextDetector;
 
 // Makes the platform's implementation of each platform interface, with no parent; the caller
-// (the platform facade) is the only owner.
+// (CrossPlatformManager) is the only owner.
 class PlatformFactory
 {
 public:

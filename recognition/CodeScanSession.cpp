@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 #include "recognition/BarcodeResult.h"
 #include "recognition/BarcodeService.h"
 #include "recognition/CodeScanImageProvider.h"
@@ -20,7 +21,7 @@ CodeScanSession::CodeScanSession(CrossPlatformManager* platform, BarcodeService*
 {
     if (!m_grab) {
         m_grab = [platform](const QRect& rect) {
-            return platform ? platform->captureArea(rect, false, nullptr) : QImage();
+            return platform ? platform->capture()->captureArea(rect, false, nullptr) : QImage();
         };
     }
     if (m_barcodeService) {
@@ -108,7 +109,7 @@ void CodeScanSession::start()
         }
         // A dismissed scan leaves the stream alone: a capture started since then may be using it.
         if (platform && !cancel->load(std::memory_order_acquire))
-            platform->stopCapture();
+            platform->capture()->stopCapture();
     }));
 }
 

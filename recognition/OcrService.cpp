@@ -8,6 +8,7 @@
 #include "capture/CaptureModel.h"
 #include "capture/FramePixels.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -67,7 +68,7 @@ void OcrService::checkAvailability()
     if (!m_platform || m_availabilityChecked)
         return;
     m_availabilityChecked = true;
-    m_availability.setFuture(QtConcurrent::run([platform = m_platform] { return platform->isTextDetectionAvailable(); }));
+    m_availability.setFuture(QtConcurrent::run([platform = m_platform] { return platform->capture()->isTextDetectionAvailable(); }));
 }
 
 OcrService::~OcrService()
@@ -82,7 +83,7 @@ OcrService::~OcrService()
 
 bool OcrService::isAvailable() const
 {
-    return m_platform && m_platform->isTextDetectionAvailable();
+    return m_platform && m_platform->capture()->isTextDetectionAvailable();
 }
 
 void OcrService::refuse(const QString& code, const QString& reasonText, const QString& ocrSource,
@@ -170,7 +171,7 @@ QList<TextLineRegion> OcrService::recognize(CrossPlatformManager* platform, cons
 {
     int scale = 1, margin = 0;
     const QImage prepared = TextImagePreparation::prepare(image, &scale, &margin);
-    QList<TextLineRegion> lines = platform->detectTextLines(prepared, true);
+    QList<TextLineRegion> lines = platform->capture()->detectTextLines(prepared, true);
     const QRectF bounds(image.rect());
     for (TextLineRegion& line : lines) {
         const QRectF r = line.boundingRect.translated(-margin, -margin);

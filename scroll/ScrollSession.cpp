@@ -7,6 +7,7 @@
 #include "scroll/ScrollPreviewImageProvider.h"
 #include "document/Document.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 #include "windows/GPUInfo.h"
 
 #include <QGuiApplication>
@@ -44,7 +45,7 @@ ScrollSession::~ScrollSession()
 {
     m_timer.stop();
     if (m_platform && m_active)
-        m_platform->stopCapture();
+        m_platform->capture()->stopCapture();
     m_stitcher.clear();
     if (m_preview)
         m_preview->clear();
@@ -126,7 +127,7 @@ void ScrollSession::start(QPointer<Document> document, QRect region, int screenI
     emit regionWidthChanged();
     emit regionHeightChanged();
 
-    m_platform->invalidateCachedFrame();
+    m_platform->capture()->invalidateCachedFrame();
     m_timer.start();
     emit runningChanged();
     LOG_DEBUG("ScrollSession", QStringLiteral("Started: region %1,%2 %3x%4 on screen %5")
@@ -142,7 +143,7 @@ void ScrollSession::tick()
     if (!m_platform || !m_active || !m_timer.isActive() || !lifecycleAccepts(m_generation))
         return;
     const qulonglong generation = m_generation;
-    const QImage grab = m_platform->captureArea(m_region, false, nullptr);
+    const QImage grab = m_platform->capture()->captureArea(m_region, false, nullptr);
     // A cancel can arrive while the grab runs.
     if (grab.isNull() || !m_active || m_generation != generation || !lifecycleAccepts(generation))
         return;
@@ -290,7 +291,7 @@ void ScrollSession::finalize(qulonglong generation)
         && (!m_lifecycle->accepts(generation) || !m_lifecycle->transition(generation, CaptureLifecycle::Committing)))
         return;
     stopTimer();
-    m_platform->stopCapture();
+    m_platform->capture()->stopCapture();
 
     const QImage image = m_stitcher.image();
     if (image.isNull() || !m_document) {
@@ -337,7 +338,7 @@ void ScrollSession::cancel()
     m_document.clear();
 
     stopTimer();
-    m_platform->stopCapture();
+    m_platform->capture()->stopCapture();
     m_stitcher.clear();
     m_stitchedHeight = 0;
     clearPreview();

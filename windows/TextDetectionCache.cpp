@@ -4,6 +4,7 @@
 #include "capture/CaptureModel.h"
 #include "capture/CaptureStorage.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 
 #include <QtConcurrent>
 
@@ -28,7 +29,7 @@ TextDetectionCache::TextDetectionCache(CrossPlatformManager* platformManager, QO
 
 bool TextDetectionCache::isAvailable() const
 {
-    return m_platformManager && m_platformManager->isTextDetectionAvailable();
+    return m_platformManager && m_platformManager->capture()->isTextDetectionAvailable();
 }
 
 QRect TextDetectionCache::regionShown(int frameIndex) const
@@ -92,7 +93,7 @@ void TextDetectionCache::detectForFrame(int frameIndex, CaptureModel* captureMod
             & image.rect();
         if (inImage.isEmpty())
             return {};
-        QList<TextLineRegion> lines = platform->detectTextLines(image.copy(inImage), false);
+        QList<TextLineRegion> lines = platform->capture()->detectTextLines(image.copy(inImage), false);
         for (TextLineRegion& line : lines) {
             const QRectF r = line.boundingRect.translated(inImage.topLeft());
             line.boundingRect = QRectF(r.x() / sx, r.y() / sy, r.width() / sx, r.height() / sy);

@@ -8,6 +8,7 @@
 #include "document/DocumentManager.h"
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformWindows.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/linux/KeyboardHold.h"
 #include "platform/linux/LinuxWindowHelpers.h"
@@ -289,7 +290,7 @@ void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activa
         m_filteredCaptureWindow = window;
     }
     if (m_platform && !isCapture)
-        m_platform->moveWindowToCurrentDesktop(window);
+        m_platform->windows()->moveWindowToCurrentDesktop(window);
     window->show();
     if (activate) {
         window->raise();
@@ -419,7 +420,7 @@ void WindowManager::showWindow(WindowManager::WindowType type)
         QMetaObject::invokeMethod(root, "showCentered");
         // A capture taken while it is up shows the screen beneath it.
         if (auto* window = qobject_cast<QWindow*>(root); window && m_platform)
-            m_platform->excludeWindowFromCapture(window);
+            m_platform->windows()->excludeWindowFromCapture(window);
         showWindow(root, Qt::Window, true);
         return;
     }
@@ -427,11 +428,11 @@ void WindowManager::showWindow(WindowManager::WindowType type)
         emit captureStarted();
         auto* window = qobject_cast<QWindow*>(root);
         if (m_platform && window)
-            LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (pre-show): %1").arg(m_platform->describeWindowPlacement(window)));
+            LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (pre-show): %1").arg(m_platform->windows()->describeWindowPlacement(window)));
         showWindow(root, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, false);
         if (m_platform && window) {
-            m_platform->setWindowJoinsAllSpaces(window, true);
-            LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (post-show): %1").arg(m_platform->describeWindowPlacement(window)));
+            m_platform->windows()->setWindowJoinsAllSpaces(window, true);
+            LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay placement (post-show): %1").arg(m_platform->windows()->describeWindowPlacement(window)));
         }
         restoreEditorZOrderAfterActivation();
         return;
@@ -667,7 +668,7 @@ void WindowManager::showEditorWindow(QWindow* window, const QSize& contentSize, 
     QPointer<CrossPlatformManager> platform = m_platform;
     EditorPresentation::show(window, contentSize, previousEditorGeometry, [platform](QWindow* w) {
         if (platform)
-            platform->moveWindowToCurrentDesktop(w);
+            platform->windows()->moveWindowToCurrentDesktop(w);
     });
 }
 
@@ -1153,7 +1154,7 @@ void WindowManager::raiseOnboarding()
     if (window->windowStates() & Qt::WindowMinimized)
         window->showNormal();
     if (m_platform)
-        m_platform->moveWindowToCurrentDesktop(window);
+        m_platform->windows()->moveWindowToCurrentDesktop(window);
     window->raise();
     window->requestActivate();
 }

@@ -1,5 +1,5 @@
 // The capture routine's refusals and ordering, with the real document manager, lifecycle,
-// facade, window manager and code scan session; the windows it consults (onboarding, editor,
+// platform services, window manager and code scan session; the windows it consults (onboarding, editor,
 // overlay) are plain windows registered under their types.
 #include "core/AnalyticsEvents.h"
 #include "app/CaptureInitializer.h"
@@ -75,7 +75,7 @@ void CaptureRoutineTest::refusalsAndRecoveries()
     QFETCH(QString, situation);
     QFETCH(bool, starts);
     QFETCH(QString, request);
-    // No display here: the facade has no capture engine and a frozen capture opens live.
+    // No display here: the platform has no capture engine and a frozen capture opens live.
     const QuilloraTest::AllowedWarnings noDisplay{"Screen capture unavailable: No X11 display",
                                                   "freezeOnOpen\\(\\): screen grab failed"};
     if (situation == "capture-visible")

@@ -7,6 +7,7 @@
 #include "app/HotkeyRegistrationStatus.h"
 #include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformHotkeys.h"
 #include "platform/GlobalHotkey.h"
 
 #include <QProcess>
@@ -162,13 +163,13 @@ void GlobalHotkeysTest::regionHotkeyRunsItsActionAndFollowsItsSetting()
     QTRY_COMPARE(ran, 2);
 
     // While a hotkey is being recorded, pressing this one records its combination instead.
-    QSignalSpy recorded(&platform, &CrossPlatformManager::keyRecorded);
-    platform.startKeyRecording();
+    QSignalSpy recorded(platform.hotkeys(), &PlatformHotkeys::keyRecorded);
+    platform.hotkeys()->startKeyRecording();
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("super+shift+u")}), 0);
     QTRY_COMPARE(recorded.count(), 1);
     QCOMPARE(recorded.first().first().toString(), QStringLiteral("Meta+Shift+U"));
     QCOMPARE(ran, 2);
-    QVERIFY(!platform.isKeyRecording());
+    QVERIFY(!platform.hotkeys()->isKeyRecording());
 }
 
 QTEST_MAIN(GlobalHotkeysTest)

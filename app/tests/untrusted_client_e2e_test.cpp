@@ -108,7 +108,7 @@ private slots:
         RunningQuillora app({}, QStringLiteral("DEBUG"), untrustedEnvironment());
         // An untrusted client may grab no keys: its hotkeys are refused.
         app.expectOutput(QStringLiteral("\\[ERROR\\] \\[LinuxHotkeyManager\\] Failed to register hotkey: "));
-        app.expectOutput(QStringLiteral("\\[CrossPlatformManager\\] Hotkey conflict: "));
+        app.expectOutput(QStringLiteral("\\[PlatformHotkeys\\] Hotkey conflict: "));
         app.expectOutput(QStringLiteral("\\[Main\\] (Hotkey \\[\\w+\\] FAILED to register: |Hotkey issues: )"));
         // Nor read the screen, nor use the keyboard and screen extensions the security extension
         // hides from it.

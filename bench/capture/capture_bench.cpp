@@ -12,6 +12,7 @@
 #include "capture/CaptureStorage.h"
 #include "capture/CaptureThread.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 #include "platform/sys/CaptureExclusions.h"
 #include "platform/linux/LinuxCaptureEngine.h"
 
@@ -291,7 +292,7 @@ int runChild(int argc, char** argv)
     QTest::qWait(200);
 
     CrossPlatformManager platform;
-    auto* engine = static_cast<LinuxCaptureEngine*>(platform.getCaptureEngine());
+    auto* engine = static_cast<LinuxCaptureEngine*>(platform.capture()->getCaptureEngine());
     benchFirstGrab(engine, screenRect);
     benchGrabs(engine, screenRect, QStringLiteral("without overlay"));
     const double stored = benchFrameThread(&platform, QStringLiteral("without overlay"));

@@ -17,6 +17,7 @@
 #include "capture/CaptureStorage.h"
 #include "capture/FrameDedup.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 
 namespace {
 
@@ -146,9 +147,9 @@ void confirmationToEditor()
 
         QElapsedTimer grabTimer;
         grabTimer.start();
-        const QImage screen = platform.captureScreen(0);
+        const QImage screen = platform.capture()->captureScreen(0);
         grab.append(grabTimer.nsecsElapsed() / 1e6);
-        platform.stopCapture();
+        platform.capture()->stopCapture();
         CaptureModel::waitForBackgroundWork();
     }
     std::printf("confirmation to showEditor, 1-second buffer (%d frames), median of 5:\n", frames);

@@ -7,6 +7,7 @@
 // by our decoder and by `zbarimg`.
 
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 #include "recognition/BarcodeDecoder.h"
 #include "recognition/OcrService.h"
 #include "recognition/TextImagePreparation.h"
@@ -66,12 +67,12 @@ Readings readBoth(CrossPlatformManager& platform, const QString& path)
 {
     Readings readings;
     const QImage image(path);
-    platform.detectTextLines(image, true); // warm the engine once per image size
+    platform.capture()->detectTextLines(image, true); // warm the engine once per image size
     QElapsedTimer timer;
     timer.start();
     int scale = 1, margin = 0;
     const QImage prepared = TextImagePreparation::prepare(image, &scale, &margin);
-    readings.ours = OcrService::joinLinesSorted(platform.detectTextLines(prepared, true));
+    readings.ours = OcrService::joinLinesSorted(platform.capture()->detectTextLines(prepared, true));
     readings.oursMs = double(timer.nsecsElapsed()) / 1e6;
     readings.theirs = runTool(QStringLiteral("tesseract"), {path, QStringLiteral("stdout")}, &readings.commandMs);
     return readings;
@@ -117,7 +118,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     CrossPlatformManager platform;
-    if (!platform.isTextDetectionAvailable()) {
+    if (!platform.capture()->isTextDetectionAvailable()) {
         std::fprintf(stderr, "text recognition unavailable\n");
         return 1;
     }
@@ -208,7 +209,7 @@ int main(int argc, char** argv)
         const QString path = dir.filePath(QStringLiteral("busy-table.png"));
         if (!table.image.save(path))
             return 1;
-        platform.detectTextLines(table.image, true);
+        platform.capture()->detectTextLines(table.image, true);
         QList<double> oursMs;
         double inOrder = 1.0;
         double commandMs = 0;
@@ -220,7 +221,7 @@ int main(int argc, char** argv)
                 timer.start();
                 int scale = 1, margin = 0;
                 const QImage prepared = TextImagePreparation::prepare(table.image, &scale, &margin);
-                const QString text = OcrService::joinLinesSorted(platform.detectTextLines(prepared, true));
+                const QString text = OcrService::joinLinesSorted(platform.capture()->detectTextLines(prepared, true));
                 oursMs.append(double(timer.nsecsElapsed()) / 1e6);
                 inOrder = qMin(inOrder, ScreenLayouts::wordsInOrder(table.lines, text));
             }

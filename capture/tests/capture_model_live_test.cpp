@@ -13,6 +13,7 @@
 #include "capture/CaptureModel.h"
 #include "capture/CaptureStorage.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 
 // Whole captures on the real capture engine, on the test's private X server, against windows
 // the test draws: the rolling buffer confirmed with a selection, collapsed, stored and read back
@@ -122,7 +123,7 @@ private:
     // large yet.
     QColor colourOfLatestFrame(QPoint native)
     {
-        const QImage frame = m_platform->latestFrameImage();
+        const QImage frame = m_platform->capture()->latestFrameImage();
         return frame.rect().contains(native) ? frame.pixelColor(native) : QColor();
     }
 
@@ -161,7 +162,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         m_platform = new CrossPlatformManager(this);
-        QVERIFY(m_platform->getCaptureEngine());
+        QVERIFY(m_platform->capture()->getCaptureEngine());
     }
 
     void cleanupTestCase() { CaptureModel::waitForBackgroundWork(); }

@@ -4,6 +4,7 @@
 
 #include "capture/CaptureThread.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 #include "platform/linux/LinuxCaptureEngine.h"
 
 #include <QCursor>
@@ -25,7 +26,7 @@ private slots:
     void initTestCase()
     {
         m_platform = new CrossPlatformManager(this);
-        QVERIFY(m_platform->getCaptureEngine());
+        QVERIFY(m_platform->capture()->getCaptureEngine());
     }
 
     void rollingBufferKeepsItsWindowAndDeletesEvictedFiles()
@@ -136,7 +137,7 @@ private slots:
         thread.stopCapturing(true);
         QVERIFY(!thread.isRunning());
         QTRY_COMPARE(finished.count(), 1);
-        auto* engine = static_cast<LinuxCaptureEngine*>(m_platform->getCaptureEngine());
+        auto* engine = static_cast<LinuxCaptureEngine*>(m_platform->capture()->getCaptureEngine());
         QVERIFY(!engine->isStreamRunning());
 
         CaptureThread idle(m_platform, nullptr);
@@ -147,7 +148,7 @@ private slots:
 
     void previewOfAStaleGenerationIsRefused()
     {
-        auto* engine = static_cast<LinuxCaptureEngine*>(m_platform->getCaptureEngine());
+        auto* engine = static_cast<LinuxCaptureEngine*>(m_platform->capture()->getCaptureEngine());
         qint64 clock = 0;
         engine->setClock([&clock] { return clock += 1000; });
         CaptureThread thread(m_platform, nullptr);

@@ -5,6 +5,7 @@
 #include "core/HotkeyIds.h"
 #include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformPermissions.h"
 #include "services/DiagnosticsReport.h"
 
 #include <QClipboard>
@@ -119,7 +120,7 @@ private slots:
             primaries += snapshot.screens.at(i).primary ? 1 : 0;
         }
         QCOMPARE(primaries, 1);
-        QCOMPARE(snapshot.needsPermissions, platform.needsPermissions());
+        QCOMPARE(snapshot.needsPermissions, platform.permissions()->needsPermissions());
 
         const QUrlQuery bug(service.reportBugUrl());
         const QUrlQuery feature(service.requestFeatureUrl());

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-// Tells the platform facade that the user switched to another desktop: the facade's constructor
-// registers the observer and keeps it, its destructor destroys it, which removes it. The observer
-// emits the manager's signal activeSpaceChanged() on the GUI thread, and nothing once the
-// manager is gone.
+// Tells the desktop service that the user switched to another desktop: PlatformDesktop's
+// constructor registers the observer and keeps it, its destructor destroys it, which removes it.
+// The observer emits the manager's signal activeSpaceChanged() on the GUI thread, and nothing
+// once the manager is gone.
 //
-// The manager is any QObject with that signal (the facade, CrossPlatformManager).
+// The manager is any QObject with that signal (PlatformDesktop).
 class ActiveSpaceObserver
 {
 public:

@@ -7,6 +7,8 @@
 // Runs under a window manager with and without a compositing manager, and on a bare server with
 // a tray host.
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
+#include "platform/PlatformWindows.h"
 #include "platform/PlatformCaptureEngine.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "platform/sys/CaptureExclusions.h"
@@ -145,17 +147,17 @@ class OwnWindowsCaptureTest : public QObject
         CaptureOptions options;
         options.includeCaptureUi = included;
         if (path == QLatin1String("screen"))
-            return m_platform->captureScreen(0, options);
+            return m_platform->capture()->captureScreen(0, options);
         if (path == QLatin1String("area"))
-            return m_platform->captureArea(area, false, nullptr, options);
+            return m_platform->capture()->captureArea(area, false, nullptr, options);
         if (path == QLatin1String("below the overlay"))
-            return m_platform->captureArea(area, true, m_tip.get(), options);
+            return m_platform->capture()->captureArea(area, true, m_tip.get(), options);
         if (path == QLatin1String("prepared frame")) {
-            m_platform->prepareCaptureForScreen(0, options);
-            return m_platform->captureFrameImage();
+            m_platform->capture()->prepareCaptureForScreen(0, options);
+            return m_platform->capture()->captureFrameImage();
         }
         // A frame of the live stream that a grab started after the call delivered.
-        PlatformCaptureEngine* engine = m_platform->getCaptureEngine();
+        PlatformCaptureEngine* engine = m_platform->capture()->getCaptureEngine();
         engine->stopCapture();
         std::atomic<int> frames{0};
         QImage frame;
@@ -192,8 +194,8 @@ private slots:
         m_folder->setGeometry(60, 700, 300, 240);
         m_folder->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_folder.get(), 30000));
-        m_platform->setCaptureUiIncluded(false);
-        m_platform->excludeOwnWindowsFromCapture();
+        m_platform->windows()->setCaptureUiIncluded(false);
+        m_platform->windows()->excludeOwnWindowsFromCapture();
 
         m_pin = std::make_unique<SolidWidget>(kPin, QRect(800, 300, 360, 180));
         m_pin->show();
@@ -224,7 +226,7 @@ private slots:
             QVERIFY(sys::CaptureExclusions::isExcluded(window->winId()));
         // Where the other program's window is (a window manager may have moved it).
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
-            for (const WindowInfo& window : m_platform->listWindows()) {
+            for (const WindowInfo& window : m_platform->capture()->listWindows()) {
                 if (quint64(window.windowId) == m_otherWindow)
                     m_otherRect = window.bounds;
             }
@@ -232,13 +234,13 @@ private slots:
         }()), 20000);
         // Drawn: a part of the screen no window of ours covers shows its pattern.
         const QRect clear(400, 60, 300, 30);
-        QTRY_VERIFY_WITH_TIMEOUT(foreignPixels(m_platform->captureArea(clear, false, nullptr), clear) == 0,
+        QTRY_VERIFY_WITH_TIMEOUT(foreignPixels(m_platform->capture()->captureArea(clear, false, nullptr), clear) == 0,
                                  20000);
     }
 
     void cleanupTestCase()
     {
-        m_platform->setCaptureUiIncluded(false);
+        m_platform->windows()->setCaptureUiIncluded(false);
         m_other.closeWriteChannel();
         m_other.waitForFinished(10000);
     }
@@ -259,7 +261,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QRect, area);
         // Shown while the capture interface is included: every window is on the screen, drawn.
-        m_platform->setCaptureUiIncluded(true);
+        m_platform->windows()->setCaptureUiIncluded(true);
         QImage image;
         // (The overlay itself is never in what lies below it.)
         const QColor overlay = path == QLatin1String("below the overlay") ? kTip : QColor();
@@ -267,7 +269,7 @@ private slots:
         QCOMPARE(image.size(), area.size());
 
         // Left out: what they cover is the other program's picture exactly.
-        m_platform->setCaptureUiIncluded(false);
+        m_platform->windows()->setCaptureUiIncluded(false);
         image = grab(path, area, false);
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), area.size());
@@ -285,20 +287,20 @@ private slots:
     {
         const QList<quint64> ours{quint64(m_folder->winId()), quint64(m_pin->windowHandle()->winId()),
                                   quint64(m_editor->winId()), quint64(m_tip->winId()), quint64(m_remade->winId())};
-        for (const WindowInfo& window : m_platform->listWindows())
+        for (const WindowInfo& window : m_platform->capture()->listWindows())
             QVERIFY2(!ours.contains(quint64(window.windowId)), qPrintable(window.title));
-        PlatformCaptureEngine* engine = m_platform->getCaptureEngine();
+        PlatformCaptureEngine* engine = m_platform->capture()->getCaptureEngine();
         for (const auto& [colour, rect] : ownWindows())
             QCOMPARE(quint64(engine->getWindowAtPoint(rect.center()).windowId), m_otherWindow);
 
-        const QImage window = m_platform->captureWindow(qint64(m_otherWindow));
+        const QImage window = m_platform->capture()->captureWindow(qint64(m_otherWindow));
         QCOMPARE(window.size(), m_otherRect.size());
         QCOMPARE(foreignPixels(window, m_otherRect), 0);
 
         // The editor, a normal window, is listed and found while the interface is included.
-        m_platform->setCaptureUiIncluded(true);
+        m_platform->windows()->setCaptureUiIncluded(true);
         QCOMPARE(quint64(engine->getWindowAtPoint(placed(m_editor.get()).center()).windowId), quint64(m_editor->winId()));
-        m_platform->setCaptureUiIncluded(false);
+        m_platform->windows()->setCaptureUiIncluded(false);
     }
 
     // Over a compositing manager a window of ours that is clear lets what is below it show:
@@ -317,7 +319,7 @@ private slots:
         veil.show();
         QVERIFY(QTest::qWaitForWindowExposed(&veil, 30000));
         QVERIFY(sys::CaptureExclusions::isExcluded(veil.winId()));
-        const QImage area = m_platform->captureArea(strip, false, nullptr).convertToFormat(QImage::Format_RGB32);
+        const QImage area = m_platform->capture()->captureArea(strip, false, nullptr).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(area, before.convertToFormat(QImage::Format_RGB32));
     }
 
@@ -343,7 +345,7 @@ private slots:
         const QRect where = placed(icon);
         QImage screen;
         const bool shown = QTest::qWaitFor([&] {
-            screen = m_platform->captureScreen(0);
+            screen = m_platform->capture()->captureScreen(0);
             return screen.pixelColor(where.center()) == QColor(10, 20, 250);
         }, 20000);
         if (!shown) {

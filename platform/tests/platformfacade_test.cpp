@@ -1,7 +1,13 @@
-// The platform facade on a private X server: key recording from Qt's events and from the
+// The platform services on a private X server: key recording from Qt's events and from the
 // keyboard grab, the login item, global mouse tracking, hold-to-quit, permissions and the
 // small window operations.
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformApplication.h"
+#include "platform/PlatformCapture.h"
+#include "platform/PlatformDesktop.h"
+#include "platform/PlatformHotkeys.h"
+#include "platform/PlatformPermissions.h"
+#include "platform/PlatformWindows.h"
 #include "platform/tests/XTestClient.h"
 #include "platform/sys/XdgAutostart.h"
 
@@ -76,11 +82,11 @@ void PlatformFacadeTest::recordsKeysFromTheKeyboard()
     auto window = activeWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
     CrossPlatformManager platform;
-    QSignalSpy keys(&platform, &CrossPlatformManager::keyRecorded);
-    QSignalSpy canceled(&platform, &CrossPlatformManager::keyRecordingCanceled);
-    platform.startKeyRecording();
-    platform.startKeyRecording(); // a second start keeps the one recording
-    QVERIFY(platform.isKeyRecording());
+    QSignalSpy keys(platform.hotkeys(), &PlatformHotkeys::keyRecorded);
+    QSignalSpy canceled(platform.hotkeys(), &PlatformHotkeys::keyRecordingCanceled);
+    platform.hotkeys()->startKeyRecording();
+    platform.hotkeys()->startKeyRecording(); // a second start keeps the one recording
+    QVERIFY(platform.hotkeys()->isKeyRecording());
 
     XTestClient input;
     input.tap(key, modifiers);
@@ -92,7 +98,7 @@ void PlatformFacadeTest::recordsKeysFromTheKeyboard()
         QCOMPARE(keys.first().first().toString(), recorded);
         QCOMPARE(canceled.size(), 0);
     }
-    QVERIFY(!platform.isKeyRecording());
+    QVERIFY(!platform.hotkeys()->isKeyRecording());
     QTest::qWait(50);
     QCOMPARE(keys.size() + canceled.size(), 1);
 }
@@ -105,8 +111,8 @@ void PlatformFacadeTest::recordsCombinationsTheDesktopHolds()
     QVERIFY(desktop.grab(Qt::Key_3, Qt::MetaModifier | Qt::ShiftModifier));
 
     CrossPlatformManager platform;
-    QSignalSpy keys(&platform, &CrossPlatformManager::keyRecorded);
-    platform.startKeyRecording();
+    QSignalSpy keys(platform.hotkeys(), &PlatformHotkeys::keyRecorded);
+    platform.hotkeys()->startKeyRecording();
     XTestClient input;
     input.tap(Qt::Key_3, {Qt::Key_Meta, Qt::Key_Shift});
     QVERIFY(keys.wait(5000));
@@ -118,11 +124,11 @@ void PlatformFacadeTest::windowStaysActiveWhileRecording()
     auto window = activeWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
     CrossPlatformManager platform;
-    platform.startKeyRecording();
+    platform.hotkeys()->startKeyRecording();
     QTest::qWait(1000);
     QVERIFY(window->isActive());
     QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
-    platform.stopKeyRecording();
+    platform.hotkeys()->stopKeyRecording();
 }
 
 void PlatformFacadeTest::recordsKeysFromQtEvents()
@@ -130,27 +136,27 @@ void PlatformFacadeTest::recordsKeysFromQtEvents()
     auto window = activeWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
     CrossPlatformManager platform;
-    QSignalSpy keys(&platform, &CrossPlatformManager::keyRecorded);
-    QSignalSpy canceled(&platform, &CrossPlatformManager::keyRecordingCanceled);
+    QSignalSpy keys(platform.hotkeys(), &PlatformHotkeys::keyRecorded);
+    QSignalSpy canceled(platform.hotkeys(), &PlatformHotkeys::keyRecordingCanceled);
 
-    platform.startKeyRecording();
+    platform.hotkeys()->startKeyRecording();
     // A modifier alone and a key without a name record nothing and keep the recording going.
     QTest::keyClick(window.get(), Qt::Key_Shift, Qt::ShiftModifier);
     QTest::keyClick(window.get(), Qt::Key_Insert);
-    QVERIFY(platform.isKeyRecording());
+    QVERIFY(platform.hotkeys()->isKeyRecording());
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(keys.size(), 1);
     QCOMPARE(keys.first().first().toString(), QStringLiteral("Ctrl+Alt+S"));
-    QVERIFY(!platform.isKeyRecording());
+    QVERIFY(!platform.hotkeys()->isKeyRecording());
 
-    platform.startKeyRecording();
+    platform.hotkeys()->startKeyRecording();
     QTest::keyClick(window.get(), Qt::Key_Escape);
     QCOMPARE(canceled.size(), 1);
 
     // Stopping is silent, and stopping twice does nothing.
-    platform.startKeyRecording();
-    platform.stopKeyRecording();
-    platform.stopKeyRecording();
+    platform.hotkeys()->startKeyRecording();
+    platform.hotkeys()->stopKeyRecording();
+    platform.hotkeys()->stopKeyRecording();
     QCOMPARE(keys.size(), 1);
     QCOMPARE(canceled.size(), 1);
 }
@@ -160,36 +166,36 @@ void PlatformFacadeTest::loginItemFollowsTheNewestAnswer()
     const QString entry = XdgAutostart::entryPath(QStringLiteral("quillora"));
     QFile::remove(entry);
     CrossPlatformManager platform;
-    QSignalSpy changed(&platform, &CrossPlatformManager::startupEnabledChanged);
+    QSignalSpy changed(platform.desktop(), &PlatformDesktop::startupEnabledChanged);
 
-    platform.setStartupEnabled(true);
+    platform.desktop()->setStartupEnabled(true);
     QCOMPARE(changed.size(), 1);
-    QVERIFY(platform.property("startupEnabled").toBool());
+    QVERIFY(platform.desktop()->property("startupEnabled").toBool());
     QVERIFY(QFile::exists(entry));
-    QVERIFY(platform.isStartupEnabled());
+    QVERIFY(platform.desktop()->isStartupEnabled());
 
     // Two requests in a row: whatever order the background answers come back in, the state
     // ends at the last request.
-    platform.setStartupEnabled(false);
-    platform.setStartupEnabled(true);
-    platform.refreshStartupEnabled();
+    platform.desktop()->setStartupEnabled(false);
+    platform.desktop()->setStartupEnabled(true);
+    platform.desktop()->refreshStartupEnabled();
     QTest::qWait(200);
-    QVERIFY(platform.property("startupEnabled").toBool());
-    QVERIFY(platform.isStartupEnabled());
+    QVERIFY(platform.desktop()->property("startupEnabled").toBool());
+    QVERIFY(platform.desktop()->isStartupEnabled());
 
-    platform.setStartupEnabled(false);
-    QTRY_VERIFY(!platform.property("startupEnabled").toBool());
+    platform.desktop()->setStartupEnabled(false);
+    QTRY_VERIFY(!platform.desktop()->property("startupEnabled").toBool());
     QVERIFY(!QFile::exists(entry));
-    QVERIFY(!platform.isStartupEnabled());
+    QVERIFY(!platform.desktop()->isStartupEnabled());
 
     // An entry the user switched off in the desktop's settings counts as off.
-    platform.setStartupEnabled(true);
+    platform.desktop()->setStartupEnabled(true);
     QFile file(entry);
     QVERIFY(file.open(QIODevice::Append));
     file.write("Hidden=true\n");
     file.close();
-    platform.refreshStartupEnabled();
-    QTRY_VERIFY(!platform.property("startupEnabled").toBool());
+    platform.desktop()->refreshStartupEnabled();
+    QTRY_VERIFY(!platform.desktop()->property("startupEnabled").toBool());
 }
 
 void PlatformFacadeTest::autostartExecArguments_data()
@@ -214,20 +220,20 @@ void PlatformFacadeTest::autostartExecArguments()
 void PlatformFacadeTest::globalMouseTrackingFollowsItsRequesters()
 {
     CrossPlatformManager platform;
-    QSignalSpy moved(&platform, &CrossPlatformManager::globalMouseMoved);
+    QSignalSpy moved(platform.windows(), &PlatformWindows::globalMouseMoved);
     XTestClient input;
 
     QObject first;
     auto second = std::make_unique<QObject>();
-    platform.setGlobalMouseTrackingEnabled(&first, true);
-    platform.setGlobalMouseTrackingEnabled(&first, true);
-    platform.setGlobalMouseTrackingEnabled(second.get(), true);
+    platform.windows()->setGlobalMouseTrackingEnabled(&first, true);
+    platform.windows()->setGlobalMouseTrackingEnabled(&first, true);
+    platform.windows()->setGlobalMouseTrackingEnabled(second.get(), true);
     input.moveTo(400, 300);
     QVERIFY(moved.wait(5000));
     QTRY_COMPARE(moved.last().first().toPointF(), QPointF(400, 300));
 
     // The monitor stays while one requester remains; a destroyed requester lets go.
-    platform.setGlobalMouseTrackingEnabled(&first, false);
+    platform.windows()->setGlobalMouseTrackingEnabled(&first, false);
     moved.clear();
     input.moveTo(420, 310);
     QVERIFY(moved.wait(5000));
@@ -237,7 +243,7 @@ void PlatformFacadeTest::globalMouseTrackingFollowsItsRequesters()
     // A new requester's monitor sees the next move; had the old one stayed, the move before
     // it would have come first.
     QObject third;
-    platform.setGlobalMouseTrackingEnabled(&third, true);
+    platform.windows()->setGlobalMouseTrackingEnabled(&third, true);
     input.moveTo(460, 330);
     QTRY_VERIFY(!moved.isEmpty() && moved.last().first().toPointF() == QPointF(460, 330));
     for (const QList<QVariant>& move : std::as_const(moved))
@@ -247,11 +253,11 @@ void PlatformFacadeTest::globalMouseTrackingFollowsItsRequesters()
 void PlatformFacadeTest::dragsAreNotMovesButPressesAre()
 {
     CrossPlatformManager platform;
-    QSignalSpy moved(&platform, &CrossPlatformManager::globalMouseMoved);
-    QSignalSpy pressed(&platform, &CrossPlatformManager::globalMousePressed);
+    QSignalSpy moved(platform.windows(), &PlatformWindows::globalMouseMoved);
+    QSignalSpy pressed(platform.windows(), &PlatformWindows::globalMousePressed);
     QObject requester;
-    platform.setGlobalMouseTrackingEnabled(&requester, true);
-    platform.setGlobalMousePressTrackingEnabled(&requester, true);
+    platform.windows()->setGlobalMouseTrackingEnabled(&requester, true);
+    platform.windows()->setGlobalMousePressTrackingEnabled(&requester, true);
     XTestClient input;
     input.moveTo(500, 500);
     QVERIFY(moved.wait(5000));
@@ -283,11 +289,11 @@ void PlatformFacadeTest::holdToQuit()
     auto window = activeWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get(), 30000));
     CrossPlatformManager platform;
-    platform.installHoldToQuit();
-    QSignalSpy started(&platform, &CrossPlatformManager::quitGestureStarted);
-    QSignalSpy armed(&platform, &CrossPlatformManager::quitGestureArmed);
-    QSignalSpy canceled(&platform, &CrossPlatformManager::quitGestureCanceled);
-    QSignalSpy confirmed(&platform, &CrossPlatformManager::quitGestureConfirmed);
+    platform.application()->installHoldToQuit();
+    QSignalSpy started(platform.application(), &PlatformApplication::quitGestureStarted);
+    QSignalSpy armed(platform.application(), &PlatformApplication::quitGestureArmed);
+    QSignalSpy canceled(platform.application(), &PlatformApplication::quitGestureCanceled);
+    QSignalSpy confirmed(platform.application(), &PlatformApplication::quitGestureConfirmed);
 
     // Released before the arm: canceled.
     QTest::keyPress(window.get(), Qt::Key_Q, Qt::ControlModifier);
@@ -310,38 +316,38 @@ void PlatformFacadeTest::holdToQuit()
 void PlatformFacadeTest::permissionsAreNotRequired()
 {
     CrossPlatformManager platform;
-    QCOMPARE(platform.checkScreenRecording(), PermissionStatus::NotRequired);
-    QCOMPARE(platform.checkAccessibility(), PermissionStatus::NotRequired);
-    QVERIFY(platform.screenRecordingGranted());
-    QVERIFY(platform.accessibilityGranted());
-    QVERIFY(!platform.needsPermissions());
-    QCOMPARE(platform.getPermissionInstructions(), QStringLiteral("No permissions required on this platform."));
+    QCOMPARE(platform.permissions()->checkScreenRecording(), PermissionStatus::NotRequired);
+    QCOMPARE(platform.permissions()->checkAccessibility(), PermissionStatus::NotRequired);
+    QVERIFY(platform.permissions()->screenRecordingGranted());
+    QVERIFY(platform.permissions()->accessibilityGranted());
+    QVERIFY(!platform.permissions()->needsPermissions());
+    QCOMPARE(platform.permissions()->getPermissionInstructions(), QStringLiteral("No permissions required on this platform."));
 
-    QSignalSpy changed(&platform, &CrossPlatformManager::permissionsChanged);
-    platform.refreshPermissions();
+    QSignalSpy changed(platform.permissions(), &PlatformPermissions::permissionsChanged);
+    platform.permissions()->refreshPermissions();
     QCOMPARE(changed.size(), 1); // even when nothing changed
-    platform.startPermissionPolling();
+    platform.permissions()->startPermissionPolling();
     QCOMPARE(changed.size(), 2);
     QTest::qWait(1200); // one poll tick without a change emits nothing
     QCOMPARE(changed.size(), 2);
-    platform.stopPermissionPolling();
+    platform.permissions()->stopPermissionPolling();
 }
 
 void PlatformFacadeTest::windowMasksAndGeometry()
 {
     CrossPlatformManager platform;
     QRasterWindow window;
-    platform.setWindowMask(&window, 10.9, 20.9, 100.5, 50.5);
+    platform.windows()->setWindowMask(&window, 10.9, 20.9, 100.5, 50.5);
     QCOMPARE(window.mask(), QRegion(10, 20, 100, 50));
-    platform.setWindowMask(&window, 10, 20, 0, 50);
+    platform.windows()->setWindowMask(&window, 10, 20, 0, 50);
     QVERIFY(window.mask().isEmpty());
-    platform.setWindowMask(&window, 1, 2, 3, 4);
-    platform.clearWindowMask(&window);
+    platform.windows()->setWindowMask(&window, 1, 2, 3, 4);
+    platform.windows()->clearWindowMask(&window);
     QVERIFY(window.mask().isEmpty());
 
-    QCOMPARE(platform.screenAvailableGeometry(nullptr), QRect());
-    QCOMPARE(platform.screenAvailableGeometry(&window), window.screen()->availableGeometry());
-    QCOMPARE(platform.describeWindowPlacement(nullptr), QStringLiteral("window=null"));
+    QCOMPARE(platform.windows()->screenAvailableGeometry(nullptr), QRect());
+    QCOMPARE(platform.windows()->screenAvailableGeometry(&window), window.screen()->availableGeometry());
+    QCOMPARE(platform.windows()->describeWindowPlacement(nullptr), QStringLiteral("window=null"));
 }
 
 void PlatformFacadeTest::windowQueries()
@@ -353,7 +359,7 @@ void PlatformFacadeTest::windowQueries()
     // The shown window is listed, with its id, title and geometry.
     QVariantMap shown;
     QTRY_VERIFY_WITH_TIMEOUT([&] {
-        for (const QVariant& entry : platform.getWindowList()) {
+        for (const QVariant& entry : platform.capture()->getWindowList()) {
             if (entry.toMap().value(QStringLiteral("windowId")).toLongLong() == qlonglong(window->winId()))
                 shown = entry.toMap();
         }
@@ -364,20 +370,20 @@ void PlatformFacadeTest::windowQueries()
     const QRect frame(shown.value(QStringLiteral("x")).toInt(), shown.value(QStringLiteral("y")).toInt(),
                       shown.value(QStringLiteral("width")).toInt(), shown.value(QStringLiteral("height")).toInt());
     QCOMPARE(frame, window->geometry());
-    QCOMPARE(platform.getWindowAtPoint(150, 150).value(QStringLiteral("windowId")).toLongLong(),
+    QCOMPARE(platform.capture()->getWindowAtPoint(150, 150).value(QStringLiteral("windowId")).toLongLong(),
              qlonglong(window->winId()));
     // Away from every window, the bare desktop.
-    QVERIFY(platform.getWindowAtPoint(1900, 1070).isEmpty());
+    QVERIFY(platform.capture()->getWindowAtPoint(1900, 1070).isEmpty());
 }
 
 void PlatformFacadeTest::hiddenWatchedWindowIsRebuilt()
 {
     CrossPlatformManager platform;
-    QSignalSpy rebuilt(&platform, &CrossPlatformManager::nativeWindowRecreated);
+    QSignalSpy rebuilt(platform.windows(), &PlatformWindows::nativeWindowRecreated);
     auto window = activeWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
-    platform.recreateNativeWindowAfterHide(window.get());
-    platform.recreateNativeWindowAfterHide(window.get()); // watched once
+    platform.windows()->recreateNativeWindowAfterHide(window.get());
+    platform.windows()->recreateNativeWindowAfterHide(window.get()); // watched once
 
     // Hidden and shown again in the same pass of the event loop: left alone.
     window->hide();
@@ -398,7 +404,7 @@ void PlatformFacadeTest::hiddenWatchedWindowIsRebuilt()
 void PlatformFacadeTest::addedScreenRaisesTheGeometryGeneration()
 {
     CrossPlatformManager platform;
-    QSignalSpy generation(&platform, &CrossPlatformManager::screenGeometryGenerationChanged);
+    QSignalSpy generation(platform.windows(), &PlatformWindows::screenGeometryGenerationChanged);
     QSignalSpy added(qGuiApp, &QGuiApplication::screenAdded);
     // A second monitor on the right half of the test's display.
     const int status = QProcess::execute(QStringLiteral("xrandr"),
@@ -408,7 +414,7 @@ void PlatformFacadeTest::addedScreenRaisesTheGeometryGeneration()
         QSKIP("xrandr cannot add a monitor on this server");
     QVERIFY(added.wait(5000));
     QVERIFY(generation.size() >= 1);
-    QCOMPARE(platform.property("screenGeometryGeneration").toInt(), int(generation.size()));
+    QCOMPARE(platform.windows()->property("screenGeometryGeneration").toInt(), int(generation.size()));
     QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("quillora-test")});
 }
 

@@ -1,6 +1,8 @@
 // Window behaviour on a private X server with a window manager: capture exclusion, levels,
 // desktops, stacking save and restore, click-through and non-activating panels.
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
+#include "platform/PlatformWindows.h"
 #include "platform/sys/CaptureExclusions.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "platform/sys/DesktopWindows.h"
@@ -82,16 +84,16 @@ void WindowHelpersTest::exclusionReachesTheCaptureSet()
     QFETCH(QString, sharing);
 
     CrossPlatformManager platform;
-    platform.setCaptureUiIncluded(includeCaptureUi);
+    platform.windows()->setCaptureUiIncluded(includeCaptureUi);
     auto window = shownWindow({100, 100, 300, 200});
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
-    platform.excludeWindowFromCapture(window.get());
+    platform.windows()->excludeWindowFromCapture(window.get());
 
     QCOMPARE(sys::CaptureExclusions::isExcluded(window->winId()), excluded);
     // Level 102 either way: above other windows.
     QCOMPARE(linuxWindowLevel(window.get()), 102);
     QTRY_VERIFY(hasState(window.get(), "_NET_WM_STATE_ABOVE"));
-    const QString description = platform.describeWindowPlacement(window.get());
+    const QString description = platform.windows()->describeWindowPlacement(window.get());
     QVERIFY2(description.contains(sharing) && description.contains(QLatin1String("level=102")),
              qPrintable(description));
 
@@ -99,7 +101,7 @@ void WindowHelpersTest::exclusionReachesTheCaptureSet()
     window.reset();
     QVERIFY(!sys::CaptureExclusions::isExcluded(id));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot exclude null window from capture"));
-    platform.excludeWindowFromCapture(nullptr);
+    platform.windows()->excludeWindowFromCapture(nullptr);
 }
 
 namespace {
@@ -129,17 +131,17 @@ void WindowHelpersTest::excludedWindowIsLeftOutOfScreenCaptures()
 {
     QFETCH(bool, includeCaptureUi);
     CrossPlatformManager platform;
-    platform.setCaptureUiIncluded(includeCaptureUi);
+    platform.windows()->setCaptureUiIncluded(includeCaptureUi);
     SolidWindow window(QColor(250, 20, 20));
     window.setGeometry(400, 300, 240, 160);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
-    platform.excludeWindowFromCapture(&window);
+    platform.windows()->excludeWindowFromCapture(&window);
     QTest::qWait(100);
 
     CaptureOptions options;
     options.includeCaptureUi = includeCaptureUi;
-    const QImage screen = platform.captureScreen(0, options);
+    const QImage screen = platform.capture()->captureScreen(0, options);
     QVERIFY(!screen.isNull());
     const QPoint centre = window.frameGeometry().center() * screen.devicePixelRatio();
     const bool red = QColor(screen.pixel(centre)) == QColor(250, 20, 20);
@@ -154,12 +156,12 @@ void WindowHelpersTest::screenColoursAroundAPoint()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
     const QPoint centre = window.geometry().center();
-    QTRY_COMPARE(platform.sampleScreenColors(centre.x(), centre.y(), 0), QVariantList{QStringLiteral("#0a78c8")});
-    const QVariantList around = platform.sampleScreenColors(centre.x(), centre.y(), 3);
+    QTRY_COMPARE(platform.capture()->sampleScreenColors(centre.x(), centre.y(), 0), QVariantList{QStringLiteral("#0a78c8")});
+    const QVariantList around = platform.capture()->sampleScreenColors(centre.x(), centre.y(), 3);
     QCOMPARE(around.size(), 49);
     for (const QVariant& colour : around)
         QCOMPARE(colour.toString(), QStringLiteral("#0a78c8"));
-    QVERIFY(platform.sampleScreenColors(centre.x(), centre.y(), -1).isEmpty());
+    QVERIFY(platform.capture()->sampleScreenColors(centre.x(), centre.y(), -1).isEmpty());
 }
 
 void WindowHelpersTest::levelsKeepWindowsAbove()
@@ -167,15 +169,15 @@ void WindowHelpersTest::levelsKeepWindowsAbove()
     CrossPlatformManager platform;
     // A window without a native window yet is left alone.
     QRasterWindow unshown;
-    platform.setWindowZOrder(&unshown, CrossPlatformManager::AboveOverlay);
+    platform.windows()->setWindowZOrder(&unshown, PlatformWindows::AboveOverlay);
     QVERIFY(!unshown.handle());
 
     auto window = shownWindow({200, 200, 200, 200});
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), 30000));
-    platform.setWindowZOrder(window.get(), CrossPlatformManager::AboveOverlay);
+    platform.windows()->setWindowZOrder(window.get(), PlatformWindows::AboveOverlay);
     QCOMPARE(linuxWindowLevel(window.get()), 103);
     QTRY_VERIFY(hasState(window.get(), "_NET_WM_STATE_ABOVE"));
-    platform.setWindowZOrder(window.get(), CrossPlatformManager::Normal);
+    platform.windows()->setWindowZOrder(window.get(), PlatformWindows::Normal);
     QCOMPARE(linuxWindowLevel(window.get()), 0);
     QTRY_VERIFY(!hasState(window.get(), "_NET_WM_STATE_ABOVE"));
 }
@@ -243,24 +245,24 @@ void WindowHelpersTest::clickThroughAndNonActivating()
 {
     CrossPlatformManager platform;
     auto plain = shownWindow({10, 10, 80, 80});
-    platform.setWindowClickThrough(plain.get(), true);
+    platform.windows()->setWindowClickThrough(plain.get(), true);
     QVERIFY(plain->flags().testFlag(Qt::WindowTransparentForInput));
-    QVERIFY(platform.describeWindowPlacement(plain.get()).contains(QLatin1String("ignoresMouse=1")));
-    platform.setWindowClickThrough(plain.get(), false);
+    QVERIFY(platform.windows()->describeWindowPlacement(plain.get()).contains(QLatin1String("ignoresMouse=1")));
+    platform.windows()->setWindowClickThrough(plain.get(), false);
     QVERIFY(!plain->flags().testFlag(Qt::WindowTransparentForInput));
 
     // Only tool windows become non-activating panels.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Non-activating requested on a window that is not a"));
-    platform.setWindowNonActivating(plain.get(), true);
+    platform.windows()->setWindowNonActivating(plain.get(), true);
     QVERIFY(!plain->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     auto tool = shownWindow({100, 10, 80, 80}, Qt::Tool);
-    platform.setWindowNonActivating(tool.get(), true);
+    platform.windows()->setWindowNonActivating(tool.get(), true);
     QVERIFY(tool->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
 }
 
 void WindowHelpersTest::windowRoleGivesItsWholeTreatment_data()
 {
-    using Role = CrossPlatformManager::WindowRole;
+    using Role = PlatformWindows::WindowRole;
     QTest::addColumn<Role>("role");
     QTest::addColumn<bool>("excluded");
     QTest::addColumn<int>("level");
@@ -283,7 +285,7 @@ void WindowHelpersTest::windowRoleGivesItsWholeTreatment_data()
 // would load the graphics driver ahead of use): the native window gets it as it is made.
 void WindowHelpersTest::windowRoleGivesItsWholeTreatment()
 {
-    QFETCH(CrossPlatformManager::WindowRole, role);
+    QFETCH(PlatformWindows::WindowRole, role);
     QFETCH(bool, excluded);
     QFETCH(int, level);
     QFETCH(bool, allDesktops);
@@ -296,8 +298,8 @@ void WindowHelpersTest::windowRoleGivesItsWholeTreatment()
     window->setFlags(window->flags() | Qt::Tool);
     window->setGeometry({120, 120, 160, 100});
     const auto giveRole = [&] {
-        platform.setWindowHidesOnDeactivate(window.get(), true);
-        platform.applyWindowRole(window.get(), role);
+        platform.windows()->setWindowHidesOnDeactivate(window.get(), true);
+        platform.windows()->applyWindowRole(window.get(), role);
     };
     if (beforeShown) {
         giveRole();
@@ -314,7 +316,7 @@ void WindowHelpersTest::windowRoleGivesItsWholeTreatment()
     QCOMPARE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus), nonActivating);
     if (shadowless)
         QVERIFY(window->flags().testFlag(Qt::NoDropShadowWindowHint));
-    const QString description = platform.describeWindowPlacement(window.get());
+    const QString description = platform.windows()->describeWindowPlacement(window.get());
     QVERIFY2(description.contains(QLatin1String("ignoresMouse=0"))
                  && description.contains(QStringLiteral("hidesOnDeactivate=%1").arg(int(hidesOnDeactivate))),
              qPrintable(description));
@@ -325,7 +327,7 @@ void WindowHelpersTest::windowRoleGivesItsWholeTreatment()
         QTRY_VERIFY(hasState(window.get(), "_NET_WM_STATE_ABOVE"));
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot give a window role to a null window"));
-    platform.applyWindowRole(nullptr, role);
+    platform.windows()->applyWindowRole(nullptr, role);
 }
 
 QTEST_MAIN(WindowHelpersTest)

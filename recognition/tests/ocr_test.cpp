@@ -10,6 +10,7 @@
 #include "test-support/BusyCores.h"
 
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -92,10 +93,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        // The facade is made without a display here: only its text recogniser is used.
+        // The platform is made without a display here: only its text recogniser is used.
         const QuilloraTest::AllowedWarnings noDisplay{"Screen capture unavailable: No X11 display"};
         m_platform = std::make_unique<CrossPlatformManager>();
-        QVERIFY2(m_platform->isTextDetectionAvailable(), "Tesseract's English data is missing");
+        QVERIFY2(m_platform->capture()->isTextDetectionAvailable(), "Tesseract's English data is missing");
     }
 
     void recognisesRenderedText_data()

@@ -6,6 +6,7 @@
 
 #include "capture/CaptureModel.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -36,11 +37,11 @@ class TextDetectionCacheTest : public QObject
 private slots:
     void initTestCase()
     {
-        // The facade is made without a display here: only its text recogniser is used.
+        // The platform is made without a display here: only its text recogniser is used.
         const QuilloraTest::AllowedWarnings noDisplay{"Screen capture unavailable: No X11 display"};
         QVERIFY(m_dir.isValid());
         m_platform = std::make_unique<CrossPlatformManager>();
-        QVERIFY(m_platform->isTextDetectionAvailable());
+        QVERIFY(m_platform->capture()->isTextDetectionAvailable());
         const QString path = m_dir.filePath(QStringLiteral("lines.png"));
         QVERIFY(TextImages::render(path, TextImages::sentences(), TextImages::fonts().first(), 28, false));
         QFile file(path);

@@ -7,6 +7,7 @@
 #include "document/DocumentManager.h"
 #include "document/commands/DocumentCommandStack.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformApplication.h"
 #include "platform/linux/LinuxWindowHelpers.h"
 #include "windows/WindowManager.h"
 
@@ -482,7 +483,7 @@ private slots:
         QVERIFY(card);
         QQuickItem* headline = findItem(card, QStringLiteral("quitPromptHeadline"));
         QVERIFY(headline);
-        m_platform->installHoldToQuit();
+        m_platform->application()->installHoldToQuit();
         QObject* target = loadRoot(QStringLiteral("ui/ProcessingOverlay.qml"));
         auto* focus = qobject_cast<QWindow*>(target);
         focus->requestActivate();

@@ -6,6 +6,8 @@
 #include "core/SettingsManager.h"
 #include "document/Document.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
+#include "platform/PlatformWindows.h"
 
 #include "ColourWindow.h"
 
@@ -157,7 +159,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         prepareInterfaceModule();
         m_platform = new CrossPlatformManager(this);
-        QVERIFY(m_platform->getCaptureEngine());
+        QVERIFY(m_platform->capture()->getCaptureEngine());
         m_lifecycle = new CaptureLifecycle(this);
         // The application core's cancel path, as far as the overlay sees it: the window hides.
         connect(m_lifecycle, &CaptureLifecycle::cancellationRequested, this, [this](QObject* owner) {
@@ -355,8 +357,8 @@ private slots:
     void keyboardFocusReturnsAfterADesktopChange()
     {
         // As the application makes it: an overlay that never activates, holding the keyboard.
-        m_platform->setWindowNonActivating(m_overlay, true);
-        const auto activating = qScopeGuard([this] { m_platform->setWindowNonActivating(m_overlay, false); });
+        m_platform->windows()->setWindowNonActivating(m_overlay, true);
+        const auto activating = qScopeGuard([this] { m_platform->windows()->setWindowNonActivating(m_overlay, false); });
         beginCapture(0);
         QVERIFY(m_overlay->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QObject* recovery = m_overlay->findChild<QObject*>(QStringLiteral("keyboardFocusRecovery"));

@@ -4,6 +4,7 @@
 #include "QmlTestSetup.h"
 
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformCapture.h"
 
 #include <QGuiApplication>
 #include <QImageReader>
@@ -110,7 +111,7 @@ private slots:
         const QImage drawn = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(!drawn.isNull());
         for (int round = 0; round < 2; ++round) {
-            platform.setEyedropperCursor(nullptr, true);
+            platform.capture()->setEyedropperCursor(nullptr, true);
             // 16 points with the tip at the lower-left corner.
             QTRY_COMPARE(other.cursor().width, 16);
             const CursorShown eyedropper = other.cursor();
@@ -120,7 +121,7 @@ private slots:
             QCOMPARE(eyedropper.pixels, QByteArray(reinterpret_cast<const char*>(drawn.constBits()), drawn.sizeInBytes()));
             QVERIFY(other.pointerIsOver());
 
-            platform.setEyedropperCursor(nullptr, false);
+            platform.capture()->setEyedropperCursor(nullptr, false);
             QTRY_VERIFY(other.cursor() == own);
         }
     }

@@ -1,6 +1,7 @@
 #include "QmlTestSetup.h"
 
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformPermissions.h"
 #include "rive/runtime/File.h"
 #include "rive/runtime/ArtboardInstance.h"
 #include "rive/runtime/LinearAnimationInstance.h"
@@ -107,9 +108,9 @@ class TestPermissionsWindow : public QObject
 
     int expectedDefaultSelection() const
     {
-        if (!m_platform->screenRecordingGranted())
+        if (!m_platform->permissions()->screenRecordingGranted())
             return 0;
-        return m_platform->accessibilityGranted() ? 2 : 1;
+        return m_platform->permissions()->accessibilityGranted() ? 2 : 1;
     }
 
     void showAgain(const QString& focusKey)
@@ -181,7 +182,7 @@ private slots:
 
     void cardsFollowThePermissionStates()
     {
-        const bool screen = m_platform->screenRecordingGranted();
+        const bool screen = m_platform->permissions()->screenRecordingGranted();
         QQuickItem* screenButton = named(m_window, QStringLiteral("openSettings_screen-recording"));
         QQuickItem* extensionButton = named(m_window, QStringLiteral("openSettings_extension"));
         QVERIFY(screenButton && extensionButton);

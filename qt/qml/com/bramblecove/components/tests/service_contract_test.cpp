@@ -5,7 +5,13 @@
 #include "document/DocumentManager.h"
 #include "history/CaptureHistoryModel.h"
 #include "history/CodeHistoryModel.h"
-#include "platform/CrossPlatformManager.h"
+#include "platform/PlatformApplication.h"
+#include "platform/PlatformCapture.h"
+#include "platform/PlatformDesktop.h"
+#include "platform/PlatformHotkeys.h"
+#include "platform/PlatformPermissions.h"
+#include "platform/PlatformWindows.h"
+#include "platform/linux/LinuxAbsentFeatures.h"
 #include "recognition/BarcodeService.h"
 #include "recognition/CodeScanSession.h"
 #include "recognition/OcrService.h"
@@ -86,7 +92,13 @@ private slots:
         const Service services[] = {
             {&WindowManager::staticMetaObject, "windowManager"},
             {&QuitFlow::staticMetaObject, "quitFlow"},
-            {&CrossPlatformManager::staticMetaObject, "platformManager"},
+            {&PlatformCapture::staticMetaObject, "platformCapture"},
+            {&PlatformWindows::staticMetaObject, "platformWindows"},
+            {&PlatformHotkeys::staticMetaObject, "platformHotkeys"},
+            {&PlatformPermissions::staticMetaObject, "platformPermissions"},
+            {&PlatformDesktop::staticMetaObject, "platformDesktop"},
+            {&PlatformApplication::staticMetaObject, "platformApplication"},
+            {&LinuxAbsentFeatures::staticMetaObject, "linuxAbsentFeatures"},
             {&DocumentManager::staticMetaObject, "documentManager"},
             {&AnalyticsService::staticMetaObject, "analytics"},
             {&CaptureHistoryModel::staticMetaObject, "captureHistoryModel"},

@@ -5,6 +5,7 @@
 #include "app/HotkeyRegistrationStatus.h"
 #include "core/SettingsManager.h"
 #include "platform/CrossPlatformManager.h"
+#include "platform/PlatformHotkeys.h"
 #include "platform/GlobalHotkey.h"
 #include "services/FeedUpdater.h"
 #include "test-support/XDesktop.h"
@@ -395,7 +396,7 @@ private slots:
         QVERIFY(input);
         click(input);
         QVERIFY(input->property("capturing").toBool());
-        QVERIFY(m_platform->isKeyRecording());
+        QVERIFY(m_platform->hotkeys()->isKeyRecording());
         QTest::keyPress(m_window, Qt::Key_Control);
         QCOMPARE(input->property("modifiers").toList(), QVariantList{int(Qt::Key_Control)});
         QVERIFY(!items(input, QStringLiteral("pressPrompt")).value(0)->isVisible());
@@ -405,7 +406,7 @@ private slots:
         QCOMPARE(m_settings->hotkey(HotkeyIds::scanCodes), QStringLiteral("Ctrl+K"));
         QCOMPARE(storedValue(QStringLiteral("capture/scanCodesHotkey")).toString(), QStringLiteral("Ctrl+K"));
         QCOMPARE(input->property("key").toString(), QStringLiteral("K"));
-        QVERIFY(!m_platform->isKeyRecording());
+        QVERIFY(!m_platform->hotkeys()->isKeyRecording());
 
         click(input);
         QTest::keyClick(m_window, Qt::Key_Escape);

@@ -43,11 +43,11 @@ Window {
                                           && (captureModel.frozen || captureModel.freezePending
                                               || captureModel.spaceRefreshPending)
     readonly property real _dockClearance: {
-        var generation = CrossPlatformManager.screenGeometryGeneration
+        var generation = PlatformWindows.screenGeometryGeneration
         var windowX = captureWindow.x
         if (generation === undefined || windowX === undefined)
             return 0
-        var avail = CrossPlatformManager.screenAvailableGeometry(captureWindow)
+        var avail = PlatformWindows.screenAvailableGeometry(captureWindow)
         if (avail.width <= 0 || avail.height <= 0)
             return 0
         return Math.max(0, (captureWindow.y + captureWindow.height) - (avail.y + avail.height))
@@ -228,7 +228,7 @@ Window {
         pendingDelayedWindow = null
         scrollCapturePending = false
         pendingScrollRect = Qt.rect(0, 0, 0, 0)
-        CrossPlatformManager.setWindowClickThrough(captureWindow, false)
+        PlatformWindows.setWindowClickThrough(captureWindow, false)
         WindowGeometry.unshape(captureWindow)
         freezeHintTimer.stop()
         freezeHintActive = false
@@ -244,7 +244,7 @@ Window {
 
     onHoveredWindowChanged: {
         if (isWindowMode && hoveredWindow && hoveredWindow.windowId !== undefined)
-            visibleRegionRects = CrossPlatformManager.getVisibleWindowRegion(hoveredWindow.windowId)
+            visibleRegionRects = PlatformCapture.getVisibleWindowRegion(hoveredWindow.windowId)
         else
             visibleRegionRects = []
         if (isWindowMode)
@@ -252,7 +252,7 @@ Window {
     }
 
     onDelayedCapturePendingChanged: {
-        CrossPlatformManager.setWindowClickThrough(captureWindow, delayedCapturePending)
+        PlatformWindows.setWindowClickThrough(captureWindow, delayedCapturePending)
         if (delayedCapturePending) {
             countdownGeneration = sessionGeneration
             transition(sessionGeneration, phase.countdown)
@@ -275,7 +275,7 @@ Window {
     }
 
     onScrollCapturePendingChanged: {
-        CrossPlatformManager.setWindowClickThrough(captureWindow, scrollCapturePending)
+        PlatformWindows.setWindowClickThrough(captureWindow, scrollCapturePending)
         if (scrollCapturePending) {
             transition(sessionGeneration, phase.scrolling)
             CaptureUtility.restoreDefaultCursor()
@@ -323,19 +323,19 @@ Window {
         onVisibleChanged: {
             if (!visible)
                 return
-            CrossPlatformManager.excludeWindowFromCapture(pipWindow)
-            CrossPlatformManager.setWindowZOrder(pipWindow, CrossPlatformManager.AboveOverlay)
-            CrossPlatformManager.setWindowHidesOnDeactivate(pipWindow, false)
-            CrossPlatformManager.setWindowJoinsAllSpaces(pipWindow, true)
-            CrossPlatformManager.setWindowNonActivating(pipWindow, true)
+            PlatformWindows.excludeWindowFromCapture(pipWindow)
+            PlatformWindows.setWindowZOrder(pipWindow, PlatformWindows.AboveOverlay)
+            PlatformWindows.setWindowHidesOnDeactivate(pipWindow, false)
+            PlatformWindows.setWindowJoinsAllSpaces(pipWindow, true)
+            PlatformWindows.setWindowNonActivating(pipWindow, true)
             pipWindow.raise()
             // The overlay's own show handlers may raise it after this one ran.
             Qt.callLater(function() {
                 if (pipWindow.visible)
-                    CrossPlatformManager.setWindowZOrder(pipWindow, CrossPlatformManager.AboveOverlay)
+                    PlatformWindows.setWindowZOrder(pipWindow, PlatformWindows.AboveOverlay)
             })
         }
-        Component.onCompleted: CrossPlatformManager.recreateNativeWindowAfterHide(pipWindow)
+        Component.onCompleted: PlatformWindows.recreateNativeWindowAfterHide(pipWindow)
 
         MouseArea {
             id: pipHover
@@ -389,8 +389,8 @@ Window {
             if (captureWindow.isRegionMode) {
                 model.refreshForActiveSpace(captureWindow._usesGlass(), captureWindow.modeTraits.rollingBuffer)
             } else if (captureWindow.isWindowMode) {
-                var point = CrossPlatformManager.cursorPosition()
-                var win = CrossPlatformManager.getWindowAtPoint(point.x, point.y)
+                var point = PlatformWindows.cursorPosition()
+                var win = PlatformCapture.getWindowAtPoint(point.x, point.y)
                 captureWindow.hoveredWindow = (win && win.windowId !== undefined) ? win : null
             }
             keyboardFocusRecovery.afterSpaceChange(Number(generation))
@@ -820,7 +820,7 @@ Window {
 
         onPositionChanged: (mouse) => {
             if (captureWindow.isWindowMode) {
-                var win = CrossPlatformManager.getWindowAtPoint(Math.round(mouse.x + captureWindow.x),
+                var win = PlatformCapture.getWindowAtPoint(Math.round(mouse.x + captureWindow.x),
                                                                    Math.round(mouse.y + captureWindow.y))
                 captureWindow.hoveredWindow = (win && win.windowId !== undefined) ? win : null
                 return

@@ -24,7 +24,7 @@ Window {
     readonly property real _dockClearance: {
         // Follows the window's placement.
         const bottom = scanWindow.y + scanWindow.height
-        const avail = CrossPlatformManager.screenAvailableGeometry(scanWindow)
+        const avail = PlatformWindows.screenAvailableGeometry(scanWindow)
         if (!(avail.width > 0) || !(avail.height > 0))
             return 0
         return Math.max(0, bottom - (avail.y + avail.height))
@@ -148,8 +148,8 @@ Window {
     }
 
     Component.onCompleted: {
-        CrossPlatformManager.applyWindowRole(scanWindow, CrossPlatformManager.WindowRole.CaptureOverlay)
-        CrossPlatformManager.recreateNativeWindowAfterHide(scanWindow)
+        PlatformWindows.applyWindowRole(scanWindow, PlatformWindows.WindowRole.CaptureOverlay)
+        PlatformWindows.recreateNativeWindowAfterHide(scanWindow)
     }
 
     onVisibleChanged: {
@@ -159,7 +159,7 @@ Window {
             results = []
             failureText = ""
             _everActivated = false
-            CrossPlatformManager.applyWindowRole(scanWindow, CrossPlatformManager.WindowRole.CaptureOverlay)
+            PlatformWindows.applyWindowRole(scanWindow, PlatformWindows.WindowRole.CaptureOverlay)
             updateWindowGeometry()
             keyHandler.forceActiveFocus()
             const g = screenGeometry

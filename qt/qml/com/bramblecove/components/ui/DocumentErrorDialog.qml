@@ -29,7 +29,7 @@ ApplicationWindow {
 
     onVisibleChanged: {
         if (visible)
-            CrossPlatformManager.applyWindowRole(errorWindow, CrossPlatformManager.WindowRole.Dialog)
+            PlatformWindows.applyWindowRole(errorWindow, PlatformWindows.WindowRole.Dialog)
     }
 
     onClosing: close => {

@@ -55,7 +55,7 @@ ApplicationWindow {
 
     onVisibleChanged: {
         if (visible)
-            CrossPlatformManager.setWindowHasShadow(prompt, false)
+            PlatformWindows.setWindowHasShadow(prompt, false)
     }
 
     Shortcut {

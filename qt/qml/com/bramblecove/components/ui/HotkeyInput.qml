@@ -67,14 +67,14 @@ Rectangle {
         capturing = true
         modifiers = []
         key = ""
-        CrossPlatformManager.startKeyRecording()
+        PlatformHotkeys.startKeyRecording()
     }
 
     function cancelCapture() {
         if (!capturing)
             return
         capturing = false
-        CrossPlatformManager.stopKeyRecording()
+        PlatformHotkeys.stopKeyRecording()
         parseHotkey(currentHotkey)
     }
 
@@ -144,7 +144,7 @@ Rectangle {
     }
 
     Connections {
-        target: CrossPlatformManager
+        target: PlatformHotkeys
         enabled: root.capturing
         function onKeyRecorded(hotkey) {
             if (!root.capturing)

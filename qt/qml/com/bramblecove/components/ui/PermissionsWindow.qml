@@ -16,7 +16,7 @@ ApplicationWindow {
           title: qsTr("Screen Recording"), subtitle: qsTr("Required to capture your screen."),
           section: qsTr("Required") },
         { key: "accessibility", animation: "Accessibility", icon: "accessibility",
-          title: CrossPlatformManager.accessibilityPermissionName,
+          title: PlatformPermissions.accessibilityPermissionName,
           subtitle: qsTr("Lets global capture shortcuts work."), section: qsTr("Highly Recommended") },
         { key: "extension", animation: "Extension", icon: "quicklook",
           title: qsTr("File Manager Previews"),
@@ -41,9 +41,9 @@ ApplicationWindow {
 
     function _granted(key) {
         if (key === "screen-recording")
-            return CrossPlatformManager.screenRecordingGranted
+            return PlatformPermissions.screenRecordingGranted
         if (key === "accessibility")
-            return CrossPlatformManager.accessibilityGranted
+            return PlatformPermissions.accessibilityGranted
         return false
     }
 
@@ -61,21 +61,21 @@ ApplicationWindow {
 
     function _openSettingsFor(key, button) {
         if (key === "extension") {
-            CrossPlatformManager.openExtensionsSettings()
+            PlatformPermissions.openExtensionsSettings()
             return
         }
         const origin = button.mapToGlobal(0, 0)
-        CrossPlatformManager.openPermissionPane(key, Qt.rect(origin.x, origin.y, button.width, button.height))
+        PlatformPermissions.openPermissionPane(key, Qt.rect(origin.x, origin.y, button.width, button.height))
     }
 
     onVisibleChanged: {
         if (visible) {
-            CrossPlatformManager.startPermissionPolling()
-            if (!CrossPlatformManager.screenRecordingGranted)
-                CrossPlatformManager.requestScreenRecording()
+            PlatformPermissions.startPermissionPolling()
+            if (!PlatformPermissions.screenRecordingGranted)
+                PlatformPermissions.requestScreenRecording()
             _selectOnShow()
         } else {
-            CrossPlatformManager.stopPermissionPolling()
+            PlatformPermissions.stopPermissionPolling()
         }
     }
     onSelectedIndexChanged: riveView.playing = false
@@ -219,8 +219,8 @@ ApplicationWindow {
             Text {
                 objectName: "permissionInstructions"
                 Layout.fillWidth: true
-                visible: !CrossPlatformManager.screenRecordingGranted || !CrossPlatformManager.accessibilityGranted
-                text: visible ? CrossPlatformManager.getPermissionInstructions() : ""
+                visible: !PlatformPermissions.screenRecordingGranted || !PlatformPermissions.accessibilityGranted
+                text: visible ? PlatformPermissions.getPermissionInstructions() : ""
                 font: Theme.typography.bodySmall
                 color: Theme.colors.foreground
                 wrapMode: Text.WordWrap

@@ -26,7 +26,7 @@ Window {
     onHeightChanged: if (visible) _shapeToCard()
     // It covers a composite capture while that is taken: never part of the picture.
     Component.onCompleted: {
-        CrossPlatformManager.excludeWindowFromCapture(overlay)
+        PlatformWindows.excludeWindowFromCapture(overlay)
         _shapeToCard()
     }
 

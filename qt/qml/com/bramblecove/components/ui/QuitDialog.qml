@@ -31,7 +31,7 @@ ApplicationWindow {
 
     onVisibleChanged: {
         if (visible) {
-            CrossPlatformManager.applyWindowRole(quitWindow, CrossPlatformManager.WindowRole.Dialog)
+            PlatformWindows.applyWindowRole(quitWindow, PlatformWindows.WindowRole.Dialog)
             _shapeToCard()
         }
     }

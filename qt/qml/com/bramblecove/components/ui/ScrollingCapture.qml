@@ -90,17 +90,17 @@ Window {
     x: anchorScreenX + Math.floor((anchorScreenWidth - width) / 2 + 0.5)
     y: anchorScreenY + Theme.s(48)
 
-    Component.onCompleted: CrossPlatformManager.recreateNativeWindowAfterHide(hud)
+    Component.onCompleted: PlatformWindows.recreateNativeWindowAfterHide(hud)
 
     onVisibleChanged: {
         if (!visible)
             return
         sessionGeneration = Number(CaptureLifecycle.generation)
-        CrossPlatformManager.excludeWindowFromCapture(hud)
-        CrossPlatformManager.setWindowZOrder(hud, CrossPlatformManager.AboveOverlay)
-        CrossPlatformManager.setWindowHidesOnDeactivate(hud, false)
-        CrossPlatformManager.setWindowJoinsAllSpaces(hud, true)
-        CrossPlatformManager.setWindowNonActivating(hud, true)
+        PlatformWindows.excludeWindowFromCapture(hud)
+        PlatformWindows.setWindowZOrder(hud, PlatformWindows.AboveOverlay)
+        PlatformWindows.setWindowHidesOnDeactivate(hud, false)
+        PlatformWindows.setWindowJoinsAllSpaces(hud, true)
+        PlatformWindows.setWindowNonActivating(hud, true)
         hud.raise()
     }
 

@@ -84,7 +84,7 @@ ApplicationWindow {
     }
 
     onScreenChanged: refreshAvailableGeometry()
-    onActiveChanged: if (active) CrossPlatformManager.refreshPermissions()
+    onActiveChanged: if (active) PlatformPermissions.refreshPermissions()
     Connections {
         target: settingsWindow.screen
         function onDesktopAvailableWidthChanged() { settingsWindow.refreshAvailableGeometry() }
@@ -95,7 +95,7 @@ ApplicationWindow {
         settingsAgent.setup(settingsWindow)
         settingsAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
         Qt.callLater(() => settingsWindow._heightAnimEnabled = true)
-        CrossPlatformManager.refreshPermissions()
+        PlatformPermissions.refreshPermissions()
     }
 
     header: SettingsTitleBar {
@@ -365,10 +365,10 @@ ApplicationWindow {
                     Banner {
                         objectName: "accessibilityNotice"
                         Layout.fillWidth: true
-                        visible: !CrossPlatformManager.accessibilityGranted
+                        visible: !PlatformPermissions.accessibilityGranted
                         tone: "warning"
                         text: qsTr("%1 isn't enabled. Turn it on to use system shortcuts as your capture shortcut.")
-                                  .arg(CrossPlatformManager.accessibilityPermissionName)
+                                  .arg(PlatformPermissions.accessibilityPermissionName)
                         ThemedButton {
                             text: qsTr("Set up")
                             variant: ThemedButton.Variant.Accent
@@ -376,7 +376,7 @@ ApplicationWindow {
                         }
                         ThemedButton {
                             text: qsTr("Request permission")
-                            onClicked: CrossPlatformManager.requestAccessibility()
+                            onClicked: PlatformPermissions.requestAccessibility()
                         }
                     }
 
@@ -1196,7 +1196,7 @@ ApplicationWindow {
                         }
                         DebugButton {
                             text: "Show Permissions Window"
-                            visible: CrossPlatformManager.needsPermissions()
+                            visible: PlatformPermissions.needsPermissions()
                             onClicked: WindowManager.showPermissionsWindow()
                         }
                         DebugButton {
@@ -1259,7 +1259,7 @@ ApplicationWindow {
                         wrapMode: Text.WordWrap
                         font: Theme.typography.bodyMedium
                         readonly property bool conflicts: conflictField.text !== ""
-                                                          && CrossPlatformManager.conflictsWithSystemShortcut(conflictField.text)
+                                                          && PlatformHotkeys.conflictsWithSystemShortcut(conflictField.text)
                         text: conflictField.text === "" ? "—"
                               : (conflicts ? "⚠ Held by another program of the desktop" : "✓ No desktop shortcut match")
                         color: conflictField.text === "" ? Theme.colors.foregroundSubtle

@@ -117,7 +117,7 @@ Item {
             readonly property bool enabled: true
             // Wherever the system can refuse what captures need (on X11, a display that
             // refuses this client its pixels or keys).
-            readonly property bool visible: Qt.platform.os === "osx" || CrossPlatformManager.needsPermissions()
+            readonly property bool visible: Qt.platform.os === "osx" || PlatformPermissions.needsPermissions()
             function trigger() { root.showWindow(WindowManager.Permissions) }
         }
         readonly property QtObject checkForUpdates: QtObject {
@@ -319,7 +319,7 @@ Item {
 
         function applyTemplate() {
             if (isMac)
-                CrossPlatformManager.setTrayIconTemplate(true)
+                LinuxAbsentFeatures.setTrayIconTemplate(true)
         }
 
         onHasUpdateChanged: Qt.callLater(applyTemplate)
@@ -334,10 +334,10 @@ Item {
             icon.source = iconUrl
             iconSet = true
             visible = Qt.binding(() => available)
-            Qt.callLater(() => CrossPlatformManager.setTrayAutosaveName(root.trayAutosaveName))
+            Qt.callLater(() => LinuxAbsentFeatures.setTrayAutosaveName(root.trayAutosaveName))
             Qt.callLater(applyTemplate)
-            Qt.callLater(() => CrossPlatformManager.installHoldToQuit())
-            Qt.callLater(() => CrossPlatformManager.installAppReopenHandler())
+            Qt.callLater(() => PlatformApplication.installHoldToQuit())
+            Qt.callLater(() => LinuxAbsentFeatures.installAppReopenHandler())
             if (!available)
                 Logger.info("SystemTray", "No system tray is available on this desktop; captures stay reachable through their hotkeys")
         }
@@ -353,8 +353,8 @@ Item {
             id: trayMenu
 
             onAboutToShow: {
-                CrossPlatformManager.refreshStartupEnabled()
-                launchAtStartupItem.checked = CrossPlatformManager.startupEnabled
+                PlatformDesktop.refreshStartupEnabled()
+                launchAtStartupItem.checked = PlatformDesktop.startupEnabled
             }
 
             Platform.MenuItem {
@@ -412,8 +412,8 @@ Item {
             Platform.MenuSeparator {}
             ActionItem { action: root.act.quit; visible: true }
             property Connections startupFollower: Connections {
-                target: CrossPlatformManager
-                function onStartupEnabledChanged() { launchAtStartupItem.checked = CrossPlatformManager.startupEnabled }
+                target: PlatformDesktop
+                function onStartupEnabledChanged() { launchAtStartupItem.checked = PlatformDesktop.startupEnabled }
             }
         }
     }

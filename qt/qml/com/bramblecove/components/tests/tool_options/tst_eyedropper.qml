@@ -49,13 +49,13 @@ TestCase {
         EditorSession.eyedropperActive = true
         tryCompare(overlay, "visible", true)
         const at = targetCentre()
-        CrossPlatformManager.globalMouseMoved(at)
+        PlatformWindows.globalMouseMoved(at)
         tryVerify(() => overlay._gridColors.length === 49 && overlay._gridColors[24] === "#0a78c8", 3000,
                   "loupe shows the target")
         // The panel stands right of and below the cursor, never over the sampled point.
         verify(overlay.x > at.x || overlay.x + overlay.width < at.x)
 
-        CrossPlatformManager.globalMousePressed(at)
+        PlatformWindows.globalMousePressed(at)
         compare(pickedSpy.count, 1)
         verify(Qt.colorEqual(pickedSpy.signalArguments[0][0], "#0a78c8"))
         compare(overlay._gridColors.length, 0, "the loupe is cleared after a pick")
@@ -66,13 +66,13 @@ TestCase {
 
     function test_pressWhileOffIsIgnoredAndEscapeLikeClearingEndsIt() {
         const overlay = createTemporaryObject(overlayComponent, testCase)
-        CrossPlatformManager.globalMousePressed(targetCentre())
+        PlatformWindows.globalMousePressed(targetCentre())
         compare(pickedSpy.count, 0)
         EditorSession.eyedropperActive = true
         tryCompare(overlay, "visible", true)
         EditorSession.eyedropperActive = false
         verify(!overlay.visible)
-        CrossPlatformManager.globalMousePressed(targetCentre())
+        PlatformWindows.globalMousePressed(targetCentre())
         compare(pickedSpy.count, 0)
     }
 

@@ -77,22 +77,22 @@ Window {
         windowOrigin: Qt.point(previewWindow.x, previewWindow.y)
     }
 
-    readonly property int _zOrder: (_confirmingDelete || _sharing) ? CrossPlatformManager.BelowPopupMenu
-                                   : _disabled ? CrossPlatformManager.Normal : CrossPlatformManager.AboveOverlay
+    readonly property int _zOrder: (_confirmingDelete || _sharing) ? PlatformWindows.BelowPopupMenu
+                                   : _disabled ? PlatformWindows.Normal : PlatformWindows.AboveOverlay
     readonly property bool _wantsPressTracking: visible && stage.state === "expanded"
 
     // ------------------------------------------------------------------ platform treatment
     // The folder's role, then its level, which follows what the folder is doing.
     function _applyPlatformOverrides() {
-        CrossPlatformManager.applyWindowRole(previewWindow, CrossPlatformManager.WindowRole.PreviewFolder)
+        PlatformWindows.applyWindowRole(previewWindow, PlatformWindows.WindowRole.PreviewFolder)
         if (_editorWindowRef)
-            CrossPlatformManager.setWindowZOrder(previewWindow, _zOrder, _editorWindowRef)
+            PlatformWindows.setWindowZOrder(previewWindow, _zOrder, _editorWindowRef)
         else
-            CrossPlatformManager.setWindowZOrder(previewWindow, _zOrder)
+            PlatformWindows.setWindowZOrder(previewWindow, _zOrder)
     }
 
     on_WantsPressTrackingChanged: {
-        CrossPlatformManager.setGlobalMousePressTrackingEnabled(previewWindow, _wantsPressTracking)
+        PlatformWindows.setGlobalMousePressTrackingEnabled(previewWindow, _wantsPressTracking)
     }
     on_SharingChanged: if (visible) _applyPlatformOverrides()
     on_ConfirmingDeleteChanged: if (visible) _applyPlatformOverrides()
@@ -114,23 +114,23 @@ Window {
     onAfterAnimating: _reshape()
 
     onVisibleChanged: {
-        CrossPlatformManager.setGlobalMouseTrackingEnabled(previewWindow, visible)
+        PlatformWindows.setGlobalMouseTrackingEnabled(previewWindow, visible)
         if (!visible) {
             deleteConfirm.dismiss()
             return
         }
-        _shapedToContent = !CrossPlatformManager.compositingManagerRunning()
+        _shapedToContent = !PlatformDesktop.compositingManagerRunning()
         _reshape()
         _applyPlatformOverrides()
     }
 
     Component.onDestruction: {
         deleteConfirm.dismiss()
-        CrossPlatformManager.setGlobalMouseTrackingEnabled(previewWindow, false)
+        PlatformWindows.setGlobalMouseTrackingEnabled(previewWindow, false)
     }
 
     Connections {
-        target: CrossPlatformManager
+        target: PlatformWindows
         function onGlobalMouseMoved(pos) {
             previewWindow._globalCursor = Qt.point(pos.x, pos.y)
             previewWindow._hasGlobalCursor = true
@@ -179,15 +179,15 @@ Window {
             previewWindow._disabled = true
             stage.transitionTo("condensed")
             if (previewWindow._editorWindowRef)
-                CrossPlatformManager.setWindowZOrder(previewWindow, CrossPlatformManager.Normal, previewWindow._editorWindowRef)
+                PlatformWindows.setWindowZOrder(previewWindow, PlatformWindows.Normal, previewWindow._editorWindowRef)
             else
-                CrossPlatformManager.setWindowZOrder(previewWindow, CrossPlatformManager.Normal)
+                PlatformWindows.setWindowZOrder(previewWindow, PlatformWindows.Normal)
         }
         function onEditorWindowDestroyed() {
             previewWindow._editorWindowRef = null
             previewWindow._disabled = false
             if (previewWindow.visible)
-                CrossPlatformManager.setWindowZOrder(previewWindow, CrossPlatformManager.AboveOverlay)
+                PlatformWindows.setWindowZOrder(previewWindow, PlatformWindows.AboveOverlay)
         }
         function onShowPreviewFolderRequested(cursorPos) {
             previewWindow._globalCursor = Qt.point(cursorPos.x, cursorPos.y)
@@ -315,7 +315,7 @@ Window {
                 Logger.debug("PreviewFolder", "hopSettle: logical size mismatch - refitting")
                 previewWindow._fitToCaptureScreen()
             }
-            CrossPlatformManager.fitWindowToItsMonitorNative(previewWindow)
+            LinuxAbsentFeatures.fitWindowToItsMonitorNative(previewWindow)
             previewWindow._reshape()
         }
     }

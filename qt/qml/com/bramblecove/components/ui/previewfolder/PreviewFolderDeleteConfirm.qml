@@ -29,7 +29,7 @@ Window {
         targetPath = path
         targetName = displayName || ""
         asking = true
-        const cursor = CrossPlatformManager.cursorPosition()
+        const cursor = PlatformWindows.cursorPosition()
         const screen = screens.screenForPoint(cursor.x, cursor.y) || screens.captureScreenOrPrimary()
         if (screen) {
             const sx = screen.virtualX !== undefined ? screen.virtualX : 0
@@ -37,13 +37,13 @@ Window {
             x = sx + Math.round((screen.width - width) / 2)
             y = sy + Math.round((screen.height - height) / 2)
         }
-        CrossPlatformManager.applyWindowRole(deleteConfirm, CrossPlatformManager.WindowRole.FloatingDialog)
+        PlatformWindows.applyWindowRole(deleteConfirm, PlatformWindows.WindowRole.FloatingDialog)
         visible = true
         confirmPopup.open()
         raise()
         requestActivate()
         confirmPopup.forceActiveFocus()
-        Logger.debug("PreviewFolder", "deleteConfirm shown: " + CrossPlatformManager.describeWindowPlacement(deleteConfirm))
+        Logger.debug("PreviewFolder", "deleteConfirm shown: " + PlatformWindows.describeWindowPlacement(deleteConfirm))
     }
 
     function dismiss() {
@@ -55,7 +55,7 @@ Window {
         asking = false
     }
 
-    onVisibleChanged: if (visible) CrossPlatformManager.applyWindowRole(deleteConfirm, CrossPlatformManager.WindowRole.FloatingDialog)
+    onVisibleChanged: if (visible) PlatformWindows.applyWindowRole(deleteConfirm, PlatformWindows.WindowRole.FloatingDialog)
 
     ConfirmDialog {
         id: confirmPopup

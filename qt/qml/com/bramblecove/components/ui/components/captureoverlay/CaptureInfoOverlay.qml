@@ -34,9 +34,9 @@ Window {
     }
 
     function _applyPlatformOverrides() {
-        CrossPlatformManager.setWindowHasShadow(root, false)
-        CrossPlatformManager.setWindowJoinsAllSpaces(root, true)
-        CrossPlatformManager.setWindowNonActivating(root, true)
+        PlatformWindows.setWindowHasShadow(root, false)
+        PlatformWindows.setWindowJoinsAllSpaces(root, true)
+        PlatformWindows.setWindowNonActivating(root, true)
     }
 
     function flash(document, message, captureScreenGeometry) {
@@ -62,7 +62,7 @@ Window {
     // Only the pill is part of the window: its margin takes no clicks, and it stays clear
     // where no compositing manager blends the transparent margin with the screen.
     function _applyMask() {
-        CrossPlatformManager.setWindowMask(root, pill.x, pill.y, pill.width, pill.height)
+        PlatformWindows.setWindowMask(root, pill.x, pill.y, pill.width, pill.height)
     }
 
     onWidthChanged: _applyMask()
@@ -73,12 +73,12 @@ Window {
             return
         _applyMask()
         _applyPlatformOverrides()
-        CrossPlatformManager.setWindowZOrder(root, CrossPlatformManager.AboveOverlay)
+        PlatformWindows.setWindowZOrder(root, PlatformWindows.AboveOverlay)
     }
 
     Component.onCompleted: {
         _applyPlatformOverrides()
-        CrossPlatformManager.recreateNativeWindowAfterHide(root)
+        PlatformWindows.recreateNativeWindowAfterHide(root)
     }
 
     Connections {

@@ -30,7 +30,7 @@ Window {
     height: _sampleViewPx + 2 * Theme.spacing.lg
 
     function _applyPlatformOverrides() {
-        CrossPlatformManager.setWindowHasShadow(root, false)
+        PlatformWindows.setWindowHasShadow(root, false)
     }
 
     function _screenForPoint(x, y) {
@@ -70,7 +70,7 @@ Window {
     }
 
     function _samplesAt(x, y) {
-        const result = CrossPlatformManager.sampleScreenColors(Math.round(x), Math.round(y), _sampleRadius)
+        const result = PlatformCapture.sampleScreenColors(Math.round(x), Math.round(y), _sampleRadius)
         return result ? Array.prototype.slice.call(result).map(c => String(c)) : []
     }
 
@@ -93,11 +93,11 @@ Window {
     }
 
     function _activate() {
-        _cursorPos = CrossPlatformManager.cursorPosition()
+        _cursorPos = PlatformWindows.cursorPosition()
         _positionPanel()
-        CrossPlatformManager.setGlobalMouseTrackingEnabled(root, true)
-        CrossPlatformManager.setGlobalMousePressTrackingEnabled(root, true)
-        CrossPlatformManager.setEyedropperCursor(root, true)
+        PlatformWindows.setGlobalMouseTrackingEnabled(root, true)
+        PlatformWindows.setGlobalMousePressTrackingEnabled(root, true)
+        PlatformCapture.setEyedropperCursor(root, true)
         root.visible = true
         fadeIn.restart()
         _sample()
@@ -107,9 +107,9 @@ Window {
         root.visible = false
         fadeIn.stop()
         root.opacity = 0
-        CrossPlatformManager.setEyedropperCursor(root, false)
-        CrossPlatformManager.setGlobalMousePressTrackingEnabled(root, false)
-        CrossPlatformManager.setGlobalMouseTrackingEnabled(root, false)
+        PlatformCapture.setEyedropperCursor(root, false)
+        PlatformWindows.setGlobalMousePressTrackingEnabled(root, false)
+        PlatformWindows.setGlobalMouseTrackingEnabled(root, false)
     }
 
     on_ActiveChanged: {
@@ -125,7 +125,7 @@ Window {
     Component.onCompleted: _applyPlatformOverrides()
 
     Connections {
-        target: CrossPlatformManager
+        target: PlatformWindows
         function onGlobalMouseMoved(pos) {
             if (!root._active)
                 return

@@ -30,7 +30,7 @@ Item {
 
     // Combinations worth trying instead, that no other program holds and no other hotkey uses.
     function _freeSuggestions(hotkey) {
-        return CrossPlatformManager.freeHotkeySuggestions(hotkey)
+        return PlatformHotkeys.freeHotkeySuggestions(hotkey)
             .filter(text => SettingsManager.hotkeyDuplicateLabel(hotkeyId, text) === "")
     }
 
@@ -46,7 +46,7 @@ Item {
         if (duplicate !== "") {
             _result = { text: qsTr("Already used by “%1”. Choose another combination.").arg(qsTr(duplicate)),
                         tone: "danger", settingsUrl: "", suggestions: [] }
-        } else if (CrossPlatformManager.conflictsWithSystemShortcut(hotkey)) {
+        } else if (PlatformHotkeys.conflictsWithSystemShortcut(hotkey)) {
             const text = _isMac
                 ? qsTr("macOS also uses this shortcut. Disable or change it in System Settings → Keyboard → Keyboard Shortcuts, or choose another combination.")
                 : qsTr("Another program of the desktop already uses this shortcut. Change it in your desktop's keyboard settings, or choose another combination.")
@@ -123,8 +123,11 @@ Item {
         function onRegistrationChanged(id, registered) { root._scheduleEvaluation() }
     }
     Connections {
-        target: CrossPlatformManager
+        target: PlatformPermissions
         function onPermissionsChanged() { root._scheduleSystemRefresh() }
+    }
+    Connections {
+        target: PlatformHotkeys
         function onHotkeyConflict(conflict) {
             const app = conflict.conflictingApp ? String(conflict.conflictingApp) : ""
             if (root._sameCombination(String(conflict.requestedText), root._storedHotkey())) {

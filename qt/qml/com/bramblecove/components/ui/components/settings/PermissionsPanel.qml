@@ -6,21 +6,21 @@ import com.bramblecove.components
 // What this desktop gives the application, one read-only row each, from what the platform
 // layer really checks: the X display it captures from, the key grabs of its global shortcuts
 // and a compositing manager for its translucent windows. An X11 session asks for no
-// screen-recording or accessibility grant, so none is listed. The rows follow the facade's
-// permission refreshes (the window asks for one whenever it becomes active) and the hotkey
+// screen-recording or accessibility grant, so none is listed. The rows follow the
+// PlatformPermissions refreshes (the window asks for one whenever it becomes active) and the hotkey
 // registrations.
 ColumnLayout {
     id: root
 
     property int _refreshes: 0
-    readonly property bool displayReachable: _refreshes >= 0 && CrossPlatformManager.hasScreenRecordingPermission()
-    readonly property bool compositing: _refreshes >= 0 && CrossPlatformManager.compositingManagerRunning()
+    readonly property bool displayReachable: _refreshes >= 0 && PlatformPermissions.hasScreenRecordingPermission()
+    readonly property bool compositing: _refreshes >= 0 && PlatformDesktop.compositingManagerRunning()
     readonly property int shortcutIssues: HotkeyRegistrationStatus.issueCount
 
     spacing: Theme.spacing.md
 
     Connections {
-        target: CrossPlatformManager
+        target: PlatformPermissions
         function onPermissionsChanged() { root._refreshes++ }
     }
 

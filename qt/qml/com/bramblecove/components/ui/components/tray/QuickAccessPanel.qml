@@ -69,7 +69,7 @@ Window {
     onVisibleChanged: {
         // The system's own outline of a frameless transparent window holds only once shown.
         if (visible) {
-            CrossPlatformManager.setWindowHasShadow(quickAccessPanel, false)
+            PlatformWindows.setWindowHasShadow(quickAccessPanel, false)
             _shapeToCard()
         }
     }

@@ -44,7 +44,7 @@ Window {
     function showPrompt() {
         armed = false
         hideTimer.stop()
-        const point = CrossPlatformManager ? CrossPlatformManager.cursorPosition() : Qt.point(0, 0)
+        const point = PlatformWindows ? PlatformWindows.cursorPosition() : Qt.point(0, 0)
         const screen = _screenForPoint(point.x, point.y)
         if (screen) {
             x = screen.virtualX + Math.floor((screen.width - width) / 2)
@@ -73,7 +73,7 @@ Window {
     }
 
     Connections {
-        target: CrossPlatformManager
+        target: PlatformApplication
         ignoreUnknownSignals: true
         function onQuitGestureStarted() {
             quitPrompt.showPrompt()

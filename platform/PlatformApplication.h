@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The application as the system sees it: the platform's name and the hold-to-quit gesture
+// (Ctrl+Q held), whose stages are this object's signals. Published to QML as the singleton
+// `PlatformApplication`; owned by CrossPlatformManager.
+//
+// GUI thread.
+class PlatformApplication : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PlatformApplication(QObject* parent = nullptr);
+
+    QString getPlatformName() const;
+    Q_INVOKABLE void installHoldToQuit();
+
+signals:
+    void quitGestureStarted();
+    void quitGestureArmed();
+    void quitGestureCanceled();
+    void quitGestureConfirmed();
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/CaptureOptions.h"
+#include "platform/PlatformCaptureEngine.h"
+#include "platform/TextLineRegion.h"
+#include "platform/WindowInfo.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QVariantList>
+#include <QVariantMap>
+
+class PlatformTextDetector;
+class QTimer;
+class QWindow;
+
+// Captures and what they read from the screen: one-shot grabs and the live stream of the
+// capture engine, the on-screen windows, text detection in captured images, and the screen's
+// colours around the eyedropper. Answers with empty values (and, for a grab, an error line)
+// when the engine or the detector is missing. Published to QML as the singleton
+// `PlatformCapture`; owned by CrossPlatformManager.
+//
+// GUI thread, except the capture forwarding operations and text detection, which the frame
+// thread and pool threads may call too (they wait only inside the engine's bounded waits).
+class PlatformCapture : public QObject
+{
+    Q_OBJECT
+
+public:
+    PlatformCapture(PlatformCaptureEngine* engine, PlatformTextDetector* textDetector,
+                    QObject* parent = nullptr);
+
+    // Capture forwarding, each with the options of the capture it serves
+    QImage captureScreen(int screen, const CaptureOptions& options = CaptureOptions());
+    QImage captureDesktop(int screen, const CaptureOptions& options = CaptureOptions());
+    QImage captureWindow(qint64 windowId, const CaptureOptions& options = CaptureOptions());
+    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* window,
+                       const CaptureOptions& options = CaptureOptions());
+    void prepareCaptureForScreen(int screen, const CaptureOptions& options = CaptureOptions());
+    void stopCapture();
+    void warmupCaptureStream();
+    void invalidateCachedFrame();
+    void releaseIdleCaptureMemory();
+    QImage latestFrameImage();
+    QImage captureFrameImage();
+    QList<WindowInfo> listWindows();
+    PlatformCaptureEngine* getCaptureEngine() const { return m_engine; }
+
+    // Text detection (worker threads)
+    bool isTextDetectionAvailable();
+    QList<TextLineRegion> detectTextLines(const QImage& image, bool accurate);
+
+    // The on-screen windows as maps of windowId, title, appName, x, y, width and height.
+    Q_INVOKABLE QVariantList getWindowList();
+    Q_INVOKABLE QVariantMap getWindowAtPoint(int x, int y);
+    Q_INVOKABLE QVariantList getVisibleWindowRegion(qlonglong windowId);
+
+    // (2 * radius + 1)^2 colour names of the screen around a global point, row by row.
+    Q_INVOKABLE QVariantList sampleScreenColors(int x, int y, int radius);
+    // The eyedropper's cursor over `window` and over every other window, kept while active.
+    Q_INVOKABLE void setEyedropperCursor(QWindow* window, bool active);
+
+signals:
+    void captureCompleted(QImage screenshot);
+    void captureError(QString error, PlatformCaptureEngine::CaptureErrorKind kind);
+
+private:
+    bool logMissingEngine() const;
+    static QVariantMap windowMap(const WindowInfo& info);
+
+    PlatformCaptureEngine* m_engine = nullptr;
+    PlatformTextDetector* m_textDetector = nullptr;
+    QTimer* m_eyedropperTimer = nullptr;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/HotkeyConflict.h"
+
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class GlobalHotkey;
+class PlatformHotkeyManager;
+class QKeyEvent;
+
+namespace sys {
+class KeyboardCapture;
+}
+
+// The global hotkey and the keys typed for one: registering the region capture's combination,
+// the combinations the desktop holds with free ones in their place, and recording a new
+// combination from the keyboard. Answers neutrally when the hotkey manager is missing.
+// Published to QML as the singleton `PlatformHotkeys`; owned by CrossPlatformManager.
+//
+// GUI thread.
+class PlatformHotkeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PlatformHotkeys(PlatformHotkeyManager* hotkeyManager, QObject* parent = nullptr);
+    ~PlatformHotkeys() override;
+
+    // A press of the registered combination is the activated() signal of registeredHotkey(),
+    // null while nothing is registered; every registration makes a new one.
+    bool registerHotkey(const QKeySequence& sequence);
+    void unregisterHotkey();
+    GlobalHotkey* registeredHotkey() const;
+
+    Q_INVOKABLE bool conflictsWithSystemShortcut(const QString& sequence);
+    // Up to three other combinations, in the hotkey text form, that no other program holds,
+    // for a hotkey text that could not be had.
+    Q_INVOKABLE QStringList freeHotkeySuggestions(const QString& sequence);
+
+    // Key recording: the next combination typed is keyRecorded(), Escape is
+    // keyRecordingCanceled().
+    Q_INVOKABLE void startKeyRecording();
+    Q_INVOKABLE void stopKeyRecording();
+    bool isKeyRecording() const { return m_keyRecording; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void hotkeyConflict(HotkeyConflict conflict);
+    void keyRecorded(QString hotkey);
+    void keyRecordingCanceled();
+
+private:
+    void endKeyRecording();
+    void onKeyMonitorResult(int key, int modifiers);
+    QString buildRecordedHotkey(QKeyEvent* event) const;
+
+    PlatformHotkeyManager* m_hotkeyManager = nullptr;
+    bool m_keyRecording = false;
+    std::unique_ptr<sys::KeyboardCapture> m_keyRecordingMonitor;
+    quint64 m_keyRecordingGeneration = 0;
+};

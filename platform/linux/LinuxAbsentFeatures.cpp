@@ -1,0 +1,33 @@
+#include "platform/linux/LinuxAbsentFeatures.h"
+
+#include "platform/linux/LinuxAppHelpers.h"
+
+LinuxAbsentFeatures::LinuxAbsentFeatures(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void LinuxAbsentFeatures::setTrayAutosaveName(const QString& name)
+{
+    linuxConfigureTrayAutosaveName(name);
+}
+
+void LinuxAbsentFeatures::setTrayIconTemplate(bool isTemplate)
+{
+    linuxSetStatusItemTemplate(isTemplate);
+}
+
+void LinuxAbsentFeatures::installAppReopenHandler()
+{
+    linuxInstallAppReopenHandler(this);
+}
+
+void LinuxAbsentFeatures::fitWindowToItsMonitorNative(QWindow* window)
+{
+    Q_UNUSED(window);
+}
+
+void LinuxAbsentFeatures::beginLatencyCriticalActivity()
+{
+    linuxBeginLatencyCriticalActivity();
+}
