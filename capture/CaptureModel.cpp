@@ -415,7 +415,7 @@ void CaptureModel::endLiveCapture(bool selectionCommitted)
     QList<FrameData> frames = m_captureThread->getFrameBuffer();
     if (!frozenStill && m_platform && !frames.isEmpty()
         && qAbs(QDateTime::currentMSecsSinceEpoch() - frames.last().timestamp) > kStaleFrameMs) {
-        const QImage fresh = m_platform->captureFrameImage();
+        const QImage fresh = m_platform->capture()->captureFrameImage();
         LOG_INFO("CaptureModel", QStringLiteral("The newest frame is %1 ms old: the confirm takes the screen as it is now%2")
                                      .arg(QDateTime::currentMSecsSinceEpoch() - frames.last().timestamp)
                                      .arg(fresh.isNull() ? QStringLiteral(" (the grab failed, keeping the frame)") : QString()));
