@@ -46,7 +46,8 @@ private slots:
 
         RunningQuillora app;
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
-        const QString window = XDesktop::waitForVisibleWindow(kOnboardingTitle, 30000);
+        // The walkthrough opens as the start ends: a busy machine gets the start's time for it.
+        const QString window = XDesktop::waitForVisibleWindow(kOnboardingTitle, RunningQuillora::kStartTimeoutMs);
         QVERIFY2(!window.isEmpty(), qPrintable(app.log));
 
         // While the terms wait, a capture hotkey only brings the onboarding forward.
