@@ -34,6 +34,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -53,6 +54,44 @@ const QString kModulePrefix = QStringLiteral("qrc:/qt/qml/com/bramblecove/compon
 // How long the hidden capture overlay keeps its graphics (at 4K some 90 MiB: a swap chain's
 // buffers and the context's) for the next capture.
 constexpr int kCaptureGraphicsRestMs = 30000;
+
+bool isLoading(const QObject* loader)
+{
+    const QMetaObject* meta = loader->metaObject();
+    const QMetaProperty status = meta->property(meta->indexOfProperty("status"));
+    return status.isEnumType() && qstrcmp(status.enumerator().valueToKey(status.read(loader).toInt()), "Loading") == 0;
+}
+
+// An item that an asynchronous loader was still building when its window is deleted leaves the
+// engine counting a creation that never ends: the parts that controls defer, begun while the
+// item was built, end only as the item completes (the engine warns of them as it goes, and
+// holds back every binding error of a creation until none is left). So before a window goes,
+// each of its loaders still building an item finishes it at once; one that is still reading its
+// component, and so has built nothing, or one whose building another creation leads, stops.
+// Finishing an item can start loaders of its own, so the window is looked through again until
+// none is loading (each pass leaves every loader it found inactive or done).
+void finishPendingLoads(QObject* root)
+{
+    for (bool found = true; root && found;) {
+        found = false;
+        QObjectList objects = root->findChildren<QObject*>();
+        objects.prepend(root);
+        QList<QPointer<QObject>> loading;
+        for (QObject* object : std::as_const(objects)) {
+            if ((object->inherits("QQuickLoader") || object->inherits("QQuick3DLoader")) && isLoading(object))
+                loading.append(object);
+        }
+        for (const QPointer<QObject>& loader : std::as_const(loading)) {
+            if (!loader || !isLoading(loader))
+                continue;
+            found = true;
+            if (loader->property("progress").toReal() >= 1.0)
+                QQmlProperty::write(loader, QStringLiteral("asynchronous"), false);
+            if (loader && isLoading(loader))
+                QQmlProperty::write(loader, QStringLiteral("active"), false);
+        }
+    }
+}
 
 bool isRightClick(const QEvent* event)
 {
@@ -109,6 +148,10 @@ void WindowManager::destroyWindows()
     m_windowsGoing.clear();
     m_registry.clear();
     m_codeScanWindows.clear();
+    for (QObject* root : loaded)
+        finishPendingLoads(root);
+    for (const QPointer<QObject>& root : std::as_const(made))
+        finishPendingLoads(root.data());
     // A window's deletion may take others with it: each is deleted only while it is still there.
     for (const QPointer<QObject>& root : std::as_const(made))
         delete root.data();
@@ -118,6 +161,7 @@ void WindowManager::deleteWindowLater(QObject* root)
 {
     m_windowsGoing.removeIf([](const QPointer<QObject>& window) { return window.isNull(); });
     m_windowsGoing.append(root);
+    finishPendingLoads(root);
     root->deleteLater();
 }
 

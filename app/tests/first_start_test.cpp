@@ -47,12 +47,9 @@ private slots:
         }
 
         RunningQuillora app;
-        // A known fault, being mended: a quit just after the walkthrough closed and a capture was
-        // saved can leave one object of the interface half made as the QML engine goes (no
-        // incubation is pending then; every window has been deleted before the engine).
-        app.expectOutput(QStringLiteral("^\\[Qt warning\\] \"There are still \\S+ items in the process of being created at engine "
-                                        "destruction\\.\"$"));
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
+        // The walkthrough opens as the start ends, after the stage's helper behind the splash: a
+        // busy machine gets the start's time and the helper's for it.
         const QString window = XDesktop::waitForVisibleWindow(kOnboardingTitle, 120000);
         QVERIFY2(!window.isEmpty(), qPrintable(app.log));
         // On an empty cache folder the stage's helper ran while the splash showed, and left the
