@@ -812,7 +812,7 @@ void Application::afterInterfaceLoaded()
         // What loading the interface freed goes back to the system once start-up rests.
         m_idleMemoryReturn.start();
         // The first capture's overlay draws with the graphics driver on a native window of its
-        // own, with shaders compiled for what it draws: all are made while the process rests, so
+        // own, with programs made for what it draws: all are made while the process rests, so
         // that the hotkey finds them, and the driver's code goes back to the system with the
         // rest until the overlay draws.
         sys::startLoadingGraphicsDriver(this, [this, windows] {

@@ -11,6 +11,7 @@
 #include "platform/GlobalHotkey.h"
 #include "platform/linux/KeyboardHold.h"
 #include "platform/linux/LinuxWindowHelpers.h"
+#include "platform/sys/DesktopWindows.h"
 #include "platform/sys/ProcessMemory.h"
 #include "services/AnalyticsService.h"
 #include "windows/DepthlessSurface.h"
@@ -52,6 +53,9 @@ const QString kModulePrefix = QStringLiteral("qrc:/qt/qml/com/bramblecove/compon
 // How long the hidden capture overlay keeps its graphics (at 4K some 90 MiB: a swap chain's
 // buffers and the context's) for the next capture.
 constexpr int kCaptureGraphicsRestMs = 30000;
+// The side of the window the overlay is readied on, and the id of the still it draws there.
+constexpr int kReadyingSide = 64;
+const QString kReadyingStillId = QStringLiteral("readying");
 
 bool isRightClick(const QEvent* event)
 {
@@ -336,6 +340,8 @@ void WindowManager::raiseWindow(WindowManager::WindowType type)
 void WindowManager::showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode)
 {
     loadPendingWindows();
+    endCaptureOverlayReadying();
+    m_captureOverlayUnmapping = false;
     if (QObject* root = m_registry.value(Capture)) {
         root->setProperty("document", QVariant::fromValue(static_cast<QObject*>(document)));
         root->setProperty("captureMode", int(captureMode));
@@ -350,20 +356,60 @@ void WindowManager::showCaptureOverlay(Document* document, EditorTypes::CaptureM
 void WindowManager::prepareCaptureOverlay()
 {
     auto* window = qobject_cast<QQuickWindow*>(windowRoot(Capture));
-    // Once it has shown, its own graphics are there or have been given back: an off-screen frame
-    // would only make others beside them.
-    if (!window || m_captureOverlayShown)
+    sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
+    // Once it has shown, its own graphics are there or have been given back.
+    if (!window || !desktop || m_captureOverlayShown || m_captureOverlayReadying)
         return;
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    WindowGeometry::instance()->coverScreen(window, int(QGuiApplication::screens().indexOf(screen ? screen : QGuiApplication::primaryScreen())));
+    // Its own native window, graphics context and programs, made by drawing a capture's first
+    // frame (a still of the screen, the panels and their text) on the window itself where no
+    // screen shows it: a small window beyond every screen, mapped directly, so that no toolkit
+    // show, focus or capture session starts. The first capture finds them all made; only its
+    // buffers grow to the screen's size. Hidden again, it keeps the context (about 2 MiB at this
+    // size) and its scene graph goes.
+    QRect screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens |= screen->geometry();
+    window->setGeometry(QRect(screens.right() + 1 + kReadyingSide, screens.top(), kReadyingSide, kReadyingSide));
     window->create();
-    QElapsedTimer timer;
-    timer.start();
-    // A window never shown draws its frame into an image through graphics of its own, made and
-    // ended for it.
-    const QImage drawn = window->grabWindow();
-    LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay prepared: drawn off screen at %1x%2 in %3 ms")
-                                   .arg(drawn.width()).arg(drawn.height()).arg(timer.elapsed()));
+    if (m_captureProvider) {
+        QImage still(kReadyingSide, kReadyingSide, QImage::Format_ARGB32_Premultiplied);
+        still.fill(Qt::gray);
+        m_captureProvider->setScreenshot(still, kReadyingStillId);
+    }
+    m_captureOverlayReadying = true;
+    window->setProperty("readying", true);
+    // The frames swapped come back queued: the first ends the readying, any later one finds it
+    // ended.
+    QElapsedTimer drawing;
+    drawing.start();
+    auto swapped = std::make_shared<QMetaObject::Connection>();
+    *swapped = connect(window, &QQuickWindow::frameSwapped, this, [this, window, desktop, drawing, swapped] {
+        QObject::disconnect(*swapped);
+        if (!m_captureOverlayReadying)
+            return;
+        endCaptureOverlayReadying();
+        // A capture that came meanwhile shows the window itself: it stays mapped. Otherwise its
+        // graphics go once the window is no longer exposed (a window still drawing keeps them).
+        if (!window->isVisible()) {
+            m_captureOverlayUnmapping = true;
+            window->installEventFilter(this);
+            desktop->setMapped(window->winId(), false);
+        }
+        LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay prepared: its first frame drawn unseen in %1 ms")
+                                       .arg(drawing.elapsed()));
+    }, Qt::QueuedConnection);
+    desktop->setMapped(window->winId(), true);
+}
+
+void WindowManager::endCaptureOverlayReadying()
+{
+    if (!m_captureOverlayReadying)
+        return;
+    m_captureOverlayReadying = false;
+    if (QObject* root = m_registry.value(Capture))
+        root->setProperty("readying", false);
+    if (m_captureProvider)
+        m_captureProvider->removeScreenshot(kReadyingStillId);
 }
 
 void WindowManager::releaseCaptureOverlayGraphics()
@@ -487,6 +533,17 @@ bool WindowManager::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_quit->filterEvent(watched, event))
         return true;
+    if (event->type() == QEvent::Expose && m_captureOverlayUnmapping && watched == m_registry.value(Capture)) {
+        auto* window = static_cast<QQuickWindow*>(watched);
+        if (!window->isExposed()) {
+            m_captureOverlayUnmapping = false;
+            // After the window's own handling of the event, which stops its drawing.
+            QTimer::singleShot(0, this, [this] {
+                if (auto* overlay = qobject_cast<QQuickWindow*>(m_registry.value(Capture)); overlay && !overlay->isVisible())
+                    overlay->releaseResources();
+            });
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (auto it = m_registry.cbegin(); it != m_registry.cend(); ++it) {
             if (it.value() == watched && it.key() != Capture && it.key() != PreviewFolder) {
