@@ -548,6 +548,7 @@ void Application::connectDocuments()
         }
         m_engine->collectGarbage();
         m_platform->releaseIdleCaptureMemory();
+        m_windows->releaseHiddenCaptureOverlayScene();
         QThreadPool::globalInstance()->start([] {
             sys::returnFreedMemory();
             if (const qint64 code = sys::returnGraphicsDriverCode())
@@ -816,8 +817,14 @@ void Application::afterInterfaceLoaded()
         // that the hotkey finds them, and the driver's code goes back to the system with the
         // rest until the overlay draws.
         sys::startLoadingGraphicsDriver(this, [this, windows] {
-            if (!m_lifecycle->isActive())
-                windows->prepareCaptureOverlay();
+            // What the readying frame made beyond the context goes back with the rest: the
+            // return waits for it.
+            if (!m_lifecycle->isActive() && windows->prepareCaptureOverlay()) {
+                m_idleMemoryReturn.stop();
+                connect(windows, &WindowManager::captureOverlayReadied, &m_idleMemoryReturn,
+                        qOverload<>(&QTimer::start), Qt::SingleShotConnection);
+                return;
+            }
             m_idleMemoryReturn.start();
         });
     });

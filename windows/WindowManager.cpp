@@ -341,7 +341,6 @@ void WindowManager::showCaptureOverlay(Document* document, EditorTypes::CaptureM
 {
     loadPendingWindows();
     endCaptureOverlayReadying();
-    m_captureOverlayUnmapping = false;
     if (QObject* root = m_registry.value(Capture)) {
         root->setProperty("document", QVariant::fromValue(static_cast<QObject*>(document)));
         root->setProperty("captureMode", int(captureMode));
@@ -353,13 +352,13 @@ void WindowManager::showCaptureOverlay(Document* document, EditorTypes::CaptureM
     showWindow(Capture);
 }
 
-void WindowManager::prepareCaptureOverlay()
+bool WindowManager::prepareCaptureOverlay()
 {
     auto* window = qobject_cast<QQuickWindow*>(windowRoot(Capture));
     sys::DesktopWindows* desktop = sys::DesktopWindows::instance();
     // Once it has shown, its own graphics are there or have been given back.
     if (!window || !desktop || m_captureOverlayShown || m_captureOverlayReadying)
-        return;
+        return false;
     // Its own native window, graphics context and programs, made by drawing a capture's first
     // frame (a still of the screen, the panels and their text) on the window itself where no
     // screen shows it: a small window beyond every screen, mapped directly, so that no toolkit
@@ -372,7 +371,7 @@ void WindowManager::prepareCaptureOverlay()
     window->setGeometry(QRect(screens.right() + 1 + kReadyingSide, screens.top(), kReadyingSide, kReadyingSide));
     window->create();
     if (m_captureProvider) {
-        QImage still(kReadyingSide, kReadyingSide, QImage::Format_ARGB32_Premultiplied);
+        QImage still(kReadyingSide, kReadyingSide, QImage::Format_RGB32);
         still.fill(Qt::gray);
         m_captureProvider->setScreenshot(still, kReadyingStillId);
     }
@@ -388,17 +387,15 @@ void WindowManager::prepareCaptureOverlay()
         if (!m_captureOverlayReadying)
             return;
         endCaptureOverlayReadying();
-        // A capture that came meanwhile shows the window itself: it stays mapped. Otherwise its
-        // graphics go once the window is no longer exposed (a window still drawing keeps them).
-        if (!window->isVisible()) {
-            m_captureOverlayUnmapping = true;
-            window->installEventFilter(this);
+        // A capture that came meanwhile shows the window itself: it stays mapped.
+        if (!window->isVisible())
             desktop->setMapped(window->winId(), false);
-        }
+        emit captureOverlayReadied();
         LOG_DEBUG("WindowManager", QStringLiteral("Capture overlay prepared: its first frame drawn unseen in %1 ms")
                                        .arg(drawing.elapsed()));
     }, Qt::QueuedConnection);
     desktop->setMapped(window->winId(), true);
+    return true;
 }
 
 void WindowManager::endCaptureOverlayReadying()
@@ -410,6 +407,19 @@ void WindowManager::endCaptureOverlayReadying()
         root->setProperty("readying", false);
     if (m_captureProvider)
         m_captureProvider->removeScreenshot(kReadyingStillId);
+}
+
+void WindowManager::releaseHiddenCaptureOverlayScene()
+{
+    auto* window = qobject_cast<QQuickWindow*>(m_registry.value(Capture));
+    if (!window || window->isVisible() || window->isExposed() || !window->rhi() || m_captureOverlayShown)
+        return;
+    // Drawn only once, unseen, it gives back its scene and its context at once: what it made
+    // stays in the program caches for the first capture's frame.
+    window->setPersistentGraphics(false);
+    window->releaseResources();
+    window->setPersistentGraphics(true);
+    LOG_DEBUG("WindowManager", QStringLiteral("Readied capture overlay's graphics released"));
 }
 
 void WindowManager::releaseCaptureOverlayGraphics()
@@ -533,17 +543,6 @@ bool WindowManager::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_quit->filterEvent(watched, event))
         return true;
-    if (event->type() == QEvent::Expose && m_captureOverlayUnmapping && watched == m_registry.value(Capture)) {
-        auto* window = static_cast<QQuickWindow*>(watched);
-        if (!window->isExposed()) {
-            m_captureOverlayUnmapping = false;
-            // After the window's own handling of the event, which stops its drawing.
-            QTimer::singleShot(0, this, [this] {
-                if (auto* overlay = qobject_cast<QQuickWindow*>(m_registry.value(Capture)); overlay && !overlay->isVisible())
-                    overlay->releaseResources();
-            });
-        }
-    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (auto it = m_registry.cbegin(); it != m_registry.cend(); ++it) {
             if (it.value() == watched && it.key() != Capture && it.key() != PreviewFolder) {

@@ -170,7 +170,11 @@ public slots:
     // Readies the overlay for the first capture while the process rests: its native window and
     // graphics context are made and it draws what a capture's first frame draws once, unseen, so
     // the first capture's frame finds its programs made. Needs the graphics driver loaded.
-    void prepareCaptureOverlay();
+    // Whether it started: captureOverlayReadied() follows once the frame is drawn and the window
+    // unmapped.
+    bool prepareCaptureOverlay();
+    // The graphics of the overlay readied and not yet shown go, once it is no longer exposed.
+    void releaseHiddenCaptureOverlayScene();
     // The hidden overlay's graphics context, swap chain and programs given back: done once
     // captures have rested a while (a shown overlay keeps them).
     void releaseCaptureOverlayGraphics();
@@ -231,6 +235,7 @@ public slots:
     void hideProcessingOverlay();
 
 signals:
+    void captureOverlayReadied();
     void processingOverlayCancelled();
     void previewFolderRestackRequested();
     // The preview folder's window is gone (dismissed, not kept alive): what its cards held can
@@ -302,8 +307,6 @@ private:
     bool m_captureOverlayShown = false;
     // Whether the overlay is drawing its readying frame.
     bool m_captureOverlayReadying = false;
-    // Whether the overlay, readied, waits to be no longer exposed to give back its graphics.
-    bool m_captureOverlayUnmapping = false;
 
     std::function<void()> m_afterEditorClose;
     QString m_pendingOpenPath;
