@@ -548,7 +548,7 @@ void Application::connectDocuments()
         }
         m_engine->collectGarbage();
         m_platform->releaseIdleCaptureMemory();
-        m_windows->releaseHiddenCaptureOverlayScene();
+        m_windows->releaseReadiedCaptureOverlayGraphics();
         QThreadPool::globalInstance()->start([] {
             sys::returnFreedMemory();
             if (const qint64 code = sys::returnGraphicsDriverCode())

@@ -359,12 +359,11 @@ bool WindowManager::prepareCaptureOverlay()
     // Once it has shown, its own graphics are there or have been given back.
     if (!window || !desktop || m_captureOverlayShown || m_captureOverlayReadying)
         return false;
-    // Its own native window, graphics context and programs, made by drawing a capture's first
-    // frame (a still of the screen, the panels and their text) on the window itself where no
-    // screen shows it: a small window beyond every screen, mapped directly, so that no toolkit
-    // show, focus or capture session starts. The first capture finds them all made; only its
-    // buffers grow to the screen's size. Hidden again, it keeps the context (about 2 MiB at this
-    // size) and its scene graph goes.
+    // A capture's first frame (a still of the screen, the panels and their text) drawn on the
+    // window itself where no screen shows it: a small window beyond every screen, mapped
+    // directly, so that no toolkit show, focus or capture session starts. Its programs, made for
+    // this window's own surface, go into the program caches, and its native window stays made;
+    // its graphics go back at the next idle memory return (releaseReadiedCaptureOverlayGraphics).
     QRect screens;
     for (QScreen* screen : QGuiApplication::screens())
         screens |= screen->geometry();
@@ -409,7 +408,7 @@ void WindowManager::endCaptureOverlayReadying()
         m_captureProvider->removeScreenshot(kReadyingStillId);
 }
 
-void WindowManager::releaseHiddenCaptureOverlayScene()
+void WindowManager::releaseReadiedCaptureOverlayGraphics()
 {
     auto* window = qobject_cast<QQuickWindow*>(m_registry.value(Capture));
     if (!window || window->isVisible() || window->isExposed() || !window->rhi() || m_captureOverlayShown)

@@ -167,14 +167,14 @@ public slots:
     void raiseWindow(WindowManager::WindowType windowType);
     // The selection overlay over the screen under the cursor, for `document`'s capture.
     void showCaptureOverlay(Document* document, EditorTypes::CaptureMode captureMode);
-    // Readies the overlay for the first capture while the process rests: its native window and
-    // graphics context are made and it draws what a capture's first frame draws once, unseen, so
-    // the first capture's frame finds its programs made. Needs the graphics driver loaded.
+    // Readies the overlay for the first capture while the process rests: its native window is
+    // made and it draws what a capture's first frame draws once, unseen, so the first capture's
+    // frame finds its programs in the caches. Needs the graphics driver loaded.
     // Whether it started: captureOverlayReadied() follows once the frame is drawn and the window
     // unmapped.
     bool prepareCaptureOverlay();
     // The graphics of the overlay readied and not yet shown go, once it is no longer exposed.
-    void releaseHiddenCaptureOverlayScene();
+    void releaseReadiedCaptureOverlayGraphics();
     // The hidden overlay's graphics context, swap chain and programs given back: done once
     // captures have rested a while (a shown overlay keeps them).
     void releaseCaptureOverlayGraphics();

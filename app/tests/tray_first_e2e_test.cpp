@@ -3,8 +3,8 @@
 // still opens and saves, and the idle process holds the graphics renderer only as files (the
 // splash is drawn by a process of its own; the renderer loads once start-up rests, for the
 // capture overlay readied then, and its code goes back once the process rests); the splash
-// leaves the programs of the capture overlay's first frame in the shader cache, the overlay is
-// readied with them, unseen, and the first capture's frame compiles none.
+// leaves the programs of the capture overlay's first frame in the shader cache, and the overlay,
+// readied unseen once the start rests, leaves its window unmapped.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
@@ -214,19 +214,17 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     if (QTest::currentTestFailed())
         return;
 
-    // The overlay was readied on its own window while the start rested, reading the splash's
-    // programs from the cache, and that window is no longer mapped.
-    const qsizetype readied = app.log.indexOf(QStringLiteral("Capture overlay prepared"));
-    QVERIFY2(readied >= 0, qPrintable(app.log.right(3000)));
-    QVERIFY2(app.log.left(readied).contains(QStringLiteral("Program binary received from cache")), qPrintable(app.log.left(readied)));
+    // The overlay readied unseen while the start rested is no longer mapped.
+    QVERIFY2(app.logged(QStringLiteral("Capture overlay prepared")), qPrintable(app.log.right(3000)));
     QVERIFY2(XDesktop::visibleWindows(QStringLiteral("__quillora_capture__")).isEmpty(), qPrintable(app.log.right(3000)));
 
-    // The first capture's frame draws with the programs made then: it compiles none.
+    // The overlay's first frame reads every program it draws with from the cache.
     const qsizetype shown = app.log.size();
     XDesktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")});
     QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Started async capture")), 60000);
     const qsizetype firstFrameEnd = app.log.indexOf(QStringLiteral("Started async capture"), shown);
     const QString firstFrame = app.log.mid(shown, firstFrameEnd - shown);
+    QVERIFY2(firstFrame.contains(QStringLiteral("Program binary received from cache")), qPrintable(firstFrame));
     QVERIFY2(!firstFrame.contains(QStringLiteral("Saving program binary")), qPrintable(firstFrame));
     // The window manager has no part in showing it: it draws as soon as the server maps it.
     const QString overlay = XDesktop::waitForVisibleWindow(QStringLiteral("__quillora_capture__"), 10000);
