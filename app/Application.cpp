@@ -556,6 +556,7 @@ void Application::connectDocuments()
         }
         m_engine->collectGarbage();
         m_platform->capture()->releaseIdleCaptureMemory();
+        m_windows->releaseReadiedCaptureOverlayGraphics();
         QThreadPool::globalInstance()->start([] {
             sys::returnFreedMemory();
             if (const qint64 code = sys::returnGraphicsDriverCode())
@@ -854,12 +855,18 @@ void Application::afterInterfaceLoaded()
         // What loading the interface freed goes back to the system once start-up rests.
         m_idleMemoryReturn.start();
         // The first capture's overlay draws with the graphics driver on a native window of its
-        // own, with shaders compiled for what it draws: all are made while the process rests, so
+        // own, with programs made for what it draws: all are made while the process rests, so
         // that the hotkey finds them, and the driver's code goes back to the system with the
         // rest until the overlay draws.
         sys::startLoadingGraphicsDriver(this, [this, windows] {
-            if (!m_lifecycle->isActive())
-                windows->prepareCaptureOverlay();
+            // What the readying frame made beyond the context goes back with the rest: the
+            // return waits for it.
+            if (!m_lifecycle->isActive() && windows->prepareCaptureOverlay()) {
+                m_idleMemoryReturn.stop();
+                connect(windows, &WindowManager::captureOverlayReadied, &m_idleMemoryReturn,
+                        qOverload<>(&QTimer::start), Qt::SingleShotConnection);
+                return;
+            }
             m_idleMemoryReturn.start();
         });
     });

@@ -16,6 +16,19 @@ namespace {
 
 const QString kProviderId = QStringLiteral("frozen");
 
+// A grab of the screen is opaque in every pixel: shown as an opaque image, the overlay draws the
+// still without blending it over what is below. The view shares the still's pixels.
+QImage opaqueView(const QImage& still)
+{
+    if (still.format() != QImage::Format_ARGB32_Premultiplied)
+        return still;
+    auto* kept = new QImage(still);
+    QImage view(kept->constBits(), kept->width(), kept->height(), kept->bytesPerLine(), QImage::Format_RGB32,
+                [](void* held) { delete static_cast<QImage*>(held); }, kept);
+    view.setDevicePixelRatio(still.devicePixelRatio());
+    return view;
+}
+
 } // namespace
 
 FrozenSnapshot::FrozenSnapshot(QObject* parent)
@@ -90,7 +103,7 @@ void FrozenSnapshot::apply(const QImage& image, const QPoint& cursor, int diskIn
     frame.diskIndex = diskIndex;
     m_frame = frame;
     if (m_imageProvider)
-        m_imageProvider->setScreenshot(image, kProviderId);
+        m_imageProvider->setScreenshot(opaqueView(image), kProviderId);
     ++m_version;
     m_frozen = true;
     emit frozenChanged();

@@ -3,7 +3,8 @@
 // still opens and saves, and the idle process holds the graphics renderer only as files (the
 // splash is drawn by a process of its own; the renderer loads once start-up rests, for the
 // capture overlay readied then, and its code goes back once the process rests); the splash
-// leaves the programs of the capture overlay's first frame in the shader cache.
+// leaves the programs of the capture overlay's first frame in the shader cache, and the overlay,
+// readied unseen once the start rests, leaves its window unmapped.
 #include "app/tests/RunningQuillora.h"
 #include "test-support/XDesktop.h"
 
@@ -212,6 +213,10 @@ void TrayFirstEndToEndTest::splashLeavesTheOverlaysProgramsCached()
     verifyTheRestingRendererHoldsItsCodeAsFiles(app);
     if (QTest::currentTestFailed())
         return;
+
+    // The overlay readied unseen while the start rested is no longer mapped.
+    QVERIFY2(app.logged(QStringLiteral("Capture overlay prepared")), qPrintable(app.log.right(3000)));
+    QVERIFY2(XDesktop::visibleWindows(QStringLiteral("__quillora_capture__")).isEmpty(), qPrintable(app.log.right(3000)));
 
     // The overlay's first frame reads every program it draws with from the cache.
     const qsizetype shown = app.log.size();

@@ -39,6 +39,10 @@ public:
     // pixels); clicks, wheel and drags elsewhere reach the windows below. What it draws is left
     // as it is.
     virtual void setInputRegion(quint64 window, const QList<QRect>& rects) = 0;
+    // Maps or unmaps a window at once, without the toolkit showing or hiding it and without the
+    // window manager (for a window that bypasses it): a window beyond every screen then draws
+    // its frames where nobody sees them.
+    virtual void setMapped(quint64 window, bool mapped) = 0;
 };
 
 } // namespace sys

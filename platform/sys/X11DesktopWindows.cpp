@@ -135,6 +135,16 @@ void X11DesktopWindows::setInputRegion(quint64 window, const QList<QRect>& rects
     xcb_flush(c);
 }
 
+void X11DesktopWindows::setMapped(quint64 window, bool mapped)
+{
+    xcb_connection_t* c = m_x.connection();
+    if (mapped)
+        xcb_map_window(c, static_cast<xcb_window_t>(window));
+    else
+        xcb_unmap_window(c, static_cast<xcb_window_t>(window));
+    xcb_flush(c);
+}
+
 quint32 X11DesktopWindows::currentDesktop()
 {
     const QList<quint32> current =

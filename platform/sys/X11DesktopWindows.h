@@ -28,6 +28,7 @@ public:
     QList<quint64> stackingFrontToBack() override;
     bool compositingManagerRunning() override;
     void setInputRegion(quint64 window, const QList<QRect>& rects) override;
+    void setMapped(quint64 window, bool mapped) override;
 
 private:
     bool windowManagerRuns();

@@ -68,6 +68,10 @@ Window {
     // the miniature come a frame later.
     property bool panelContentShown: false
     property int _showCount: 0
+    // Set while the hidden overlay draws once where no screen shows it, before the first
+    // capture: it draws what a capture's first frames draw (a still of the screen, the panels
+    // and their text), so that the graphics they need are made by then.
+    property bool readying: false
 
     // For tests and the entry point: the selection area and the key handler.
     readonly property alias selectionArea: mouseAreaComponent
@@ -462,8 +466,9 @@ Window {
         y: 0
         width: captureWindow.captureScreenSize.width
         height: captureWindow.captureScreenSize.height
-        visible: captureWindow.captureModel !== null && captureWindow.captureModel.frozen
-        source: visible ? captureWindow.captureModel.frozenFrameUrl : ""
+        visible: captureWindow.readying || (captureWindow.captureModel !== null && captureWindow.captureModel.frozen)
+        source: captureWindow.readying ? "image://capture/readying"
+                                       : (visible ? captureWindow.captureModel.frozenFrameUrl : "")
         cache: false
         smooth: false
     }
@@ -592,7 +597,7 @@ Window {
         cursorPoint: captureWindow.previewCursorPoint
         selection: mouseAreaComponent.currentSelection
         selecting: mouseAreaComponent.selecting
-        contentShown: captureWindow.panelContentShown
+        contentShown: captureWindow.panelContentShown || captureWindow.readying
         previewSource: {
             var model = captureWindow.captureModel
             if (!model)
@@ -602,9 +607,10 @@ Window {
             return model.liveThumbnailVersion > 0 ? "image://capture/live_thumb?" + model.liveThumbnailVersion : ""
         }
 
-        readonly property bool _shouldShow: captureWindow.visible && captureWindow.isRegionMode
-                                            && !captureWindow.delayedCapturePending
-                                            && !captureWindow.scrollCapturePending
+        readonly property bool _shouldShow: captureWindow.readying
+                                            || (captureWindow.visible && captureWindow.isRegionMode
+                                                && !captureWindow.delayedCapturePending
+                                                && !captureWindow.scrollCapturePending)
         readonly property real _margin: Theme.s(24)
         readonly property real _topY: Theme.s(48)
         readonly property real _bottomY: captureWindow.height - height - _margin - captureWindow._dockClearance
@@ -681,12 +687,13 @@ Window {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: captureWindow._dockClearance + Theme.s(40)
-        contentShown: captureWindow.panelContentShown
-        readonly property bool shouldShow: captureWindow.canFreeze && !captureWindow.delayedCapturePending
-                                           && captureWindow.captureModel !== null
-                                           && (captureWindow.freezeEngaged || captureWindow.freezeHintActive
-                                               || !mouseAreaComponent.selecting)
-                                           && (captureWindow.modeTraits.recognisesText || captureWindow.freezeHintActive)
+        contentShown: captureWindow.panelContentShown || captureWindow.readying
+        readonly property bool shouldShow: captureWindow.readying
+                                           || (captureWindow.canFreeze && !captureWindow.delayedCapturePending
+                                               && captureWindow.captureModel !== null
+                                               && (captureWindow.freezeEngaged || captureWindow.freezeHintActive
+                                                   || !mouseAreaComponent.selecting)
+                                               && (captureWindow.modeTraits.recognisesText || captureWindow.freezeHintActive))
         opacity: shouldShow ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
