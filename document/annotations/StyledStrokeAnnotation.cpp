@@ -10,6 +10,30 @@ StyledStrokeAnnotation::StyledStrokeAnnotation(double strokeWidth, const QColor&
 {
 }
 
+AnnotationSpec StyledStrokeAnnotation::strokeSpec(const QString& defaultsGroup)
+{
+    AnnotationSpec s;
+    s.cursor = Qt::CrossCursor;
+    s.requiredPoints = 2;
+    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
+    s.showBoundingBox = true;
+    s.continuousDrawing = true;
+    s.defaultsGroup = defaultsGroup;
+    return s;
+}
+
+PerfectFreehand::StrokeOptions StyledStrokeAnnotation::strokeOptions() const
+{
+    PerfectFreehand::StrokeOptions options;
+    options.size = m_strokeWidth;
+    options.thinning = m_thinning * 0.01;
+    options.smoothing = 0.5;
+    options.streamline = 0.5;
+    options.simulatePressure = true;
+    options.last = false;
+    return options;
+}
+
 void StyledStrokeAnnotation::setStrokeWidth(const double& width)
 {
     if (qFuzzyCompare(width, m_strokeWidth))
