@@ -8,17 +8,6 @@ CornerAnnotation::CornerAnnotation(const QPointF& endPoint, QObject* parent)
 {
 }
 
-AnnotationSpec CornerAnnotation::boxSpec(const QString& defaultsGroup)
-{
-    AnnotationSpec s;
-    s.cursor = Qt::CrossCursor;
-    s.requiredPoints = 2;
-    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
-    s.showBoundingBox = true;
-    s.defaultsGroup = defaultsGroup;
-    return s;
-}
-
 void CornerAnnotation::setStartPoint(const QPointF& point)
 {
     if (point == m_startPoint)

@@ -38,9 +38,6 @@ signals:
     void endPointChanged();
 
 protected:
-    // A box drawn from corner to corner, its bounding box shown and its control points hidden,
-    // with the defaults of `defaultsGroup`.
-    static AnnotationSpec boxSpec(const QString& defaultsGroup);
     // Stores both corners and emits the corner and geometry signals, changed or not.
     void placeCorners(const QPointF& start, const QPointF& end);
 

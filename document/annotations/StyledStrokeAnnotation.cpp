@@ -12,13 +12,8 @@ StyledStrokeAnnotation::StyledStrokeAnnotation(double strokeWidth, const QColor&
 
 AnnotationSpec StyledStrokeAnnotation::strokeSpec(const QString& defaultsGroup)
 {
-    AnnotationSpec s;
-    s.cursor = Qt::CrossCursor;
-    s.requiredPoints = 2;
-    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
-    s.showBoundingBox = true;
+    AnnotationSpec s = boxSpec(defaultsGroup);
     s.continuousDrawing = true;
-    s.defaultsGroup = defaultsGroup;
     return s;
 }
 
