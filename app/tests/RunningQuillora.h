@@ -19,8 +19,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QTest>
 
 #include <algorithm>
@@ -116,3 +118,17 @@ public:
     QString log;
     QList<QRegularExpression> expected;
 };
+
+// The application's settings as a start past its first-start steps finds them: all cleared but
+// the legal terms accepted and the onboarding put away, with `values` set over that, and written
+// to disk before it returns.
+inline void writeFreshSettings(const QVariantMap& values = {})
+{
+    QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
+    settings.clear();
+    settings.setValue(QStringLiteral("legal/accepted"), true);
+    settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    settings.sync();
+}

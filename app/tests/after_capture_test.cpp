@@ -14,7 +14,7 @@
 #include "document/DocumentManager.h"
 #include "document/format/DocumentSerializer.h"
 #include "platform/CrossPlatformManager.h"
-#include "app/tests/RecordedEvents.h"
+#include "services/tests/RecordingAnalytics.h"
 
 #include <QDir>
 #include <QPointer>
@@ -56,7 +56,7 @@ private:
         DocumentManager documents{&platform};
         CaptureInitializer initializer;
         CaptureLifecycle lifecycle;
-        RecordedEvents analytics;
+        RecordingAnalytics analytics;
         AfterCaptureFlow flow{&documents, SettingsManager::instance(), &initializer, &lifecycle, &analytics, nullptr};
 
         Fixture()
@@ -88,7 +88,7 @@ void AfterCaptureTest::confirmedCaptureIsSavedAndClosed()
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("one.quillpack"))).size() > 0);
     QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 1);
     QCOMPARE(fixture.analytics.count(AnalyticsEvents::ErrorOccurred), 0);
-    for (const auto& [name, properties] : std::as_const(fixture.analytics.events)) {
+    for (const auto& [name, properties] : std::as_const(fixture.analytics.recorded)) {
         if (name == AnalyticsEvents::DocumentSaved)
             QCOMPARE(properties, (QVariantMap{{AnalyticsEvents::KeyAnnotationCount, QStringLiteral("0")},
                                               {AnalyticsEvents::KeyFrameCount, QStringLiteral("1")}}));
@@ -175,7 +175,7 @@ void AfterCaptureTest::aRefusedSaveGoesToTheNextFolderOrIsKept()
     // Neither the default save folder nor the captures folder under the data location can be made.
     QTRY_COMPARE_WITH_TIMEOUT(fixture.analytics.count(AnalyticsEvents::ErrorOccurred), 1, 20000);
     QCOMPARE(fixture.analytics.count(AnalyticsEvents::DocumentSaved), 0);
-    for (const auto& [name, properties] : std::as_const(fixture.analytics.events)) {
+    for (const auto& [name, properties] : std::as_const(fixture.analytics.recorded)) {
         if (name != AnalyticsEvents::ErrorOccurred)
             continue;
         QCOMPARE(properties.value(AnalyticsEvents::KeyType).toString(), AnalyticsEvents::ValSaveFailed);

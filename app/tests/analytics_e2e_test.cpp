@@ -37,14 +37,12 @@ class AnalyticsE2ETest : public QObject
 
     void prepareSettings(bool analyticsOn, const QString& serverUrl)
     {
-        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-        settings.clear();
-        settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures")));
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("analytics/enabled"), analyticsOn);
-        settings.setValue(QStringLiteral("analytics/endpoint"), serverUrl);
-        settings.setValue(QStringLiteral("analytics/appKey"), kAppKey);
+        writeFreshSettings({
+            {QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures"))},
+            {QStringLiteral("analytics/enabled"), analyticsOn},
+            {QStringLiteral("analytics/endpoint"), serverUrl},
+            {QStringLiteral("analytics/appKey"), kAppKey},
+        });
     }
 
     // Starts the application, captures the screen with its hotkey and lets the application

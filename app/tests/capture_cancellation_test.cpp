@@ -8,7 +8,7 @@
 #include "document/Document.h"
 #include "document/DocumentManager.h"
 #include "platform/CrossPlatformManager.h"
-#include "app/tests/RecordedEvents.h"
+#include "services/tests/RecordingAnalytics.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -43,7 +43,7 @@ void CaptureCancellationTest::cancelledCaptureIsCleanedUp()
     DocumentManager documents(&platform);
     CaptureInitializer initializer;
     CaptureLifecycle lifecycle;
-    RecordedEvents analytics;
+    RecordingAnalytics analytics;
     CaptureCancellation cancellation(&documents, &initializer, &analytics);
     QSignalSpy overlayHidden(&cancellation, &CaptureCancellation::overlayHideRequested);
     QObject::connect(&lifecycle, &CaptureLifecycle::cancellationRequested, &cancellation,
@@ -62,10 +62,10 @@ void CaptureCancellationTest::cancelledCaptureIsCleanedUp()
 
     QCOMPARE(overlayHidden.size(), 1);
     QVERIFY(!initializer.captureMode() && initializer.captureStage().isEmpty());
-    QCOMPARE(analytics.events.size(), 1);
-    QCOMPARE(analytics.events.first().first, AnalyticsEvents::CaptureCancelled);
-    QCOMPARE(analytics.events.first().second.value(AnalyticsEvents::KeyMode).toString(), AnalyticsEvents::ValModeRegion);
-    QCOMPARE(analytics.events.first().second.value(AnalyticsEvents::KeyStage).toString(), AnalyticsEvents::ValStageSelection);
+    QCOMPARE(analytics.recorded.size(), 1);
+    QCOMPARE(analytics.recorded.first().first, AnalyticsEvents::CaptureCancelled);
+    QCOMPARE(analytics.recorded.first().second.value(AnalyticsEvents::KeyMode).toString(), AnalyticsEvents::ValModeRegion);
+    QCOMPARE(analytics.recorded.first().second.value(AnalyticsEvents::KeyStage).toString(), AnalyticsEvents::ValStageSelection);
     if (saving)
         QVERIFY(documents.documents().contains(document.data()));
     QTRY_VERIFY_WITH_TIMEOUT(document.isNull(), 20000);

@@ -99,15 +99,11 @@ private slots:
     void initTestCase()
     {
         m_screen = QGuiApplication::primaryScreen()->geometry();
-        {
-            QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-            settings.clear();
-            settings.setValue(QStringLiteral("legal/accepted"), true);
-            settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
+        writeFreshSettings({
             // A region capture opens in the editor.
-            settings.setValue(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("edit"));
-            settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures")));
-        }
+            {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("edit")},
+            {QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures"))},
+        });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUILLORA_CAPTURE_CURSOR_TRACE"), QStringLiteral("1"));
         m_app = std::make_unique<RunningQuillora>(QStringList(), QStringLiteral("DEBUG"), environment);

@@ -121,12 +121,7 @@ void DesktopEntryEndToEndTest::initTestCase()
 void DesktopEntryEndToEndTest::init()
 {
     m_saves = m_root.filePath(QStringLiteral("captures-%1").arg(QTest::currentTestFunction()));
-    QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-    settings.clear();
-    settings.setValue(QStringLiteral("legal/accepted"), true);
-    settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-    settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves);
-    settings.sync();
+    writeFreshSettings({{QStringLiteral("capture/saveDirectory"), m_saves}});
 }
 
 QString DesktopEntryEndToEndTest::target(const QString& kind) const

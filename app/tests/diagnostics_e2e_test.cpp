@@ -78,14 +78,10 @@ private slots:
 void DiagnosticsEndToEnd::helpTabReportHoldsNoPrivateData()
 {
     const QString saves = QDir::homePath() + QStringLiteral("/Pictures/shots");
-    {
-        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("capture/saveDirectory"), saves);
-        settings.setValue(QStringLiteral("appearance/themeMode"), QStringLiteral("dark"));
-    }
+    writeFreshSettings({
+        {QStringLiteral("capture/saveDirectory"), saves},
+        {QStringLiteral("appearance/themeMode"), QStringLiteral("dark")},
+    });
     // A scanned code in the history.
     const QString history = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                             + QStringLiteral("/bramblecove/quillora/code_history.json");

@@ -80,13 +80,10 @@ private:
 
 void EndToEndTest::init()
 {
-    QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-    settings.clear();
-    settings.setValue(QStringLiteral("legal/accepted"), true);
-    settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-    // The folder does not exist yet: the first save creates it.
-    settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures")));
-    settings.sync();
+    writeFreshSettings({
+        // The folder does not exist yet: the first save creates it.
+        {QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures"))},
+    });
 }
 
 void EndToEndTest::permissionProbeAnswersWithoutStarting_data()

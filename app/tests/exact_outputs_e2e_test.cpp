@@ -204,16 +204,13 @@ class ExactOutputsEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview"));
-        settings.setValue(QStringLiteral("capture/saveDirectory"), captures());
-        // The editor's one-pixel highlight along the crop, which its exports carry while the
-        // document has a background, stays off: the exports are the capture's pixels alone.
-        settings.setValue(QStringLiteral("editor/showInnerHighlight"), false);
-        settings.sync();
+        writeFreshSettings({
+            {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")},
+            {QStringLiteral("capture/saveDirectory"), captures()},
+            // The editor's one-pixel highlight along the crop, which its exports carry while the
+            // document has a background, stays off: the exports are the capture's pixels alone.
+            {QStringLiteral("editor/showInnerHighlight"), false},
+        });
         m_screen = screenImage(QGuiApplication::primaryScreen()->geometry().size());
         m_cover = std::make_unique<PictureWindow>(m_screen);
         m_cover->show();

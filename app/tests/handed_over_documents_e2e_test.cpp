@@ -72,11 +72,7 @@ private slots:
 
     void init()
     {
-        QSettings settings;
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves);
+        writeFreshSettings({{QStringLiteral("capture/saveDirectory"), m_saves}});
     }
 
     void aHandedOverDocumentOpensBesideAnUnsavedCapture_data()

@@ -113,11 +113,7 @@ private:
 private slots:
     void init()
     {
-        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.sync();
+        writeFreshSettings();
     }
 
     void answeredQuicklyAndLeftAsItWas_data()

@@ -93,11 +93,7 @@ private slots:
     {
         m_saves = m_root.filePath(QStringLiteral("captures-%1").arg(QTest::currentTestFunction()));
         QVERIFY(QDir().mkpath(m_saves));
-        QSettings settings;
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves);
+        writeFreshSettings({{QStringLiteral("capture/saveDirectory"), m_saves}});
     }
 
     void aReadOnlySaveFolderSendsTheCaptureToTheDefaultFolder()

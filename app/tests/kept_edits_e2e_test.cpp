@@ -87,11 +87,7 @@ private slots:
 
     void init()
     {
-        QSettings settings;
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("capture/saveDirectory"), m_root.filePath(QStringLiteral("captures")));
+        writeFreshSettings({{QStringLiteral("capture/saveDirectory"), m_root.filePath(QStringLiteral("captures"))}});
     }
 
     void anEditNoSaveTakesIsSavedAtTheNextStart_data()

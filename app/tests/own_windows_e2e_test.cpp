@@ -82,16 +82,14 @@ class OwnWindowsEndToEnd : public QObject
 
     static void writeSettings(const QString& saveFolder, bool includeCaptureUi)
     {
-        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview"));
-        settings.setValue(QStringLiteral("capture/saveDirectory"), saveFolder);
-        settings.setValue(QStringLiteral("capture/storageFormat"), QStringLiteral("png"));
-        settings.setValue(QStringLiteral("capture/showCursor"), false);
-        settings.setValue(QStringLiteral("capture/delaySeconds"), 1);
-        settings.setValue(QStringLiteral("capture/includeCaptureUi"), includeCaptureUi);
+        writeFreshSettings({
+            {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")},
+            {QStringLiteral("capture/saveDirectory"), saveFolder},
+            {QStringLiteral("capture/storageFormat"), QStringLiteral("png")},
+            {QStringLiteral("capture/showCursor"), false},
+            {QStringLiteral("capture/delaySeconds"), 1},
+            {QStringLiteral("capture/includeCaptureUi"), includeCaptureUi},
+        });
     }
 
     // The saved document open in the editor: at start, or handed to the running instance as a

@@ -134,14 +134,10 @@ class PreviewFolderEndToEnd : public QObject
 private slots:
     void aCaptureLandsInTheFolderAndItsCardCopies()
     {
-        {
-            QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-            settings.clear();
-            settings.setValue(QStringLiteral("legal/accepted"), true);
-            settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-            settings.setValue(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview"));
-            settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures")));
-        }
+        writeFreshSettings({
+            {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")},
+            {QStringLiteral("capture/saveDirectory"), m_saves.filePath(QStringLiteral("captures"))},
+        });
         ColourWindow cover(QGuiApplication::primaryScreen()->geometry(), kScreen, true);
         cover.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cover, 30000));

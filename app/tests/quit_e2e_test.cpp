@@ -150,12 +150,7 @@ private:
 void QuitEndToEndTest::init()
 {
     m_saves = m_root.filePath(QStringLiteral("captures"));
-    QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-    settings.clear();
-    settings.setValue(QStringLiteral("legal/accepted"), true);
-    settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-    settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves);
-    settings.sync();
+    writeFreshSettings({{QStringLiteral("capture/saveDirectory"), m_saves}});
 }
 
 void QuitEndToEndTest::openAndEdit(RunningQuillora& app, const QString& title)

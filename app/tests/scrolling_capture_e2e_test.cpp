@@ -197,14 +197,11 @@ class ScrollingCaptureEndToEnd : public QObject
 private slots:
     void init()
     {
-        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("capture/saveDirectory"), saveFolder().path());
-        // Frames stored losslessly, so the saved page can be compared row by row.
-        settings.setValue(QStringLiteral("capture/storageQuality"), 100);
-        settings.sync();
+        writeFreshSettings({
+            {QStringLiteral("capture/saveDirectory"), saveFolder().path()},
+            // Frames stored losslessly, so the saved page can be compared row by row.
+            {QStringLiteral("capture/storageQuality"), 100},
+        });
         for (const QString& name : savedDocuments())
             saveFolder().remove(name);
     }

@@ -136,13 +136,10 @@ private:
 void TrayFirstEndToEndTest::init()
 {
     m_saves = m_root.filePath(QStringLiteral("captures-%1").arg(QTest::currentTestFunction()));
-    QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-    settings.clear();
-    settings.setValue(QStringLiteral("legal/accepted"), true);
-    settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-    settings.setValue(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("edit"));
-    settings.setValue(QStringLiteral("capture/saveDirectory"), m_saves);
-    settings.sync();
+    writeFreshSettings({
+        {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("edit")},
+        {QStringLiteral("capture/saveDirectory"), m_saves},
+    });
 }
 
 void TrayFirstEndToEndTest::trayIsDrawnBeforeTheOtherWindows()

@@ -1,7 +1,7 @@
 #include "core/AppUrls.h"
 #include "app/WebsiteLinks.h"
 #include "OpenedUrls.h"
-#include "RecordedEvents.h"
+#include "services/tests/RecordingAnalytics.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -10,13 +10,6 @@
 
 // The interface's links: the address each path and source lead to, and what opening one
 // hands the default browser (the test launcher's recording browser) and records.
-class SwitchableEvents : public RecordedEvents
-{
-public:
-    bool isEnabled() const override { return enabled; }
-    bool enabled = true;
-};
-
 // The browser runs detached: its lines come a moment after open() returned.
 #define WAIT_FOR_OPENED(count) QTRY_VERIFY_WITH_TIMEOUT(openedUrls().size() >= (count), 10000)
 
@@ -77,16 +70,16 @@ private slots:
     void openHandsTheBrowserTheTaggedLinkAndRecordsIt()
     {
         forgetOpenedUrls();
-        SwitchableEvents analytics;
+        RecordingAnalytics analytics;
         WebsiteLinks links(&analytics);
 
         QVERIFY(links.open(AppUrls::homeUrl, QStringLiteral("settings_about")));
         WAIT_FOR_OPENED(1);
         QStringList urls = openedUrls();
         QCOMPARE(urls.last(), links.website(AppUrls::homeUrl, QStringLiteral("settings_about")).toString(QUrl::FullyEncoded));
-        QCOMPARE(analytics.events.size(), 1);
-        QCOMPARE(analytics.events.first().first, QStringLiteral("website_link_opened"));
-        QCOMPARE(analytics.events.first().second, (QVariantMap{{QStringLiteral("source"), QStringLiteral("settings_about")}}));
+        QCOMPARE(analytics.recorded.size(), 1);
+        QCOMPARE(analytics.recorded.first().first, QStringLiteral("website_link_opened"));
+        QCOMPARE(analytics.recorded.first().second, (QVariantMap{{QStringLiteral("source"), QStringLiteral("settings_about")}}));
 
         // Off-site and untagged links open as they are and record nothing; nor does a tagged
         // link while usage sharing is off.
@@ -103,21 +96,21 @@ private slots:
         WAIT_FOR_OPENED(4);
         urls = openedUrls();
         QVERIFY(urls.last().contains(QStringLiteral("utm_campaign=legal")));
-        QCOMPARE(analytics.events.size(), 1);
+        QCOMPARE(analytics.recorded.size(), 1);
     }
 
     void emptyPathOpensNothing()
     {
-        RecordedEvents analytics;
+        RecordingAnalytics analytics;
         WebsiteLinks links(&analytics);
         QVERIFY(!links.open(QString(), QStringLiteral("legal")));
-        QVERIFY(analytics.events.isEmpty());
+        QVERIFY(analytics.recorded.isEmpty());
     }
 
     void analyticsServiceMayGoFirst()
     {
         forgetOpenedUrls();
-        auto* analytics = new RecordedEvents;
+        auto* analytics = new RecordingAnalytics;
         WebsiteLinks links(analytics);
         delete analytics;
         QVERIFY(links.open(AppUrls::faqUrl, QStringLiteral("onboarding")));

@@ -14,6 +14,17 @@ Annotation::Annotation(QObject* parent)
 
 Annotation::~Annotation() = default;
 
+AnnotationSpec Annotation::boxSpec(const QString& defaultsGroup)
+{
+    AnnotationSpec s;
+    s.cursor = Qt::CrossCursor;
+    s.requiredPoints = 2;
+    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
+    s.showBoundingBox = true;
+    s.defaultsGroup = defaultsGroup;
+    return s;
+}
+
 double Annotation::getScaledTolerance(double baseTolerance, double multiplier) const
 {
     return baseTolerance * multiplier;

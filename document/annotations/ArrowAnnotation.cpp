@@ -22,7 +22,6 @@ const QString ArrowAnnotation::HEAD_WIDTH_RIGHT_POINT_ID = QStringLiteral("headW
 
 namespace {
 
-constexpr double kStraightSnapDistance = 16.0;
 constexpr double kHitTolerance = 5.0;
 constexpr double kCornerRadius = 25.0;
 constexpr int kCurveSegments = 24;
@@ -139,12 +138,10 @@ void ArrowAnnotation::setStyle(const Style& style)
 
 void ArrowAnnotation::moveEndPoint(QPointF& field, const QPointF& point)
 {
-    const QPointF oldMidpoint = m_startPoint + (m_endPoint - m_startPoint) * 0.5;
-    const double distance = length(m_controlPoint - oldMidpoint);
-    const bool onStart = m_controlPoint == m_startPoint;
+    const bool bent = ShapeGeometry::staysBent(m_startPoint, m_endPoint, m_controlPoint);
     field = point;
-    if (distance <= kStraightSnapDistance || onStart) {
-        m_controlPoint = m_startPoint + (m_endPoint - m_startPoint) * 0.5;
+    if (!bent) {
+        m_controlPoint = (m_startPoint + m_endPoint) * 0.5;
         emit controlPointChanged();
         emit geometryChanged();
     }
@@ -632,13 +629,7 @@ bool ArrowAnnotation::updateControlPoint(const QString& id, const QPointF& p)
         moveEndPoint(m_endPoint, p);
         emit endPointChanged();
     } else if (id == BEND_POINT_ID) {
-        const QPointF midpoint = m_startPoint + (m_endPoint - m_startPoint) * 0.5;
-        const double offChord = chord > 0.001 ? std::abs(cross(m_endPoint - m_startPoint, p - m_startPoint)) / chord
-                                              : 0.0;
-        if (chord > 0.001 && offChord > kStraightSnapDistance)
-            m_controlPoint = p * 2.0 - (m_startPoint + m_endPoint) * 0.5;
-        else
-            m_controlPoint = midpoint;
+        m_controlPoint = ShapeGeometry::bendControlPoint(m_startPoint, m_endPoint, p);
         emit controlPointChanged();
     } else if (chord <= 0.001) {
         changed = false;

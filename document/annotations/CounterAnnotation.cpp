@@ -23,12 +23,8 @@ const AnnotationRegistration& CounterAnnotation::registration()
 
 AnnotationSpec CounterAnnotation::spec() const
 {
-    AnnotationSpec s;
-    s.cursor = Qt::CrossCursor;
+    AnnotationSpec s = boxSpec(QStringLiteral("shape"));
     s.requiredPoints = 1;
-    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
-    s.showBoundingBox = true;
-    s.defaultsGroup = QStringLiteral("shape");
     s.boundsChangedProperties = {QStringLiteral("size")};
     s.alwaysConstrained = true;
     return s;

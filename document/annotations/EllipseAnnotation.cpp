@@ -21,13 +21,7 @@ const AnnotationRegistration& EllipseAnnotation::registration()
 
 AnnotationSpec EllipseAnnotation::spec() const
 {
-    AnnotationSpec s;
-    s.cursor = Qt::CrossCursor;
-    s.requiredPoints = 2;
-    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
-    s.showBoundingBox = true;
-    s.defaultsGroup = QStringLiteral("shape");
-    return s;
+    return boxSpec(QStringLiteral("shape"));
 }
 
 bool EllipseAnnotation::containsPoint(const QPointF& point, double toleranceMultiplier) const

@@ -15,24 +15,10 @@ const AnnotationRegistration& HighlighterAnnotation::registration()
 
 AnnotationSpec HighlighterAnnotation::spec() const
 {
-    AnnotationSpec s;
-    s.cursor = Qt::CrossCursor;
-    s.requiredPoints = 2;
-    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
-    s.showBoundingBox = true;
-    s.continuousDrawing = true;
-    s.defaultsGroup = QStringLiteral("highlighter");
-    return s;
+    return strokeSpec(QStringLiteral("highlighter"));
 }
 
 PerfectFreehand::StrokeOptions HighlighterAnnotation::getFreehandOptions() const
 {
-    PerfectFreehand::StrokeOptions options;
-    options.size = m_strokeWidth;
-    options.thinning = m_thinning * 0.01;
-    options.smoothing = 0.5;
-    options.streamline = 0.5;
-    options.simulatePressure = true;
-    options.last = false;
-    return options;
+    return strokeOptions();
 }

@@ -6,15 +6,7 @@
 
 namespace {
 
-constexpr double kStraightSnapDistance = 16.0;
 constexpr int kHitSamples = 20;
-
-double distanceFromChord(const QPointF& start, const QPointF& end, const QPointF& point)
-{
-    const QPointF chord = end - start;
-    const QPointF offset = point - start;
-    return std::abs(chord.x() * offset.y() - chord.y() * offset.x()) / std::hypot(chord.x(), chord.y());
-}
 
 } // namespace
 
@@ -50,9 +42,7 @@ void LineAnnotation::setEnd(QPointF& field, const QPointF& point, void (LineAnno
 {
     if (point == field)
         return;
-    const QPointF midpoint = (m_startPoint + m_endPoint) * 0.5;
-    const QPointF offset = m_controlPoint - midpoint;
-    const bool bent = std::hypot(offset.x(), offset.y()) > kStraightSnapDistance && !(m_controlPoint == m_startPoint);
+    const bool bent = ShapeGeometry::staysBent(m_startPoint, m_endPoint, m_controlPoint);
     field = point;
     if (!bent) {
         m_controlPoint = (m_startPoint + m_endPoint) * 0.5;
@@ -94,7 +84,8 @@ bool LineAnnotation::isBent() const
     const QPointF chord = m_endPoint - m_startPoint;
     if (std::hypot(chord.x(), chord.y()) <= 0.001)
         return false;
-    return distanceFromChord(m_startPoint, m_endPoint, curvePointAt(0.5)) > kStraightSnapDistance
+    return ShapeGeometry::distanceFromChord(m_startPoint, m_endPoint, curvePointAt(0.5))
+               > ShapeGeometry::kStraightSnapDistance
         && !(m_controlPoint == m_startPoint);
 }
 
@@ -122,12 +113,7 @@ bool LineAnnotation::updateControlPoint(const QString& id, const QPointF& positi
         else
             emit endPointChanged();
     } else if (id == QLatin1String("control")) {
-        const QPointF chord = m_endPoint - m_startPoint;
-        const bool longChord = std::hypot(chord.x(), chord.y()) > 0.001;
-        if (longChord && distanceFromChord(m_startPoint, m_endPoint, position) > kStraightSnapDistance)
-            m_controlPoint = position * 2.0 - (m_startPoint + m_endPoint) * 0.5;
-        else
-            m_controlPoint = (m_startPoint + m_endPoint) * 0.5;
+        m_controlPoint = ShapeGeometry::bendControlPoint(m_startPoint, m_endPoint, position);
         emit controlPointChanged();
     } else {
         return false;

@@ -22,13 +22,7 @@ const AnnotationRegistration& MediaAnnotation::registration()
 
 AnnotationSpec MediaAnnotation::spec() const
 {
-    AnnotationSpec s;
-    s.cursor = Qt::CrossCursor;
-    s.requiredPoints = 2;
-    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
-    s.showBoundingBox = true;
-    s.defaultsGroup = QStringLiteral("media");
-    return s;
+    return boxSpec(QStringLiteral("media"));
 }
 
 void MediaAnnotation::setAssetId(const QString& value)

@@ -15,25 +15,12 @@ const AnnotationRegistration& PenAnnotation::registration()
 
 AnnotationSpec PenAnnotation::spec() const
 {
-    AnnotationSpec s;
-    s.cursor = Qt::CrossCursor;
-    s.requiredPoints = 2;
-    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
-    s.showBoundingBox = true;
-    s.continuousDrawing = true;
-    s.defaultsGroup = QStringLiteral("pen");
-    return s;
+    return strokeSpec(QStringLiteral("pen"));
 }
 
 PerfectFreehand::StrokeOptions PenAnnotation::getFreehandOptions() const
 {
-    PerfectFreehand::StrokeOptions options;
-    options.size = m_strokeWidth;
-    options.thinning = m_thinning * 0.01;
-    options.smoothing = 0.5;
-    options.streamline = 0.5;
-    options.simulatePressure = true;
-    options.last = false;
+    PerfectFreehand::StrokeOptions options = strokeOptions();
     options.start.taper = options.size * 3;
     options.start.taperEnabled = true;
     options.start.easing = [](double t) { return t * (2.0 - t); };

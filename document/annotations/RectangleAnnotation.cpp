@@ -21,13 +21,7 @@ const AnnotationRegistration& RectangleAnnotation::registration()
 
 AnnotationSpec RectangleAnnotation::spec() const
 {
-    AnnotationSpec s;
-    s.cursor = Qt::CrossCursor;
-    s.requiredPoints = 2;
-    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
-    s.showBoundingBox = true;
-    s.defaultsGroup = QStringLiteral("shape");
-    return s;
+    return boxSpec(QStringLiteral("shape"));
 }
 
 void RectangleAnnotation::setCornerStyle(const CornerStyle& style)

@@ -21,13 +21,7 @@ const AnnotationRegistration& RedactAnnotation::registration()
 
 AnnotationSpec RedactAnnotation::spec() const
 {
-    AnnotationSpec s;
-    s.cursor = Qt::CrossCursor;
-    s.requiredPoints = 2;
-    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
-    s.showBoundingBox = true;
-    s.defaultsGroup = QStringLiteral("redact");
-    return s;
+    return boxSpec(QStringLiteral("redact"));
 }
 
 void RedactAnnotation::setEffectType(const EffectType& value)

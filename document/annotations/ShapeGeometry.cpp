@@ -64,6 +64,28 @@ QPointF quadraticBezierPoint(const QPointF& p0, const QPointF& p1, const QPointF
     return p0 * (u * u) + p1 * (2.0 * t * u) + p2 * (t * t);
 }
 
+double distanceFromChord(const QPointF& start, const QPointF& end, const QPointF& point)
+{
+    const QPointF chord = end - start;
+    const QPointF offset = point - start;
+    return std::abs(chord.x() * offset.y() - chord.y() * offset.x()) / std::hypot(chord.x(), chord.y());
+}
+
+QPointF bendControlPoint(const QPointF& start, const QPointF& end, const QPointF& handle)
+{
+    const QPointF chord = end - start;
+    const QPointF midpoint = (start + end) * 0.5;
+    if (std::hypot(chord.x(), chord.y()) > 0.001 && distanceFromChord(start, end, handle) > kStraightSnapDistance)
+        return handle * 2.0 - midpoint;
+    return midpoint;
+}
+
+bool staysBent(const QPointF& start, const QPointF& end, const QPointF& control)
+{
+    const QPointF offset = control - (start + end) * 0.5;
+    return std::hypot(offset.x(), offset.y()) > kStraightSnapDistance && !(control == start);
+}
+
 QRectF spannedRect(const QPointF& a, const QPointF& b)
 {
     return QRectF(QPointF(qMin(a.x(), b.x()), qMin(a.y(), b.y())), QPointF(qMax(a.x(), b.x()), qMax(a.y(), b.y())));

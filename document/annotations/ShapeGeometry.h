@@ -24,6 +24,17 @@ double ellipseDistance(const QRectF& box, const QPointF& point);
 bool ellipseOutlineMeets(const QRectF& box, const QRectF& rect);
 // (1 - t)^2 p0 + 2t(1 - t) p1 + t^2 p2.
 QPointF quadraticBezierPoint(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t);
+// Nearer its chord than this, the middle handle of a quadratic curve snaps the curve straight.
+inline constexpr double kStraightSnapDistance = 16.0;
+// The distance of `point` from the line through `start` and `end`, which must be apart.
+double distanceFromChord(const QPointF& start, const QPointF& end, const QPointF& point);
+// The control point of the curve from `start` to `end` whose middle handle is dragged to `handle`:
+// the one that puts the curve's middle there, or the chord's midpoint (a straight curve) where the
+// handle stands within the snap distance of the chord or the chord has no length.
+QPointF bendControlPoint(const QPointF& start, const QPointF& end, const QPointF& handle);
+// Whether a curve stays bent when an end moves: its control point more than the snap distance
+// off the chord's midpoint and not parked on the start (a curve never bent).
+bool staysBent(const QPointF& start, const QPointF& end, const QPointF& control);
 // The rectangle that two opposite corners span, in any order.
 QRectF spannedRect(const QPointF& a, const QPointF& b);
 // A visible handle with no metadata; `resetProperty` set means a double-click resets it to 1.0.

@@ -21,13 +21,7 @@ const AnnotationRegistration& SpotlightAnnotation::registration()
 
 AnnotationSpec SpotlightAnnotation::spec() const
 {
-    AnnotationSpec s;
-    s.cursor = Qt::CrossCursor;
-    s.requiredPoints = 2;
-    s.controlPointVisibility = int(EditorTypes::ControlPointVisibility::Hidden);
-    s.showBoundingBox = true;
-    s.defaultsGroup = QStringLiteral("spotlight");
-    return s;
+    return boxSpec(QStringLiteral("spotlight"));
 }
 
 void SpotlightAnnotation::setShape(const Shape& value)

@@ -10,6 +10,25 @@ StyledStrokeAnnotation::StyledStrokeAnnotation(double strokeWidth, const QColor&
 {
 }
 
+AnnotationSpec StyledStrokeAnnotation::strokeSpec(const QString& defaultsGroup)
+{
+    AnnotationSpec s = boxSpec(defaultsGroup);
+    s.continuousDrawing = true;
+    return s;
+}
+
+PerfectFreehand::StrokeOptions StyledStrokeAnnotation::strokeOptions() const
+{
+    PerfectFreehand::StrokeOptions options;
+    options.size = m_strokeWidth;
+    options.thinning = m_thinning * 0.01;
+    options.smoothing = 0.5;
+    options.streamline = 0.5;
+    options.simulatePressure = true;
+    options.last = false;
+    return options;
+}
+
 void StyledStrokeAnnotation::setStrokeWidth(const double& width)
 {
     if (qFuzzyCompare(width, m_strokeWidth))

@@ -33,6 +33,12 @@ protected:
     StyledStrokeAnnotation(double strokeWidth, const QColor& color, double thinning, bool shadowEnabled,
                            QObject* parent);
 
+    // A stroke drawn freehand with the pointer held, with the defaults of `defaultsGroup`.
+    static AnnotationSpec strokeSpec(const QString& defaultsGroup);
+    // The outline of the stroke's width and thinning, smoothed, streamlined and with simulated
+    // pressure; the pen adds its tapers.
+    PerfectFreehand::StrokeOptions strokeOptions() const;
+
     double m_strokeWidth;
     double m_thinning;
 };

@@ -8,22 +8,12 @@
 MoveAnnotationCommand::MoveAnnotationCommand(Document* document, DocumentCommandStack* stack,
                                              const QString& annotationId, const QPointF& delta,
                                              unsigned long long dragSessionId, QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Move Annotation"), parent)
-    , m_document(document)
-    , m_stack(stack)
-    , m_annotationId(annotationId)
+    : AnnotationDragCommand(QObject::tr("Move Annotation"), document, stack, annotationId, dragSessionId, parent)
     , m_delta(delta)
-    , m_dragSessionId(dragSessionId)
 {
 }
 
 MoveAnnotationCommand::~MoveAnnotationCommand() = default;
-
-void MoveAnnotationCommand::emitGeometry()
-{
-    if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
-}
 
 void MoveAnnotationCommand::redo()
 {
@@ -50,7 +40,7 @@ void MoveAnnotationCommand::undo()
 bool MoveAnnotationCommand::mergeWith(const QUndoCommand* other)
 {
     const auto* move = dynamic_cast<const MoveAnnotationCommand*>(other);
-    if (!move || move->m_annotationId != m_annotationId || move->m_dragSessionId != m_dragSessionId)
+    if (!move || !continues(*move))
         return false;
     m_delta += move->m_delta;
     if (m_document && m_captured) {

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "document/commands/AnnotationDragCommand.h"
 #include "document/commands/CommandId.h"
 
 #include <QPointF>
 #include <QString>
 #include <QTransform>
-#include <QUndoCommand>
-
-class Document;
-class DocumentCommandStack;
 
 // A move of one annotation. The moves of one drag merge: the merged command moves the old
 // transform by the whole drag.
-class MoveAnnotationCommand : public QUndoCommand
+class MoveAnnotationCommand : public AnnotationDragCommand
 {
 public:
     MoveAnnotationCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
@@ -25,14 +22,8 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
-    void emitGeometry();
-
-    Document* m_document;
-    DocumentCommandStack* m_stack;
-    QString m_annotationId;
     QPointF m_delta;
     QTransform m_oldTransform;
     QTransform m_newTransform;
     bool m_captured = false;
-    unsigned long long m_dragSessionId;
 };

@@ -2,7 +2,6 @@
 
 #include "capture/CaptureModel.h"
 #include "document/Document.h"
-#include "document/commands/DocumentCommandStack.h"
 
 #include <QObject>
 
@@ -10,37 +9,12 @@ RepositionCropCommand::RepositionCropCommand(Document* document, DocumentCommand
                                              const QRect& oldCrop, const QRect& newCrop,
                                              const QRect& fixedBackground,
                                              unsigned long long dragSessionId, QUndoCommand* parent)
-    : QUndoCommand(parent)
-    , m_document(document)
-    , m_stack(stack)
-    , m_oldCrop(oldCrop)
-    , m_newCrop(newCrop)
+    : RectDragCommand(QObject::tr("Reposition Crop"), document, stack, oldCrop, newCrop, dragSessionId, parent)
     , m_fixedBackground(fixedBackground)
-    , m_dragSessionId(dragSessionId)
 {
-    setText(QObject::tr("Reposition Crop"));
 }
 
-void RepositionCropCommand::redo()
-{
-    applyCropWithFixedBackground(m_newCrop);
-}
-
-void RepositionCropCommand::undo()
-{
-    applyCropWithFixedBackground(m_oldCrop);
-}
-
-bool RepositionCropCommand::mergeWith(const QUndoCommand* other)
-{
-    const auto* next = dynamic_cast<const RepositionCropCommand*>(other);
-    if (!next || next->id() != id() || next->m_dragSessionId != m_dragSessionId)
-        return false;
-    m_newCrop = next->m_newCrop;
-    return true;
-}
-
-void RepositionCropCommand::applyCropWithFixedBackground(const QRect& crop)
+void RepositionCropCommand::apply(const QRect& crop)
 {
     if (!m_document || !m_document->captureModel())
         return;

@@ -8,24 +8,14 @@
 RotateAnnotationCommand::RotateAnnotationCommand(Document* document, DocumentCommandStack* stack,
                                                  const QString& annotationId, double angleDegrees,
                                                  unsigned long long dragSessionId, QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Rotate Annotation"), parent)
-    , m_document(document)
-    , m_stack(stack)
-    , m_annotationId(annotationId)
+    : AnnotationDragCommand(QObject::tr("Rotate Annotation"), document, stack, annotationId, dragSessionId, parent)
     , m_angle(angleDegrees)
-    , m_dragSessionId(dragSessionId)
 {
     if (m_document)
         m_oldTransform = m_document->getAnnotationTransform(annotationId);
 }
 
 RotateAnnotationCommand::~RotateAnnotationCommand() = default;
-
-void RotateAnnotationCommand::emitGeometry()
-{
-    if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
-}
 
 void RotateAnnotationCommand::redo()
 {
@@ -46,7 +36,7 @@ void RotateAnnotationCommand::undo()
 bool RotateAnnotationCommand::mergeWith(const QUndoCommand* other)
 {
     const auto* rotate = dynamic_cast<const RotateAnnotationCommand*>(other);
-    if (!rotate || rotate->m_annotationId != m_annotationId || rotate->m_dragSessionId != m_dragSessionId)
+    if (!rotate || !continues(*rotate))
         return false;
     m_angle = rotate->m_angle;
     if (m_document)

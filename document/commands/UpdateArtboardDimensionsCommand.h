@@ -1,33 +1,18 @@
 #pragma once
 
 #include "document/commands/CommandId.h"
-
-#include <QPointer>
-#include <QRect>
-#include <QUndoCommand>
-
-class Document;
-class DocumentCommandStack;
+#include "document/commands/RectDragCommand.h"
 
 // A resize of the crop (the capture selection) with the paddings kept: the document recomputes
 // the artboard from them, so the background follows the crop. Resizes of one drag merge.
-class UpdateArtboardDimensionsCommand : public QUndoCommand
+class UpdateArtboardDimensionsCommand : public RectDragCommand
 {
 public:
     UpdateArtboardDimensionsCommand(Document* document, DocumentCommandStack* stack, const QRect& oldRect, const QRect& newRect,
         unsigned long long dragSessionId, QUndoCommand* parent = nullptr);
 
-    void undo() override;
-    void redo() override;
     int id() const override { return CommandId::ArtboardDimensions; }
-    bool mergeWith(const QUndoCommand* other) override;
 
 private:
-    void apply(const QRect& rect);
-
-    QPointer<Document> m_document;
-    QPointer<DocumentCommandStack> m_stack;
-    QRect m_oldRect;
-    QRect m_newRect;
-    unsigned long long m_dragSessionId = 0;
+    void apply(const QRect& rect) override;
 };

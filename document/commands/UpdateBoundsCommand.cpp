@@ -12,13 +12,9 @@
 UpdateBoundsCommand::UpdateBoundsCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
                                          const QRectF& bounds, EditorTypes::ResizeSource source,
                                          unsigned long long dragSessionId, QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Resize Annotation"), parent)
-    , m_document(document)
-    , m_stack(stack)
-    , m_annotationId(annotationId)
+    : AnnotationDragCommand(QObject::tr("Resize Annotation"), document, stack, annotationId, dragSessionId, parent)
     , m_newBounds(bounds)
     , m_source(source)
-    , m_dragSessionId(dragSessionId)
 {
     const double width = std::abs(bounds.width());
     const double height = std::abs(bounds.height());
@@ -30,12 +26,6 @@ UpdateBoundsCommand::UpdateBoundsCommand(Document* document, DocumentCommandStac
 }
 
 UpdateBoundsCommand::~UpdateBoundsCommand() = default;
-
-void UpdateBoundsCommand::emitGeometry()
-{
-    if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
-}
 
 void UpdateBoundsCommand::redo()
 {
@@ -73,7 +63,7 @@ void UpdateBoundsCommand::undo()
 bool UpdateBoundsCommand::mergeWith(const QUndoCommand* other)
 {
     const auto* update = dynamic_cast<const UpdateBoundsCommand*>(other);
-    if (!update || update->m_annotationId != m_annotationId || update->m_dragSessionId != m_dragSessionId)
+    if (!update || !continues(*update))
         return false;
     m_newBounds = update->m_newBounds;
     // The other command has been applied already: the annotation holds the state after the drag.

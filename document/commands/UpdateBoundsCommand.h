@@ -1,21 +1,18 @@
 #pragma once
 
 #include "core/EditorTypes.h"
+#include "document/commands/AnnotationDragCommand.h"
 #include "document/commands/CommandId.h"
 #include "document/commands/ScaledAnnotationState.h"
 
 #include <QRectF>
 #include <QString>
-#include <QUndoCommand>
-
-class Document;
-class DocumentCommandStack;
 
 // A resize of one annotation from its bounding box. Bounds beyond what the graphics hardware can
 // draw are scaled down to fit at construction. Undo also gives a text box back whether its width
 // was committed, and undo and redo give back the font size and corners that a corner resize of it
 // scaled.
-class UpdateBoundsCommand : public QUndoCommand
+class UpdateBoundsCommand : public AnnotationDragCommand
 {
 public:
     UpdateBoundsCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
@@ -29,15 +26,9 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
-    void emitGeometry();
-
-    Document* m_document;
-    DocumentCommandStack* m_stack;
-    QString m_annotationId;
     QRectF m_oldBounds;
     QRectF m_newBounds;
     EditorTypes::ResizeSource m_source;
-    unsigned long long m_dragSessionId;
     bool m_captured = false;
     bool m_oldWidthCommitted = false;
     bool m_oldWidthCommittedKnown = false;

@@ -225,14 +225,11 @@ private slots:
 
     void init()
     {
-        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("appearance/themeMode"), QStringLiteral("light"));
-        settings.setValue(QStringLiteral("ocr/openEditorAfterCopy"), false);
-        settings.setValue(QStringLiteral("capture/saveDirectory"), m_scratch.filePath(QStringLiteral("captures")));
-        settings.sync();
+        writeFreshSettings({
+            {QStringLiteral("appearance/themeMode"), QStringLiteral("light")},
+            {QStringLiteral("ocr/openEditorAfterCopy"), false},
+            {QStringLiteral("capture/saveDirectory"), m_scratch.filePath(QStringLiteral("captures"))},
+        });
         QFile::remove(historyFile());
         QFile::remove(browserLog());
         setClipboardText(QStringLiteral("before"));

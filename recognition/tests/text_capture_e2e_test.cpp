@@ -103,12 +103,7 @@ class TextCaptureEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("ocr/openEditorAfterCopy"), false);
-        settings.sync();
+        writeFreshSettings({{QStringLiteral("ocr/openEditorAfterCopy"), false}});
         m_desk.setFlags(Qt::FramelessWindowHint);
         m_desk.setGeometry(QGuiApplication::primaryScreen()->geometry());
         m_desk.show();

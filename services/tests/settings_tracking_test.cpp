@@ -2,7 +2,7 @@
 // 500 ms, named in snake case, and hotkey changes at once.
 #include "core/AnalyticsEvents.h"
 #include "core/SettingsManager.h"
-#include "app/tests/RecordedEvents.h"
+#include "services/tests/RecordingAnalytics.h"
 #include "services/SettingsChangeTracker.h"
 
 #include <QCoreApplication>
@@ -27,13 +27,13 @@ class SettingsTrackingTest : public QObject
 
 private:
     std::unique_ptr<SettingsManager> m_settings;
-    std::unique_ptr<RecordedEvents> m_analytics;
+    std::unique_ptr<RecordingAnalytics> m_analytics;
 
     // Waits past the quiet period and returns the events recorded by then.
     QList<std::pair<QString, QVariantMap>> eventsAfterQuiet()
     {
         QTest::qWait(SettingsChangeTracker::kQuietMs + 300);
-        return m_analytics->events;
+        return m_analytics->recorded;
     }
 
 private slots:
@@ -47,7 +47,7 @@ private slots:
     {
         QSettings().clear();
         m_settings = std::make_unique<SettingsManager>();
-        m_analytics = std::make_unique<RecordedEvents>();
+        m_analytics = std::make_unique<RecordingAnalytics>();
         connectSettingsTracking(m_settings.get(), m_analytics.get());
     }
 
@@ -104,19 +104,19 @@ private slots:
             m_settings->setUiScale(scale);
             QTest::qWait(100);
         }
-        QTRY_COMPARE(m_analytics->events.size(), 1);
+        QTRY_COMPARE(m_analytics->recorded.size(), 1);
         QCOMPARE(eventsAfterQuiet().size(), 1);
-        QCOMPARE(m_analytics->events[0].first, AnalyticsEvents::SettingChanged);
-        QCOMPARE(m_analytics->events[0].second, changed("ui_scale", "1.25"));
+        QCOMPARE(m_analytics->recorded[0].first, AnalyticsEvents::SettingChanged);
+        QCOMPARE(m_analytics->recorded[0].second, changed("ui_scale", "1.25"));
     }
 
     void twoSettingsGiveTwoEvents()
     {
         m_settings->setSnapToEdges(!m_settings->snapToEdges());
         m_settings->setThemeMode(QStringLiteral("dark"));
-        QTRY_COMPARE(m_analytics->events.size(), 2);
-        QVERIFY(m_analytics->events.contains({AnalyticsEvents::SettingChanged, changed("theme_mode", "dark")}));
-        QVERIFY(m_analytics->events.contains(
+        QTRY_COMPARE(m_analytics->recorded.size(), 2);
+        QVERIFY(m_analytics->recorded.contains({AnalyticsEvents::SettingChanged, changed("theme_mode", "dark")}));
+        QVERIFY(m_analytics->recorded.contains(
             {AnalyticsEvents::SettingChanged,
              changed("snap_to_edges", m_settings->snapToEdges() ? "true" : "false")}));
     }
@@ -126,8 +126,8 @@ private slots:
         const bool original = m_settings->exportTransparent();
         m_settings->setExportTransparent(!original);
         m_settings->setExportTransparent(original);
-        QTRY_COMPARE(m_analytics->events.size(), 1);
-        QCOMPARE(m_analytics->events[0].second, changed("export_transparent", original ? "true" : "false"));
+        QTRY_COMPARE(m_analytics->recorded.size(), 1);
+        QCOMPARE(m_analytics->recorded[0].second, changed("export_transparent", original ? "true" : "false"));
     }
 
     void theSwitchItselfTheSaveFolderAndTheColoursAreNotReported()
@@ -143,9 +143,9 @@ private slots:
     {
         m_settings->setHotkey(QStringLiteral("screenCapture"), QString());
         m_settings->setHotkey(QStringLiteral("screenCapture"), QStringLiteral("Meta+Shift+9"));
-        QCOMPARE(m_analytics->events.size(), 2);
-        QCOMPARE(m_analytics->events[0].second, changed("hotkey.screenCapture", "unset"));
-        QCOMPARE(m_analytics->events[1].second, changed("hotkey.screenCapture", "Meta+Shift+9"));
+        QCOMPARE(m_analytics->recorded.size(), 2);
+        QCOMPARE(m_analytics->recorded[0].second, changed("hotkey.screenCapture", "unset"));
+        QCOMPARE(m_analytics->recorded[1].second, changed("hotkey.screenCapture", "Meta+Shift+9"));
     }
 
     void nothingIsSentOnceTheServiceIsGone()

@@ -1,5 +1,6 @@
-// Redaction: a mosaic of six greys taken from the active theme; `color` is accepted and
-// not drawn with, so the mosaic reads the same whatever its host asks for.
+// Blur and redaction: a pixelation mosaic of six greys taken from the active theme; `color` is
+// accepted and not drawn with, so the mosaic reads the same whatever its host asks for. The
+// build serves this same file as icons/blur.qml too.
 import QtQuick
 import QtQuick.Shapes
 import com.bramblecove.components

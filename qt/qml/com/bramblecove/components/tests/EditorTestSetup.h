@@ -20,43 +20,6 @@
 // What the editor's tests need beside the interface module: the document model's singletons,
 // real documents to edit and the analytics events the editor records.
 
-// Keeps every recorded event, in order, for the tests to read back.
-class RecordingAnalytics : public AnalyticsService
-{
-    Q_OBJECT
-    Q_PROPERTY(QVariantList events READ events NOTIFY eventsChanged)
-
-public:
-    using AnalyticsService::AnalyticsService;
-    QVariantList events() const { return m_events; }
-    Q_INVOKABLE void clear()
-    {
-        m_events.clear();
-        emit eventsChanged();
-    }
-
-    void enable() override {}
-    void disable() override {}
-    bool isEnabled() const override { return true; }
-    Q_INVOKABLE void recordEvent(const QString& name, const QVariantMap& properties) override
-    {
-        m_events.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("properties"), properties}});
-        emit eventsChanged();
-    }
-    void setUserProperty(const QString&, const QString&) override {}
-    void startSession() override {}
-    void endSession() override {}
-    void openView(const QString&) override {}
-    void closeView(const QString&) override {}
-    void recordCrash(const QString&, const QString&, bool) override {}
-
-signals:
-    void eventsChanged();
-
-private:
-    QVariantList m_events;
-};
-
 // Makes documents through a real document manager (whose close status the close prompts
 // read), optionally holding one captured frame.
 class EditorTestDocuments : public QObject

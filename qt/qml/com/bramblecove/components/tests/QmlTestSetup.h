@@ -4,6 +4,7 @@
 #include "core/SettingsManager.h"
 #include "recognition/CodeScanImageProvider.h"
 #include "services/FeedUpdater.h"
+#include "services/tests/RecordingAnalytics.h"
 
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -21,23 +22,6 @@ inline void prepareInterfaceModule()
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 
-// Usage analytics that go nowhere, for engines whose test reads no events.
-class SilentAnalytics : public AnalyticsService
-{
-public:
-    using AnalyticsService::AnalyticsService;
-    void enable() override {}
-    void disable() override {}
-    bool isEnabled() const override { return false; }
-    void recordEvent(const QString&, const QVariantMap&) override {}
-    void setUserProperty(const QString&, const QString&) override {}
-    void startSession() override {}
-    void endSession() override {}
-    void openView(const QString&) override {}
-    void closeView(const QString&) override {}
-    void recordCrash(const QString&, const QString&, bool) override {}
-};
-
 // A whole set of the application's services, real and idle, for an engine that loads windows
 // reaching them. A test hands in the services it drives itself; the rest come from here.
 class TestQmlServices
@@ -52,6 +36,7 @@ public:
         , m_codeScanSession(&m_platform, &m_barcodes, &m_codeScanImages, {})
         , m_textDetection(&m_platform)
     {
+        m_analytics.enabled = false;
         m_windows.setDocumentManager(&m_documents);
         m_windows.setPlatformManager(&m_platform);
         // As the application does once its windows have loaded.
@@ -99,7 +84,8 @@ private:
     CodeScanSession m_codeScanSession;
     CaptureLifecycle m_captureLifecycle;
     ScrollSession m_scrollSession{&m_platform, nullptr};
-    SilentAnalytics m_analytics;
+    // Usage analytics that are off, for engines whose test reads no events.
+    RecordingAnalytics m_analytics;
     CaptureInitializer m_captureInitializer;
     TextDetectionCache m_textDetection;
     // Never checks: its feed is nowhere and it has no key.

@@ -124,14 +124,11 @@ private slots:
             window->raise();
             QTest::qWait(200);
         }
-        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("capture/saveDirectory"), saveFolder().path());
-        settings.setValue(QStringLiteral("features/experimentalFeatures"), true);
-        settings.setValue(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("edit"));
-        settings.sync();
+        writeFreshSettings({
+            {QStringLiteral("capture/saveDirectory"), saveFolder().path()},
+            {QStringLiteral("features/experimentalFeatures"), true},
+            {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("edit")},
+        });
     }
 
     void compositeOpensAsMovableWindows()

@@ -453,10 +453,7 @@ private slots:
             clickPromptButton("confirmButton");
         QTRY_VERIFY_WITH_TIMEOUT(!editor() || !editor()->isVisible(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(doc.isNull(), 30000);
-        const auto ended = std::count_if(m_app.analytics->events().cbegin(), m_app.analytics->events().cend(), [](const QVariant& e) {
-            return e.toMap().value(QStringLiteral("name")).toString() == QLatin1String("editor_session_ended");
-        });
-        QCOMPARE(ended, 1);
+        QCOMPARE(m_app.analytics->count(QStringLiteral("editor_session_ended")), 1);
 
         // The archive reads back with the change.
         DocumentManager reader(m_app.platform);

@@ -448,12 +448,7 @@ private slots:
             window->raise();
         }
         QTest::qWait(500);
-        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("capture/afterCaptureMode"), QStringLiteral("edit"));
-        settings.sync();
+        writeFreshSettings({{QStringLiteral("capture/afterCaptureMode"), QStringLiteral("edit")}});
     }
 
     void captureAnnotateExportAndReload()

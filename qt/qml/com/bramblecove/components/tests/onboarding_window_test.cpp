@@ -12,42 +12,6 @@
 
 #include <memory>
 
-// Keeps what the window reports to the analytics service, so a test can count the events (the
-// test file reads them back through the AnalyticsService singleton).
-class AnalyticsRecorder : public AnalyticsService
-{
-    Q_OBJECT
-    Q_PROPERTY(QVariantList events READ events NOTIFY eventsChanged)
-public:
-    QVariantList events() const { return m_events; }
-    void enable() override {}
-    void disable() override {}
-    bool isEnabled() const override { return true; }
-    void setUserProperty(const QString&, const QString&) override {}
-    void startSession() override {}
-    void endSession() override {}
-    void openView(const QString&) override {}
-    void closeView(const QString&) override {}
-    void recordCrash(const QString&, const QString&, bool) override {}
-    Q_INVOKABLE void recordEvent(const QString& name, const QVariantMap& segmentation) override
-    {
-        m_events.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("segmentation"), segmentation}});
-        emit eventsChanged();
-    }
-    Q_INVOKABLE void clear()
-    {
-        m_events.clear();
-        emit eventsChanged();
-    }
-    // The stored value of a settings key, as the settings file holds it.
-    Q_INVOKABLE QVariant storedValue(const QString& key) const { return QSettings().value(key); }
-signals:
-    void eventsChanged();
-
-private:
-    QVariantList m_events;
-};
-
 // The maker's web API on loopback, for the test file: each path answers what the test set for
 // it (a status, a body, optionally only after a delay or never), and every request read is
 // kept as { method, path, body }. The window's catalogue and sign-up addresses point here.
@@ -98,13 +62,20 @@ private:
 class Setup : public QObject
 {
     Q_OBJECT
-    AnalyticsRecorder m_analytics;
+    // What the window reports to the analytics service, which the test file reads back through
+    // the AnalyticsService singleton.
+    RecordingAnalytics m_analytics;
     LoopbackWeb m_web;
     std::unique_ptr<TestQmlServices> m_services;
     // The runner ends the engine after the last test while the walkthrough's asynchronous
     // loaders may still be at work; the engine says so as it goes.
     const QuilloraTest::AllowedWarnings m_engineEnd{
         "There are still \\\\?\"\\d+\\\\?\" items in the process of being created at engine destruction"};
+
+public:
+    // The stored value of a settings key, as the settings file holds it (the test file's
+    // `storedSettings`).
+    Q_INVOKABLE QVariant storedValue(const QString& key) const { return QSettings().value(key); }
 
 public slots:
     void applicationAvailable()
@@ -126,6 +97,7 @@ public slots:
         QDir().mkpath(dir);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);
         engine->rootContext()->setContextProperty(QStringLiteral("loopbackWeb"), &m_web);
+        engine->rootContext()->setContextProperty(QStringLiteral("storedSettings"), this);
     }
 };
 

@@ -183,12 +183,7 @@ private slots:
 
     void init()
     {
-        QSettings settings(QStringLiteral("bramblecove"), QStringLiteral("quillora"));
-        settings.clear();
-        settings.setValue(QStringLiteral("legal/accepted"), true);
-        settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
-        settings.setValue(QStringLiteral("capture/saveDirectory"), saveFolder().path());
-        settings.sync();
+        writeFreshSettings({{QStringLiteral("capture/saveDirectory"), saveFolder().path()}});
         for (const QString& name : savedDocuments())
             saveFolder().remove(name);
     }

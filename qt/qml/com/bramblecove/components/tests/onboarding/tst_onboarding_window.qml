@@ -801,7 +801,7 @@ TestCase {
         const before = new Date()
         window.advance()
         verify(SettingsManager.legalAccepted)
-        const stored = AnalyticsService.storedValue("legal/acceptedDate")
+        const stored = storedSettings.storedValue("legal/acceptedDate")
         verify(stored !== undefined && String(stored).length > 0, "no acceptance date stored")
         const date = new Date(String(stored))
         verify(!isNaN(date.getTime()), String(stored))
@@ -810,7 +810,7 @@ TestCase {
         compare(window.title, "Shortcuts")
         // Agreeing without a survey answer counts as unanswered, once.
         compare(surveyEvents().length, 1)
-        compare(surveyEvents()[0].segmentation[AnalyticsEvents.keyValue], "unanswered")
+        compare(surveyEvents()[0].properties[AnalyticsEvents.keyValue], "unanswered")
         compare(SettingsManager.onboardingReferralSource, "")
     }
 
@@ -826,7 +826,7 @@ TestCase {
         compare(surveyEvents().length, 0)
         window.advance()
         compare(surveyEvents().length, 1)
-        compare(surveyEvents()[0].segmentation[AnalyticsEvents.keyValue], "Other")
+        compare(surveyEvents()[0].properties[AnalyticsEvents.keyValue], "Other")
         // Back on the legal step with the pager, agreeing again reports nothing new.
         tryVerify(() => !window.framingTransition)
         window.goToStep(0)
@@ -859,7 +859,7 @@ TestCase {
         verify(SettingsManager.onboardingDontShowAgain)
         verify(!window.visible)
         compare(surveyEvents().length, 1)
-        compare(surveyEvents()[0].segmentation[AnalyticsEvents.keyValue], "YouTube")
+        compare(surveyEvents()[0].properties[AnalyticsEvents.keyValue], "YouTube")
     }
 
     function test_legalOnlyAcceptsAndClosesWithoutSurvey() {

@@ -1091,13 +1091,20 @@ Item {
         }
     }
 
-    // A corner or side of the background: a small square at a corner, a dot in the middle of a
-    // side; its drag resizes the background, one background command per drag.
-    component OuterResizeHandle: Item {
-        id: outerHandle
+    // A corner or the middle of a side of a rectangle `spanWidth` x `spanHeight` on the canvas,
+    // dragged to resize it. A press starts the drag, and while `dragging` says the drag is this
+    // handle's, every move hands on how far the pointer went in canvas units; a release, or a
+    // grab taken away, ends it. A side too short for a handle in the middle hides its own.
+    component DragHandle: Item {
+        id: dragHandle
         required property int handleType
         property int cursorShape: Qt.PointingHandCursor
         property point pressPosition: Qt.point(0, 0)
+        property real spanWidth
+        property real spanHeight
+        property bool dragging
+        // The side of a corner's square and the thickness of a side's bar.
+        readonly property real handleSize: root.handleSize
         readonly property bool isCorner: handleType === EditorTypes.ResizeSource.NorthWest
             || handleType === EditorTypes.ResizeSource.NorthEast
             || handleType === EditorTypes.ResizeSource.SouthWest
@@ -1105,22 +1112,69 @@ Item {
         readonly property bool _isHorizontalEdge: handleType === EditorTypes.ResizeSource.North
             || handleType === EditorTypes.ResizeSource.South
         readonly property bool _tooSmallForEdge: isCorner ? false
-            : (_isHorizontalEdge ? root.backgroundDimensions.width < 3 * root.handleSize
-                                 : root.backgroundDimensions.height < 3 * root.handleSize)
+            : (_isHorizontalEdge ? spanWidth < 3 * handleSize : spanHeight < 3 * handleSize)
 
-        width: root.handleSize
-        height: root.handleSize
-        z: isCorner ? 21 : 20
-        visible: outerArtboardBorder.shown && !_tooSmallForEdge
+        signal dragStarted()
+        signal dragMoved(real dx, real dy, bool shift)
+        signal dragEnded()
+
+        width: handleSize
+        height: handleSize
         opacity: root._artboardUIActive && !_tooSmallForEdge ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
 
         function _release() {
-            if (root.outerActiveHandle !== handleType)
+            if (!dragging)
                 return
+            dragEnded()
+            pressPosition = Qt.point(0, 0)
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -dragHandle.handleSize / 2
+            hoverEnabled: true
+            cursorShape: dragHandle.cursorShape
+
+            onPressed: mouse => {
+                dragHandle.pressPosition = mapToGlobal(mouse.x, mouse.y)
+                dragHandle.dragStarted()
+            }
+            onPositionChanged: mouse => {
+                if (!dragHandle.dragging)
+                    return
+                const g = mapToGlobal(mouse.x, mouse.y)
+                dragHandle.dragMoved((g.x - dragHandle.pressPosition.x) / root._zoom,
+                                     (g.y - dragHandle.pressPosition.y) / root._zoom,
+                                     (mouse.modifiers & Qt.ShiftModifier) !== 0)
+            }
+            onReleased: dragHandle._release()
+            // A grab taken away ends the drag like a release.
+            onCanceled: dragHandle._release()
+        }
+    }
+
+    // A corner or side of the background: a small square at a corner, a dot in the middle of a
+    // side; its drag resizes the background, one background command per drag.
+    component OuterResizeHandle: DragHandle {
+        id: outerHandle
+        spanWidth: root.backgroundDimensions.width
+        spanHeight: root.backgroundDimensions.height
+        dragging: root.outerActiveHandle === handleType
+        z: isCorner ? 21 : 20
+        visible: outerArtboardBorder.shown && !_tooSmallForEdge
+
+        onDragStarted: {
+            root.outerActiveHandle = outerHandle.handleType
+            root.outerDragOriginalBounds = root.backgroundDimensions
+            root._maxSizeToastShown = false
+            root.backgroundBoundsStarted(root.outerDragOriginalBounds)
+        }
+        onDragMoved: (dx, dy, shift) => root.backgroundBoundsDragged(
+            root._proposeBackgroundResize(outerHandle.handleType, dx, dy, shift))
+        onDragEnded: {
             root.backgroundBoundsEnded(root.backgroundDimensions)
             root.outerActiveHandle = EditorTypes.ResizeSource.None
-            pressPosition = Qt.point(0, 0)
         }
 
         Rectangle {
@@ -1131,33 +1185,6 @@ Item {
             color: Theme.colors.foregroundMuted
             border.color: Theme.colors.foreground
             border.width: Theme.s(1)
-        }
-
-        MouseArea {
-            anchors.fill: parent
-            anchors.margins: -root.handleSize / 2
-            hoverEnabled: true
-            cursorShape: outerHandle.cursorShape
-
-            onPressed: mouse => {
-                outerHandle.pressPosition = mapToGlobal(mouse.x, mouse.y)
-                root.outerActiveHandle = outerHandle.handleType
-                root.outerDragOriginalBounds = root.backgroundDimensions
-                root._maxSizeToastShown = false
-                root.backgroundBoundsStarted(root.outerDragOriginalBounds)
-            }
-            onPositionChanged: mouse => {
-                if (root.outerActiveHandle !== outerHandle.handleType)
-                    return
-                const g = mapToGlobal(mouse.x, mouse.y)
-                const dx = (g.x - outerHandle.pressPosition.x) / root._zoom
-                const dy = (g.y - outerHandle.pressPosition.y) / root._zoom
-                root.backgroundBoundsDragged(root._proposeBackgroundResize(
-                    outerHandle.handleType, dx, dy, (mouse.modifiers & Qt.ShiftModifier) !== 0))
-            }
-            onReleased: outerHandle._release()
-            // A grab taken away ends the drag like a release.
-            onCanceled: outerHandle._release()
         }
     }
 
@@ -1319,19 +1346,11 @@ Item {
         onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Artboard)
     }
 
-    component ResizeHandle: Item {
+    component ResizeHandle: DragHandle {
         id: handle
-        required property int handleType
-        property int cursorShape: Qt.PointingHandCursor
-        readonly property bool isCorner: handleType === EditorTypes.ResizeSource.NorthWest
-            || handleType === EditorTypes.ResizeSource.NorthEast
-            || handleType === EditorTypes.ResizeSource.SouthWest
-            || handleType === EditorTypes.ResizeSource.SouthEast
-        readonly property bool _isHorizontalEdge: handleType === EditorTypes.ResizeSource.North
-            || handleType === EditorTypes.ResizeSource.South
-        readonly property bool _tooSmallForEdge: isCorner ? false
-            : (_isHorizontalEdge ? root._cropWidth < 3 * root.handleSize : root._cropHeight < 3 * root.handleSize)
-        property point pressPosition: Qt.point(0, 0)
+        spanWidth: root._cropWidth
+        spanHeight: root._cropHeight
+        dragging: root.activeHandle === handleType
         readonly property real cornerRotation: {
             switch (handleType) {
             case EditorTypes.ResizeSource.NorthEast: return 90
@@ -1343,12 +1362,17 @@ Item {
         readonly property real edgeRotation: handleType === EditorTypes.ResizeSource.East
             || handleType === EditorTypes.ResizeSource.West ? 90 : 0
 
-        width: root.handleSize
-        height: root.handleSize
         z: isCorner ? 11 : 10
-        opacity: root._artboardUIActive && !_tooSmallForEdge ? 1 : 0
         visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+        onDragStarted: {
+            root.activeHandle = handle.handleType
+            root.dragOriginalBounds = root.dimensions
+            root._maxSizeToastShown = false
+            root.boundsStarted(root.dimensions)
+        }
+        onDragMoved: (dx, dy) => root.boundsDragged(root._proposeCropResize(handle.handleType, dx, dy))
+        onDragEnded: root._endCropGesture()
 
         // Edge bar: a pill on the middle of the side.
         Rectangle {
@@ -1383,38 +1407,6 @@ Item {
                 PathLine { x: 0; y: 0 }
                 PathLine { x: root.cornerArmLength; y: 0 }
             }
-        }
-
-        MouseArea {
-            anchors.fill: parent
-            anchors.margins: -root.handleSize / 2
-            hoverEnabled: true
-            cursorShape: handle.cursorShape
-
-            onPressed: mouse => {
-                handle.pressPosition = mapToGlobal(mouse.x, mouse.y)
-                root.activeHandle = handle.handleType
-                root.dragOriginalBounds = root.dimensions
-                root._maxSizeToastShown = false
-                root.boundsStarted(root.dimensions)
-            }
-            onPositionChanged: mouse => {
-                if (root.activeHandle !== handle.handleType)
-                    return
-                const g = mapToGlobal(mouse.x, mouse.y)
-                const dx = (g.x - handle.pressPosition.x) / root._zoom
-                const dy = (g.y - handle.pressPosition.y) / root._zoom
-                root.boundsDragged(root._proposeCropResize(handle.handleType, dx, dy))
-            }
-            onReleased: handle._release()
-            onCanceled: handle._release()
-        }
-
-        function _release() {
-            if (root.activeHandle !== handleType)
-                return
-            root._endCropGesture()
-            pressPosition = Qt.point(0, 0)
         }
     }
 }

@@ -96,6 +96,29 @@ ToolOptionControlBase {
         _emit(_width, _height, !_locked, false, true)
     }
 
+    // A field of a whole number of export pixels; Escape puts back the size it shows.
+    component DimensionField: TextInput {
+        required property int shown
+
+        numeric: true
+        focus: false
+        isDimensionInput: true
+        from: 1
+        decimals: 0
+        stepSize: 1
+        Layout.leftMargin: Theme.spacing.xxs
+        Layout.preferredWidth: Theme.s(30)
+        Layout.fillHeight: true
+        onCanceled: text = String(shown)
+    }
+
+    component FieldDivider: VerticalDivider {
+        Layout.leftMargin: Theme.spacing.xs
+        Layout.fillHeight: true
+        Layout.topMargin: -Theme.spacing.xs
+        Layout.bottomMargin: -Theme.spacing.xs
+    }
+
     onValueChanged: _syncFromValue()
     on_HeightChanged: heightField.text = String(_height)
     Component.onCompleted: _syncFromValue()
@@ -112,30 +135,16 @@ ToolOptionControlBase {
             Layout.preferredHeight: Theme.s(6)
         }
 
-        TextInput {
+        DimensionField {
             id: widthField
             objectName: "widthField"
-            numeric: true
-            focus: false
-            isDimensionInput: true
-            from: 1
             to: root._maxValue
-            decimals: 0
-            stepSize: 1
-            Layout.leftMargin: Theme.spacing.xxs
-            Layout.preferredWidth: Theme.s(30)
-            Layout.fillHeight: true
+            shown: root._width
             onAccepted: root._commitWidth(text, _arrowKeyPress)
-            onCanceled: text = String(root._width)
             onEditingFinished: root.editingFinished()
         }
 
-        VerticalDivider {
-            Layout.leftMargin: Theme.spacing.xs
-            Layout.fillHeight: true
-            Layout.topMargin: -Theme.spacing.xs
-            Layout.bottomMargin: -Theme.spacing.xs
-        }
+        FieldDivider {}
 
         ThemedIconLoader {
             source: "qrc:/qt/qml/com/bramblecove/components/icons/dim_h.qml"
@@ -146,30 +155,16 @@ ToolOptionControlBase {
             Layout.preferredHeight: Theme.s(8)
         }
 
-        TextInput {
+        DimensionField {
             id: heightField
             objectName: "heightField"
-            numeric: true
-            focus: false
-            isDimensionInput: true
-            from: 1
             to: root._maxValue
-            decimals: 0
-            stepSize: 1
-            Layout.leftMargin: Theme.spacing.xxs
-            Layout.preferredWidth: Theme.s(30)
-            Layout.fillHeight: true
+            shown: root._height
             onAccepted: root._commitHeight(text, _arrowKeyPress)
-            onCanceled: text = String(root._height)
             onEditingFinished: root.editingFinished()
         }
 
-        VerticalDivider {
-            Layout.leftMargin: Theme.spacing.xs
-            Layout.fillHeight: true
-            Layout.topMargin: -Theme.spacing.xs
-            Layout.bottomMargin: -Theme.spacing.xs
-        }
+        FieldDivider {}
 
         Rectangle {
             id: lockButton
