@@ -325,7 +325,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Event loop running")), RunningQuillora::kStartTimeoutMs);
         openOverlay(app, QStringLiteral("super+shift+8"), false, false);
         // The window manager maps the shown window in its own time.
-        QTRY_VERIFY_WITH_TIMEOUT(windowShown(QStringLiteral("__quillora_capture__")), 30000);
+        QVERIFY(QTest::qWaitFor([] { return windowShown(QStringLiteral("__quillora_capture__")); }, 30000));
         QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(app.logged(QStringLiteral("Window visibility changed: false")), 10000);
         QTRY_VERIFY(!windowShown(QStringLiteral("__quillora_capture__")));
